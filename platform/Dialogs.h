@@ -1,0 +1,29 @@
+#pragma once
+// Error, confirmation and information dialogs. Every message to the user goes
+// through here, so that tests can install a scripted responder that records
+// each text and answers for the user: no test ever waits on a modal window.
+
+#include <QString>
+
+namespace Dialogs {
+
+enum class Kind { Error, Confirmation, Information, Warning };
+
+class Responder {
+public:
+  virtual ~Responder() = default;
+  // Returns true for Yes/OK, false for No/Cancel.
+  virtual bool respond(Kind kind, const QString &text) = 0;
+};
+
+// Installs a responder (nullptr brings back the real dialogs). Not owned.
+void setResponder(Responder *responder);
+Responder *responder();
+
+void Erro(const QString &text);
+void Informacao(const QString &text);
+void Aviso(const QString &text);
+// True on "Sim".
+bool Confirmacao(const QString &text);
+
+}  // namespace Dialogs

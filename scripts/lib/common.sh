@@ -1,0 +1,145 @@
+# Shared steps of scripts/test and scripts/run. Sourced, not run.
+
+VELBROOK_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+VELBROOK_BUILD=${VELBROOK_BUILD:-$VELBROOK_ROOT/build}
+
+say() { printf '%s\n' "$*"; }
+die() { printf 'erro: %s\n' "$*" >&2; exit 1; }
+
+# Debian packages the build, the tests and the program need.
+VELBROOK_PACKAGES=(
+  build-essential cmake ninja-build pkg-config ccache
+  libgtest-dev libgmock-dev libbenchmark-dev
+  qt6-base-dev qt6-charts-dev libqt6sql6-ibase libqt6sql6-mysql
+  firebird3.0-server-core firebird3.0-utils libfbclient2 firebird-dev
+  mariadb-server-core mariadb-client libmariadb-dev
+  libzip-dev libxlsxwriter-dev libsodium-dev
+  xvfb xauth poppler-utils fonts-dejavu-core iputils-ping
+)
+
+as_root() {
+  if [ "$(id -u)" -eq 0 ]; then "$@"
+  elif command -v sudo >/dev/null 2>&1; then sudo "$@"
+  else die "é preciso ser root (ou ter sudo) para instalar pacotes: $*"
+  fi
+}
+
+ensure_packages() {
+  local missing=() p
+  for p in "${VELBROOK_PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  say "Instalando pacotes: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  as_root apt-get update -q >/dev/null || die "apt-get update falhou"
+  as_root apt-get install -y -q --no-install-recommends "${missing[@]}" \
+    || die "não foi possível instalar os pacotes: ${missing[*]}"
+}
+
+build_project() {
+  local jobs
+  jobs=$(nproc 2>/dev/null || echo 2)
+  if [ ! -f "$VELBROOK_BUILD/build.ninja" ]; then
+    cmake -S "$VELBROOK_ROOT" -B "$VELBROOK_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+      || die "a configuração do CMake falhou"
+  fi
+  cmake --build "$VELBROOK_BUILD" -j "$jobs" || die "a compilação falhou"
+}
+
+# A port on 127.0.0.1 that nothing listens on, from $1 upwards.
+free_port() {
+  local p=$1
+  while (exec 3<>"/dev/tcp/127.0.0.1/$p") 2>/dev/null; do p=$((p + 1)); done
+  echo "$p"
+}
+
+# start_private_server DIR PORT
+# Starts a MariaDB server of our own: data, socket and pid file under DIR,
+# listening on 127.0.0.1 only; never the system service. Reuses DIR's data.
+# Sets MYSQL_SOCKET, MYSQL_PORT, MYSQL_PIDFILE.
+start_private_server() {
+  local dir=$1 port=$2
+  mkdir -p "$dir"
+  MYSQL_PIDFILE=$dir/mariadbd.pid
+  MYSQL_SOCKET=$dir/mariadbd.sock
+  # A Unix socket path must fit in 107 bytes.
+  if [ ${#MYSQL_SOCKET} -gt 100 ]; then
+    local short="/tmp/velbrook-mysql-$(id -u)-$(printf '%s' "$dir" | md5sum | cut -c1-8)"
+    mkdir -p "$short"
+    MYSQL_SOCKET=$short/mariadbd.sock
+  fi
+  if [ -f "$MYSQL_PIDFILE" ] && kill -0 "$(cat "$MYSQL_PIDFILE")" 2>/dev/null; then
+    MYSQL_PORT=$(cat "$dir/port")
+    return 0
+  fi
+  rm -f "$MYSQL_PIDFILE" "$MYSQL_SOCKET"
+  local user_opt=()
+  [ "$(id -u)" -eq 0 ] && user_opt=(--user=root)
+  if [ ! -d "$dir/data/mysql" ]; then
+    rm -rf "$dir/data"
+    mariadb-install-db --no-defaults --datadir="$dir/data" "${user_opt[@]}" \
+      --auth-root-authentication-method=socket --skip-test-db >"$dir/install.log" 2>&1 \
+      || die "mariadb-install-db falhou (veja $dir/install.log)"
+  fi
+  MYSQL_PORT=$(free_port "$port")
+  echo "$MYSQL_PORT" >"$dir/port"
+  mariadbd --no-defaults --datadir="$dir/data" --socket="$MYSQL_SOCKET" \
+    --pid-file="$MYSQL_PIDFILE" --port="$MYSQL_PORT" --bind-address=127.0.0.1 \
+    --skip-name-resolve --log-error="$dir/mariadbd.err" "${user_opt[@]}" \
+    --character-set-server=utf8mb4 --collation-server=utf8mb4_unicode_ci \
+    --innodb-buffer-pool-size=128M --innodb-flush-log-at-trx-commit=2 \
+    --max-connections=200 >/dev/null 2>&1 &
+  local i
+  for i in $(seq 1 300); do
+    if mysqladmin --no-defaults --socket="$MYSQL_SOCKET" -uroot ping >/dev/null 2>&1; then
+      return 0
+    fi
+    sleep 0.1
+  done
+  tail -20 "$dir/mariadbd.err" >&2 2>/dev/null
+  die "o servidor MariaDB privado não iniciou (veja $dir/mariadbd.err)"
+}
+
+stop_private_server() {
+  local pidfile=$1 pid
+  [ -f "$pidfile" ] || return 0
+  pid=$(cat "$pidfile")
+  kill "$pid" 2>/dev/null || return 0
+  local i
+  for i in $(seq 1 100); do
+    kill -0 "$pid" 2>/dev/null || return 0
+    sleep 0.1
+  done
+  kill -9 "$pid" 2>/dev/null || true
+}
+
+# mysql_root [args...]: the client as the server's root, through the socket.
+mysql_root() {
+  mysql --no-defaults --socket="$MYSQL_SOCKET" -uroot --default-character-set=utf8mb4 "$@"
+}
+
+random_secret() {
+  head -c 18 /dev/urandom | base64 | tr -d '/+=' | cut -c1-20
+}
+
+# load_central DB APP_USER APP_PASSWORD
+# (Re)creates database DB from the central schema and seed and grants the
+# application account what the programs use.
+load_central() {
+  local db=$1 user=$2 password=$3
+  local central=$VELBROOK_ROOT/db/central
+  mysql_root -e "DROP DATABASE IF EXISTS \`$db\`; CREATE DATABASE \`$db\` CHARACTER SET utf8mb4 COLLATE utf8mb4_bin;" \
+    || die "não foi possível criar o banco $db"
+  mysql_root "$db" <"$central/schema.sql" || die "o esquema central não carregou"
+  mysql_root "$db" <"$central/seed.sql" || die "a carga inicial central falhou"
+  "$VELBROOK_BUILD/db/central/gera_feriados_sql" "$(date +%Y)" "$(( $(date +%Y) + 1 ))" \
+    | mysql_root "$db" || die "os feriados não carregaram"
+  # The password goes through standard input, never on a command line.
+  mysql_root <<SQL || die "não foi possível criar a conta $user"
+CREATE USER IF NOT EXISTS '$user'@'%' IDENTIFIED BY '$password';
+ALTER USER '$user'@'%' IDENTIFIED BY '$password';
+SQL
+  sed -e "s/@BANCO@/$db/g" -e "s/@CONTA@/$user/g" "$central/grants.sql" | mysql_root \
+    || die "as permissões da conta $user falharam"
+}

@@ -1,0 +1,28 @@
+#include "tests/support/ScriptedDialogs.h"
+
+#include <QStringList>
+
+ScriptedDialogs::ScriptedDialogs() : m_previous(Dialogs::responder())
+{
+  Dialogs::setResponder(this);
+}
+
+ScriptedDialogs::~ScriptedDialogs() { Dialogs::setResponder(m_previous); }
+
+QStringList ScriptedDialogs::texts() const
+{
+  QStringList out;
+  for (const Shown &s : m_shown)
+    out << s.text;
+  return out;
+}
+
+bool ScriptedDialogs::respond(Dialogs::Kind kind, const QString &text)
+{
+  m_shown.push_back({kind, text});
+  if (m_answers.empty())
+    return true;
+  bool a = m_answers.front();
+  m_answers.pop_front();
+  return a;
+}

@@ -1,0 +1,33 @@
+#pragma once
+// Stands in for the user in front of every dialog: records each text shown and
+// answers from a queue (Yes when the queue is empty). Installed for the life
+// of the object.
+
+#include "platform/Dialogs.h"
+
+#include <QList>
+#include <QString>
+#include <deque>
+
+class ScriptedDialogs : public Dialogs::Responder {
+public:
+  struct Shown {
+    Dialogs::Kind kind;
+    QString text;
+  };
+
+  ScriptedDialogs();
+  ~ScriptedDialogs() override;
+
+  void answer(bool yes) { m_answers.push_back(yes); }
+  const QList<Shown> &shown() const { return m_shown; }
+  QStringList texts() const;
+  void clear() { m_shown.clear(); }
+
+  bool respond(Dialogs::Kind kind, const QString &text) override;
+
+private:
+  Dialogs::Responder *m_previous = nullptr;
+  std::deque<bool> m_answers;
+  QList<Shown> m_shown;
+};
