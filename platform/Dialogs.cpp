@@ -1,6 +1,7 @@
 #include "platform/Dialogs.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -59,5 +60,12 @@ void Erro(const QString &text) { showBox(Kind::Error, text); }
 void Informacao(const QString &text) { showBox(Kind::Information, text); }
 void Aviso(const QString &text) { showBox(Kind::Warning, text); }
 bool Confirmacao(const QString &text) { return showBox(Kind::Confirmation, text); }
+
+int Executa(QDialog &dialog)
+{
+  if (g_responder)
+    return g_responder->runModal(dialog);
+  return dialog.exec();
+}
 
 }  // namespace Dialogs

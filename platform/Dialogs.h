@@ -5,6 +5,8 @@
 
 #include <QString>
 
+class QDialog;
+
 namespace Dialogs {
 
 enum class Kind { Error, Confirmation, Information, Warning };
@@ -14,6 +16,9 @@ public:
   virtual ~Responder() = default;
   // Returns true for Yes/OK, false for No/Cancel.
   virtual bool respond(Kind kind, const QString &text) = 0;
+  // Stands in for the user of a modal form: fills or clicks what it needs and
+  // returns the form's result (QDialog::Accepted or Rejected).
+  virtual int runModal(QDialog &dialog) = 0;
 };
 
 // Installs a responder (nullptr brings back the real dialogs). Not owned.
@@ -25,5 +30,9 @@ void Informacao(const QString &text);
 void Aviso(const QString &text);
 // True on "Sim".
 bool Confirmacao(const QString &text);
+
+// Shows a modal form and returns its result; every modal form of the
+// programs goes through here.
+int Executa(QDialog &dialog);
 
 }  // namespace Dialogs

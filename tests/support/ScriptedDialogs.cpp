@@ -1,5 +1,6 @@
 #include "tests/support/ScriptedDialogs.h"
 
+#include <QDialog>
 #include <QStringList>
 
 ScriptedDialogs::ScriptedDialogs() : m_previous(Dialogs::responder())
@@ -25,4 +26,14 @@ bool ScriptedDialogs::respond(Dialogs::Kind kind, const QString &text)
   bool a = m_answers.front();
   m_answers.pop_front();
   return a;
+}
+
+int ScriptedDialogs::runModal(QDialog &dialog)
+{
+  ++m_modalsRun;
+  if (m_modals.empty())
+    return QDialog::Rejected;
+  auto script = std::move(m_modals.front());
+  m_modals.pop_front();
+  return script(dialog);
 }

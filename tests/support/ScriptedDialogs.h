@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 #include <deque>
+#include <functional>
 
 class ScriptedDialogs : public Dialogs::Responder {
 public:
@@ -20,14 +21,21 @@ public:
   ~ScriptedDialogs() override;
 
   void answer(bool yes) { m_answers.push_back(yes); }
+  // The next modal form is handed to `script`, whose return value is the
+  // form's result. Without a script a form is rejected.
+  void onModal(std::function<int(QDialog &)> script) { m_modals.push_back(std::move(script)); }
+  int modalsRun() const { return m_modalsRun; }
   const QList<Shown> &shown() const { return m_shown; }
   QStringList texts() const;
   void clear() { m_shown.clear(); }
 
   bool respond(Dialogs::Kind kind, const QString &text) override;
+  int runModal(QDialog &dialog) override;
 
 private:
   Dialogs::Responder *m_previous = nullptr;
   std::deque<bool> m_answers;
   QList<Shown> m_shown;
+  std::deque<std::function<int(QDialog &)>> m_modals;
+  int m_modalsRun = 0;
 };
