@@ -33,7 +33,20 @@ function(velbrook_test name)
   add_executable(test_${name} ${sources})
   target_link_libraries(test_${name} PRIVATE ${ARG_DEPS} velbrook_test_support
                         GTest::gtest GTest::gmock)
+  # Test programs carry a version stamp like the real programs.
+  velbrook_stamp_version(test_${name})
   gtest_discover_tests(test_${name}
     DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VELBROOK_SOURCE_DIR=${PROJECT_SOURCE_DIR};VELBROOK_BUILD_DIR=${PROJECT_BINARY_DIR}")
+endfunction()
+
+# velbrook_stamp_version(<target>)
+# Stamps the program file with its version text, which the program (and the
+# error log) reads back from the file.
+function(velbrook_stamp_version target)
+  set(VELBROOK_FILE_VERSION
+      "${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.${PROJECT_VERSION_PATCH}.${VELBROOK_BUILD_NUMBER}")
+  configure_file(${PROJECT_SOURCE_DIR}/platform/VersionStamp.cpp.in
+                 ${CMAKE_CURRENT_BINARY_DIR}/${target}_version.cpp @ONLY)
+  target_sources(${target} PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/${target}_version.cpp)
 endfunction()

@@ -1,0 +1,43 @@
+#pragma once
+// The process list and process start: executables are matched by file name
+// among this user's processes only, and every child starts with all
+// descriptors above 2 marked close-on-exec (the embedded database keeps its
+// file open without that flag, and a child holding it would keep the
+// database locked after we exit).
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class QProcess;
+
+namespace Processes {
+
+struct Info {
+  qint64 pid = 0;
+  QString nome;  // executable file name, no folder
+};
+
+// This user's running processes.
+QList<Info> Lista();
+
+// Starts `program` with `arguments` (no shell), detached from us; returns the
+// new process id, or -1 when it could not be started.
+qint64 IniciaDesanexado(const QString &program, const QStringList &arguments,
+                        const QString &workingDirectory = QString());
+
+// Asks the process to end (SIGTERM); false when no such process of ours.
+bool Termina(qint64 pid);
+
+// Makes a QProcess start its child with descriptors above 2 close-on-exec.
+void PreparaFilho(QProcess &process);
+
+// Marks every descriptor above 2 close-on-exec; async-signal-safe, for use
+// between fork and exec.
+void MarcaDescritoresCloseOnExec();
+
+// Test seam: read the process list from another folder laid out like /proc
+// (empty brings back /proc).
+void usaRaizProc(const QString &root);
+
+}  // namespace Processes

@@ -1,0 +1,80 @@
+#include "platform/Tools.h"
+
+#include "platform/Processes.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+
+namespace Tools {
+
+namespace {
+
+QString g_folder;
+bool g_folderSet = false;
+
+QString nameOf(Ferramenta f)
+{
+  return f == Ferramenta::Gbak ? QStringLiteral("gbak") : QStringLiteral("gfix");
+}
+
+}  // namespace
+
+void usaPastaFerramentas(const QString &folder)
+{
+  g_folder = folder;
+  g_folderSet = !folder.isEmpty();
+}
+
+QString Caminho(Ferramenta ferramenta)
+{
+  const QString name = nameOf(ferramenta);
+  if (g_folderSet) {
+    QFileInfo fi(QDir(g_folder).filePath(name));
+    return fi.isExecutable() ? fi.absoluteFilePath() : QString();
+  }
+  if (QCoreApplication::instance()) {
+    QFileInfo fi(QDir(QCoreApplication::applicationDirPath()).filePath(name));
+    if (fi.isFile() && fi.isExecutable())
+      return fi.absoluteFilePath();
+  }
+  return QStandardPaths::findExecutable(name);
+}
+
+Resultado Executa(Ferramenta ferramenta, const QStringList &argumentos, int timeoutMs,
+                  void (*aoEsperar)())
+{
+  Resultado r;
+  const QString program = Caminho(ferramenta);
+  if (program.isEmpty())
+    return r;
+  QProcess p;
+  Processes::PreparaFilho(p);
+  p.setProcessChannelMode(QProcess::MergedChannels);
+  p.start(program, argumentos);
+  if (!p.waitForStarted(10000))
+    return r;
+  r.iniciou = true;
+  int waited = 0;
+  while (!p.waitForFinished(50)) {
+    if (p.state() == QProcess::NotRunning)
+      break;
+    waited += 50;
+    if (aoEsperar)
+      aoEsperar();
+    if (waited >= timeoutMs) {
+      p.kill();
+      p.waitForFinished(5000);
+      r.saida = QString::fromLocal8Bit(p.readAll());
+      r.codigoSaida = -1;
+      return r;
+    }
+  }
+  r.saida = QString::fromLocal8Bit(p.readAll());
+  r.codigoSaida = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+  return r;
+}
+
+}  // namespace Tools

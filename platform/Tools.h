@@ -1,0 +1,32 @@
+#pragma once
+// The database tools (gbak, gfix) run with an argument list, waited for, exit
+// code read. The embedded engine needs no password, so none is ever passed.
+
+#include <QString>
+#include <QStringList>
+
+namespace Tools {
+
+enum class Ferramenta { Gbak, Gfix };
+
+struct Resultado {
+  bool iniciou = false;  // the program could be started
+  int codigoSaida = -1;  // its exit code (valid when iniciou)
+  QString saida;         // what it wrote, both streams
+  bool ok() const { return iniciou && codigoSaida == 0; }
+};
+
+// Full path of the tool, or empty when it is not installed. The program
+// folder is searched first, then PATH.
+QString Caminho(Ferramenta ferramenta);
+
+// Runs the tool and waits for it (at most `timeoutMs`); `aoEsperar` is called
+// about every 50 ms while it runs (to repaint a splash).
+Resultado Executa(Ferramenta ferramenta, const QStringList &argumentos,
+                  int timeoutMs = 30 * 60 * 1000, void (*aoEsperar)() = nullptr);
+
+// Test seam: use this folder instead of the program folder and PATH
+// (empty brings back the normal search).
+void usaPastaFerramentas(const QString &folder);
+
+}  // namespace Tools

@@ -1,0 +1,34 @@
+#include "platform/FileVersion.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+TEST(FileVersion, ReadsTheStampOfAProgramFile)
+{
+  QString version;
+  // The test program itself is stamped by the build.
+  EXPECT_TRUE(FileVersion::Le(FileVersion::ProgramaAtual(), version));
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d+\\.\\d+\\.\\d+\\.\\d+$")).match(version).hasMatch())
+      << version.toStdString();
+
+  QTemporaryDir dir;
+  const QString stamped = dir.filePath(QStringLiteral("Tarnlow"));
+  QFile f(stamped);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(QByteArray(1000, 'x') + "\x01VELBROOK-FILE-VERSION:1.0.2.345" + QByteArray(1, '\0') + "tail");
+  f.close();
+  EXPECT_TRUE(FileVersion::Le(stamped, version));
+  EXPECT_EQ(version, QStringLiteral("1.0.2.345"));
+
+  const QString plain = dir.filePath(QStringLiteral("plain"));
+  QFile g(plain);
+  ASSERT_TRUE(g.open(QIODevice::WriteOnly));
+  g.write("no stamp here");
+  g.close();
+  for (const QString &path : {plain, dir.filePath(QStringLiteral("missing"))}) {
+    EXPECT_FALSE(FileVersion::Le(path, version));
+    EXPECT_EQ(version, QStringLiteral("0.0.0.0"));
+  }
+}

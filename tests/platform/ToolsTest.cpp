@@ -1,0 +1,79 @@
+#include "platform/Tools.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+void writeTool(const QString &path, const QByteArray &script)
+{
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("#!/bin/sh\n" + script);
+  f.close();
+  f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+TEST(Tools, RunsWithArgumentsAndReadsTheExitCode)
+{
+  QTemporaryDir dir;
+  writeTool(dir.filePath(QStringLiteral("gbak")), "echo \"args:$*\"\nexit 3\n");
+  Tools::usaPastaFerramentas(dir.path());
+  int waits = 0;
+  static int *counter = nullptr;
+  counter = &waits;
+  const Tools::Resultado r = Tools::Executa(Tools::Ferramenta::Gbak,
+      {QStringLiteral("-b"), QStringLiteral("/a b/ACOES.FDB")}, 60000, [] { ++*counter; });
+  EXPECT_TRUE(r.iniciou);
+  EXPECT_EQ(r.codigoSaida, 3);
+  EXPECT_FALSE(r.ok());
+  EXPECT_EQ(r.saida.trimmed(), QStringLiteral("args:-b /a b/ACOES.FDB"));
+
+  // A missing tool is reported, not waited for.
+  EXPECT_TRUE(Tools::Caminho(Tools::Ferramenta::Gfix).isEmpty());
+  EXPECT_FALSE(Tools::Executa(Tools::Ferramenta::Gfix, {}).iniciou);
+  Tools::usaPastaFerramentas(QString());
+}
+
+TEST(Tools, StopsAToolThatRunsTooLong)
+{
+  QTemporaryDir dir;
+  writeTool(dir.filePath(QStringLiteral("gfix")), "exec sleep 30\n");
+  Tools::usaPastaFerramentas(dir.path());
+  const Tools::Resultado r = Tools::Executa(Tools::Ferramenta::Gfix, {}, 200);
+  Tools::usaPastaFerramentas(QString());
+  EXPECT_TRUE(r.iniciou);
+  EXPECT_FALSE(r.ok());
+}
+
+TEST(Tools, FindsTheInstalledDatabaseTools)
+{
+  EXPECT_FALSE(Tools::Caminho(Tools::Ferramenta::Gbak).isEmpty());
+  EXPECT_FALSE(Tools::Caminho(Tools::Ferramenta::Gfix).isEmpty());
+}
+
+}  // namespace
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+TEST(Tools, ToolInheritsNoDescriptorOfOurs)
+{
+  QTemporaryDir dir;
+  const QByteArray held = QFile::encodeName(dir.filePath(QStringLiteral("ACOES.FDB")));
+  int fd = ::open(held.constData(), O_CREAT | O_RDWR, 0600);
+  ASSERT_GE(fd, 3);
+  writeTool(dir.filePath(QStringLiteral("gbak")), "ls -l /proc/$$/fd\n");
+  Tools::usaPastaFerramentas(dir.path());
+  const Tools::Resultado r = Tools::Executa(Tools::Ferramenta::Gbak, {});
+  Tools::usaPastaFerramentas(QString());
+  ::close(fd);
+  ASSERT_TRUE(r.ok()) << r.saida.toStdString();
+  EXPECT_TRUE(r.saida.contains(QStringLiteral("->")));  // the listing worked
+  EXPECT_FALSE(r.saida.contains(QString::fromLocal8Bit(held))) << r.saida.toStdString();
+}
+
+}  // namespace
