@@ -1,0 +1,71 @@
+#pragma once
+// The three modeless wait boxes captioned "Mensagem" (a text; a text with a
+// progress bar; a text, a progress bar and a Cancel button) and the routines
+// that show, update and close them. The caller drives the progress bar and
+// keeps the box painted by processing pending paint events between steps.
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QWidget>
+
+class QFrame;
+
+class TfrmMensagem : public QWidget {
+  Q_OBJECT
+public:
+  TfrmMensagem();
+  QLabel *lblMensagem;
+};
+
+class TfrmMensGauge : public QWidget {
+  Q_OBJECT
+public:
+  TfrmMensGauge();
+  QLabel *lblMensGauge;
+  QProgressBar *ggeMensGauge;
+  void FormCreate();
+};
+
+class TfrmMensCancela : public QWidget {
+  Q_OBJECT
+public:
+  TfrmMensCancela();
+  QFrame *pnlMensCancela;
+  QLabel *lblMensCancela;
+  QProgressBar *ggeMensCancela;
+  QPushButton *btnCancelar;
+  void FormCreate();
+  void FormShow();
+
+protected:
+  void showEvent(QShowEvent *event) override;
+};
+
+// The current box of each kind; null while none is open.
+extern TfrmMensagem *frmMensagem;
+extern TfrmMensGauge *frmMensGauge;
+extern TfrmMensCancela *frmMensCancela;
+
+void MostraMensagem(const QString &texto);
+void AtualizaMensagem(const QString &texto);
+void FechaMensagem();
+void MostraMensGauge(const QString &texto);
+void AtualizaMensGauge(const QString &texto);
+void FechaMensGauge();
+void MostraMensCancela(const QString &texto);
+void FechaMensCancela();
+
+// Paints what is pending (boxes, the screen behind them) without taking user
+// input, so a long loop never runs a nested action.
+void ProcessaPintura();
+
+// Like ProcessaPintura, but lets keyboard and mouse reach the open
+// cancellable box (and only it), so its Cancel button can be clicked.
+void ProcessaPinturaCancela();
+
+// The cancellable box's Cancel button holds the focus (it was clicked).
+bool VerCancelarFocado();
+
+// The gauge look shared by the progress boxes: light blue bar, bold percentage.
+void ConfiguraGauge(QProgressBar *gauge);

@@ -1,0 +1,126 @@
+#include "core/Abertura.h"
+#include "core/Mensagem.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QScreen>
+#include <QKeyEvent>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+// With VELBROOK_SCREENSHOT_DIR set (a run under Xvfb), saves what is on the
+// screen and the widget itself for a person to look at.
+void saveScreenshot(QWidget *w, const QString &name)
+{
+  const QString dir = qEnvironmentVariable("VELBROOK_SCREENSHOT_DIR");
+  if (dir.isEmpty())
+    return;
+  QDir().mkpath(dir);
+  for (int i = 0; i < 5; ++i) {
+    QCoreApplication::processEvents();
+    QTest::qWait(40);
+  }
+  w->grab().save(QDir(dir).filePath(name + QStringLiteral(".png")));
+  if (QScreen *s = QGuiApplication::primaryScreen())
+    s->grabWindow(0).save(QDir(dir).filePath(name + QStringLiteral("-tela.png")));
+}
+
+TEST(Mensagem, BoxesShowTrimmedTextsAndCloseOnTheirOwn)
+{
+  MostraMensagem(QStringLiteral("   Aguarde. Calculando os indicadores...  "));
+  ASSERT_NE(frmMensagem, nullptr);
+  EXPECT_TRUE(frmMensagem->isVisible());
+  EXPECT_EQ(frmMensagem->windowTitle(), QStringLiteral("Mensagem"));
+  EXPECT_EQ(frmMensagem->lblMensagem->text(), QStringLiteral("Aguarde. Calculando os indicadores..."));
+  EXPECT_EQ(frmMensagem->lblMensagem->alignment(), Qt::AlignCenter);
+  saveScreenshot(frmMensagem, QStringLiteral("mensagem"));
+
+  MostraMensGauge(QStringLiteral("Aguarde. Importando as cotações..."));
+  ASSERT_NE(frmMensGauge, nullptr);
+  frmMensGauge->ggeMensGauge->setMaximum(200);
+  frmMensGauge->ggeMensGauge->setValue(90);
+  AtualizaMensGauge(QStringLiteral(" Aguarde. Importando o arquivo COTAHIST_D08112024.ZIP... "));
+  EXPECT_EQ(frmMensGauge->lblMensGauge->text(),
+            QStringLiteral("Aguarde. Importando o arquivo COTAHIST_D08112024.ZIP..."));
+  // A long text is shown whole, in a smaller font.
+  const QLabel *label = frmMensGauge->lblMensGauge;
+  EXPECT_LE(QFontMetrics(label->font()).horizontalAdvance(label->text()), label->width());
+  AtualizaMensGauge(QStringLiteral("Aguarde. Atualizando as cotações e índices..."));
+  EXPECT_TRUE(frmMensagem->isVisible());  // both stay up
+  EXPECT_TRUE(frmMensGauge->isVisible());
+  saveScreenshot(frmMensGauge, QStringLiteral("mensgauge"));
+
+  FechaMensagem();
+  EXPECT_EQ(frmMensagem, nullptr);
+  ASSERT_NE(frmMensGauge, nullptr);
+  EXPECT_TRUE(frmMensGauge->isVisible());
+  FechaMensGauge();
+  EXPECT_EQ(frmMensGauge, nullptr);
+}
+
+TEST(Mensagem, EachShowCreatesAFreshBox)
+{
+  MostraMensagem(QStringLiteral("Aguarde. Um..."));
+  QPointer<TfrmMensagem> first = frmMensagem;
+  MostraMensagem(QStringLiteral("Aguarde. Dois..."));
+  EXPECT_NE(frmMensagem, first.data());
+  EXPECT_EQ(frmMensagem->lblMensagem->text(), QStringLiteral("Aguarde. Dois..."));
+  FechaMensagem();
+  delete first.data();
+}
+
+TEST(Mensagem, OnlyTheFocusedCancelButtonCancels)
+{
+  QLineEdit other;  // a window behind the box that must not take input
+  other.show();
+  MostraMensCancela(QStringLiteral("Aguarde. Importando as cotações..."));
+  ASSERT_NE(frmMensCancela, nullptr);
+  frmMensCancela->activateWindow();
+  QApplication::setActiveWindow(frmMensCancela);
+  ProcessaPinturaCancela();
+  EXPECT_FALSE(VerCancelarFocado());
+  saveScreenshot(frmMensCancela, QStringLiteral("menscancela"));
+
+  auto post = [](QWidget *to, QEvent *e) { QCoreApplication::postEvent(to, e); };
+  post(frmMensCancela->pnlMensCancela,
+       new QKeyEvent(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r")));
+  ProcessaPinturaCancela();
+  EXPECT_FALSE(VerCancelarFocado());
+
+  // Typing into another window during the loop goes nowhere.
+  post(&other, new QKeyEvent(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x")));
+  ProcessaPinturaCancela();
+  EXPECT_TRUE(other.text().isEmpty());
+
+  QTest::mouseClick(frmMensCancela->btnCancelar, Qt::LeftButton);
+  ProcessaPinturaCancela();
+  EXPECT_TRUE(VerCancelarFocado());
+
+  // "No" gives the focus back to the panel and the import goes on.
+  frmMensCancela->pnlMensCancela->setFocus();
+  EXPECT_FALSE(VerCancelarFocado());
+  FechaMensCancela();
+  EXPECT_EQ(frmMensCancela, nullptr);
+  EXPECT_FALSE(VerCancelarFocado());
+}
+
+TEST(Abertura, ShowsPictureNameAndStatus)
+{
+  TfrmAbertura splash;
+  EXPECT_FALSE(splash.imgAbertura->pixmap().isNull());
+  EXPECT_EQ(splash.lblAbertura_1->text(), QStringLiteral("Velbrook"));
+  EXPECT_EQ(splash.lblAbertura_2->text(), QStringLiteral("Carregando..."));
+  EXPECT_EQ(splash.size(), QSize(168, 231));
+  splash.show();
+  splash.MostraSituacao(QStringLiteral("Executando manutenção..."));
+  EXPECT_EQ(splash.lblAbertura_2->text(), QStringLiteral("Executando manutenção..."));
+  saveScreenshot(&splash, QStringLiteral("abertura"));
+  splash.MostraSituacao(QStringLiteral("Efetuando a compactação..."));
+  saveScreenshot(&splash, QStringLiteral("abertura-compactacao"));
+}
+
+}  // namespace
