@@ -328,3 +328,6 @@ void FinalizaGlobal();
 // Puts every variable back to its start value (tests and a restart of the
 // start-up sequence in one process).
 void ReiniciaGlobal();
+
+// ------------------------------------------------------------ shared routines
+#include "core/GlobalRotinas.h"
