@@ -35,9 +35,11 @@ function(velbrook_test name)
                         GTest::gtest GTest::gmock)
   # Test programs carry a version stamp like the real programs.
   velbrook_stamp_version(test_${name})
+  # Test names carry the folder ("core.Currency.ParsesPtBrAndPlainForms"), so
+  # `ctest -R core` selects one folder's tests.
   gtest_discover_tests(test_${name}
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VELBROOK_SOURCE_DIR=${PROJECT_SOURCE_DIR};VELBROOK_BUILD_DIR=${PROJECT_BINARY_DIR}")
+    TEST_PREFIX "${name}."
+    DISCOVERY_TIMEOUT 60)
 endfunction()
 
 # velbrook_stamp_version(<target>)

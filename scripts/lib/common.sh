@@ -123,16 +123,18 @@ random_secret() {
   head -c 18 /dev/urandom | base64 | tr -d '/+=' | cut -c1-20
 }
 
-# load_central DB APP_USER APP_PASSWORD
-# (Re)creates database DB from the central schema and seed and grants the
-# application account what the programs use.
+# load_central DB APP_USER APP_PASSWORD ADMIN_CPF
+# (Re)creates database DB from the central schema and seed (the administrator's
+# rows under ADMIN_CPF) and grants the application account what the programs use.
 load_central() {
-  local db=$1 user=$2 password=$3
+  local db=$1 user=$2 password=$3 cpf=$4
   local central=$VELBROOK_ROOT/db/central
+  [[ $cpf =~ ^[0-9]{11}$ ]] || die "CPF do administrador inválido (11 dígitos): '$cpf'"
   mysql_root -e "DROP DATABASE IF EXISTS \`$db\`; CREATE DATABASE \`$db\` CHARACTER SET utf8mb4 COLLATE utf8mb4_bin;" \
     || die "não foi possível criar o banco $db"
   mysql_root "$db" <"$central/schema.sql" || die "o esquema central não carregou"
-  mysql_root "$db" <"$central/seed.sql" || die "a carga inicial central falhou"
+  sed -e "s/@CPF_ADMINISTRADOR@/$cpf/g" "$central/seed.sql" | mysql_root "$db" \
+    || die "a carga inicial central falhou"
   "$VELBROOK_BUILD/db/central/gera_feriados_sql" "$(date +%Y)" "$(( $(date +%Y) + 1 ))" \
     | mysql_root "$db" || die "os feriados não carregaram"
   # The password goes through standard input, never on a command line.

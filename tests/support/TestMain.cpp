@@ -5,6 +5,10 @@ int main(int argc, char **argv)
 {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
     qputenv("QT_QPA_PLATFORM", "offscreen");
+  if (qEnvironmentVariableIsEmpty("VELBROOK_SOURCE_DIR"))
+    qputenv("VELBROOK_SOURCE_DIR", VELBROOK_SOURCE_DIR_PADRAO);
+  if (qEnvironmentVariableIsEmpty("VELBROOK_BUILD_DIR"))
+    qputenv("VELBROOK_BUILD_DIR", VELBROOK_BUILD_DIR_PADRAO);
   QApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
