@@ -1,0 +1,467 @@
+#include "core/BancoDados.h"
+
+#include <QDateTime>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlRecord>
+
+// ------------------------------------------------------------------ TConexao
+
+TConexao::TConexao(const QString &componente, const QString &driver)
+    : m_nome(componente + QStringLiteral("#%1").arg(reinterpret_cast<quintptr>(this), 0, 16)),
+      m_driver(driver)
+{
+}
+
+TConexao::~TConexao()
+{
+  Close();
+  m_db = QSqlDatabase();
+  if (QSqlDatabase::contains(m_nome))
+    QSqlDatabase::removeDatabase(m_nome);
+}
+
+bool TConexao::DriverDisponivel() const
+{
+  if (!QSqlDatabase::isDriverAvailable(m_driver))
+    return false;
+  // A driver whose client library cannot be loaded reports itself invalid.
+  QSqlDatabase probe = QSqlDatabase::contains(m_nome) ? QSqlDatabase::database(m_nome, false)
+                                                      : QSqlDatabase::addDatabase(m_driver, m_nome);
+  return probe.isValid() && probe.driver() && probe.driver()->lastError().type() == QSqlError::NoError;
+}
+
+QSqlDatabase &TConexao::Banco()
+{
+  if (!m_db.isValid())
+    m_db = QSqlDatabase::contains(m_nome) ? QSqlDatabase::database(m_nome, false)
+                                          : QSqlDatabase::addDatabase(m_driver, m_nome);
+  return m_db;
+}
+
+bool TConexao::Connected() const { return m_db.isValid() && m_db.isOpen(); }
+
+void TConexao::Open()
+{
+  if (Connected())
+    return;
+  QSqlDatabase &db = Banco();
+  if (!db.isValid())
+    throw EDatabaseError(QStringLiteral("Driver de banco de dados não disponível: %1").arg(m_driver));
+  db.setDatabaseName(DatabaseName);
+  db.setHostName(HostName);
+  if (Port > 0)
+    db.setPort(Port);
+  db.setUserName(UserName);
+  db.setPassword(Password);
+  db.setConnectOptions(ConnectOptions);
+  if (!db.open()) {
+    const QString error = db.lastError().text();
+    throw EDatabaseError(error.isEmpty() ? QStringLiteral("Falha ao abrir o banco de dados.") : error);
+  }
+}
+
+void TConexao::Close()
+{
+  if (!m_db.isValid())
+    return;
+  NovaGeracao();
+  if (DefaultTransaction && DefaultTransaction->InTransaction())
+    DefaultTransaction->Rollback();
+  m_db.close();
+}
+
+// ---------------------------------------------------------------- TTransacao
+
+void TTransacao::StartTransaction()
+{
+  if (m_ativa)
+    throw EDatabaseError(QStringLiteral("Transação já iniciada."));
+  m_conexao.Open();
+  if (!m_conexao.Banco().transaction())
+    throw EDatabaseError(m_conexao.Banco().lastError().text());
+  m_ativa = true;
+}
+
+void TTransacao::Commit()
+{
+  if (!m_ativa)
+    return;
+  m_conexao.NovaGeracao();
+  m_ativa = false;
+  if (!m_conexao.Banco().commit())
+    throw EDatabaseError(m_conexao.Banco().lastError().text());
+}
+
+void TTransacao::CommitRetaining()
+{
+  if (!m_ativa)
+    return;
+  if (m_conexao.Driver() == QLatin1String("QIBASE")) {
+    // The engine commits and keeps the transaction's cursors open.
+    QSqlQuery q(m_conexao.Banco());
+    if (!q.exec(QStringLiteral("COMMIT RETAIN")))
+      throw EDatabaseError(q.lastError().text());
+    return;
+  }
+  Commit();
+  StartTransaction();
+}
+
+void TTransacao::Rollback()
+{
+  if (!m_ativa)
+    return;
+  m_conexao.NovaGeracao();
+  m_ativa = false;
+  if (!m_conexao.Banco().rollback())
+    throw EDatabaseError(m_conexao.Banco().lastError().text());
+}
+
+// ---------------------------------------------------------------- TParametro
+
+void TParametro::AsCurrency(Currency v)
+{
+  // Exact decimal text: both engines convert it to their numeric type
+  // without passing through binary floating point.
+  Valor = v.toPlainString(4);
+}
+
+void TParametro::AsDate(TDateTime v) { Valor = ToQDate(v); }
+
+void TParametro::AsDateTime(TDateTime v) { Valor = ToQDateTime(v); }
+
+// -------------------------------------------------------------------- TCampo
+
+QString TCampo::AsString() const
+{
+  if (IsNull())
+    return QString();
+  if (m_v.typeId() == QMetaType::QDate)
+    return DateToStr(FromQDate(m_v.toDate()));
+  if (m_v.typeId() == QMetaType::QDateTime)
+    return DateTimeToStr(FromQDateTime(m_v.toDateTime()));
+  return m_v.toString();
+}
+
+qint64 TCampo::AsInteger() const
+{
+  if (IsNull())
+    return 0;
+  bool ok = false;
+  qint64 v = m_v.toLongLong(&ok);
+  if (ok)
+    return v;
+  return AsCurrency().trunc();
+}
+
+double TCampo::AsFloat() const { return IsNull() ? 0.0 : m_v.toDouble(); }
+
+Currency TCampo::AsCurrency() const
+{
+  if (IsNull())
+    return {};
+  switch (m_v.typeId()) {
+  case QMetaType::Int: case QMetaType::LongLong: case QMetaType::UInt: case QMetaType::ULongLong:
+  case QMetaType::Short: case QMetaType::UShort:
+    return Currency::fromInt(m_v.toLongLong());
+  case QMetaType::Double: case QMetaType::Float:
+    return Currency::fromDouble(m_v.toDouble());
+  default:
+    break;
+  }
+  if (auto c = Currency::parse(m_v.toString()))
+    return *c;
+  // The local driver hands numerics over as binary floating point (texts
+  // such as "1e-04"); four decimals survive the round trip to the nearest.
+  bool ok = false;
+  const double d = m_v.toDouble(&ok);
+  return ok ? Currency::fromDouble(d) : Currency();
+}
+
+TDateTime TCampo::AsDateTime() const
+{
+  if (IsNull())
+    return 0;
+  if (m_v.typeId() == QMetaType::QDate)
+    return FromQDate(m_v.toDate());
+  if (m_v.typeId() == QMetaType::QDateTime)
+    return FromQDateTime(m_v.toDateTime());
+  const QDateTime dt = m_v.toDateTime();
+  if (dt.isValid())
+    return FromQDateTime(dt);
+  return FromQDate(m_v.toDate());
+}
+
+// -------------------------------------------------------------------- TQuery
+
+TQuery::TQuery(TConexao &conexao, const QString &componente)
+    : m_conexao(conexao), m_nome(componente)
+{
+}
+
+TQuery::~TQuery() = default;
+
+void TQuery::SqlClear()
+{
+  Close();
+  m_linhas.clear();
+  m_preparado = false;
+  m_params.clear();
+  m_ordem.clear();
+  m_ocorrencias.clear();
+}
+
+void TQuery::SqlAdd(const QString &linha)
+{
+  Close();
+  m_linhas << linha;
+  m_preparado = false;
+  parseSql();
+}
+
+// Turns ":Name" into "?" outside quotes and comments, remembering the order.
+void TQuery::parseSql()
+{
+  const QString text = SqlText();
+  QString out;
+  out.reserve(text.size());
+  QStringList occurrences, order;
+  for (qsizetype i = 0; i < text.size();) {
+    const QChar c = text[i];
+    if (c == u'\'' || c == u'"' || c == u'`') {
+      qsizetype j = i + 1;
+      while (j < text.size()) {
+        if (text[j] == c) {
+          if (j + 1 < text.size() && text[j + 1] == c) { j += 2; continue; }
+          break;
+        }
+        ++j;
+      }
+      out += text.mid(i, j - i + 1);
+      i = j + 1;
+      continue;
+    }
+    if (c == u'-' && i + 1 < text.size() && text[i + 1] == u'-') {
+      qsizetype j = text.indexOf(u'\n', i);
+      if (j < 0) j = text.size();
+      out += text.mid(i, j - i);
+      i = j;
+      continue;
+    }
+    if (c == u'/' && i + 1 < text.size() && text[i + 1] == u'*') {
+      qsizetype j = text.indexOf(QStringLiteral("*/"), i + 2);
+      j = j < 0 ? text.size() : j + 2;
+      out += text.mid(i, j - i);
+      i = j;
+      continue;
+    }
+    if (c == u':' && i + 1 < text.size() && (text[i + 1].isLetter() || text[i + 1] == u'_')) {
+      qsizetype j = i + 1;
+      while (j < text.size() && (text[j].isLetterOrNumber() || text[j] == u'_'))
+        ++j;
+      const QString name = text.mid(i + 1, j - i - 1);
+      const QString key = name.toUpper();
+      occurrences << key;
+      bool known = false;
+      for (const QString &n : order)
+        known = known || n.toUpper() == key;
+      if (!known)
+        order << name;
+      out += u'?';
+      i = j;
+      continue;
+    }
+    out += c;
+    ++i;
+  }
+  m_sqlPosicional = out;
+  m_ocorrencias = occurrences;
+  m_ordem = order;
+  for (const QString &n : order)
+    m_params.try_emplace(n.toUpper());
+}
+
+TParametro &TQuery::ParamByName(const QString &nome)
+{
+  auto it = m_params.find(nome.toUpper());
+  if (it == m_params.end())
+    throw EDatabaseError(QStringLiteral("Parâmetro '%1' não encontrado.").arg(nome));
+  return it->second;
+}
+
+void TQuery::fail(const QString &what, const QString &detail) const
+{
+  QString msg = detail.trimmed();
+  if (msg.isEmpty())
+    msg = what;
+  throw EDatabaseError(msg);
+}
+
+void TQuery::ensureTransaction()
+{
+  m_conexao.Open();
+  if (m_conexao.TransacaoImplicita && m_conexao.DefaultTransaction
+      && !m_conexao.DefaultTransaction->InTransaction())
+    m_conexao.DefaultTransaction->StartTransaction();
+}
+
+void TQuery::Prepare()
+{
+  ensureTransaction();
+  m_q = std::make_unique<QSqlQuery>(m_conexao.Banco());
+  m_q->setForwardOnly(false);
+  m_q->setNumericalPrecisionPolicy(QSql::HighPrecision);
+  // A failed prepare must stop here: the driver would otherwise paste the
+  // values into the statement text.
+  if (!m_q->prepare(m_sqlPosicional))
+    fail(QStringLiteral("Falha ao preparar o comando."), m_q->lastError().text());
+  m_preparado = true;
+}
+
+void TQuery::bindAll()
+{
+  for (int i = 0; i < m_ocorrencias.size(); ++i) {
+    const QVariant &v = m_params[m_ocorrencias[i]].Valor;
+    m_q->bindValue(i, v);
+  }
+}
+
+void TQuery::Open()
+{
+  Close();
+  if (!m_preparado || !m_q || m_conexao.Geracao() != m_geracao || !m_conexao.Connected())
+    Prepare();
+  else
+    ensureTransaction();
+  bindAll();
+  if (!m_q->exec())
+    fail(QStringLiteral("Falha ao executar a consulta."), m_q->lastError().text());
+  m_geracao = m_conexao.Geracao();
+  m_aberta = true;
+  m_total = -1;
+  m_linha = -1;
+  First();
+}
+
+void TQuery::ExecSQL()
+{
+  Close();
+  if (!m_preparado || !m_q || m_conexao.Geracao() != m_geracao || !m_conexao.Connected())
+    Prepare();
+  else
+    ensureTransaction();
+  bindAll();
+  if (!m_q->exec())
+    fail(QStringLiteral("Falha ao executar o comando."), m_q->lastError().text());
+  m_geracao = m_conexao.Geracao();
+  m_afetadas = m_q->numRowsAffected();
+  m_q->finish();
+}
+
+void TQuery::Close()
+{
+  if (m_aberta && m_q)
+    m_q->finish();
+  m_aberta = false;
+  m_eof = true;
+  m_linha = -1;
+  m_total = -1;
+}
+
+bool TQuery::Active() const { return m_aberta && m_conexao.Geracao() == m_geracao; }
+
+bool TQuery::Eof() const { return !Active() || m_eof; }
+
+void TQuery::First()
+{
+  if (!Active())
+    return;
+  m_eof = !m_q->first();
+  m_linha = m_eof ? -1 : 0;
+}
+
+void TQuery::Next()
+{
+  if (!Active() || m_eof)
+    return;
+  m_eof = !m_q->next();
+  if (!m_eof)
+    ++m_linha;
+}
+
+void TQuery::Last()
+{
+  if (!Active())
+    return;
+  if (m_q->last()) {
+    m_linha = m_q->at();
+    m_eof = false;
+  }
+}
+
+void TQuery::MoveTo(int recNo)
+{
+  if (!Active())
+    return;
+  m_eof = !m_q->seek(recNo - 1);
+  m_linha = m_eof ? -1 : recNo - 1;
+}
+
+int TQuery::RecordCount() const
+{
+  if (!Active())
+    return 0;
+  if (m_total < 0) {
+    const int at = m_q->at();
+    m_total = m_q->last() ? m_q->at() + 1 : 0;
+    if (at >= 0)
+      m_q->seek(at);
+    else
+      m_q->first();
+  }
+  return m_total;
+}
+
+int TQuery::FieldCount() const { return m_q ? m_q->record().count() : 0; }
+
+TCampo TQuery::FieldByName(const QString &nome) const
+{
+  if (!Active())
+    return TCampo();
+  const QSqlRecord r = m_q->record();
+  int i = r.indexOf(nome);
+  if (i < 0) {
+    for (int k = 0; k < r.count(); ++k)
+      if (r.fieldName(k).compare(nome, Qt::CaseInsensitive) == 0)
+        i = k;
+  }
+  if (i < 0)
+    throw EDatabaseError(QStringLiteral("Campo '%1' não encontrado.").arg(nome));
+  return m_eof ? TCampo() : valor(i);
+}
+
+// Fixed-length texts of the local engine come padded to their byte length
+// (four bytes a character in UTF8): the padding is no part of the value.
+TCampo TQuery::valor(int indice) const
+{
+  QVariant v = m_q->value(indice);
+  if (v.typeId() == QMetaType::QString && m_conexao.Driver() == QLatin1String("QIBASE")
+      && (m_q->record().field(indice).typeID() & ~1) == 452 /* SQL_TEXT */) {
+    QString text = v.toString();
+    qsizetype end = text.size();
+    while (end > 0 && text[end - 1] == u' ')
+      --end;
+    text.truncate(end);
+    v = text;
+  }
+  return TCampo(std::move(v));
+}
+
+TCampo TQuery::Fields(int indice) const
+{
+  if (!Active() || m_eof)
+    return TCampo();
+  return valor(indice);
+}

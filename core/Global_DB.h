@@ -1,0 +1,53 @@
+#pragma once
+// Shared database routines: the server guard, the central error log and the
+// convention every central routine follows (guard first, then its statements
+// inside one handler that logs under the routine's own tag).
+
+#include "platform/Exception.h"
+
+#include <QString>
+#include <utility>
+
+// Finds the server's address and tests its MySQL port; returns only when the
+// server answers, else shows the message and ends the program.
+void VerificaServidor();
+// Fills g_ip_servidor by echo (the configured address, then the web site
+// host, four rounds one second apart) or ends the program.
+void ObtemIPServidor();
+// One echo to `host`; the reply's address goes to g_ip_servidor ("" when
+// unanswered). An echo that cannot be sent ends the program.
+void ObtemIPHost(const QString &host);
+
+// Writes one row to the central error log; never raises.
+void GravaLogErroSistema(const QString &rotina, const QString &mensagem);
+
+// The version text of a program file ("0.0.0.0" and false without one).
+bool ObtemVersaoArquivo(const QString &arquivo, QString &versao);
+
+// The central port of the settings (3306 when not set).
+QString ObtemPortaServidor();
+
+// Runs `corpo` as a central routine tagged `rotina`: the server guard first
+// (outside the handler, so an unreachable server ends the program), then the
+// statements; an Exception is logged under the tag and `falha` returned.
+template <class Resultado, class Corpo>
+Resultado RotinaRemota(const char *rotina, Resultado falha, Corpo &&corpo)
+{
+  VerificaServidor();
+  try {
+    return std::forward<Corpo>(corpo)();
+  } catch (const Exception &e) {
+    GravaLogErroSistema(QString::fromLatin1(rotina), e.Message());
+    return falha;
+  }
+}
+
+// The same for a routine without a result; true when it ran through.
+template <class Corpo>
+bool RotinaRemotaSemResultado(const char *rotina, Corpo &&corpo)
+{
+  return RotinaRemota(rotina, false, [&] {
+    std::forward<Corpo>(corpo)();
+    return true;
+  });
+}

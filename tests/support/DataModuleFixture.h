@@ -1,0 +1,42 @@
+#pragma once
+// A data module on a fresh central database (one per suite) and a private
+// HOME per test, with the settings file pointing at the test server. The
+// dialogs are scripted and the program's end throws ProgramEnd::Encerrado.
+// SetUp leaves the local database absent: a test restores it when it needs
+// one (restauraBancoLocal) and connects the data module (conecta).
+
+#include "core/Tabelas.h"
+#include "platform/ProgramEnd.h"
+#include "tests/support/CentralDatabase.h"
+#include "tests/support/ScriptedDialogs.h"
+
+#include <QTemporaryDir>
+#include <memory>
+
+class DataModuleTest : public CentralDatabaseTest {
+protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // $HOME/Documents/Velbrook/
+  QString pastaDados() const;
+  // Restores the built backup as $HOME/Documents/Velbrook/ACOES.FDB.
+  void restauraBancoLocal(int pageSize = 8192);
+  // Points both connections at the test databases without the start-up's
+  // checks (the local one only when the file exists).
+  void conecta();
+  // Writes one setting for the programs (the suite's settings file).
+  void defineConfiguracao(const char *chave, const QString &valor);
+  // Runs a statement on the suite's central database as its administrator.
+  void executaCentral(const QString &sql);
+  QString consultaCentral(const QString &sql);
+
+  std::unique_ptr<TdtmTabelas> m_dtm;
+  std::unique_ptr<ScriptedDialogs> m_dialogos;
+  QTemporaryDir m_home;
+  QString m_arquivoConfiguracao;
+
+private:
+  QByteArray m_homeAnterior;
+  ProgramEnd::Handler m_fimAnterior;
+};
