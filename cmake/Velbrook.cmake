@@ -33,6 +33,7 @@ function(velbrook_test name)
   add_executable(test_${name} ${sources})
   target_link_libraries(test_${name} PRIVATE ${ARG_DEPS} velbrook_test_support
                         GTest::gtest GTest::gmock)
+  target_compile_options(test_${name} PRIVATE -include ${PROJECT_SOURCE_DIR}/tests/support/QtPrinters.h)
   # Test programs carry a version stamp like the real programs.
   velbrook_stamp_version(test_${name})
   # Test names carry the folder ("core.Currency.ParsesPtBrAndPlainForms"), so

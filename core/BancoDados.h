@@ -78,7 +78,8 @@ private:
 class TParametro {
 public:
   void Clear() { Valor = QVariant(); }
-  void AsString(const QString &v) { Valor = v; }
+  // An empty text is bound as an empty text, never as no value.
+  void AsString(const QString &v) { Valor = v.isNull() ? QStringLiteral("") : v; }
   void AsInteger(qint64 v) { Valor = v; }
   void AsInt64(qint64 v) { Valor = v; }
   void AsFloat(double v) { Valor = v; }

@@ -3,6 +3,7 @@
 // convention every central routine follows (guard first, then its statements
 // inside one handler that logs under the routine's own tag).
 
+#include "core/DateTime.h"
 #include "platform/Exception.h"
 
 #include <QString>
@@ -51,3 +52,25 @@ bool RotinaRemotaSemResultado(const char *rotina, Corpo &&corpo)
     return true;
   });
 }
+
+// ------------------------------------------------------------------ holidays
+
+// Refills g_lis_feriados with the active local holidays, in date order.
+void CarregaFeriados();
+// The local holiday's name on that date (active or not); empty when none.
+QString ObtemDesFeriado(TDateTime data);
+
+// What AtualizaFeriados found: the local holidays were replaced by the
+// central ones; the server has no holiday of the current year; or an error
+// (logged) left everything as it was.
+enum class t_atufer { Substituidos, AnoAusente, Erro };
+t_atufer AtualizaFeriados();
+// Copies last year's central holidays to the current year, one year later.
+// True when the year was generated (and remembered for RemoveFeriados).
+bool GeraFeriados();
+// Deletes from the server the holidays that GeraFeriados generated in this
+// run, and nothing else.
+void RemoveFeriados();
+// False while a movable holiday of this year still has last year's day and
+// month (true on error and when either year has none).
+bool VerificaFeriadosMoveis();

@@ -14,7 +14,6 @@ namespace Settings {
 inline constexpr const char *ServidorEndereco = "servidor/endereco";
 inline constexpr const char *ServidorPorta = "servidor/porta";
 inline constexpr const char *ServidorBanco = "servidor/banco";
-inline constexpr const char *ServidorHostAlternativo = "servidor/host_alternativo";
 inline constexpr const char *ServidorEnderecoDesenvolvimento = "servidor/endereco_desenvolvimento";
 inline constexpr const char *ServidorContaProducao = "servidor/conta_producao";
 inline constexpr const char *ServidorContaDesenvolvimento = "servidor/conta_desenvolvimento";
