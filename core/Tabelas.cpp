@@ -3,6 +3,7 @@
 #include "core/Abertura.h"
 #include "core/Global.h"
 #include "core/Global_DB.h"
+#include "core/ManutencaoBanco.h"
 #include "platform/Settings.h"
 #include "platform/Tools.h"
 
@@ -300,38 +301,17 @@ void TdtmTabelas::DataModuleCreate()
   FechaConexoes();
 }
 
-// Rebuilds the local database from its backup. The restore goes to a new
-// file that replaces ACOES.FDB only when every tool succeeded; until then the
-// old file stays where it was.
+// Rebuilds the local database from its backup through the restore sequence
+// of the compaction: the old file stays until every tool succeeded.
 void TdtmTabelas::reconstroiBancoLocal()
 {
-  const QString pasta = ObtemPastaDados();
-  const QString backup = pasta + QStringLiteral("ACOES.fbk");
+  const QString backup = ObtemPastaDados() + QStringLiteral("ACOES.fbk");
   if (Tools::Caminho(Tools::Ferramenta::Gbak).isEmpty() || Tools::Caminho(Tools::Ferramenta::Gfix).isEmpty()
       || !QFileInfo::exists(backup))
     return;
   ibdtbAcoes.Close();
-  const QString novo = pasta + QStringLiteral("ACOES.FDB.restaurando");
-  QFile::remove(novo);
-  const QString usuario = ibdtbAcoes.UserName;
-  const auto passo = [&](Tools::Ferramenta f, const QStringList &args) {
-    return Tools::Executa(f, QStringList{QStringLiteral("-user"), usuario} + args, 30 * 60 * 1000,
-                          ReexibeAbertura)
-        .ok();
-  };
-  const bool ok =
-      passo(Tools::Ferramenta::Gbak, {QStringLiteral("-c"), QStringLiteral("-page"), g_vlr_page_size, backup, novo})
-      && passo(Tools::Ferramenta::Gfix, {QStringLiteral("-h"), QStringLiteral("0"), novo})
-      && passo(Tools::Ferramenta::Gfix, {QStringLiteral("-sw"), novo});
-  if (!ok) {
-    QFile::remove(novo);
+  if (!RestauraBancoLocal(ibdtbAcoes.UserName, backup, ReexibeAbertura))
     return;
-  }
-  const QString arquivo = ObtemArquivoBancoLocal();
-  if (::rename(QFile::encodeName(novo).constData(), QFile::encodeName(arquivo).constData()) != 0) {
-    QFile::remove(novo);
-    return;
-  }
   try {
     ibdtbAcoes.Open();
     g_idc_erro_banco = false;

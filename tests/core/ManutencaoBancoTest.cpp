@@ -1,0 +1,494 @@
+#include "core/Abertura.h"
+#include "core/Global.h"
+#include "core/ManutencaoBanco.h"
+#include "core/Tabelas.h"
+#include "platform/Clock.h"
+#include "platform/Settings.h"
+#include "platform/Tools.h"
+#include "tests/support/DataModuleFixture.h"
+
+#include <QCryptographicHash>
+#include <QEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace {
+
+QByteArray hashOf(const QString &path)
+{
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly))
+    return {};
+  return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256).toHex();
+}
+
+QByteArray readAll(const QString &path)
+{
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Wrappers around the real gbak and gfix, in a folder the tool search is
+// pointed at: every call is logged as "<tool> <arguments>". The call whose
+// tool and first option match `falha` ("gbak -c") instead records the hash
+// of the database file as it then stands and exits with 1.
+class Ferramentas {
+public:
+  explicit Ferramentas(const QString &banco, const QString &falha = QString())
+  {
+    const QStringList partes = falha.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (const char *nome : {"gbak", "gfix"}) {
+      const QString tool = QString::fromLatin1(nome);
+      QString script = QStringLiteral("#!/bin/sh\necho \"%1 $*\" >> '%2'\n").arg(tool, log());
+      if (partes.size() == 2 && partes[0] == tool)
+        script += QStringLiteral("case \" $* \" in *\" %1 \"*) sha256sum '%2' | cut -d' ' -f1 > '%3'; exit 1;; esac\n")
+                      .arg(partes[1], banco, m_dir.filePath(QStringLiteral("hash")));
+      script += QStringLiteral("exec '%1' \"$@\"\n").arg(QStandardPaths::findExecutable(tool));
+      QFile f(m_dir.filePath(tool));
+      if (f.open(QIODevice::WriteOnly))
+        f.write(script.toUtf8());
+      f.close();
+      f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    Tools::usaPastaFerramentas(m_dir.path());
+  }
+  ~Ferramentas() { Tools::usaPastaFerramentas(QString()); }
+
+  // The calls so far, with `pasta` written as "D/".
+  QStringList chamadas(const QString &pasta) const
+  {
+    return QString::fromUtf8(readAll(log()))
+        .replace(pasta, QStringLiteral("D/"))
+        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  }
+  QByteArray hashNaFalha() const { return readAll(m_dir.filePath(QStringLiteral("hash"))).trimmed(); }
+  void limpa() const { QFile::remove(log()); }
+
+private:
+  QString log() const { return m_dir.filePath(QStringLiteral("chamadas.txt")); }
+  QTemporaryDir m_dir;
+};
+
+// The status line of the splash each time it is painted.
+class Pinturas : public QObject {
+public:
+  explicit Pinturas(QLabel *label) : m_label(label) { label->installEventFilter(this); }
+  QStringList textos;
+
+protected:
+  bool eventFilter(QObject *, QEvent *e) override
+  {
+    if (e->type() == QEvent::Paint && (textos.isEmpty() || textos.last() != m_label->text()))
+      textos << m_label->text();
+    return false;
+  }
+
+private:
+  QLabel *m_label;
+};
+
+class ManutencaoBanco : public DataModuleTest {
+protected:
+  void SetUp() override
+  {
+    DataModuleTest::SetUp();
+    if (HasFatalFailure())
+      return;
+    restauraBancoLocal();
+    conecta();
+  }
+  void TearDown() override
+  {
+    Clock::libera();
+    Tools::usaPastaFerramentas(QString());
+    DataModuleTest::TearDown();
+  }
+
+  void fixaDia(const QDate &dia) { Clock::fixa(QDateTime(dia, QTime(8, 30))); }
+  QString banco() const { return pastaDados() + QStringLiteral("ACOES.FDB"); }
+
+  // Local statements, committed together.
+  void local(const QStringList &comandos)
+  {
+    TQuery &q = m_dtm->ibqeryAuxiliar2;
+    for (const QString &sql : comandos) {
+      q.SqlClear();
+      q.SqlAdd(sql);
+      ASSERT_NO_THROW(q.ExecSQL()) << sql.toStdString();
+    }
+    m_dtm->ibtransAcoes.Commit();
+  }
+  // The rows of a local query, fields joined by blanks.
+  QStringList linhas(const QString &sql)
+  {
+    TQuery &q = m_dtm->ibqeryAuxiliar2;
+    q.SqlClear();
+    q.SqlAdd(sql);
+    q.Open();
+    QStringList out;
+    for (; !q.Eof(); q.Next()) {
+      QStringList campos;
+      for (int i = 0; i < q.FieldCount(); ++i)
+        campos << q.Fields(i).AsString();
+      out << campos.join(QLatin1Char(' '));
+    }
+    q.Close();
+    m_dtm->ibtransAcoes.Commit();
+    return out;
+  }
+  QString datas()
+  {
+    return linhas(QStringLiteral("select DAT_ULT_DELECAO, DAT_ULT_RESTORE from PARAMETRO_SISTEMA"))
+        .join(QLatin1Char('|'));
+  }
+  QString cotacoes() { return linhas(QStringLiteral("select count(*) from COTACAO")).join(QLatin1Char('|')); }
+};
+
+// ------------------------------------------------------------- daily care
+
+TEST_F(ManutencaoBanco, DailyCareRunsThePurgeOrTheCompactionByTheDayBefore)
+{
+  const Ferramentas ferramentas(banco());
+  local({QStringLiteral("insert into USUARIO (IDF_USUARIO, CPF_USUARIO) values (1, '12345678909')"),
+         QStringLiteral("insert into ACAO (COD_ACAO, IDF_SETOR) values ('PETR4', 23)")});
+  g_lis_feriados = {QStringLiteral("03/03/2031"), QStringLiteral("05/03/2031")};
+  TfrmAbertura splash;
+  splash.show();
+  frmAbertura = &splash;
+  Pinturas pinturas(splash.lblAbertura_2);
+
+  struct Caso { QDate dia; const char *nome; t_manutencao esperada; };
+  const Caso casos[] = {
+      {QDate(2031, 3, 10), "segunda", t_manutencao::Compactacao},
+      {QDate(2031, 3, 9), "domingo", t_manutencao::Compactacao},
+      {QDate(2031, 3, 6), "quinta após feriado", t_manutencao::Compactacao},
+      {QDate(2031, 3, 4), "terça após segunda de feriado", t_manutencao::Compactacao},
+      {QDate(2031, 3, 11), "terça", t_manutencao::Expurgo},
+      {QDate(2031, 3, 15), "sábado", t_manutencao::Expurgo},
+      {QDate(2031, 3, 5), "feriado após dia útil", t_manutencao::Expurgo},
+  };
+  for (const Caso &c : casos) {
+    SCOPED_TRACE(c.nome);
+    fixaDia(c.dia);
+    // Cared for yesterday, restored today (so a compaction only backs up);
+    // without profiles a purge keeps only the latest quote date.
+    const QString ontem = c.dia.addDays(-1).toString(Qt::ISODate);
+    local({QStringLiteral("delete from PARAMETRO_SISTEMA"), QStringLiteral("delete from COTACAO"),
+           QStringLiteral("insert into PARAMETRO_SISTEMA (DAT_ULT_DELECAO, DAT_ULT_RESTORE) values ('%1', '%2')")
+               .arg(ontem, c.dia.toString(Qt::ISODate)),
+           QStringLiteral("insert into COTACAO (COD_ACAO, DAT_ACAO) values ('PETR4', '%1')")
+               .arg(c.dia.addDays(-10).toString(Qt::ISODate)),
+           QStringLiteral("insert into COTACAO (COD_ACAO, DAT_ACAO) values ('PETR4', '%1')").arg(ontem)});
+    ferramentas.limpa();
+    pinturas.textos.clear();
+
+    EXPECT_EQ(ExecutaManutencaoDiaria(), c.esperada);
+    const bool compactou = c.esperada == t_manutencao::Compactacao;
+    EXPECT_EQ(ferramentas.chamadas(pastaDados()).size(), compactou ? 1 : 0);
+    EXPECT_EQ(cotacoes(), compactou ? QStringLiteral("2") : QStringLiteral("1"));
+    EXPECT_EQ(linhas(QStringLiteral("select DAT_ULT_DELECAO from PARAMETRO_SISTEMA")),
+              QStringList{c.dia.toString(QStringLiteral("dd/MM/yyyy"))});
+    EXPECT_EQ(pinturas.textos, (QStringList{compactou ? QStringLiteral("Efetuando a compactação...")
+                                                      : QStringLiteral("Executando manutenção..."),
+                                            QStringLiteral("Carregando...")}));
+
+    // A second start on the same day runs neither.
+    ferramentas.limpa();
+    EXPECT_EQ(ExecutaManutencaoDiaria(), t_manutencao::Nenhuma);
+    EXPECT_TRUE(ferramentas.chamadas(pastaDados()).isEmpty());
+    EXPECT_EQ(cotacoes(), compactou ? QStringLiteral("2") : QStringLiteral("1"));
+  }
+  frmAbertura = nullptr;
+}
+
+TEST_F(ManutencaoBanco, NoUserOrTheFirstDayOfAFreshDatabaseRunsNoCare)
+{
+  const Ferramentas ferramentas(banco());
+  local({QStringLiteral("insert into ACAO (COD_ACAO, IDF_SETOR) values ('PETR4', 23)"),
+         QStringLiteral("insert into COTACAO (COD_ACAO, DAT_ACAO) values ('PETR4', '2031-03-03')"),
+         QStringLiteral("insert into COTACAO (COD_ACAO, DAT_ACAO) values ('PETR4', '2031-03-10')")});
+  fixaDia(QDate(2031, 3, 11));
+
+  EXPECT_EQ(ExecutaManutencaoDiaria(), t_manutencao::Nenhuma);
+  EXPECT_EQ(linhas(QStringLiteral("select count(*) from PARAMETRO_SISTEMA")), QStringList{QStringLiteral("0")});
+
+  local({QStringLiteral("insert into USUARIO (IDF_USUARIO, CPF_USUARIO) values (1, '12345678909')")});
+  EXPECT_EQ(ExecutaManutencaoDiaria(), t_manutencao::Nenhuma);
+  EXPECT_EQ(datas(), QStringLiteral("11/03/2031 "));
+  EXPECT_EQ(cotacoes(), QStringLiteral("2"));
+
+  fixaDia(QDate(2031, 3, 12));
+  EXPECT_EQ(ExecutaManutencaoDiaria(), t_manutencao::Expurgo);
+  EXPECT_EQ(cotacoes(), QStringLiteral("1"));
+  EXPECT_TRUE(ferramentas.chamadas(pastaDados()).isEmpty());
+}
+
+TEST_F(ManutencaoBanco, FailuresOfTheDailyCareAreLoggedAndTheStartUpGoesOn)
+{
+  local({QStringLiteral("insert into USUARIO (IDF_USUARIO, CPF_USUARIO) values (1, '12345678909')"),
+         QStringLiteral("insert into ACAO (COD_ACAO, IDF_SETOR) values ('PETR4', 23)"),
+         QStringLiteral("insert into COTACAO (COD_ACAO, DAT_ACAO) values ('PETR4', '2031-03-03')"),
+         QStringLiteral("insert into COTACAO (COD_ACAO, DAT_ACAO) values ('PETR4', '2031-03-07')"),
+         QStringLiteral("insert into PARAMETRO_SISTEMA (DAT_ULT_DELECAO, DAT_ULT_RESTORE) "
+                        "values ('2031-03-01', '2031-02-01')")});
+  {
+    // Monday: the compaction's backup fails.
+    const Ferramentas ferramentas(banco(), QStringLiteral("gbak -b"));
+    fixaDia(QDate(2031, 3, 10));
+    EXPECT_EQ(ExecutaManutencaoDiaria(), t_manutencao::Compactacao);
+    EXPECT_EQ(datas(), QStringLiteral("10/03/2031 01/02/2031"));  // cared for today, never restored
+    EXPECT_EQ(ExecutaManutencaoDiaria(), t_manutencao::Nenhuma);    // not tried again today
+    EXPECT_EQ(ferramentas.chamadas(pastaDados()).size(), 1);
+  }
+
+  // Tuesday: the purge fails half-way and deletes nothing.
+  local({QStringLiteral("drop table ACAO_NEGRITO")});
+  fixaDia(QDate(2031, 3, 11));
+  EXPECT_EQ(ExecutaManutencaoDiaria(), t_manutencao::Expurgo);
+  EXPECT_EQ(cotacoes(), QStringLiteral("2"));
+  EXPECT_EQ(datas(), QStringLiteral("11/03/2031 01/02/2031"));
+
+  EXPECT_EQ(consultaCentral(QStringLiteral("select group_concat(des_erro order by des_erro) from log_erro_sistema")),
+            QStringLiteral("CompactaBanco,ExpurgaCotacoes"));
+  EXPECT_TRUE(m_dialogos->shown().isEmpty());
+}
+
+// -------------------------------------------------------------- compaction
+
+TEST_F(ManutencaoBanco, WithoutGbakTheCompactionDoesNothing)
+{
+  QTemporaryDir vazia;
+  Tools::usaPastaFerramentas(vazia.path());
+  local({QStringLiteral("insert into PARAMETRO_SISTEMA (DAT_ULT_RESTORE) values ('2000-01-01')")});
+  EXPECT_TRUE(CompactaBanco());
+  EXPECT_TRUE(m_dtm->ibdtbAcoes.Connected());
+  EXPECT_FALSE(QFileInfo::exists(pastaDados() + QStringLiteral("ACOES.fbk")));
+  EXPECT_EQ(linhas(QStringLiteral("select DAT_ULT_RESTORE from PARAMETRO_SISTEMA")),
+            QStringList{QStringLiteral("01/01/2000")});
+}
+
+TEST_F(ManutencaoBanco, RestoresEveryTenDaysAtTheServersPageSize)
+{
+  const Ferramentas ferramentas(banco());
+  fixaDia(QDate(2031, 3, 20));
+  g_vlr_page_size = QStringLiteral("16384");
+  // A local password is configured; the exact command lines below carry none.
+  Settings::setValue(Settings::FirebirdSenha, QStringLiteral("senha-local-secreta"));
+  const QStringList copia{QStringLiteral("gbak -user SYSDBA -b D/ACOES.FDB D/ACOES.fbk.copiando")};
+  const QStringList restauracao{
+      QStringLiteral("gbak -user SYSDBA -c -page 16384 D/ACOES.fbk D/ACOES.FDB.restaurando"),
+      QStringLiteral("gfix -user SYSDBA -h 0 D/ACOES.FDB.restaurando"),
+      QStringLiteral("gfix -user SYSDBA -sw D/ACOES.FDB.restaurando")};
+
+  struct Caso { const char *ultimoRestore; bool restaura; };
+  const Caso casos[] = {{"2031-03-11", false}, {"2031-03-10", true}, {nullptr, true}};
+  for (const Caso &c : casos) {
+    SCOPED_TRACE(c.ultimoRestore ? c.ultimoRestore : "nunca");
+    m_dtm->FechaConexoes();  // back to a fresh file of 8192-byte pages
+    QFile::remove(banco());
+    restauraBancoLocal();
+    conecta();
+    const QString ultimo = c.ultimoRestore ? QStringLiteral("'%1'").arg(QString::fromLatin1(c.ultimoRestore))
+                                           : QStringLiteral("null");
+    local({QStringLiteral("insert into PARAMETRO_SISTEMA (DAT_ULT_RESTORE) values (%1)").arg(ultimo)});
+    // Work still pending in the transaction goes into the copy.
+    TQuery &q = m_dtm->ibqeryAuxiliar2;
+    q.SqlClear();
+    q.SqlAdd(QStringLiteral("insert into FERIADO (DAT_FERIADO, DES_FERIADO) "
+                            "values ('2031-04-18', 'PAIXÃO DE CRISTO')"));
+    q.ExecSQL();
+    ferramentas.limpa();
+
+    EXPECT_TRUE(CompactaBanco());
+    EXPECT_EQ(ferramentas.chamadas(pastaDados()), c.restaura ? copia + restauracao : copia);
+    EXPECT_EQ(linhas(QStringLiteral("select DAT_ULT_RESTORE from PARAMETRO_SISTEMA")),
+              QStringList{c.restaura ? QStringLiteral("20/03/2031") : QStringLiteral("11/03/2031")});
+    EXPECT_EQ(linhas(QStringLiteral("select MON$PAGE_SIZE from MON$DATABASE")),
+              QStringList{c.restaura ? QStringLiteral("16384") : QStringLiteral("8192")});
+    EXPECT_EQ(linhas(QStringLiteral("select DES_FERIADO from FERIADO where DAT_FERIADO = '2031-04-18'")),
+              QStringList{QStringLiteral("PAIXÃO DE CRISTO")});
+    EXPECT_TRUE(QFileInfo::exists(pastaDados() + QStringLiteral("ACOES.fbk")));
+    for (const char *resto : {"ACOES.fbk.copiando", "ACOES.FDB.restaurando"})
+      EXPECT_FALSE(QFileInfo::exists(pastaDados() + QString::fromLatin1(resto))) << resto;
+  }
+}
+
+TEST_F(ManutencaoBanco, AFailedToolStepLeavesTheDatabaseAsItWasAndRecordsNoRestore)
+{
+  fixaDia(QDate(2031, 3, 20));
+  struct Caso { const char *falha; bool copiaNova; };
+  const Caso casos[] = {{"gbak -b", false}, {"gbak -c", true}, {"gfix -h", true}, {"gfix -sw", true}};
+  for (const Caso &c : casos) {
+    SCOPED_TRACE(c.falha);
+    m_dtm->FechaConexoes();
+    QFile::remove(banco());
+    restauraBancoLocal();
+    conecta();
+    local({QStringLiteral("insert into PARAMETRO_SISTEMA (DAT_ULT_RESTORE) values ('2031-03-01')"),
+           QStringLiteral("insert into FERIADO (DAT_FERIADO, DES_FERIADO) "
+                          "values ('2031-04-18', 'PAIXÃO DE CRISTO')")});
+    QFile antiga(pastaDados() + QStringLiteral("ACOES.fbk"));
+    ASSERT_TRUE(antiga.open(QIODevice::WriteOnly));
+    antiga.write("a cópia anterior");
+    antiga.close();
+    executaCentral(QStringLiteral("delete from log_erro_sistema"));
+
+    const Ferramentas ferramentas(banco(), QString::fromLatin1(c.falha));
+    EXPECT_FALSE(CompactaBanco());
+    // Hashed before anything opens the file again.
+    const QByteArray depois = hashOf(banco());
+    EXPECT_FALSE(ferramentas.hashNaFalha().isEmpty());
+    EXPECT_EQ(depois, ferramentas.hashNaFalha());
+    EXPECT_EQ(readAll(antiga.fileName()) != "a cópia anterior", c.copiaNova);
+    for (const char *resto : {"ACOES.fbk.copiando", "ACOES.FDB.restaurando"})
+      EXPECT_FALSE(QFileInfo::exists(pastaDados() + QString::fromLatin1(resto))) << resto;
+
+    EXPECT_EQ(linhas(QStringLiteral("select DAT_ULT_RESTORE from PARAMETRO_SISTEMA")),
+              QStringList{QStringLiteral("01/03/2031")});
+    EXPECT_EQ(linhas(QStringLiteral("select DES_FERIADO from FERIADO where DAT_FERIADO = '2031-04-18'")),
+              QStringList{QStringLiteral("PAIXÃO DE CRISTO")});
+    EXPECT_EQ(consultaCentral(QStringLiteral("select concat(des_erro, '|', msg_erro like '%código de saída 1%') "
+                                             "from log_erro_sistema")),
+              QStringLiteral("CompactaBanco|1"));
+  }
+}
+
+// ------------------------------------------------------------------ purge
+
+TEST_F(ManutencaoBanco, PurgeRemovesStocksWithoutQuotesButKeepsAppliedChangesAndTheFundsSector)
+{
+  // KEEP3 is quoted on six dates, OLD3 only on the first; ORFA3, not in ACAO,
+  // on a later date that the cut-off does not count. The longest history is 3,
+  // so the four latest dates stay: from 02/01/2031 on.
+  QStringList inclusoes;
+  for (const char *dia : {"2030-12-27", "2030-12-30", "2031-01-02", "2031-01-03", "2031-01-06", "2031-01-07"})
+    inclusoes << QStringLiteral("insert into COTACAO (COD_ACAO, DAT_ACAO) values ('KEEP3', '%1')")
+                     .arg(QString::fromLatin1(dia));
+  local(inclusoes + QStringList{
+      QStringLiteral("insert into COTACAO (COD_ACAO, DAT_ACAO) values ('OLD3', '2030-12-27')"),
+      QStringLiteral("insert into COTACAO (COD_ACAO, DAT_ACAO) values ('ORFA3', '2031-01-08')"),
+      QStringLiteral("insert into SETOR (IDF_SETOR, DES_SETOR) values (40, 'Antigo')"),
+      QStringLiteral("insert into SETOR (IDF_SETOR, DES_SETOR) values (41, 'Petróleo')"),
+      QStringLiteral("insert into ACAO (COD_ACAO, IDF_SETOR) values ('KEEP3', 41)"),
+      QStringLiteral("insert into ACAO (COD_ACAO, IDF_SETOR) values ('OLD3', 40)"),
+      QStringLiteral("insert into PARAMETRO_USUARIO (IDF_USUARIO, IDF_PERFIL, NRO_DIAS_COTACOES) values (1, 1, 2)"),
+      QStringLiteral("insert into PARAMETRO_USUARIO (IDF_USUARIO, IDF_PERFIL, NRO_DIAS_COTACOES) values (1, 2, 3)"),
+      QStringLiteral("insert into FERIADO (DAT_FERIADO) values ('2029-11-15')"),
+      QStringLiteral("insert into FERIADO (DAT_FERIADO) values ('2030-12-25')"),
+      QStringLiteral("insert into FERIADO (DAT_FERIADO) values ('2031-01-01')"),
+      QStringLiteral("insert into FERIADO (DAT_FERIADO) values ('2031-12-25')"),
+      QStringLiteral("insert into ACAO_DESTAQUE (COD_MERCADO, DAT_ACAO, COD_ACAO, IDF_USUARIO, IDF_PERFIL) "
+                     "values (0, '2030-12-30', 'KEEP3', 1, 1)"),
+      QStringLiteral("insert into ACAO_DESTAQUE (COD_MERCADO, DAT_ACAO, COD_ACAO, IDF_USUARIO, IDF_PERFIL) "
+                     "values (0, '2031-01-07', 'KEEP3', 1, 1)"),
+      QStringLiteral("insert into ALTERACAO_ACAO (COD_ACAO_DE, COD_ACAO_PARA, DAT_INCLUSAO) "
+                     "values ('OLD4', 'OLD3', '2001-01-01')"),
+      QStringLiteral("insert into ALTERACAO_BANCO (DAT_ALTERACAO, NRO_ORDEM) values ('2001-01-01', 1)"),
+  });
+  // Every list that names a stock, for both stocks.
+  QStringList listas;
+  for (const char *acao : {"KEEP3", "OLD3"}) {
+    const QString a = QString::fromLatin1(acao);
+    listas << QStringLiteral("insert into ACAO_NEGRITO (COD_ACAO, IDF_USUARIO) values ('%1', 1)").arg(a)
+           << QStringLiteral("insert into ACAO_LISTA_NEGRA (COD_ACAO, IDF_USUARIO) values ('%1', 1)").arg(a)
+           << QStringLiteral("insert into ACAO_USUARIO (COD_ACAO, IDF_USUARIO, IDF_PERFIL) values ('%1', 1, 1)").arg(a)
+           << QStringLiteral("insert into PARAM_LINK_ACAO (DES_LINK_ACAO, IDT_TIPO, COD_ACAO) "
+                             "values ('Site', 'I', '%1')").arg(a)
+           << QStringLiteral("insert into ACAO_LINK_VERIFICA (DES_LINK_ACAO, IDT_TIPO, COD_ACAO) "
+                             "values ('Site', 'I', '%1')").arg(a)
+           << QStringLiteral("insert into ACAO_CART_RECOM "
+                             "(IDF_CART_RECOM, IDF_USUARIO, COD_MERCADO, DAT_CART_RECOM, COD_ACAO) "
+                             "values (1, 1, 0, '2031-01-01', '%1')").arg(a)
+           << QStringLiteral("insert into CORRIGE_COTACAO (COD_ACAO, COD_OPERACAO, DAT_INICIO, VLR_PROPORCAO) "
+                             "values ('%1', 'D', '2001-01-01', 2)").arg(a);
+  }
+  local(listas);
+
+  EXPECT_EQ(ObtemMaxNroDiasCotacoes(), 3);
+  const TDateTime corte = ObtemDatInicioCotacoes(ObtemMaxNroDiasCotacoes(), EncodeDate(2031, 1, 10));
+  EXPECT_EQ(DateToStr(corte), QStringLiteral("02/01/2031"));
+  ExpurgaCotacoes(corte);
+
+  EXPECT_EQ(linhas(QStringLiteral("select distinct COD_ACAO from COTACAO order by 1")),
+            (QStringList{QStringLiteral("KEEP3"), QStringLiteral("ORFA3")}));
+  EXPECT_EQ(linhas(QStringLiteral("select min(DAT_ACAO) from COTACAO")), QStringList{QStringLiteral("02/01/2031")});
+  EXPECT_EQ(linhas(QStringLiteral("select COD_ACAO from ACAO")), QStringList{QStringLiteral("KEEP3")});
+  for (const char *tabela : {"ACAO_NEGRITO", "ACAO_LISTA_NEGRA", "ACAO_USUARIO", "PARAM_LINK_ACAO",
+                             "ACAO_LINK_VERIFICA", "ACAO_CART_RECOM"})
+    EXPECT_EQ(linhas(QStringLiteral("select COD_ACAO from %1").arg(QString::fromLatin1(tabela))),
+              QStringList{QStringLiteral("KEEP3")})
+        << tabela;
+  EXPECT_EQ(linhas(QStringLiteral("select DAT_ACAO from ACAO_DESTAQUE")), QStringList{QStringLiteral("07/01/2031")});
+  // Records of applied central changes stay, whatever their age or stock.
+  EXPECT_EQ(linhas(QStringLiteral("select COD_ACAO from CORRIGE_COTACAO order by 1")),
+            (QStringList{QStringLiteral("KEEP3"), QStringLiteral("OLD3")}));
+  EXPECT_EQ(linhas(QStringLiteral("select count(*) from ALTERACAO_ACAO")), QStringList{QStringLiteral("1")});
+  EXPECT_EQ(linhas(QStringLiteral("select count(*) from ALTERACAO_BANCO")), QStringList{QStringLiteral("1")});
+  // The funds sector stays without stocks; the emptied one goes.
+  EXPECT_EQ(linhas(QStringLiteral("select IDF_SETOR from SETOR order by 1")),
+            (QStringList{QStringLiteral("23"), QStringLiteral("41")}));
+  EXPECT_EQ(linhas(QStringLiteral("select DAT_FERIADO from FERIADO order by 1")),
+            (QStringList{QStringLiteral("01/01/2031"), QStringLiteral("25/12/2031")}));
+}
+
+TEST_F(ManutencaoBanco, CutOffCountsDistinctQuoteDatesOfKnownStocks)
+{
+  local({QStringLiteral("insert into ACAO (COD_ACAO, IDF_SETOR) values ('KEEP3', 23)"),
+         QStringLiteral("insert into ACAO (COD_ACAO, IDF_SETOR) values ('VALE3', 23)"),
+         QStringLiteral("insert into COTACAO (COD_ACAO, DAT_ACAO) values ('KEEP3', '2031-01-02')"),
+         QStringLiteral("insert into COTACAO (COD_ACAO, DAT_ACAO) values ('VALE3', '2031-01-02')"),
+         QStringLiteral("insert into COTACAO (COD_ACAO, DAT_ACAO) values ('KEEP3', '2031-01-03')"),
+         QStringLiteral("insert into COTACAO (COD_ACAO, DAT_ACAO) values ('VALE3', '2031-01-06')"),
+         QStringLiteral("insert into COTACAO (COD_ACAO, DAT_ACAO) values ('KEEP3', '2031-01-07')"),
+         QStringLiteral("insert into COTACAO (COD_ACAO, DAT_ACAO) values ('ORFA3', '2031-01-08')")});
+  struct Caso { int n; TDateTime data; const char *inicio; };
+  const Caso casos[] = {
+      {0, EncodeDate(2031, 1, 10), "07/01/2031"},  // the orphan's later date does not count
+      {2, EncodeDate(2031, 1, 10), "03/01/2031"},
+      {2, EncodeDate(2031, 1, 6), "02/01/2031"},   // counted back from the given date
+      {9, EncodeDate(2031, 1, 10), "02/01/2031"},  // fewer dates: the earliest
+      {2, EncodeDate(2031, 1, 1), "30/12/1899"},   // none: 0
+  };
+  for (const Caso &c : casos)
+    EXPECT_EQ(DateToStr(ObtemDatInicioCotacoes(c.n, c.data)), QString::fromLatin1(c.inicio)) << c.n << ' ' << c.data;
+
+  // Without profiles the purge keeps the latest date only.
+  EXPECT_EQ(ObtemMaxNroDiasCotacoes(), 0);
+  ExpurgaCotacoes(ObtemDatInicioCotacoes(ObtemMaxNroDiasCotacoes(), EncodeDate(2031, 1, 10)));
+  EXPECT_EQ(linhas(QStringLiteral("select COD_ACAO, DAT_ACAO from COTACAO order by 1")),
+            (QStringList{QStringLiteral("KEEP3 07/01/2031"), QStringLiteral("ORFA3 08/01/2031")}));
+  EXPECT_EQ(linhas(QStringLiteral("select COD_ACAO from ACAO")), QStringList{QStringLiteral("KEEP3")});
+}
+
+// ------------------------------------------------------------------ dates
+
+TEST_F(ManutencaoBanco, CareDatesLiveInOneRowCreatedByTheirFirstWriter)
+{
+  fixaDia(QDate(2031, 3, 10));
+  QString dias = QStringLiteral("x");
+  ObtemDiasUltBackup(dias);
+  EXPECT_EQ(dias, QString());
+  AtualizaDatUltBackup();  // creates no row
+  EXPECT_EQ(linhas(QStringLiteral("select count(*) from PARAMETRO_SISTEMA")), QStringList{QStringLiteral("0")});
+
+  GravaDatUltBackup();
+  fixaDia(QDate(2031, 3, 12));
+  GravaDatUltRestore();
+  const QString todas =
+      QStringLiteral("select DAT_ULT_DELECAO, DAT_ULT_BACKUP, DAT_ULT_RESTORE from PARAMETRO_SISTEMA");
+  EXPECT_EQ(linhas(todas), QStringList{QStringLiteral(" 10/03/2031 12/03/2031")});
+  EXPECT_EQ(ObtemDatUltDelecao(), 0);  // a row without the date is left as it is
+  ObtemDiasUltBackup(dias);
+  EXPECT_EQ(dias, QStringLiteral("2"));
+
+  fixaDia(QDate(2031, 3, 17));
+  AtualizaDatUltBackup();
+  GravaDatUltDelecao();
+  EXPECT_EQ(linhas(todas), QStringList{QStringLiteral("17/03/2031 17/03/2031 12/03/2031")});
+  EXPECT_EQ(DateToStr(ObtemDatUltDelecao()), QStringLiteral("17/03/2031"));
+  ObtemDiasUltBackup(dias);
+  EXPECT_EQ(dias, QStringLiteral("0"));
+}
+
+}  // namespace
