@@ -8,13 +8,21 @@
 
 TfrmAbertura *frmAbertura = nullptr;
 
-// The pictures live in the core library, which is static: register them.
 static void initResources() { Q_INIT_RESOURCE(Velbrook); }
+
+void InicializaRecursos()
+{
+  static bool feito = false;
+  if (!feito) {
+    initResources();
+    feito = true;
+  }
+}
 
 TfrmAbertura::TfrmAbertura()
     : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
 {
-  initResources();
+  InicializaRecursos();
   setObjectName(QStringLiteral("frmAbertura"));
   setFixedSize(168, 231);
 

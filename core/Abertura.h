@@ -25,3 +25,6 @@ extern TfrmAbertura *frmAbertura;
 
 // Shows the splash again and paints what is pending (inside waiting loops).
 void ReexibeAbertura();
+
+// Registers the program's pictures (they live in a static library).
+void InicializaRecursos();

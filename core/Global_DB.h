@@ -74,3 +74,14 @@ void RemoveFeriados();
 // False while a movable holiday of this year still has last year's day and
 // month (true on error and when either year has none).
 bool VerificaFeriadosMoveis();
+
+// ------------------------------------------------------------ quote routines
+
+// The newest and oldest quote dates of the market (its condition as
+// ObtemSqlTipoMercado gives it); 0 when there is none.
+TDateTime ObtemDatCotMaxima(const QString &condicaoMercado);
+TDateTime ObtemDatCotMinima(const QString &condicaoMercado);
+
+// Empties the computed highlights of the current market, user and profile
+// (every date), so that the highlights tab computes them again.
+void ZeraDestaques();

@@ -82,20 +82,30 @@ start_private_server() {
       --auth-root-authentication-method=socket --skip-test-db >"$dir/install.log" 2>&1 \
       || die "mariadb-install-db falhou (veja $dir/install.log)"
   fi
-  MYSQL_PORT=$(free_port "$port")
-  echo "$MYSQL_PORT" >"$dir/port"
-  mariadbd --no-defaults --datadir="$dir/data" --socket="$MYSQL_SOCKET" \
-    --pid-file="$MYSQL_PIDFILE" --port="$MYSQL_PORT" --bind-address=127.0.0.1 \
-    --skip-name-resolve --log-error="$dir/mariadbd.err" "${user_opt[@]}" \
-    --character-set-server=utf8mb4 --collation-server=utf8mb4_unicode_ci \
-    --innodb-buffer-pool-size=128M --innodb-flush-log-at-trx-commit=2 \
-    --max-connections=200 >/dev/null 2>&1 &
-  local i
-  for i in $(seq 1 300); do
-    if mysqladmin --no-defaults --socket="$MYSQL_SOCKET" -uroot ping >/dev/null 2>&1; then
-      return 0
-    fi
-    sleep 0.1
+  # Another server may take the free port first: try a few.
+  local attempt pid i
+  for attempt in 1 2 3 4 5; do
+    MYSQL_PORT=$(free_port "$port")
+    : >"$dir/mariadbd.err"
+    mariadbd --no-defaults --datadir="$dir/data" --socket="$MYSQL_SOCKET" \
+      --pid-file="$MYSQL_PIDFILE" --port="$MYSQL_PORT" --bind-address=127.0.0.1 \
+      --skip-name-resolve --log-error="$dir/mariadbd.err" "${user_opt[@]}" \
+      --character-set-server=utf8mb4 --collation-server=utf8mb4_unicode_ci \
+      --innodb-buffer-pool-size=128M --innodb-flush-log-at-trx-commit=2 \
+      --max-connections=200 >/dev/null 2>&1 &
+    pid=$!
+    for i in $(seq 1 300); do
+      if mysqladmin --no-defaults --socket="$MYSQL_SOCKET" -uroot ping >/dev/null 2>&1; then
+        echo "$MYSQL_PORT" >"$dir/port"
+        return 0
+      fi
+      kill -0 "$pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+    grep -q 'Address already in use' "$dir/mariadbd.err" 2>/dev/null || break
+    port=$((MYSQL_PORT + 1))
   done
   tail -20 "$dir/mariadbd.err" >&2 2>/dev/null
   die "o servidor MariaDB privado não iniciou (veja $dir/mariadbd.err)"

@@ -3,6 +3,8 @@
 
 int main(int argc, char **argv)
 {
+  // The programs run with a Brazilian time locale (dates as dd/MM/yyyy).
+  qputenv("LC_TIME", "pt_BR.UTF-8");
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
     qputenv("QT_QPA_PLATFORM", "offscreen");
   if (qEnvironmentVariableIsEmpty("VELBROOK_SOURCE_DIR"))

@@ -1,0 +1,198 @@
+#include "core/Abertura.h"
+#include "core/Global.h"
+#include "core/Inicializacao.h"
+#include "core/Mensagem.h"
+#include "core/MenuPrincipal.h"
+#include "core/Telas.h"
+#include "core/Usuario.h"
+#include "platform/Clock.h"
+#include "platform/ShellOpen.h"
+#include "registers/Feriados.h"
+#include "tests/support/DataModuleFixture.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMenuBar>
+#include <QScreen>
+#include <QTest>
+
+namespace {
+
+void salvaTela(QWidget *w, const QString &nome)
+{
+  const QString dir = qEnvironmentVariable("VELBROOK_SCREENSHOT_DIR");
+  if (dir.isEmpty())
+    return;
+  QDir().mkpath(dir);
+  for (int i = 0; i < 10; ++i) {
+    QCoreApplication::processEvents();
+    QTest::qWait(30);
+  }
+  w->grab().save(QDir(dir).filePath(nome + QStringLiteral(".png")));
+  if (QScreen *s = QGuiApplication::primaryScreen())
+    s->grabWindow(0).save(QDir(dir).filePath(nome + QStringLiteral("-tela.png")));
+}
+
+class Inicializacao : public DataModuleTest {
+protected:
+  void SetUp() override
+  {
+    DataModuleTest::SetUp();
+    if (HasFatalFailure())
+      return;
+    ShellOpen::setOpener([this](const QString &what) { m_abertos << what; return true; });
+    RegistraTelasCadastros();
+  }
+  void TearDown() override
+  {
+    ShellOpen::setOpener({});
+    LiberaTelas();
+    delete frmMenuPrincipal;
+    frmMenuPrincipal = nullptr;
+    delete frmAbertura;
+    frmAbertura = nullptr;
+    for (QDialog **f : {reinterpret_cast<QDialog **>(&frmSenhaUsuario), reinterpret_cast<QDialog **>(&frmUsuario),
+                        reinterpret_cast<QDialog **>(&frmNovaSenha), reinterpret_cast<QDialog **>(&frmEsqueciSenha)}) {
+      delete *f;
+      *f = nullptr;
+    }
+    DataModuleTest::TearDown();
+  }
+  // Runs the start-up; the code the program ended with, or -1 when it went on.
+  int inicia()
+  {
+    try {
+      ExecutaInicializacao();
+    } catch (const ProgramEnd::Encerrado &e) {
+      return e.codigo;
+    }
+    return -1;
+  }
+  QStringList m_abertos;
+};
+
+TEST_F(Inicializacao, StartUpFailuresShowTheirMessageAndEndWithoutStoringAnything)
+{
+  const QString arquivo = pastaDados() + QStringLiteral("ACOES.FDB");
+  EXPECT_EQ(inicia(), 1);  // no database and no backup
+  ASSERT_EQ(m_dialogos->texts().size(), 1);
+  EXPECT_EQ(m_dialogos->texts().first(),
+            QStringLiteral("Falha ao tentar conectar o banco \"") + arquivo
+                + QStringLiteral("\". Verifique o ANTIVÍRUS. Se não resolver, faça o download da nova versão e "
+                                 "reinstale o sistema."));
+  EXPECT_EQ(m_abertos, QStringList{QStringLiteral("https://localhost")});
+  EXPECT_EQ(frmAbertura, nullptr);  // the splash is closed before the end
+  EXPECT_FALSE(QFileInfo::exists(arquivo));
+}
+
+TEST_F(Inicializacao, MissingCentralDriverAndABusyDatabaseHaveTheirOwnTexts)
+{
+  restauraBancoLocal();
+  TdtmTabelas::s_driverRemoto = QStringLiteral("QMYSQL_AUSENTE");
+  m_dtm = std::make_unique<TdtmTabelas>();
+  dtmTabelas = m_dtm.get();
+  TdtmTabelas::s_driverRemoto = QStringLiteral("QMYSQL");
+  EXPECT_EQ(inicia(), 1);
+  EXPECT_EQ(m_dialogos->texts(),
+            QStringList{QStringLiteral("Falha ao tentar conectar o banco MySQL. Verifique o ANTIVÍRUS. Se não "
+                                       "resolver, faça o download da nova versão e reinstale o sistema.")});
+  EXPECT_EQ(m_abertos.size(), 1);
+}
+
+TEST_F(Inicializacao, FreshInstallationRegistersAndReachesTheMainWindow)
+{
+  restauraBancoLocal();
+  // The registration dialog comes with the sign-in work: here it just says OK.
+  m_dialogos->onModal([](QDialog &d) {
+    EXPECT_EQ(d.objectName(), QStringLiteral("frmUsuario"));
+    EXPECT_TRUE(g_idc_novo_usuario);
+    g_cpf_usuario = QStringLiteral("12345678909");  // what a registration leaves behind
+    g_idf_usuario = 1;
+    g_idf_perfil = 1;
+    return int(QDialog::Accepted);
+  });
+  EXPECT_EQ(inicia(), -1);
+  EXPECT_TRUE(m_dialogos->texts().isEmpty()) << m_dialogos->texts().join(QLatin1Char('|')).toStdString();
+  ASSERT_NE(frmMenuPrincipal, nullptr);
+  EXPECT_TRUE(frmMenuPrincipal->isVisible());
+  EXPECT_TRUE(frmMenuPrincipal->isEnabled());
+  EXPECT_FALSE(g_idc_novo_usuario);
+  EXPECT_EQ(frmAbertura, nullptr);
+  EXPECT_FALSE(g_lis_feriados.isEmpty());  // this year's holidays came from the server
+  EXPECT_TRUE(frmMenuPrincipal->tmrMenuPrincipal->isActive());
+  EXPECT_EQ(frmMenuPrincipal->tmrMenuPrincipal->interval(), 300000);
+
+  // The menus as a user sees them.
+  QStringList menus;
+  for (QAction *a : frmMenuPrincipal->menuBar()->actions())
+    menus << a->text();
+  EXPECT_EQ(menus, (QStringList{QStringLiteral("&Arquivo"), QStringLiteral("&Cadastros"), QStringLiteral("&Operações"),
+                                QStringLiteral("A&nálises"), QStringLiteral("Relatórios"), QStringLiteral("A&juda")}));
+  EXPECT_FALSE(frmMenuPrincipal->miteZerarSenha->isVisible());  // not the administrator
+  EXPECT_TRUE(frmMenuPrincipal->miteSair->isEnabled());
+  salvaTela(frmMenuPrincipal, QStringLiteral("menu-principal"));
+  frmMenuPrincipal->miteCadastros->popup(frmMenuPrincipal->mapToGlobal(QPoint(60, 20)));
+  salvaTela(frmMenuPrincipal, QStringLiteral("menu-cadastros"));
+  frmMenuPrincipal->miteCadastros->hide();
+
+  // Closing and answering No keeps the program going and stores nothing.
+  m_dialogos->clear();
+  m_dialogos->answer(false);
+  frmMenuPrincipal->close();
+  EXPECT_TRUE(frmMenuPrincipal->isVisible());
+  EXPECT_EQ(m_dialogos->texts(), QStringList{QStringLiteral("Tem certeza que quer sair do sistema?")});
+}
+
+TEST_F(Inicializacao, MissingYearOfHolidaysOpensTheEditorAndCancelRemovesIt)
+{
+  restauraBancoLocal();
+  const int ano = Clock::hoje().year();
+  executaCentral(QStringLiteral("delete from feriado where year(dat_feriado) >= %1;"
+                                "insert into feriado values ('%2-01-01','CONFRATERNIZAÇÃO UNIVERSAL','S','S'),"
+                                "('%2-02-16','CARNAVAL','N','S');")
+                     .arg(ano).arg(ano - 1));
+  m_dialogos->onModal([](QDialog &d) {
+    EXPECT_EQ(d.objectName(), QStringLiteral("frmFeriados"));
+    EXPECT_TRUE(g_idc_abertura_feriados);
+    return int(QDialog::Rejected);
+  });
+  EXPECT_EQ(inicia(), 0);
+  EXPECT_EQ(consultaCentral(QStringLiteral("select count(*) from feriado where year(dat_feriado) = %1").arg(ano)),
+            QStringLiteral("0"));
+  EXPECT_EQ(consultaCentral(QStringLiteral("select count(*) from feriado")), QStringLiteral("2"));
+}
+
+TEST_F(Inicializacao, MenuAccessIsRecordedExceptForTheAdministrator)
+{
+  conecta();
+  g_des_servidor = QStringLiteral("127.0.0.1");
+  frmMenuPrincipal = new TfrmMenuPrincipal();
+  g_cpf_usuario = QStringLiteral("12345678909");
+  g_parame.cod_mercado = 4;
+  frmMenuPrincipal->miteManual->trigger();
+  g_cpf_usuario = cpfAdministrador();
+  frmMenuPrincipal->miteManual->trigger();
+  EXPECT_EQ(consultaCentral(QStringLiteral("select concat_ws('|', cpf_usuario, cod_mercado, idf_item_menu) "
+                                           "from acesso_item_menu")),
+            QStringLiteral("12345678909|4|21"));
+}
+
+TEST_F(Inicializacao, UncaughtExceptionIsLoggedAndEndsTheProgram)
+{
+  conecta();
+  g_des_servidor = QStringLiteral("127.0.0.1");
+  MostraMensagem(QStringLiteral("Aguarde. Calculando os indicadores..."));
+  try {
+    appevMenuPrincipalException(QStringLiteral("falha inesperada"));
+    ADD_FAILURE() << "the program should have ended";
+  } catch (const ProgramEnd::Encerrado &) {
+  }
+  EXPECT_EQ(frmMensagem, nullptr);
+  EXPECT_EQ(m_dialogos->texts(),
+            QStringList{QStringLiteral("O sistema encontrou um erro inesperado e será encerrado.")});
+  EXPECT_EQ(consultaCentral(QStringLiteral("select concat(des_erro, '|', msg_erro) from log_erro_sistema")),
+            QStringLiteral("appevMenuPrincipal Exception|falha inesperada"));
+}
+
+}  // namespace
