@@ -1,0 +1,3 @@
+#include "core/DadosUsuario.h"
+
+void RemoveUsuarioLocal(const QString &) {}

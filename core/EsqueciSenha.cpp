@@ -1,0 +1,5 @@
+#include "core/EsqueciSenha.h"
+
+TfrmEsqueciSenha *frmEsqueciSenha = nullptr;
+
+TfrmEsqueciSenha::TfrmEsqueciSenha() { setObjectName(QStringLiteral("frmEsqueciSenha")); }

@@ -1,0 +1,5 @@
+#include "core/SenhaUsuario.h"
+
+TfrmSenhaUsuario *frmSenhaUsuario = nullptr;
+
+TfrmSenhaUsuario::TfrmSenhaUsuario() { setObjectName(QStringLiteral("frmSenhaUsuario")); }
