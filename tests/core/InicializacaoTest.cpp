@@ -9,11 +9,15 @@
 #include "core/SenhaUsuario.h"
 #include "core/Usuario.h"
 #include "platform/Clock.h"
+#include "platform/Settings.h"
 #include "platform/ShellOpen.h"
 #include "registers/Feriados.h"
 #include "tests/support/DataModuleFixture.h"
 
 #include <QDir>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTcpServer>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMenuBar>
@@ -101,6 +105,45 @@ TEST_F(Inicializacao, MissingCentralDriverAndABusyDatabaseHaveTheirOwnTexts)
             QStringList{QStringLiteral("Falha ao tentar conectar o banco MySQL. Verifique o ANTIVÍRUS. Se não "
                                        "resolver, faça o download da nova versão e reinstale o sistema.")});
   EXPECT_EQ(m_abertos.size(), 1);
+}
+
+TEST_F(Inicializacao, DatabaseInUseSaysTheSystemIsAlreadyRunning)
+{
+  restauraBancoLocal();
+  const QString arquivo = pastaDados() + QStringLiteral("ACOES.FDB");
+  QProcess holder;  // another program holding the database
+  holder.start(QStandardPaths::findExecutable(QStringLiteral("isql-fb")),
+               {QStringLiteral("-q"), QStringLiteral("-user"), QStringLiteral("SYSDBA"), arquivo});
+  ASSERT_TRUE(holder.waitForStarted());
+  holder.write("select 1 from rdb$database;\n");
+  ASSERT_TRUE(holder.waitForReadyRead(10000));
+  EXPECT_EQ(inicia(), 1);
+  EXPECT_EQ(m_dialogos->texts(), QStringList{QStringLiteral("Falha ao tentar conectar o banco \"") + arquivo
+                                             + QStringLiteral("\". O sistema já está sendo executado.")});
+  EXPECT_TRUE(m_abertos.isEmpty());  // no web site for this one
+  holder.write("quit;\n");
+  holder.closeWriteChannel();
+  holder.waitForFinished(10000);
+}
+
+TEST_F(Inicializacao, KeepAliveReadsTheUserRowAndEndsWhenTheServerIsGone)
+{
+  conecta();
+  g_des_servidor = QStringLiteral("127.0.0.1");
+  frmMenuPrincipal = new TfrmMenuPrincipal();
+  g_cpf_usuario = cpfAdministrador();
+  frmMenuPrincipal->tmrMenuPrincipalTimer();
+  EXPECT_TRUE(m_dialogos->texts().isEmpty());
+  EXPECT_EQ(consultaCentral(QStringLiteral("select count(*) from log_erro_sistema")), QStringLiteral("0"));
+
+  QTcpServer probe;  // a port nothing listens on any more
+  ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+  const quint16 closed = probe.serverPort();
+  probe.close();
+  defineConfiguracao(Settings::ServidorPorta, QString::number(closed));
+  EXPECT_THROW(frmMenuPrincipal->tmrMenuPrincipalTimer(), ProgramEnd::Encerrado);
+  EXPECT_EQ(m_dialogos->texts(),
+            QStringList{QStringLiteral("Falha ao tentar conectar o servidor, banco MySQL fora do ar.")});
 }
 
 TEST_F(Inicializacao, FreshInstallationRegistersAndReachesTheMainWindow)
