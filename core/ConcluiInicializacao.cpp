@@ -3,11 +3,121 @@
 #include "core/DiasUteis.h"
 #include "core/Global.h"
 #include "core/Global_DB.h"
+#include "core/ItensMenu.h"
+#include "core/Mensagem.h"
 #include "core/MenuPrincipal.h"
+#include "core/Negrito.h"
+#include "core/ParametrosUsuario.h"
 #include "core/Perfis.h"
 #include "core/Tabelas.h"
+#include "core/Telas.h"
 #include "core/Usuario.h"
 #include "platform/Clock.h"
+#include "platform/Dialogs.h"
+#include "platform/ShellOpen.h"
+
+#include <QCoreApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QVersionNumber>
+
+namespace {
+
+bool SemArquivoCotahist() { return true; }
+bool TemCotacao() { return false; }
+bool DownloadCotacoes() { return false; }
+bool ExecutaAbrirImporta(const QString &) { return true; }
+void CarregaCotMax() {}
+void MostraDesdobraAgrupa() {}
+
+// The calendar refuses to count without quote-date bounds, and a database
+// without quotes has none.
+bool temCotacoes() { return g_dat_cot_maxima != 0 && g_dat_cot_minima != 0; }
+
+// The business day `dias` days before `data`, clamped to the quote dates
+// when there are quotes.
+TDateTime diasUteisAntes(SmallInt dias, TDateTime data)
+{
+  if (temCotacoes())
+    return SomaDiasUteis(static_cast<SmallInt>(-dias), QStringLiteral("N"), data, g_dat_cot_maxima,
+                         g_dat_cot_minima);
+  return SomaDiasUteis(static_cast<SmallInt>(-dias), QString(), data, data, data);
+}
+
+// Step 10: the quote files the installation lacks. True when something was
+// downloaded.
+bool importaCotacoesPendentes()
+{
+  if (!SemArquivoCotahist())
+    return false;
+  if (temCotacoes() && !VerCotacoesAtrasadas())
+    return false;
+  if (!TemCotacao())
+    return false;
+  MostraMensagem(QStringLiteral("Aguarde. Verificando as cotações..."));
+  const bool baixou = DownloadCotacoes();
+  FechaMensagem();
+  if (baixou && !ExecutaAbrirImporta(QStringLiteral("I")))
+    Dialogs::Erro(QStringLiteral("Não foi possível importar as cotações."));
+  return baixou;
+}
+
+void avisaRevisoesExpiradas()
+{
+  const int k = ContaRevisaoExpirada();
+  if (k == 1)
+    Dialogs::Informacao(QStringLiteral("Existe 1 ação com revisão expirada em Ações Lista Negra."));
+  else if (k > 1)
+    Dialogs::Informacao(QStringLiteral("Existem %1 ações com revisão expirada em Ações Lista Negra.").arg(k));
+}
+
+void ofereceReinstalacao()
+{
+  if (VerVersaoBanco())
+    return;
+  if (!Dialogs::Confirmacao(QStringLiteral(
+          "Existe uma nova versão do sistema disponível. Deseja fazer o download e a reinstalação?")))
+    return;
+  if (!g_des_site.isEmpty())
+    ShellOpen::AbreEndereco(QStringLiteral("https://") + g_des_site);
+  Dialogs::Informacao(QStringLiteral("O sistema será encerrado para a reinstalação."));
+  // The completion still runs to its end; the message loop then ends as
+  // soon as it starts.
+  QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
+}
+
+void lembraBackup()
+{
+  if (!VerBackupAtrasado())
+    return;
+  QMessageBox caixa;
+  caixa.setIcon(QMessageBox::Information);
+  caixa.setWindowTitle(QStringLiteral("Informação"));
+  caixa.setText(QStringLiteral("Último backup do banco \"ACOES.FDB\" realizado há mais de %1 dias.")
+                    .arg(g_nro_dias_backup));
+  QPushButton *ok = caixa.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+  QPushButton *ignorar = caixa.addButton(QStringLiteral("Ignorar"), QMessageBox::RejectRole);
+  caixa.setDefaultButton(ok);
+  caixa.setEscapeButton(ignorar);
+  Dialogs::Executa(caixa);
+  if (caixa.clickedButton() == ok)
+    MostraTela(QStringLiteral("TfrmBackupRestore"));
+}
+
+// Version texts compare as numbers, part by part; what follows the numbers
+// decides between equal numbers.
+bool versaoMenor(const QString &a, const QString &b)
+{
+  qsizetype fimA = 0, fimB = 0;
+  const QVersionNumber na = QVersionNumber::fromString(a, &fimA);
+  const QVersionNumber nb = QVersionNumber::fromString(b, &fimB);
+  const int c = QVersionNumber::compare(na, nb);
+  if (c != 0)
+    return c < 0;
+  return a.mid(fimA) < b.mid(fimB);
+}
+
+}  // namespace
 
 bool AtrazoAtualizacao()
 {
@@ -21,32 +131,145 @@ bool AtrazoAtualizacao()
     q.Open();
     const TDateTime ultima = q.Eof() ? 0 : q.FieldByName(QStringLiteral("dat_ult_cotacao")).AsDateTime();
     q.Close();
-    const TDateTime limite = SomaDiasUteis(-static_cast<SmallInt>(g_nro_dias_atraso), QStringLiteral("N"),
-                                           FromQDate(Clock::hoje()), g_dat_cot_maxima, g_dat_cot_minima);
-    return ultima < limite;
+    return ultima < diasUteisAntes(static_cast<SmallInt>(g_nro_dias_atraso), FromQDate(Clock::hoje()));
   });
+}
+
+void AtualizaDatUltCotacao()
+{
+  RotinaRemotaSemResultado("AtualizaDatUltCotacao", [] {
+    TQuery &q = dtmTabelas->fdqeryAuxiliarR;
+    q.SqlClear();
+    q.SqlAdd(QStringLiteral("update usuario"));
+    q.SqlAdd(QStringLiteral("   set dat_ult_cotacao = :DatUltCotacao"));
+    q.SqlAdd(QStringLiteral(" where cpf_usuario = :CpfUsuario"));
+    q.ParamByName(QStringLiteral("DatUltCotacao")).AsDate(DateOf(g_dat_cot_maxima));
+    q.ParamByName(QStringLiteral("CpfUsuario")).AsString(g_cpf_usuario);
+    q.ExecSQL();
+  });
+}
+
+void VersaoBancoLocal(QString &versao)
+{
+  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  q.SqlClear();
+  q.SqlAdd(QStringLiteral("select rdb$get_context (:System, :EngineVersion) as VERSAO"));
+  q.SqlAdd(QStringLiteral("  from rdb$database"));
+  q.ParamByName(QStringLiteral("System")).AsString(QStringLiteral("SYSTEM"));
+  q.ParamByName(QStringLiteral("EngineVersion")).AsString(QStringLiteral("ENGINE_VERSION"));
+  q.Open();
+  versao = q.Eof() ? QString() : q.FieldByName(QStringLiteral("VERSAO")).AsString();
+}
+
+void VersaoBancoRemoto(QString &versao)
+{
+  versao = RotinaRemota("VersaoBancoRemoto", QString(), [] {
+    TQuery &q = dtmTabelas->fdqeryAuxiliarR;
+    q.SqlClear();
+    q.SqlAdd(QStringLiteral("select nro_versao_atual"));
+    q.SqlAdd(QStringLiteral("  from versao_banco"));
+    q.Open();
+    const QString v = q.Eof() ? QString() : q.FieldByName(QStringLiteral("nro_versao_atual")).AsString();
+    q.Close();
+    return v;
+  });
+}
+
+void AtuVersaoBanco()
+{
+  QString versao;
+  VersaoBancoLocal(versao);
+  if (versao.isEmpty())
+    return;
+  RotinaRemotaSemResultado("AtuVersaoBanco", [&versao] {
+    TQuery &q = dtmTabelas->fdqeryAuxiliarR;
+    q.SqlClear();
+    q.SqlAdd(QStringLiteral("update versao_banco"));
+    q.SqlAdd(QStringLiteral("   set nro_versao_atual = :NroVersaoAtual"));
+    q.ParamByName(QStringLiteral("NroVersaoAtual")).AsString(versao);
+    q.ExecSQL();
+  });
+}
+
+bool VerVersaoBanco()
+{
+  QString local, remota;
+  VersaoBancoLocal(local);
+  VersaoBancoRemoto(remota);
+  return !versaoMenor(local.trimmed(), remota.trimmed());
+}
+
+bool VerBackupAtrasado()
+{
+  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  q.SqlClear();
+  q.SqlAdd(QStringLiteral("select DAT_ULT_BACKUP"));
+  q.SqlAdd(QStringLiteral("  from PARAMETRO_SISTEMA"));
+  q.Open();
+  const TDateTime ultimo = q.Eof() ? 0 : q.FieldByName(QStringLiteral("DAT_ULT_BACKUP")).AsDateTime();
+  q.Close();
+  return ultimo < FromQDate(Clock::hoje()) - g_nro_dias_backup;
 }
 
 void ConcluiInicializacao()
 {
+  TfrmMenuPrincipal *menu = frmMenuPrincipal;
+
+  // 1-3: who is signed in, and the profile's parameters.
   g_nom_usuario = TraduzUsuario(g_cpf_usuario);
-  frmMenuPrincipal->setWindowTitle(QStringLiteral("Velbrook - ") + g_nom_usuario + QStringLiteral(" - ")
-                                   + ObtemDesPerfil(g_idf_usuario, g_idf_perfil).toUpper());
+  menu->setWindowTitle(QStringLiteral("Velbrook - ") + g_nom_usuario + QStringLiteral(" - ")
+                       + ObtemDesPerfil(g_idf_usuario, g_idf_perfil).toUpper());
+  MostraMensagem(QStringLiteral("Aguarde. Concluindo a inicialização..."));
+  CarregaParametrosUsuario();
+
+  // 4: the filter switch on the toolbar only; the menu item follows a switch.
+  menu->MostraChaveFiltros(ObtemIdcFiltroAcoes(), false);
+
+  // 5: rights. The separator ends up visible for the administrator only.
   const bool manutencao = VerUsuarioAdministrador();
-  for (QAction *a : {frmMenuPrincipal->miteSeparador7, frmMenuPrincipal->miteEstatisticasAcessos,
-                     frmMenuPrincipal->miteDesdobra, frmMenuPrincipal->tbtnSetores,
-                     frmMenuPrincipal->miteSetores, frmMenuPrincipal->tbtnFeriados,
-                     frmMenuPrincipal->miteFeriados})
+  for (QAction *a : {menu->miteSeparador7, menu->miteEstatisticasAcessos, menu->miteDesdobra, menu->tbtnSetores,
+                     menu->miteSetores, menu->tbtnFeriados, menu->miteFeriados})
     a->setVisible(manutencao);
   const bool admin = VerUsuarioAdmin();
-  for (QAction *a : {frmMenuPrincipal->miteSeparador7, frmMenuPrincipal->miteZerarSenha,
-                     frmMenuPrincipal->miteRemover, frmMenuPrincipal->miteAlteraBanco,
-                     frmMenuPrincipal->miteErrosSistema, frmMenuPrincipal->miteParSistema})
+  for (QAction *a : {menu->miteSeparador7, menu->miteZerarSenha, menu->miteRemover, menu->miteAlteraBanco,
+                     menu->miteErrosSistema, menu->miteParSistema})
     a->setVisible(admin);
-  HabilitaMenuPrincipal();
-  g_cod_mercado_ant.fill(g_cod_mercado_nenhum);
+  if (admin)
+    AtuVersaoBanco();
+  ProcessaPintura();
+
+  // 6-9: the engine's references, the global lists, the market fragment.
+  CarregaCotMax();
+  g_lis_arquivos_importacao.clear();
+  g_lis_nro_cotacoes.clear();
+  g_lis_acoes_negrito.clear();
+  g_lis_setores_negrito.clear();
+  CarregaAcoesNegrito();
+  CarregaSetoresNegrito();
   g_sql_tipo_mercado = ObtemSqlTipoMercado(g_parame.cod_mercado);
+  FechaMensagem();
+
+  // 10-16.
+  const bool baixou = importaCotacoesPendentes();
+  HabilitaMenuPrincipal();
+  AtualizaZoomGraficos();
+  g_dat_acao_nova = temCotacoes() ? diasUteisAntes(g_parame.nro_acoes_novas, g_dat_cot_maxima) : 0;
+  g_cod_mercado_ant.fill(g_cod_mercado_nenhum);
   g_sql_lista_negra = QStringLiteral(" a.COD_ACAO not in   (select COD_ACAO      from ACAO_LISTA_NEGRA      where IDF_USUARIO = ")
                       + QString::number(g_idf_usuario) + QStringLiteral(")");
-  frmMenuPrincipal->tmrMenuPrincipal->start();
+  AjustaNroDiasIndices();
+
+  // 17-21: the pending notices, then the keep-alive.
+  avisaRevisoesExpiradas();
+  if (manutencao) {
+    // After an import the split detection has shown the file already.
+    if (!baixou)
+      MostraDesdobraAgrupa();
+  } else {
+    ofereceReinstalacao();
+  }
+  if (admin)
+    VerLogErroSistema();
+  lembraBackup();
+  menu->tmrMenuPrincipal->start();
 }

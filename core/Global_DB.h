@@ -7,6 +7,7 @@
 #include "platform/Exception.h"
 
 #include <QString>
+#include <cstdint>
 #include <utility>
 
 // Finds the server's address and tests its MySQL port; returns only when the
@@ -81,6 +82,15 @@ bool VerificaFeriadosMoveis();
 // ObtemSqlTipoMercado gives it); 0 when there is none.
 TDateTime ObtemDatCotMaxima(const QString &condicaoMercado);
 TDateTime ObtemDatCotMinima(const QString &condicaoMercado);
+
+// The profile's stock-filter switch for the current market ("S": on); empty
+// without a parameter row.
+QString ObtemIdcFiltroAcoes();
+
+// The user's black-listed stocks of the current market (g_sql_tipo_mercado)
+// whose review month lies before the first month of the previous review
+// quarter: the ones more than a quarter overdue.
+int16_t ContaRevisaoExpirada();
 
 // Empties the computed highlights of the current market, user and profile
 // (every date), so that the highlights tab computes them again.

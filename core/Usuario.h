@@ -1,19 +1,97 @@
 #pragma once
-// User registration and update, and the user lookups.
+// User registration and update, and the user routines other units share:
+// the CPF check digits and text forms, the central CPF and name look-ups,
+// the local CPF look-up and the telephone text.
 
 #include <QDialog>
 #include <QString>
 #include <cstdint>
 
+class QCheckBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QStatusBar;
+
+// Registration ("Novo Usuário", g_idc_novo_usuario set) or update of the
+// signed-in user ("Atualizar Usuário"). OK only after a registration, which
+// leaves the new user and profile current; update mode closes with Cancel.
 class TfrmUsuario : public QDialog {
   Q_OBJECT
 public:
   TfrmUsuario();
+
+  QFrame *pnlUsuario = nullptr;
+  QPushButton *bbtnInclui = nullptr;
+  QPushButton *bbtnRemove = nullptr;
+  QLabel *lblCPFUsuario = nullptr;
+  QLineEdit *medtCPFUsuario = nullptr;
+  QLabel *lblNomUsuario = nullptr;
+  QLineEdit *editNomUsuario = nullptr;
+  QLabel *lblEMail = nullptr;
+  QLineEdit *editEMail = nullptr;
+  QLabel *lblTelefone = nullptr;
+  QLineEdit *medtNroDDD = nullptr;
+  QLineEdit *medtNroTelefone = nullptr;
+  QLabel *lblSenha = nullptr;
+  QLineEdit *editSenha = nullptr;
+  QCheckBox *cboxMostrarSenha = nullptr;
+  QPushButton *btnFechar = nullptr;
+  QStatusBar *sbarUsuario = nullptr;
+
+  void FormShow();
+  void FormClose();
+  void bbtnIncluiClick();
+  void bbtnRemoveClick();
+  void btnFecharClick();
+  void cboxMostrarSenhaClick();
+
+  // Mode "I" resets the dialog for a registration; "S" loads the signed-in
+  // user's central row.
+  void AtualizarUsuario(const QString &modo);
+  void CarregaCamposUsuario();
+  // "Inc" or "Rem": that button's caption bold in navy, the other normal.
+  void DestacaBotaoUsuario(const QString &botao);
+  // Mode "I" or "A"; origin "N" (Inc) or "F" (Fechar). True when the dialog
+  // may close; a failed field check sets g_idc_erro_validacao_usuario.
+  bool ValidaUsuario(const QString &modo, const QString &origem);
+  // CPF, name and password all empty.
+  bool VerCamposUsuarioVazios() const;
+  bool IncluiUsuario();
+  void AtualizaUsuario();
+
+  // The CPF field's digits (the mask's literals left out; blanks of a partly
+  // typed CPF kept as blanks).
+  QString TextoCpf() const;
+  // The telephone field as shown, ten positions with its blanks.
+  QString TextoTelefone() const;
+
+  void done(int r) override;
+
+protected:
+  void showEvent(QShowEvent *event) override;
+  bool eventFilter(QObject *obj, QEvent *event) override;
 };
 
 extern TfrmUsuario *frmUsuario;
 
+// The last check of the dialog stopped at a failed field (it stays open).
+extern bool g_idc_erro_validacao_usuario;
+
 // The local user's CPF; empty when unknown.
 QString ObtemCpfUsuario(int32_t idfUsuario);
-// The central user's name; empty when unknown (errors logged).
+// The central user's name; empty when unknown or on failure (shown, logged).
 QString TraduzUsuario(const QString &cpf);
+// True when the CPF must not be registered (it exists centrally, or the test
+// failed); the reason in g_des_msg_validacao.
+bool VerificaCpfUsuario(const QString &cpf);
+// Eleven decimal digits whose two check digits fit (modulo 11).
+bool VerCpfValido(const QString &cpf);
+// Trimmed, without "." and "-".
+QString RemoveFormatacaoCpf(const QString &texto);
+// Decimal digits among the first (length mod 256) characters.
+uint8_t ObtemQtdDigitos(const QString &texto);
+// The blanks, then the digits with "-" before the last four; other
+// characters dropped (" 1234-5678", "12345-6789").
+QString FormataTelefone(const QString &texto);

@@ -9,13 +9,17 @@
 #include "core/SenhaUsuario.h"
 #include "core/Usuario.h"
 #include "platform/Clock.h"
+#include "platform/Processes.h"
 #include "platform/Settings.h"
 #include "platform/ShellOpen.h"
 #include "registers/Feriados.h"
 #include "tests/support/DataModuleFixture.h"
 
+#include <QComboBox>
 #include <QDir>
+#include <QLineEdit>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QFileInfo>
@@ -50,8 +54,19 @@ protected:
       return;
     ShellOpen::setOpener([this](const QString &what) { m_abertos << what; return true; });
     RegistraTelasCadastros();
+    // The start-up ends any launcher of this user: let it see none, so that
+    // it never touches the processes of other tests running beside it.
+    Processes::usaRaizProc(m_procVazio.path());
   }
   void TearDown() override
+  {
+    TearDownProgramState();
+    ShellOpen::setOpener({});
+    Processes::usaRaizProc(QString());
+    DataModuleTest::TearDown();
+  }
+  // What a program run leaves in memory: its windows and forms.
+  void TearDownProgramState()
   {
     ShellOpen::setOpener({});
     LiberaTelas();
@@ -64,7 +79,9 @@ protected:
       delete *f;
       *f = nullptr;
     }
-    DataModuleTest::TearDown();
+    if (m_dtm)
+      m_dtm->FechaConexoes();
+    ShellOpen::setOpener([this](const QString &what) { m_abertos << what; return true; });
   }
   // Runs the start-up; the code the program ended with, or -1 when it went on.
   int inicia()
@@ -77,6 +94,7 @@ protected:
     return -1;
   }
   QStringList m_abertos;
+  QTemporaryDir m_procVazio;
 };
 
 TEST_F(Inicializacao, StartUpFailuresShowTheirMessageAndEndWithoutStoringAnything)
@@ -188,6 +206,58 @@ TEST_F(Inicializacao, FreshInstallationRegistersAndReachesTheMainWindow)
   frmMenuPrincipal->close();
   EXPECT_TRUE(frmMenuPrincipal->isVisible());
   EXPECT_EQ(m_dialogos->texts(), QStringList{QStringLiteral("Tem certeza que quer sair do sistema?")});
+}
+
+// A person at the keyboard: the registration, then a restart that signs in.
+TEST_F(Inicializacao, RegistersThenSignsInAfterARestart)
+{
+  restauraBancoLocal();
+  m_dialogos->onModal([](QDialog &d) {
+    EXPECT_EQ(d.objectName(), QStringLiteral("frmUsuario"));
+    auto *f = static_cast<TfrmUsuario *>(&d);
+    d.show();
+    f->medtCPFUsuario->setText(QStringLiteral("52998224725"));
+    f->editNomUsuario->setText(QStringLiteral("Ana Souza"));
+    f->editEMail->setText(QStringLiteral("ana@exemplo.com.br"));
+    f->medtNroDDD->setText(QStringLiteral("11"));
+    f->medtNroTelefone->setText(QStringLiteral("987654321"));
+    f->editSenha->setText(QStringLiteral("Cotação2025"));
+    salvaTela(&d, QStringLiteral("cadastro-usuario"));
+    f->bbtnIncluiClick();
+    d.hide();
+    return d.result();
+  });
+  EXPECT_EQ(inicia(), -1) << m_dialogos->texts().join(QLatin1Char('|')).toStdString();
+  ASSERT_NE(frmMenuPrincipal, nullptr);
+  EXPECT_TRUE(frmMenuPrincipal->isEnabled());
+  EXPECT_EQ(frmMenuPrincipal->windowTitle(), QStringLiteral("Velbrook - Ana Souza - PRINCIPAL"));
+  EXPECT_EQ(consultaCentral(QStringLiteral("select concat_ws('|', nom_usuario, cod_senha > 0) from usuario "
+                                           "where cpf_usuario = '52998224725'")),
+            QStringLiteral("Ana Souza|1"));
+  salvaTela(frmMenuPrincipal, QStringLiteral("menu-principal-usuario"));
+
+  // The program ends and starts again: this time the user signs in.
+  TearDownProgramState();
+  m_dtm = std::make_unique<TdtmTabelas>();
+  dtmTabelas = m_dtm.get();
+  m_dialogos->clear();
+  m_dialogos->onModal([](QDialog &d) {
+    EXPECT_EQ(d.objectName(), QStringLiteral("frmSenhaUsuario"));
+    auto *f = static_cast<TfrmSenhaUsuario *>(&d);
+    d.show();
+    EXPECT_EQ(f->cboxCPFUsuario->currentText().remove(QRegularExpression(QStringLiteral("\\D"))),
+              QStringLiteral("52998224725"));
+    f->editSenha->setText(QStringLiteral("Cotação2025"));
+    salvaTela(&d, QStringLiteral("entrada-usuario"));
+    f->btnOKClick();
+    d.hide();
+    return d.result();
+  });
+  EXPECT_EQ(inicia(), -1) << m_dialogos->texts().join(QLatin1Char('|')).toStdString();
+  ASSERT_NE(frmMenuPrincipal, nullptr);
+  EXPECT_TRUE(frmMenuPrincipal->isEnabled());
+  EXPECT_EQ(frmMenuPrincipal->windowTitle(), QStringLiteral("Velbrook - Ana Souza - PRINCIPAL"));
+  EXPECT_EQ(g_cpf_usuario, QStringLiteral("52998224725"));
 }
 
 TEST_F(Inicializacao, MissingYearOfHolidaysOpensTheEditorAndCancelRemovesIt)
