@@ -93,6 +93,40 @@ protected:
     }
     return -1;
   }
+  // Registers "Ana Souza" through the start-up, then leaves the program as
+  // if it had ended, ready to start again.
+  void registraEReinicia()
+  {
+    restauraBancoLocal();
+    m_dialogos->onModal([](QDialog &d) {
+      auto *f = static_cast<TfrmUsuario *>(&d);
+      f->medtCPFUsuario->setText(QStringLiteral("52998224725"));
+      f->editNomUsuario->setText(QStringLiteral("Ana Souza"));
+      f->editEMail->setText(QStringLiteral("ana@exemplo.com.br"));
+      f->medtNroDDD->setText(QStringLiteral("11"));
+      f->medtNroTelefone->setText(QStringLiteral("987654321"));
+      f->editSenha->setText(QStringLiteral("Cotação2025"));
+      f->bbtnIncluiClick();
+      return d.result();
+    });
+    ASSERT_EQ(inicia(), -1);
+    TearDownProgramState();
+    m_dtm = std::make_unique<TdtmTabelas>();
+    dtmTabelas = m_dtm.get();
+    m_dialogos->clear();
+  }
+  qint64 usuariosLocais()
+  {
+    conecta();
+    TQuery &q = m_dtm->ibqeryAuxiliar;
+    q.SqlClear();
+    q.SqlAdd(QStringLiteral("select count(*) as N from USUARIO"));
+    q.Open();
+    const qint64 n = q.FieldByName(QStringLiteral("N")).AsInteger();
+    q.Close();
+    m_dtm->FechaConexoes();
+    return n;
+  }
   QStringList m_abertos;
   QTemporaryDir m_procVazio;
 };
@@ -258,6 +292,39 @@ TEST_F(Inicializacao, RegistersThenSignsInAfterARestart)
   EXPECT_TRUE(frmMenuPrincipal->isEnabled());
   EXPECT_EQ(frmMenuPrincipal->windowTitle(), QStringLiteral("Velbrook - Ana Souza - PRINCIPAL"));
   EXPECT_EQ(g_cpf_usuario, QStringLiteral("52998224725"));
+}
+
+TEST_F(Inicializacao, ResetPasswordAsksForANewOneBeforeTheSignIn)
+{
+  registraEReinicia();
+  if (HasFatalFailure())
+    return;
+  executaCentral(QStringLiteral("update usuario set cod_senha = null where cpf_usuario = '52998224725'"));
+  QStringList vistos;
+  m_dialogos->onModal([&](QDialog &d) {
+    vistos << d.objectName();
+    return int(QDialog::Rejected);
+  });
+  EXPECT_EQ(inicia(), 0);
+  EXPECT_EQ(vistos, QStringList{QStringLiteral("frmNovaSenha")});
+}
+
+TEST_F(Inicializacao, UserGoneCentrallyIsRemovedLocallyAndRegistrationOpens)
+{
+  registraEReinicia();
+  if (HasFatalFailure())
+    return;
+  EXPECT_EQ(usuariosLocais(), 1);
+  executaCentral(QStringLiteral("delete from usuario where cpf_usuario = '52998224725'"));
+  QStringList vistos;
+  m_dialogos->onModal([&](QDialog &d) {
+    vistos << d.objectName();
+    EXPECT_TRUE(g_idc_novo_usuario);
+    return int(QDialog::Rejected);
+  });
+  EXPECT_EQ(inicia(), 0);
+  EXPECT_EQ(vistos, QStringList{QStringLiteral("frmUsuario")});
+  EXPECT_EQ(usuariosLocais(), 0);
 }
 
 TEST_F(Inicializacao, MissingYearOfHolidaysOpensTheEditorAndCancelRemovesIt)
