@@ -25,12 +25,6 @@ namespace {
 // Guessing the contact data is limited per showing.
 constexpr Byte qtdMaxErros = 3;
 
-bool teclaAvanca(const QKeyEvent *tecla)
-{
-  const int k = tecla->key();
-  return k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_Down;
-}
-
 }  // namespace
 
 TfrmEsqueciSenha::TfrmEsqueciSenha()
@@ -87,8 +81,7 @@ void TfrmEsqueciSenha::showEvent(QShowEvent *event)
   QDialog::showEvent(event);
   if (event->spontaneous())
     return;
-  if (frmMenuPrincipal && frmMenuPrincipal->isVisible())
-    move(frmMenuPrincipal->frameGeometry().center() - rect().center());
+  CentralizaNaJanelaPrincipal(this);
   FormShow();
 }
 
@@ -135,7 +128,7 @@ void TfrmEsqueciSenha::medtNroTelefoneEnter() { medtNroTelefone->selectAll(); }
 
 bool TfrmEsqueciSenha::editEMailKeyDown(QKeyEvent *tecla)
 {
-  if (!teclaAvanca(tecla))
+  if (!VerTeclaAvanca(tecla))
     return false;
   focusNextChild();
   return true;

@@ -153,6 +153,18 @@ void CentralizaMenuPrincipal()
   w->imgMenuPrincipal1->setGeometry(w->pnlMenuPrincipal->width() / 2, 0, largura, altura);
 }
 
+void CentralizaNaJanelaPrincipal(QWidget *janela)
+{
+  if (frmMenuPrincipal && frmMenuPrincipal->isVisible())
+    janela->move(frmMenuPrincipal->frameGeometry().center() - janela->rect().center());
+}
+
+bool VerTeclaAvanca(const QKeyEvent *tecla, bool comSetaAbaixo)
+{
+  const int k = tecla->key();
+  return k == Qt::Key_Return || k == Qt::Key_Enter || (comSetaAbaixo && k == Qt::Key_Down);
+}
+
 void HabilitaMenuPrincipal()
 {
   if (!frmMenuPrincipal)

@@ -4,6 +4,7 @@
 // centrally and opens its screen.
 
 #include <QAction>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMap>
@@ -92,6 +93,13 @@ void GravaUltUsuarioPerfil(int32_t idfUsuario, int32_t idfPerfil);
 // The handler of every exception no routine caught: rolls back both
 // transactions, logs, closes the wait boxes, tells the user and ends.
 void appevMenuPrincipalException(const QString &mensagem);
+
+// Centres a dialog on the main window while that is shown.
+void CentralizaNaJanelaPrincipal(QWidget *janela);
+
+// Enter (and, where the field allows it, the Down arrow) moves on to the
+// next field, as Tab does.
+bool VerTeclaAvanca(const QKeyEvent *tecla, bool comSetaAbaixo = true);
 
 // The toolbar's pictures, by index (36 and 37: the filter switch).
 QIcon ImagemMenuPrincipal(int indice);

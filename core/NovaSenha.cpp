@@ -20,12 +20,6 @@ TfrmNovaSenha *frmNovaSenha = nullptr;
 
 namespace {
 
-bool teclaAvanca(const QKeyEvent *tecla)
-{
-  const int k = tecla->key();
-  return k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_Down;
-}
-
 QLineEdit *campoSenha(QWidget *dono, const char *nome)
 {
   auto *edit = new QLineEdit(dono);
@@ -82,8 +76,7 @@ void TfrmNovaSenha::showEvent(QShowEvent *event)
   QDialog::showEvent(event);
   if (event->spontaneous())
     return;
-  if (frmMenuPrincipal && frmMenuPrincipal->isVisible())
-    move(frmMenuPrincipal->frameGeometry().center() - rect().center());
+  CentralizaNaJanelaPrincipal(this);
   FormShow();
 }
 
@@ -123,7 +116,7 @@ void TfrmNovaSenha::editConfirmeSenhaEnter()
 
 bool TfrmNovaSenha::editDigiteSenhaKeyDown(QKeyEvent *tecla)
 {
-  if (!teclaAvanca(tecla))
+  if (!VerTeclaAvanca(tecla))
     return false;
   focusNextChild();
   return true;

@@ -1,5 +1,6 @@
 #include "core/SenhaUsuario.h"
 
+#include "core/MenuPrincipal.h"
 #include "core/EsqueciSenha.h"
 #include "core/Global_DB.h"
 #include "core/NovaSenha.h"
@@ -39,12 +40,6 @@ QString formataCpf(const QString &cpf)
   if (cpf.size() != 11)
     return cpf;
   return cpf.left(3) + u'.' + cpf.mid(3, 3) + u'.' + cpf.mid(6, 3) + u'-' + cpf.mid(9, 2);
-}
-
-bool teclaAvanca(const QKeyEvent *tecla, bool comSetaAbaixo)
-{
-  const int k = tecla->key();
-  return k == Qt::Key_Return || k == Qt::Key_Enter || (comSetaAbaixo && k == Qt::Key_Down);
 }
 
 // A password field shows "*" for each character.
@@ -363,7 +358,7 @@ void TfrmSenhaUsuario::cboxSenhaClick()
 
 bool TfrmSenhaUsuario::cboxCPFUsuarioKeyDown(QKeyEvent *tecla)
 {
-  if (!teclaAvanca(tecla, false))
+  if (!VerTeclaAvanca(tecla, false))
     return false;
   focusNextChild();
   return true;
@@ -373,7 +368,7 @@ bool TfrmSenhaUsuario::cboxDesPerfilKeyDown(QKeyEvent *tecla) { return cboxCPFUs
 
 bool TfrmSenhaUsuario::editSenhaKeyDown(QKeyEvent *tecla)
 {
-  if (!teclaAvanca(tecla, true))
+  if (!VerTeclaAvanca(tecla, true))
     return false;
   focusNextChild();
   return true;
@@ -381,7 +376,7 @@ bool TfrmSenhaUsuario::editSenhaKeyDown(QKeyEvent *tecla)
 
 bool TfrmSenhaUsuario::cboxSenhaKeyPress(QKeyEvent *tecla)
 {
-  if (!teclaAvanca(tecla, false))
+  if (!VerTeclaAvanca(tecla, false))
     return false;
   cboxSenha->click();
   return true;

@@ -235,8 +235,7 @@ bool TfrmUsuario::eventFilter(QObject *obj, QEvent *event)
   if (!e)
     return QDialog::eventFilter(obj, event);
   if (event->type() == QEvent::KeyPress && e != editSenha) {
-    const int tecla = static_cast<QKeyEvent *>(event)->key();
-    if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter || tecla == Qt::Key_Down) {
+    if (VerTeclaAvanca(static_cast<QKeyEvent *>(event))) {
       focusNextChild();
       return true;
     }
