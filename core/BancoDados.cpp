@@ -339,6 +339,13 @@ void TQuery::Open()
   if (!m_q->exec())
     fail(QStringLiteral("Falha ao executar a consulta."), m_q->lastError().text());
   m_geracao = m_conexao.Geracao();
+  // The local driver reads the field descriptions from the catalogue on every
+  // record() call: read them once per result set.
+  m_registro = m_q->record();
+  m_textoFixo.assign(static_cast<size_t>(m_registro.count()), false);
+  if (m_conexao.Driver() == QLatin1String("QIBASE"))
+    for (int i = 0; i < m_registro.count(); ++i)
+      m_textoFixo[static_cast<size_t>(i)] = (m_registro.field(i).typeID() & ~1) == 452 /* SQL_TEXT */;
   m_aberta = true;
   m_total = -1;
   m_linha = -1;
@@ -424,13 +431,13 @@ int TQuery::RecordCount() const
   return m_total;
 }
 
-int TQuery::FieldCount() const { return m_q ? m_q->record().count() : 0; }
+int TQuery::FieldCount() const { return m_aberta ? m_registro.count() : (m_q ? m_q->record().count() : 0); }
 
 TCampo TQuery::FieldByName(const QString &nome) const
 {
   if (!Active())
     return TCampo();
-  const QSqlRecord r = m_q->record();
+  const QSqlRecord &r = m_registro;
   int i = r.indexOf(nome);
   if (i < 0) {
     for (int k = 0; k < r.count(); ++k)
@@ -447,8 +454,8 @@ TCampo TQuery::FieldByName(const QString &nome) const
 TCampo TQuery::valor(int indice) const
 {
   QVariant v = m_q->value(indice);
-  if (v.typeId() == QMetaType::QString && m_conexao.Driver() == QLatin1String("QIBASE")
-      && (m_q->record().field(indice).typeID() & ~1) == 452 /* SQL_TEXT */) {
+  if (v.typeId() == QMetaType::QString && indice >= 0 && static_cast<size_t>(indice) < m_textoFixo.size()
+      && m_textoFixo[static_cast<size_t>(indice)]) {
     QString text = v.toString();
     qsizetype end = text.size();
     while (end > 0 && text[end - 1] == u' ')

@@ -11,11 +11,13 @@
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <map>
 #include <memory>
+#include <vector>
 
 class TTransacao;
 
@@ -160,6 +162,8 @@ private:
   QStringList m_ordem;        // distinct names as written, in order
   std::map<QString, TParametro> m_params;  // by upper-case name
   std::unique_ptr<QSqlQuery> m_q;
+  QSqlRecord m_registro;           // the open result set's fields
+  std::vector<bool> m_textoFixo;   // which of them are fixed-length texts
   bool m_preparado = false;
   bool m_aberta = false;
   quint64 m_geracao = 0;

@@ -483,3 +483,27 @@ bool ExtraiAcaoPercentual(const QString &linha, const QString &modo, QString &co
   cod_acao.remove(QStringLiteral("BOV:"), Qt::CaseInsensitive);
   return !cod_acao.isEmpty() && !valor.isEmpty();
 }
+
+// ------------------------------------------------------- black-list review
+
+TDateTime ObtemInicioRevisao()
+{
+  const QDate hoje = Clock::hoje();
+  const int ano = hoje.year();
+  switch (hoje.month()) {
+  case 1: case 2: return EncodeDate(ano - 1, 12, 1);
+  case 3: case 4: case 5: return EncodeDate(ano, 3, 1);
+  case 6: case 7: case 8: return EncodeDate(ano, 6, 1);
+  case 9: case 10: case 11: return EncodeDate(ano, 9, 1);
+  default: return EncodeDate(ano, 12, 1);
+  }
+}
+
+bool VerRevisaoVencida(TDateTime dat_revisao)
+{
+  // Compared as "YYYY" + "MM" texts, the way the review month is stored.
+  const auto anoMes = [](TDateTime d) {
+    return QString::number(YearOf(d)) + QStringLiteral("%1").arg(MonthOf(d), 2, 10, QLatin1Char('0'));
+  };
+  return anoMes(dat_revisao) < anoMes(ObtemInicioRevisao());
+}

@@ -3,12 +3,18 @@
 // convention every central routine follows (guard first, then its statements
 // inside one handler that logs under the routine's own tag).
 
+#include "core/Currency.h"
 #include "core/DateTime.h"
 #include "platform/Exception.h"
 
+#include <QList>
 #include <QString>
 #include <cstdint>
 #include <utility>
+
+class QComboBox;
+class QWidget;
+class TQuery;
 
 // Finds the server's address and tests its MySQL port; returns only when the
 // server answers, else shows the message and ends the program.
@@ -95,3 +101,90 @@ int16_t ContaRevisaoExpirada();
 // Empties the computed highlights of the current market, user and profile
 // (every date), so that the highlights tab computes them again.
 void ZeraDestaques();
+
+// A quote on that day of the market.
+bool ExisteCotacaoData(const QString &condicaoMercado, TDateTime data);
+
+// The stock's close `nroDias` business days from `data` (callers pass -1: the
+// business day before), stepping one business day further back while there is
+// no quote there; 0 once the probe reaches `limite` (a probe landing on it is
+// still read) or can go no further back (the earliest quote date).
+Currency ObtemVlrFechamento(const QString &cod_acao, int16_t nroDias,
+                            const QString &condicaoMercado, TDateTime limite,
+                            TDateTime data);
+
+// One active filter row while the stock filter is built.
+struct t_crides {
+  QString cod_campo;
+  QString cod_operador;
+  Currency vlr_criterio;
+};
+
+// The stock filter: a condition over COTACAO under the alias "a" and the
+// values of its parameters :VlrCriterio1.. in order. "1 = 1" filters nothing.
+struct t_filaco {
+  QString texto = QStringLiteral("1 = 1");
+  QList<Currency> valores;
+};
+
+// The profile's active filters of market `cod_mercado` (with an operator and
+// a value) as one condition; "1 = 1" unless the current market's filter
+// switch is "S". Only catalogue columns and the six comparison operators
+// reach the text: any other row is left out.
+t_filaco GeraFiltroAcoes(int16_t cod_mercado);
+// Binds the filter's values (as currency) to a statement that holds its text.
+void AtribuiFiltroAcoes(TQuery &query, const t_filaco &filtro);
+
+// Active criteria (filters and classification criteria) of the profile and
+// the current market.
+int ContaFiltrosAtivos();
+// The indicator's IDF_INDICADOR as text; empty for an unknown label.
+QString ObtemIdfIndicador(const QString &cod_indicador);
+// The label exists in the catalogue; "TODOS" counts as valid for kind "T".
+bool ValidaIndicador(const QString &cod_indicador, const QString &tipo);
+
+// Stocks with that code (0 or 1).
+int ContaAcao(const QString &cod_acao);
+// The stock's description; empty when unknown.
+QString ObtemDesAcao(const QString &cod_acao);
+// Description, a blank, kind and the new-stock mark; empty when unknown.
+QString ObtemNomeAcao(const QString &cod_acao, const QString &condicaoMercado);
+// " *" when the stock's first quote of the market is on or after
+// g_dat_acao_nova; empty otherwise (also without quotes).
+QString ObtemMarcaAcaoNova(const QString &condicaoMercado, const QString &cod_acao);
+// Month of the user's newest active recommended portfolios (any market); 0
+// when none.
+TDateTime ObtemDatCartRecom();
+
+// Fills the stock combo with the codes quoted on `datCotacao` under the
+// market, filter and (when the profile leaves black-listed stocks out)
+// black-list conditions, "TODAS" first in mode "T". With the stable-stock
+// rule on (`idcAcaoEstavel` "S" and `regraEstavel`) only stocks with exactly
+// `nroCotacoes` quotes since the business day after `datInicio` enter. Sets
+// g_dat_acao_ini and reloads the per-stock quote counts. On the options
+// market a mode "T" fill shows the wait box and disables the two controls.
+void PreencheComboAcoes(QComboBox *combo, QWidget *form, QWidget *controle1,
+                        QWidget *controle2, const QString &condicaoMercado,
+                        const t_filaco &filtro, const QString &condicaoListaNegra,
+                        TDateTime datInicio, TDateTime datCotacao, int16_t nroCotacoes,
+                        const QString &idcAcaoEstavel, bool regraEstavel,
+                        const QString &modo);
+
+// Sector description (trimmed) and its abbreviation; empty when none.
+QString ObtemDesSetor(int32_t idf_setor);
+QString ObtemSiglaSetor(int32_t idf_setor);
+// The id of the sector with exactly that description; 0 when none.
+int32_t ObtemIdfSetor(const QString &des_setor);
+// The stock's sector under the market condition; "SETOR NÃO ENCONTRADO"
+// when the stock is unknown there or has no sector.
+QString ObtemSetorAcao(const QString &cod_acao, const QString &condicaoMercado);
+// Fills the combo with the sector descriptions in order: modes "A" (stock
+// register) and "S" (stocks without a sector) every sector, mode "R" (sector
+// change) all but g_des_setor_sel. Another mode fills nothing.
+void PreencheComboSetores(const QString &modo, QComboBox *combo);
+
+// Reloads g_lis_nro_cotacoes ("CODE count", ascending codes) with the quotes
+// of every stock of the current market from `datInicial` to `datFinal`.
+void CarregaNroCotacoesAcoes(TDateTime datInicial, TDateTime datFinal);
+// The stock's count in g_lis_nro_cotacoes; 0 without a line.
+int16_t ObtemNroCotacoesAcao(const QString &cod_acao);
