@@ -9,6 +9,7 @@
 #include "core/Negrito.h"
 #include "core/ParametrosUsuario.h"
 #include "core/Perfis.h"
+#include "core/ServicosCotacoes.h"
 #include "core/Tabelas.h"
 #include "core/Telas.h"
 #include "core/Usuario.h"
@@ -23,11 +24,6 @@
 
 namespace {
 
-bool SemArquivoCotahist() { return true; }
-bool TemCotacao() { return false; }
-bool DownloadCotacoes() { return false; }
-bool ExecutaAbrirImporta(const QString &) { return true; }
-void CarregaCotMax() {}
 void MostraDesdobraAgrupa() {}
 
 // The calendar refuses to count without quote-date bounds, and a database
@@ -48,16 +44,16 @@ TDateTime diasUteisAntes(SmallInt dias, TDateTime data)
 // downloaded.
 bool importaCotacoesPendentes()
 {
-  if (!SemArquivoCotahist())
+  if (!Cotacoes().SemArquivoCotahist())
     return false;
   if (temCotacoes() && !VerCotacoesAtrasadas())
     return false;
-  if (!TemCotacao())
+  if (!Cotacoes().TemCotacao())
     return false;
   MostraMensagem(QStringLiteral("Aguarde. Verificando as cotações..."));
-  const bool baixou = DownloadCotacoes();
+  const bool baixou = Cotacoes().DownloadCotacoes();
   FechaMensagem();
-  if (baixou && !ExecutaAbrirImporta(QStringLiteral("I")))
+  if (baixou && !Cotacoes().ExecutaAbrirImporta(QStringLiteral("I")))
     Dialogs::Erro(QStringLiteral("Não foi possível importar as cotações."));
   return baixou;
 }
@@ -239,7 +235,7 @@ void ConcluiInicializacao()
   ProcessaPintura();
 
   // 6-9: the engine's references, the global lists, the market fragment.
-  CarregaCotMax();
+  Cotacoes().CarregaCotMax();
   g_lis_arquivos_importacao.clear();
   g_lis_nro_cotacoes.clear();
   g_lis_acoes_negrito.clear();

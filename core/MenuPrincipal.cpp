@@ -3,12 +3,16 @@
 #include "core/Abertura.h"
 #include "core/Global.h"
 #include "core/Global_DB.h"
+#include "core/DiasUteis.h"
+#include "core/ItensMenu.h"
 #include "core/Mensagem.h"
+#include "core/ServicosCotacoes.h"
 #include "core/Tabelas.h"
 #include "core/Telas.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/ProgramEnd.h"
+#include "platform/Settings.h"
 #include "platform/ShellOpen.h"
 
 #include <QApplication>
@@ -334,16 +338,20 @@ void TfrmMenuPrincipal::ligaAcoes()
 {
   connect(miteSair, &QAction::triggered, this, &TfrmMenuPrincipal::miteSairClick);
   connect(miteManual, &QAction::triggered, this, &TfrmMenuPrincipal::ExecutaAbrirManual);
+  for (QAction *a : {miteDownload, tbtnDownload})
+    connect(a, &QAction::triggered, this, &TfrmMenuPrincipal::ExecutaAbrirDownload);
+  for (QAction *a : {miteImporta, tbtnImporta})
+    connect(a, &QAction::triggered, this, [this] { ExecutaAbrirImporta(QStringLiteral("N")); });
   // Actions whose screens are still to come stay disabled until they are wired.
   for (QAction *a : {miteParametros, miteLinkAcoes, miteCriteriosDestaques, miteAcoes, miteSetores,
-                     mitePerfis, miteListaNegra, miteFeriados, miteCarteiras, miteDownload, miteImporta,
+                     mitePerfis, miteListaNegra, miteFeriados, miteCarteiras,
                      miteCotacoes, miteCotacoesSetores, miteRankingAcoes, miteRankingSetores,
                      miteAcoesAltaBaixa, miteVariacaoMedia, miteAcoesMaisRecom, miteSetoresMaisRecom,
                      mitePontoEntrada, miteEstatisticasAcessos, miteDesdobra, miteAtualizar,
                      miteVerAtualiza, miteFiltrosAcoes, miteTrocar, miteBackupRestore, miteZerarSenha,
                      miteRemover, miteAlteraBanco, miteErrosSistema, miteParSistema, miteSobre,
                      tbtnParametros, tbtnLinksAcoes, tbtnDestaques, tbtnAcoes, tbtnSetores, tbtnPerfis,
-                     tbtnListaNegra, tbtnFeriados, tbtnCarteiras, tbtnDownload, tbtnImporta, tbtnCotacoes,
+                     tbtnListaNegra, tbtnFeriados, tbtnCarteiras, tbtnCotacoes,
                      tbtnCotacoesSetores, tbtnFiltrosAcoes, tbtnTrocaPerfil})
     a->setEnabled(false);
 }
@@ -439,6 +447,45 @@ void TfrmMenuPrincipal::ExecutaAbrirManual()
 {
   GravaAcessoItemMenu(21);
   ShellOpen::AbreArquivo(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("ManualUsuario.pdf")));
+}
+
+void TfrmMenuPrincipal::ExecutaAbrirDownload()
+{
+  GravaAcessoItemMenu(10);
+  if (!Cotacoes().SemArquivoCotahist()) {
+    Dialogs::Erro(QStringLiteral("Importação em andamento."));
+    return;
+  }
+  bool servido = false;
+  if (VerCotacoesAtrasadas()) {
+    setEnabled(false);
+    if (Cotacoes().TemCotacao()) {
+      MostraMensagem(QStringLiteral("Aguarde. Verificando as cotações..."));
+      const bool baixou = Cotacoes().DownloadCotacoes();
+      FechaMensagem();
+      if (baixou) {
+        if (!Cotacoes().ExecutaAbrirImporta(QStringLiteral("I")))
+          Dialogs::Erro(QStringLiteral("Não foi possível importar as cotações."));
+        servido = true;
+      }
+    }
+    HabilitaMenuPrincipal();
+  }
+  if (servido)
+    return;
+  // The exchange's page gets the dialog that names its files; any other page
+  // is opened as it is.
+  const QString pagina = ObtemLinkCotacoes();
+  const QString host = Settings::value(Settings::PaginaHostCotacoesHistoricas);
+  if (!host.isEmpty() && pagina.contains(host, Qt::CaseInsensitive))
+    MostraTela(QStringLiteral("TfrmSeriesHistoricas"));
+  else
+    ShellOpen::AbreEndereco(pagina);
+}
+
+bool TfrmMenuPrincipal::ExecutaAbrirImporta(const QString &modo)
+{
+  return Cotacoes().ExecutaAbrirImporta(modo);
 }
 
 void TfrmMenuPrincipal::showEvent(QShowEvent *event)

@@ -59,8 +59,10 @@ public:
   void tmrMenuPrincipalTimer();
   void miteSairClick();
 
-  // Actions that need no later screen.
+  // Actions.
   void ExecutaAbrirManual();
+  void ExecutaAbrirDownload();
+  bool ExecutaAbrirImporta(const QString &modo);
   bool ExecutaAbrirFeriados(const QString &modo);
 
 protected:

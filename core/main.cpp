@@ -3,6 +3,7 @@
 #include "core/Inicializacao.h"
 #include "core/MenuPrincipal.h"
 #include "platform/Exception.h"
+#include "quotes/Registro.h"
 #include "registers/Feriados.h"
 
 #include <QApplication>
@@ -41,6 +42,7 @@ int main(int argc, char **argv)
   TAplicacao app(argc, argv);
   app.setApplicationName(QStringLiteral("Velbrook"));
   RegistraTelasCadastros();
+  RegistraCotacoes();
   try {
     ExecutaInicializacao();
   } catch (const std::exception &e) {

@@ -1,0 +1,18 @@
+#include "quotes/Registro.h"
+
+#include "core/ServicosCotacoes.h"
+#include "core/Telas.h"
+#include "quotes/Importacao.h"
+#include "quotes/SeriesHistoricas.h"
+
+void RegistraCotacoes()
+{
+  ServicosCotacoes s;
+  s.SemArquivoCotahist = SemArquivoCotahist;
+  s.TemCotacao = TemCotacao;
+  s.DownloadCotacoes = DownloadCotacoes;
+  s.ExecutaAbrirImporta = ExecutaAbrirImporta;
+  s.VerificaCotacoes = VerificaCotacoes;
+  RegistraServicosCotacoes(s);
+  RegistraTela(QStringLiteral("TfrmSeriesHistoricas"), [] { return new TfrmSeriesHistoricas(); });
+}

@@ -1,0 +1,642 @@
+#include "core/Global.h"
+#include "core/GlobalRotinas.h"
+#include "core/Global_DB.h"
+#include "core/Mensagem.h"
+#include "core/Tabelas.h"
+#include "platform/Clock.h"
+#include "platform/ShellOpen.h"
+#include "quotes/Importacao.h"
+#include "quotes/InclusaoCotacoes.h"
+#include "tests/support/DataModuleFixture.h"
+#include "tests/support/cotahist/GeradorCotahist.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QAbstractButton>
+#include <QSet>
+
+#include <zip.h>
+
+namespace {
+
+const QString pastaReais = QStringLiteral("/work/shared/data/cotahist");
+
+QByteArray leArquivo(const QString &caminho)
+{
+  QFile f(caminho);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A ZIP holding `membros` (stored name -> bytes), in order.
+bool gravaZip(const QString &caminho, const QList<QPair<QString, QByteArray>> &membros)
+{
+  int erro = 0;
+  zip_t *z = zip_open(QFile::encodeName(caminho).constData(), ZIP_CREATE | ZIP_TRUNCATE, &erro);
+  if (!z)
+    return false;
+  QList<QByteArray> guardados;  // libzip reads the sources at close
+  for (const auto &m : membros) {
+    guardados.append(m.second);
+    zip_source_t *fonte = zip_source_buffer(z, guardados.last().constData(),
+                                            static_cast<zip_uint64_t>(guardados.last().size()), 0);
+    if (!fonte || zip_file_add(z, m.first.toUtf8().constData(), fonte, ZIP_FL_OVERWRITE) < 0) {
+      zip_source_free(fonte);
+      zip_discard(z);
+      return false;
+    }
+  }
+  return zip_close(z) == 0;
+}
+
+// The stocks and the (stock, day) pairs a quote file holds, read with the
+// layout's columns.
+struct ConteudoArquivo {
+  QSet<QString> acoes;
+  QSet<QString> cotacoes;
+};
+
+ConteudoArquivo conteudo(const QByteArray &texto)
+{
+  ConteudoArquivo c;
+  for (QByteArray linha : texto.split('\n')) {
+    if (!linha.startsWith("01"))
+      continue;
+    QString codigo = QString::fromLatin1(linha.mid(12, 12)).trimmed();
+    const QString prazo = QString::fromLatin1(linha.mid(49, 3));
+    if (prazo != QLatin1String("   ") && prazo != QLatin1String("000"))
+      codigo += prazo;
+    c.acoes.insert(codigo);
+    c.cotacoes.insert(codigo + QLatin1Char('|') + QString::fromLatin1(linha.mid(2, 8)));
+  }
+  return c;
+}
+
+// Every file below a folder, by path and size.
+QMap<QString, qint64> arquivosEm(const QString &pasta)
+{
+  QMap<QString, qint64> r;
+  QDirIterator it(pasta, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    it.next();
+    if (it.filePath().contains(QLatin1String("/.config/")))  // the file dialog's own state
+      continue;
+    r.insert(it.filePath(), it.fileInfo().size());
+  }
+  return r;
+}
+
+class ImportacaoTeste : public DataModuleTest {
+protected:
+  void SetUp() override
+  {
+    DataModuleTest::SetUp();
+    if (HasFatalFailure())
+      return;
+    Clock::fixa(QDateTime(QDate(2024, 11, 11), QTime(10, 0)));
+    ShellOpen::setOpener([this](const QString &o) { m_abertos << o; return true; });
+    restauraBancoLocal();
+    conecta();
+    executaCentral(QStringLiteral("delete from importacao; delete from log_erro_sistema"));
+    executaLocal({
+        QStringLiteral("insert into PARAMETRO_SISTEMA (DAT_ULT_RESTORE) values ('2024-11-11')"),
+    });
+    g_cpf_administrador = cpfAdministrador();
+    g_cpf_usuario = cpfAdministrador();
+    g_idc_atraso_atualizacao = false;
+    g_dat_cot_maxima = 0;
+    g_dat_cot_minima = 0;
+    g_lis_feriados.clear();
+    m_downloads = ObtemPastaDownloads();
+    QDir().mkpath(m_downloads);
+  }
+  void TearDown() override
+  {
+    usaAntesDeVerificarCancelamento({});
+    ShellOpen::setOpener({});
+    Clock::libera();
+    DataModuleTest::TearDown();
+  }
+
+  void executaLocal(const QStringList &comandos)
+  {
+    TQuery &q = m_dtm->ibqeryAuxiliar2;
+    for (const QString &sql : comandos) {
+      q.SqlClear();
+      q.SqlAdd(sql);
+      q.ExecSQL();
+    }
+    m_dtm->ibtransAcoes.Commit();
+  }
+  QString consultaLocal(const QString &sql)
+  {
+    TQuery &q = m_dtm->ibqeryAuxiliar2;
+    q.SqlClear();
+    q.SqlAdd(sql);
+    q.Open();
+    QStringList linhas;
+    for (; !q.Eof(); q.Next()) {
+      QStringList campos;
+      for (int i = 0; i < q.FieldCount(); ++i)
+        campos << q.Fields(i).AsString();
+      linhas << campos.join(QLatin1Char('|'));
+    }
+    q.Close();
+    return linhas.join(QLatin1Char(';'));
+  }
+  qint64 contaLocal(const QString &tabela) { return consultaLocal(QStringLiteral("select count(*) from %1").arg(tabela)).toLongLong(); }
+
+  // The user picks these files in the open dialog.
+  void escolhe(const QStringList &caminhos)
+  {
+    m_dialogos->onModal([caminhos](QDialog &d) {
+      auto *dialogo = qobject_cast<QFileDialog *>(&d);
+      if (!dialogo)
+        return int(QDialog::Rejected);
+      QStringList nomes;
+      for (const QString &c : caminhos)
+        nomes << QLatin1Char('"') + QFileInfo(c).fileName() + QLatin1Char('"');
+      dialogo->setDirectory(QFileInfo(caminhos.first()).absolutePath());
+      dialogo->selectFile(nomes.join(QLatin1Char(' ')));
+      return int(QDialog::Accepted);
+    });
+  }
+  bool importa(const QStringList &caminhos)
+  {
+    escolhe(caminhos);
+    return ExecutaAbrirImporta(QStringLiteral("N"));
+  }
+  // A fresh local database in place of the current one.
+  void recomecaBanco()
+  {
+    m_dtm->ibdtbAcoes.Close();
+    QFile::remove(pastaDados() + QStringLiteral("ACOES.FDB"));
+    restauraBancoLocal();
+    conecta();
+  }
+  QString emDownloads(const QString &nome) const { return QDir(m_downloads).filePath(nome); }
+
+  // A generated daily archive in the Downloads folder.
+  QString geraDiario(QDate dia, int acoes, FalhaTexto falha = FalhaTexto::Nenhuma, FalhaZip falhaZip = FalhaZip::Nenhuma)
+  {
+    ParametrosCotahist p;
+    p.primeiraData = dia;
+    p.diasUteis = 1;
+    p.acoes = acoes;
+    p.falha = falha;
+    GeradorCotahist g(p);
+    const QString caminho = emDownloads(GeradorCotahist::nomeDiario(g.datas().first()));
+    EXPECT_TRUE(g.gravaZip(caminho, falhaZip));
+    return caminho;
+  }
+
+  QString m_downloads;
+  QStringList m_abertos;
+};
+
+// ------------------------------------------------------------- real files
+
+TEST_F(ImportacaoTeste, RealFilesImportWithTheirStocksQuotesAndValues)
+{
+  if (!QDir(pastaReais).exists())
+    GTEST_SKIP() << "sem os arquivos reais";
+  struct Caso {
+    const char *arquivo;  // in the data folder
+    const char *comoZip;  // the name it gets in Downloads (zipped when it is a text)
+    struct Valor {
+      const char *codigo, *data, *linha;  // linha: abertura|máximo|mínimo|fechamento|negócios|títulos|volume
+    } valores[3];
+  } casos[] = {
+      {"COTAHIST_D08112024.ZIP", "COTAHIST_D08112024.ZIP",
+       {{"PETR4", "2024-11-08", "35.8500|36.3200|35.5400|36.1800|80702|49792700|1790870570.00"},
+        {"DEXP3", "2024-11-08", "8.6500|8.7000|8.5000|8.6100|483|77900|669681.00"},
+        {"BBASC289", "2024-11-08", "0.4400|0.5000|0.4000|0.4300|8|7800|3378.00"}}},
+      {"COTAHIST_A2016.ZIP", "COTAHIST_A2016.ZIP",
+       {{"PETR4", "2016-01-04", "6.5700|7.0300|6.5500|6.8700|24012|45962100|314449892.00"},
+        {"VALE5T030", "2016-01-04", "10.1000|10.1900|10.1000|10.1900|16|64900|657618.26"},
+        {"VALE5T120", "2016-01-04", "10.5600|10.5700|10.5600|10.5700|4|65000|686633.35"}}},
+      {"DemoCotacoesHistoricas12022003.txt", "COTAHIST_D12022003.ZIP",
+       {{"CBEE3", "2003-02-12", "0.2400|0.2400|0.2400|0.2400|8|52000000|12480.00"},
+        {"PETR4", "2003-02-12", "46.7000|47.1000|45.9000|46.8500|796|1291300|60205887.00"},
+        {"VALE5T030", "2003-02-12", "101.9300|101.9400|101.9300|101.9400|2|1000|101933.46"}}},
+  };
+  for (const Caso &c : casos) {
+    SCOPED_TRACE(c.arquivo);
+    recomecaBanco();
+    executaCentral(QStringLiteral("delete from importacao"));
+    g_dat_cot_maxima = g_dat_cot_minima = 0;
+    const QString origem = QDir(pastaReais).filePath(QLatin1String(c.arquivo));
+    const QString destino = emDownloads(QLatin1String(c.comoZip));
+    QByteArray texto;
+    if (origem.endsWith(QLatin1String(".ZIP"))) {
+      QFile::copy(origem, destino);
+      QTemporaryDir t;
+      texto = leArquivo(ExtraiArquivoZip(origem, t.path(), QString::fromLatin1(c.arquivo).replace(QLatin1String(".ZIP"), QLatin1String(".TXT"))));
+    } else {
+      texto = leArquivo(origem);
+      ASSERT_TRUE(gravaZip(destino, {{QString::fromLatin1(c.comoZip).replace(QLatin1String(".ZIP"), QLatin1String(".TXT")), texto}}));
+    }
+    const ConteudoArquivo esperado = conteudo(texto);
+    m_dialogos->clear();
+    ASSERT_TRUE(importa({destino})) << m_dialogos->texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(contaLocal(QStringLiteral("ACAO")), esperado.acoes.size());
+    EXPECT_EQ(contaLocal(QStringLiteral("COTACAO")), esperado.cotacoes.size());
+    EXPECT_EQ(g_qtd_cotacoes_importadas, esperado.cotacoes.size());
+    for (const auto &v : c.valores) {
+      if (!v.codigo)
+        continue;
+      EXPECT_EQ(consultaLocal(QStringLiteral("select cast(VLR_ABERTURA as varchar(30)), cast(VLR_MAXIMO as varchar(30)),"
+                                             " cast(VLR_MINIMO as varchar(30)), cast(VLR_FECHAMENTO as varchar(30)), QTD_NEGOCIOS,"
+                                             " QTD_TITULOS, cast(VLR_VOLUME as varchar(30)) from COTACAO"
+                                             " where COD_ACAO = '%1' and DAT_ACAO = '%2'")
+                                  .arg(QLatin1String(v.codigo), QLatin1String(v.data))),
+                QLatin1String(v.linha))
+          << v.codigo;
+    }
+    // The archive is gone from Downloads, and no text file waits there.
+    EXPECT_FALSE(QFile::exists(destino));
+    EXPECT_TRUE(SemArquivoCotahist());
+    EXPECT_NE(g_dat_cot_maxima, 0);
+  }
+}
+
+TEST_F(ImportacaoTeste, CutDownloadIsRefusedAndNothingOfItIsStored)
+{
+  if (!QDir(pastaReais).exists())
+    GTEST_SKIP() << "sem os arquivos reais";
+  const QString zip = emDownloads(QStringLiteral("COTAHIST_D29022016.ZIP"));
+  ASSERT_TRUE(gravaZip(zip, {{QStringLiteral("COTAHIST_D29022016.TXT"),
+                              leArquivo(QDir(pastaReais).filePath(QStringLiteral("COTAHIST_D29022016_EXCEPTION.TXT")))}}));
+  EXPECT_FALSE(importa({zip}));
+  EXPECT_EQ(m_dialogos->texts().last(),
+            QStringLiteral("Arquivo de cotações \"COTAHIST_D29022016.ZIP\" incompleto. Efetue o download novamente."));
+  EXPECT_EQ(contaLocal(QStringLiteral("COTACAO")), 0);
+  EXPECT_EQ(contaLocal(QStringLiteral("ACAO")), 0);
+  EXPECT_TRUE(QFile::exists(zip));
+  EXPECT_EQ(consultaCentral(QStringLiteral("select count(*) from importacao")), QStringLiteral("0"));
+}
+
+// ---------------------------------------------------------- hostile input
+
+TEST_F(ImportacaoTeste, HostileFilesLeaveDatabaseAndDiskAsTheyWere)
+{
+  const QDate dia(2024, 11, 8);
+  struct Caso {
+    const char *nome;
+    FalhaTexto texto;
+    FalhaZip zip;
+    const char *mensagem;  // %1: the archive's name
+  } casos[] = {
+      {"sem trailer", FalhaTexto::SemTrailer, FalhaZip::Nenhuma,
+       "Arquivo de cotações \"%1\" incompleto. Efetue o download novamente."},
+      {"contagem errada", FalhaTexto::ContagemErrada, FalhaZip::Nenhuma,
+       "Arquivo de cotações \"%1\" incompleto. Efetue o download novamente."},
+      {"cabeçalho", FalhaTexto::CabecalhoInvalido, FalhaZip::Nenhuma, "Arquivo de cotações \"%1\" corrompido."},
+      {"linha truncada", FalhaTexto::LinhaTruncada, FalhaZip::Nenhuma, "Arquivo de cotações \"%1\" corrompido."},
+      {"membro ../x", FalhaTexto::Nenhuma, FalhaZip::MembroRelativo, nullptr},
+      {"membro absoluto", FalhaTexto::Nenhuma, FalhaZip::MembroAbsoluto, nullptr},
+      {"outro membro", FalhaTexto::Nenhuma, FalhaZip::MembroOutroNome, "Arquivo \"%1\" corrompido."},
+      {"zip cortado", FalhaTexto::Nenhuma, FalhaZip::ArquivoCortado, "Arquivo \"%1\" corrompido."},
+      {"zip corrompido", FalhaTexto::Nenhuma, FalhaZip::ArquivoCorrompido, "Arquivo \"%1\" corrompido."},
+  };
+  const QString pai = QFileInfo(m_home.path()).absolutePath();
+  for (const Caso &c : casos) {
+    SCOPED_TRACE(c.nome);
+    QFile::remove(QStringLiteral("/tmp/x.txt"));
+    const QString zip = geraDiario(dia, 30, c.texto, c.zip);
+    const auto antesHome = arquivosEm(m_home.path());
+    m_dialogos->clear();
+    const bool resultado = importa({zip});
+    if (!c.mensagem) {
+      // The extra member is never written; the quote file itself imports.
+      EXPECT_TRUE(resultado);
+      EXPECT_FALSE(QFile::exists(QDir(m_downloads).filePath(QStringLiteral("../x.txt"))));
+      EXPECT_FALSE(QFile::exists(QStringLiteral("/tmp/x.txt")));
+      EXPECT_FALSE(QFile::exists(QDir(pai).filePath(QStringLiteral("x.txt"))));
+      EXPECT_EQ(contaLocal(QStringLiteral("COTACAO")), 30);
+      executaLocal({QStringLiteral("delete from COTACAO"), QStringLiteral("delete from ACAO")});
+      g_dat_cot_maxima = g_dat_cot_minima = 0;
+      executaCentral(QStringLiteral("delete from importacao"));
+      continue;
+    }
+    EXPECT_FALSE(resultado);
+    ASSERT_FALSE(m_dialogos->texts().isEmpty());
+    EXPECT_EQ(m_dialogos->texts().last(), QString::fromUtf8(c.mensagem).arg(QFileInfo(zip).fileName()));
+    EXPECT_EQ(contaLocal(QStringLiteral("COTACAO")), 0);
+    EXPECT_EQ(contaLocal(QStringLiteral("ACAO")), 0);
+    EXPECT_EQ(consultaCentral(QStringLiteral("select count(*) from importacao")), QStringLiteral("0"));
+    // The user's archive stays, nothing new appears, and nothing waits that
+    // would block the next import.
+    auto depois = arquivosEm(m_home.path());
+    EXPECT_EQ(depois.keys(), antesHome.keys());
+    EXPECT_TRUE(SemArquivoCotahist());
+    EXPECT_EQ(frmMensCancela, nullptr);
+    QFile::remove(zip);
+  }
+  // The next import runs.
+  EXPECT_TRUE(importa({geraDiario(dia, 5)}));
+  EXPECT_EQ(contaLocal(QStringLiteral("COTACAO")), 5);
+}
+
+TEST_F(ImportacaoTeste, FileChecksGiveTheirMessages)
+{
+  executaLocal({QStringLiteral("insert into ACAO (COD_ACAO, COD_TIPO_MERCADO) values ('PETR4', '010')"),
+                QStringLiteral("insert into COTACAO (COD_ACAO, DAT_ACAO, VLR_FECHAMENTO) values ('PETR4', '2024-11-07', 36)")});
+  g_dat_cot_maxima = g_dat_cot_minima = FromQDate(QDate(2024, 11, 7));
+  auto arquivo = [this](const QString &nome, const QByteArray &bytes = "x") {
+    QFile f(emDownloads(nome));
+    f.open(QIODevice::WriteOnly);
+    f.write(bytes);
+    return f.fileName();
+  };
+  struct Caso {
+    QString arquivo;
+    QString mensagem;
+  } casos[] = {
+      {arquivo(QStringLiteral("COTAHIST_D08112024.TXT")), QStringLiteral("Arquivo \"COTAHIST_D08112024.TXT\" com extensão inválida.")},
+      {arquivo(QStringLiteral("COTAHIST_D08112024.ZIP"), QByteArray()), QStringLiteral("Arquivo \"COTAHIST_D08112024.ZIP\" corrompido.")},
+      // Friday 08/11 follows Thursday 07/11; Monday 11/11 skips it.
+      {arquivo(QStringLiteral("COTAHIST_D11112024.ZIP")),
+       QStringLiteral("Importação fora de sequência. Importe o arquivo do dia 08/11/2024.")},
+      {arquivo(QStringLiteral("COTAHIST_D31112024.ZIP")), QStringLiteral("Arquivo \"COTAHIST_D31112024.ZIP\" com nome inválido.")},
+      {arquivo(QStringLiteral("COTAHIST_M132023.ZIP")), QStringLiteral("Arquivo \"COTAHIST_M132023.ZIP\" com nome inválido.")},
+      {arquivo(QStringLiteral("COTAHIST_AXXXX.ZIP")), QStringLiteral("Arquivo \"COTAHIST_AXXXX.ZIP\" com nome inválido.")},
+  };
+  for (const Caso &c : casos) {
+    SCOPED_TRACE(c.arquivo.toStdString());
+    m_dialogos->clear();
+    EXPECT_FALSE(importa({c.arquivo}));
+    EXPECT_EQ(m_dialogos->texts(), QStringList{c.mensagem});
+    EXPECT_TRUE(QFile::exists(c.arquivo));
+  }
+  // A second daily file must follow the first; a weekend between them is skipped.
+  m_dialogos->clear();
+  EXPECT_FALSE(importa({arquivo(QStringLiteral("COTAHIST_D08112024.ZIP")), arquivo(QStringLiteral("COTAHIST_D12112024.ZIP"))}));
+  EXPECT_EQ(m_dialogos->texts(), QStringList{QStringLiteral("Importação fora de sequência. Importe o arquivo do dia 11/11/2024.")});
+}
+
+TEST_F(ImportacaoTeste, ConsecutiveDailyFilesAcrossAHolidayImportAndTheFirstIsArchived)
+{
+  // Friday 15/11/2024 is a holiday: Thursday 14 is followed by Monday 18.
+  executaLocal({QStringLiteral("insert into FERIADO (DAT_FERIADO, DES_FERIADO, IDC_FIXO, IDC_ATIVO) values ('2024-11-15', 'REPÚBLICA', 'S', 'S')")});
+  CarregaFeriados();
+  Clock::fixa(QDateTime(QDate(2024, 11, 19), QTime(10, 0)));
+  const QString quinta = geraDiario(QDate(2024, 11, 14), 20);
+  ParametrosCotahist p;
+  p.primeiraData = QDate(2024, 11, 18);
+  p.acoes = 20;
+  GeradorCotahist segunda(p);
+  const QString zipSegunda = emDownloads(GeradorCotahist::nomeDiario(QDate(2024, 11, 18)));
+  ASSERT_TRUE(segunda.gravaZip(zipSegunda));
+  const qint64 tamanhoSegunda = QFileInfo(zipSegunda).size();
+  ASSERT_TRUE(importa({quinta}));
+  EXPECT_EQ(DateToStr(g_dat_cot_maxima), QStringLiteral("14/11/2024"));
+  ASSERT_TRUE(importa({zipSegunda})) << m_dialogos->texts().join(QLatin1Char('\n')).toStdString();
+  EXPECT_EQ(DateToStr(g_dat_cot_maxima), QStringLiteral("18/11/2024"));
+  EXPECT_EQ(contaLocal(QStringLiteral("COTACAO")), 40);
+  EXPECT_EQ(consultaCentral(QStringLiteral("select group_concat(nom_arquivo order by dat_arquivo) from importacao")),
+            QStringLiteral("COTAHIST_D14112024.ZIP,COTAHIST_D18112024.ZIP"));
+  // The archived bytes are the archive's own.
+  EXPECT_EQ(consultaCentral(QStringLiteral("select length(img_arquivo) from importacao where dat_arquivo = '2024-11-18'")),
+            QString::number(tamanhoSegunda));
+  EXPECT_TRUE(m_dialogos->texts().last().startsWith(QStringLiteral("20 nova(s) cotação(ões) importada(s)")))
+      << m_dialogos->texts().last().toStdString();
+}
+
+TEST_F(ImportacaoTeste, ReimportingInsertsNothingAndKeepsStoredValues)
+{
+  const QString zip = geraDiario(QDate(2024, 11, 8), 10);
+  const QByteArray bytes = leArquivo(zip);
+  ASSERT_TRUE(importa({zip}));
+  executaLocal({QStringLiteral("update COTACAO set VLR_FECHAMENTO = 1234.5678 where COD_ACAO = (select min(COD_ACAO) from COTACAO)"),
+                QStringLiteral("update ACAO set IDF_SETOR = null")});
+  QFile f(zip);
+  f.open(QIODevice::WriteOnly);
+  f.write(bytes);
+  f.close();
+  g_dat_cot_maxima = FromQDate(QDate(2024, 11, 7));  // the sequence lets the same day through again
+  m_dialogos->clear();
+  ASSERT_TRUE(importa({zip}));
+  EXPECT_EQ(g_qtd_cotacoes_importadas, 0);
+  EXPECT_EQ(consultaLocal(QStringLiteral("select count(*) from COTACAO where VLR_FECHAMENTO = 1234.5678")), QStringLiteral("1"));
+  EXPECT_EQ(m_dialogos->texts().last(),
+            QStringLiteral("Nenhuma nova cotação importada e 10 ação(ões) sem SETOR correspondente."));
+}
+
+TEST_F(ImportacaoTeste, CancelRollsBackAndArchivesNothing)
+{
+  ParametrosCotahist p;
+  p.primeiraData = QDate(2024, 1, 2);
+  p.diasUteis = 20;
+  p.acoes = 100;
+  GeradorCotahist g(p);
+  const QString zip = emDownloads(GeradorCotahist::nomeAnual(2024));
+  ASSERT_TRUE(g.gravaZip(zip));
+  usaAntesDeVerificarCancelamento([](int32_t linhas) {
+    if (linhas >= 1000 && frmMensCancela)
+      frmMensCancela->btnCancelar->setFocus();
+  });
+  m_dialogos->answer(true);  // "Cancela a importação?"
+  EXPECT_TRUE(importa({zip}));
+  EXPECT_TRUE(m_dialogos->texts().contains(QStringLiteral("Cancela a importação?")));
+  EXPECT_GE(g_qtd_linhas_lidas, 1000);
+  EXPECT_LT(g_qtd_linhas_lidas, 2000);
+  EXPECT_EQ(contaLocal(QStringLiteral("COTACAO")), 0);
+  EXPECT_EQ(contaLocal(QStringLiteral("ACAO")), 0);
+  EXPECT_FALSE(QFile::exists(zip));
+  EXPECT_EQ(consultaCentral(QStringLiteral("select count(*) from importacao")), QStringLiteral("0"));
+}
+
+// ---------------------------------------------------------- the fast path
+
+// The cached insertion gives the rows of the record-by-record statements:
+// existing stocks with sectors (inherited by new codes of the same four
+// letters, the smallest sector when they differ), funds, short codes,
+// existing quotes with other values, a record repeated in the file.
+TEST_F(ImportacaoTeste, CachedInsertionGivesTheRowsOfTheStatementByStatementOne)
+{
+  ParametrosCotahist p;
+  p.primeiraData = QDate(2024, 10, 1);
+  p.diasUteis = 6;
+  p.acoes = 120;
+  p.pctFundos = 10;
+  GeradorCotahist g(p);
+  QList<QByteArray> linhas = g.linhas();
+  // A repeated record, and short codes.
+  linhas.insert(5, linhas[3]);
+  QByteArray curta = linhas[2];
+  curta.replace(12, 12, "AB1         ");
+  linhas.insert(6, curta);
+  curta.replace(12, 12, "AB          ");
+  linhas.insert(7, curta);
+
+  const QString preparo = [&] {
+    QStringList cmds;
+    const CotacaoEsperada &a = g.cotacoes()[0];
+    const CotacaoEsperada &b = g.cotacoes()[10];
+    cmds << QStringLiteral("insert into SETOR (IDF_SETOR, DES_SETOR) values (40, 'QUARENTA')")
+         << QStringLiteral("insert into SETOR (IDF_SETOR, DES_SETOR) values (41, 'QUARENTA E UM')")
+         << QStringLiteral("insert into ACAO (COD_ACAO, COD_TIPO_MERCADO, IDF_SETOR) values ('%1X', '010', 41)").arg(a.codAcao.left(4))
+         << QStringLiteral("insert into ACAO (COD_ACAO, COD_TIPO_MERCADO, IDF_SETOR) values ('%1Y', '010', 40)").arg(a.codAcao.left(4))
+         << QStringLiteral("insert into ACAO (COD_ACAO, COD_TIPO_MERCADO, IDF_SETOR) values ('AB1Z9', '010', 41)")
+         << QStringLiteral("insert into ACAO (COD_ACAO, COD_TIPO_MERCADO) values ('%1', '010')").arg(b.codAcao)
+         << QStringLiteral("insert into COTACAO (COD_ACAO, DAT_ACAO, VLR_FECHAMENTO) values ('%1', '%2', 1)")
+                .arg(b.codAcao, b.datAcao.toString(Qt::ISODate));
+    return cmds.join(QLatin1Char('\n'));
+  }();
+
+  auto estado = [this] {
+    return consultaLocal(QStringLiteral("select COD_ACAO, DES_ACAO, COD_TIPO_ACAO, COD_TIPO_MERCADO, IDF_SETOR from ACAO order by 1")) +
+           QLatin1Char('#') +
+           consultaLocal(QStringLiteral("select * from COTACAO order by COD_ACAO, DAT_ACAO"));
+  };
+
+  // Record by record.
+  executaLocal(preparo.split(QLatin1Char('\n')));
+  g_qtd_cotacoes_importadas = 0;
+  for (const QByteArray &l : linhas) {
+    ASSERT_TRUE(LeLinhaCotahist(l));
+    if (!g_cothis.cod_acao.isEmpty()) {
+      ASSERT_TRUE(IncluiAcao());
+    }
+  }
+  m_dtm->ibtransAcoes.Commit();
+  const int32_t incluidasLiteral = g_qtd_cotacoes_importadas;
+  const QString literal = estado();
+
+  recomecaBanco();
+  executaLocal(preparo.split(QLatin1Char('\n')));
+  TInclusaoCotacoes inclusao;
+  inclusao.Inicia();
+  for (const QByteArray &l : linhas) {
+    ASSERT_TRUE(LeLinhaCotahist(l));
+    if (!g_cothis.cod_acao.isEmpty()) {
+      ASSERT_TRUE(inclusao.Inclui(g_cothis));
+    }
+  }
+  m_dtm->ibtransAcoes.Commit();
+  EXPECT_EQ(inclusao.QuantidadeIncluida(), incluidasLiteral);
+  EXPECT_EQ(estado(), literal);
+  // The case the fixture was made for did happen.
+  EXPECT_NE(literal.indexOf(QStringLiteral("|40;")), -1);
+  EXPECT_NE(literal.indexOf(QStringLiteral("AB1|")), -1);
+}
+
+// ---------------------------------------------------------- central archive
+
+TEST_F(ImportacaoTeste, CentralArchiveServesTheMissingDaysAndRefusesBadNames)
+{
+  executaLocal({QStringLiteral("insert into ACAO (COD_ACAO, COD_TIPO_MERCADO) values ('PETR4', '010')"),
+                QStringLiteral("insert into COTACAO (COD_ACAO, DAT_ACAO, VLR_FECHAMENTO) values ('PETR4', '2024-11-06', 36)")});
+  g_dat_cot_maxima = g_dat_cot_minima = FromQDate(QDate(2024, 11, 6));
+  EXPECT_FALSE(TemCotacao());
+  EXPECT_EQ(ObtemDatUltImportacao(), 0);
+
+  // Two days published by another installation.
+  for (QDate dia : {QDate(2024, 11, 7), QDate(2024, 11, 8)}) {
+    const QString zip = geraDiario(dia, 8);
+    GravaArquivoBanco(QFileInfo(zip).fileName(), zip, FromQDate(dia));
+    QFile::remove(zip);
+  }
+  EXPECT_TRUE(TemCotacao());
+  EXPECT_EQ(DateToStr(ObtemDatUltImportacao()), QStringLiteral("08/11/2024"));
+  ASSERT_TRUE(DownloadCotacoes());
+  EXPECT_FALSE(SemArquivoCotahist() && !QFile::exists(emDownloads(QStringLiteral("COTAHIST_D07112024.ZIP"))));
+  ASSERT_TRUE(ExecutaAbrirImporta(QStringLiteral("I"))) << m_dialogos->texts().join(QLatin1Char('\n')).toStdString();
+  EXPECT_EQ(DateToStr(g_dat_cot_maxima), QStringLiteral("08/11/2024"));
+  EXPECT_EQ(contaLocal(QStringLiteral("COTACAO")), 17);
+
+  // A row whose name would write outside the Downloads folder.
+  executaCentral(QStringLiteral("insert into importacao (nom_arquivo, img_arquivo, dat_arquivo) values ('../../COTAHIST_D11112024.ZIP', 'x', '2024-11-11')"));
+  const auto antes = arquivosEm(m_home.path());
+  m_dialogos->clear();
+  EXPECT_TRUE(TemCotacao());
+  EXPECT_TRUE(DownloadCotacoes());
+  EXPECT_EQ(arquivosEm(m_home.path()), antes);
+  EXPECT_FALSE(ExecutaAbrirImporta(QStringLiteral("I")));
+  EXPECT_EQ(m_dialogos->texts(), QStringList{QStringLiteral("Arquivo \"../../COTAHIST_D11112024.ZIP\" com nome inválido.")});
+  EXPECT_EQ(contaLocal(QStringLiteral("COTACAO")), 17);
+}
+
+TEST_F(ImportacaoTeste, CentralNameRuleAndNameDates)
+{
+  const TDateTime dia = FromQDate(QDate(2024, 11, 8));
+  struct Caso {
+    const char *nome;
+    bool central;
+  } casos[] = {
+      {"COTAHIST_D08112024.ZIP", true},   {"COTAHIST_D09112024.ZIP", false}, {"cotahist_d08112024.zip", false},
+      {"COTAHIST_D08112024.ZIP.exe", false}, {"../COTAHIST_D08112024.ZIP", false}, {"COTAHIST_D0811202.ZIP", false},
+  };
+  for (const Caso &c : casos)
+    EXPECT_EQ(VerNomeArquivoCentral(QString::fromLatin1(c.nome), dia), c.central) << c.nome;
+  EXPECT_EQ(ObtemDataNomeArquivo(QStringLiteral("/x/COTAHIST_D08112024.ZIP")), dia);
+  EXPECT_EQ(ObtemDataNomeArquivo(QStringLiteral("COTAHIST_D30022024.ZIP")), 0);
+  EXPECT_EQ(ObtemDataNomeArquivo(QStringLiteral("COTAHIST_A2024.ZIP")), 0);
+}
+
+TEST_F(ImportacaoTeste, LineReaderFillsTheRecordFromItsColumns)
+{
+  const QByteArray termo =
+      "012003021262VALE5T      030VALE        PNA       030R$  000000001019300000000101940000000010193000000001019300000000101940000"
+      "000000000000000000000000002000000000000001000000000000010193346000000000000009999123100000010000000000000BRVALEACNPA3160";
+  ASSERT_EQ(termo.size(), 245);
+  ASSERT_TRUE(LeLinhaCotahist(termo));
+  EXPECT_EQ(g_cothis.cod_acao, QStringLiteral("VALE5T030"));
+  EXPECT_EQ(g_cothis.dat_acao, QStringLiteral("12/02/2003"));
+  EXPECT_EQ(g_cothis.cod_tipo_merc, QStringLiteral("030"));
+  EXPECT_EQ(g_cothis.des_acao, QStringLiteral("VALE"));
+  EXPECT_EQ(g_cothis.cod_tipo_acao, QStringLiteral("PNA"));
+  EXPECT_EQ(g_cothis.vlr_abertura, QStringLiteral("0000000010193"));
+  EXPECT_EQ(g_cothis.vlr_fechamento, QStringLiteral("0000000010194"));
+  EXPECT_EQ(g_cothis.qtd_negocios, QStringLiteral("00002"));
+  EXPECT_EQ(TextoDecimal(g_cothis.vlr_volume, 2), QStringLiteral("101933.46"));
+  EXPECT_EQ(TextoDecimal(QStringLiteral("0000000000005"), 2), QStringLiteral("0.05"));
+  EXPECT_FALSE(LeLinhaCotahist("00COTAHISX.2016BOVESPA 20160106"));
+  EXPECT_TRUE(LeLinhaCotahist("99COTAHIST.2016BOVESPA 2016010600000005222"));
+  EXPECT_TRUE(g_cothis.cod_acao.isEmpty());
+  // A Latin-1 short name.
+  QByteArray acento = termo;
+  acento.replace(27, 12, "A\xC7UCAR      ");
+  acento.replace(49, 3, "000");
+  ASSERT_TRUE(LeLinhaCotahist(acento));
+  EXPECT_EQ(g_cothis.des_acao, QStringLiteral("AÇUCAR"));
+  EXPECT_EQ(g_cothis.cod_acao, QStringLiteral("VALE5T"));
+}
+
+TEST_F(ImportacaoTeste, GuardOfTheIndicatorScreens)
+{
+  m_dialogos->clear();
+  EXPECT_FALSE(VerificaCotacoes());
+  EXPECT_EQ(m_dialogos->texts(), QStringList{QStringLiteral("Nenhuma cotação encontrada.")});
+  executaLocal({QStringLiteral("insert into ACAO (COD_ACAO, COD_TIPO_MERCADO) values ('PETR4', '010')"),
+                QStringLiteral("insert into COTACAO (COD_ACAO, DAT_ACAO, VLR_FECHAMENTO) values ('PETR4', '2024-11-01', 36)")});
+  g_dat_cot_maxima = g_dat_cot_minima = FromQDate(QDate(2024, 11, 1));
+  g_dat_cotacao = 0;
+  // Out of date: OK sends the user to the download, Ignorar goes on.
+  QString texto;
+  m_dialogos->onModal([&texto](QDialog &d) {
+    auto &caixa = static_cast<QMessageBox &>(d);
+    texto = caixa.text();
+    for (QAbstractButton *b : caixa.buttons())
+      if (b->text() == QLatin1String("OK"))
+        b->click();
+    return int(QDialog::Accepted);
+  });
+  EXPECT_FALSE(VerificaCotacoes());
+  EXPECT_EQ(texto, QStringLiteral("Efetue o download e a importação das cotações. Última importação: 01/11/2024."));
+  EXPECT_EQ(g_dat_cotacao, g_dat_cot_maxima);
+  m_dialogos->onModal([](QDialog &d) {
+    for (QAbstractButton *b : static_cast<QMessageBox &>(d).buttons())
+      if (b->text() == QLatin1String("Ignorar"))
+        b->click();
+    return int(QDialog::Rejected);
+  });
+  EXPECT_TRUE(VerificaCotacoes());
+  g_dat_cot_maxima = FromQDate(QDate(2024, 11, 8));
+  EXPECT_TRUE(VerificaCotacoes());
+}
+
+}  // namespace
