@@ -1,5 +1,6 @@
 #include "core/ConcluiInicializacao.h"
 
+#include "core/DesdobraAgrupa.h"
 #include "core/DiasUteis.h"
 #include "core/Global.h"
 #include "core/Global_DB.h"
@@ -23,8 +24,6 @@
 #include <QVersionNumber>
 
 namespace {
-
-void MostraDesdobraAgrupa() {}
 
 // The calendar refuses to count without quote-date bounds, and a database
 // without quotes has none.

@@ -9,4 +9,3 @@ void AtuTrocaSetores() {}
 void AtuLinksAcoes() {}
 void AtuParamLinksAcoes() {}
 void VerificaParamLinks() {}
-void DetectaDesdobraAgrupa() {}

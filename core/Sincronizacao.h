@@ -16,5 +16,3 @@ void AtuLinksAcoes();
 void AtuParamLinksAcoes();
 // Checks the link parameters (users with maintenance rights).
 void VerificaParamLinks();
-// Looks for splits and reverse splits in the newest quotes.
-void DetectaDesdobraAgrupa();

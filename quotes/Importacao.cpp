@@ -5,6 +5,7 @@
 #include "core/GlobalRotinas.h"
 #include "core/Global_DB.h"
 #include "core/ConcluiInicializacao.h"
+#include "core/DesdobraAgrupa.h"
 #include "core/ManutencaoBanco.h"
 #include "core/Mensagem.h"
 #include "core/MenuPrincipal.h"

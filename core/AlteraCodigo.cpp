@@ -1,0 +1,3 @@
+#include "core/AlteraCodigo.h"
+
+void AlteraCodigo(const QString &, const QString &, const QString &) {}

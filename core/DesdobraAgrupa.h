@@ -1,0 +1,17 @@
+#pragma once
+// Splits and reverse splits: their detection after an import (reported in
+// "DesdobraAgrupa.txt") and their application to a stock's past prices.
+
+#include <QString>
+
+// Divides (split) or multiplies (reverse split) the prices of the stock, or
+// of the stocks whose code begins with `codigo`, up to `data` ("dd/MM/yyyy")
+// by `proporcao` (a decimal text).
+void AplicaDesdobraAgrupa(const QString &tipo, const QString &codigo, const QString &data,
+                          const QString &proporcao, const QString &modoCodigo, const QString &modoCommit);
+// Looks for splits and reverse splits in the newest quotes.
+void DetectaDesdobraAgrupa();
+// Appends one line to the split file.
+void GravaDesdobraAgrupa(const QString &linha);
+// Shows and deletes the split file when there is one.
+void MostraDesdobraAgrupa();
