@@ -457,7 +457,8 @@ void TfrmMenuPrincipal::ExecutaAbrirDownload()
     return;
   }
   bool servido = false;
-  if (VerCotacoesAtrasadas()) {
+  // Without any local quote there is nothing to be up to date with.
+  if (g_dat_cot_maxima == 0 || VerCotacoesAtrasadas()) {
     setEnabled(false);
     if (Cotacoes().TemCotacao()) {
       MostraMensagem(QStringLiteral("Aguarde. Verificando as cotações..."));

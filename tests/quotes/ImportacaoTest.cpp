@@ -2,6 +2,10 @@
 #include "core/GlobalRotinas.h"
 #include "core/Global_DB.h"
 #include "core/Mensagem.h"
+#include "core/MenuPrincipal.h"
+#include "core/Telas.h"
+#include "platform/Settings.h"
+#include "quotes/Registro.h"
 #include "core/Tabelas.h"
 #include "platform/Clock.h"
 #include "platform/ShellOpen.h"
@@ -637,6 +641,58 @@ TEST_F(ImportacaoTeste, GuardOfTheIndicatorScreens)
   EXPECT_TRUE(VerificaCotacoes());
   g_dat_cot_maxima = FromQDate(QDate(2024, 11, 8));
   EXPECT_TRUE(VerificaCotacoes());
+}
+
+// ------------------------------------------------------ the download action
+
+TEST_F(ImportacaoTeste, DownloadActionTakesTheArchiveFirstThenTheDialogOrThePage)
+{
+  RegistraCotacoes();
+  frmMenuPrincipal = new TfrmMenuPrincipal();
+  executaLocal({QStringLiteral("insert into ACAO (COD_ACAO, COD_TIPO_MERCADO) values ('PETR4', '010')"),
+                QStringLiteral("insert into COTACAO (COD_ACAO, DAT_ACAO, VLR_FECHAMENTO) values ('PETR4', '2024-11-07', 36)")});
+  g_dat_cot_maxima = g_dat_cot_minima = FromQDate(QDate(2024, 11, 7));
+  executaCentral(QStringLiteral("update parametro_sistema set link_cotacoes = 'https://arquivos.bolsa.example/historico/'"));
+  defineConfiguracao(Settings::PaginaHostCotacoesHistoricas, QStringLiteral("arquivos.bolsa.example"));
+
+  // An extracted quote file waits: an import is under way.
+  QFile espera(emDownloads(QStringLiteral("COTAHIST_D08112024.TXT")));
+  ASSERT_TRUE(espera.open(QIODevice::WriteOnly));
+  espera.close();
+  frmMenuPrincipal->ExecutaAbrirDownload();
+  EXPECT_EQ(m_dialogos->texts(), QStringList{QStringLiteral("Importação em andamento.")});
+  QFile::remove(espera.fileName());
+
+  // Out of date and the archive holds Friday 08/11: it is imported, no page opens.
+  const QString zip = geraDiario(QDate(2024, 11, 8), 6);
+  GravaArquivoBanco(QFileInfo(zip).fileName(), zip, FromQDate(QDate(2024, 11, 8)));
+  QFile::remove(zip);
+  m_dialogos->clear();
+  frmMenuPrincipal->ExecutaAbrirDownload();
+  EXPECT_EQ(DateToStr(g_dat_cot_maxima), QStringLiteral("08/11/2024"));
+  EXPECT_EQ(m_dialogos->modalsRun(), 0);
+  EXPECT_TRUE(m_abertos.isEmpty());
+  EXPECT_TRUE(frmMenuPrincipal->isEnabled());
+
+  // Nothing more in the archive: the exchange's page gets the dialog...
+  Clock::fixa(QDateTime(QDate(2024, 11, 12), QTime(10, 0)));
+  QString mostrada;
+  m_dialogos->onModal([&mostrada](QDialog &d) {
+    mostrada = d.metaObject()->className();
+    return int(QDialog::Rejected);
+  });
+  frmMenuPrincipal->ExecutaAbrirDownload();
+  EXPECT_EQ(mostrada, QStringLiteral("TfrmSeriesHistoricas"));
+  EXPECT_TRUE(m_abertos.isEmpty());
+
+  // ...and any other page is opened as it is.
+  executaCentral(QStringLiteral("update parametro_sistema set link_cotacoes = 'https://outra.example/cotacoes'"));
+  frmMenuPrincipal->ExecutaAbrirDownload();
+  EXPECT_EQ(m_abertos, QStringList{QStringLiteral("https://outra.example/cotacoes")});
+
+  LiberaTelas();
+  delete frmMenuPrincipal;
+  frmMenuPrincipal = nullptr;
 }
 
 }  // namespace
