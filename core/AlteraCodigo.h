@@ -6,4 +6,11 @@
 
 // Mode "N": interactive (the dialog and the wait box are repainted); "A":
 // the automatic call of the pull. The caller commits.
+//
+// All or nothing: on any failure the rows of both codes are left as they
+// were and the error is raised again. Codes that are empty, equal or of
+// different lengths are refused with an Exception before anything changes.
+// Days that the new code already has keep the new code's quote (and a row
+// the new code already has in a user table keeps that row); every other old
+// row moves.
 void AlteraCodigo(const QString &codigoDe, const QString &codigoPara, const QString &modo);

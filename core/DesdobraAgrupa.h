@@ -3,6 +3,7 @@
 // "DesdobraAgrupa.txt") and their application to a stock's past prices.
 
 #include <QString>
+#include <functional>
 
 // Divides (split) or multiplies (reverse split) the prices of the stock, or
 // of the stocks whose code begins with `codigo`, up to `data` ("dd/MM/yyyy")
@@ -15,3 +16,14 @@ void DetectaDesdobraAgrupa();
 void GravaDesdobraAgrupa(const QString &linha);
 // Shows and deletes the split file when there is one.
 void MostraDesdobraAgrupa();
+
+// The split file's full path: "DesdobraAgrupa.txt" in the program folder.
+QString arquivoDesdobraAgrupa();
+// Test seam: the folder that holds the split file (empty brings back the
+// program folder).
+void usaPastaDesdobraAgrupa(const QString &pasta);
+// Test seam: how the deletion is run `ms` milliseconds after the file was
+// handed to its program (by default a single-shot timer of the event loop).
+// Empty brings back the timer.
+using AgendaExclusao = std::function<void(int ms, std::function<void()> acao)>;
+void usaAgendaExclusaoDesdobraAgrupa(AgendaExclusao agenda);

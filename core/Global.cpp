@@ -2,6 +2,8 @@
 
 #include "platform/Settings.h"
 
+#include <QFile>
+
 int32_t g_idf_usuario = 0;
 QString g_cpf_usuario;
 QString g_nom_usuario;
@@ -85,6 +87,7 @@ QString g_ip_servidor;
 QString g_vlr_page_size;
 QString g_dat_ult_importacao;
 bool g_idc_abertura_feriados = false;
+QFile g_arq_desdobra_agrupa;
 
 int32_t g_qtd_itens = 0;
 bool g_idc_acoes_estaveis = false;

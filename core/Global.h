@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <vector>
 
+class QFile;
+
 using SmallInt = int16_t;
 using Word = uint16_t;
 using Byte = uint8_t;
@@ -277,6 +279,8 @@ extern QString g_ip_servidor;
 extern QString g_vlr_page_size;
 extern QString g_dat_ult_importacao;
 extern bool g_idc_abertura_feriados;
+// The split file ("DesdobraAgrupa.txt"), named and opened by its writer.
+extern QFile g_arq_desdobra_agrupa;
 
 // ------------------------------------------------ work values of screens/reports
 extern int32_t g_qtd_itens;
