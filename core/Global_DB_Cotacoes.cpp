@@ -8,6 +8,7 @@
 #include "platform/Clock.h"
 
 #include <QComboBox>
+#include <QHash>
 #include <QWidget>
 #include <array>
 
@@ -532,6 +533,32 @@ void PreencheComboSetores(const QString &modo, QComboBox *combo)
 
 // ------------------------------------------------------ per-stock quote counts
 
+namespace {
+
+// The counts by code, beside g_lis_nro_cotacoes. The list is a plain global
+// that others may fill too: the index keeps a shared copy of the list it was
+// built from, and any change to the global detaches it from that copy.
+QStringList g_lis_indexada;
+QHash<QString, int16_t> g_indice_nro_cotacoes;
+
+void indexaNroCotacoes()
+{
+  g_indice_nro_cotacoes.clear();
+  g_indice_nro_cotacoes.reserve(g_lis_nro_cotacoes.size());
+  for (const QString &linha : g_lis_nro_cotacoes) {
+    const qsizetype branco = linha.indexOf(QLatin1Char(' '));
+    if (branco < 0)
+      continue;
+    const QString codigo = linha.left(branco);
+    // The first line of a code is the one that counts.
+    if (!g_indice_nro_cotacoes.contains(codigo))
+      g_indice_nro_cotacoes.insert(codigo, static_cast<int16_t>(linha.mid(branco + 1).toInt()));
+  }
+  g_lis_indexada = g_lis_nro_cotacoes;
+}
+
+}  // namespace
+
 void CarregaNroCotacoesAcoes(TDateTime datInicial, TDateTime datFinal)
 {
   TQuery &q = dtmTabelas->ibqeryAuxiliarC2;
@@ -550,15 +577,12 @@ void CarregaNroCotacoesAcoes(TDateTime datInicial, TDateTime datFinal)
   for (; !q.Eof(); q.Next())
     g_lis_nro_cotacoes << q.Fields(0).AsString().trimmed() + QLatin1Char(' ')
                               + QString::number(q.Fields(1).AsInteger());
+  indexaNroCotacoes();
 }
 
 int16_t ObtemNroCotacoesAcao(const QString &cod_acao)
 {
-  const QString codigo = cod_acao.trimmed();
-  for (const QString &linha : g_lis_nro_cotacoes) {
-    const qsizetype branco = linha.indexOf(QLatin1Char(' '));
-    if (branco >= 0 && linha.left(branco) == codigo)
-      return static_cast<int16_t>(linha.mid(branco + 1).toInt());
-  }
-  return 0;
+  if (!g_lis_nro_cotacoes.isSharedWith(g_lis_indexada))
+    indexaNroCotacoes();
+  return g_indice_nro_cotacoes.value(cod_acao.trimmed(), 0);
 }

@@ -112,7 +112,9 @@ void TdtmTabelas::defineTabelasMemoria()
 {
   const QList<TTabelaMemoria::Campo> indicadores = {
       {QStringLiteral("COD_ACAO"), Tipo::Texto, 12, true},
-      {QStringLiteral("DES_ACAO"), Tipo::Texto, 40, false},
+      // Wide enough for a whole sector description (SETOR.DES_SETOR), which
+      // the sector screen looks its sector up by.
+      {QStringLiteral("DES_ACAO"), Tipo::Texto, 60, false},
       {QStringLiteral("VARIACAO"), Tipo::Decimal, 0, false},
       {QStringLiteral("VAR_NRO_DIAS"), Tipo::Decimal, 0, false},
       {QStringLiteral("IND_LAT"), Tipo::Decimal, 0, false},

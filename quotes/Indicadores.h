@@ -33,3 +33,13 @@ Currency ObtemValorCotMax(const QString &codigo, const QString &tipo);
 Currency CalculaRazaoCotMax(const QString &tipo, const QString &fragmento, Currency valor);
 // The stock's trend mark: 1, -1 or 0.
 SmallInt ObtemInclinacaoCotMax(const QString &codigo);
+
+// What the engine read from the database since the last reset: its window
+// statements and the first-quote load, and the rows they returned. A run is
+// measured by resetting before AbreJanelasIndicadores.
+struct t_leitura_indicadores {
+  int64_t comandos = 0;
+  int64_t linhas = 0;
+};
+t_leitura_indicadores ObtemLeituraIndicadores();
+void ZeraLeituraIndicadores();

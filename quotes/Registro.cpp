@@ -3,6 +3,7 @@
 #include "core/ServicosCotacoes.h"
 #include "core/Telas.h"
 #include "quotes/Importacao.h"
+#include "quotes/Indicadores.h"
 #include "quotes/SeriesHistoricas.h"
 
 void RegistraCotacoes()
@@ -13,6 +14,7 @@ void RegistraCotacoes()
   s.DownloadCotacoes = DownloadCotacoes;
   s.ExecutaAbrirImporta = ExecutaAbrirImporta;
   s.VerificaCotacoes = VerificaCotacoes;
+  s.CarregaCotMax = CarregaCotMax;
   RegistraServicosCotacoes(s);
   RegistraTela(QStringLiteral("TfrmSeriesHistoricas"), [] { return new TfrmSeriesHistoricas(); });
 }

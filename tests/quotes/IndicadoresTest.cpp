@@ -1,0 +1,684 @@
+#include "core/DiasUteis.h"
+#include "core/Global.h"
+#include "core/GlobalRotinas.h"
+#include "core/Global_DB.h"
+#include "core/Tabelas.h"
+#include "quotes/Indicadores.h"
+#include "tests/quotes/IndicadoresLiteral.h"
+#include "tests/support/DataModuleFixture.h"
+
+#include <QSet>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+
+namespace {
+
+// March 2024: Friday 1, Monday 4 ... Wednesday 13.
+TDateTime dia(int d, int m = 3, int a = 2024) { return EncodeDate(a, m, d); }
+
+Currency valor(const char *texto) { return Currency::parse(QString::fromLatin1(texto)).value_or(Currency()); }
+
+QString c4(Currency c) { return c.toPlainString(4); }
+// The sideways index is an extended value; four decimals show it.
+QString il(Extended v) { return Currency::fromDouble(v).toPlainString(4); }
+
+struct Linha {
+  TDateTime data;
+  Currency fechamento, maximo, minimo;
+};
+
+// Every indicator field and the working quote record, for comparing two
+// computations of the same stock.
+QString descreve(const gt_cotaco &c, const gt_acao &a, int32_t indice)
+{
+  return QStringLiteral("var=%1 varN=%2 il=%3 ifr=%4 pv=%5 nn=%6 np=%7 sv=%8 dfm=%9 ec=%10 ant=%11 col='%12'"
+                        " | acao %13 %14 %15 %16 | ind=%17")
+      .arg(c4(c.variacao_ult), c4(c.var_nro_dias), QString::asprintf("%.21Lg", c.ind_lat), c4(c.ifr),
+           c4(c.pv))
+      .arg(c.nn)
+      .arg(c.np)
+      .arg(c.sv)
+      .arg(c4(c.dfm))
+      .arg(c.ec)
+      .arg(c4(c.variacao_ant), c.cod_coluna, DateToStr(a.dat_acao), c4(a.vlr_fechamento), c4(a.vlr_maximo),
+           c4(a.vlr_minimo))
+      .arg(indice);
+}
+
+class Indicadores : public DataModuleTest {
+protected:
+  void SetUp() override
+  {
+    DataModuleTest::SetUp();
+    if (HasFatalFailure())
+      return;
+    restauraBancoLocal();
+    conecta();
+    g_parame = gt_parame();
+    g_parame.cod_mercado = 0;
+    m_mercado = ObtemSqlTipoMercado(0);
+    g_lis_feriados.clear();
+    g_lis_nro_cotacoes.clear();
+    g_cotmax.clear();
+    g_ind_cotmax = 0;
+    g_vlr_soma_variacao = {};
+    g_cotaco = gt_cotaco();
+    g_acao = gt_acao();
+  }
+  void TearDown() override
+  {
+    FechaJanelasIndicadores();
+    DataModuleTest::TearDown();
+  }
+
+  void executa(const QStringList &comandos)
+  {
+    TQuery &q = m_dtm->ibqeryAuxiliar2;
+    for (const QString &sql : comandos) {
+      q.SqlClear();
+      q.SqlAdd(sql);
+      q.ExecSQL();
+    }
+    m_dtm->ibtransAcoes.Commit();
+  }
+  void acao(const QString &codigo, const char *mercado = "010")
+  {
+    executa({QStringLiteral("insert into ACAO (COD_ACAO, DES_ACAO, COD_TIPO_MERCADO) values ('%1', '%1', '%2')")
+                 .arg(codigo, QLatin1String(mercado))});
+  }
+  void cotacoes(const QString &codigo, const std::vector<Linha> &linhas)
+  {
+    TQuery &q = m_dtm->ibqeryAuxiliar2;
+    q.SqlClear();
+    q.SqlAdd(QStringLiteral("insert into COTACAO (COD_ACAO, DAT_ACAO, VLR_FECHAMENTO, VLR_MAXIMO, VLR_MINIMO)"));
+    q.SqlAdd(QStringLiteral(" values (:CodAcao, :DatAcao, :VlrFechamento, :VlrMaximo, :VlrMinimo)"));
+    for (const Linha &l : linhas) {
+      q.ParamByName(QStringLiteral("CodAcao")).AsString(codigo);
+      q.ParamByName(QStringLiteral("DatAcao")).AsDate(l.data);
+      q.ParamByName(QStringLiteral("VlrFechamento")).AsCurrency(l.fechamento);
+      q.ParamByName(QStringLiteral("VlrMaximo")).AsCurrency(l.maximo);
+      q.ParamByName(QStringLiteral("VlrMinimo")).AsCurrency(l.minimo);
+      q.ExecSQL();
+    }
+    m_dtm->ibtransAcoes.Commit();
+  }
+  // Quotes whose maximum and minimum equal the close.
+  void fechamentos(const QString &codigo, std::initializer_list<std::pair<TDateTime, const char *>> linhas)
+  {
+    std::vector<Linha> l;
+    for (const auto &[data, fech] : linhas)
+      l.push_back({data, valor(fech), valor(fech), valor(fech)});
+    cotacoes(codigo, l);
+  }
+  void carregaLimites()
+  {
+    g_dat_cot_maxima = ObtemDatCotMaxima(m_mercado);
+    g_dat_cot_minima = ObtemDatCotMinima(m_mercado);
+  }
+  // What a caller does before a run: the window's first day, the counts from
+  // the business day after it, the quote date and the running sum.
+  TDateTime preparaJanela(Word n, TDateTime datFim)
+  {
+    const TDateTime datIni = SomaDiasUteis(static_cast<SmallInt>(-n), QStringLiteral("N"), datFim,
+                                           g_dat_cot_maxima, g_dat_cot_minima);
+    CarregaNroCotacoesAcoes(SomaDiasUteis(1, QStringLiteral("N"), datIni, g_dat_cot_maxima, g_dat_cot_minima),
+                            datFim);
+    g_dat_cotacao = datFim;
+    g_vlr_soma_variacao = {};
+    return datIni;
+  }
+  // One stock's computation as a caller does it, inside a run or alone.
+  void apura(const QString &codigo, Currency fechamento, Word n, TDateTime datIni, TDateTime datFim,
+             bool emExecucao)
+  {
+    g_cotaco = gt_cotaco();
+    g_cotaco.cod_acao = codigo;
+    g_cotaco.vlr_fechamento = fechamento;
+    // Left over from the stock before: the engine must reset them.
+    g_cotaco.pv = g_cotaco.dfm = g_cotaco.variacao_ant = g_cotaco.var_nro_dias = Currency::fromInt(77);
+    g_cotaco.nn = g_cotaco.np = g_cotaco.sv = g_cotaco.ec = 77;
+    g_cotaco.cod_coluna = QStringLiteral("05-08");
+    if (emExecucao)
+      AbreJanelasIndicadores(m_mercado, n, datIni, datFim);
+    ApuraIndicadoresAcao(m_mercado, n, datIni, datFim);
+    if (emExecucao)
+      FechaJanelasIndicadores();
+  }
+
+  QString m_mercado;
+};
+
+// ------------------------------------------------------------ worked cases
+
+struct Esperado {
+  const char *variacao_ult, *var_nro_dias, *ind_lat, *ifr, *pv;
+  int nn, np, sv;
+  const char *dfm;
+  int ec;
+  const char *variacao_ant;
+};
+
+struct Caso {
+  const char *nome;
+  const char *acao;
+  Word n;
+  TDateTime datFim;
+  const char *fechamento;  // the caller's close of the last day
+  bool semDataCotacao;     // g_dat_cotacao left at 0
+  Esperado e;
+};
+
+class IndicadoresCasos : public Indicadores {
+protected:
+  void SetUp() override
+  {
+    Indicadores::SetUp();
+    if (HasFatalFailure())
+      return;
+    for (const char *c : {"EXEM3", "UNIC3", "DUAS3", "PLAN3", "ARRE3", "ARRF3", "ARRG3", "LATE3", "MINA3",
+                          "MINB3", "CARO3", "ZERA3", "ZERB3", "SEMC3"})
+      acao(QString::fromLatin1(c));
+    acao(QStringLiteral("OPCA70"), "070");
+    // Wednesday 10.50, Tuesday 10.00, Monday 10.20, Friday 10.40, Thursday 10.30.
+    fechamentos(QStringLiteral("EXEM3"),
+                {{dia(7), "10.30"}, {dia(8), "10.40"}, {dia(11), "10.20"}, {dia(12), "10.00"}, {dia(13), "10.50"}});
+    cotacoes(QStringLiteral("UNIC3"), {{dia(13), valor("8"), valor("8.10"), valor("7.90")}});
+    fechamentos(QStringLiteral("DUAS3"), {{dia(12), "20.00"}, {dia(13), "20.50"}});
+    fechamentos(QStringLiteral("PLAN3"), {{dia(8), "5"}, {dia(11), "5"}, {dia(12), "5"}, {dia(13), "5"}});
+    fechamentos(QStringLiteral("ARRE3"), {{dia(12), "10"}, {dia(13), "10.0125"}});
+    fechamentos(QStringLiteral("ARRF3"), {{dia(12), "10"}, {dia(13), "10.0135"}});
+    fechamentos(QStringLiteral("ARRG3"), {{dia(12), "10"}, {dia(13), "9.9875"}});
+    fechamentos(QStringLiteral("LATE3"), {{dia(11), "10.00"}, {dia(12), "11.25"}, {dia(13), "11.20"}});
+    // An old quote far below keeps both factors at 1.
+    cotacoes(QStringLiteral("MINA3"), {{dia(8), valor("5"), valor("5"), valor("5")},
+                                       {dia(11), valor("11.00"), valor("11.20"), valor("10.90")},
+                                       {dia(12), valor("10.80"), valor("11.15"), valor("10.60")},
+                                       {dia(13), valor("10.50"), valor("10.70"), valor("10.00")}});
+    cotacoes(QStringLiteral("MINB3"), {{dia(8), valor("5"), valor("5"), valor("5")},
+                                       {dia(11), valor("11.00"), valor("11.20"), valor("10.00")},
+                                       {dia(12), valor("10.80"), valor("11.15"), valor("10.60")},
+                                       {dia(13), valor("10.50"), valor("10.70"), valor("10.05")}});
+    // Its oldest local quote (Friday 1) stands above the window.
+    cotacoes(QStringLiteral("CARO3"), {{dia(1), valor("1500"), valor("1520"), valor("1490")},
+                                       {dia(4), valor("1180"), valor("1190"), valor("1170")},
+                                       {dia(5), valor("1210"), valor("1215"), valor("1180")},
+                                       {dia(6), valor("1190"), valor("1205"), valor("1188")},
+                                       {dia(7), valor("1200"), valor("1210"), valor("1195")}});
+    cotacoes(QStringLiteral("ZERA3"), {{dia(11), valor("2.02"), valor("2.05"), valor("1.98")},
+                                       {dia(12), valor("2.00"), valor("2.10"), valor("1.90")},
+                                       {dia(13), valor("0"), valor("0"), valor("0")}});
+    cotacoes(QStringLiteral("ZERB3"), {{dia(12), valor("0"), valor("0"), valor("0")},
+                                       {dia(13), valor("3.00"), valor("3.10"), valor("2.90")}});
+    fechamentos(QStringLiteral("SEMC3"), {{dia(1), "4"}});
+    fechamentos(QStringLiteral("OPCA70"), {{dia(12), "1"}, {dia(13), "1.5"}});
+    carregaLimites();
+    CarregaCotMax();
+  }
+};
+
+TEST_F(IndicadoresCasos, WorkedWindowsGiveTheirValuesInARunAndAlone)
+{
+  const Caso casos[] = {
+      // Changes +5.0000, -1.9608, -1.9231, +0.9709; the rise from Tuesday
+      // starts the streak, so both falls before it count; 100 - 100 / (0.60 /
+      // 0.40 + 1) = 60; 10.50 - 51.40 / 5 = 0.22. Sideways: 10.40 lies near
+      // the highest close and maximum, (1.05 + 1.05) / 2.
+      {"worked example", "EXEM3", 4, dia(13), "10.50", false,
+       {"5.0000", "1.9400", "1.0500", "60.0000", "0.0000", 2, 1, 0, "0.2200", 4, "-1.9600"}},
+      {"worked example without a quote date", "EXEM3", 4, dia(13), "10.50", true,
+       {"5.0000", "1.9400", "1.0500", "60.0000", "0.0000", 0, 1, 0, "0.2200", 4, "-1.9600"}},
+      // No earlier close inside the window.
+      {"single quote", "UNIC3", 4, dia(13), "8", false,
+       {"0.0000", "0.0000", "0.0000", "50.0000", "0.0000", 0, 0, 0, "0.0000", 1, "0.0000"}},
+      // The change of the day before needs three quotes.
+      {"two quotes", "DUAS3", 4, dia(13), "20.50", false,
+       {"2.5000", "2.5000", "0.0000", "100.0000", "0.0000", 0, 1, 1, "0.2500", 2, "0.0000"}},
+      // Equal values are never near an extreme.
+      {"flat window", "PLAN3", 3, dia(13), "5", false,
+       {"0.0000", "0.0000", "0.0000", "50.0000", "0.0000", 0, 0, 0, "0.0000", 3, "0.0000"}},
+      // 0.1250 % goes to the even cent, 0.12; the sideways index
+      // (2.0025 -> 2.00) is then multiplied by 1.5 (10.0125 lies within 1 %
+      // of the lowest minimum 10.00); 10.0125 - 10.00625 = 0.00625 -> 0.01.
+      {"last change 0.125 %", "ARRE3", 1, dia(13), "10.0125", false,
+       {"0.1200", "0.1200", "3.0000", "100.0000", "0.0000", 0, 1, 1, "0.0100", 1, "0.0000"}},
+      {"last change 0.135 %", "ARRF3", 1, dia(13), "10.0135", false,
+       {"0.1400", "0.1400", "3.0000", "100.0000", "0.0000", 0, 1, 1, "0.0100", 1, "0.0000"}},
+      // -0.1250 % -> -0.12; pv (10 / 9.9875 - 1) x 100 = 0.1252 -> 0.13;
+      // F = M = 10 / 9.9875 = 1.0013: (1.0013 x 1.0012516 x 2 x 2) / 2 =
+      // 2.00511, whose fraction 0.511 of a cent is at least 0.499: 2.01.
+      {"last change -0.125 %", "ARRG3", 1, dia(13), "9.9875", false,
+       {"-0.1200", "-0.1200", "2.0100", "0.0000", "0.1300", 0, 0, -1, "-0.0100", 1, "0.0000"}},
+      // (1 x 11.25 / 10 x 1 + 1 x 11.25 / 10 x 1) / 2 = 1.125: the sideways
+      // index rounds its half cent up, 1.13. ifr 100 - 100 / (1.25 / 0.05 +
+      // 1) = 96.1538; pv 0.4464 -> 0.45; dfm 11.20 - 32.45 / 3 = 0.3833.
+      {"sideways index 1.125", "LATE3", 2, dia(13), "11.20", false,
+       {"-0.4400", "12.0000", "1.1300", "96.1500", "0.4500", 0, 0, 0, "0.3800", 2, "12.5000"}},
+      // Highest maximum 11.20 with 11.15 near it: 1.12 / 2 = 0.56. The
+      // newest minimum 10.00 is the lowest itself: no factor 1.5.
+      {"newest minimum equal to the lowest", "MINA3", 2, dia(13), "10.50", false,
+       {"-2.7800", "-4.5500", "0.5600", "0.0000", "4.7600", 0, 0, -2, "-0.2700", 2, "-1.8200"}},
+      // The newest minimum 10.05 lies within 1 % above the lowest 10.00:
+      // 1.12 x 2 / 2 = 1.12, times 1.5.
+      {"newest minimum near the lowest", "MINB3", 2, dia(13), "10.50", false,
+       {"-2.7800", "-4.5500", "1.6800", "0.0000", "4.7600", 0, 0, -2, "-0.2700", 2, "-1.8200"}},
+      // Above R$ 1.000, newest first: Thu 1200 (max 1210, min 1195), Wed 1190
+      // (1205, 1188), Tue 1210 (1215, 1180), Mon 1180 (1190, 1170).
+      // Last change 1200 / 1190 (Wednesday) = +0.8403 % -> 0.84.
+      // Changes: Wed->Thu +0.8403 (rise, Wednesday adjacent: streak 1, np 1),
+      // Tue->Wed -1.6529 (fall, streak 1: nn 1; the change of the day before),
+      // Mon->Tue +2.5424 (rise, not adjacent): sv 2 - 1 = 1.
+      // ifr: rises 10 + 30, falls 20: 100 - 100 / (40 / 20 + 1) = 66.6667.
+      // dfm: 1200 - 4780 / 4 = 5. pv: 1210 / 1200 = +0.8333 %. var: 1200 /
+      // 1180 = +1.6949 %.
+      // Sideways: lowest close 1180 (not 999): 1200 near 1210, 1190 near
+      // 1180; maxima 1210 and 1205 near 1215; minimum 1180 near 1170; the
+      // newest minimum 1195 is not near 1170. F = 1500 / 1200 = 1.25, M =
+      // 1520 / 1195 = 1.2720: (1.25 x 1210/1180 x 2 + 1.272 x 1215/1170 x 3)
+      // / 2 = (2.56356 + 3.96277) / 2 = 3.26316 -> 3.26.
+      {"prices above R$ 1.000", "CARO3", 3, dia(7), "1200", false,
+       {"0.8400", "1.6900", "3.2600", "66.6700", "0.8300", 1, 1, 1, "5.0000", 3, "-1.6500"}},
+      // A zero newest close and minimum: every ratio over them is 0, the
+      // lowest close and minimum are 0 (ratios 0); only Mon->Tue is a change
+      // (2.00 / 2.02 = -0.9901 %); dfm 0 - 4.02 / 3.
+      {"zero prices", "ZERA3", 2, dia(13), "0", false,
+       {"0.0000", "0.0000", "0.0000", "0.0000", "0.0000", 0, 0, -1, "-1.3400", 2, "-0.9900"}},
+      // The previous close and the oldest close are 0.
+      {"zero previous close", "ZERB3", 1, dia(13), "3", false,
+       {"0.0000", "0.0000", "0.0000", "50.0000", "0.0000", 0, 0, 0, "1.5000", 1, "0.0000"}},
+      // No quote in the window: the mean counts as 0.
+      {"no quote in the window", "SEMC3", 2, dia(13), "12.3456", false,
+       {"0.0000", "0.0000", "0.0000", "50.0000", "0.0000", 0, 0, 0, "12.3500", 0, "0.0000"}},
+      // Another market's stock is not read under this market's condition.
+      {"stock of another market", "OPCA70", 1, dia(13), "1.5", false,
+       {"0.0000", "0.0000", "0.0000", "50.0000", "0.0000", 0, 0, 0, "1.5000", 0, "0.0000"}},
+  };
+  for (bool emExecucao : {false, true}) {
+    for (const Caso &c : casos) {
+      SCOPED_TRACE(std::string(c.nome) + (emExecucao ? " (run)" : " (alone)"));
+      const TDateTime datIni = preparaJanela(c.n, c.datFim);
+      if (c.semDataCotacao)
+        g_dat_cotacao = 0;
+      apura(QString::fromLatin1(c.acao), valor(c.fechamento), c.n, datIni, c.datFim, emExecucao);
+      EXPECT_EQ(c4(g_cotaco.variacao_ult), QLatin1String(c.e.variacao_ult));
+      EXPECT_EQ(c4(g_cotaco.var_nro_dias), QLatin1String(c.e.var_nro_dias));
+      EXPECT_EQ(il(g_cotaco.ind_lat), QLatin1String(c.e.ind_lat));
+      EXPECT_EQ(c4(g_cotaco.ifr), QLatin1String(c.e.ifr));
+      EXPECT_EQ(c4(g_cotaco.pv), QLatin1String(c.e.pv));
+      EXPECT_EQ(g_cotaco.nn, c.e.nn);
+      EXPECT_EQ(g_cotaco.np, c.e.np);
+      EXPECT_EQ(g_cotaco.sv, c.e.sv);
+      EXPECT_EQ(c4(g_cotaco.dfm), QLatin1String(c.e.dfm));
+      EXPECT_EQ(g_cotaco.ec, c.e.ec);
+      EXPECT_EQ(c4(g_cotaco.variacao_ant), QLatin1String(c.e.variacao_ant));
+      EXPECT_EQ(g_cotaco.cod_coluna, QString());
+      EXPECT_EQ(c4(g_vlr_soma_variacao), QLatin1String(c.e.variacao_ult));
+    }
+  }
+}
+
+TEST_F(IndicadoresCasos, TheOldestQuoteReadAndTheTrendMarksAreLeftForTheCaller)
+{
+  auto indice = [](const char *codigo) {
+    for (size_t i = 0; i < g_cotmax.size(); ++i)
+      if (g_cotmax[i].cod_acao == QLatin1String(codigo))
+        return static_cast<int32_t>(i);
+    return -1;
+  };
+  // One element per stock of the market, from its oldest quote.
+  EXPECT_EQ(g_cotmax.size(), 14u);  // SEMC3's only quote counts; the option does not
+  EXPECT_EQ(indice("OPCA70"), -1);
+  EXPECT_EQ(c4(ObtemValorCotMax(QStringLiteral("CARO3"), QStringLiteral("F"))), QStringLiteral("1500.0000"));
+  EXPECT_EQ(g_ind_cotmax, indice("CARO3"));
+  EXPECT_EQ(c4(ObtemValorCotMax(QStringLiteral("CARO3"), QStringLiteral("M"))), QStringLiteral("1520.0000"));
+  g_ind_cotmax = 5;
+  EXPECT_EQ(c4(ObtemValorCotMax(QStringLiteral("caro3"), QStringLiteral("F"))), QStringLiteral("0.0000"));
+  EXPECT_EQ(g_ind_cotmax, 5);
+
+  g_acao.cod_acao = QStringLiteral("outro");
+  const TDateTime datIni = preparaJanela(3, dia(7));
+  apura(QStringLiteral("CARO3"), valor("1200"), 3, datIni, dia(7), true);
+  EXPECT_EQ(DateToStr(g_acao.dat_acao), QStringLiteral("04/03/2024"));
+  EXPECT_EQ(c4(g_acao.vlr_fechamento), QStringLiteral("1180.0000"));
+  EXPECT_EQ(c4(g_acao.vlr_maximo), QStringLiteral("1190.0000"));
+  EXPECT_EQ(c4(g_acao.vlr_minimo), QStringLiteral("1170.0000"));
+  EXPECT_EQ(g_acao.cod_acao, QStringLiteral("outro"));
+  // 1500 / 1200 >= 1: the stock stands below its oldest close.
+  EXPECT_EQ(ObtemInclinacaoCotMax(QStringLiteral("CARO3")), -1);
+  EXPECT_EQ(g_ind_cotmax, indice("CARO3"));
+
+  const TDateTime datIniExemplo = preparaJanela(4, dia(13));
+  apura(QStringLiteral("EXEM3"), valor("10.50"), 4, datIniExemplo, dia(13), false);
+  EXPECT_EQ(ObtemInclinacaoCotMax(QStringLiteral("EXEM3")), 1);  // 10.30 / 10.50 < 1
+  EXPECT_EQ(ObtemInclinacaoCotMax(QStringLiteral("PLAN3")), 0);  // not computed since the load
+  EXPECT_EQ(ObtemInclinacaoCotMax(QStringLiteral("OPCA70")), 0);
+  CarregaCotMax();
+  EXPECT_EQ(ObtemInclinacaoCotMax(QStringLiteral("EXEM3")), 0);
+}
+
+TEST_F(IndicadoresCasos, AStockMissingFromTheReferencesAndTheCountsGetsFactorsOneAndNoCount)
+{
+  g_cotmax.erase(std::remove_if(g_cotmax.begin(), g_cotmax.end(),
+                                [](const gt_cotmax &e) { return e.cod_acao == QLatin1String("CARO3"); }),
+                 g_cotmax.end());
+  const TDateTime datIni = preparaJanela(3, dia(7));
+  g_lis_nro_cotacoes.removeIf([](const QString &l) { return l.startsWith(QLatin1String("CARO3 ")); });
+  std::vector<SmallInt> marcas;
+  for (gt_cotmax &e : g_cotmax)
+    marcas.push_back(e.vlr_inclinacao = 1);
+  g_ind_cotmax = 3;
+  for (bool emExecucao : {false, true}) {
+    apura(QStringLiteral("CARO3"), valor("1200"), 3, datIni, dia(7), emExecucao);
+    // (1 x 1210/1180 x 2 + 1 x 1215/1170 x 3) / 2 = 2.5831
+    EXPECT_EQ(il(g_cotaco.ind_lat), QStringLiteral("2.5800"));
+    EXPECT_EQ(g_cotaco.ec, 0);
+    EXPECT_EQ(c4(g_cotaco.variacao_ult), QStringLiteral("0.8400"));
+    EXPECT_EQ(g_ind_cotmax, 3);
+    EXPECT_EQ(ObtemInclinacaoCotMax(QStringLiteral("CARO3")), 0);
+    std::vector<SmallInt> depois;
+    for (const gt_cotmax &e : g_cotmax)
+      depois.push_back(e.vlr_inclinacao);
+    EXPECT_EQ(depois, marcas);
+  }
+}
+
+// ------------------------------------------------------ streak and holidays
+
+TEST_F(Indicadores, TheStreakCountsOnlyFallsBeforeARiseEndingOnTheQuoteDate)
+{
+  // Newest first: Q 10.50, D 10.00, then a fall into D (10.20 before it):
+  // nn is 1 exactly when the rise from D counts as ending on the quote date.
+  const struct {
+    const char *nome;
+    TDateTime q, d;
+    QStringList feriados;
+    int nn;
+  } casos[] = {
+      {"day before", dia(13), dia(12), {}, 1},
+      {"Friday before Monday", dia(11), dia(8), {}, 1},
+      {"Thursday before Monday, Friday a holiday", dia(11), dia(7), {QStringLiteral("08/03/2024")}, 1},
+      {"Monday before Wednesday, Tuesday a holiday", dia(13), dia(11), {QStringLiteral("12/03/2024")}, 1},
+      {"Monday before Thursday, Tuesday and Wednesday holidays", dia(14), dia(11),
+       {QStringLiteral("12/03/2024"), QStringLiteral("13/03/2024")}, 1},
+      {"Monday before Friday, Tuesday to Thursday holidays", dia(15), dia(11),
+       {QStringLiteral("12/03/2024"), QStringLiteral("13/03/2024"), QStringLiteral("14/03/2024")}, 1},
+      // Only the day the rule names is looked at: Saturday, not the Monday
+      // holiday, decides for a Friday four days back.
+      {"Friday before Tuesday, Monday a holiday", dia(12), dia(8), {QStringLiteral("11/03/2024")}, 0},
+      {"a gap, no holiday", dia(13), dia(11), {}, 0},
+      {"Friday before Tuesday, no holiday", dia(12), dia(8), {}, 0},
+  };
+  int k = 0;
+  for (const auto &c : casos) {
+    SCOPED_TRACE(c.nome);
+    const QString codigo = QStringLiteral("SEQ%1").arg(++k);
+    acao(codigo);
+    fechamentos(codigo, {{c.d - 7, "10.20"}, {c.d, "10.00"}, {c.q, "10.50"}});
+    g_lis_feriados = c.feriados;
+    carregaLimites();
+    CarregaCotMax();
+    for (bool emExecucao : {false, true}) {
+      g_dat_cotacao = c.q;
+      apura(codigo, valor("10.50"), 2, c.d - 7, c.q, emExecucao);
+      EXPECT_EQ(g_cotaco.nn, c.nn);
+      EXPECT_EQ(g_cotaco.np, 1);
+    }
+  }
+}
+
+TEST_F(Indicadores, AQuoteOnALocalHolidayIsInTheWindowButNeverThePreviousClose)
+{
+  // Tuesday 12 is a local holiday on which the exchange traded.
+  executa({QStringLiteral("insert into FERIADO (DAT_FERIADO, DES_FERIADO, IDC_FIXO, IDC_ATIVO)"
+                          " values ('2024-03-12', 'MUNICIPAL', 'S', 'S')")});
+  CarregaFeriados();
+  acao(QStringLiteral("FERI3"));
+  fechamentos(QStringLiteral("FERI3"),
+              {{dia(7), "9"}, {dia(8), "10"}, {dia(11), "11"}, {dia(12), "12"}, {dia(13), "12.10"}});
+  carregaLimites();
+  CarregaCotMax();
+  // Two business days back from Wednesday: Monday, Friday. Friday to
+  // Wednesday holds four quotes; the newest three are the window.
+  const TDateTime datIni = preparaJanela(2, dia(13));
+  EXPECT_EQ(DateToStr(datIni), QStringLiteral("08/03/2024"));
+  for (bool emExecucao : {false, true}) {
+    apura(QStringLiteral("FERI3"), valor("12.10"), 2, datIni, dia(13), emExecucao);
+    // 12.10 / 11 (Monday, not the holiday): +10 %.
+    EXPECT_EQ(c4(g_cotaco.variacao_ult), QStringLiteral("10.0000"));
+    EXPECT_EQ(c4(g_cotaco.var_nro_dias), QStringLiteral("10.0000"));
+    EXPECT_EQ(DateToStr(g_acao.dat_acao), QStringLiteral("11/03/2024"));
+    EXPECT_EQ(g_cotaco.sv, 2);
+    // 12.10 - (12.10 + 12 + 11) / 3
+    EXPECT_EQ(c4(g_cotaco.dfm), QStringLiteral("0.4000"));
+    // Monday to Wednesday, the holiday's quote included.
+    EXPECT_EQ(g_cotaco.ec, 3);
+  }
+}
+
+// ------------------------------------------ in-memory runs against the plain way
+
+// A small deterministic generator, so every run draws the same data.
+class Sorteio {
+public:
+  explicit Sorteio(quint64 semente) : m_estado(semente) {}
+  quint64 proximo()
+  {
+    m_estado += 0x9E3779B97F4A7C15ull;
+    quint64 z = m_estado;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+  }
+  // 0 .. n - 1
+  int ate(int n) { return static_cast<int>(proximo() % static_cast<quint64>(n)); }
+  bool chance(int porcento) { return ate(100) < porcento; }
+
+private:
+  quint64 m_estado;
+};
+
+struct Resultado {
+  QString codigo;
+  QString descricao;
+};
+
+TEST_F(Indicadores, RunsInMemoryGiveWhatTheStatementsStockByStockGive)
+{
+  Sorteio s(20240313);
+  // Fourteen months of business days with the year's holidays; the market
+  // traded on two of them and on one Saturday.
+  const QList<QDate> feriados = {QDate(2023, 2, 20), QDate(2023, 2, 21), QDate(2023, 4, 7),  QDate(2023, 4, 21),
+                                 QDate(2023, 5, 1),  QDate(2023, 6, 8),  QDate(2023, 9, 7),  QDate(2023, 10, 12),
+                                 QDate(2023, 11, 2), QDate(2023, 11, 15), QDate(2023, 12, 25), QDate(2024, 1, 1),
+                                 QDate(2024, 2, 12), QDate(2024, 2, 13)};
+  QStringList insercoes;
+  for (const QDate &f : feriados)
+    insercoes << QStringLiteral("insert into FERIADO (DAT_FERIADO, DES_FERIADO, IDC_FIXO, IDC_ATIVO)"
+                                " values ('%1', 'F', 'S', 'S')")
+                     .arg(f.toString(Qt::ISODate));
+  executa(insercoes);
+  CarregaFeriados();
+  const QSet<QDate> pregoesEspeciais = {QDate(2023, 6, 8), QDate(2024, 2, 13), QDate(2023, 9, 9)};
+
+  QList<QDate> uteis;
+  for (QDate d(2023, 1, 2); d <= QDate(2024, 2, 29); d = d.addDays(1))
+    if (d.dayOfWeek() <= 5 && !feriados.contains(d))
+      uteis << d;
+
+  // Stock profiles: coarse and fine prices, gaps, new stocks, flat and zero
+  // prices, prices above R$ 1.000, a stock quoted on the special days.
+  const int nroAcoes = 32;
+  QStringList codigos;
+  for (int a = 0; a < nroAcoes; ++a) {
+    const QString codigo = QStringLiteral("AL%1").arg(a, 2, 10, QLatin1Char('0'));
+    codigos << codigo;
+    acao(codigo);
+    const int perfil = a % 8;
+    int64_t preco = perfil == 6 ? 15000000 + s.ate(20000000) : perfil == 1 ? 300000 + s.ate(100000) : 100000;
+    std::vector<Linha> linhas;
+    QList<QDate> dias = uteis;
+    if (perfil == 7)
+      for (const QDate &d : pregoesEspeciais)
+        dias << d;
+    std::sort(dias.begin(), dias.end());
+    const int inicio = perfil == 3 ? static_cast<int>(dias.size()) - 1 - s.ate(20) : 0;
+    for (int i = std::max(inicio, 0); i < dias.size(); ++i) {
+      if (perfil == 2 ? s.chance(45) : s.chance(5))
+        continue;
+      if (perfil == 0)
+        preco = std::max<int64_t>(500, preco + 500 * (s.ate(5) - 2));  // steps of 0.05: ties and neighbours
+      else if (perfil == 4)
+        preco = s.chance(10) ? preco + 100 : preco;  // mostly unchanged
+      else
+        preco = std::max<int64_t>(1, preco + (s.ate(2001) - 1000) * (preco / 100000 + 1));
+      int64_t fech = preco, max = preco + s.ate(3) * (preco / 100), min = std::max<int64_t>(0, preco - s.ate(3) * (preco / 100));
+      if (perfil == 5 && s.chance(12))
+        (s.chance(50) ? fech : min) = 0;
+      linhas.push_back({FromQDate(dias[i]), Currency::fromRaw(fech), Currency::fromRaw(max), Currency::fromRaw(min)});
+    }
+    cotacoes(codigo, linhas);
+  }
+  // Another market, traded every day: never read under this market's condition.
+  acao(QStringLiteral("OP01"), "070");
+  {
+    std::vector<Linha> l;
+    for (const QDate &d : uteis)
+      l.push_back({FromQDate(d), valor("1"), valor("1"), valor("1")});
+    cotacoes(QStringLiteral("OP01"), l);
+  }
+  carregaLimites();
+  CarregaCotMax();
+  // Two stocks listed after the load.
+  g_cotmax.erase(g_cotmax.begin() + 4);
+  g_cotmax.erase(g_cotmax.begin() + 10);
+
+  QList<QDate> datasFim = uteis;
+  for (const QDate &d : pregoesEspeciais)
+    datasFim << d;
+  // The business days right after a holiday or a special session, where the
+  // earlier close has to step over them.
+  QList<QDate> depoisDeFeriado;
+  for (const QDate &d : uteis)
+    if (feriados.contains(d.addDays(-1)) || pregoesEspeciais.contains(d.addDays(-1))
+        || (d.dayOfWeek() == 1 && pregoesEspeciais.contains(d.addDays(-2))))
+      depoisDeFeriado << d;
+  const Word tamanhos[] = {1, 2, 3, 5, 8, 13, 20, 21, 34, 40, 55, 60, 250};
+
+  auto marcas = [] {
+    QList<SmallInt> m;
+    for (const gt_cotmax &e : g_cotmax)
+      m << e.vlr_inclinacao;
+    return m;
+  };
+
+  int janelas = 0, chamadas = 0;
+  for (int w = 0; w < 48; ++w) {
+    // Every fourth window ends in the first weeks, where the earliest quote
+    // date bounds the window and the earlier-close probes; every fourth just
+    // after a holiday.
+    const QDate fim = w % 4 == 0   ? uteis[s.ate(12)]
+                      : w % 4 == 1 ? depoisDeFeriado[s.ate(static_cast<int>(depoisDeFeriado.size()))]
+                                   : datasFim[s.ate(static_cast<int>(datasFim.size()))];
+    const TDateTime datFim = FromQDate(fim);
+    // Every fourth window is short and its first day often a weekend or a
+    // holiday, so that the last probe of the earlier close lies before it.
+    const bool curta = w % 4 == 2;
+    const Word n = curta         ? static_cast<Word>(1 + s.ate(3))
+                   : w % 12 == 3 ? Word(250)
+                   : s.chance(20) ? tamanhos[s.ate(13)]
+                                  : static_cast<Word>(1 + s.ate(60));
+    TDateTime datIni = preparaJanela(n, datFim);
+    if (curta || s.chance(10))
+      datIni -= 1 + s.ate(3);
+    if (s.chance(10))
+      g_dat_cotacao = 0;
+    else if (s.chance(10))
+      g_dat_cotacao = datFim - 1 - s.ate(5);
+    if (s.chance(20) && !g_lis_nro_cotacoes.isEmpty())
+      g_lis_nro_cotacoes.removeAt(s.ate(static_cast<int>(g_lis_nro_cotacoes.size())));
+
+    // The stocks a caller computes: those quoted on the last day; and some
+    // that are not (unquoted that day, another market, unknown).
+    QStringList doDia;
+    {
+      TQuery &q = m_dtm->ibqeryAuxiliar2;
+      q.SqlClear();
+      q.SqlAdd(QStringLiteral("select a.COD_ACAO from COTACAO a, ACAO b where a.COD_ACAO = b.COD_ACAO"
+                              " and a.DAT_ACAO = :DatAcao and") + m_mercado);
+      q.SqlAdd(QStringLiteral(" order by 1"));
+      q.ParamByName(QStringLiteral("DatAcao")).AsDate(datFim);
+      q.Open();
+      for (; !q.Eof(); q.Next())
+        doDia << q.Fields(0).AsString().trimmed();
+      q.Close();
+    }
+    QStringList acoes = doDia;
+    acoes << QStringLiteral("OP01") << QStringLiteral("NADA3") << codigos[s.ate(nroAcoes)];
+    int foraDaExecucao = 0;
+    for (const QString &c : acoes)
+      foraDaExecucao += !doDia.contains(c);
+
+    const QList<SmallInt> marcasAntes = marcas();
+    const int32_t indiceAntes = g_ind_cotmax;
+    auto calcula = [&](auto &&motor) {
+      for (size_t i = 0; i < g_cotmax.size(); ++i)
+        g_cotmax[i].vlr_inclinacao = marcasAntes[static_cast<qsizetype>(i)];
+      g_ind_cotmax = indiceAntes;
+      g_vlr_soma_variacao = {};
+      g_acao = gt_acao();
+      QList<Resultado> r;
+      for (const QString &codigo : acoes) {
+        g_cotaco = gt_cotaco();
+        g_cotaco.cod_acao = codigo;
+        g_cotaco.vlr_fechamento = Currency::fromRaw(s.ate(1000000));
+        g_cotaco.nn = g_cotaco.np = 9;
+        g_cotaco.cod_coluna = QStringLiteral("01");
+        motor();
+        r << Resultado{codigo, descreve(g_cotaco, g_acao, g_ind_cotmax)};
+      }
+      QStringList m;
+      for (SmallInt v : marcas())
+        m << QString::number(v);
+      r << Resultado{QStringLiteral("(trend marks and sum)"),
+                     m.join(QLatin1Char(',')) + QStringLiteral(" soma=") + c4(g_vlr_soma_variacao)};
+      return r;
+    };
+    // The same closes for every computation of the window.
+    const quint64 semente = s.proximo();
+
+    s = Sorteio(semente);
+    ZeraLeituraIndicadores();
+    AbreJanelasIndicadores(m_mercado, n, datIni, datFim);
+    const QList<Resultado> rapido = calcula([&] { ApuraIndicadoresAcao(m_mercado, n, datIni, datFim); });
+    FechaJanelasIndicadores();
+    // One statement for the run, one for each stock outside it.
+    EXPECT_EQ(ObtemLeituraIndicadores().comandos, 1 + foraDaExecucao);
+
+    s = Sorteio(semente);
+    const QList<Resultado> sozinho = calcula([&] { ApuraIndicadoresAcao(m_mercado, n, datIni, datFim); });
+
+    s = Sorteio(semente);
+    const QList<Resultado> literal = calcula([&] { ApuraIndicadoresAcaoLiteral(m_mercado, n, datIni, datFim); });
+
+    ASSERT_EQ(rapido.size(), literal.size());
+    int falhas = 0;
+    for (int i = 0; i < literal.size() && falhas < 5; ++i) {
+      const std::string contexto = QStringLiteral("%1 N=%2 %3..%4 Q=%5")
+                                       .arg(literal[i].codigo)
+                                       .arg(n)
+                                       .arg(DateToStr(datIni), DateToStr(datFim), DateToStr(g_dat_cotacao))
+                                       .toStdString();
+      EXPECT_EQ(rapido[i].descricao, literal[i].descricao) << contexto;
+      EXPECT_EQ(sozinho[i].descricao, literal[i].descricao) << contexto;
+      falhas += rapido[i].descricao != literal[i].descricao || sozinho[i].descricao != literal[i].descricao;
+    }
+    ++janelas;
+    chamadas += static_cast<int>(acoes.size());
+    s = Sorteio(semente + 1);
+  }
+  EXPECT_EQ(janelas, 48);
+  EXPECT_GT(chamadas, 48 * 20);
+}
+
+}  // namespace
