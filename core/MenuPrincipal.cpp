@@ -7,6 +7,7 @@
 #include "core/ItensMenu.h"
 #include "core/Mensagem.h"
 #include "core/ServicosCotacoes.h"
+#include "core/Sobre.h"
 #include "core/Tabelas.h"
 #include "core/Telas.h"
 #include "platform/Clock.h"
@@ -338,6 +339,10 @@ void TfrmMenuPrincipal::ligaAcoes()
 {
   connect(miteSair, &QAction::triggered, this, &TfrmMenuPrincipal::miteSairClick);
   connect(miteManual, &QAction::triggered, this, &TfrmMenuPrincipal::ExecutaAbrirManual);
+  connect(miteSobre, &QAction::triggered, this, [] {
+    GravaAcessoItemMenu(24);
+    MostraSobre();
+  });
   for (QAction *a : {miteDownload, tbtnDownload})
     connect(a, &QAction::triggered, this, &TfrmMenuPrincipal::ExecutaAbrirDownload);
   for (QAction *a : {miteImporta, tbtnImporta})
@@ -349,7 +354,7 @@ void TfrmMenuPrincipal::ligaAcoes()
                      miteAcoesAltaBaixa, miteVariacaoMedia, miteAcoesMaisRecom, miteSetoresMaisRecom,
                      mitePontoEntrada, miteEstatisticasAcessos, miteDesdobra, miteAtualizar,
                      miteVerAtualiza, miteFiltrosAcoes, miteTrocar, miteBackupRestore, miteZerarSenha,
-                     miteRemover, miteAlteraBanco, miteErrosSistema, miteParSistema, miteSobre,
+                     miteRemover, miteAlteraBanco, miteErrosSistema, miteParSistema,
                      tbtnParametros, tbtnLinksAcoes, tbtnDestaques, tbtnAcoes, tbtnSetores, tbtnPerfis,
                      tbtnListaNegra, tbtnFeriados, tbtnCarteiras, tbtnCotacoes,
                      tbtnCotacoesSetores, tbtnFiltrosAcoes, tbtnTrocaPerfil})

@@ -1,0 +1,45 @@
+#pragma once
+// The about box: the product's logo and name, the program file's version and
+// date, the rights notice, the site and the support address.
+
+#include <QDialog>
+#include <QString>
+
+class QFrame;
+class QLabel;
+class QPushButton;
+
+class TfrmSobre : public QDialog {
+  Q_OBJECT
+public:
+  TfrmSobre();
+
+  QFrame *pnlSobre;
+  QFrame *shpSobre;
+  QLabel *imgSobre;
+  QLabel *lblNomeProduto_1;
+  QLabel *lblVersao;
+  QLabel *lblData;
+  QLabel *lblDireitos;
+  QLabel *lblSite;
+  QLabel *lblSuporte;
+  QPushButton *btnOK;
+
+  // The program file whose version and date are shown; the running program
+  // unless a test points it elsewhere.
+  QString arquivoPrograma;
+
+  // Handlers, public so that tests can act as the user would.
+  void FormShow();
+  void lblSiteClick();
+
+protected:
+  void showEvent(QShowEvent *event) override;
+  bool eventFilter(QObject *objeto, QEvent *evento) override;
+};
+
+extern TfrmSobre *frmSobre;
+
+// The menu's "Sobre": creates the box on first use (it is kept) and shows it
+// modally.
+void MostraSobre();
