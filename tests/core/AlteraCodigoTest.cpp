@@ -79,22 +79,6 @@ protected:
     if (confirma)
       m_dtm->ibtransAcoes.Commit();
   }
-  QString consultaLocal(const QString &sql)
-  {
-    TQuery &q = m_dtm->ibqeryAuxiliar2;
-    q.SqlClear();
-    q.SqlAdd(sql);
-    q.Open();
-    QStringList linhas;
-    for (; !q.Eof(); q.Next()) {
-      QStringList campos;
-      for (int i = 0; i < q.FieldCount(); ++i)
-        campos << q.Fields(i).AsString();
-      linhas << campos.join(QLatin1Char('|'));
-    }
-    q.Close();
-    return linhas.join(QLatin1Char(';'));
-  }
 
   // Every table the change touches, row by row.
   std::map<QString, QString> estado()

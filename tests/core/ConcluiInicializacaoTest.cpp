@@ -77,32 +77,6 @@ protected:
         .arg(perfil);
   }
 
-  void executaLocal(const QStringList &comandos)
-  {
-    TQuery &q = m_dtm->ibqeryAuxiliar2;
-    for (const QString &sql : comandos) {
-      q.SqlClear();
-      q.SqlAdd(sql);
-      q.ExecSQL();
-    }
-    m_dtm->ibtransAcoes.Commit();
-  }
-  QString consultaLocal(const QString &sql)
-  {
-    TQuery &q = m_dtm->ibqeryAuxiliar2;
-    q.SqlClear();
-    q.SqlAdd(sql);
-    q.Open();
-    QStringList linhas;
-    for (; !q.Eof(); q.Next()) {
-      QStringList campos;
-      for (int i = 0; i < q.FieldCount(); ++i)
-        campos << q.Fields(i).AsString();
-      linhas << campos.join(QLatin1Char('|'));
-    }
-    q.Close();
-    return linhas.join(QLatin1Char(';'));
-  }
 
   // What the start-up does around the completion for the user.
   void conclui(int32_t usuario, const QString &cpf)

@@ -47,32 +47,6 @@ protected:
     DataModuleTest::TearDown();
   }
 
-  void executaLocal(const QStringList &comandos)
-  {
-    TQuery &q = m_dtm->ibqeryAuxiliar2;
-    for (const QString &sql : comandos) {
-      q.SqlClear();
-      q.SqlAdd(sql);
-      q.ExecSQL();
-    }
-    m_dtm->ibtransAcoes.Commit();
-  }
-  QString consultaLocal(const QString &sql)
-  {
-    TQuery &q = m_dtm->ibqeryAuxiliar2;
-    q.SqlClear();
-    q.SqlAdd(sql);
-    q.Open();
-    QStringList linhas;
-    for (; !q.Eof(); q.Next()) {
-      QStringList campos;
-      for (int i = 0; i < q.FieldCount(); ++i)
-        campos << q.Fields(i).AsString();
-      linhas << campos.join(QLatin1Char('|'));
-    }
-    q.Close();
-    return linhas.join(QLatin1Char(';'));
-  }
 
   static QString acao(const QString &codigo, const QString &descricao, const QString &tipo,
                       const QString &mercado = QStringLiteral("010"))

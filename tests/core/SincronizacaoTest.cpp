@@ -54,16 +54,6 @@ protected:
     DataModuleTest::TearDown();
   }
 
-  void executaLocal(const QStringList &comandos)
-  {
-    TQuery &q = m_dtm->ibqeryAuxiliar2;
-    for (const QString &sql : comandos) {
-      q.SqlClear();
-      q.SqlAdd(sql);
-      q.ExecSQL();
-    }
-    m_dtm->ibtransAcoes.Commit();
-  }
   QString consultaLocal(const QString &sql)
   {
     TQuery &q = m_dtm->ibqeryAuxiliar2;

@@ -205,16 +205,6 @@ protected:
     g_dat_cotacao = m_estado.dat_acao;
   }
 
-  void executaLocal(const QStringList &comandos)
-  {
-    TQuery &q = m_dtm->ibqeryAuxiliar2;
-    for (const QString &sql : comandos) {
-      q.SqlClear();
-      q.SqlAdd(sql);
-      q.ExecSQL();
-    }
-    m_dtm->ibtransAcoes.Commit();
-  }
   // The rows of `sql`, fields joined by "|"; the columns in `decimais` are
   // shown with four decimals (the local driver hands numerics over as
   // floating point).

@@ -124,32 +124,6 @@ protected:
     DataModuleTest::TearDown();
   }
 
-  void executaLocal(const QStringList &comandos)
-  {
-    TQuery &q = m_dtm->ibqeryAuxiliar2;
-    for (const QString &sql : comandos) {
-      q.SqlClear();
-      q.SqlAdd(sql);
-      q.ExecSQL();
-    }
-    m_dtm->ibtransAcoes.Commit();
-  }
-  QString consultaLocal(const QString &sql)
-  {
-    TQuery &q = m_dtm->ibqeryAuxiliar2;
-    q.SqlClear();
-    q.SqlAdd(sql);
-    q.Open();
-    QStringList linhas;
-    for (; !q.Eof(); q.Next()) {
-      QStringList campos;
-      for (int i = 0; i < q.FieldCount(); ++i)
-        campos << q.Fields(i).AsString();
-      linhas << campos.join(QLatin1Char('|'));
-    }
-    q.Close();
-    return linhas.join(QLatin1Char(';'));
-  }
   qint64 contaLocal(const QString &tabela) { return consultaLocal(QStringLiteral("select count(*) from %1").arg(tabela)).toLongLong(); }
 
   // The user picks these files in the open dialog.

@@ -90,3 +90,31 @@ QString DataModuleTest::consultaCentral(const QString &sql)
   EXPECT_TRUE(runAsAdmin(sql, &out, &error)) << error.toStdString();
   return out.trimmed();
 }
+
+void DataModuleTest::executaLocal(const QStringList &comandos)
+{
+  TQuery &q = m_dtm->ibqeryAuxiliar2;
+  for (const QString &sql : comandos) {
+    q.SqlClear();
+    q.SqlAdd(sql);
+    q.ExecSQL();
+  }
+  m_dtm->ibtransAcoes.Commit();
+}
+
+QString DataModuleTest::consultaLocal(const QString &sql)
+{
+  TQuery &q = m_dtm->ibqeryAuxiliar2;
+  q.SqlClear();
+  q.SqlAdd(sql);
+  q.Open();
+  QStringList linhas;
+  for (; !q.Eof(); q.Next()) {
+    QStringList campos;
+    for (int i = 0; i < q.FieldCount(); ++i)
+      campos << q.Fields(i).AsString();
+    linhas << campos.join(QLatin1Char('|'));
+  }
+  q.Close();
+  return linhas.join(QLatin1Char(';'));
+}

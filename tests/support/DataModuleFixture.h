@@ -30,6 +30,10 @@ protected:
   // Runs a statement on the suite's central database as its administrator.
   void executaCentral(const QString &sql);
   QString consultaCentral(const QString &sql);
+  // Runs statements on the local database and commits.
+  void executaLocal(const QStringList &comandos);
+  // The rows of a local query: fields joined by "|", rows by ";".
+  QString consultaLocal(const QString &sql);
 
   std::unique_ptr<TdtmTabelas> m_dtm;
   std::unique_ptr<ScriptedDialogs> m_dialogos;
