@@ -1,0 +1,820 @@
+// Timing program of the quote import, on generated quote files in a private
+// folder: a daily file into a local database that already holds a year, and a
+// yearly file into an empty one. For each it times the cached insertion the
+// import uses, the fastest the engine takes the same rows (one prepared
+// insert, no checks) and the record-by-record statements, checks that the
+// cached and the record-by-record ways leave the same tables, and prints a
+// table with the ratios. Nothing here reaches the central database: its
+// driver is replaced by a missing one, so any attempt would fail the run.
+//
+//   bench_importacao [--acoes N] [--dias N] [--fatia N] [--repeticoes N]
+//                    [--repeticoes-literal N] [--repeticoes-ano N] [--buffers N] [--escrita-assincrona]
+//                    [--pasta DIR]
+//
+// Run by hand (it takes minutes and gigabytes); never by CI.
+
+#include "core/Global.h"
+#include "core/Mensagem.h"
+#include "core/Tabelas.h"
+#include "platform/ProgramEnd.h"
+#include "platform/Settings.h"
+#include "platform/Tools.h"
+#include "quotes/Importacao.h"
+#include "quotes/InclusaoCotacoes.h"
+#include "tests/support/cotahist/GeradorCotahist.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QSqlDatabase>
+#include <QSysInfo>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <stdexcept>
+#include <vector>
+
+#include <unistd.h>
+
+namespace {
+
+// A step of the run that cannot go on.
+class Falha : public std::runtime_error {
+public:
+  explicit Falha(const QString &texto) : std::runtime_error(texto.toStdString()) {}
+};
+
+void progresso(const QString &texto)
+{
+  static QElapsedTimer desdeInicio;
+  if (!desdeInicio.isValid())
+    desdeInicio.start();
+  std::fprintf(stderr, "... [%6.0f s] %s\n", static_cast<double>(desdeInicio.elapsed()) / 1000.0, qPrintable(texto));
+  std::fflush(stderr);
+}
+
+double cpuProcesso()
+{
+  timespec ts{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
+}
+
+// Wall time and the process's CPU time (the embedded engine runs inside the
+// process, so wall minus CPU is mostly waiting for the disk).
+struct Tempo {
+  double parede = 0;
+  double cpu = 0;
+};
+
+class Cronometro {
+public:
+  Cronometro() : m_cpu(cpuProcesso()) { m_relogio.start(); }
+  Tempo tempo() const { return {static_cast<double>(m_relogio.nsecsElapsed()) / 1e9, cpuProcesso() - m_cpu}; }
+
+private:
+  QElapsedTimer m_relogio;
+  double m_cpu;
+};
+
+// The runs of one variant; their median stands for it (the machine may be
+// shared, and the engine waits for the disk: single runs scatter).
+struct Medida {
+  explicit Medida(const QString &n) : nome(n) {}
+  QString nome;
+  qint64 registros = 0;
+  std::vector<Tempo> tempos;
+
+  std::vector<Tempo> ordenados() const
+  {
+    std::vector<Tempo> t = tempos;
+    std::sort(t.begin(), t.end(), [](const Tempo &a, const Tempo &b) { return a.parede < b.parede; });
+    return t;
+  }
+  Tempo mediana() const
+  {
+    if (tempos.empty())
+      return {};
+    const std::vector<Tempo> t = ordenados();
+    const size_t m = t.size() / 2;
+    if (t.size() % 2 == 1)
+      return t[m];
+    return {(t[m - 1].parede + t[m].parede) / 2, (t[m - 1].cpu + t[m].cpu) / 2};
+  }
+  double taxa() const
+  {
+    const double s = mediana().parede;
+    return s > 0 ? static_cast<double>(registros) / s : 0;
+  }
+};
+
+QString inteiro(qint64 n) { return QLocale(QLocale::English).toString(n); }
+
+QString megabytes(const QString &arquivo)
+{
+  return QString::number(static_cast<double>(QFileInfo(arquivo).size()) / (1024.0 * 1024.0), 'f', 0) +
+         QStringLiteral(" MB");
+}
+
+// ------------------------------------------------------------------ files
+
+// The import's line reader: QFile::readLine, the line end (CR LF or LF) removed.
+class Leitor {
+public:
+  explicit Leitor(const QString &caminho) : m_arquivo(caminho)
+  {
+    if (!m_arquivo.open(QIODevice::ReadOnly))
+      throw Falha(caminho + QStringLiteral(": ") + m_arquivo.errorString());
+  }
+  bool proxima(QByteArray &linha)
+  {
+    if (m_arquivo.atEnd())
+      return false;
+    linha = m_arquivo.readLine();
+    if (linha.endsWith('\n'))
+      linha.chop(1);
+    if (linha.endsWith('\r'))
+      linha.chop(1);
+    return true;
+  }
+
+private:
+  QFile m_arquivo;
+};
+
+// The check the import makes before reading a file for its quotes: a header
+// first, a trailer that counts every line. Returns the lines.
+qint64 verificaIntegridade(const QString &caminho)
+{
+  Leitor leitor(caminho);
+  QByteArray linha, ultima;
+  qint64 linhas = 0;
+  while (leitor.proxima(linha)) {
+    if (linhas == 0 && !linha.startsWith("00COTAHIST"))
+      throw Falha(caminho + QStringLiteral(": sem cabeçalho"));
+    ++linhas;
+    if (!linha.isEmpty())
+      ultima = linha;
+  }
+  if (!ultima.startsWith("99") || ultima.size() < 42 || ultima.mid(31, 11).toLongLong() != linhas)
+    throw Falha(caminho + QStringLiteral(": incompleto"));
+  return linhas;
+}
+
+// Reads the file as the import does (every line through LeLinhaCotahist) and
+// calls `inclui` for each quote record, the first `limite` of them (0: all);
+// with the wait box, its gauge moves and the Cancel button is looked at every
+// 256 lines, as in the import. Returns the quote records.
+template <typename F>
+qint64 percorre(const QString &caminho, qint64 limite, bool caixa, F &&inclui)
+{
+  Leitor leitor(caminho);
+  QByteArray linha;
+  qint64 registros = 0;
+  g_qtd_linhas_lidas = 0;
+  while ((limite == 0 || registros < limite) && leitor.proxima(linha)) {
+    if (!LeLinhaCotahist(linha))
+      throw Falha(caminho + QStringLiteral(": cabeçalho inválido"));
+    if (!g_cothis.cod_acao.isEmpty()) {
+      inclui();
+      ++registros;
+    }
+    ++g_qtd_linhas_lidas;
+    if (caixa && g_qtd_linhas_lidas % 256 == 0) {
+      frmMensCancela->ggeMensCancela->setValue(g_qtd_linhas_lidas);
+      if (ConfirmaCancelaImportacao())
+        throw Falha(QStringLiteral("importação cancelada"));
+    }
+  }
+  return registros;
+}
+
+// ------------------------------------------------------------- databases
+
+// The work file, the models it is copied from, and the data module's local
+// connection to it. Files are copied only while disconnected.
+class Banco {
+public:
+  Banco(TdtmTabelas &dtm, const QString &pasta) : m_dtm(dtm), m_pasta(pasta) {}
+
+  QString arquivo(const QString &nome) const { return QDir(m_pasta).filePath(nome); }
+  QString trabalho() const { return arquivo(QStringLiteral("ACOES.FDB")); }
+
+  // The backup the build made, restored as the program restores it.
+  void restaura(const QString &backup, const QString &destino)
+  {
+    QFile::remove(destino);
+    const Tools::Resultado r = Tools::Executa(
+        Tools::Ferramenta::Gbak, {QStringLiteral("-c"), QStringLiteral("-p"), QStringLiteral("8192"), backup, destino});
+    if (!r.ok())
+      throw Falha(QStringLiteral("gbak -c falhou (%1): %2").arg(r.codigoSaida).arg(r.saida.trimmed()));
+  }
+
+  // Engine settings stored in the file: its page cache, and forced writes.
+  void ajusta(const QString &destino, int buffers, bool assincrona)
+  {
+    QList<QStringList> comandos;
+    if (buffers > 0)
+      comandos << QStringList{QStringLiteral("-buffers"), QString::number(buffers), destino};
+    if (assincrona)
+      comandos << QStringList{QStringLiteral("-write"), QStringLiteral("async"), destino};
+    for (const QStringList &argumentos : comandos) {
+      const Tools::Resultado r = Tools::Executa(Tools::Ferramenta::Gfix, argumentos);
+      if (!r.ok())
+        throw Falha(QStringLiteral("gfix %1 falhou (%2): %3").arg(argumentos.join(u' ')).arg(r.codigoSaida).arg(r.saida.trimmed()));
+    }
+  }
+
+  // A fresh copy of `modelo` as the work file, connected.
+  void comeca(const QString &modelo)
+  {
+    desconecta();
+    copia(modelo, trabalho());
+    m_dtm.ibdtbAcoes.DatabaseName = trabalho();
+    m_dtm.ibdtbAcoes.UserName = QStringLiteral("SYSDBA");
+    m_dtm.ibdtbAcoes.ConnectOptions = QStringLiteral("ISC_DPB_LC_CTYPE=UTF8");
+    m_dtm.ibdtbAcoes.Open();
+  }
+
+  // Keeps the work file as the model `destino`.
+  void guarda(const QString &destino)
+  {
+    desconecta();
+    copia(trabalho(), destino);
+  }
+
+  void desconecta() { m_dtm.FechaConexoes(); }
+
+private:
+  // The copy reaches the disk before anything is timed: the engine syncs the
+  // file it writes, which would otherwise wait for the copy's pages too.
+  static void copia(const QString &origem, const QString &destino)
+  {
+    QFile::remove(destino);
+    QFile saida(destino);
+    if (!QFile::copy(origem, destino) || !saida.open(QIODevice::ReadWrite) || ::fsync(saida.handle()) != 0)
+      throw Falha(QStringLiteral("não foi possível copiar %1 para %2").arg(origem, destino));
+  }
+
+  TdtmTabelas &m_dtm;
+  QString m_pasta;
+};
+
+// Row counts and two order-free sums of row hashes (each row's columns as
+// text), computed by the engine.
+struct Conteudo {
+  qint64 acoes = 0, somaAcoes1 = 0, somaAcoes2 = 0;
+  qint64 cotacoes = 0, somaCotacoes1 = 0, somaCotacoes2 = 0;
+
+  bool operator==(const Conteudo &o) const
+  {
+    return acoes == o.acoes && somaAcoes1 == o.somaAcoes1 && somaAcoes2 == o.somaAcoes2 &&
+           cotacoes == o.cotacoes && somaCotacoes1 == o.somaCotacoes1 && somaCotacoes2 == o.somaCotacoes2;
+  }
+  bool mesmasCotacoes(const Conteudo &o) const
+  {
+    return cotacoes == o.cotacoes && somaCotacoes1 == o.somaCotacoes1 && somaCotacoes2 == o.somaCotacoes2;
+  }
+  QString acao() const
+  {
+    return QStringLiteral("ACAO %1 rows, sum %2/%3").arg(inteiro(acoes)).arg(somaAcoes1).arg(somaAcoes2);
+  }
+  QString cotacao() const
+  {
+    return QStringLiteral("COTACAO %1 rows, sum %2/%3").arg(inteiro(cotacoes)).arg(somaCotacoes1).arg(somaCotacoes2);
+  }
+};
+
+void somaLinhas(const QString &tabela, const QString &linha, qint64 &quantidade, qint64 &soma1, qint64 &soma2)
+{
+  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  q.SqlClear();
+  q.SqlAdd(QStringLiteral("select count(*) as QTD,"));
+  q.SqlAdd(QStringLiteral("       sum(mod(hash(%1), 1000000007)) as S1,").arg(linha));
+  q.SqlAdd(QStringLiteral("       sum(mod(hash('#' || %1), 998244353)) as S2").arg(linha));
+  q.SqlAdd(QStringLiteral("  from %1").arg(tabela));
+  q.Open();
+  quantidade = q.FieldByName(QStringLiteral("QTD")).AsInteger();
+  soma1 = q.FieldByName(QStringLiteral("S1")).AsInteger();
+  soma2 = q.FieldByName(QStringLiteral("S2")).AsInteger();
+  q.Close();
+}
+
+Conteudo conteudo()
+{
+  auto texto = [](const QString &coluna, int largura) {
+    return QStringLiteral("coalesce(cast(%1 as varchar(%2)), '~')").arg(coluna).arg(largura);
+  };
+  const QString acao = QStringList{QStringLiteral("COD_ACAO"), texto(QStringLiteral("DES_ACAO"), 12),
+                                   texto(QStringLiteral("COD_TIPO_ACAO"), 3),
+                                   texto(QStringLiteral("COD_TIPO_MERCADO"), 3),
+                                   texto(QStringLiteral("IDF_SETOR"), 11)}
+                           .join(QStringLiteral(" || '|' || "));
+  QStringList colunas{QStringLiteral("COD_ACAO"), texto(QStringLiteral("DAT_ACAO"), 10)};
+  for (const char *c : {"VLR_ABERTURA", "VLR_MAXIMO", "VLR_MINIMO", "VLR_FECHAMENTO", "QTD_NEGOCIOS",
+                        "QTD_TITULOS", "VLR_VOLUME"})
+    colunas << texto(QString::fromLatin1(c), 24);
+  Conteudo c;
+  somaLinhas(QStringLiteral("ACAO"), acao, c.acoes, c.somaAcoes1, c.somaAcoes2);
+  somaLinhas(QStringLiteral("COTACAO"), colunas.join(QStringLiteral(" || '|' || ")), c.cotacoes, c.somaCotacoes1,
+             c.somaCotacoes2);
+  dtmTabelas->ibtransAcoes.Commit();
+  return c;
+}
+
+// What the engine runs the local database with.
+QString descreveMotor()
+{
+  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  q.SqlClear();
+  q.SqlAdd(QStringLiteral("select MON$PAGE_SIZE as PAGINA, MON$PAGE_BUFFERS as BUFFERS, MON$FORCED_WRITES as FORCADA,"));
+  q.SqlAdd(QStringLiteral("       rdb$get_context('SYSTEM', 'ENGINE_VERSION') as VERSAO"));
+  q.SqlAdd(QStringLiteral("  from MON$DATABASE"));
+  q.Open();
+  const QString texto = QStringLiteral("Firebird %1 embedded, page size %2, page cache %3 pages, forced writes %4")
+                            .arg(q.FieldByName(QStringLiteral("VERSAO")).AsString())
+                            .arg(q.FieldByName(QStringLiteral("PAGINA")).AsInteger())
+                            .arg(q.FieldByName(QStringLiteral("BUFFERS")).AsInteger())
+                            .arg(q.FieldByName(QStringLiteral("FORCADA")).AsInteger() ? QStringLiteral("on")
+                                                                                      : QStringLiteral("off"));
+  q.Close();
+  dtmTabelas->ibtransAcoes.Commit();
+  return texto;
+}
+
+// ------------------------------------------------------------- variants
+
+// (a) The import's way: the stocks read once, the cached insertion record by
+// record, the wait box with its gauge and cancel check, one commit.
+Tempo importaCache(const QString &txt, qint64 limite, qint64 &registros, int32_t &incluidas)
+{
+  Cronometro c;
+  MostraMensCancela(QStringLiteral("Aguarde. Efetuando a importação das cotações..."));
+  frmMensCancela->ggeMensCancela->setMaximum(limite > 0 ? static_cast<int>(limite) + 1 : g_qtd_itens);
+  frmMensCancela->ggeMensCancela->setValue(0);
+  TInclusaoCotacoes inclusao;
+  inclusao.Inicia();
+  registros = percorre(txt, limite, true, [&] {
+    if (!inclusao.Inclui(g_cothis))
+      throw Falha(QStringLiteral("Erro ao incluir ação \"%1\".").arg(g_cothis.cod_acao));
+  });
+  dtmTabelas->ibtransAcoes.Commit();
+  FechaMensCancela();
+  incluidas = inclusao.QuantidadeIncluida();
+  return c.tempo();
+}
+
+// (b) What the engine takes at most: the same reading, then every record
+// through one prepared insert, no stock, no check.
+Tempo insereDireto(const QString &txt, qint64 limite, qint64 &registros)
+{
+  Cronometro c;
+  TQuery &q = dtmTabelas->ibqeryCotacoes;
+  PreparaInsercaoCotacao(q);
+  registros = percorre(txt, limite, false, [&] {
+    TDateTime data = 0;
+    TryStrToDate(g_cothis.dat_acao, data);
+    VinculaCotacao(q, g_cothis, data);
+    q.ExecSQL();
+  });
+  dtmTabelas->ibtransAcoes.Commit();
+  return c.tempo();
+}
+
+// (c) The record-by-record statements (count the stock, insert it, count the
+// quote, insert it), with the same wait box.
+Tempo importaLiteral(const QString &txt, qint64 limite, qint64 &registros, int32_t &incluidas)
+{
+  Cronometro c;
+  MostraMensCancela(QStringLiteral("Aguarde. Efetuando a importação das cotações..."));
+  frmMensCancela->ggeMensCancela->setMaximum(limite > 0 ? static_cast<int>(limite) + 1 : g_qtd_itens);
+  frmMensCancela->ggeMensCancela->setValue(0);
+  g_qtd_cotacoes_importadas = 0;
+  registros = percorre(txt, limite, true, [&] {
+    if (!IncluiAcao())
+      throw Falha(QStringLiteral("Erro ao incluir ação \"%1\".").arg(g_cothis.cod_acao));
+  });
+  dtmTabelas->ibtransAcoes.Commit();
+  FechaMensCancela();
+  incluidas = g_qtd_cotacoes_importadas;
+  return c.tempo();
+}
+
+// The reading alone: lines and LeLinhaCotahist, the date converted.
+Tempo soLeitura(const QString &txt, qint64 &registros)
+{
+  Cronometro c;
+  registros = percorre(txt, 0, false, [] {
+    TDateTime data = 0;
+    TryStrToDate(g_cothis.dat_acao, data);
+  });
+  return c.tempo();
+}
+
+// The import's steps before its reading: the member unpacked into a private
+// folder, then the whole text read for the integrity check.
+Tempo extraiEVerifica(const QString &zip, const QString &pasta, qint64 &linhas)
+{
+  QTemporaryDir temporaria(QDir(pasta).filePath(QStringLiteral("extracao-XXXXXX")));
+  if (!temporaria.isValid())
+    throw Falha(QStringLiteral("pasta temporária: ") + temporaria.errorString());
+  Cronometro c;
+  const QString txt = ExtraiArquivoZip(zip, temporaria.path(), GeradorCotahist::nomeMembro(zip));
+  linhas = verificaIntegridade(txt);
+  return c.tempo();
+}
+
+// ---------------------------------------------------------------- output
+
+void linhaTabela(const Medida &m, const QString &nota = QString())
+{
+  const Tempo t = m.mediana();
+  const std::vector<Tempo> o = m.ordenados();
+  const QString faixa = o.size() > 1 ? QStringLiteral("%1-%2").arg(o.front().parede, 0, 'f', 3).arg(o.back().parede, 0, 'f', 3)
+                                     : QString();
+  std::printf("  %-44s %11s %4zu %10.3f %17s %9.3f %11s  %s\n", qPrintable(m.nome), qPrintable(inteiro(m.registros)),
+              m.tempos.size(), t.parede, qPrintable(faixa), t.cpu,
+              qPrintable(inteiro(static_cast<qint64>(m.taxa() + 0.5))), qPrintable(nota));
+}
+
+void cabecalhoTabela()
+{
+  std::printf("  %-44s %11s %4s %10s %17s %9s %11s\n", "variant", "records", "runs", "wall s", "wall min-max", "cpu s",
+              "records/s");
+  std::printf("  %s\n", QByteArray(112, '-').constData());
+}
+
+// Time ratio of two variants over the same records (rates, when their
+// record counts differ).
+double razao(const Medida &lenta, const Medida &rapida) { return rapida.taxa() / lenta.taxa(); }
+
+void linhaRazao(const QString &texto, double razao, bool cumpre, const QString &meta)
+{
+  std::printf("  %-58s %7.2fx   goal %s: %s\n", qPrintable(texto), razao, qPrintable(meta),
+              cumpre ? "met" : "NOT met");
+}
+
+struct Opcoes {
+  int acoes = 12000;
+  int dias = 250;
+  qint64 fatia = 100000;
+  int repeticoes = 5;
+  int repeticoesLiteral = 3;
+  int repeticoesAno = 2;
+  int buffers = 0;
+  bool assincrona = false;
+  QString pasta;
+};
+
+Opcoes leOpcoes(const QCoreApplication &app)
+{
+  QCommandLineParser p;
+  p.setApplicationDescription(QStringLiteral("Benchmark of the quote import (run by hand, never in CI)."));
+  p.addHelpOption();
+  const QCommandLineOption acoes(QStringLiteral("acoes"), QStringLiteral("Stocks per day (12000)."), QStringLiteral("N"));
+  const QCommandLineOption dias(QStringLiteral("dias"), QStringLiteral("Business days of the year (250)."), QStringLiteral("N"));
+  const QCommandLineOption fatia(QStringLiteral("fatia"),
+                                 QStringLiteral("Leading records of the yearly file for the record-by-record way (100000)."),
+                                 QStringLiteral("N"));
+  const QCommandLineOption repeticoes(QStringLiteral("repeticoes"), QStringLiteral("Runs of each daily variant (5)."),
+                                      QStringLiteral("N"));
+  const QCommandLineOption repeticoesLiteral(QStringLiteral("repeticoes-literal"),
+                                             QStringLiteral("Runs of the daily record-by-record way (3)."),
+                                             QStringLiteral("N"));
+  const QCommandLineOption pasta(QStringLiteral("pasta"),
+                                 QStringLiteral("Work folder, kept afterwards (default: a temporary one, removed)."),
+                                 QStringLiteral("DIR"));
+  const QCommandLineOption repeticoesAno(QStringLiteral("repeticoes-ano"),
+                                         QStringLiteral("Runs of each whole-year variant, (b) and (a) in turn (2)."),
+                                         QStringLiteral("N"));
+  const QCommandLineOption buffers(QStringLiteral("buffers"),
+                                   QStringLiteral("Page cache stored in the restored database (gfix -buffers); "
+                                                  "default: none stored, the engine's default applies."),
+                                   QStringLiteral("N"));
+  const QCommandLineOption assincrona(QStringLiteral("escrita-assincrona"),
+                                      QStringLiteral("Forced writes off in the restored database (gfix -write async)."));
+  p.addOptions({acoes, dias, fatia, repeticoes, repeticoesLiteral, repeticoesAno, buffers, assincrona, pasta});
+  p.process(app);
+  Opcoes o;
+  auto numero = [&](const QCommandLineOption &opcao, qint64 atual, qint64 minimo) {
+    if (!p.isSet(opcao))
+      return atual;
+    bool ok = false;
+    const qint64 v = p.value(opcao).toLongLong(&ok);
+    if (!ok || v < minimo)
+      throw Falha(QStringLiteral("--%1 precisa de um número a partir de %2.").arg(opcao.names().first()).arg(minimo));
+    return v;
+  };
+  o.acoes = static_cast<int>(numero(acoes, o.acoes, 1));
+  o.dias = static_cast<int>(numero(dias, o.dias, 1));
+  o.fatia = numero(fatia, o.fatia, 1);
+  o.repeticoes = static_cast<int>(numero(repeticoes, o.repeticoes, 1));
+  o.repeticoesLiteral = static_cast<int>(numero(repeticoesLiteral, o.repeticoesLiteral, 1));
+  o.repeticoesAno = static_cast<int>(numero(repeticoesAno, o.repeticoesAno, 1));
+  o.buffers = static_cast<int>(numero(buffers, o.buffers, 0));
+  o.assincrona = p.isSet(assincrona);
+  o.pasta = p.value(pasta);
+  return o;
+}
+
+int executa(const Opcoes &o)
+{
+  std::unique_ptr<QTemporaryDir> temporaria;
+  QString pasta = o.pasta;
+  if (pasta.isEmpty()) {
+    temporaria = std::make_unique<QTemporaryDir>(QDir::temp().filePath(QStringLiteral("bench_importacao-XXXXXX")));
+    if (!temporaria->isValid())
+      throw Falha(QStringLiteral("pasta temporária: ") + temporaria->errorString());
+    pasta = temporaria->path();
+  }
+  QDir().mkpath(pasta);
+  const QDir dir(pasta);
+
+  // The engine's lock folder and user, and a settings file of our own, before
+  // the first attachment; the user's own files are never read.
+  QDir().mkpath(dir.filePath(QStringLiteral("home/Documents/Velbrook")));
+  QDir().mkpath(dir.filePath(QStringLiteral("lock")));
+  qputenv("FIREBIRD_LOCK", QFile::encodeName(dir.filePath(QStringLiteral("lock"))));
+  qputenv("ISC_USER", "SYSDBA");
+  qputenv("HOME", QFile::encodeName(dir.filePath(QStringLiteral("home"))));
+  Settings::usePath(dir.filePath(QStringLiteral("velbrook.ini")));
+  ReiniciaGlobal();
+  g_dir_usuario = dir.filePath(QStringLiteral("home"));
+  PreparaAmbienteFirebird();
+  ProgramEnd::setHandler([](int codigo) { throw ProgramEnd::Encerrado(codigo); });
+
+  // A central driver that does not exist: whatever tried to reach the central
+  // database would fail here instead of connecting.
+  TdtmTabelas::s_driverRemoto = QStringLiteral("QVELBROOK_SEM_CENTRAL");
+  TdtmTabelas dtm;
+  dtmTabelas = &dtm;
+  Banco banco(dtm, pasta);
+  auto semCentral = [&] {
+    if (QSqlDatabase::contains(dtm.fdconRemoto.Nome()))
+      throw Falha(QStringLiteral("algo tentou usar o banco central"));
+  };
+
+  // --- files
+  progresso(QStringLiteral("generating the files"));
+  Cronometro cronoArquivos;
+  ParametrosCotahist pAno;
+  pAno.primeiraData = QDate(2024, 1, 2);
+  pAno.diasUteis = o.dias;
+  pAno.acoes = o.acoes;
+  pAno.pctFatorMil = 2;
+  const QString txtAno = dir.filePath(QStringLiteral("COTAHIST_A2024.TXT"));
+  const QString zipAno = dir.filePath(GeradorCotahist::nomeAnual(2024));
+  QDate primeiroDia, ultimoDia;
+  {
+    const GeradorCotahist g(pAno);
+    primeiroDia = g.datas().first();
+    ultimoDia = g.datas().last();
+    QString erro;
+    if (!g.gravaTxt(txtAno, &erro) || !g.gravaZip(zipAno, FalhaZip::Nenhuma, &erro))
+      throw Falha(erro);
+  }
+  // The same stocks (same seed, same month for the options' series) on the
+  // next business day.
+  ParametrosCotahist pDia = pAno;
+  pDia.primeiraData = ultimoDia.addDays(1);
+  pDia.diasUteis = 1;
+  QDate dia;
+  QString txtDia, zipDia;
+  {
+    const GeradorCotahist g(pDia);
+    dia = g.datas().first();
+    zipDia = dir.filePath(GeradorCotahist::nomeDiario(dia));
+    txtDia = dir.filePath(GeradorCotahist::nomeMembro(zipDia));
+    QString erro;
+    if (!g.gravaTxt(txtDia, &erro) || !g.gravaZip(zipDia, FalhaZip::Nenhuma, &erro))
+      throw Falha(erro);
+  }
+  const Tempo tempoArquivos = cronoArquivos.tempo();
+  // Nothing of the files may still be on its way to the disk while the
+  // engine's synchronous writes are timed.
+  QFile raiz(pasta);
+  if (raiz.open(QIODevice::ReadOnly))
+    ::syncfs(raiz.handle());
+
+  // --- the empty database, restored from the build's backup
+  progresso(QStringLiteral("restoring the empty database"));
+  const QString vazio = banco.arquivo(QStringLiteral("vazio.fdb"));
+  const QString ano = banco.arquivo(QStringLiteral("ano.fdb"));
+  Cronometro cronoRestore;
+  banco.restaura(QStringLiteral(VELBROOK_BACKUP_LOCAL), vazio);
+  banco.ajusta(vazio, o.buffers, o.assincrona);
+  const Tempo tempoRestore = cronoRestore.tempo();
+  banco.comeca(vazio);
+  const QString motor = descreveMotor();
+  banco.desconecta();
+
+  // ------------------------------------------------ yearly file, empty database
+  // (a) on the whole year also builds the year database of the daily scenario.
+  Medida anoCache(QStringLiteral("(a) cached insertion (the import)"));
+  Medida anoDireto(QStringLiteral("(b) one prepared insert (engine limit)"));
+  Medida anoLeitura(QStringLiteral("    reading + LeLinhaCotahist only"));
+  Medida anoCacheFatia(QStringLiteral("(a) cached insertion, leading slice"));
+  Medida anoLiteralFatia(QStringLiteral("(c) IncluiAcao per record, leading slice"));
+  Medida anoZip(QStringLiteral("    unzip + integrity check (lines)"));
+  int32_t incluidas = 0;
+
+  // (b) and (a) take turns, so neither is always the one that runs on a
+  // fresher machine.
+  g_qtd_itens = static_cast<int32_t>(verificaIntegridade(txtAno));
+  Conteudo conteudoAnoCache, conteudoAnoDireto;
+  int32_t incluidasAno = 0;
+  Tempo tempoGuarda;
+  for (int i = 0; i < o.repeticoesAno; ++i) {
+    progresso(QStringLiteral("year, run %1 of %2: (b) one prepared insert into the empty database").arg(i + 1).arg(o.repeticoesAno));
+    banco.comeca(vazio);
+    anoDireto.tempos.push_back(insereDireto(txtAno, 0, anoDireto.registros));
+    if (i == 0)
+      conteudoAnoDireto = conteudo();
+    progresso(QStringLiteral("year, run %1 of %2: (a) cached insertion into the empty database").arg(i + 1).arg(o.repeticoesAno));
+    banco.comeca(vazio);
+    anoCache.tempos.push_back(importaCache(txtAno, 0, anoCache.registros, incluidas));
+    if (i == 0) {
+      incluidasAno = incluidas;
+      conteudoAnoCache = conteudo();
+      Cronometro cronoGuarda;
+      banco.guarda(ano);
+      tempoGuarda = cronoGuarda.tempo();
+    }
+  }
+  banco.desconecta();
+  semCentral();
+
+  progresso(QStringLiteral("year: reading only, and the unpacking with the integrity check"));
+  anoLeitura.tempos.push_back(soLeitura(txtAno, anoLeitura.registros));
+  anoZip.tempos.push_back(extraiEVerifica(zipAno, pasta, anoZip.registros));
+
+  progresso(QStringLiteral("year: (a) and (c) on the leading %1 records").arg(o.fatia));
+  g_qtd_itens = static_cast<int32_t>(o.fatia + 1);
+  banco.comeca(vazio);
+  int32_t incluidasFatiaCache = 0, incluidasFatiaLiteral = 0;
+  anoCacheFatia.tempos.push_back(importaCache(txtAno, o.fatia, anoCacheFatia.registros, incluidasFatiaCache));
+  const Conteudo conteudoFatiaCache = conteudo();
+  banco.comeca(vazio);
+  anoLiteralFatia.tempos.push_back(importaLiteral(txtAno, o.fatia, anoLiteralFatia.registros, incluidasFatiaLiteral));
+  const Conteudo conteudoFatiaLiteral = conteudo();
+  banco.desconecta();
+  semCentral();
+
+  // -------------------------------------------- daily file, year database
+  Medida diaCache(QStringLiteral("(a) cached insertion (the import)"));
+  Medida diaDireto(QStringLiteral("(b) one prepared insert (engine limit)"));
+  Medida diaLiteral(QStringLiteral("(c) IncluiAcao per record"));
+  Medida diaLeitura(QStringLiteral("    reading + LeLinhaCotahist only"));
+  Medida diaZip(QStringLiteral("    unzip + integrity check (lines)"));
+  Conteudo conteudoDiaCache, conteudoDiaLiteral, conteudoDiaDireto;
+  qint64 acoesNovasDia = 0;
+  int32_t incluidasDiaCache = 0, incluidasDiaLiteral = 0;
+
+  progresso(QStringLiteral("day: (a) cached insertion, %1 runs").arg(o.repeticoes));
+  g_qtd_itens = static_cast<int32_t>(verificaIntegridade(txtDia));
+  for (int i = 0; i < o.repeticoes; ++i) {
+    banco.comeca(ano);
+    diaCache.tempos.push_back(importaCache(txtDia, 0, diaCache.registros, incluidasDiaCache));
+    if (i == 0) {
+      conteudoDiaCache = conteudo();
+      acoesNovasDia = conteudoDiaCache.acoes - conteudoAnoCache.acoes;
+    }
+  }
+  progresso(QStringLiteral("day: (b) one prepared insert, %1 runs").arg(o.repeticoes));
+  for (int i = 0; i < o.repeticoes; ++i) {
+    banco.comeca(ano);
+    diaDireto.tempos.push_back(insereDireto(txtDia, 0, diaDireto.registros));
+    if (i == 0)
+      conteudoDiaDireto = conteudo();
+  }
+  progresso(QStringLiteral("day: (c) IncluiAcao per record, %1 runs").arg(o.repeticoesLiteral));
+  for (int i = 0; i < o.repeticoesLiteral; ++i) {
+    banco.comeca(ano);
+    diaLiteral.tempos.push_back(importaLiteral(txtDia, 0, diaLiteral.registros, incluidasDiaLiteral));
+    if (i == 0)
+      conteudoDiaLiteral = conteudo();
+  }
+  banco.desconecta();
+  semCentral();
+  for (int i = 0; i < o.repeticoes; ++i) {
+    diaLeitura.tempos.push_back(soLeitura(txtDia, diaLeitura.registros));
+    diaZip.tempos.push_back(extraiEVerifica(zipDia, pasta, diaZip.registros));
+  }
+
+  // ----------------------------------------------------------------- report
+  const QString fmt = QStringLiteral("dd/MM/yyyy");
+  std::printf("\nQuote import benchmark\n");
+  std::printf("  %d stocks a day (mix: %d%% fractional, %d%% options, %d%% forwards, %d%% funds, rest cash market)\n",
+              o.acoes, pAno.pctFracionario, pAno.pctOpcoes, pAno.pctTermo, pAno.pctFundos);
+  std::printf("  year %s..%s (%d business days), daily file %s\n", qPrintable(primeiroDia.toString(fmt)),
+              qPrintable(ultimoDia.toString(fmt)), o.dias, qPrintable(dia.toString(fmt)));
+  std::printf("  machine: %s, %d threads\n", qPrintable(QSysInfo::prettyProductName()), QThread::idealThreadCount());
+  std::printf("  local database: restored from the build's backup with gbak; %s\n", qPrintable(motor));
+  std::printf("  work folder: %s%s\n", qPrintable(pasta), temporaria ? " (removed at the end)" : "");
+  std::printf("\nPreparation\n");
+  std::printf("  %-60s %9.1f s\n", "generating the yearly and daily files (TXT + ZIP)", tempoArquivos.parede);
+  std::printf("  %-60s %9.1f s\n", "restoring the empty database (gbak -c, gfix)", tempoRestore.parede);
+  std::printf("  %-60s %9.1f s\n",
+              qPrintable(QStringLiteral("building the year database (%1 quotes, by (a) below)").arg(inteiro(anoCache.registros))),
+              anoCache.tempos.front().parede);
+  std::printf("  %-60s %9.1f s\n", qPrintable(QStringLiteral("keeping a copy of it (%1)").arg(megabytes(ano))),
+              tempoGuarda.parede);
+  std::printf("  files: yearly %s (ZIP %s), daily %s (ZIP %s)\n", qPrintable(megabytes(txtAno)),
+              qPrintable(megabytes(zipAno)), qPrintable(megabytes(txtDia)), qPrintable(megabytes(zipDia)));
+
+  std::printf("\nScenario 1: daily file (%s records) into a database holding %d days x %d stocks\n",
+              qPrintable(inteiro(diaCache.registros)), o.dias, o.acoes);
+  std::printf("  each run starts from a copy of the year database; the median run is shown\n\n");
+  cabecalhoTabela();
+  linhaTabela(diaCache);
+  linhaTabela(diaDireto);
+  linhaTabela(diaLiteral);
+  linhaTabela(diaLeitura, QStringLiteral("(no database; part of (a), (b), (c))"));
+  linhaTabela(diaZip, QStringLiteral("(before the reading; rate in lines/s)"));
+  std::printf("\n");
+  linhaRazao(QStringLiteral("(a)/(b) time"), razao(diaCache, diaDireto), razao(diaCache, diaDireto) <= 1.5,
+             QStringLiteral("<= 1.5x"));
+  linhaRazao(QStringLiteral("(c)/(a) time"), razao(diaLiteral, diaCache), razao(diaLiteral, diaCache) >= 5,
+             QStringLiteral(">= 5x"));
+  std::printf("  %-58s %7.2fx\n", "(c)/(b) time: the bound of (c)/(a), one insert per quote", razao(diaLiteral, diaDireto));
+  std::printf("  driver without its dialogs and closing steps (unzip + check + (a)): %.3f s\n",
+              diaZip.mediana().parede + diaCache.mediana().parede);
+  std::printf("  new stocks in the daily file: %s; quotes inserted: (a) %d, (c) %d\n", qPrintable(inteiro(acoesNovasDia)),
+              incluidasDiaCache, incluidasDiaLiteral);
+  std::printf("  tables after (a): %s; %s\n", qPrintable(conteudoDiaCache.acao()), qPrintable(conteudoDiaCache.cotacao()));
+  std::printf("  tables after (c): %s; %s\n", qPrintable(conteudoDiaLiteral.acao()), qPrintable(conteudoDiaLiteral.cotacao()));
+  std::printf("  (a) and (c) give identical tables: %s\n",
+              conteudoDiaCache == conteudoDiaLiteral && incluidasDiaCache == incluidasDiaLiteral ? "yes" : "NO");
+  std::printf("  (a) and (b) give identical COTACAO: %s\n", conteudoDiaCache.mesmasCotacoes(conteudoDiaDireto) ? "yes" : "NO");
+
+  std::printf("\nScenario 2: yearly file (%s records) into an empty database\n", qPrintable(inteiro(anoCache.registros)));
+  std::printf("  (b) and (a) %d run(s) each, in turn; the others one run; (c) only on the leading %s records\n"
+              "  (the whole year would take too long),",
+              o.repeticoesAno, qPrintable(inteiro(anoLiteralFatia.registros)));
+  std::printf(" compared with (a) on the same slice from the same empty database\n\n");
+  cabecalhoTabela();
+  linhaTabela(anoCache);
+  linhaTabela(anoDireto);
+  linhaTabela(anoCacheFatia);
+  linhaTabela(anoLiteralFatia);
+  linhaTabela(anoLeitura, QStringLiteral("(no database; part of (a), (b))"));
+  linhaTabela(anoZip, QStringLiteral("(before the reading; rate in lines/s)"));
+  std::printf("\n");
+  linhaRazao(QStringLiteral("(a)/(b) time, whole year"), razao(anoCache, anoDireto), razao(anoCache, anoDireto) <= 1.5,
+             QStringLiteral("<= 1.5x"));
+  linhaRazao(QStringLiteral("(c)/(a) time, leading slice"), razao(anoLiteralFatia, anoCacheFatia),
+             razao(anoLiteralFatia, anoCacheFatia) >= 5, QStringLiteral(">= 5x"));
+  linhaRazao(QStringLiteral("(c) on the slice against (a) on the whole year, by rate"), razao(anoLiteralFatia, anoCache),
+             razao(anoLiteralFatia, anoCache) >= 5, QStringLiteral(">= 5x"));
+  std::printf("  quotes inserted: (a) whole year %d; slice (a) %d, (c) %d\n", incluidasAno, incluidasFatiaCache,
+              incluidasFatiaLiteral);
+  std::printf("  tables after (a) on the year: %s; %s\n", qPrintable(conteudoAnoCache.acao()),
+              qPrintable(conteudoAnoCache.cotacao()));
+  std::printf("  slice, after (a): %s; %s\n", qPrintable(conteudoFatiaCache.acao()), qPrintable(conteudoFatiaCache.cotacao()));
+  std::printf("  slice, after (c): %s; %s\n", qPrintable(conteudoFatiaLiteral.acao()),
+              qPrintable(conteudoFatiaLiteral.cotacao()));
+  std::printf("  (a) and (c) give identical tables on the slice: %s\n",
+              conteudoFatiaCache == conteudoFatiaLiteral && incluidasFatiaCache == incluidasFatiaLiteral ? "yes" : "NO");
+  std::printf("  (a) and (b) give identical COTACAO on the year: %s\n",
+              conteudoAnoCache.mesmasCotacoes(conteudoAnoDireto) ? "yes" : "NO");
+
+  semCentral();
+  std::printf("\nCentral database: never reached (its connection was never even set up).\n");
+  std::printf("Not measured: the file dialog, the sequence checks and the closing steps of the import\n"
+              "(central corrections, compaction with gbak), which need a user or the central database.\n");
+  std::fflush(stdout);
+
+  dtm.FechaConexoes();
+  dtmTabelas = nullptr;
+  const bool iguais = conteudoDiaCache == conteudoDiaLiteral && conteudoFatiaCache == conteudoFatiaLiteral &&
+                      incluidasDiaCache == incluidasDiaLiteral && incluidasFatiaCache == incluidasFatiaLiteral;
+  return iguais ? 0 : 2;
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  try {
+    return executa(leOpcoes(app));
+  } catch (const Falha &e) {
+    std::fprintf(stderr, "bench_importacao: %s\n", e.what());
+  } catch (const Exception &e) {
+    std::fprintf(stderr, "bench_importacao: %s\n", qPrintable(e.Message()));
+  } catch (const ProgramEnd::Encerrado &) {
+    std::fprintf(stderr, "bench_importacao: o programa seria encerrado\n");
+  } catch (const std::exception &e) {
+    std::fprintf(stderr, "bench_importacao: %s\n", e.what());
+  }
+  return 1;
+}

@@ -1,0 +1,1516 @@
+// Timing program of the indicator computations, on a local database it
+// generates: the stock computation of the "Todas" tab, the sector
+// computation and the highlights, each cold and warm, against the same
+// loops calling the literal engine stock by stock. Besides the time it
+// counts what each run asks of the database: the engine's own counters,
+// every statement and row that crosses the client library (the functions
+// of libfbclient that the Qt driver calls are wrapped here, so the driver's
+// catalogue look-ups count too) and the records the engine visited
+// (MON$RECORD_STATS of the attachment). It checks that the fast and the
+// literal ways give the same lines and prints a table with the ratios.
+// Nothing here reaches the central database: its driver is replaced by a
+// missing one, so any attempt would fail the run.
+//
+//   bench_indicadores [--acoes N] [--setores N] [--opcoes N] [--dias N]
+//                     [--repeticoes N] [--repeticoes-literal N] [--pasta DIR]
+//
+// Run by hand (it takes a few minutes); never by CI.
+
+#include "core/Global.h"
+#include "core/Global_DB.h"
+#include "core/GlobalRotinas.h"
+#include "core/DiasUteis.h"
+#include "core/Mensagem.h"
+#include "core/ParametrosUsuario.h"
+#include "core/Tabelas.h"
+#include "platform/Dialogs.h"
+#include "platform/ProgramEnd.h"
+#include "platform/Settings.h"
+#include "platform/Tools.h"
+#include "quotes/CotacoesCalculo.h"
+#include "quotes/CotacoesSetoresCalculo.h"
+#include "quotes/Destaques.h"
+#include "quotes/Indicadores.h"
+#include "tests/quotes/IndicadoresLiteral.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QCryptographicHash>
+#include <QDate>
+#include <QDialog>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QLocale>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSysInfo>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <ibase.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <functional>
+#include <mutex>
+#include <random>
+#include <stdexcept>
+#include <vector>
+
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+// ------------------------------------------------- client library counters
+
+// Every statement the Qt driver runs goes through these functions of the
+// client library; the executable exports its own versions (ENABLE_EXPORTS),
+// which count and then call the library's. The library may call its own
+// entry points (execute through execute2): only the outermost call counts.
+namespace contagem {
+
+struct Contadores {
+  int64_t leituras = 0;     // select / with
+  int64_t escritas = 0;     // insert / update / delete
+  int64_t catalogo = 0;     // the driver's own look-ups (RDB$...)
+  int64_t outros = 0;       // commit retain as SQL, set statistics, ...
+  int64_t preparacoes = 0;  // isc_dsql_prepare
+  int64_t linhas = 0;       // rows fetched
+  int64_t commits = 0;      // isc_commit_transaction / isc_commit_retaining
+  int64_t comandos() const { return leituras + escritas + catalogo + outros; }
+};
+
+Contadores g_contadores;
+bool g_ativo = false;
+QHash<quint32, QString> g_textos;     // statement handle -> its text
+QHash<QString, int64_t> g_por_texto;  // the run's statements by text
+thread_local int g_profundidade = 0;
+
+void *real(const char *nome)
+{
+  static void *biblioteca = nullptr;
+  if (!biblioteca)
+    biblioteca = dlopen("libfbclient.so.2", RTLD_NOW | RTLD_NOLOAD);
+  if (!biblioteca)
+    biblioteca = dlopen("libfbclient.so.2", RTLD_NOW);
+  void *f = biblioteca ? dlsym(biblioteca, nome) : nullptr;
+  if (!f) {
+    std::fprintf(stderr, "bench_indicadores: %s not found in the client library\n", nome);
+    std::abort();
+  }
+  return f;
+}
+
+struct Nivel {
+  Nivel() { ++g_profundidade; }
+  ~Nivel() { --g_profundidade; }
+  bool externo() const { return g_profundidade == 1; }
+};
+
+QString resumo(const QString &texto)
+{
+  QString s = texto.simplified();
+  return s.size() > 90 ? s.left(90) + QStringLiteral("...") : s;
+}
+
+void contaExecucao(isc_stmt_handle *h)
+{
+  if (!g_ativo || !h)
+    return;
+  const QString texto = g_textos.value(*h);
+  const QString inicio = texto.trimmed().left(12).toUpper();
+  if (texto.contains(QLatin1String("RDB$"), Qt::CaseInsensitive))
+    ++g_contadores.catalogo;
+  else if (inicio.startsWith(QLatin1String("SELECT")) || inicio.startsWith(QLatin1String("WITH")))
+    ++g_contadores.leituras;
+  else if (inicio.startsWith(QLatin1String("INSERT")) || inicio.startsWith(QLatin1String("UPDATE"))
+           || inicio.startsWith(QLatin1String("DELETE")))
+    ++g_contadores.escritas;
+  else
+    ++g_contadores.outros;
+  ++g_por_texto[resumo(texto)];
+}
+
+void zera()
+{
+  g_contadores = {};
+  g_por_texto.clear();
+}
+
+}  // namespace contagem
+
+extern "C" {
+
+ISC_STATUS ISC_EXPORT isc_dsql_prepare(ISC_STATUS *s, isc_tr_handle *t, isc_stmt_handle *h, unsigned short n,
+                                       const ISC_SCHAR *sql, unsigned short dialeto, XSQLDA *da)
+{
+  using F = ISC_STATUS (*)(ISC_STATUS *, isc_tr_handle *, isc_stmt_handle *, unsigned short, const ISC_SCHAR *,
+                           unsigned short, XSQLDA *);
+  static F f = reinterpret_cast<F>(contagem::real("isc_dsql_prepare"));
+  contagem::Nivel nivel;
+  const ISC_STATUS r = f(s, t, h, n, sql, dialeto, da);
+  if (nivel.externo() && h) {
+    contagem::g_textos[*h] = QString::fromUtf8(sql, n ? qsizetype(n) : qsizetype(std::strlen(sql)));
+    if (contagem::g_ativo)
+      ++contagem::g_contadores.preparacoes;
+  }
+  return r;
+}
+
+ISC_STATUS ISC_EXPORT isc_dsql_execute2(ISC_STATUS *s, isc_tr_handle *t, isc_stmt_handle *h, unsigned short d,
+                                        const XSQLDA *entrada, const XSQLDA *saida)
+{
+  using F = ISC_STATUS (*)(ISC_STATUS *, isc_tr_handle *, isc_stmt_handle *, unsigned short, const XSQLDA *,
+                           const XSQLDA *);
+  static F f = reinterpret_cast<F>(contagem::real("isc_dsql_execute2"));
+  contagem::Nivel nivel;
+  if (nivel.externo())
+    contagem::contaExecucao(h);
+  return f(s, t, h, d, entrada, saida);
+}
+
+ISC_STATUS ISC_EXPORT isc_dsql_execute(ISC_STATUS *s, isc_tr_handle *t, isc_stmt_handle *h, unsigned short d,
+                                       const XSQLDA *entrada)
+{
+  using F = ISC_STATUS (*)(ISC_STATUS *, isc_tr_handle *, isc_stmt_handle *, unsigned short, const XSQLDA *);
+  static F f = reinterpret_cast<F>(contagem::real("isc_dsql_execute"));
+  contagem::Nivel nivel;
+  if (nivel.externo())
+    contagem::contaExecucao(h);
+  return f(s, t, h, d, entrada);
+}
+
+ISC_STATUS ISC_EXPORT isc_dsql_fetch(ISC_STATUS *s, isc_stmt_handle *h, unsigned short d, const XSQLDA *saida)
+{
+  using F = ISC_STATUS (*)(ISC_STATUS *, isc_stmt_handle *, unsigned short, const XSQLDA *);
+  static F f = reinterpret_cast<F>(contagem::real("isc_dsql_fetch"));
+  contagem::Nivel nivel;
+  const ISC_STATUS r = f(s, h, d, saida);
+  if (nivel.externo() && r == 0 && contagem::g_ativo)
+    ++contagem::g_contadores.linhas;
+  return r;
+}
+
+ISC_STATUS ISC_EXPORT isc_dsql_free_statement(ISC_STATUS *s, isc_stmt_handle *h, unsigned short opcao)
+{
+  using F = ISC_STATUS (*)(ISC_STATUS *, isc_stmt_handle *, unsigned short);
+  static F f = reinterpret_cast<F>(contagem::real("isc_dsql_free_statement"));
+  contagem::Nivel nivel;
+  if (nivel.externo() && h && opcao == DSQL_drop)
+    contagem::g_textos.remove(*h);
+  return f(s, h, opcao);
+}
+
+ISC_STATUS ISC_EXPORT isc_commit_transaction(ISC_STATUS *s, isc_tr_handle *t)
+{
+  using F = ISC_STATUS (*)(ISC_STATUS *, isc_tr_handle *);
+  static F f = reinterpret_cast<F>(contagem::real("isc_commit_transaction"));
+  contagem::Nivel nivel;
+  if (nivel.externo() && contagem::g_ativo)
+    ++contagem::g_contadores.commits;
+  return f(s, t);
+}
+
+}  // extern "C"
+
+namespace {
+
+// A step of the run that cannot go on.
+class Falha : public std::runtime_error {
+public:
+  explicit Falha(const QString &texto) : std::runtime_error(texto.toStdString()) {}
+};
+
+void progresso(const QString &texto)
+{
+  static QElapsedTimer desdeInicio;
+  if (!desdeInicio.isValid())
+    desdeInicio.start();
+  std::fprintf(stderr, "... [%6.0f s] %s\n", static_cast<double>(desdeInicio.elapsed()) / 1000.0, qPrintable(texto));
+  std::fflush(stderr);
+}
+
+double cpuProcesso()
+{
+  timespec ts{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
+}
+
+QString inteiro(qint64 n) { return QLocale(QLocale::English).toString(n); }
+
+// No dialog may wait for a user: every message is printed and answered.
+class RespostaAutomatica : public Dialogs::Responder {
+public:
+  bool respond(Dialogs::Kind, const QString &texto) override
+  {
+    std::fprintf(stderr, "bench_indicadores: dialog: %s\n", qPrintable(texto));
+    ++mensagens;
+    return true;
+  }
+  int runModal(QDialog &) override { return QDialog::Rejected; }
+  int mensagens = 0;
+};
+
+// ------------------------------------------------------------ the database
+
+struct Opcoes {
+  int acoes = 1000;
+  int setores = 50;
+  int opcoes = 3000;
+  int dias = 500;
+  int vidaOpcao = 125;  // business days an option series is quoted
+  int repeticoes = 5;
+  int repeticoesLiteral = 3;
+  int perfil = 0;  // only the warm fast run of tab 0 at N = 250, this many times (for a profiler)
+  QString pasta;
+};
+
+// The market: business days (weekends and the holidays left out), the cash
+// market stocks and the option series with their codes.
+struct Mercado {
+  std::vector<QDate> dias;
+  QStringList feriados;  // "dd/MM/yyyy"
+  QStringList acoes;
+  QStringList opcoes;
+  int quotes = 0;
+};
+
+QString codigoLetras(int i)
+{
+  return QString(QChar(u'A' + (i / 676) % 26)) + QChar(u'A' + (i / 26) % 26) + QChar(u'A' + i % 26) + QChar(u'X');
+}
+
+void executa(const QStringList &comandos)
+{
+  TQuery &q = dtmTabelas->ibqeryAuxiliar2;
+  for (const QString &sql : comandos) {
+    q.SqlClear();
+    q.SqlAdd(sql);
+    q.ExecSQL();
+  }
+  dtmTabelas->ibtransAcoes.Commit();
+}
+
+// Generates the market into the connected (empty) database: one prepared
+// insert per table, the quotes day by day as the import writes them, one
+// transaction. The index statistics are then recomputed, as the program's
+// compaction (a backup and restore) leaves them after an import.
+Mercado geraMercado(const Opcoes &o)
+{
+  Mercado m;
+  for (int ano = 2022; ano <= 2025; ++ano)
+    for (const char *dm : {"01/01", "21/04", "01/05", "07/09", "12/10", "02/11", "15/11", "25/12"})
+      m.feriados << QStringLiteral("%1/%2").arg(QLatin1String(dm)).arg(ano);
+  for (QDate d(2022, 1, 3); int(m.dias.size()) < o.dias; d = d.addDays(1))
+    if (d.dayOfWeek() <= 5 && !m.feriados.contains(d.toString(QStringLiteral("dd/MM/yyyy"))))
+      m.dias.push_back(d);
+
+  QStringList sql;
+  for (int s = 0; s < o.setores; ++s)
+    sql << QStringLiteral("insert into SETOR (IDF_SETOR, DES_SETOR) values (%1, 'Setor %2 Exemplo')")
+               .arg(101 + s)
+               .arg(s + 1, 2, 10, QLatin1Char('0'));
+  executa(sql);
+
+  TQuery &acao = dtmTabelas->ibqeryAuxiliar1;
+  acao.SqlClear();
+  acao.SqlAdd(QStringLiteral("insert into ACAO (COD_ACAO, DES_ACAO, COD_TIPO_ACAO, COD_TIPO_MERCADO, IDF_SETOR)"
+                             " values (:CodAcao, :DesAcao, :CodTipoAcao, :CodTipoMercado, :IdfSetor)"));
+  for (int i = 0; i < o.acoes; ++i) {
+    const QString codigo = codigoLetras(i) + (i % 2 ? QStringLiteral("4") : QStringLiteral("3"));
+    m.acoes << codigo;
+    acao.ParamByName(QStringLiteral("CodAcao")).AsString(codigo);
+    acao.ParamByName(QStringLiteral("DesAcao")).AsString(QStringLiteral("EMPRESA%1").arg(i, 4, 10, QLatin1Char('0')));
+    acao.ParamByName(QStringLiteral("CodTipoAcao")).AsString(i % 2 ? QStringLiteral("PN") : QStringLiteral("ON"));
+    acao.ParamByName(QStringLiteral("CodTipoMercado")).AsString(QStringLiteral("010"));
+    acao.ParamByName(QStringLiteral("IdfSetor")).AsInteger(101 + i % o.setores);
+    acao.ExecSQL();
+  }
+  for (int k = 0; k < o.opcoes; ++k) {
+    const int base = (k / 10) % std::max(o.acoes, 1);
+    const bool compra = k % 2 == 0;
+    const QString codigo = codigoLetras(base) + QChar(u'A' + (k % 12) + (compra ? 0 : 12))
+                           + QString::number(100 + (k / 10 / std::max(o.acoes, 1)) * 10 + k % 10);
+    m.opcoes << codigo;
+    acao.ParamByName(QStringLiteral("CodAcao")).AsString(codigo);
+    acao.ParamByName(QStringLiteral("DesAcao")).AsString(QStringLiteral("OPCAO%1").arg(k));
+    acao.ParamByName(QStringLiteral("CodTipoAcao")).AsString(QStringLiteral("ON"));
+    acao.ParamByName(QStringLiteral("CodTipoMercado")).AsString(compra ? QStringLiteral("070") : QStringLiteral("080"));
+    acao.ParamByName(QStringLiteral("IdfSetor")).Clear();
+    acao.ExecSQL();
+  }
+
+  // Prices in cents. Most stocks are quoted every day; some are listed
+  // later, some miss days, a few stop before the last day.
+  std::mt19937_64 aleatorio(20240613);
+  std::normal_distribution<double> passo(0.0, 0.018);
+  std::uniform_real_distribution<double> u(0.0, 1.0);
+  const int nd = int(m.dias.size());
+  struct Serie {
+    int64_t fechamento = 0;
+    int inicio = 0, fim = 0;
+    double falhas = 0;
+  };
+  std::vector<Serie> series(size_t(o.acoes + o.opcoes));
+  for (int i = 0; i < o.acoes; ++i) {
+    Serie &s = series[size_t(i)];
+    s.fechamento = 500 + int64_t(u(aleatorio) * 9500);
+    s.inicio = i % 33 == 5 ? 100 + (i * 7) % 300 : 0;
+    s.fim = i % 97 == 11 ? nd - 20 : nd;
+    s.falhas = i % 50 == 7 ? 0.1 : 0.0;
+  }
+  const int janelaOpcoes = std::max(1, nd - o.vidaOpcao + 1);
+  for (int k = 0; k < o.opcoes; ++k) {
+    Serie &s = series[size_t(o.acoes + k)];
+    s.fechamento = 5 + int64_t(u(aleatorio) * 495);
+    s.inicio = int((int64_t(k) * 7919) % janelaOpcoes);
+    s.fim = std::min(nd, s.inicio + o.vidaOpcao);
+    // The series of the last months reach the last day.
+    if (k % 4 == 0)
+      s.fim = nd, s.inicio = std::max(0, nd - o.vidaOpcao);
+  }
+
+  TQuery &q = dtmTabelas->ibqeryCotacoes;
+  q.SqlClear();
+  q.SqlAdd(QStringLiteral("insert into COTACAO (COD_ACAO, DAT_ACAO, VLR_ABERTURA, VLR_MAXIMO, VLR_MINIMO,"
+                          " VLR_FECHAMENTO, QTD_NEGOCIOS, QTD_TITULOS, VLR_VOLUME)"
+                          " values (:CodAcao, :DatAcao, :VlrAbertura, :VlrMaximo, :VlrMinimo,"
+                          " :VlrFechamento, :QtdNegocios, :QtdTitulos, :VlrVolume)"));
+  const auto centavos = [](int64_t c) { return Currency::fromRaw(c * 100); };
+  for (int d = 0; d < nd; ++d) {
+    const TDateTime data = FromQDate(m.dias[size_t(d)]);
+    for (size_t i = 0; i < series.size(); ++i) {
+      Serie &s = series[i];
+      if (d < s.inicio || d >= s.fim || (s.falhas > 0 && d != nd - 1 && u(aleatorio) < s.falhas))
+        continue;
+      const int64_t abertura = s.fechamento;
+      int64_t fechamento = abertura;
+      if (u(aleatorio) > 0.06)
+        fechamento = std::max<int64_t>(1, std::llround(double(abertura) * (1.0 + passo(aleatorio))));
+      const int64_t maximo = std::llround(double(std::max(abertura, fechamento)) * (1.0 + 0.01 * u(aleatorio)));
+      const int64_t minimo =
+          std::max<int64_t>(1, std::llround(double(std::min(abertura, fechamento)) * (1.0 - 0.01 * u(aleatorio))));
+      s.fechamento = fechamento;
+      const int64_t titulos = 100 * (1 + int64_t(u(aleatorio) * 5000));
+      q.ParamByName(QStringLiteral("CodAcao")).AsString(i < size_t(o.acoes) ? m.acoes[qsizetype(i)]
+                                                                           : m.opcoes[qsizetype(i) - o.acoes]);
+      q.ParamByName(QStringLiteral("DatAcao")).AsDate(data);
+      q.ParamByName(QStringLiteral("VlrAbertura")).AsCurrency(centavos(abertura));
+      q.ParamByName(QStringLiteral("VlrMaximo")).AsCurrency(centavos(maximo));
+      q.ParamByName(QStringLiteral("VlrMinimo")).AsCurrency(centavos(minimo));
+      q.ParamByName(QStringLiteral("VlrFechamento")).AsCurrency(centavos(fechamento));
+      q.ParamByName(QStringLiteral("QtdNegocios")).AsInteger(1 + titulos / 1000);
+      q.ParamByName(QStringLiteral("QtdTitulos")).AsInt64(titulos);
+      q.ParamByName(QStringLiteral("VlrVolume")).AsCurrency(centavos(fechamento * titulos));
+      q.ExecSQL();
+      ++m.quotes;
+    }
+  }
+  dtmTabelas->ibtransAcoes.Commit();
+
+  // The user, the profile and its parameters; a few black-listed stocks;
+  // the highlight criteria: four orderings over three distinct windows and
+  // one filter.
+  sql = {
+      QStringLiteral("insert into USUARIO (IDF_USUARIO, CPF_USUARIO) values (1, '12345678909')"),
+      QStringLiteral("insert into PERFIL (IDF_PERFIL, IDF_USUARIO, DES_PERFIL) values (1, 1, 'Principal')"),
+      QStringLiteral("insert into PARAMETRO_USUARIO (IDF_USUARIO, IDF_PERFIL, COD_MERCADO, NRO_DIAS_INDICES,"
+                     " NRO_DIAS_COTACOES, IDC_ACAO_LISTA_NEGRA, IDC_ACAO_ESTAVEL, IDC_FILTRO_ACOES)"
+                     " values (1, 1, 0, 20, %1, 'N', 'N', 'N')")
+          .arg(o.dias),
+  };
+  for (int i = 3; i < o.acoes; i += 100)
+    sql << QStringLiteral("insert into ACAO_LISTA_NEGRA (COD_ACAO, IDF_USUARIO, DAT_REVISAO) values ('%1', 1, '%2')")
+               .arg(m.acoes[i], m.dias.back().toString(Qt::ISODate));
+  const struct {
+    int indicador;
+    const char *tipo, *operador, *valor;
+    int dias, itens;
+    const char *decrescente;
+  } criterios[] = {
+      {4, "C", nullptr, nullptr, 5, 10, "S"},     // IFR%(N), 5
+      {2, "C", nullptr, nullptr, 20, 10, "S"},    // VAR%(N), 20
+      {5, "C", nullptr, nullptr, 20, 10, "N"},    // PV%(N), 20 (shares the window)
+      {3, "C", nullptr, nullptr, 60, 10, "S"},    // IL(N), 60
+      {16, "F", ">", "10000", 0, 0, nullptr},     // VOLUME($) > 10.000
+  };
+  int n = 0;
+  for (const auto &c : criterios) {
+    const auto texto = [](const char *t) {
+      return t ? QStringLiteral("'%1'").arg(QLatin1String(t)) : QStringLiteral("null");
+    };
+    const auto numero = [](int v) { return v ? QString::number(v) : QStringLiteral("null"); };
+    sql << QStringLiteral("insert into CRITERIO_DESTAQUE (DES_CRITERIO, IDF_USUARIO, IDF_PERFIL, COD_MERCADO,"
+                          " IDF_INDICADOR, IDT_TIPO, COD_OPERADOR, VLR_CRITERIO, NRO_DIAS_COTACOES, NRO_ITENS,"
+                          " IDC_DECRESCENTE, IDC_ATIVO) values ('c%1', 1, 1, 0, %2, '%3', %4, %5, %6, %7, %8, 'S')")
+               .arg(++n)
+               .arg(c.indicador)
+               .arg(QLatin1String(c.tipo), texto(c.operador),
+                    c.valor ? QLatin1String(c.valor) : QLatin1String("null"), numero(c.dias), numero(c.itens),
+                    texto(c.decrescente));
+  }
+  for (const char *indice : {"PK_COTACAO", "IX_COTACAO_DAT_ACAO", "IX_COTACAO_DAT_ACAO_DESC", "PK_ACAO",
+                             "IX_ACAO_COD_TIPO_MERCADO", "IX_ACAO_IDF_SETOR"})
+    sql << QStringLiteral("set statistics index %1").arg(QLatin1String(indice));
+  executa(sql);
+  return m;
+}
+
+// The screen's state as the program has it once the user is signed in and
+// the stock screen is shown on the last quote date.
+void preparaGlobais(const Mercado &m)
+{
+  g_idf_usuario = 1;
+  g_idf_perfil = 1;
+  g_parame = gt_parame();
+  g_parame.cod_mercado = 0;
+  g_parame.nro_dias_cotacoes = SmallInt(m.dias.size());
+  g_parame.idc_acao_lista_negra = QStringLiteral("N");
+  g_parame.idc_acao_estavel = QStringLiteral("N");
+  g_sql_tipo_mercado = ObtemSqlTipoMercado(0);
+  g_sql_lista_negra = QStringLiteral(" a.COD_ACAO not in   (select COD_ACAO      from ACAO_LISTA_NEGRA"
+                                     "      where IDF_USUARIO = 1)");
+  g_lis_feriados = m.feriados;
+  g_dat_cot_maxima = ObtemDatCotMaxima(g_sql_tipo_mercado);
+  g_dat_cot_minima = ObtemDatCotMinima(g_sql_tipo_mercado);
+  g_mes_ano_cart_recom = {SmallInt(m.dias.back().month()), SmallInt(m.dias.back().year())};
+  g_idc_acoes_estaveis = false;
+  g_dat_acao = g_dat_cot_maxima;
+  g_dat_cotacao = g_dat_cot_maxima;
+  g_sql_mercado = ObtemSqlTipoMercado(0);
+  g_sql_filtro = t_filaco();
+  g_des_setor.clear();
+  g_forcri.clear();
+  g_qtd_forcri = 0;
+  dtmTabelas->ibtransAcoes.Commit();
+}
+
+// The connection, dropped and made again for a cold run. With `disco` the
+// file's pages are also evicted from the operating system's cache (only
+// this file's; nothing else on the machine is touched).
+class Banco {
+public:
+  Banco(TdtmTabelas &dtm, const QString &arquivo) : m_dtm(dtm), m_arquivo(arquivo) {}
+
+  void conecta()
+  {
+    m_dtm.ibdtbAcoes.DatabaseName = m_arquivo;
+    m_dtm.ibdtbAcoes.UserName = QStringLiteral("SYSDBA");
+    m_dtm.ibdtbAcoes.ConnectOptions = QStringLiteral("ISC_DPB_LC_CTYPE=UTF8");
+    m_dtm.ibdtbAcoes.Open();
+  }
+  void reconecta(bool disco)
+  {
+    m_dtm.FechaConexoes();
+    if (disco) {
+      const int fd = ::open(QFile::encodeName(m_arquivo).constData(), O_RDONLY);
+      if (fd >= 0) {
+        ::fdatasync(fd);
+        ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+        ::close(fd);
+      }
+    }
+    conecta();
+  }
+  QString arquivo() const { return m_arquivo; }
+
+private:
+  TdtmTabelas &m_dtm;
+  QString m_arquivo;
+};
+
+// Records the engine visited for this attachment so far (sequential and
+// indexed reads). Ends the current transaction: called between runs only.
+int64_t registrosVisitados()
+{
+  const bool ativo = contagem::g_ativo;
+  contagem::g_ativo = false;
+  TQuery &q = dtmTabelas->ibqeryRelAuxiliar;
+  if (dtmTabelas->ibtransAcoes.InTransaction())
+    dtmTabelas->ibtransAcoes.Commit();
+  q.SqlClear();
+  q.SqlAdd(QStringLiteral("select r.MON$RECORD_SEQ_READS + r.MON$RECORD_IDX_READS"));
+  q.SqlAdd(QStringLiteral("  from MON$ATTACHMENTS a, MON$RECORD_STATS r"));
+  q.SqlAdd(QStringLiteral(" where r.MON$STAT_ID = a.MON$STAT_ID"));
+  q.SqlAdd(QStringLiteral("   and a.MON$ATTACHMENT_ID = current_connection"));
+  q.Open();
+  const int64_t n = q.Eof() ? 0 : q.Fields(0).AsInteger();
+  q.Close();
+  dtmTabelas->ibtransAcoes.Commit();
+  contagem::g_ativo = ativo;
+  return n;
+}
+
+// ------------------------------------------------------------ measurements
+
+struct Execucao {
+  double parede = 0, cpu = 0;
+  t_leitura_indicadores motor;
+  contagem::Contadores cliente;
+  int64_t visitados = 0;
+  QHash<QString, int64_t> porTexto;
+};
+
+// One run of `corpo`, with every counter reset before and read after.
+Execucao mede(const std::function<void()> &corpo)
+{
+  Execucao e;
+  const int64_t visitadosAntes = registrosVisitados();
+  ZeraLeituraIndicadores();
+  contagem::zera();
+  contagem::g_ativo = true;
+  const double cpu = cpuProcesso();
+  QElapsedTimer relogio;
+  relogio.start();
+  corpo();
+  e.parede = double(relogio.nsecsElapsed()) / 1e6;
+  e.cpu = (cpuProcesso() - cpu) * 1000.0;
+  contagem::g_ativo = false;
+  e.motor = ObtemLeituraIndicadores();
+  e.cliente = contagem::g_contadores;
+  e.porTexto = contagem::g_por_texto;
+  e.visitados = registrosVisitados() - visitadosAntes;
+  return e;
+}
+
+struct Linha {
+  QString cenario, variante, estado;
+  std::vector<Execucao> execucoes;
+  const Execucao &mediana() const
+  {
+    std::vector<size_t> ordem(execucoes.size());
+    for (size_t i = 0; i < ordem.size(); ++i)
+      ordem[i] = i;
+    std::sort(ordem.begin(), ordem.end(),
+              [&](size_t a, size_t b) { return execucoes[a].parede < execucoes[b].parede; });
+    return execucoes[ordem[ordem.size() / 2]];
+  }
+};
+
+// ------------------------------------------------------- checksums of lines
+
+QString moeda(Currency c) { return c.toPlainString(4); }
+
+QString texto(const QVariant &v)
+{
+  if (v.metaType() == QMetaType::fromType<Currency>())
+    return v.value<Currency>().toPlainString(4);
+  return v.toString();
+}
+
+// The grid table, every row and field, as text.
+QByteArray somaTabela(TTabelaMemoria &t, int *linhas = nullptr)
+{
+  QCryptographicHash h(QCryptographicHash::Sha1);
+  for (int r = 0; r < t.RecordCount(); ++r) {
+    QStringList campos;
+    for (const TTabelaMemoria::Campo &c : t.Campos())
+      campos << texto(t.Valor(r, c.nome));
+    h.addData(campos.join(QLatin1Char('|')).toUtf8() + '\n');
+  }
+  if (linhas)
+    *linhas = t.RecordCount();
+  return h.result().toHex().left(16);
+}
+
+// Every field of g_cotaco the engine fills, the sideways index with all the
+// digits of its extended value.
+QString linhaCotaco(const gt_cotaco &c)
+{
+  char il[64];
+  std::snprintf(il, sizeof il, "%.21Lg", c.ind_lat);
+  return QStringList{c.cod_acao,        moeda(c.variacao_ult), moeda(c.var_nro_dias), QLatin1String(il),
+                     moeda(c.ifr),      moeda(c.pv),           QString::number(c.nn), QString::number(c.np),
+                     QString::number(c.sv), moeda(c.dfm),      QString::number(c.ec), moeda(c.variacao_ant),
+                     c.cod_coluna}
+      .join(QLatin1Char('|'));
+}
+
+QString totaisCotacoes()
+{
+  return QStringLiteral("listed %1, up %2, stable %3, down %4, sum of changes %5")
+      .arg(g_qtd_acoes)
+      .arg(g_qtd_alta)
+      .arg(g_qtd_estavel)
+      .arg(g_qtd_baixa)
+      .arg(g_vlr_soma_variacao.toPlainString(2));
+}
+
+// ------------------------------------------------- the literal computations
+
+void contaVariacaoLiteral(Currency variacao)
+{
+  if (variacao.raw() > 0)
+    ++g_qtd_alta;
+  else if (variacao.raw() == 0)
+    ++g_qtd_estavel;
+  else
+    ++g_qtd_baixa;
+}
+
+void zeraTotais()
+{
+  g_vlr_soma_variacao = {};
+  g_qtd_alta = g_qtd_estavel = g_qtd_baixa = 0;
+}
+
+// The run of ExecutaCalculoIndicadoresAcoes on the "Todas" tab, with the
+// literal engine for each stock of the same list.
+void literalTodas()
+{
+  MostraMensGauge(QStringLiteral("Aguarde. Calculando os indicadores..."));
+  AtualizaNroDiasIndices(g_nro_cotacoes);
+  ObtemQtdAcoesCalculo(QStringLiteral("G"));
+  DefineMaximoProgresso(g_qtd_itens);
+  g_qtd_forcri = 0;
+  dtmTabelas->clidsCotacoes.EmptyDataSet();
+  g_qtd_acoes = 0;
+  LimpaTAcaoIndicador();
+  const std::vector<t_acacal> acoes = ObtemAcoesCalculo();
+  zeraTotais();
+  const Word n = g_nro_cotacoes_tela;
+  g_dat_nro_cotacoes = SomaDiasUteis(SmallInt(-int(n)), QStringLiteral("N"), g_dat_acao, g_dat_cot_maxima,
+                                     g_dat_cot_minima);
+  for (const t_acacal &acao : acoes) {
+    PreencheCotacoAcao(acao);
+    const Currency somaAnterior = g_vlr_soma_variacao;
+    ApuraIndicadoresAcaoLiteral(g_sql_mercado, n, g_dat_nro_cotacoes, g_dat_acao);
+    if (VerAcaoEstavel(g_cotaco.ec, n)) {
+      contaVariacaoLiteral(g_cotaco.variacao_ult);
+      ++g_qtd_acoes;
+      IncluiClidsCotacoes();
+    } else {
+      g_vlr_soma_variacao = somaAnterior;
+    }
+    MostraProgressoCalculo(g_qtd_acoes);
+  }
+  dtmTabelas->ibtransAcoes.CommitRetaining();
+  ApuraTotaisCotacoes();
+  if (g_qtd_acoes > 0)
+    g_nro_cotacoes = g_nro_cotacoes_tela;
+  FechaMensGauge();
+}
+
+// The highlight cache of the key into the grid table, as the first visit
+// of the tab reads it.
+void leCacheDestaquesLiteral()
+{
+  TQuery &q = dtmTabelas->ibqeryAuxiliarC;
+  q.SqlClear();
+  q.SqlAdd(QStringLiteral("select ") + ColunasLinhaIndicadores(QString()) + QStringLiteral(", COD_COLUNA"));
+  q.SqlAdd(QStringLiteral("  from ACAO_DESTAQUE"));
+  q.SqlAdd(QStringLiteral(" where COD_MERCADO = :CodMercado and DAT_ACAO = :DatAcao"
+                          " and IDF_USUARIO = :IdfUsuario and IDF_PERFIL = :IdfPerfil"));
+  q.SqlAdd(QStringLiteral(" order by COD_ACAO"));
+  q.ParamByName(QStringLiteral("CodMercado")).AsInteger(g_parame.cod_mercado);
+  q.ParamByName(QStringLiteral("DatAcao")).AsDate(g_dat_acao);
+  q.ParamByName(QStringLiteral("IdfUsuario")).AsInteger(g_idf_usuario);
+  q.ParamByName(QStringLiteral("IdfPerfil")).AsInteger(g_idf_perfil);
+  q.Open();
+  std::vector<gt_cotaco> linhas;
+  for (; !q.Eof(); q.Next()) {
+    PreencheCotacoLinha(q);
+    g_cotaco.cod_coluna = q.FieldByName(QStringLiteral("COD_COLUNA")).AsString().trimmed();
+    linhas.push_back(g_cotaco);
+  }
+  q.Close();
+  zeraTotais();
+  g_qtd_acoes = 0;
+  for (const gt_cotaco &l : linhas) {
+    g_cotaco = l;
+    g_vlr_soma_variacao += g_cotaco.variacao_ult;
+    contaVariacaoLiteral(g_cotaco.variacao_ult);
+    ++g_qtd_acoes;
+    IncluiClidsCotacoes();
+    ProcessaPintura();
+  }
+}
+
+// The run of ExecutaCalculoIndicadoresAcoes on the highlights tab with an
+// empty cache, the literal engine for each stock and window. The part after
+// the windows (orderings into the cache, marker) is the program's own: it
+// runs CalculaDestaques with no window left to compute.
+void literalDestaques()
+{
+  MostraMensGauge(QStringLiteral("Aguarde. Calculando os indicadores..."));
+  AtualizaNroDiasIndices(g_nro_cotacoes);
+  ObtemQtdAcoesCalculo(QStringLiteral("G"));
+  DefineMaximoProgresso(g_qtd_itens);
+  g_qtd_forcri = 0;
+  ObtemNroDiasCriterio(QStringLiteral("VAR%(N)"));  // the titles' statement
+  g_idc_calcula_destaques = VerContrAcaoDestaque();
+  g_ind_nros_dias = -1;
+  dtmTabelas->clidsCotacoes.EmptyDataSet();
+  g_qtd_acoes = 0;
+  LimpaTAcaoIndicador();
+  const std::vector<t_acacal> acoes = ObtemAcoesCalculo();
+  zeraTotais();
+
+  ObtemNrosDiasCriterios();
+  g_qtd_itens = static_cast<int32_t>(std::nearbyint(static_cast<Extended>(g_qtd_itens) * g_lis_nros_dias.size() * 0.95L));
+  DefineMaximoProgresso(g_qtd_itens);
+  const int qtdCriterios = ContaFiltrosAtivos();
+  for (size_t k = 0; k < g_lis_nros_dias.size(); ++k) {
+    g_ind_nros_dias = SmallInt(k);
+    const SmallInt janela = g_lis_nros_dias[k];
+    g_dat_nro_cotacoes = SomaDiasUteis(SmallInt(-janela), QStringLiteral("N"), g_dat_acao, g_dat_cot_maxima,
+                                       g_dat_cot_minima);
+    CarregaNroCotacoesAcoes(SomaDiasUteis(1, QStringLiteral("N"), g_dat_nro_cotacoes, g_dat_cot_maxima,
+                                          g_dat_cot_minima),
+                            g_dat_acao);
+    const int efetiva = ObtemNroDiasCotacao(g_dat_nro_cotacoes, g_dat_acao) - 1;
+    g_lis_nros_dias_efetivos[k] = SmallInt(efetiva);
+    zeraTotais();
+    const Word n = Word(std::max(efetiva, 0));
+    for (const t_acacal &acao : acoes) {
+      PreencheCotacoAcao(acao);
+      ApuraIndicadoresAcaoLiteral(g_sql_mercado, n, g_dat_nro_cotacoes, g_dat_acao);
+      if (VerAcaoEstavel(g_cotaco.ec, efetiva)) {
+        IncluiAcaoIndicador();
+        ++g_qtd_acoes;
+      }
+      MostraProgressoCalculo(g_qtd_acoes);
+    }
+    dtmTabelas->ibtransAcoes.CommitRetaining();
+  }
+  if (qtdCriterios > 0)
+    AplicaCriteriosDestaque();
+  const std::vector<SmallInt> janelas = g_lis_nros_dias, efetivas = g_lis_nros_dias_efetivos;
+  const SmallInt indice = g_ind_nros_dias;
+  g_lis_nros_dias.clear();
+  g_lis_nros_dias_efetivos.clear();
+  CalculaDestaques({});
+  g_lis_nros_dias = janelas;
+  g_lis_nros_dias_efetivos = efetivas;
+  g_ind_nros_dias = indice;
+  leCacheDestaquesLiteral();
+  ApuraTotaisCotacoes();
+  if (g_qtd_acoes > 0)
+    g_nro_cotacoes = g_nro_cotacoes_tela;
+  FechaMensGauge();
+}
+
+// The selection CalculaIndicadoresSetores makes, in its own words.
+void selecaoSetores(TQuery &q, const t_estado_setores &e)
+{
+  q.SqlAdd(QStringLiteral("  from COTACAO a, ACAO b"));
+  q.SqlAdd(QStringLiteral("  where a.COD_ACAO = b.COD_ACAO and"));
+  q.SqlAdd(QStringLiteral("        a.DAT_ACAO = :DatAcao and "));
+  q.SqlAdd(e.sql_mercado + QStringLiteral(" and "));
+  q.SqlAdd(e.filtro.texto);
+  if (g_parame.idc_acao_lista_negra.toUpper() == QLatin1String("N"))
+    q.SqlAdd(QStringLiteral(" and ") + g_sql_lista_negra);
+}
+
+// CalculaIndicadoresSetores with the literal engine for each stock.
+void literalSetores(t_estado_setores &e)
+{
+  const Word n = e.nro_cotacoes;
+  dtmTabelas->clidsCotacoesSetores.EmptyDataSet();
+  LimpaTAcaoIndicador();
+  e.filtro = GeraFiltroAcoes(g_parame.cod_mercado);
+  std::vector<gt_cotaco> acoes;
+  {
+    TQuery &q = dtmTabelas->ibqeryAuxiliarC;
+    q.SqlClear();
+    q.SqlAdd(QStringLiteral("select a.COD_ACAO, b.DES_ACAO, b.COD_TIPO_ACAO, a.VLR_FECHAMENTO, a.VLR_ABERTURA,"
+                            " a.VLR_MAXIMO, a.VLR_MINIMO, a.QTD_TITULOS, a.VLR_VOLUME, b.IDF_SETOR"));
+    selecaoSetores(q, e);
+    q.SqlAdd(QStringLiteral("  order by a.COD_ACAO"));
+    q.ParamByName(QStringLiteral("DatAcao")).AsDate(e.dat_acao);
+    AtribuiFiltroAcoes(q, e.filtro);
+    q.Open();
+    for (; !q.Eof(); q.Next()) {
+      gt_cotaco c;
+      c.cod_acao = q.Fields(0).AsString().trimmed();
+      c.des_acao = q.Fields(1).AsString();
+      c.cod_tipo_acao = q.Fields(2).AsString();
+      c.vlr_fechamento = q.Fields(3).AsCurrency();
+      c.vlr_abertura = q.Fields(4).AsCurrency();
+      c.vlr_maximo = q.Fields(5).AsCurrency();
+      c.vlr_minimo = q.Fields(6).AsCurrency();
+      c.qtd_titulos = q.Fields(7).AsInt64();
+      c.vlr_volume = q.Fields(8).AsCurrency();
+      c.idf_setor = int32_t(q.Fields(9).AsInteger());
+      acoes.push_back(std::move(c));
+    }
+    q.Close();
+  }
+  e.dat_nro_cotacoes = SomaDiasUteis(-SmallInt(n), QStringLiteral("N"), e.dat_acao, g_dat_cot_maxima, g_dat_cot_minima);
+  e.qtd_setores = 0;
+  {
+    TQuery insercao(dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryIncluiAcaoIndicadorSetorLiteral"));
+    for (const gt_cotaco &a : acoes) {
+      g_cotaco.cod_acao = a.cod_acao;
+      g_cotaco.des_acao = a.des_acao;
+      g_cotaco.cod_tipo_acao = a.cod_tipo_acao;
+      g_cotaco.vlr_fechamento = a.vlr_fechamento;
+      g_cotaco.vlr_abertura = a.vlr_abertura;
+      g_cotaco.vlr_maximo = a.vlr_maximo;
+      g_cotaco.vlr_minimo = a.vlr_minimo;
+      g_cotaco.vlr_volume = a.vlr_volume;
+      g_cotaco.qtd_titulos = a.qtd_titulos;
+      g_cotaco.idf_setor = a.idf_setor;
+      ApuraIndicadoresAcaoLiteral(e.sql_mercado, n, e.dat_nro_cotacoes, e.dat_acao);
+      if (VerAcaoEstavel(g_cotaco.ec, n)) {
+        IncluiAcaoIndicadorSetor(insercao, n);
+        ++e.qtd_setores;
+      }
+      ProcessaPintura();
+    }
+  }
+  if (dtmTabelas->ibtransAcoes.InTransaction())
+    dtmTabelas->ibtransAcoes.CommitRetaining();
+
+  TQuery &q = dtmTabelas->ibqeryAuxiliarC;
+  q.SqlClear();
+  QString colunas = QStringLiteral("select a.IDF_SETOR, b.DES_SETOR");
+  for (const char *c : {"VARIACAO", "VAR_NRO_DIAS", "IND_LAT", "IFR", "PV", "NN", "NP", "SV", "DFM", "EC",
+                        "VLR_FECHAMENTO", "VLR_ABERTURA", "VLR_MAXIMO", "VLR_MINIMO", "QTD_TITULOS", "VLR_VOLUME",
+                        "VARIACAO_ANT"})
+    colunas += QStringLiteral(", sum (a.%1) / count(*)").arg(QLatin1String(c));
+  q.SqlAdd(colunas);
+  q.SqlAdd(QStringLiteral("  from T_ACAO_INDICADOR a, SETOR b where a.IDF_SETOR = b.IDF_SETOR"
+                          " group by 1, 2 order by DES_SETOR"));
+  q.Open();
+  g_vlr_soma_variacao = Currency();
+  e.qtd_alta = e.qtd_estavel = e.qtd_baixa = e.qtd_setores = 0;
+  for (; !q.Eof(); q.Next()) {
+    const QString des = q.Fields(1).AsString();
+    g_cotaco.cod_acao = AbreviaDescricao(des.trimmed());
+    g_cotaco.des_acao = des;
+    g_cotaco.variacao_ult = q.Fields(2).AsCurrency();
+    g_cotaco.var_nro_dias = q.Fields(3).AsCurrency();
+    g_cotaco.ind_lat = q.Fields(4).AsCurrency().toLongDouble();
+    g_cotaco.ifr = q.Fields(5).AsCurrency();
+    g_cotaco.pv = q.Fields(6).AsCurrency();
+    g_cotaco.nn = SmallInt(q.Fields(7).AsInteger());
+    g_cotaco.np = SmallInt(q.Fields(8).AsInteger());
+    g_cotaco.sv = SmallInt(q.Fields(9).AsInteger());
+    g_cotaco.dfm = q.Fields(10).AsCurrency();
+    g_cotaco.ec = SmallInt(q.Fields(11).AsInteger());
+    g_cotaco.vlr_fechamento = q.Fields(12).AsCurrency();
+    g_cotaco.vlr_abertura = q.Fields(13).AsCurrency();
+    g_cotaco.vlr_maximo = q.Fields(14).AsCurrency();
+    g_cotaco.vlr_minimo = q.Fields(15).AsCurrency();
+    g_cotaco.qtd_titulos = q.Fields(16).AsInt64();
+    g_cotaco.vlr_volume = q.Fields(17).AsCurrency();
+    g_cotaco.variacao_ant = q.Fields(18).AsCurrency();
+    g_vlr_soma_variacao += g_cotaco.variacao_ult;
+    if (g_cotaco.variacao_ult > Currency())
+      ++e.qtd_alta;
+    else if (g_cotaco.variacao_ult == Currency())
+      ++e.qtd_estavel;
+    else
+      ++e.qtd_baixa;
+    ++e.qtd_setores;
+    IncluiClidsCotacoesSetores();
+  }
+  q.Close();
+}
+
+// ---------------------------------------------------------------- the runs
+
+t_estado_setores estadoSetores(Word n)
+{
+  t_estado_setores e;
+  e.dat_acao = g_dat_acao;
+  e.nro_cotacoes = n;
+  e.sql_mercado = ObtemSqlTipoMercado(0);
+  return e;
+}
+
+void rapidoSetores(t_estado_setores &e)
+{
+  MostraMensGauge(QStringLiteral("Aguarde. Calculando os indicadores..."));
+  e.filtro = GeraFiltroAcoes(g_parame.cod_mercado);
+  ObtemQtdAcoesCalculoSetores(e, QStringLiteral("G"));
+  CalculaIndicadoresSetores(e);
+  CalculaTotaisSetores(e);
+  FechaMensGauge();
+}
+
+void literalSetoresCompleto(t_estado_setores &e)
+{
+  MostraMensGauge(QStringLiteral("Aguarde. Calculando os indicadores..."));
+  e.filtro = GeraFiltroAcoes(g_parame.cod_mercado);
+  ObtemQtdAcoesCalculoSetores(e, QStringLiteral("G"));
+  literalSetores(e);
+  CalculaTotaisSetores(e);
+  FechaMensGauge();
+}
+
+// The highlight cache of the key emptied, so that the tab computes again.
+void esvaziaCacheDestaques()
+{
+  RemoveAcoesDestaqueData();
+  executa({QStringLiteral("delete from CONTR_ACAO_DESTAQUE")});
+}
+
+// One scenario: what the screen sets, the fast and the literal run, and
+// what the run leaves to compare.
+struct Cenario {
+  QString nome;
+  std::function<void()> prepara;  // untimed, before every run
+  std::function<void()> rapido;
+  std::function<void()> literal;
+  std::function<QString()> resultado;  // checksum and totals after a run
+};
+
+// Where the time of a warm fast run of tab 0 goes: its parts timed one by
+// one, and the engine's window statement against the bare driver (forward
+// only and scrollable, as TQuery opens it) and against the engine alone
+// (the same join counted, nothing fetched).
+struct Parte {
+  QString nome;
+  double ms = 0;
+  int64_t linhas = 0;
+};
+
+double cronometra(const std::function<void()> &f)
+{
+  QElapsedTimer t;
+  t.start();
+  f();
+  return double(t.nsecsElapsed()) / 1e6;
+}
+
+std::vector<Parte> decompoe(Word n)
+{
+  std::vector<Parte> partes;
+  g_nro_aba_cotacoes = AbaTodas;
+  g_nro_cotacoes_tela = n;
+  g_nro_cotacoes = n;
+  ExecutaCalculoIndicadoresAcoes();  // warms every statement
+  ZeraLeituraIndicadores();
+  partes.push_back({QStringLiteral("whole run (ExecutaCalculoIndicadoresAcoes)"),
+                    cronometra([] { ExecutaCalculoIndicadoresAcoes(); }), ObtemLeituraIndicadores().linhas});
+  partes.push_back({QStringLiteral("  quote counts + stock count (ObtemQtdAcoesCalculo)"),
+                    cronometra([] { ObtemQtdAcoesCalculo(QStringLiteral("N")); }), g_qtd_itens});
+  std::vector<t_acacal> acoes;
+  partes.push_back({QStringLiteral("  stock list (ObtemAcoesCalculo)"), cronometra([&] { acoes = ObtemAcoesCalculo(); }),
+                    int64_t(acoes.size())});
+  const TDateTime inicio = SomaDiasUteis(SmallInt(-int(n)), QStringLiteral("N"), g_dat_acao, g_dat_cot_maxima,
+                                         g_dat_cot_minima);
+  ZeraLeituraIndicadores();
+  partes.push_back({QStringLiteral("  window statement (AbreJanelasIndicadores)"),
+                    cronometra([&] { AbreJanelasIndicadores(g_sql_mercado, n, inicio, g_dat_acao); }),
+                    ObtemLeituraIndicadores().linhas});
+  partes.push_back({QStringLiteral("  engine per stock from memory (ApuraIndicadoresAcao)"), cronometra([&] {
+                      for (const t_acacal &a : acoes) {
+                        PreencheCotacoAcao(a);
+                        ApuraIndicadoresAcao(g_sql_mercado, n, inicio, g_dat_acao);
+                      }
+                    }),
+                    int64_t(acoes.size())});
+  dtmTabelas->clidsCotacoes.EmptyDataSet();
+  partes.push_back({QStringLiteral("  grid rows (IncluiClidsCotacoes)"), cronometra([&] {
+                      for (const t_acacal &a : acoes) {
+                        PreencheCotacoAcao(a);
+                        IncluiClidsCotacoes();
+                      }
+                    }),
+                    int64_t(acoes.size())});
+  FechaJanelasIndicadores();
+
+  // The window statement's text as the engine writes it (the previous
+  // close's probes lie inside the window here).
+  const QString juncao = QStringLiteral(
+      "  from COTACAO f, COTACAO a, ACAO b"
+      " where f.DAT_ACAO = ? and a.COD_ACAO = f.COD_ACAO and b.COD_ACAO = a.COD_ACAO"
+      "   and a.DAT_ACAO between ? and ? and") + g_sql_mercado;
+  const QString colunas = QStringLiteral(
+      "select a.COD_ACAO, cast(a.DAT_ACAO - date '1899-12-30' as integer),"
+      " cast(a.VLR_FECHAMENTO * 10000 as bigint), cast(a.VLR_MAXIMO * 10000 as bigint),"
+      " cast(a.VLR_MINIMO * 10000 as bigint)");
+  const QDate fim = ToQDate(g_dat_acao), ini = ToQDate(inicio);
+  for (int rolavel = 0; rolavel < 2; ++rolavel) {
+    int64_t linhas = 0;
+    const double ms = cronometra([&] {
+      QSqlQuery q(dtmTabelas->ibdtbAcoes.Banco());
+      q.setForwardOnly(rolavel == 0);
+      q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+      q.prepare(colunas + juncao);
+      q.addBindValue(fim);
+      q.addBindValue(ini);
+      q.addBindValue(fim);
+      if (!q.exec())
+        throw Falha(QStringLiteral("consulta direta: ") + q.lastError().text());
+      int64_t soma = 0;
+      while (q.next()) {
+        soma += q.value(1).toLongLong() + q.value(2).toLongLong() + q.value(3).toLongLong() + q.value(4).toLongLong();
+        ++linhas;
+      }
+      (void)soma;
+    });
+    partes.push_back({rolavel ? QStringLiteral("  same statement, bare QSqlQuery, scrollable (as TQuery)")
+                              : QStringLiteral("  same statement, bare QSqlQuery, forward only"),
+                      ms, linhas});
+  }
+  {
+    int64_t linhas = 0;
+    const double ms = cronometra([&] {
+      QSqlQuery q(dtmTabelas->ibdtbAcoes.Banco());
+      q.setForwardOnly(true);
+      q.prepare(QStringLiteral("select count(*)") + juncao);
+      q.addBindValue(fim);
+      q.addBindValue(ini);
+      q.addBindValue(fim);
+      if (!q.exec() || !q.next())
+        throw Falha(QStringLiteral("contagem direta: ") + q.lastError().text());
+      linhas = q.value(0).toLongLong();
+    });
+    partes.push_back({QStringLiteral("  same join counted by the engine (nothing fetched)"), ms, linhas});
+  }
+  partes.push_back({QStringLiteral("literal engine per stock (ApuraIndicadoresAcaoLiteral)"), cronometra([&] {
+                      for (const t_acacal &a : acoes) {
+                        PreencheCotacoAcao(a);
+                        ApuraIndicadoresAcaoLiteral(g_sql_mercado, n, inicio, g_dat_acao);
+                      }
+                    }),
+                    int64_t(acoes.size())});
+  dtmTabelas->ibtransAcoes.Commit();
+  return partes;
+}
+
+int executaBench(const Opcoes &o)
+{
+  std::unique_ptr<QTemporaryDir> temporaria;
+  QString pasta = o.pasta;
+  if (pasta.isEmpty()) {
+    temporaria = std::make_unique<QTemporaryDir>(QDir::temp().filePath(QStringLiteral("bench_indicadores-XXXXXX")));
+    if (!temporaria->isValid())
+      throw Falha(QStringLiteral("pasta temporária: ") + temporaria->errorString());
+    pasta = temporaria->path();
+  }
+  QDir().mkpath(pasta);
+  const QDir dir(pasta);
+
+  // The engine's lock folder and user, and a settings file of our own, before
+  // the first attachment; the user's own files are never read.
+  QDir().mkpath(dir.filePath(QStringLiteral("home/Documents/Velbrook")));
+  QDir().mkpath(dir.filePath(QStringLiteral("lock")));
+  qputenv("FIREBIRD_LOCK", QFile::encodeName(dir.filePath(QStringLiteral("lock"))));
+  qputenv("ISC_USER", "SYSDBA");
+  qputenv("HOME", QFile::encodeName(dir.filePath(QStringLiteral("home"))));
+  Settings::usePath(dir.filePath(QStringLiteral("velbrook.ini")));
+  ReiniciaGlobal();
+  g_dir_usuario = dir.filePath(QStringLiteral("home"));
+  PreparaAmbienteFirebird();
+  ProgramEnd::setHandler([](int codigo) { throw ProgramEnd::Encerrado(codigo); });
+  RespostaAutomatica resposta;
+  Dialogs::setResponder(&resposta);
+
+  // A central driver that does not exist: whatever tried to reach the central
+  // database would fail here instead of connecting.
+  TdtmTabelas::s_driverRemoto = QStringLiteral("QVELBROOK_SEM_CENTRAL");
+  TdtmTabelas dtm;
+  dtmTabelas = &dtm;
+  auto semCentral = [&] {
+    if (QSqlDatabase::contains(dtm.fdconRemoto.Nome()))
+      throw Falha(QStringLiteral("algo tentou usar o banco central"));
+  };
+
+  const QString arquivo = dir.filePath(QStringLiteral("ACOES.FDB"));
+  progresso(QStringLiteral("restoring the empty database"));
+  QFile::remove(arquivo);
+  const Tools::Resultado r = Tools::Executa(
+      Tools::Ferramenta::Gbak,
+      {QStringLiteral("-c"), QStringLiteral("-p"), QStringLiteral("8192"), QStringLiteral(VELBROOK_BACKUP_LOCAL), arquivo});
+  if (!r.ok())
+    throw Falha(QStringLiteral("gbak -c falhou (%1): %2").arg(r.codigoSaida).arg(r.saida.trimmed()));
+  Banco banco(dtm, arquivo);
+  banco.conecta();
+
+  progresso(QStringLiteral("generating the market (%1 days, %2 stocks, %3 option series)")
+                .arg(o.dias)
+                .arg(o.acoes)
+                .arg(o.opcoes));
+  QElapsedTimer relogioGeracao;
+  relogioGeracao.start();
+  const Mercado mercado = geraMercado(o);
+  const double segundosGeracao = double(relogioGeracao.elapsed()) / 1000.0;
+  preparaGlobais(mercado);
+  const QDate ultimoDia = mercado.dias.back();
+
+  // The program's caches: the first-quote references (loaded at start-up),
+  // the quote counts and the engine's windows.
+  std::vector<Execucao> cargasCotMax;
+  auto limpaCaches = [&] {
+    FechaJanelasIndicadores();
+    g_lis_nro_cotacoes.clear();
+    g_cotmax.clear();
+    cargasCotMax.push_back(mede([] { CarregaCotMax(); }));
+  };
+  limpaCaches();
+
+  if (o.perfil > 0) {
+    g_nro_aba_cotacoes = AbaTodas;
+    g_nro_cotacoes_tela = g_nro_cotacoes = 250;
+    progresso(QStringLiteral("profile: %1 warm fast runs of tab 0 at N = 250").arg(o.perfil));
+    for (int i = 0; i < o.perfil; ++i)
+      ExecutaCalculoIndicadoresAcoes();
+    progresso(QStringLiteral("profile: done"));
+    dtm.FechaConexoes();
+    dtmTabelas = nullptr;
+    Dialogs::setResponder(nullptr);
+    return 0;
+  }
+
+  // --- scenarios
+  std::vector<Cenario> cenarios;
+  for (Word n : {Word(20), Word(250)}) {
+    Cenario c;
+    c.nome = QStringLiteral("stocks, tab 0, N = %1").arg(n);
+    c.prepara = [n] {
+      g_nro_aba_cotacoes = AbaTodas;
+      g_nro_cotacoes_tela = n;
+      g_nro_cotacoes = n;
+    };
+    c.rapido = [] { ExecutaCalculoIndicadoresAcoes(); };
+    c.literal = [] { literalTodas(); };
+    c.resultado = [] {
+      int linhas = 0;
+      const QByteArray soma = somaTabela(dtmTabelas->clidsCotacoes, &linhas);
+      return QStringLiteral("%1 lines, checksum %2; %3").arg(linhas).arg(QString::fromLatin1(soma), totaisCotacoes());
+    };
+    cenarios.push_back(c);
+  }
+  {
+    auto estado = std::make_shared<t_estado_setores>();
+    Cenario c;
+    c.nome = QStringLiteral("sectors, N = 250");
+    c.prepara = [estado] { *estado = estadoSetores(250); };
+    c.rapido = [estado] { rapidoSetores(*estado); };
+    c.literal = [estado] { literalSetoresCompleto(*estado); };
+    c.resultado = [estado] {
+      int linhas = 0;
+      const QByteArray soma = somaTabela(dtmTabelas->clidsCotacoesSetores, &linhas);
+      return QStringLiteral("%1 sectors, checksum %2; up %3, stable %4, down %5, average %6")
+          .arg(linhas)
+          .arg(QString::fromLatin1(soma))
+          .arg(estado->qtd_alta)
+          .arg(estado->qtd_estavel)
+          .arg(estado->qtd_baixa)
+          .arg(estado->vlr_var_media.toPlainString(2));
+    };
+    cenarios.push_back(c);
+  }
+  {
+    Cenario c;
+    c.nome = QStringLiteral("highlights, windows 5/20/60");
+    c.prepara = [] {
+      g_nro_aba_cotacoes = AbaDestaques;
+      g_nro_cotacoes_tela = 20;
+      g_nro_cotacoes = 20;
+      g_ind_nros_dias = -1;
+      esvaziaCacheDestaques();
+    };
+    c.rapido = [] { ExecutaCalculoIndicadoresAcoes(); };
+    c.literal = [] { literalDestaques(); };
+    c.resultado = [] {
+      int linhas = 0;
+      const QByteArray soma = somaTabela(dtmTabelas->clidsCotacoes, &linhas);
+      return QStringLiteral("%1 highlights, checksum %2; %3, cache rows %4")
+          .arg(linhas)
+          .arg(QString::fromLatin1(soma), totaisCotacoes())
+          .arg(ObtemQtdAcoesDestaque());
+    };
+    cenarios.push_back(c);
+  }
+
+  // Cold: the connection made again (the embedded engine shuts the database
+  // when its last attachment goes, so its page cache and compiled statements
+  // go with it) and the program's caches cleared; "cold, disk" also evicts
+  // the file from the operating system's cache. Warm: the same run again.
+  std::vector<Linha> linhas;
+  std::vector<QString> resultados;
+  for (const Cenario &c : cenarios) {
+    for (int variante = 0; variante < 2; ++variante) {
+      const bool rapido = variante == 0;
+      const QString nomeVariante = rapido ? QStringLiteral("fast") : QStringLiteral("literal");
+      const std::function<void()> &corpo = rapido ? c.rapido : c.literal;
+      const int repeticoes = rapido ? o.repeticoes : o.repeticoesLiteral;
+      Linha discoFrio{c.nome, nomeVariante, QStringLiteral("cold, disk"), {}};
+      Linha frio{c.nome, nomeVariante, QStringLiteral("cold"), {}};
+      Linha quente{c.nome, nomeVariante, QStringLiteral("warm"), {}};
+      progresso(QStringLiteral("%1: %2").arg(c.nome, nomeVariante));
+      for (int disco = 1; disco >= 0; --disco) {
+        banco.reconecta(disco == 1);
+        limpaCaches();
+        c.prepara();
+        (disco ? discoFrio : frio).execucoes.push_back(mede(corpo));
+      }
+      resultados.push_back(QStringLiteral("%1, %2: %3").arg(c.nome, nomeVariante, c.resultado()));
+      for (int i = 0; i < repeticoes; ++i) {
+        c.prepara();
+        quente.execucoes.push_back(mede(corpo));
+      }
+      linhas.push_back(discoFrio);
+      linhas.push_back(frio);
+      linhas.push_back(quente);
+    }
+  }
+  semCentral();
+
+  // --- line by line: every stock's g_cotaco from both engines, same
+  // arguments, over the tab-0 stock list.
+  struct Comparacao {
+    Word n = 0;
+    int acoes = 0, diferentes = 0;
+    QByteArray somaRapido, somaLiteral;
+    QString primeira;
+  };
+  std::vector<Comparacao> comparacoes;
+  for (Word n : {Word(20), Word(250)}) {
+    progresso(QStringLiteral("comparing the engines line by line, N = %1").arg(n));
+    g_nro_aba_cotacoes = AbaTodas;
+    g_nro_cotacoes_tela = n;
+    ObtemQtdAcoesCalculo(QStringLiteral("N"));
+    const std::vector<t_acacal> acoes = ObtemAcoesCalculo();
+    const TDateTime inicio = SomaDiasUteis(SmallInt(-int(n)), QStringLiteral("N"), g_dat_acao, g_dat_cot_maxima,
+                                           g_dat_cot_minima);
+    Comparacao cmp;
+    cmp.n = n;
+    QCryptographicHash hr(QCryptographicHash::Sha1), hl(QCryptographicHash::Sha1);
+    AbreJanelasIndicadores(g_sql_mercado, n, inicio, g_dat_acao);
+    for (const t_acacal &a : acoes) {
+      PreencheCotacoAcao(a);
+      ApuraIndicadoresAcao(g_sql_mercado, n, inicio, g_dat_acao);
+      const QString rapida = linhaCotaco(g_cotaco);
+      PreencheCotacoAcao(a);
+      ApuraIndicadoresAcaoLiteral(g_sql_mercado, n, inicio, g_dat_acao);
+      const QString literal = linhaCotaco(g_cotaco);
+      hr.addData(rapida.toUtf8() + '\n');
+      hl.addData(literal.toUtf8() + '\n');
+      ++cmp.acoes;
+      if (rapida != literal && ++cmp.diferentes == 1)
+        cmp.primeira = QStringLiteral("fast    %1\n      literal %2").arg(rapida, literal);
+    }
+    FechaJanelasIndicadores();
+    dtmTabelas->ibtransAcoes.Commit();
+    cmp.somaRapido = hr.result().toHex().left(16);
+    cmp.somaLiteral = hl.result().toHex().left(16);
+    comparacoes.push_back(cmp);
+  }
+  progresso(QStringLiteral("timing the parts of a warm fast run"));
+  std::vector<std::pair<Word, std::vector<Parte>>> decomposicoes;
+  for (Word n : {Word(20), Word(250)})
+    decomposicoes.emplace_back(n, decompoe(n));
+  semCentral();
+
+  // ------------------------------------------------------------------ report
+  auto conta = [&](const QString &sql) {
+    TQuery &q = dtm.ibqeryAuxiliar2;
+    q.SqlClear();
+    q.SqlAdd(sql);
+    q.Open();
+    const qint64 v = q.Fields(0).AsInteger();
+    q.Close();
+    return v;
+  };
+  const qint64 cotacoesAcoes = conta(QStringLiteral(
+      "select count(*) from COTACAO a, ACAO b where a.COD_ACAO = b.COD_ACAO and b.COD_TIPO_MERCADO = '010'"));
+  const qint64 cotacoesTotal = conta(QStringLiteral("select count(*) from COTACAO"));
+  dtm.ibtransAcoes.Commit();
+
+  std::printf("\nIndicator computations benchmark\n");
+  std::printf("  local database: %d business days %s..%s, %d cash-market stocks in %d sectors, %d option series\n",
+              o.dias, qPrintable(mercado.dias.front().toString(QStringLiteral("dd/MM/yyyy"))),
+              qPrintable(ultimoDia.toString(QStringLiteral("dd/MM/yyyy"))), o.acoes, o.setores, o.opcoes);
+  std::printf("  quotes: %s (%s of the cash market); file %s MB; generated in %.1f s (one prepared insert, one "
+              "transaction)\n",
+              qPrintable(inteiro(cotacoesTotal)), qPrintable(inteiro(cotacoesAcoes)),
+              qPrintable(QString::number(double(QFileInfo(arquivo).size()) / 1048576.0, 'f', 0)), segundosGeracao);
+  std::printf("  screen date %s, user 1 / profile 1, cash market, black list left out (%d stocks), stable rule off,\n"
+              "  stock filter off; highlight criteria: IFR%%(5), VAR%%(20), PV%%(20), IL(60), 10 items each, and the\n"
+              "  filter VOLUME($) > 10.000\n",
+              qPrintable(ultimoDia.toString(QStringLiteral("dd/MM/yyyy"))), (o.acoes - 3 + 99) / 100);
+  std::printf("  machine: %s, %d threads; Firebird embedded, page size 8192\n",
+              qPrintable(QSysInfo::prettyProductName()), QThread::idealThreadCount());
+  std::printf("  cold, disk: new attachment + program caches cleared + the file evicted from the OS cache\n"
+              "  cold:       new attachment + program caches cleared (the engine's page cache and statement cache\n"
+              "              are gone: the database is shut when its last attachment detaches); OS cache warm\n"
+              "  warm:       the same run again on the same attachment (median of %d fast / %d literal runs)\n",
+              o.repeticoes, o.repeticoesLiteral);
+  std::printf("  program caches: the first-quote references g_cotmax (CarregaCotMax, at start-up; not in the runs:\n"
+              "  median %.1f ms, %lld statement, %s rows), the quote counts g_lis_nro_cotacoes, the engine's windows,\n"
+              "  and for the highlights the cache ACAO_DESTAQUE / CONTR_ACAO_DESTAQUE (emptied before every run)\n",
+              [&] {
+                std::vector<double> t;
+                for (const Execucao &e : cargasCotMax)
+                  t.push_back(e.parede);
+                std::sort(t.begin(), t.end());
+                return t[t.size() / 2];
+              }(),
+              static_cast<long long>(cargasCotMax.back().cliente.leituras),
+              qPrintable(inteiro(cargasCotMax.back().cliente.linhas)));
+  std::printf("\n  Columns: engine = ObtemLeituraIndicadores (statements / rows); client = every statement through\n"
+              "  the client library: reads / writes / driver catalogue look-ups / other (commit retain), rows fetched;\n"
+              "  visited = records the engine read (MON$RECORD_STATS, sequential + indexed)\n\n");
+  std::printf("  %-28s %-8s %-11s %4s %10s %9s  %6s %9s  %6s %6s %5s %5s %9s %11s\n", "scenario", "variant", "state",
+              "runs", "wall ms", "cpu ms", "eng st", "eng rows", "reads", "writes", "cat", "other", "rows", "visited");
+  std::printf("  %s\n", QByteArray(150, '-').constData());
+  for (const Linha &l : linhas) {
+    const Execucao &e = l.mediana();
+    std::printf("  %-28s %-8s %-11s %4zu %10.1f %9.1f  %6lld %9s  %6lld %6lld %5lld %5lld %9s %11s\n",
+                qPrintable(l.cenario), qPrintable(l.variante), qPrintable(l.estado), l.execucoes.size(), e.parede,
+                e.cpu, static_cast<long long>(e.motor.comandos), qPrintable(inteiro(e.motor.linhas)),
+                static_cast<long long>(e.cliente.leituras), static_cast<long long>(e.cliente.escritas),
+                static_cast<long long>(e.cliente.catalogo), static_cast<long long>(e.cliente.outros),
+                qPrintable(inteiro(e.cliente.linhas)), qPrintable(inteiro(e.visitados)));
+  }
+
+  std::printf("\n  Ratios (literal time / fast time, medians) and goals: >= 10x warm, >= 2x cold; at most 10\n"
+              "  statements per fast run (counted as the engine's, and as every read the run makes)\n\n");
+  std::printf("  %-28s %11s %11s %11s   %-10s %-10s %-12s %-12s\n", "scenario", "cold, disk", "cold", "warm",
+              "warm>=10x", "cold>=2x", "engine<=10", "reads<=10");
+  std::printf("  %s\n", QByteArray(120, '-').constData());
+  bool metas = true;
+  for (size_t i = 0; i + 5 < linhas.size() + 5 && i < linhas.size(); i += 6) {
+    const double r0 = linhas[i + 3].mediana().parede / linhas[i].mediana().parede;
+    const double r1 = linhas[i + 4].mediana().parede / linhas[i + 1].mediana().parede;
+    const double r2 = linhas[i + 5].mediana().parede / linhas[i + 2].mediana().parede;
+    int64_t motor = 0, leituras = 0, escritas = 0;
+    for (size_t k = i; k < i + 3; ++k)
+      for (const Execucao &e : linhas[k].execucoes) {
+        motor = std::max(motor, e.motor.comandos);
+        leituras = std::max(leituras, e.cliente.leituras + e.cliente.catalogo);
+        escritas = std::max(escritas, e.cliente.escritas);
+      }
+    const auto sim = [](bool v) { return v ? "met" : "NOT met"; };
+    std::printf("  %-28s %10.1fx %10.1fx %10.1fx   %-10s %-10s %-12s %-12s (max: engine %lld, reads %lld, writes %lld)\n",
+                qPrintable(linhas[i].cenario), r0, r1, r2, sim(r2 >= 10), sim(std::min(r0, r1) >= 2),
+                sim(motor <= 10), sim(leituras <= 10), static_cast<long long>(motor),
+                static_cast<long long>(leituras), static_cast<long long>(escritas));
+    metas = metas && r2 >= 10 && std::min(r0, r1) >= 2;
+  }
+
+  std::printf("\n  Results after the cold runs (the fast and the literal way must agree):\n");
+  bool iguais = true;
+  for (size_t i = 0; i < resultados.size(); i += 2) {
+    const QString a = resultados[i].section(QStringLiteral(": "), 1);
+    const QString b = resultados[i + 1].section(QStringLiteral(": "), 1);
+    std::printf("    %s\n    %s\n      %s\n", qPrintable(resultados[i]), qPrintable(resultados[i + 1]),
+                a == b ? "identical" : "DIFFERENT");
+    iguais = iguais && a == b;
+  }
+  std::printf("\n  g_cotaco line by line over the tab-0 stock list (both engines, same arguments):\n");
+  for (const Comparacao &c : comparacoes) {
+    std::printf("    N = %3d: %d stocks, checksum fast %s, literal %s: %s\n", c.n, c.acoes, c.somaRapido.constData(),
+                c.somaLiteral.constData(), c.diferentes == 0 ? "identical" : "DIFFERENT");
+    if (c.diferentes) {
+      std::printf("      %d lines differ; first:\n      %s\n", c.diferentes, qPrintable(c.primeira));
+      iguais = false;
+    }
+  }
+
+  std::printf("\n  Parts of a warm fast run of tab 0 (one timing each):\n");
+  for (const auto &[n, partes] : decomposicoes) {
+    std::printf("    N = %d\n", n);
+    for (const Parte &p : partes)
+      std::printf("      %-62s %9.1f ms %10s rows%s\n", qPrintable(p.nome), p.ms, qPrintable(inteiro(p.linhas)),
+                  p.linhas > 1000 ? qPrintable(QStringLiteral("  (%1 us/row)").arg(p.ms * 1000.0 / double(p.linhas), 0, 'f', 2))
+                                  : "");
+  }
+
+  // Where the statements of a warm fast run go, for the scenarios above ten.
+  std::printf("\n  Statements of one warm fast run, by text (scenarios with more than 10 reads or any writes):\n");
+  for (size_t i = 0; i < linhas.size(); i += 6) {
+    const Execucao &e = linhas[i + 2].mediana();
+    if (e.cliente.leituras + e.cliente.catalogo <= 10 && e.cliente.escritas == 0)
+      continue;
+    std::printf("    %s (%lld statements, %lld prepared, %lld commits):\n", qPrintable(linhas[i].cenario),
+                static_cast<long long>(e.cliente.comandos()), static_cast<long long>(e.cliente.preparacoes),
+                static_cast<long long>(e.cliente.commits));
+    QList<QPair<int64_t, QString>> lista;
+    for (auto it = e.porTexto.cbegin(); it != e.porTexto.cend(); ++it)
+      lista.append({it.value(), it.key()});
+    std::sort(lista.begin(), lista.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+    for (const auto &p : lista)
+      std::printf("      %6lld  %s\n", static_cast<long long>(p.first), qPrintable(p.second));
+  }
+
+  semCentral();
+  std::printf("\nCentral database: never reached (its connection was never even set up).\n");
+  if (resposta.mensagens)
+    std::printf("Dialogs shown during the runs: %d (see the standard error).\n", resposta.mensagens);
+  std::fflush(stdout);
+
+  dtm.FechaConexoes();
+  dtmTabelas = nullptr;
+  Dialogs::setResponder(nullptr);
+  (void)metas;
+  return iguais ? 0 : 2;
+}
+
+Opcoes leOpcoes(const QCoreApplication &app)
+{
+  QCommandLineParser p;
+  p.setApplicationDescription(QStringLiteral("Benchmark of the indicator computations (run by hand, never in CI)."));
+  p.addHelpOption();
+  const QCommandLineOption acoes(QStringLiteral("acoes"), QStringLiteral("Cash-market stocks (1000)."), QStringLiteral("N"));
+  const QCommandLineOption setores(QStringLiteral("setores"), QStringLiteral("Sectors (50)."), QStringLiteral("N"));
+  const QCommandLineOption opcoes(QStringLiteral("opcoes"), QStringLiteral("Option series (3000)."), QStringLiteral("N"));
+  const QCommandLineOption dias(QStringLiteral("dias"), QStringLiteral("Business days (500)."), QStringLiteral("N"));
+  const QCommandLineOption repeticoes(QStringLiteral("repeticoes"), QStringLiteral("Warm runs of the fast way (5)."),
+                                      QStringLiteral("N"));
+  const QCommandLineOption repeticoesLiteral(QStringLiteral("repeticoes-literal"),
+                                             QStringLiteral("Warm runs of the literal way (3)."), QStringLiteral("N"));
+  const QCommandLineOption pasta(QStringLiteral("pasta"),
+                                 QStringLiteral("Work folder, kept afterwards (default: a temporary one, removed)."),
+                                 QStringLiteral("DIR"));
+  const QCommandLineOption perfil(QStringLiteral("perfil"),
+                                  QStringLiteral("Only the warm fast run of tab 0 at N = 250, N times, for a profiler."),
+                                  QStringLiteral("N"));
+  p.addOptions({acoes, setores, opcoes, dias, repeticoes, repeticoesLiteral, perfil, pasta});
+  p.process(app);
+  Opcoes o;
+  auto numero = [&](const QCommandLineOption &opcao, int atual, int minimo) {
+    if (!p.isSet(opcao))
+      return atual;
+    bool ok = false;
+    const int v = p.value(opcao).toInt(&ok);
+    if (!ok || v < minimo)
+      throw Falha(QStringLiteral("--%1 precisa de um número a partir de %2.").arg(opcao.names().first()).arg(minimo));
+    return v;
+  };
+  o.acoes = numero(acoes, o.acoes, 1);
+  o.setores = numero(setores, o.setores, 1);
+  o.opcoes = numero(opcoes, o.opcoes, 0);
+  o.dias = numero(dias, o.dias, 30);
+  o.repeticoes = numero(repeticoes, o.repeticoes, 1);
+  o.repeticoesLiteral = numero(repeticoesLiteral, o.repeticoesLiteral, 1);
+  o.perfil = numero(perfil, o.perfil, 0);
+  o.vidaOpcao = std::min(o.vidaOpcao, o.dias);
+  o.pasta = p.value(pasta);
+  return o;
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  try {
+    return executaBench(leOpcoes(app));
+  } catch (const Falha &e) {
+    std::fprintf(stderr, "bench_indicadores: %s\n", e.what());
+  } catch (const Exception &e) {
+    std::fprintf(stderr, "bench_indicadores: %s\n", qPrintable(e.Message()));
+  } catch (const ProgramEnd::Encerrado &) {
+    std::fprintf(stderr, "bench_indicadores: o programa seria encerrado\n");
+  } catch (const std::exception &e) {
+    std::fprintf(stderr, "bench_indicadores: %s\n", e.what());
+  }
+  return 1;
+}
