@@ -347,16 +347,18 @@ void TfrmMenuPrincipal::ligaAcoes()
     connect(a, &QAction::triggered, this, &TfrmMenuPrincipal::ExecutaAbrirDownload);
   for (QAction *a : {miteImporta, tbtnImporta})
     connect(a, &QAction::triggered, this, [this] { ExecutaAbrirImporta(QStringLiteral("N")); });
+  for (QAction *a : {miteCotacoes, tbtnCotacoes})
+    connect(a, &QAction::triggered, this, &TfrmMenuPrincipal::ExecutaAbrirCotacoes);
   // Actions whose screens are still to come stay disabled until they are wired.
   for (QAction *a : {miteParametros, miteLinkAcoes, miteCriteriosDestaques, miteAcoes, miteSetores,
                      mitePerfis, miteListaNegra, miteFeriados, miteCarteiras,
-                     miteCotacoes, miteCotacoesSetores, miteRankingAcoes, miteRankingSetores,
+                     miteCotacoesSetores, miteRankingAcoes, miteRankingSetores,
                      miteAcoesAltaBaixa, miteVariacaoMedia, miteAcoesMaisRecom, miteSetoresMaisRecom,
                      mitePontoEntrada, miteEstatisticasAcessos, miteDesdobra, miteAtualizar,
                      miteVerAtualiza, miteFiltrosAcoes, miteTrocar, miteBackupRestore, miteZerarSenha,
                      miteRemover, miteAlteraBanco, miteErrosSistema, miteParSistema,
                      tbtnParametros, tbtnLinksAcoes, tbtnDestaques, tbtnAcoes, tbtnSetores, tbtnPerfis,
-                     tbtnListaNegra, tbtnFeriados, tbtnCarteiras, tbtnCotacoes,
+                     tbtnListaNegra, tbtnFeriados, tbtnCarteiras,
                      tbtnCotacoesSetores, tbtnFiltrosAcoes, tbtnTrocaPerfil})
     a->setEnabled(false);
 }
@@ -487,6 +489,19 @@ void TfrmMenuPrincipal::ExecutaAbrirDownload()
     MostraTela(QStringLiteral("TfrmSeriesHistoricas"));
   else
     ShellOpen::AbreEndereco(pagina);
+}
+
+void TfrmMenuPrincipal::ExecutaAbrirCotacoes()
+{
+  GravaAcessoItemMenu(12);
+  // Without quotes, or with out-of-date ones the user chose to fetch, the
+  // download comes instead of the screen.
+  if (!Cotacoes().VerificaCotacoes()) {
+    ExecutaAbrirDownload();
+    return;
+  }
+  MostraTela(QStringLiteral("TfrmCotacoes"));
+  MostraChaveFiltros(ObtemIdcFiltroAcoes());
 }
 
 bool TfrmMenuPrincipal::ExecutaAbrirImporta(const QString &modo)

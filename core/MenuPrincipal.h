@@ -64,6 +64,7 @@ public:
   void ExecutaAbrirDownload();
   bool ExecutaAbrirImporta(const QString &modo);
   bool ExecutaAbrirFeriados(const QString &modo);
+  void ExecutaAbrirCotacoes();
 
 protected:
   void showEvent(QShowEvent *event) override;

@@ -2,6 +2,7 @@
 
 #include "core/ServicosCotacoes.h"
 #include "core/Telas.h"
+#include "quotes/Cotacoes.h"
 #include "quotes/Importacao.h"
 #include "quotes/Indicadores.h"
 #include "quotes/SeriesHistoricas.h"
@@ -16,5 +17,6 @@ void RegistraCotacoes()
   s.VerificaCotacoes = VerificaCotacoes;
   s.CarregaCotMax = CarregaCotMax;
   RegistraServicosCotacoes(s);
+  RegistraTela(QStringLiteral("TfrmCotacoes"), [] { return new TfrmCotacoes(); });
   RegistraTela(QStringLiteral("TfrmSeriesHistoricas"), [] { return new TfrmSeriesHistoricas(); });
 }

@@ -1,0 +1,650 @@
+#include "core/DiasUteis.h"
+#include "core/Global.h"
+#include "core/Global_DB.h"
+#include "core/Mensagem.h"
+#include "core/MenuPrincipal.h"
+#include "core/Telas.h"
+#include "core/Tabelas.h"
+#include "platform/Clock.h"
+#include "quotes/Cotacoes.h"
+#include "quotes/CotacoesCalculo.h"
+#include "quotes/GradeCotacoes.h"
+#include "quotes/InclusaoCotacoes.h"
+#include "quotes/Indicadores.h"
+#include "quotes/Registro.h"
+#include "tests/support/DataModuleFixture.h"
+#include "tests/support/cotahist/GeradorCotahist.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+// Input queued the way the window system queues it (Qt's platform interface
+// has no public header; the symbol is exported by Qt GUI). Only this kind of
+// input is what a long run must leave waiting: posted and sent events are the
+// program's own.
+class QWindowSystemInterface {
+public:
+  struct AsynchronousDelivery;
+  template <typename Delivery>
+  static bool handleKeyEvent(QWindow *window, QEvent::Type tipo, int tecla, Qt::KeyboardModifiers modificadores,
+                             const QString &texto, bool repeticao, ushort contagem);
+};
+
+namespace cotacoes_teste {
+TDateTime dia(int d);
+void executa(const QStringList &comandos);
+QString consulta(const QString &sql);
+void PreparaMercadoCotacoes();
+}  // namespace cotacoes_teste
+
+namespace {
+
+using namespace cotacoes_teste;
+
+// With VELBROOK_SCREENSHOT_DIR set (a run under Xvfb), saves the screen for a
+// person to look at.
+void salvaImagem(QWidget *w, const QString &nome)
+{
+  const QString pasta = qEnvironmentVariable("VELBROOK_SCREENSHOT_DIR");
+  if (pasta.isEmpty())
+    return;
+  QDir().mkpath(pasta);
+  for (int i = 0; i < 5; ++i) {
+    QCoreApplication::processEvents();
+    QTest::qWait(40);
+  }
+  w->grab().save(QDir(pasta).filePath(nome + QStringLiteral(".png")));
+}
+
+// The screen's own state back to a first opening.
+void zeraEstadoTela()
+{
+  g_dat_calc_acoes = 0;
+  g_dat_calc_setores = 0;
+  g_nro_coluna_ordem = 1;
+  g_nro_linha_sel = 1;
+  g_cod_acao_busca.clear();
+  g_cod_acao_clicada.clear();
+  g_des_palavra.clear();
+  g_idc_palavra_achada = false;
+  g_idc_recalcula_acoes = false;
+  g_nom_campo_edicao.clear();
+  g_des_valor_campo.clear();
+  g_lis_acoes_negrito.clear();
+  g_cor_linha_marcada = g_cor_linha_marcada_padrao;
+  g_nro_aba_cotacoes = AbaTodas;
+  DefineLarguraTelaCotacoes(0);
+}
+
+class CotacoesTela : public DataModuleTest {
+protected:
+  void SetUp() override
+  {
+    DataModuleTest::SetUp();
+    if (HasFatalFailure())
+      return;
+    restauraBancoLocal();
+    conecta();
+    zeraEstadoTela();
+  }
+  void TearDown() override
+  {
+    m_tela.reset();
+    FechaMensGauge();
+    FechaMensagem();
+    DefineLarguraTelaCotacoes(0);
+    DataModuleTest::TearDown();
+  }
+
+  // The small market on 13/03/2024 with N = 5 (CotacoesCalculoTest.cpp).
+  void preparaMercadoPequeno()
+  {
+    PreparaMercadoCotacoes();
+    executa({QStringLiteral("insert into PERFIL (IDF_PERFIL, IDF_USUARIO, DES_PERFIL) values (1, 1, 'Principal')")});
+    g_parame.nro_dias_cotacoes = 300;
+    g_dat_ult_importacao = DateToStr(g_dat_cot_maxima);
+    g_dat_cotacao = dia(13);
+    g_nro_cotacoes = 5;
+    g_cpf_usuario = QStringLiteral("12345678909");
+    zeraEstadoTela();
+  }
+
+  TfrmCotacoes &abre(int largura = 1400)
+  {
+    DefineLarguraTelaCotacoes(largura);
+    m_tela = std::make_unique<TfrmCotacoes>();
+    m_tela->show();
+    return *m_tela;
+  }
+
+  QStringList codigos() const
+  {
+    QStringList l;
+    for (int r = 0; r < m_tela->grade->QtdLinhasDados(); ++r)
+      l << m_tela->grade->Codigo(r);
+    return l;
+  }
+
+  // Types the text into a field and leaves it with Enter (or Tab).
+  void digitaData(QLineEdit *campo, const QString &texto, bool comEnter = true)
+  {
+    TfrmCotacoes &t = *m_tela;
+    // A refusal keeps the focus in the field: it is not entered again.
+    if (QApplication::focusWidget() != campo) {
+      if (campo == t.medtData)
+        t.medtDataEnter();
+      else
+        t.medtDatNroCotacoesEnter();
+    }
+    campo->setText(texto);
+    t.medtDataKeyPress(comEnter ? Qt::Key_Return : Qt::Key_Tab);
+    if (campo == t.medtData)
+      t.medtDataExit();
+    else
+      t.medtDatNroCotacoesExit();
+  }
+  void digitaN(const QString &texto, bool comEnter = true)
+  {
+    TfrmCotacoes &t = *m_tela;
+    t.medtNroCotacoesEnter();
+    t.medtNroCotacoes->setText(texto);
+    t.medtDataKeyPress(comEnter ? Qt::Key_Return : Qt::Key_Tab);
+    t.medtNroCotacoesExit();
+  }
+
+  std::unique_ptr<TfrmCotacoes> m_tela;
+};
+
+// Generated quotes of `acoes` cash-market stocks over `dias` business days
+// ending before 2024, imported as the import would.
+void insereCotacoesGeradas(int acoes, int dias, quint64 semente)
+{
+  ParametrosCotahist p;
+  p.primeiraData = QDate(2023, 1, 2);
+  p.diasUteis = dias;
+  p.acoes = acoes;
+  p.pctFracionario = 0;
+  p.pctOpcoes = 0;
+  p.pctTermo = 0;
+  p.pctFundos = 0;
+  p.semente = semente;
+  GeradorCotahist g(p);
+  TInclusaoCotacoes inclusao;
+  inclusao.Inicia();
+  for (const QByteArray &l : g.linhas())
+    if (LeLinhaCotahist(l) && !g_cothis.cod_acao.isEmpty())
+      inclusao.Inclui(g_cothis);
+  dtmTabelas->ibtransAcoes.Commit();
+}
+
+void preparaMercadoGerado(int acoes, int dias, int n)
+{
+  insereCotacoesGeradas(acoes, dias, 7);
+  executa({QStringLiteral("insert into PERFIL (IDF_PERFIL, IDF_USUARIO, DES_PERFIL) values (1, 1, 'Principal')"),
+           QStringLiteral("insert into PARAMETRO_USUARIO (IDF_USUARIO, IDF_PERFIL, COD_MERCADO, NRO_DIAS_INDICES,"
+                          " IDC_FILTRO_ACOES) values (1, 1, 0, %1, 'N')")
+               .arg(n)});
+  g_idf_usuario = 1;
+  g_idf_perfil = 1;
+  g_parame = gt_parame();
+  g_parame.cod_mercado = 0;
+  g_parame.idc_acao_lista_negra = QStringLiteral("S");
+  g_parame.idc_acao_estavel = QStringLiteral("N");
+  g_parame.nro_dias_cotacoes = 300;
+  g_parame.vlr_negrito_var = Currency::fromInt(3);
+  g_parame.vlr_negrito_var_n = Currency::fromInt(10);
+  g_parame.vlr_negrito_il = Currency::fromInt(3);
+  g_parame.per_verde_ifr = 70;
+  g_parame.per_vermelho_ifr = 30;
+  g_parame.vlr_negrito_pv = Currency::fromInt(10);
+  g_parame.per_negrito_nn_np = 20;
+  g_parame.per_negrito_sv = 30;
+  g_parame.vlr_negrito_dfm = Currency::fromInt(5);
+  g_sql_tipo_mercado = ObtemSqlTipoMercado(0);
+  g_sql_lista_negra.clear();
+  g_lis_feriados.clear();
+  g_dat_cot_maxima = ObtemDatCotMaxima(g_sql_tipo_mercado);
+  g_dat_cot_minima = ObtemDatCotMinima(g_sql_tipo_mercado);
+  g_dat_ult_importacao = DateToStr(g_dat_cot_maxima);
+  g_mes_ano_cart_recom = {0, 0};
+  CarregaCotMax();
+  g_dat_cotacao = 0;
+  g_nro_cotacoes = 0;
+}
+
+// ------------------------------------------------------------- opening
+
+TEST_F(CotacoesTela, OpeningComputesOnlyWhenTheSignalsSaySo)
+{
+  preparaMercadoPequeno();
+  TfrmCotacoes &t = abre();
+  EXPECT_EQ(codigos().join(QLatin1Char(' ')), QStringLiteral("AAAA3 BBBB4 CCCC3 DDDD11"));
+  EXPECT_EQ(t.medtData->text(), QStringLiteral("13/03/2024"));
+  EXPECT_EQ(t.medtNroCotacoes->text(), QStringLiteral("5"));
+  EXPECT_EQ(t.medtDatNroCotacoes->text(), QStringLiteral("05/03/2024"));
+  EXPECT_EQ(t.lblVlrVarMed->text(), QStringLiteral("0,67%"));
+  EXPECT_EQ(t.lblQtdAcoesAlt->text(), QStringLiteral("1 (25%)"));
+  EXPECT_EQ(t.lblQtdAcoesEst->text(), QStringLiteral("1 (25%)"));
+  EXPECT_EQ(t.lblQtdAcoesBai->text(), QStringLiteral("2 (50%)"));
+  EXPECT_EQ(g_dat_calc_acoes, g_dat_cot_maxima);
+  EXPECT_FALSE(t.sbarCotacoes->currentMessage().isEmpty());
+
+  // Opened again with nothing invalidated: the last results stay.
+  t.hide();
+  dtmTabelas->clidsCotacoes.EmptyDataSet();
+  t.show();
+  EXPECT_EQ(dtmTabelas->clidsCotacoes.RecordCount(), 0);
+  EXPECT_EQ(t.grade->QtdLinhasDados(), 4);
+  // A zeroed signal computes again.
+  t.hide();
+  g_dat_calc_acoes = 0;
+  t.show();
+  EXPECT_EQ(dtmTabelas->clidsCotacoes.RecordCount(), 4);
+}
+
+TEST_F(CotacoesTela, LayoutAndCaptionFollowTheScreenWidth)
+{
+  preparaMercadoPequeno();
+  const struct {
+    int largura;
+    bool largo;
+    int larguraForm;
+    const char *titulo;
+  } casos[] = {
+      {1100, false, 966, "Indicadores das Ações - PRINCIPAL - Mercado à Vista"},
+      {1101, true, 1240, "Indicadores das Ações - Mercado à Vista"},
+  };
+  for (const auto &c : casos) {
+    SCOPED_TRACE(c.largura);
+    g_dat_calc_acoes = 0;
+    TfrmCotacoes &t = abre(c.largura);
+    EXPECT_EQ(t.LayoutLargo(), c.largo);
+    EXPECT_EQ(t.width(), c.larguraForm);
+    EXPECT_EQ(t.windowTitle(), QString::fromUtf8(c.titulo));
+    EXPECT_EQ(t.stgrCotacoes->width(), c.largo ? 950 + 274 : 950);
+    EXPECT_EQ(t.stgrCotacoes->columnWidth(1), g_nro_base_largura + 82);
+    EXPECT_EQ(t.stgrCotacoes->columnWidth(13), g_nro_base_largura + 70 + (c.largo ? 0 : 3));
+    EXPECT_TRUE(t.stgrCotacoes->isColumnHidden(19));
+    EXPECT_TRUE(t.stgrCotacoes->isColumnHidden(20));
+  }
+}
+
+// ---------------------------------------------------------- the fields
+
+TEST_F(CotacoesTela, DateFieldAppliesOnlyWithEnterAndWithinItsLimits)
+{
+  preparaMercadoPequeno();
+  TfrmCotacoes &t = abre();
+  // Quotes from Monday 04/03 to Friday 15/03; Tuesday 12/03 a holiday.
+  const struct {
+    const char *texto;
+    bool enter;
+    const char *mensagem;  // empty: accepted or put back without a word
+    const char *campo;     // the field afterwards
+    int dataAcao;          // g_dat_acao's day afterwards
+    int n;                 // N afterwards
+  } casos[] = {
+      {"04/03/2024", true, "Data menor que o limite mínimo (05/03/2024).", "05/03/2024", 13, 5},
+      {"18/03/2024", true, "Data maior que o limite máximo (15/03/2024).", "15/03/2024", 13, 5},
+      {"09/03/2024", true, "Data inválida.", "13/03/2024", 13, 5},  // a Saturday
+      {"12/03/2024", true, "Data inválida.", "13/03/2024", 13, 5},  // the holiday
+      {"31/02/2024", true, "Data vazia ou inválida.", "13/03/2024", 13, 5},
+      {"14/03/2024", false, "", "13/03/2024", 13, 5},  // left with Tab: put back
+      {"13/03/2024", true, "", "13/03/2024", 13, 5},   // unchanged: nothing
+      {"14/03/2024", true, "", "14/03/2024", 14, 5},
+      // Five business days back from 08/03 reach the first quote date: N
+      // becomes the days available, 04/03 to 07/03.
+      {"08/03/2024", true, "", "08/03/2024", 8, 4},
+  };
+  for (const auto &c : casos) {
+    SCOPED_TRACE(c.texto);
+    m_dialogos->clear();
+    g_dat_calc_setores = 99;
+    digitaData(t.medtData, QString::fromLatin1(c.texto), c.enter);
+    EXPECT_EQ(m_dialogos->texts().join(QLatin1Char('|')), QString::fromUtf8(c.mensagem));
+    EXPECT_EQ(t.medtData->text(), QLatin1String(c.campo));
+    EXPECT_EQ(g_dat_acao, dia(c.dataAcao));
+    EXPECT_EQ(g_nro_cotacoes_tela, c.n);
+    const bool aplicada = c.mensagem[0] == 0 && QLatin1String(c.campo) == QLatin1String(c.texto) && c.enter
+                          && c.dataAcao != 13;
+    EXPECT_EQ(g_dat_calc_setores == 0, aplicada);
+    if (aplicada) {
+      EXPECT_EQ(g_dat_cotacao, dia(c.dataAcao));
+      EXPECT_EQ(g_nro_cotacoes, c.n);
+    }
+  }
+
+  // After the lower limit was put in the field, Enter on it accepts it.
+  digitaData(t.medtData, QStringLiteral("01/03/2024"));
+  EXPECT_EQ(t.medtData->text(), QStringLiteral("05/03/2024"));
+  m_dialogos->clear();
+  if (QApplication::focusWidget() != t.medtData)
+    t.medtDataEnter();
+  t.medtDataKeyPress(Qt::Key_Return);
+  t.medtDataExit();
+  EXPECT_TRUE(m_dialogos->texts().isEmpty()) << m_dialogos->texts().join(QLatin1Char('|')).toStdString();
+  EXPECT_EQ(g_dat_acao, dia(5));
+  EXPECT_EQ(g_nro_cotacoes_tela, 1);
+}
+
+TEST_F(CotacoesTela, WindowStartFieldSetsNFromTheDaysBetween)
+{
+  preparaMercadoPequeno();
+  TfrmCotacoes &t = abre();
+  const struct {
+    const char *texto;
+    const char *mensagem;
+    const char *campo;
+    int n;
+  } casos[] = {
+      {"01/03/2024", "Data menor que o limite mínimo (04/03/2024).", "04/03/2024", 5},
+      {"15/03/2024", "Data maior que o limite máximo (14/03/2024).", "14/03/2024", 5},
+      {"14/03/2024", "Data inválida.", "05/03/2024", 5},  // not before the date
+      {"12/03/2024", "Data inválida.", "05/03/2024", 5},  // no quotes
+      {"07/03/2024", "", "07/03/2024", 3},  // 07, 08, 11
+  };
+  for (const auto &c : casos) {
+    SCOPED_TRACE(c.texto);
+    m_dialogos->clear();
+    digitaData(t.medtDatNroCotacoes, QString::fromLatin1(c.texto));
+    EXPECT_EQ(m_dialogos->texts().join(QLatin1Char('|')), QString::fromUtf8(c.mensagem));
+    EXPECT_EQ(t.medtDatNroCotacoes->text(), QLatin1String(c.campo));
+    EXPECT_EQ(g_nro_cotacoes_tela, c.n);
+    EXPECT_EQ(t.medtNroCotacoes->text(), QString::number(c.n));
+  }
+  EXPECT_EQ(consulta(QStringLiteral("select distinct NRO_DIAS_INDICES from PARAMETRO_USUARIO")), QStringLiteral("3"));
+}
+
+TEST_F(CotacoesTela, NFieldRefusesWithItsMessagesAndStoresTheWindow)
+{
+  preparaMercadoPequeno();
+  TfrmCotacoes &t = abre();
+  // Six business days from 04/03 up to the day before 13/03.
+  const struct {
+    const char *texto;
+    bool enter;
+    const char *mensagem;
+    const char *campo;
+    int n;
+  } casos[] = {
+      {"0", true, "Valor deve que ser maior que 0.", "5", 5},
+      {"", true, "Campo de digitação obrigatória.", "5", 5},
+      {"400", true, "Valor deve que ser menor ou igual a 300.", "300", 5},
+      {"9", true, "Valor deve que ser menor ou igual a 6.", "6", 5},
+      {"3", false, "", "5", 5},
+      {"5", true, "", "5", 5},
+      {"4", true, "", "4", 4},
+  };
+  for (const auto &c : casos) {
+    SCOPED_TRACE(c.texto);
+    m_dialogos->clear();
+    digitaN(QString::fromLatin1(c.texto), c.enter);
+    EXPECT_EQ(m_dialogos->texts().join(QLatin1Char('|')), QString::fromUtf8(c.mensagem));
+    EXPECT_EQ(t.medtNroCotacoes->text().trimmed(), QLatin1String(c.campo));
+    EXPECT_EQ(g_nro_cotacoes_tela, c.n);
+  }
+  // The window is stored for every profile of the user; the results are of N = 4.
+  EXPECT_EQ(consulta(QStringLiteral("select distinct NRO_DIAS_INDICES from PARAMETRO_USUARIO")), QStringLiteral("4"));
+  EXPECT_EQ(g_nro_cotacoes, 4);
+  EXPECT_EQ(t.grade->headerData(4, Qt::Horizontal).toString(), QStringLiteral("Var%(4)"));
+  EXPECT_EQ(t.medtDatNroCotacoes->text(), QStringLiteral("06/03/2024"));
+
+  // The step buttons: down stops at 1, up at the days available.
+  for (int i = 0; i < 5; ++i)
+    t.btnNroCotacoesBaixoClick();
+  EXPECT_EQ(g_nro_cotacoes_tela, 1);
+  for (int i = 0; i < 8; ++i)
+    t.btnNroCotacoesCimaClick();
+  EXPECT_EQ(g_nro_cotacoes_tela, 6);
+  t.btnDataCimaClick();
+  EXPECT_EQ(g_dat_acao, dia(14));
+  t.btnUltimaClick();
+  EXPECT_EQ(g_dat_acao, dia(15));
+  t.btnDataCimaClick();
+  EXPECT_EQ(g_dat_acao, dia(15));
+}
+
+// ----------------------------------------------------------- the grid
+
+TEST_F(CotacoesTela, TypeAheadSelectsTheRowOrAsksForTheCodeOrder)
+{
+  preparaMercadoPequeno();
+  TfrmCotacoes &t = abre();
+  const struct {
+    int colunaOrdem;  // header clicks until sorted by it
+    const char *teclas;
+    const char *mensagem;
+    const char *codigo;  // the current row's code afterwards
+  } casos[] = {
+      {1, "BB", "", "BBBB4"},
+      {1, "D", "", "DDDD11"},
+      {1, "Z", "", "DDDD11"},  // nothing begins with it: the row stays
+      {2, "GA", "", "CCCC3"},  // GAMA ON
+      // Sorted by Var% (the first row BBBB4): no search.
+      {3, "A", "Ordene pelas colunas \"Ação\" ou \"Descrição\".", "BBBB4"},
+  };
+  for (const auto &c : casos) {
+    SCOPED_TRACE(c.teclas);
+    if (g_nro_coluna_ordem != c.colunaOrdem)
+      t.stgrCotacoesHeaderMouseDown(c.colunaOrdem);
+    m_dialogos->clear();
+    for (const char *k = c.teclas; *k; ++k)
+      t.stgrCotacoesKeyUp(*k);
+    // The timer's turn, without waiting for it.
+    t.tmrMontaPalavraTimer();
+    EXPECT_EQ(m_dialogos->texts().join(QLatin1Char('|')), QString::fromUtf8(c.mensagem));
+    EXPECT_EQ(t.grade->Codigo(t.stgrCotacoes->currentIndex().row()), QLatin1String(c.codigo));
+  }
+  // What type-ahead found is shown and remembered, and survives a refill.
+  t.stgrCotacoesHeaderMouseDown(1);
+  t.stgrCotacoesKeyUp('C');
+  t.tmrMontaPalavraTimer();
+  EXPECT_EQ(g_cod_acao_busca, QStringLiteral("CCCC3"));
+  EXPECT_EQ(t.lblLetraBusca->text(), QStringLiteral("CCCC3"));
+  t.MontaGradeCotacoes(false);
+  EXPECT_EQ(t.grade->Codigo(t.stgrCotacoes->currentIndex().row()), QStringLiteral("CCCC3"));
+  // The timer is the screen's 750 ms one, restarted by each key.
+  EXPECT_EQ(t.tmrMontaPalavra->interval(), 750);
+  t.stgrCotacoesKeyUp('A');
+  EXPECT_TRUE(t.tmrMontaPalavra->isActive());
+}
+
+TEST_F(CotacoesTela, HeaderClicksSortTheGridAndDoubleClicksMarkBold)
+{
+  preparaMercadoPequeno();
+  TfrmCotacoes &t = abre();
+  t.stgrCotacoesHeaderMouseDown(3);
+  EXPECT_EQ(codigos().join(QLatin1Char(' ')), QStringLiteral("BBBB4 DDDD11 CCCC3 AAAA3"));
+  t.stgrCotacoesHeaderMouseDown(3);
+  EXPECT_EQ(codigos().join(QLatin1Char(' ')), QStringLiteral("AAAA3 CCCC3 DDDD11 BBBB4"));
+  EXPECT_EQ(g_nro_coluna_ordem, 3);
+  t.stgrCotacoesHeaderMouseDown(0);
+  EXPECT_EQ(g_nro_coluna_ordem, 3);
+
+  // A double click on a data cell toggles the stock's bold mark; the item
+  // column does not.
+  t.stgrCotacoesDblClick(0, 1);
+  EXPECT_TRUE(g_lis_acoes_negrito.isEmpty());
+  t.stgrCotacoesDblClick(5, 1);
+  EXPECT_EQ(g_lis_acoes_negrito, QStringList{QStringLiteral("CCCC3")});
+  EXPECT_EQ(consulta(QStringLiteral("select COD_ACAO from ACAO_NEGRITO")), QStringLiteral("CCCC3"));
+  EXPECT_TRUE(t.grade->data(t.grade->index(1, 1), Qt::FontRole).value<QFont>().bold());
+  t.stgrCotacoesDblClick(2, 1);
+  EXPECT_TRUE(g_lis_acoes_negrito.isEmpty());
+  EXPECT_EQ(consulta(QStringLiteral("select COD_ACAO from ACAO_NEGRITO")), QString());
+  // A blank row has nothing to mark.
+  t.stgrCotacoesDblClick(1, 10);
+  EXPECT_TRUE(g_lis_acoes_negrito.isEmpty());
+}
+
+TEST_F(CotacoesTela, TabsListTheirStocksAndTheSectorComboFollowsTheRow)
+{
+  preparaMercadoPequeno();
+  TfrmCotacoes &t = abre();
+  t.stgrCotacoes->setCurrentIndex(t.grade->index(3, 1));  // DDDD11, ENERGIA
+  t.pgctrlCotacoes->setCurrentIndex(AbaSetores);
+  EXPECT_TRUE(t.cboxDesSetor->isEnabled());
+  EXPECT_EQ(t.cboxDesSetor->currentText(), QStringLiteral("ENERGIA"));
+  EXPECT_EQ(codigos().join(QLatin1Char(' ')), QStringLiteral("DDDD11"));
+  t.cboxDesSetor->setCurrentIndex(t.cboxDesSetor->findText(QStringLiteral("BANCOS")));
+  EXPECT_EQ(codigos().join(QLatin1Char(' ')), QStringLiteral("AAAA3 BBBB4"));
+  // A key other than Enter in the combo waits for Enter.
+  t.cboxDesSetorKeyDown(Qt::Key_Up);
+  t.cboxDesSetor->setCurrentIndex(t.cboxDesSetor->findText(QStringLiteral("ENERGIA")));
+  EXPECT_EQ(codigos().join(QLatin1Char(' ')), QStringLiteral("AAAA3 BBBB4"));
+  t.cboxDesSetorKeyDown(Qt::Key_Return);
+  EXPECT_EQ(codigos().join(QLatin1Char(' ')), QStringLiteral("DDDD11"));
+
+  t.pgctrlCotacoes->setCurrentIndex(AbaMinhaCarteira);
+  EXPECT_FALSE(t.cboxDesSetor->isEnabled());
+  EXPECT_EQ(t.cboxDesSetor->count(), 0);
+  EXPECT_EQ(codigos().join(QLatin1Char(' ')), QStringLiteral("AAAA3 EEEE3"));
+  t.pgctrlCotacoes->setCurrentIndex(AbaDestaques);
+  EXPECT_FALSE(t.medtNroCotacoes->isEnabled());
+  t.pgctrlCotacoes->setCurrentIndex(AbaTodas);
+  EXPECT_TRUE(t.medtNroCotacoes->isEnabled());
+}
+
+TEST_F(CotacoesTela, ProfileSwitchWithOneProfileSaysSo)
+{
+  preparaMercadoPequeno();
+  TfrmCotacoes &t = abre();
+  m_dialogos->clear();
+  t.sbtnTrocaPerfilClick();
+  EXPECT_EQ(m_dialogos->texts(), QStringList{QStringLiteral("Nenhum outro perfil encontrado.")});
+  // Without an active filter the filter switch changes nothing.
+  m_dialogos->clear();
+  t.sbtnFiltrosAcoesClick();
+  EXPECT_EQ(consulta(QStringLiteral("select distinct IDC_FILTRO_ACOES from PARAMETRO_USUARIO")), QStringLiteral("N"));
+  EXPECT_EQ(g_dat_calc_acoes, g_dat_cot_maxima);
+}
+
+// The main window's action: the quote guard, then the screen, created once.
+TEST_F(CotacoesTela, MenuActionOpensTheScreenAfterTheQuoteGuard)
+{
+  preparaMercadoPequeno();
+  Clock::fixa(QDateTime(QDate(2024, 3, 15), QTime(18, 0)));
+  RegistraCotacoes();
+  DefineLarguraTelaCotacoes(1100);
+  TfrmMenuPrincipal menu;
+  EXPECT_TRUE(menu.miteCotacoes->isEnabled());
+  EXPECT_TRUE(menu.tbtnCotacoes->isEnabled());
+  QString titulo;
+  int linhas = -1;
+  for (int i = 0; i < 2; ++i)
+    m_dialogos->onModal([&](QDialog &d) {
+      auto *t = qobject_cast<TfrmCotacoes *>(&d);
+      if (t) {
+        t->show();
+        titulo = t->windowTitle();
+        linhas = t->grade->QtdLinhasDados();
+        t->hide();
+      }
+      return int(QDialog::Rejected);
+    });
+  menu.miteCotacoes->trigger();
+  EXPECT_EQ(titulo, QStringLiteral("Indicadores das Ações - PRINCIPAL - Mercado à Vista"));
+  EXPECT_EQ(linhas, 4);
+  QDialog *primeira = ObtemTela(QStringLiteral("TfrmCotacoes"));
+  menu.tbtnCotacoes->trigger();
+  EXPECT_EQ(ObtemTela(QStringLiteral("TfrmCotacoes")), primeira);
+  EXPECT_EQ(m_dialogos->modalsRun(), 2);
+  LiberaTelas();
+  Clock::libera();
+}
+
+// A thousand stocks at N = 250: keyboard input that arrives during the run
+// waits until the run is over, and a header click sorts the thousand rows.
+TEST_F(CotacoesTela, AThousandStocksComputeWithoutTakingInputMidRun)
+{
+  preparaMercadoGerado(1000, 252, 20);
+  TfrmCotacoes &t = abre();
+  ASSERT_EQ(g_nro_cotacoes_tela, 20);
+  ASSERT_EQ(t.grade->QtdLinhasDados(), 1000);
+
+  struct Observador : QObject {
+    bool durante = false, depois = false;
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+      if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(e)->key() == Qt::Key_F5)
+        (frmMensGauge ? durante : depois) = true;
+      return false;
+    }
+  } observador;
+  qApp->installEventFilter(&observador);
+  QWindow *janela = t.windowHandle();
+  ASSERT_NE(janela, nullptr);
+  QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::AsynchronousDelivery>(
+      janela, QEvent::KeyPress, Qt::Key_F5, Qt::NoModifier, QString(), false, 1);
+  QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::AsynchronousDelivery>(
+      janela, QEvent::KeyRelease, Qt::Key_F5, Qt::NoModifier, QString(), false, 1);
+
+  digitaN(QStringLiteral("250"));
+  EXPECT_EQ(g_nro_cotacoes_tela, 250);
+  EXPECT_EQ(t.grade->QtdLinhasDados(), 1000);
+  EXPECT_FALSE(observador.durante);
+  QCoreApplication::processEvents();
+  qApp->removeEventFilter(&observador);
+  EXPECT_FALSE(observador.durante);
+  EXPECT_TRUE(observador.depois);
+  EXPECT_EQ(consulta(QStringLiteral("select NRO_DIAS_INDICES from PARAMETRO_USUARIO")), QStringLiteral("250"));
+
+  // Sorted by the volume, both ways, over the thousand rows.
+  t.stgrCotacoesHeaderMouseDown(18);
+  t.stgrCotacoesHeaderMouseDown(18);
+  ASSERT_EQ(t.grade->QtdLinhasDados(), 1000);
+  const auto volume = [&](int r) { return LeValorCelulaCotacoes(t.grade->TextosLinha(r).at(18)); };
+  bool ordenada = true;
+  for (int r = 1; r < 1000; ++r)
+    ordenada = ordenada && volume(r - 1) >= volume(r);
+  EXPECT_TRUE(ordenada);
+  EXPECT_EQ(t.grade->data(t.grade->index(999, 0)).toString(), QStringLiteral("1000"));
+}
+
+// Each tab at 1100 (narrow) and 1280 (wide) pixels, on generated quotes, for
+// a person to look at; the rows carry colours and bold marks.
+TEST_F(CotacoesTela, ScreenshotsOfEveryTab)
+{
+  if (qEnvironmentVariableIsEmpty("VELBROOK_SCREENSHOT_DIR"))
+    GTEST_SKIP() << "VELBROOK_SCREENSHOT_DIR não definido";
+  preparaMercadoGerado(60, 40, 20);
+  // An own list, a sector, a recommended portfolio and a highlight criterion.
+  executa({QStringLiteral("insert into SETOR (IDF_SETOR, DES_SETOR) values (30, 'BANCOS')"),
+           QStringLiteral("update ACAO set IDF_SETOR = 30 where COD_ACAO in (select first 12 COD_ACAO from ACAO order by COD_ACAO)"),
+           QStringLiteral("insert into ACAO_USUARIO select first 8 COD_ACAO, 1, 1 from ACAO order by COD_ACAO desc"),
+           QStringLiteral("insert into CARTEIRA_RECOMENDADA (IDF_CART_RECOM, DES_CART_RECOM, NOM_CART_RECOM,"
+                          " IDF_USUARIO, COD_MERCADO, IDC_ATIVA) values (101, 'CORRETORA A', 'MENSAL', 1, 0, 'S')"),
+           QStringLiteral("insert into ACAO_CART_RECOM select first 6 101, 1, 0, '2023-02-01', COD_ACAO, 10 from ACAO order by COD_ACAO"),
+           QStringLiteral("insert into CRITERIO_DESTAQUE (DES_CRITERIO, IDF_USUARIO, IDF_PERFIL, COD_MERCADO,"
+                          " IDF_INDICADOR, IDT_TIPO, NRO_DIAS_COTACOES, NRO_ITENS, IDC_DECRESCENTE, IDC_ATIVO)"
+                          " values ('c1', 1, 1, 0, 1, 'C', 20, 10, 'S', 'S')")});
+  g_lis_acoes_negrito = {consulta(QStringLiteral("select first 1 skip 2 COD_ACAO from ACAO order by COD_ACAO"))};
+  for (int largura : {1100, 1280}) {
+    g_dat_calc_acoes = 0;
+    g_nro_aba_cotacoes = AbaTodas;
+    TfrmCotacoes &t = abre(largura);
+    t.move(0, 0);
+    for (int aba = AbaTodas; aba <= AbaSetores; ++aba) {
+      if (aba != AbaTodas)
+        t.pgctrlCotacoes->setCurrentIndex(aba);
+      t.stgrCotacoes->setCurrentIndex(t.grade->index(2, 1));
+      salvaImagem(&t, QStringLiteral("cotacoes_aba%1_%2").arg(aba).arg(largura));
+    }
+    m_tela.reset();
+  }
+}
+
+}  // namespace

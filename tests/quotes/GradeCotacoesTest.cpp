@@ -1,0 +1,272 @@
+#include "core/Global.h"
+#include "core/Global_DB.h"
+#include "core/Mensagem.h"
+#include "core/Tabelas.h"
+#include "quotes/CotacoesCalculo.h"
+#include "quotes/GradeCotacoes.h"
+#include "tests/support/DataModuleFixture.h"
+
+#include <QAbstractItemModelTester>
+#include <QFont>
+#include <gtest/gtest.h>
+
+// The small market of the stock computation's tests (CotacoesCalculoTest.cpp).
+namespace cotacoes_teste {
+TDateTime dia(int d);
+void executa(const QStringList &comandos);
+void PreparaMercadoCotacoes();
+}  // namespace cotacoes_teste
+
+namespace {
+
+using namespace cotacoes_teste;
+
+class CotacoesGrade : public DataModuleTest {
+protected:
+  void SetUp() override
+  {
+    DataModuleTest::SetUp();
+    if (HasFatalFailure())
+      return;
+    restauraBancoLocal();
+    conecta();
+    PreparaMercadoCotacoes();
+    g_nro_coluna_ordem = 1;
+    g_nro_linha_sel = 1;
+    g_lis_acoes_negrito.clear();
+    g_cor_linha_marcada = g_cor_linha_marcada_padrao;
+    dtmTabelas->clidsCotacoes.setIndexName(QStringLiteral("indCodAcao"));
+    // 13/03, N = 5, tab "Todas": AAAA3, BBBB4, CCCC3, DDDD11.
+    ObtemQtdAcoesCalculo(QStringLiteral("G"));
+    AtualizaIndicadoresAcoes();
+  }
+  void TearDown() override
+  {
+    FechaMensGauge();
+    DataModuleTest::TearDown();
+  }
+  QStringList codigos(const TGradeCotacoes &g) const
+  {
+    QStringList l;
+    for (int r = 0; r < g.QtdLinhasDados(); ++r)
+      l << g.Codigo(r);
+    return l;
+  }
+  QString texto(const TGradeCotacoes &g, int linha, int coluna) const
+  {
+    return g.data(g.index(linha, coluna)).toString();
+  }
+  bool negrito(const TGradeCotacoes &g, int linha, int coluna) const
+  {
+    const QVariant f = g.data(g.index(linha, coluna), Qt::FontRole);
+    return f.isValid() && f.value<QFont>().bold();
+  }
+  QColor fonte(const TGradeCotacoes &g, int linha, int coluna) const
+  {
+    return g.data(g.index(linha, coluna), Qt::ForegroundRole).value<QColor>();
+  }
+  QColor fundo(const TGradeCotacoes &g, int linha, int coluna) const
+  {
+    return g.data(g.index(linha, coluna), Qt::BackgroundRole).value<QBrush>().color();
+  }
+};
+
+TEST_F(CotacoesGrade, ModelShowsTheTableInTheGridsFormatsAndPassesTheTester)
+{
+  TGradeCotacoes g;
+  QAbstractItemModelTester tester(&g, QAbstractItemModelTester::FailureReportingMode::Fatal);
+  g.MontaGradeCotacoes(dtmTabelas->clidsCotacoes);
+  ASSERT_EQ(g.QtdLinhasDados(), 4);
+  // Never fewer rows than the grid's minimum (its title row counts).
+  EXPECT_EQ(g.rowCount(), g_nro_min_linhas - 1);
+  EXPECT_EQ(g.columnCount(), QtdColunasCotacoes);
+
+  const char *esperadas[] = {
+      "1|AAAA3|ALFA ON (2)|5,00|1,45|1,06|57,14|0,00|2|1|-1|0,21|5|10,50|10,10|10,60|10,40|1.000|10.500,00|-1,96|",
+      "4|DDDD11|DELTA UNT (1)|-0,36|0,04|9,15|50,51|0,76|0|0|-1|-3,33|5|2.491,00|2.495,00|2.491,00|2.491,00|50|124.550,00|1,21|",
+  };
+  for (int k = 0; k < 2; ++k) {
+    const int r = k == 0 ? 0 : 3;
+    QStringList linha;
+    for (int c = 0; c < QtdColunasCotacoes; ++c)
+      linha << texto(g, r, c);
+    EXPECT_EQ(linha.join(QLatin1Char('|')), QString::fromUtf8(esperadas[k]));
+  }
+  // The item number as the cell holds it (padded), the display trimmed.
+  EXPECT_EQ(g.TextosLinha(0).at(0), QStringLiteral("      1"));
+  EXPECT_EQ(texto(g, 10, 1), QString());
+
+  // Headers: the grid's own captions and the computation's titles.
+  EXPECT_EQ(g.headerData(1, Qt::Horizontal).toString(), QStringLiteral("Ação"));
+  EXPECT_EQ(g.headerData(4, Qt::Horizontal).toString(), QStringLiteral("Var%(5)"));
+  EXPECT_EQ(g.headerData(18, Qt::Horizontal).toString(), QStringLiteral("Volume($)"));
+  EXPECT_EQ(g.headerData(3, Qt::Horizontal, Qt::ToolTipRole).toString(), QStringLiteral("Última Variação"));
+  EXPECT_EQ(g.headerData(4, Qt::Horizontal, Qt::ToolTipRole).toString(),
+            QStringLiteral("Variação nas Últimas 5 cotações"));
+  EXPECT_EQ(g.headerData(12, Qt::Horizontal, Qt::ToolTipRole).toString(),
+            QStringLiteral("Estabilidade das Cotações nas últimas 5 cotações"));
+  EXPECT_FALSE(g.headerData(13, Qt::Horizontal, Qt::ToolTipRole).isValid());
+  int tempo = 0;
+  DicaCabecalhoCotacoes(5, QStringLiteral("N"), &tempo);
+  EXPECT_EQ(tempo, 7500);
+}
+
+TEST_F(CotacoesGrade, ColoursBoldAndBackgroundsComeFromTheRules)
+{
+  g_parame.vlr_negrito_var = Currency::fromInt(5);
+  g_parame.per_verde_ifr = 55;
+  g_parame.per_vermelho_ifr = 40;
+  g_parame.vlr_negrito_dfm = Currency::fromInt(4);
+  g_lis_acoes_negrito = {QStringLiteral("BBBB4")};
+  TGradeCotacoes g;
+  g.MontaGradeCotacoes(dtmTabelas->clidsCotacoes);
+  const QColor verde(0, 128, 0), vermelho(255, 0, 0);
+  struct {
+    int linha, coluna;
+    QColor cor;  // invalid: the grid's own colour
+    bool negrito;
+  } casos[] = {
+      {0, 1, verde, false},     // AAAA3 up
+      {0, 3, verde, true},      // Var% 5,00 at the bold threshold
+      {0, 6, verde, false},     // IFR 57,14 >= 55
+      {1, 1, vermelho, true},   // BBBB4 down, in the bold list
+      {1, 3, vermelho, false},  // -1,98
+      {1, 6, vermelho, false},  // IFR 40,00 = the red threshold
+      {2, 3, QColor(), false},  // CCCC3 unchanged
+      {3, 11, vermelho, false}, // DFM -3,33 inside -4..4
+      {1, 11, vermelho, false},
+      {2, 12, verde, false},    // EC 1 of 5
+      {0, 12, verde, true},     // EC = N
+  };
+  for (const auto &c : casos) {
+    SCOPED_TRACE(testing::Message() << "linha " << c.linha << " coluna " << c.coluna);
+    EXPECT_EQ(fonte(g, c.linha, c.coluna), c.cor);
+    EXPECT_EQ(negrito(g, c.linha, c.coluna), c.negrito);
+  }
+  // The marked row (1), the even rows and the sorted column (1).
+  g_nro_linha_sel = 1;
+  EXPECT_EQ(fundo(g, 0, 5), CorCotacoes(g_cor_linha_marcada_padrao));
+  EXPECT_EQ(fundo(g, 1, 5), CorCotacoes(0xFCF7F4));
+  EXPECT_EQ(fundo(g, 2, 5), QColor(Qt::white));
+  EXPECT_EQ(fundo(g, 2, 1), CorCotacoes(0xE3E3E3));
+  // The marked row's item number: bold blue on white.
+  EXPECT_EQ(fonte(g, 0, 0), QColor(0, 0, 255));
+  EXPECT_TRUE(negrito(g, 0, 0));
+  EXPECT_FALSE(negrito(g, 1, 0));
+
+  // The own-list tab paints orange the failing column and the description.
+  g_nro_aba_cotacoes = AbaMinhaCarteira;
+  g_forcri = {{QStringLiteral("CCCC3"), 13}};
+  g_qtd_forcri = 1;
+  const QColor laranja(255, 140, 0);
+  EXPECT_EQ(fundo(g, 2, 13), laranja);
+  EXPECT_EQ(fundo(g, 2, 2), laranja);
+  EXPECT_NE(fundo(g, 2, 14), laranja);
+  EXPECT_NE(fundo(g, 1, 13), laranja);
+  // The highlights tab paints cream the columns a stock was chosen by.
+  g_nro_aba_cotacoes = AbaDestaques;
+  dtmTabelas->clidsCotacoes.DefineValor(0, QStringLiteral("COD_COLUNA"), QStringLiteral("05-12"));
+  g.MontaGradeCotacoes(dtmTabelas->clidsCotacoes, false);
+  g_nro_linha_sel = 4;
+  const QColor creme(255, 251, 240);
+  EXPECT_EQ(fundo(g, 0, 5), creme);
+  EXPECT_EQ(fundo(g, 0, 12), creme);
+  EXPECT_NE(fundo(g, 0, 6), creme);
+}
+
+// Header clicks in sequence: the first sorts ascending, the next descending;
+// ties come with the larger volume first both ways. Volumes: DDDD11
+// 124.550, BBBB4 39.600, AAAA3 10.500, CCCC3 1.500.
+TEST_F(CotacoesGrade, HeaderClicksSortByTheNamedOrdersWithTheirTies)
+{
+  TGradeCotacoes g;
+  TTabelaMemoria &t = dtmTabelas->clidsCotacoes;
+  const struct {
+    int coluna;
+    const char *ordem;
+    const char *codigos;
+  } cliques[] = {
+      {3, "indVariacao", "BBBB4 DDDD11 CCCC3 AAAA3"},
+      {3, "indVariacaoDesc", "AAAA3 CCCC3 DDDD11 BBBB4"},
+      {3, "indVariacao", "BBBB4 DDDD11 CCCC3 AAAA3"},
+      // NN 0 for three stocks.
+      {8, "indNN", "DDDD11 BBBB4 CCCC3 AAAA3"},
+      {8, "indNNDesc", "AAAA3 DDDD11 BBBB4 CCCC3"},
+      // SV -1 for three stocks.
+      {10, "indSV", "DDDD11 BBBB4 AAAA3 CCCC3"},
+      {10, "indSVDesc", "CCCC3 DDDD11 BBBB4 AAAA3"},
+      // EC 5 for AAAA3 and DDDD11.
+      {12, "indEC", "CCCC3 BBBB4 DDDD11 AAAA3"},
+      {12, "indECDesc", "DDDD11 AAAA3 BBBB4 CCCC3"},
+      {2, "indDesAcao", "AAAA3 BBBB4 DDDD11 CCCC3"},
+      {2, "indDesAcaoDesc", "CCCC3 DDDD11 BBBB4 AAAA3"},
+      {18, "indVlrVolume", "CCCC3 AAAA3 BBBB4 DDDD11"},
+      {18, "indVlrVolumeDesc", "DDDD11 BBBB4 AAAA3 CCCC3"},
+      {1, "indCodAcao", "AAAA3 BBBB4 CCCC3 DDDD11"},
+      {1, "indCodAcaoDesc", "DDDD11 CCCC3 BBBB4 AAAA3"},
+      // The item column and the hidden ones do not sort.
+      {0, "indCodAcaoDesc", "DDDD11 CCCC3 BBBB4 AAAA3"},
+      {19, "indCodAcaoDesc", "DDDD11 CCCC3 BBBB4 AAAA3"},
+  };
+  for (const auto &c : cliques) {
+    SCOPED_TRACE(testing::Message() << "coluna " << c.coluna << " " << c.ordem);
+    EXPECT_EQ(OrdenaColunaCotacoes(t, c.coluna), c.coluna >= 1 && c.coluna <= 18);
+    EXPECT_EQ(t.IndexName(), QLatin1String(c.ordem));
+    g.MontaGradeCotacoes(t, false);
+    EXPECT_EQ(codigos(g).join(QLatin1Char(' ')), QLatin1String(c.codigos));
+    EXPECT_EQ(texto(g, 0, 0), QStringLiteral("1"));
+  }
+}
+
+TEST_F(CotacoesGrade, TypeAheadFindsTheFirstRowByItsFoldedText)
+{
+  TTabelaMemoria &t = dtmTabelas->clidsCotacoes;
+  t.DefineValor(2, QStringLiteral("DES_ACAO"), QStringLiteral("ÁGUA ON"));
+  TGradeCotacoes g;
+  g.MontaGradeCotacoes(t);
+  const struct {
+    const char *palavra;
+    int coluna;
+    int linha;
+  } casos[] = {
+      {"BB", 1, 1}, {"DDDD1", 1, 3}, {"D", 1, 3}, {"X", 1, -1}, {"bb", 1, -1},
+      {"AGUA", 2, 2},  // folded from "ÁGUA"
+      {"A", 2, 0},     // the first of the two
+      {"", 1, -1},
+  };
+  for (const auto &c : casos) {
+    SCOPED_TRACE(c.palavra);
+    EXPECT_EQ(g.LocalizaPalavra(QString::fromUtf8(c.palavra), c.coluna), c.linha);
+  }
+}
+
+TEST_F(CotacoesGrade, RemovingARowMovesTheOthersUpAndRenumbers)
+{
+  TGradeCotacoes g;
+  QAbstractItemModelTester tester(&g, QAbstractItemModelTester::FailureReportingMode::Fatal);
+  g.MontaGradeCotacoes(dtmTabelas->clidsCotacoes);
+  g.RemoveLinha(1);
+  EXPECT_EQ(codigos(g).join(QLatin1Char(' ')), QStringLiteral("AAAA3 CCCC3 DDDD11"));
+  EXPECT_EQ(texto(g, 2, 0), QStringLiteral("3"));
+  EXPECT_EQ(texto(g, 3, 1), QString());
+  EXPECT_EQ(g.rowCount(), g_nro_min_linhas - 1);
+  g.LimpaGrade();
+  EXPECT_EQ(g.QtdLinhasDados(), 0);
+  EXPECT_EQ(g.rowCount(), g_nro_min_linhas - 1);
+}
+
+TEST_F(CotacoesGrade, DescriptionHintNamesSectorMonthAndPortfolios)
+{
+  int tempo = 0;
+  EXPECT_EQ(DicaDescricaoCotacoes(QStringLiteral("AAAA3"), QStringLiteral("ALFA ON (2)"), &tempo),
+            QStringLiteral("BANCOS - 03/2024\nCORRETORA A - MENSAL - 50%\nCORRETORA B - MENSAL - 20%"));
+  EXPECT_EQ(tempo, 6500);
+  // Held by no active portfolio of the month and not new: the sector only.
+  EXPECT_EQ(DicaDescricaoCotacoes(QStringLiteral("BBBB4"), QStringLiteral("BETA PN"), &tempo),
+            QStringLiteral("BANCOS"));
+  EXPECT_EQ(tempo, 2501);
+  EXPECT_EQ(DicaDescricaoCotacoes(QStringLiteral("CCCC3"), QStringLiteral("GAMA ON *"), &tempo),
+            QStringLiteral("SETOR NÃO ENCONTRADO - NOVA"));
+}
+
+}  // namespace
