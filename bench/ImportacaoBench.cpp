@@ -13,6 +13,7 @@
 //
 // Run by hand (it takes minutes and gigabytes); never by CI.
 
+#include "bench/AmbienteBench.h"
 #include "core/Global.h"
 #include "core/Mensagem.h"
 #include "core/Tabelas.h"
@@ -46,10 +47,6 @@
 namespace {
 
 // A step of the run that cannot go on.
-class Falha : public std::runtime_error {
-public:
-  explicit Falha(const QString &texto) : std::runtime_error(texto.toStdString()) {}
-};
 
 void progresso(const QString &texto)
 {
@@ -125,46 +122,26 @@ QString megabytes(const QString &arquivo)
 
 // ------------------------------------------------------------------ files
 
-// The import's line reader: QFile::readLine, the line end (CR LF or LF) removed.
+// The import's own line reader, failing loudly.
 class Leitor {
 public:
-  explicit Leitor(const QString &caminho) : m_arquivo(caminho)
+  explicit Leitor(const QString &caminho) : m_leitor(caminho)
   {
-    if (!m_arquivo.open(QIODevice::ReadOnly))
-      throw Falha(caminho + QStringLiteral(": ") + m_arquivo.errorString());
+    if (!m_leitor.Abre())
+      throw Falha(caminho + QStringLiteral(": não foi possível abrir"));
   }
-  bool proxima(QByteArray &linha)
-  {
-    if (m_arquivo.atEnd())
-      return false;
-    linha = m_arquivo.readLine();
-    if (linha.endsWith('\n'))
-      linha.chop(1);
-    if (linha.endsWith('\r'))
-      linha.chop(1);
-    return true;
-  }
+  bool proxima(QByteArray &linha) { return m_leitor.Proxima(linha); }
 
 private:
-  QFile m_arquivo;
+  LeitorLinhas m_leitor;
 };
 
-// The check the import makes before reading a file for its quotes: a header
-// first, a trailer that counts every line. Returns the lines.
+// The import's check before reading a file for its quotes. Returns the lines.
 qint64 verificaIntegridade(const QString &caminho)
 {
-  Leitor leitor(caminho);
-  QByteArray linha, ultima;
-  qint64 linhas = 0;
-  while (leitor.proxima(linha)) {
-    if (linhas == 0 && !linha.startsWith("00COTAHIST"))
-      throw Falha(caminho + QStringLiteral(": sem cabeçalho"));
-    ++linhas;
-    if (!linha.isEmpty())
-      ultima = linha;
-  }
-  if (!ultima.startsWith("99") || ultima.size() < 42 || ultima.mid(31, 11).toLongLong() != linhas)
-    throw Falha(caminho + QStringLiteral(": incompleto"));
+  int32_t linhas = 0;
+  if (VerificaIntegridadeCotahist(caminho, linhas) != Integridade::Completo)
+    throw Falha(caminho + QStringLiteral(": arquivo de cotações incompleto ou corrompido"));
   return linhas;
 }
 
@@ -455,6 +432,14 @@ void cabecalhoTabela()
 // record counts differ).
 double razao(const Medida &lenta, const Medida &rapida) { return rapida.taxa() / lenta.taxa(); }
 
+// The same by CPU time, which a busy machine disturbs less than wall time.
+double razaoCpu(const Medida &lenta, const Medida &rapida)
+{
+  const double porRegistroLenta = lenta.mediana().cpu / static_cast<double>(lenta.registros);
+  const double porRegistroRapida = rapida.mediana().cpu / static_cast<double>(rapida.registros);
+  return porRegistroLenta / porRegistroRapida;
+}
+
 void linhaRazao(const QString &texto, double razao, bool cumpre, const QString &meta)
 {
   std::printf("  %-58s %7.2fx   goal %s: %s\n", qPrintable(texto), razao, qPrintable(meta),
@@ -526,33 +511,10 @@ Opcoes leOpcoes(const QCoreApplication &app)
 
 int executa(const Opcoes &o)
 {
-  std::unique_ptr<QTemporaryDir> temporaria;
-  QString pasta = o.pasta;
-  if (pasta.isEmpty()) {
-    temporaria = std::make_unique<QTemporaryDir>(QDir::temp().filePath(QStringLiteral("bench_importacao-XXXXXX")));
-    if (!temporaria->isValid())
-      throw Falha(QStringLiteral("pasta temporária: ") + temporaria->errorString());
-    pasta = temporaria->path();
-  }
-  QDir().mkpath(pasta);
+  const TAmbienteBench ambiente(o.pasta, QStringLiteral("bench_importacao"));
+  const QString pasta = ambiente.Pasta();
   const QDir dir(pasta);
 
-  // The engine's lock folder and user, and a settings file of our own, before
-  // the first attachment; the user's own files are never read.
-  QDir().mkpath(dir.filePath(QStringLiteral("home/Documents/Velbrook")));
-  QDir().mkpath(dir.filePath(QStringLiteral("lock")));
-  qputenv("FIREBIRD_LOCK", QFile::encodeName(dir.filePath(QStringLiteral("lock"))));
-  qputenv("ISC_USER", "SYSDBA");
-  qputenv("HOME", QFile::encodeName(dir.filePath(QStringLiteral("home"))));
-  Settings::usePath(dir.filePath(QStringLiteral("velbrook.ini")));
-  ReiniciaGlobal();
-  g_dir_usuario = dir.filePath(QStringLiteral("home"));
-  PreparaAmbienteFirebird();
-  ProgramEnd::setHandler([](int codigo) { throw ProgramEnd::Encerrado(codigo); });
-
-  // A central driver that does not exist: whatever tried to reach the central
-  // database would fail here instead of connecting.
-  TdtmTabelas::s_driverRemoto = QStringLiteral("QVELBROOK_SEM_CENTRAL");
   TdtmTabelas dtm;
   dtmTabelas = &dtm;
   Banco banco(dtm, pasta);
@@ -717,7 +679,7 @@ int executa(const Opcoes &o)
               qPrintable(ultimoDia.toString(fmt)), o.dias, qPrintable(dia.toString(fmt)));
   std::printf("  machine: %s, %d threads\n", qPrintable(QSysInfo::prettyProductName()), QThread::idealThreadCount());
   std::printf("  local database: restored from the build's backup with gbak; %s\n", qPrintable(motor));
-  std::printf("  work folder: %s%s\n", qPrintable(pasta), temporaria ? " (removed at the end)" : "");
+  std::printf("  work folder: %s%s\n", qPrintable(pasta), o.pasta.isEmpty() ? " (removed at the end)" : "");
   std::printf("\nPreparation\n");
   std::printf("  %-60s %9.1f s\n", "generating the yearly and daily files (TXT + ZIP)", tempoArquivos.parede);
   std::printf("  %-60s %9.1f s\n", "restoring the empty database (gbak -c, gfix)", tempoRestore.parede);
@@ -741,6 +703,7 @@ int executa(const Opcoes &o)
   std::printf("\n");
   linhaRazao(QStringLiteral("(a)/(b) time"), razao(diaCache, diaDireto), razao(diaCache, diaDireto) <= 1.5,
              QStringLiteral("<= 1.5x"));
+  std::printf("  %-58s %7.2fx\n", "(a)/(b) cpu time", razaoCpu(diaCache, diaDireto));
   linhaRazao(QStringLiteral("(c)/(a) time"), razao(diaLiteral, diaCache), razao(diaLiteral, diaCache) >= 5,
              QStringLiteral(">= 5x"));
   std::printf("  %-58s %7.2fx\n", "(c)/(b) time: the bound of (c)/(a), one insert per quote", razao(diaLiteral, diaDireto));
@@ -769,6 +732,7 @@ int executa(const Opcoes &o)
   std::printf("\n");
   linhaRazao(QStringLiteral("(a)/(b) time, whole year"), razao(anoCache, anoDireto), razao(anoCache, anoDireto) <= 1.5,
              QStringLiteral("<= 1.5x"));
+  std::printf("  %-58s %7.2fx\n", "(a)/(b) cpu time, whole year", razaoCpu(anoCache, anoDireto));
   linhaRazao(QStringLiteral("(c)/(a) time, leading slice"), razao(anoLiteralFatia, anoCacheFatia),
              razao(anoLiteralFatia, anoCacheFatia) >= 5, QStringLiteral(">= 5x"));
   linhaRazao(QStringLiteral("(c) on the slice against (a) on the whole year, by rate"), razao(anoLiteralFatia, anoCache),

@@ -16,6 +16,7 @@
 //
 // Run by hand (it takes a few minutes); never by CI.
 
+#include "bench/AmbienteBench.h"
 #include "core/Global.h"
 #include "core/Global_DB.h"
 #include "core/GlobalRotinas.h"
@@ -222,10 +223,6 @@ ISC_STATUS ISC_EXPORT isc_commit_transaction(ISC_STATUS *s, isc_tr_handle *t)
 namespace {
 
 // A step of the run that cannot go on.
-class Falha : public std::runtime_error {
-public:
-  explicit Falha(const QString &texto) : std::runtime_error(texto.toStdString()) {}
-};
 
 void progresso(const QString &texto)
 {
@@ -1082,35 +1079,12 @@ std::vector<Parte> decompoe(Word n)
 
 int executaBench(const Opcoes &o)
 {
-  std::unique_ptr<QTemporaryDir> temporaria;
-  QString pasta = o.pasta;
-  if (pasta.isEmpty()) {
-    temporaria = std::make_unique<QTemporaryDir>(QDir::temp().filePath(QStringLiteral("bench_indicadores-XXXXXX")));
-    if (!temporaria->isValid())
-      throw Falha(QStringLiteral("pasta temporária: ") + temporaria->errorString());
-    pasta = temporaria->path();
-  }
-  QDir().mkpath(pasta);
+  const TAmbienteBench ambiente(o.pasta, QStringLiteral("bench_indicadores"));
+  const QString pasta = ambiente.Pasta();
   const QDir dir(pasta);
-
-  // The engine's lock folder and user, and a settings file of our own, before
-  // the first attachment; the user's own files are never read.
-  QDir().mkpath(dir.filePath(QStringLiteral("home/Documents/Velbrook")));
-  QDir().mkpath(dir.filePath(QStringLiteral("lock")));
-  qputenv("FIREBIRD_LOCK", QFile::encodeName(dir.filePath(QStringLiteral("lock"))));
-  qputenv("ISC_USER", "SYSDBA");
-  qputenv("HOME", QFile::encodeName(dir.filePath(QStringLiteral("home"))));
-  Settings::usePath(dir.filePath(QStringLiteral("velbrook.ini")));
-  ReiniciaGlobal();
-  g_dir_usuario = dir.filePath(QStringLiteral("home"));
-  PreparaAmbienteFirebird();
-  ProgramEnd::setHandler([](int codigo) { throw ProgramEnd::Encerrado(codigo); });
   RespostaAutomatica resposta;
   Dialogs::setResponder(&resposta);
 
-  // A central driver that does not exist: whatever tried to reach the central
-  // database would fail here instead of connecting.
-  TdtmTabelas::s_driverRemoto = QStringLiteral("QVELBROOK_SEM_CENTRAL");
   TdtmTabelas dtm;
   dtmTabelas = &dtm;
   auto semCentral = [&] {

@@ -169,6 +169,22 @@ bool existeCorrecaoAplicada(const t_corcot &c)
   return existe;
 }
 
+// Stocks whose code begins with `cod_acao`. After a code change there are
+// none left (the new code has the same length and differs).
+bool restamAcoesCodigo(const QString &cod_acao)
+{
+  TQuery &q = dtmTabelas->ibqeryAuxiliar2;
+  q.SqlClear();
+  q.SqlAdd(QStringLiteral("select count(*) as QTD"));
+  q.SqlAdd(QStringLiteral("  from ACAO"));
+  q.SqlAdd(QStringLiteral(" where COD_ACAO starting with :CodAcao"));
+  q.ParamByName(QStringLiteral("CodAcao")).AsString(cod_acao);
+  q.Open();
+  const bool restam = !q.Eof() && q.FieldByName(QStringLiteral("QTD")).AsInteger() > 0;
+  q.Close();
+  return restam;
+}
+
 // The installation has a stock that the correction reaches: the code itself
 // or, outside mode "U", a code that begins with it. Only then is the
 // correction remembered, so that it is applied at most once to any quote.
@@ -176,16 +192,7 @@ bool existeAcaoCorrecao(const t_corcot &c)
 {
   if (c.idc_tipo == QLatin1String("U"))
     return ExisteAcao(c.cod_acao);
-  TQuery &q = dtmTabelas->ibqeryAuxiliar2;
-  q.SqlClear();
-  q.SqlAdd(QStringLiteral("select count(*) as QTD"));
-  q.SqlAdd(QStringLiteral("  from ACAO"));
-  q.SqlAdd(QStringLiteral(" where COD_ACAO starting with :CodAcao"));
-  q.ParamByName(QStringLiteral("CodAcao")).AsString(c.cod_acao);
-  q.Open();
-  const bool existe = !q.Eof() && q.FieldByName(QStringLiteral("QTD")).AsInteger() > 0;
-  q.Close();
-  return existe;
+  return restamAcoesCodigo(c.cod_acao);
 }
 
 void gravaCorrecaoAplicada(const t_corcot &c)
@@ -236,21 +243,6 @@ void gravaAlteracaoAplicada(const t_altaca &a)
   q.ExecSQL();
 }
 
-// Stocks whose code still begins with the old code: a completed change
-// leaves none (the new code has the same length and differs).
-bool restamAcoesCodigo(const QString &cod_acao)
-{
-  TQuery &q = dtmTabelas->ibqeryAuxiliar2;
-  q.SqlClear();
-  q.SqlAdd(QStringLiteral("select count(*) as QTD"));
-  q.SqlAdd(QStringLiteral("  from ACAO"));
-  q.SqlAdd(QStringLiteral(" where COD_ACAO starting with :CodAcao"));
-  q.ParamByName(QStringLiteral("CodAcao")).AsString(cod_acao);
-  q.Open();
-  const bool restam = !q.Eof() && q.FieldByName(QStringLiteral("QTD")).AsInteger() > 0;
-  q.Close();
-  return restam;
-}
 
 }  // namespace
 

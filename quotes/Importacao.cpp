@@ -149,34 +149,10 @@ Leitura leLinha(const QByteArray &linha)
   return valida ? Leitura::Cotacao : Leitura::Danificada;
 }
 
-// The lines of a text file, its line ends (CR LF or LF) removed.
-class LeitorLinhas {
-public:
-  explicit LeitorLinhas(const QString &caminho) : m_arquivo(caminho) {}
-  bool Abre() { return m_arquivo.open(QIODevice::ReadOnly); }
-  bool Proxima(QByteArray &linha)
-  {
-    if (m_arquivo.atEnd())
-      return false;
-    linha = m_arquivo.readLine();
-    if (linha.endsWith('\n'))
-      linha.chop(1);
-    if (linha.endsWith('\r'))
-      linha.chop(1);
-    return true;
-  }
 
-private:
-  QFile m_arquivo;
-};
+}  // namespace
 
-// What reading a whole file ahead of the import found.
-enum class Integridade { Completo, Vazio, CabecalhoInvalido, Incompleto };
-
-// A quote file begins with its header and ends with a trailer that counts
-// every line, header and trailer included: a download cut short (no
-// trailer, fewer lines) must never pass as a whole day.
-Integridade verificaIntegridade(const QString &caminho, int32_t &linhas)
+Integridade VerificaIntegridadeCotahist(const QString &caminho, int32_t &linhas)
 {
   linhas = 0;
   LeitorLinhas leitor(caminho);
@@ -207,6 +183,8 @@ Integridade verificaIntegridade(const QString &caminho, int32_t &linhas)
     return Integridade::Incompleto;
   return Integridade::Completo;
 }
+
+namespace {
 
 // Business day `dias` away from `data`, with the quote-date bounds when there
 // are quotes (the calendar refuses to count without them).
@@ -254,6 +232,19 @@ QStringList escolheArquivos()
   return dialogo.selectedFiles();
 }
 
+// The central archives from `inicio` to the newest one, in date order.
+void abreArquivosCentrais(TQuery &q, TDateTime inicio)
+{
+  q.SqlClear();
+  q.SqlAdd(QStringLiteral("select nom_arquivo, dat_arquivo"));
+  q.SqlAdd(QStringLiteral("  from importacao"));
+  q.SqlAdd(QStringLiteral(" where dat_arquivo between :DatArquivoIni and :DatArquivoFim"));
+  q.SqlAdd(QStringLiteral(" order by dat_arquivo"));
+  q.ParamByName(QStringLiteral("DatArquivoIni")).AsDate(inicio);
+  q.ParamByName(QStringLiteral("DatArquivoFim")).AsDate(ObtemDatUltImportacao());
+  q.Open();
+}
+
 // Mode "I": the central archives after the newest local quote, as saved in the
 // Downloads folder by DownloadCotacoes. A row whose name is not an archive
 // name of its own date stops the import.
@@ -264,14 +255,7 @@ bool listaArquivosCentrais(QString &nomeInvalido)
     return true;
   return RotinaRemotaSemResultado("ExecutaAbrirImporta", [&] {
     TQuery &q = dtmTabelas->fdqeryAuxiliarRC;
-    q.SqlClear();
-    q.SqlAdd(QStringLiteral("select nom_arquivo, dat_arquivo"));
-    q.SqlAdd(QStringLiteral("  from importacao"));
-    q.SqlAdd(QStringLiteral(" where dat_arquivo between :DatArquivoIni and :DatArquivoFim"));
-    q.SqlAdd(QStringLiteral(" order by dat_arquivo"));
-    q.ParamByName(QStringLiteral("DatArquivoIni")).AsDate(inicio);
-    q.ParamByName(QStringLiteral("DatArquivoFim")).AsDate(ObtemDatUltImportacao());
-    q.Open();
+    abreArquivosCentrais(q, inicio);
     const QDir pasta(ObtemPastaDownloads());
     for (; !q.Eof(); q.Next()) {
       const QString nome = q.FieldByName(QStringLiteral("nom_arquivo")).AsString().trimmed();
@@ -409,6 +393,18 @@ void finalizaImportacao()
 }
 
 }  // namespace
+
+bool LeitorLinhas::Proxima(QByteArray &linha)
+{
+  if (m_arquivo.atEnd())
+    return false;
+  linha = m_arquivo.readLine();
+  if (linha.endsWith('\n'))
+    linha.chop(1);
+  if (linha.endsWith('\r'))
+    linha.chop(1);
+  return true;
+}
 
 void usaAntesDeVerificarCancelamento(std::function<void(int32_t)> chamada)
 {
@@ -659,14 +655,7 @@ bool DownloadCotacoes()
     return false;
   return RotinaRemota("DownloadCotacoes", false, [&] {
     TQuery &q = dtmTabelas->fdqeryAuxiliarRC;
-    q.SqlClear();
-    q.SqlAdd(QStringLiteral("select nom_arquivo, dat_arquivo"));
-    q.SqlAdd(QStringLiteral("  from importacao"));
-    q.SqlAdd(QStringLiteral(" where dat_arquivo between :DatArquivoIni and :DatArquivoFim"));
-    q.SqlAdd(QStringLiteral(" order by dat_arquivo"));
-    q.ParamByName(QStringLiteral("DatArquivoIni")).AsDate(inicio);
-    q.ParamByName(QStringLiteral("DatArquivoFim")).AsDate(ObtemDatUltImportacao());
-    q.Open();
+    abreArquivosCentrais(q, inicio);
     const bool achou = !q.Eof();
     QDir pasta(ObtemPastaDownloads());
     pasta.mkpath(QStringLiteral("."));
@@ -795,7 +784,7 @@ bool ExecutaAbrirImporta(const QString &modo)
       }
     }
     int32_t linhas = 0;
-    switch (verificaIntegridade(texto, linhas)) {
+    switch (VerificaIntegridadeCotahist(texto, linhas)) {
     case Integridade::Completo:
       break;
     case Integridade::Vazio:

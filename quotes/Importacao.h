@@ -7,6 +7,7 @@
 #include "core/DateTime.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 #include <QStringList>
 
@@ -85,6 +86,24 @@ bool VerificaCotacoes();
 
 // A central archive name: "COTAHIST_D" + the date as DDMMYYYY + ".ZIP".
 bool VerNomeArquivoCentral(const QString &nome, TDateTime data);
+
+// The lines of a text file, its line ends (CR LF or LF) removed.
+class LeitorLinhas {
+public:
+  explicit LeitorLinhas(const QString &caminho) : m_arquivo(caminho) {}
+  bool Abre() { return m_arquivo.open(QIODevice::ReadOnly); }
+  bool Proxima(QByteArray &linha);
+
+private:
+  QFile m_arquivo;
+};
+
+// What reading a whole quote file ahead of the import found. A file begins
+// with its header and ends with a trailer that counts every line, header and
+// trailer included: a download cut short (no trailer, fewer lines) must never
+// pass as a whole day. `linhas` gets the file's lines.
+enum class Integridade { Completo, Vazio, CabecalhoInvalido, Incompleto };
+Integridade VerificaIntegridadeCotahist(const QString &caminho, int32_t &linhas);
 
 // Test seam: a call before every cancel check, with the lines read so far.
 void usaAntesDeVerificarCancelamento(std::function<void(int32_t linhas)> chamada);
