@@ -9,7 +9,11 @@
 //
 //   bench_importacao [--acoes N] [--dias N] [--fatia N] [--repeticoes N]
 //                    [--repeticoes-literal N] [--repeticoes-ano N] [--buffers N] [--escrita-assincrona]
-//                    [--pasta DIR]
+//                    [--blocos N,N,...] [--so-dia] [--pasta DIR]
+//
+// --blocos adds daily runs of (a) with those numbers of quotes per insert
+// statement; --so-dia builds the year database once and times the daily
+// file only.
 //
 // Run by hand (it takes minutes and gigabytes); never by CI.
 
@@ -330,18 +334,21 @@ QString descreveMotor()
 
 // (a) The import's way: the stocks read once, the cached insertion record by
 // record, the wait box with its gauge and cancel check, one commit.
-Tempo importaCache(const QString &txt, qint64 limite, qint64 &registros, int32_t &incluidas)
+Tempo importaCache(const QString &txt, qint64 limite, qint64 &registros, int32_t &incluidas,
+                  int porBloco = CotacoesPorBloco)
 {
   Cronometro c;
   MostraMensCancela(QStringLiteral("Aguarde. Efetuando a importação das cotações..."));
   frmMensCancela->ggeMensCancela->setMaximum(limite > 0 ? static_cast<int>(limite) + 1 : g_qtd_itens);
   frmMensCancela->ggeMensCancela->setValue(0);
-  TInclusaoCotacoes inclusao;
+  TInclusaoCotacoes inclusao(porBloco);
   inclusao.Inicia();
   registros = percorre(txt, limite, true, [&] {
     if (!inclusao.Inclui(g_cothis))
-      throw Falha(QStringLiteral("Erro ao incluir ação \"%1\".").arg(g_cothis.cod_acao));
+      throw Falha(QStringLiteral("Erro ao incluir ação \"%1\".").arg(inclusao.CodigoComErro()));
   });
+  if (!inclusao.Conclui())
+    throw Falha(QStringLiteral("Erro ao incluir ação \"%1\".").arg(inclusao.CodigoComErro()));
   dtmTabelas->ibtransAcoes.Commit();
   FechaMensCancela();
   incluidas = inclusao.QuantidadeIncluida();
@@ -455,6 +462,8 @@ struct Opcoes {
   int repeticoesAno = 2;
   int buffers = 0;
   bool assincrona = false;
+  std::vector<int> blocos;
+  bool soDia = false;
   QString pasta;
 };
 
@@ -485,7 +494,14 @@ Opcoes leOpcoes(const QCoreApplication &app)
                                    QStringLiteral("N"));
   const QCommandLineOption assincrona(QStringLiteral("escrita-assincrona"),
                                       QStringLiteral("Forced writes off in the restored database (gfix -write async)."));
-  p.addOptions({acoes, dias, fatia, repeticoes, repeticoesLiteral, repeticoesAno, buffers, assincrona, pasta});
+  const QCommandLineOption blocos(
+      QStringLiteral("blocos"),
+      QStringLiteral("Extra daily runs of (a) with these quotes per insert statement (1 to %1), comma-separated.")
+          .arg(MaximoCotacoesPorBloco),
+      QStringLiteral("N,N,..."));
+  const QCommandLineOption soDia(QStringLiteral("so-dia"),
+                                 QStringLiteral("Build the year database once and time the daily file only."));
+  p.addOptions({acoes, dias, fatia, repeticoes, repeticoesLiteral, repeticoesAno, buffers, assincrona, blocos, soDia, pasta});
   p.process(app);
   Opcoes o;
   auto numero = [&](const QCommandLineOption &opcao, qint64 atual, qint64 minimo) {
@@ -505,6 +521,16 @@ Opcoes leOpcoes(const QCoreApplication &app)
   o.repeticoesAno = static_cast<int>(numero(repeticoesAno, o.repeticoesAno, 1));
   o.buffers = static_cast<int>(numero(buffers, o.buffers, 0));
   o.assincrona = p.isSet(assincrona);
+  if (p.isSet(blocos)) {
+    for (const QString &texto : p.value(blocos).split(u',')) {
+      bool ok = false;
+      const int n = texto.trimmed().toInt(&ok);
+      if (!ok || n < 1 || n > MaximoCotacoesPorBloco)
+        throw Falha(QStringLiteral("--blocos precisa de números de 1 a %1.").arg(MaximoCotacoesPorBloco));
+      o.blocos.push_back(n);
+    }
+  }
+  o.soDia = p.isSet(soDia);
   o.pasta = p.value(pasta);
   return o;
 }
@@ -593,13 +619,16 @@ int executa(const Opcoes &o)
   Conteudo conteudoAnoCache, conteudoAnoDireto;
   int32_t incluidasAno = 0;
   Tempo tempoGuarda;
-  for (int i = 0; i < o.repeticoesAno; ++i) {
-    progresso(QStringLiteral("year, run %1 of %2: (b) one prepared insert into the empty database").arg(i + 1).arg(o.repeticoesAno));
-    banco.comeca(vazio);
-    anoDireto.tempos.push_back(insereDireto(txtAno, 0, anoDireto.registros));
-    if (i == 0)
-      conteudoAnoDireto = conteudo();
-    progresso(QStringLiteral("year, run %1 of %2: (a) cached insertion into the empty database").arg(i + 1).arg(o.repeticoesAno));
+  const int repeticoesAno = o.soDia ? 1 : o.repeticoesAno;
+  for (int i = 0; i < repeticoesAno; ++i) {
+    if (!o.soDia) {
+      progresso(QStringLiteral("year, run %1 of %2: (b) one prepared insert into the empty database").arg(i + 1).arg(o.repeticoesAno));
+      banco.comeca(vazio);
+      anoDireto.tempos.push_back(insereDireto(txtAno, 0, anoDireto.registros));
+      if (i == 0)
+        conteudoAnoDireto = conteudo();
+    }
+    progresso(QStringLiteral("year, run %1 of %2: (a) cached insertion into the empty database").arg(i + 1).arg(repeticoesAno));
     banco.comeca(vazio);
     anoCache.tempos.push_back(importaCache(txtAno, 0, anoCache.registros, incluidas));
     if (i == 0) {
@@ -613,24 +642,27 @@ int executa(const Opcoes &o)
   banco.desconecta();
   semCentral();
 
-  progresso(QStringLiteral("year: reading only, and the unpacking with the integrity check"));
-  anoLeitura.tempos.push_back(soLeitura(txtAno, anoLeitura.registros));
-  anoZip.tempos.push_back(extraiEVerifica(zipAno, pasta, anoZip.registros));
-
-  progresso(QStringLiteral("year: (a) and (c) on the leading %1 records").arg(o.fatia));
-  g_qtd_itens = static_cast<int32_t>(o.fatia + 1);
-  banco.comeca(vazio);
   int32_t incluidasFatiaCache = 0, incluidasFatiaLiteral = 0;
-  anoCacheFatia.tempos.push_back(importaCache(txtAno, o.fatia, anoCacheFatia.registros, incluidasFatiaCache));
-  const Conteudo conteudoFatiaCache = conteudo();
-  banco.comeca(vazio);
-  anoLiteralFatia.tempos.push_back(importaLiteral(txtAno, o.fatia, anoLiteralFatia.registros, incluidasFatiaLiteral));
-  const Conteudo conteudoFatiaLiteral = conteudo();
-  banco.desconecta();
-  semCentral();
+  Conteudo conteudoFatiaCache, conteudoFatiaLiteral;
+  if (!o.soDia) {
+    progresso(QStringLiteral("year: reading only, and the unpacking with the integrity check"));
+    anoLeitura.tempos.push_back(soLeitura(txtAno, anoLeitura.registros));
+    anoZip.tempos.push_back(extraiEVerifica(zipAno, pasta, anoZip.registros));
+
+    progresso(QStringLiteral("year: (a) and (c) on the leading %1 records").arg(o.fatia));
+    g_qtd_itens = static_cast<int32_t>(o.fatia + 1);
+    banco.comeca(vazio);
+    anoCacheFatia.tempos.push_back(importaCache(txtAno, o.fatia, anoCacheFatia.registros, incluidasFatiaCache));
+    conteudoFatiaCache = conteudo();
+    banco.comeca(vazio);
+    anoLiteralFatia.tempos.push_back(importaLiteral(txtAno, o.fatia, anoLiteralFatia.registros, incluidasFatiaLiteral));
+    conteudoFatiaLiteral = conteudo();
+    banco.desconecta();
+    semCentral();
+  }
 
   // -------------------------------------------- daily file, year database
-  Medida diaCache(QStringLiteral("(a) cached insertion (the import)"));
+  Medida diaCache(QStringLiteral("(a) cached insertion (the import, %1/stmt)").arg(CotacoesPorBloco));
   Medida diaDireto(QStringLiteral("(b) one prepared insert (engine limit)"));
   Medida diaLiteral(QStringLiteral("(c) IncluiAcao per record"));
   Medida diaLeitura(QStringLiteral("    reading + LeLinhaCotahist only"));
@@ -647,6 +679,22 @@ int executa(const Opcoes &o)
     if (i == 0) {
       conteudoDiaCache = conteudo();
       acoesNovasDia = conteudoDiaCache.acoes - conteudoAnoCache.acoes;
+    }
+  }
+  // The other sizes of the insert statements, taking turns run by run.
+  std::vector<Medida> diaBlocos;
+  std::vector<int32_t> incluidasBlocos(o.blocos.size(), 0);
+  std::vector<bool> blocosIguais(o.blocos.size(), true);
+  for (int n : o.blocos)
+    diaBlocos.emplace_back(QStringLiteral("(a) with %1 quote(s) per statement").arg(n));
+  if (!o.blocos.empty())
+    progresso(QStringLiteral("day: (a) with other statement sizes, %1 runs each").arg(o.repeticoes));
+  for (int i = 0; i < o.repeticoes; ++i) {
+    for (size_t b = 0; b < o.blocos.size(); ++b) {
+      banco.comeca(ano);
+      diaBlocos[b].tempos.push_back(importaCache(txtDia, 0, diaBlocos[b].registros, incluidasBlocos[b], o.blocos[b]));
+      if (i == 0)
+        blocosIguais[b] = conteudo() == conteudoDiaCache && incluidasBlocos[b] == incluidasDiaCache;
     }
   }
   progresso(QStringLiteral("day: (b) one prepared insert, %1 runs").arg(o.repeticoes));
@@ -696,6 +744,8 @@ int executa(const Opcoes &o)
   std::printf("  each run starts from a copy of the year database; the median run is shown\n\n");
   cabecalhoTabela();
   linhaTabela(diaCache);
+  for (size_t b = 0; b < diaBlocos.size(); ++b)
+    linhaTabela(diaBlocos[b], blocosIguais[b] ? QStringLiteral("(same tables as (a))") : QStringLiteral("(tables DIFFER from (a))"));
   linhaTabela(diaDireto);
   linhaTabela(diaLiteral);
   linhaTabela(diaLeitura, QStringLiteral("(no database; part of (a), (b), (c))"));
@@ -717,37 +767,39 @@ int executa(const Opcoes &o)
               conteudoDiaCache == conteudoDiaLiteral && incluidasDiaCache == incluidasDiaLiteral ? "yes" : "NO");
   std::printf("  (a) and (b) give identical COTACAO: %s\n", conteudoDiaCache.mesmasCotacoes(conteudoDiaDireto) ? "yes" : "NO");
 
-  std::printf("\nScenario 2: yearly file (%s records) into an empty database\n", qPrintable(inteiro(anoCache.registros)));
-  std::printf("  (b) and (a) %d run(s) each, in turn; the others one run; (c) only on the leading %s records\n"
-              "  (the whole year would take too long),",
-              o.repeticoesAno, qPrintable(inteiro(anoLiteralFatia.registros)));
-  std::printf(" compared with (a) on the same slice from the same empty database\n\n");
-  cabecalhoTabela();
-  linhaTabela(anoCache);
-  linhaTabela(anoDireto);
-  linhaTabela(anoCacheFatia);
-  linhaTabela(anoLiteralFatia);
-  linhaTabela(anoLeitura, QStringLiteral("(no database; part of (a), (b))"));
-  linhaTabela(anoZip, QStringLiteral("(before the reading; rate in lines/s)"));
-  std::printf("\n");
-  linhaRazao(QStringLiteral("(a)/(b) time, whole year"), razao(anoCache, anoDireto), razao(anoCache, anoDireto) <= 1.5,
-             QStringLiteral("<= 1.5x"));
-  std::printf("  %-58s %7.2fx\n", "(a)/(b) cpu time, whole year", razaoCpu(anoCache, anoDireto));
-  linhaRazao(QStringLiteral("(c)/(a) time, leading slice"), razao(anoLiteralFatia, anoCacheFatia),
-             razao(anoLiteralFatia, anoCacheFatia) >= 5, QStringLiteral(">= 5x"));
-  linhaRazao(QStringLiteral("(c) on the slice against (a) on the whole year, by rate"), razao(anoLiteralFatia, anoCache),
-             razao(anoLiteralFatia, anoCache) >= 5, QStringLiteral(">= 5x"));
-  std::printf("  quotes inserted: (a) whole year %d; slice (a) %d, (c) %d\n", incluidasAno, incluidasFatiaCache,
-              incluidasFatiaLiteral);
-  std::printf("  tables after (a) on the year: %s; %s\n", qPrintable(conteudoAnoCache.acao()),
-              qPrintable(conteudoAnoCache.cotacao()));
-  std::printf("  slice, after (a): %s; %s\n", qPrintable(conteudoFatiaCache.acao()), qPrintable(conteudoFatiaCache.cotacao()));
-  std::printf("  slice, after (c): %s; %s\n", qPrintable(conteudoFatiaLiteral.acao()),
-              qPrintable(conteudoFatiaLiteral.cotacao()));
-  std::printf("  (a) and (c) give identical tables on the slice: %s\n",
-              conteudoFatiaCache == conteudoFatiaLiteral && incluidasFatiaCache == incluidasFatiaLiteral ? "yes" : "NO");
-  std::printf("  (a) and (b) give identical COTACAO on the year: %s\n",
-              conteudoAnoCache.mesmasCotacoes(conteudoAnoDireto) ? "yes" : "NO");
+  if (!o.soDia) {
+    std::printf("\nScenario 2: yearly file (%s records) into an empty database\n", qPrintable(inteiro(anoCache.registros)));
+    std::printf("  (b) and (a) %d run(s) each, in turn; the others one run; (c) only on the leading %s records\n"
+                "  (the whole year would take too long),",
+                o.repeticoesAno, qPrintable(inteiro(anoLiteralFatia.registros)));
+    std::printf(" compared with (a) on the same slice from the same empty database\n\n");
+    cabecalhoTabela();
+    linhaTabela(anoCache);
+    linhaTabela(anoDireto);
+    linhaTabela(anoCacheFatia);
+    linhaTabela(anoLiteralFatia);
+    linhaTabela(anoLeitura, QStringLiteral("(no database; part of (a), (b))"));
+    linhaTabela(anoZip, QStringLiteral("(before the reading; rate in lines/s)"));
+    std::printf("\n");
+    linhaRazao(QStringLiteral("(a)/(b) time, whole year"), razao(anoCache, anoDireto), razao(anoCache, anoDireto) <= 1.5,
+               QStringLiteral("<= 1.5x"));
+    std::printf("  %-58s %7.2fx\n", "(a)/(b) cpu time, whole year", razaoCpu(anoCache, anoDireto));
+    linhaRazao(QStringLiteral("(c)/(a) time, leading slice"), razao(anoLiteralFatia, anoCacheFatia),
+               razao(anoLiteralFatia, anoCacheFatia) >= 5, QStringLiteral(">= 5x"));
+    linhaRazao(QStringLiteral("(c) on the slice against (a) on the whole year, by rate"), razao(anoLiteralFatia, anoCache),
+               razao(anoLiteralFatia, anoCache) >= 5, QStringLiteral(">= 5x"));
+    std::printf("  quotes inserted: (a) whole year %d; slice (a) %d, (c) %d\n", incluidasAno, incluidasFatiaCache,
+                incluidasFatiaLiteral);
+    std::printf("  tables after (a) on the year: %s; %s\n", qPrintable(conteudoAnoCache.acao()),
+                qPrintable(conteudoAnoCache.cotacao()));
+    std::printf("  slice, after (a): %s; %s\n", qPrintable(conteudoFatiaCache.acao()), qPrintable(conteudoFatiaCache.cotacao()));
+    std::printf("  slice, after (c): %s; %s\n", qPrintable(conteudoFatiaLiteral.acao()),
+                qPrintable(conteudoFatiaLiteral.cotacao()));
+    std::printf("  (a) and (c) give identical tables on the slice: %s\n",
+                conteudoFatiaCache == conteudoFatiaLiteral && incluidasFatiaCache == incluidasFatiaLiteral ? "yes" : "NO");
+    std::printf("  (a) and (b) give identical COTACAO on the year: %s\n",
+                conteudoAnoCache.mesmasCotacoes(conteudoAnoDireto) ? "yes" : "NO");
+  }
 
   semCentral();
   std::printf("\nCentral database: never reached (its connection was never even set up).\n");
@@ -758,7 +810,8 @@ int executa(const Opcoes &o)
   dtm.FechaConexoes();
   dtmTabelas = nullptr;
   const bool iguais = conteudoDiaCache == conteudoDiaLiteral && conteudoFatiaCache == conteudoFatiaLiteral &&
-                      incluidasDiaCache == incluidasDiaLiteral && incluidasFatiaCache == incluidasFatiaLiteral;
+                      incluidasDiaCache == incluidasDiaLiteral && incluidasFatiaCache == incluidasFatiaLiteral &&
+                      std::all_of(blocosIguais.begin(), blocosIguais.end(), [](bool b) { return b; });
   return iguais ? 0 : 2;
 }
 

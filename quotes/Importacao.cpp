@@ -840,9 +840,13 @@ bool ExecutaAbrirImporta(const QString &modo)
         return false;
       }
       bool incluiu = true;
+      QString codigo = g_cothis.cod_acao;
       if (leitura == Leitura::Cotacao) {
         try {
           incluiu = inclusao.Inclui(g_cothis);
+          // A refused block names its own record, read some lines before.
+          if (!incluiu)
+            codigo = inclusao.CodigoComErro();
         } catch (const Exception &e) {
           GravaLogErroSistema(QStringLiteral("IncluiAcao"), e.Message());
           incluiu = false;
@@ -850,7 +854,7 @@ bool ExecutaAbrirImporta(const QString &modo)
       }
       if (!incluiu) {
         cancelaTransacaoLocal();
-        encerraComErro(QStringLiteral("Erro ao incluir ação %1.").arg(aspas(g_cothis.cod_acao)));
+        encerraComErro(QStringLiteral("Erro ao incluir ação %1.").arg(aspas(codigo)));
         return false;
       }
       ++g_qtd_linhas_lidas;
@@ -867,6 +871,11 @@ bool ExecutaAbrirImporta(const QString &modo)
         }
       }
     }
+  }
+  if (!inclusao.Conclui()) {
+    cancelaTransacaoLocal();
+    encerraComErro(QStringLiteral("Erro ao incluir ação %1.").arg(aspas(inclusao.CodigoComErro())));
+    return false;
   }
   g_qtd_cotacoes_importadas = inclusao.QuantidadeIncluida();
 

@@ -3,6 +3,8 @@
 #include "core/Global_DB.h"
 #include "core/Tabelas.h"
 
+#include <algorithm>
+
 namespace {
 
 // The statements of the cached path; each component is rewritten only when
@@ -31,6 +33,53 @@ void usaSql(TQuery &q, const QString &sql)
 }
 
 quint64 chave(int dia, int acao) { return (static_cast<quint64>(static_cast<quint32>(dia)) << 32) | static_cast<quint32>(acao); }
+
+// The columns of a quote record with their types and the names of their
+// parameters, in VinculaCotacao's order.
+struct ColunaCotacao {
+  const char *coluna;
+  const char *tipo;
+  const char *parametro;
+};
+constexpr std::array<ColunaCotacao, 9> colunasCotacao{{
+    {"COD_ACAO", "varchar(12) character set UTF8", "CodAcao"},
+    {"DAT_ACAO", "date", "DatAcao"},
+    {"VLR_ABERTURA", "numeric(18,4)", "VlrAbertura"},
+    {"VLR_MAXIMO", "numeric(18,4)", "VlrMaximo"},
+    {"VLR_MINIMO", "numeric(18,4)", "VlrMinimo"},
+    {"VLR_FECHAMENTO", "numeric(18,4)", "VlrFechamento"},
+    {"QTD_NEGOCIOS", "integer", "QtdNegocios"},
+    {"QTD_TITULOS", "bigint", "QtdTitulos"},
+    {"VLR_VOLUME", "numeric(18,2)", "VlrVolume"},
+}};
+
+// One statement inserting `tamanho` quotes: a block whose input variables
+// are the bound values (declared with the columns' own types, so that every
+// value is converted exactly as the single insert converts it), one insert
+// per quote. Inside the block a variable is written ": V3_1": the space
+// keeps the parameter parser from taking it for a parameter of the
+// statement, and the engine reads it as the variable.
+QString sqlBlocoCotacoes(int tamanho)
+{
+  QString declaracoes, insercoes;
+  QString colunas;
+  for (const ColunaCotacao &c : colunasCotacao)
+    colunas += (colunas.isEmpty() ? QString() : QStringLiteral(", ")) + QLatin1String(c.coluna);
+  for (int i = 0; i < tamanho; ++i) {
+    QString valores;
+    for (size_t k = 0; k < colunasCotacao.size(); ++k) {
+      const QString variavel = QStringLiteral("V%1_%2").arg(i).arg(k);
+      declaracoes += QStringLiteral("%1%2 %3 = :%4%5")
+                         .arg(declaracoes.isEmpty() ? QStringLiteral("  ") : QStringLiteral(",\n  "), variavel,
+                              QLatin1String(colunasCotacao[k].tipo), QLatin1String(colunasCotacao[k].parametro))
+                         .arg(i);
+      valores += (k == 0 ? QStringLiteral(": ") : QStringLiteral(", : ")) + variavel;
+    }
+    insercoes += QStringLiteral("  insert into COTACAO (%1) values (%2);\n").arg(colunas, valores);
+  }
+  return QStringLiteral("execute block (\n") + declaracoes + QStringLiteral(")\nas\nbegin\n") + insercoes +
+         QStringLiteral("end");
+}
 
 }  // namespace
 
@@ -72,6 +121,13 @@ void VinculaCotacao(TQuery &q, const t_cothis &c, TDateTime data)
   q.ParamByName(QStringLiteral("VlrVolume")).AsString(TextoDecimal(c.vlr_volume, 2));
 }
 
+TInclusaoCotacoes::TInclusaoCotacoes(int cotacoesPorBloco)
+    : m_porBloco(std::clamp(cotacoesPorBloco, 1, MaximoCotacoesPorBloco))
+{
+}
+
+TInclusaoCotacoes::~TInclusaoCotacoes() = default;
+
 void TInclusaoCotacoes::Inicia()
 {
   m_ids.clear();
@@ -79,7 +135,9 @@ void TInclusaoCotacoes::Inicia()
   m_menorSetorPrefixo.clear();
   m_diasLidos.clear();
   m_cotacoes.clear();
+  m_pendentes.clear();
   m_incluidas = 0;
+  m_codigoComErro.clear();
   m_insercaoPreparada = false;
   TQuery &q = dtmTabelas->ibqeryAuxiliar;
   q.SqlClear();
@@ -159,6 +217,7 @@ bool TInclusaoCotacoes::Inclui(const t_cothis &c)
       q.ExecSQL();
     } catch (const Exception &e) {
       GravaLogErroSistema(QStringLiteral("IncluiAcao"), e.Message());
+      m_codigoComErro = c.cod_acao;
       return false;
     }
     registraAcao(c.cod_acao, setor);
@@ -172,15 +231,98 @@ bool TInclusaoCotacoes::Inclui(const t_cothis &c)
   const quint64 k = chave(dia, acao);
   if (m_cotacoes.contains(k))
     return true;
-  TQuery &q = dtmTabelas->ibqeryCotacoes;
-  if (!m_insercaoPreparada || q.SqlText() != m_sqlCotacao) {
-    PreparaInsercaoCotacao(q);
-    m_sqlCotacao = q.SqlText();
-    m_insercaoPreparada = true;
-  }
-  VinculaCotacao(q, c, data);
-  q.ExecSQL();
   m_cotacoes.insert(k);
-  ++m_incluidas;
+  m_pendentes.push_back({c, data});
+  if (static_cast<int>(m_pendentes.size()) < m_porBloco)
+    return true;
+  const bool ok = gravaBloco(0, m_porBloco);
+  m_pendentes.clear();
+  return ok;
+}
+
+// The quotes short of a block go one by one: preparing a statement for
+// each smaller size costs more than it saves.
+bool TInclusaoCotacoes::Conclui()
+{
+  const bool ok = gravaUmaAUma(0, static_cast<int>(m_pendentes.size()));
+  m_pendentes.clear();
+  return ok;
+}
+
+TInclusaoCotacoes::Bloco &TInclusaoCotacoes::bloco(int tamanho)
+{
+  auto it = m_blocos.find(tamanho);
+  if (it != m_blocos.end())
+    return it->second;
+  Bloco &b = m_blocos[tamanho];
+  // A component of its own: no other routine rewrites its text, so the
+  // parameters looked up here stay valid.
+  b.query = std::make_unique<TQuery>(dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryBlocoCotacoes"));
+  b.query->SqlAdd(sqlBlocoCotacoes(tamanho));
+  b.parametros.resize(static_cast<size_t>(tamanho));
+  for (int i = 0; i < tamanho; ++i)
+    for (size_t k = 0; k < colunasCotacao.size(); ++k)
+      b.parametros[static_cast<size_t>(i)][k] =
+          &b.query->ParamByName(QLatin1String(colunasCotacao[k].parametro) + QString::number(i));
+  return b;
+}
+
+// Inserts the waiting quotes [inicio, inicio + tamanho) in one statement.
+bool TInclusaoCotacoes::gravaBloco(size_t inicio, int tamanho)
+{
+  try {
+    Bloco &b = bloco(tamanho);
+    for (int i = 0; i < tamanho; ++i) {
+      const Pendente &p = m_pendentes[inicio + static_cast<size_t>(i)];
+      const t_cothis &c = p.cotacao;
+      const std::array<TParametro *, 9> &v = b.parametros[static_cast<size_t>(i)];
+      v[0]->AsString(c.cod_acao);
+      v[1]->AsDate(p.data);
+      v[2]->AsString(TextoDecimal(c.vlr_abertura, 2));
+      v[3]->AsString(TextoDecimal(c.vlr_maximo, 2));
+      v[4]->AsString(TextoDecimal(c.vlr_minimo, 2));
+      v[5]->AsString(TextoDecimal(c.vlr_fechamento, 2));
+      v[6]->AsInteger(c.qtd_negocios.toLongLong());
+      v[7]->AsInt64(c.qtd_titulos.toLongLong());
+      v[8]->AsString(TextoDecimal(c.vlr_volume, 2));
+    }
+    b.query->ExecSQL();
+  } catch (const Exception &e) {
+    // The engine undid the whole statement: the quotes go again one by one
+    // to find the one it refuses. When it refuses none, the block's own
+    // failure stands, under the block's first record; the import is rolled
+    // back either way.
+    if (!gravaUmaAUma(inicio, tamanho))
+      return false;
+    GravaLogErroSistema(QStringLiteral("IncluiAcao"), e.Message());
+    m_codigoComErro = m_pendentes[inicio].cotacao.cod_acao;
+    return false;
+  }
+  m_incluidas += tamanho;
+  return true;
+}
+
+// Inserts the waiting quotes [inicio, inicio + tamanho) one by one; false
+// at the first the engine refuses, which is then the record named.
+bool TInclusaoCotacoes::gravaUmaAUma(size_t inicio, int tamanho)
+{
+  TQuery &q = dtmTabelas->ibqeryCotacoes;
+  for (int i = 0; i < tamanho; ++i) {
+    const Pendente &p = m_pendentes[inicio + static_cast<size_t>(i)];
+    try {
+      if (!m_insercaoPreparada || q.SqlText() != m_sqlCotacao) {
+        PreparaInsercaoCotacao(q);
+        m_sqlCotacao = q.SqlText();
+        m_insercaoPreparada = true;
+      }
+      VinculaCotacao(q, p.cotacao, p.data);
+      q.ExecSQL();
+    } catch (const Exception &e) {
+      GravaLogErroSistema(QStringLiteral("IncluiAcao"), e.Message());
+      m_codigoComErro = p.cotacao.cod_acao;
+      return false;
+    }
+    ++m_incluidas;
+  }
   return true;
 }

@@ -431,14 +431,16 @@ TEST_F(ImportacaoTeste, CancelRollsBackAndArchivesNothing)
 
 // The cached insertion gives the rows of the record-by-record statements:
 // existing stocks with sectors (inherited by new codes of the same four
-// letters, the smallest sector when they differ), funds, short codes,
-// existing quotes with other values, a record repeated in the file.
+// letters, the smallest sector when they differ), funds, short codes, a day
+// already partly present with other values, a record repeated in the file.
+// So it does whatever the number of quotes per statement: one, a few, blocks
+// that the new quotes fill exactly, one quote over a block, no full block.
 TEST_F(ImportacaoTeste, CachedInsertionGivesTheRowsOfTheStatementByStatementOne)
 {
   ParametrosCotahist p;
   p.primeiraData = QDate(2024, 10, 1);
-  p.diasUteis = 6;
-  p.acoes = 120;
+  p.diasUteis = 2;
+  p.acoes = 100;
   p.pctFundos = 10;
   GeradorCotahist g(p);
   QList<QByteArray> linhas = g.linhas();
@@ -450,21 +452,26 @@ TEST_F(ImportacaoTeste, CachedInsertionGivesTheRowsOfTheStatementByStatementOne)
   curta.replace(12, 12, "AB          ");
   linhas.insert(7, curta);
 
-  const QString preparo = [&] {
-    QStringList cmds;
-    const CotacaoEsperada &a = g.cotacoes()[0];
-    const CotacaoEsperada &b = g.cotacoes()[10];
-    cmds << QStringLiteral("insert into SETOR (IDF_SETOR, DES_SETOR) values (40, 'QUARENTA')")
-         << QStringLiteral("insert into SETOR (IDF_SETOR, DES_SETOR) values (41, 'QUARENTA E UM')")
-         << QStringLiteral("insert into ACAO (COD_ACAO, COD_TIPO_MERCADO, IDF_SETOR) values ('%1X', '010', 41)").arg(a.codAcao.left(4))
-         << QStringLiteral("insert into ACAO (COD_ACAO, COD_TIPO_MERCADO, IDF_SETOR) values ('%1Y', '010', 40)").arg(a.codAcao.left(4))
-         << QStringLiteral("insert into ACAO (COD_ACAO, COD_TIPO_MERCADO, IDF_SETOR) values ('AB1Z9', '010', 41)")
-         << QStringLiteral("insert into ACAO (COD_ACAO, COD_TIPO_MERCADO) values ('%1', '010')").arg(b.codAcao)
-         << QStringLiteral("insert into COTACAO (COD_ACAO, DAT_ACAO, VLR_FECHAMENTO) values ('%1', '%2', 1)")
-                .arg(b.codAcao, b.datAcao.toString(Qt::ISODate));
-    return cmds.join(QLatin1Char('\n'));
-  }();
+  // Quotes already stored: one on the first day, three on the last.
+  QList<CotacaoEsperada> presentes{g.cotacoes()[10]};
+  for (const CotacaoEsperada &c : g.cotacoes())
+    if (presentes.size() < 4 && c.datAcao == g.datas().last() && c.codAcao != presentes.first().codAcao)
+      presentes << c;
+  QStringList preparo;
+  const CotacaoEsperada &a = g.cotacoes()[0];
+  preparo << QStringLiteral("insert into SETOR (IDF_SETOR, DES_SETOR) values (40, 'QUARENTA')")
+          << QStringLiteral("insert into SETOR (IDF_SETOR, DES_SETOR) values (41, 'QUARENTA E UM')")
+          << QStringLiteral("insert into ACAO (COD_ACAO, COD_TIPO_MERCADO, IDF_SETOR) values ('%1X', '010', 41)").arg(a.codAcao.left(4))
+          << QStringLiteral("insert into ACAO (COD_ACAO, COD_TIPO_MERCADO, IDF_SETOR) values ('%1Y', '010', 40)").arg(a.codAcao.left(4))
+          << QStringLiteral("insert into ACAO (COD_ACAO, COD_TIPO_MERCADO, IDF_SETOR) values ('AB1Z9', '010', 41)");
+  for (const CotacaoEsperada &c : presentes)
+    preparo << QStringLiteral("insert into ACAO (COD_ACAO, COD_TIPO_MERCADO) values ('%1', '010')").arg(c.codAcao)
+            << QStringLiteral("insert into COTACAO (COD_ACAO, DAT_ACAO, VLR_FECHAMENTO) values ('%1', '%2', 1)")
+                   .arg(c.codAcao, c.datAcao.toString(Qt::ISODate));
+  executaLocal(preparo);
 
+  // Each way runs inside the transaction and is rolled back, so every one
+  // starts from the same tables.
   auto estado = [this] {
     return consultaLocal(QStringLiteral("select COD_ACAO, DES_ACAO, COD_TIPO_ACAO, COD_TIPO_MERCADO, IDF_SETOR from ACAO order by 1")) +
            QLatin1Char('#') +
@@ -472,7 +479,6 @@ TEST_F(ImportacaoTeste, CachedInsertionGivesTheRowsOfTheStatementByStatementOne)
   };
 
   // Record by record.
-  executaLocal(preparo.split(QLatin1Char('\n')));
   g_qtd_cotacoes_importadas = 0;
   for (const QByteArray &l : linhas) {
     ASSERT_TRUE(LeLinhaCotahist(l));
@@ -480,26 +486,79 @@ TEST_F(ImportacaoTeste, CachedInsertionGivesTheRowsOfTheStatementByStatementOne)
       ASSERT_TRUE(IncluiAcao());
     }
   }
-  m_dtm->ibtransAcoes.Commit();
-  const int32_t incluidasLiteral = g_qtd_cotacoes_importadas;
+  const int32_t novas = g_qtd_cotacoes_importadas;
   const QString literal = estado();
-
-  recomecaBanco();
-  executaLocal(preparo.split(QLatin1Char('\n')));
-  TInclusaoCotacoes inclusao;
-  inclusao.Inicia();
-  for (const QByteArray &l : linhas) {
-    ASSERT_TRUE(LeLinhaCotahist(l));
-    if (!g_cothis.cod_acao.isEmpty()) {
-      ASSERT_TRUE(inclusao.Inclui(g_cothis));
-    }
-  }
-  m_dtm->ibtransAcoes.Commit();
-  EXPECT_EQ(inclusao.QuantidadeIncluida(), incluidasLiteral);
-  EXPECT_EQ(estado(), literal);
+  m_dtm->ibtransAcoes.Rollback();
   // The case the fixture was made for did happen.
   EXPECT_NE(literal.indexOf(QStringLiteral("|40;")), -1);
   EXPECT_NE(literal.indexOf(QStringLiteral("AB1|")), -1);
+  ASSERT_LT(novas + 1, MaximoCotacoesPorBloco);
+
+  struct Caso {
+    const char *nome;
+    int porBloco;
+  } casos[] = {
+      {"one quote per statement", 1},
+      {"seven per statement", 7},
+      {"the new quotes fill one block exactly", novas},
+      {"one quote over a block", novas - 1},
+      {"no full block", novas + 1},
+      {"the import's size", CotacoesPorBloco},
+      {"the largest size", MaximoCotacoesPorBloco},
+  };
+  for (const Caso &caso : casos) {
+    SCOPED_TRACE(caso.nome);
+    TInclusaoCotacoes inclusao(caso.porBloco);
+    inclusao.Inicia();
+    for (const QByteArray &l : linhas) {
+      ASSERT_TRUE(LeLinhaCotahist(l));
+      if (!g_cothis.cod_acao.isEmpty()) {
+        ASSERT_TRUE(inclusao.Inclui(g_cothis)) << inclusao.CodigoComErro().toStdString();
+      }
+    }
+    // Only full blocks are in before the end.
+    EXPECT_EQ(inclusao.QuantidadeIncluida(), novas / caso.porBloco * caso.porBloco);
+    ASSERT_TRUE(inclusao.Conclui()) << inclusao.CodigoComErro().toStdString();
+    EXPECT_EQ(inclusao.QuantidadeIncluida(), novas);
+    EXPECT_EQ(estado(), literal);
+    m_dtm->ibtransAcoes.Rollback();
+  }
+}
+
+// A quote the engine refuses rolls the whole import back and is the one the
+// message names: inside a full block (refused some lines after its own) and
+// among the last quotes, inserted after the reading.
+TEST_F(ImportacaoTeste, RefusedQuoteIsNamedAndTheImportRolledBack)
+{
+  const int acoes = 2 * CotacoesPorBloco + 20;
+  struct Caso {
+    const char *nome;
+    int indice;  // of the refused quote in the file
+  } casos[] = {
+      {"inside the first block", 5},
+      {"among the last quotes", acoes - 3},
+  };
+  for (const Caso &caso : casos) {
+    SCOPED_TRACE(caso.nome);
+    ParametrosCotahist p;
+    p.primeiraData = QDate(2024, 11, 8);
+    p.acoes = acoes;
+    const QString recusada = GeradorCotahist(p).cotacoes()[caso.indice].codAcao;
+    executaLocal({QStringLiteral("alter table COTACAO add constraint CK_RECUSA check (COD_ACAO <> '%1')").arg(recusada)});
+    executaCentral(QStringLiteral("delete from log_erro_sistema"));
+    const QString zip = geraDiario(QDate(2024, 11, 8), acoes);
+    m_dialogos->clear();
+
+    EXPECT_FALSE(importa({zip}));
+    EXPECT_TRUE(m_dialogos->texts().contains(QStringLiteral("Erro ao incluir ação \"%1\".").arg(recusada)))
+        << m_dialogos->texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(contaLocal(QStringLiteral("COTACAO")), 0);
+    EXPECT_EQ(contaLocal(QStringLiteral("ACAO")), 0);
+    EXPECT_EQ(consultaCentral(QStringLiteral("select count(*) from log_erro_sistema where des_erro = 'IncluiAcao'")),
+              QStringLiteral("1"));
+    EXPECT_EQ(consultaCentral(QStringLiteral("select count(*) from importacao")), QStringLiteral("0"));
+    executaLocal({QStringLiteral("alter table COTACAO drop constraint CK_RECUSA")});
+  }
 }
 
 // ---------------------------------------------------------- central archive
