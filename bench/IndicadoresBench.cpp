@@ -126,13 +126,14 @@ void contaExecucao(isc_stmt_handle *h)
     return;
   const QString texto = g_textos.value(*h);
   const QString inicio = texto.trimmed().left(12).toUpper();
-  if (texto.contains(QLatin1String("RDB$"), Qt::CaseInsensitive))
+  // A write first: a batch insert selects its rows from RDB$DATABASE.
+  if (inicio.startsWith(QLatin1String("INSERT")) || inicio.startsWith(QLatin1String("UPDATE"))
+      || inicio.startsWith(QLatin1String("DELETE")))
+    ++g_contadores.escritas;
+  else if (texto.contains(QLatin1String("RDB$"), Qt::CaseInsensitive))
     ++g_contadores.catalogo;
   else if (inicio.startsWith(QLatin1String("SELECT")) || inicio.startsWith(QLatin1String("WITH")))
     ++g_contadores.leituras;
-  else if (inicio.startsWith(QLatin1String("INSERT")) || inicio.startsWith(QLatin1String("UPDATE"))
-           || inicio.startsWith(QLatin1String("DELETE")))
-    ++g_contadores.escritas;
   else
     ++g_contadores.outros;
   ++g_por_texto[resumo(texto)];
@@ -997,6 +998,7 @@ std::vector<Parte> decompoe(Word n)
   const TDateTime inicio = SomaDiasUteis(SmallInt(-int(n)), QStringLiteral("N"), g_dat_acao, g_dat_cot_maxima,
                                          g_dat_cot_minima);
   ZeraLeituraIndicadores();
+  TConexao::NovaGeracaoCotacoes();  // the statement itself, not the run's cached windows
   partes.push_back({QStringLiteral("  window statement (AbreJanelasIndicadores)"),
                     cronometra([&] { AbreJanelasIndicadores(g_sql_mercado, n, inicio, g_dat_acao); }),
                     ObtemLeituraIndicadores().linhas});
@@ -1115,10 +1117,13 @@ int executaBench(const Opcoes &o)
   const QDate ultimoDia = mercado.dias.back();
 
   // The program's caches: the first-quote references (loaded at start-up),
-  // the quote counts and the engine's windows.
+  // the quote counts, the window day counts and the engine's windows.
   std::vector<Execucao> cargasCotMax;
   auto limpaCaches = [&] {
     FechaJanelasIndicadores();
+    // Every cache of what was read from the quotes (windows, counts, day
+    // counts) is keyed by this generation: a new one empties them all.
+    TConexao::NovaGeracaoCotacoes();
     g_lis_nro_cotacoes.clear();
     g_cotmax.clear();
     cargasCotMax.push_back(mede([] { CarregaCotMax(); }));
@@ -1315,7 +1320,8 @@ int executaBench(const Opcoes &o)
               "  warm:       the same run again on the same attachment (median of %d fast / %d literal runs)\n",
               o.repeticoes, o.repeticoesLiteral);
   std::printf("  program caches: the first-quote references g_cotmax (CarregaCotMax, at start-up; not in the runs:\n"
-              "  median %.1f ms, %lld statement, %s rows), the quote counts g_lis_nro_cotacoes, the engine's windows,\n"
+              "  median %.1f ms, %lld statement, %s rows), the quote counts g_lis_nro_cotacoes and the window day counts\n"
+              "  (the last few ranges each), the engine's windows (the last few runs),\n"
               "  and for the highlights the cache ACAO_DESTAQUE / CONTR_ACAO_DESTAQUE (emptied before every run)\n",
               [&] {
                 std::vector<double> t;

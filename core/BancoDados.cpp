@@ -5,8 +5,70 @@
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlRecord>
+#include <QSet>
 
 // ------------------------------------------------------------------ TConexao
+
+namespace {
+
+quint64 g_geracao_cotacoes = 0;
+int g_conexoes_pendentes = 0;  // connections whose transaction holds such writes
+
+bool caractereDeNome(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$'; }
+
+bool contemPalavra(const QString &texto, QLatin1String palavra)
+{
+  for (qsizetype i = texto.indexOf(palavra, 0, Qt::CaseInsensitive); i >= 0;
+       i = texto.indexOf(palavra, i + 1, Qt::CaseInsensitive)) {
+    const qsizetype fim = i + palavra.size();
+    if ((i == 0 || !caractereDeNome(texto[i - 1])) && (fim >= texto.size() || !caractereDeNome(texto[fim])))
+      return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+quint64 TConexao::GeracaoCotacoes() { return g_geracao_cotacoes; }
+
+void TConexao::NovaGeracaoCotacoes() { ++g_geracao_cotacoes; }
+
+bool TConexao::CotacoesPendentes() { return g_conexoes_pendentes > 0; }
+
+bool TConexao::AlteraCotacoes(const QString &sql)
+{
+  qsizetype i = 0;
+  while (i < sql.size() && !sql[i].isLetter())
+    ++i;
+  qsizetype fim = i;
+  while (fim < sql.size() && caractereDeNome(sql[fim]))
+    ++fim;
+  const QStringView primeira = QStringView(sql).mid(i, fim - i);
+  if (primeira.compare(QLatin1String("select"), Qt::CaseInsensitive) == 0
+      || primeira.compare(QLatin1String("with"), Qt::CaseInsensitive) == 0)
+    return false;
+  return contemPalavra(sql, QLatin1String("COTACAO")) || contemPalavra(sql, QLatin1String("ACAO"));
+}
+
+void TConexao::MarcaCotacoesAlteradas()
+{
+  NovaGeracaoCotacoes();
+  if (!m_cotacoesPendentes) {
+    m_cotacoesPendentes = true;
+    ++g_conexoes_pendentes;
+  }
+}
+
+void TConexao::ConcluiAlteracoesCotacoes(bool desfaz)
+{
+  if (!desfaz && !m_cotacoesPendentes)
+    return;
+  NovaGeracaoCotacoes();
+  if (m_cotacoesPendentes) {
+    m_cotacoesPendentes = false;
+    --g_conexoes_pendentes;
+  }
+}
 
 TConexao::TConexao(const QString &componente, const QString &driver)
     : m_nome(componente + QStringLiteral("#%1").arg(reinterpret_cast<quintptr>(this), 0, 16)),
@@ -17,6 +79,7 @@ TConexao::TConexao(const QString &componente, const QString &driver)
 TConexao::~TConexao()
 {
   Close();
+  ConcluiAlteracoesCotacoes(true);
   m_db = QSqlDatabase();
   if (QSqlDatabase::contains(m_nome))
     QSqlDatabase::removeDatabase(m_nome);
@@ -56,6 +119,8 @@ void TConexao::Open()
   db.setUserName(UserName);
   db.setPassword(Password);
   db.setConnectOptions(ConnectOptions);
+  // Another database file, or the same one restored, may sit behind it.
+  NovaGeracaoCotacoes();
   if (!db.open()) {
     const QString error = db.lastError().text();
     throw EDatabaseError(error.isEmpty() ? QStringLiteral("Falha ao abrir o banco de dados.") : error);
@@ -70,6 +135,7 @@ void TConexao::Close()
   if (DefaultTransaction && DefaultTransaction->InTransaction())
     DefaultTransaction->Rollback();
   m_db.close();
+  ConcluiAlteracoesCotacoes(true);
 }
 
 // ---------------------------------------------------------------- TTransacao
@@ -90,7 +156,9 @@ void TTransacao::Commit()
     return;
   m_conexao.NovaGeracao();
   m_ativa = false;
-  if (!m_conexao.Banco().commit())
+  const bool ok = m_conexao.Banco().commit();
+  m_conexao.ConcluiAlteracoesCotacoes(false);
+  if (!ok)
     throw EDatabaseError(m_conexao.Banco().lastError().text());
 }
 
@@ -101,7 +169,9 @@ void TTransacao::CommitRetaining()
   if (m_conexao.Driver() == QLatin1String("QIBASE")) {
     // The engine commits and keeps the transaction's cursors open.
     QSqlQuery q(m_conexao.Banco());
-    if (!q.exec(QStringLiteral("COMMIT RETAIN")))
+    const bool ok = q.exec(QStringLiteral("COMMIT RETAIN"));
+    m_conexao.ConcluiAlteracoesCotacoes(false);
+    if (!ok)
       throw EDatabaseError(q.lastError().text());
     return;
   }
@@ -115,7 +185,9 @@ void TTransacao::Rollback()
     return;
   m_conexao.NovaGeracao();
   m_ativa = false;
-  if (!m_conexao.Banco().rollback())
+  const bool ok = m_conexao.Banco().rollback();
+  m_conexao.ConcluiAlteracoesCotacoes(true);
+  if (!ok)
     throw EDatabaseError(m_conexao.Banco().lastError().text());
 }
 
@@ -228,6 +300,7 @@ void TQuery::parseSql()
   QString out;
   out.reserve(text.size());
   QStringList occurrences, order;
+  QSet<QString> known;
   for (qsizetype i = 0; i < text.size();) {
     const QChar c = text[i];
     if (c == u'\'' || c == u'"' || c == u'`') {
@@ -264,11 +337,11 @@ void TQuery::parseSql()
       const QString name = text.mid(i + 1, j - i - 1);
       const QString key = name.toUpper();
       occurrences << key;
-      bool known = false;
-      for (const QString &n : order)
-        known = known || n.toUpper() == key;
-      if (!known)
+      // A batch statement names a thousand parameters: looked up, not scanned.
+      if (!known.contains(key)) {
+        known.insert(key);
         order << name;
+      }
       out += u'?';
       i = j;
       continue;
@@ -299,6 +372,22 @@ void TQuery::fail(const QString &what, const QString &detail) const
   throw EDatabaseError(msg);
 }
 
+void TQuery::SetUnidirecional(bool v)
+{
+  if (v == m_unidirecional)
+    return;
+  Close();
+  m_unidirecional = v;
+  m_preparado = false;
+}
+
+void TQuery::exigeRolavel(const char *operacao) const
+{
+  if (m_unidirecional)
+    throw EDatabaseError(QStringLiteral("%1 não disponível numa consulta unidirecional (%2).")
+                             .arg(QLatin1String(operacao), m_nome));
+}
+
 void TQuery::ensureTransaction()
 {
   m_conexao.Open();
@@ -311,12 +400,13 @@ void TQuery::Prepare()
 {
   ensureTransaction();
   m_q = std::make_unique<QSqlQuery>(m_conexao.Banco());
-  m_q->setForwardOnly(false);
+  m_q->setForwardOnly(m_unidirecional);
   m_q->setNumericalPrecisionPolicy(QSql::HighPrecision);
   // A failed prepare must stop here: the driver would otherwise paste the
   // values into the statement text.
   if (!m_q->prepare(m_sqlPosicional))
     fail(QStringLiteral("Falha ao preparar o comando."), m_q->lastError().text());
+  m_alteraCotacoes = TConexao::AlteraCotacoes(m_sqlPosicional);
   m_preparado = true;
 }
 
@@ -328,6 +418,20 @@ void TQuery::bindAll()
   }
 }
 
+// A write to the quotes or stocks inside a transaction stays pending until
+// the transaction ends; one outside any is already committed when it returns.
+bool TQuery::executa()
+{
+  if (!m_alteraCotacoes)
+    return m_q->exec();
+  const bool emTransacao = m_conexao.DefaultTransaction && m_conexao.DefaultTransaction->InTransaction();
+  if (emTransacao)
+    m_conexao.MarcaCotacoesAlteradas();
+  const bool ok = m_q->exec();
+  TConexao::NovaGeracaoCotacoes();
+  return ok;
+}
+
 void TQuery::Open()
 {
   Close();
@@ -336,7 +440,7 @@ void TQuery::Open()
   else
     ensureTransaction();
   bindAll();
-  if (!m_q->exec())
+  if (!executa())
     fail(QStringLiteral("Falha ao executar a consulta."), m_q->lastError().text());
   m_geracao = m_conexao.Geracao();
   // The local driver reads the field descriptions from the catalogue on every
@@ -349,7 +453,8 @@ void TQuery::Open()
   m_aberta = true;
   m_total = -1;
   m_linha = -1;
-  First();
+  m_eof = !m_q->next();
+  m_linha = m_eof ? -1 : 0;
 }
 
 void TQuery::ExecSQL()
@@ -360,7 +465,7 @@ void TQuery::ExecSQL()
   else
     ensureTransaction();
   bindAll();
-  if (!m_q->exec())
+  if (!executa())
     fail(QStringLiteral("Falha ao executar o comando."), m_q->lastError().text());
   m_geracao = m_conexao.Geracao();
   m_afetadas = m_q->numRowsAffected();
@@ -385,6 +490,12 @@ void TQuery::First()
 {
   if (!Active())
     return;
+  if (m_unidirecional) {
+    // Only where it already stands: on the first row or on an empty result.
+    if (m_linha > 0 || (m_eof && m_linha == 0))
+      exigeRolavel("First");
+    return;
+  }
   m_eof = !m_q->first();
   m_linha = m_eof ? -1 : 0;
 }
@@ -400,6 +511,7 @@ void TQuery::Next()
 
 void TQuery::Last()
 {
+  exigeRolavel("Last");
   if (!Active())
     return;
   if (m_q->last()) {
@@ -410,6 +522,7 @@ void TQuery::Last()
 
 void TQuery::MoveTo(int recNo)
 {
+  exigeRolavel("MoveTo");
   if (!Active())
     return;
   m_eof = !m_q->seek(recNo - 1);
@@ -418,6 +531,7 @@ void TQuery::MoveTo(int recNo)
 
 int TQuery::RecordCount() const
 {
+  exigeRolavel("RecordCount");
   if (!Active())
     return 0;
   if (m_total < 0) {

@@ -55,11 +55,31 @@ public:
   quint64 Geracao() const { return m_geracao; }
   void NovaGeracao() { ++m_geracao; }
 
+  // The quotes and stocks (COTACAO, ACAO) as this process last changed
+  // them, for the caches of what was read from them. One counter for every
+  // connection, so that a value is never seen twice: it moves on every
+  // statement that writes those tables, on every commit after one, on every
+  // rollback and on every Open and Close.
+  static quint64 GeracaoCotacoes();
+  static void NovaGeracaoCotacoes();
+  // True while some transaction holds writes to those tables that are not
+  // yet committed: a rollback to a savepoint may still undo them, so
+  // nothing read meanwhile may be kept.
+  static bool CotacoesPendentes();
+  // Whether a statement text changes those tables: anything but a reading
+  // that names one of them as a whole word.
+  static bool AlteraCotacoes(const QString &sql);
+  void MarcaCotacoesAlteradas();
+  // A transaction end: a commit moves the generation after such writes
+  // only, a rollback (`desfaz`) always.
+  void ConcluiAlteracoesCotacoes(bool desfaz);
+
 private:
   QString m_nome;
   QString m_driver;
   QSqlDatabase m_db;
   quint64 m_geracao = 0;
+  bool m_cotacoesPendentes = false;
 };
 
 class TTransacao {
@@ -127,6 +147,12 @@ public:
   TParametro &ParamByName(const QString &nome);
   QStringList ParamNames() const { return m_ordem; }
 
+  // A one-way reading of a large result: the rows are not kept, so
+  // First (after the first row), Last, MoveTo and RecordCount raise.
+  // Takes effect at the next Open.
+  void SetUnidirecional(bool v);
+  bool Unidirecional() const { return m_unidirecional; }
+
   bool Prepared() const { return m_preparado; }
   void Prepare();
   void Open();     // a statement with a result set
@@ -151,7 +177,9 @@ private:
   void parseSql();
   void bindAll();
   void ensureTransaction();
+  bool executa();
   void fail(const QString &what, const QString &detail) const;
+  void exigeRolavel(const char *operacao) const;
   TCampo valor(int indice) const;
 
   TConexao &m_conexao;
@@ -165,6 +193,8 @@ private:
   QSqlRecord m_registro;           // the open result set's fields
   std::vector<bool> m_textoFixo;   // which of them are fixed-length texts
   bool m_preparado = false;
+  bool m_unidirecional = false;
+  bool m_alteraCotacoes = false;  // of the prepared text
   bool m_aberta = false;
   quint64 m_geracao = 0;
   int m_linha = -1;

@@ -10,7 +10,9 @@
 #include <QComboBox>
 #include <QHash>
 #include <QWidget>
+#include <algorithm>
 #include <array>
+#include <vector>
 
 namespace {
 
@@ -557,17 +559,47 @@ void indexaNroCotacoes()
   g_lis_indexada = g_lis_nro_cotacoes;
 }
 
+// The counts of the last ranges asked for: every computation reloads them
+// before it runs, mostly for a range already counted. An entry serves while
+// no quote or stock changed since it was read.
+struct NroCotacoesLidas {
+  TDateTime de = 0;
+  TDateTime ate = 0;
+  QString condicao;
+  quint64 geracao = 0;
+  QStringList lista;
+  QHash<QString, int16_t> indice;
+};
+constexpr size_t g_max_nro_cotacoes_lidas = 4;
+std::vector<NroCotacoesLidas> g_nro_cotacoes_lidas;  // most recent first
+
 }  // namespace
 
 void CarregaNroCotacoesAcoes(TDateTime datInicial, TDateTime datFinal)
 {
+  const QString condicao = ObtemSqlTipoMercado(g_parame.cod_mercado);
+  const bool guarda = !TConexao::CotacoesPendentes();
+  const quint64 geracao = TConexao::GeracaoCotacoes();
+  if (guarda)
+    for (size_t i = 0; i < g_nro_cotacoes_lidas.size(); ++i) {
+      const NroCotacoesLidas &e = g_nro_cotacoes_lidas[i];
+      if (e.geracao == geracao && e.de == datInicial && e.ate == datFinal && e.condicao == condicao) {
+        g_lis_nro_cotacoes = e.lista;
+        g_lis_indexada = e.lista;
+        g_indice_nro_cotacoes = e.indice;
+        std::rotate(g_nro_cotacoes_lidas.begin(), g_nro_cotacoes_lidas.begin() + static_cast<std::ptrdiff_t>(i),
+                    g_nro_cotacoes_lidas.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+        return;
+      }
+    }
+
   TQuery &q = dtmTabelas->ibqeryAuxiliarC2;
   q.SqlClear();
   q.SqlAdd(QStringLiteral("select a.COD_ACAO, count(*)"));
   q.SqlAdd(QStringLiteral("  from COTACAO a, ACAO b"));
   q.SqlAdd(QStringLiteral(" where a.COD_ACAO = b.COD_ACAO"));
   q.SqlAdd(QStringLiteral("   and a.DAT_ACAO between :DatAcaoIni and :DatAcaoFim"));
-  acrescentaCondicaoMercado(q, ObtemSqlTipoMercado(g_parame.cod_mercado));
+  acrescentaCondicaoMercado(q, condicao);
   q.SqlAdd(QStringLiteral(" group by 1"));
   q.SqlAdd(QStringLiteral(" order by 1"));
   q.ParamByName(QStringLiteral("DatAcaoIni")).AsDate(datInicial);
@@ -577,7 +609,15 @@ void CarregaNroCotacoesAcoes(TDateTime datInicial, TDateTime datFinal)
   for (; !q.Eof(); q.Next())
     g_lis_nro_cotacoes << q.Fields(0).AsString().trimmed() + QLatin1Char(' ')
                               + QString::number(q.Fields(1).AsInteger());
+  q.Close();
   indexaNroCotacoes();
+  if (guarda) {
+    g_nro_cotacoes_lidas.insert(g_nro_cotacoes_lidas.begin(),
+                                NroCotacoesLidas{datInicial, datFinal, condicao, geracao, g_lis_nro_cotacoes,
+                                                 g_indice_nro_cotacoes});
+    if (g_nro_cotacoes_lidas.size() > g_max_nro_cotacoes_lidas)
+      g_nro_cotacoes_lidas.pop_back();
+  }
 }
 
 int16_t ObtemNroCotacoesAcao(const QString &cod_acao)

@@ -743,6 +743,120 @@ void IncluiAcaoIndicador()
   q.ExecSQL();
 }
 
+namespace {
+
+// The work table's columns as a batch binds them: name and type of the
+// value's cast (a union takes its column types from them).
+struct ColunaLote {
+  const char *nome;
+  const char *tipo;
+};
+constexpr ColunaLote g_colunas_lote[] = {
+    {"COD_ACAO", "varchar(12)"},       {"NRO_DIAS_INDICES", "integer"}, {"DES_ACAO", "varchar(12)"},
+    {"COD_TIPO_ACAO", "varchar(3)"},   {"VARIACAO", "numeric(18,4)"},   {"VAR_NRO_DIAS", "numeric(18,4)"},
+    {"IND_LAT", "numeric(18,4)"},      {"IFR", "numeric(18,4)"},        {"PV", "numeric(18,4)"},
+    {"NN", "integer"},                 {"NP", "integer"},               {"SV", "integer"},
+    {"DFM", "numeric(18,4)"},          {"EC", "integer"},               {"VLR_FECHAMENTO", "numeric(18,4)"},
+    {"VLR_ABERTURA", "numeric(18,4)"}, {"VLR_MAXIMO", "numeric(18,4)"}, {"VLR_MINIMO", "numeric(18,4)"},
+    {"QTD_TITULOS", "bigint"},         {"VLR_VOLUME", "numeric(18,2)"}, {"VARIACAO_ANT", "numeric(18,4)"},
+    {"QTD_CARTEIRAS", "smallint"},     {"IDF_SETOR", "integer"}};
+
+size_t colunasLote(bool setor) { return std::size(g_colunas_lote) - (setor ? 0 : 1); }
+
+QString textoLote(bool setor, int linhas)
+{
+  const size_t colunas = colunasLote(setor);
+  QString texto = QStringLiteral("insert into T_ACAO_INDICADOR\n  (");
+  for (size_t c = 0; c < colunas; ++c)
+    texto += (c ? QStringLiteral(", ") : QString()) + QLatin1String(g_colunas_lote[c].nome);
+  texto += QLatin1Char(')');
+  for (int l = 0; l < linhas; ++l) {
+    texto += l ? QStringLiteral("\n  union all select ") : QStringLiteral("\n  select ");
+    for (size_t c = 0; c < colunas; ++c)
+      texto += (c ? QStringLiteral(", ") : QString())
+               + QStringLiteral("cast(:L%1C%2 as %3)").arg(l).arg(c).arg(QLatin1String(g_colunas_lote[c].tipo));
+    texto += QStringLiteral(" from RDB$DATABASE");
+  }
+  return texto;
+}
+
+}  // namespace
+
+LoteAcaoIndicador::LoteAcaoIndicador(bool setor) : m_setor(setor) {}
+
+LoteAcaoIndicador::~LoteAcaoIndicador() = default;
+
+void LoteAcaoIndicador::Inclui(int nroDiasIndices)
+{
+  const gt_cotaco &c = g_cotaco;
+  TParametro p;
+  const auto moeda = [&p](Currency v) {
+    p.AsCurrency(v);
+    return p.Valor;
+  };
+  const auto texto = [&p](const QString &v) {
+    p.AsString(v);
+    return p.Valor;
+  };
+  std::vector<QVariant> linha = {
+      texto(c.cod_acao.trimmed()),
+      QVariant(static_cast<qint64>(nroDiasIndices)),
+      texto(c.des_acao.trimmed()),
+      texto(c.cod_tipo_acao.trimmed()),
+      moeda(c.variacao_ult),
+      moeda(c.var_nro_dias),
+      moeda(Currency::fromDouble(c.ind_lat)),
+      moeda(c.ifr),
+      moeda(c.pv),
+      QVariant(static_cast<qint64>(c.nn)),
+      QVariant(static_cast<qint64>(c.np)),
+      QVariant(static_cast<qint64>(c.sv)),
+      moeda(c.dfm),
+      QVariant(static_cast<qint64>(c.ec)),
+      moeda(c.vlr_fechamento),
+      moeda(c.vlr_abertura),
+      moeda(c.vlr_maximo),
+      moeda(c.vlr_minimo),
+      QVariant(static_cast<qint64>(c.qtd_titulos)),
+      moeda(c.vlr_volume),
+      moeda(c.variacao_ant),
+      QVariant(static_cast<qint64>(m_setor ? 0 : c.qtd_carteiras)),
+  };
+  if (m_setor)
+    linha.push_back(QVariant(static_cast<qint64>(c.idf_setor)));
+  m_linhas.push_back(std::move(linha));
+  if (m_linhas.size() == static_cast<size_t>(LinhasPorComando))
+    Grava();
+}
+
+void LoteAcaoIndicador::Grava()
+{
+  if (m_linhas.empty())
+    return;
+  const int linhas = static_cast<int>(m_linhas.size());
+  if (linhas == LinhasPorComando) {
+    if (!m_cheio) {
+      m_cheio = std::make_unique<TQuery>(dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryLoteAcaoIndicador"));
+      m_cheio->SqlAdd(textoLote(m_setor, linhas));
+    }
+    grava(*m_cheio, linhas);
+  } else {
+    TQuery resto(dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryLoteAcaoIndicadorResto"));
+    resto.SqlAdd(textoLote(m_setor, linhas));
+    grava(resto, linhas);
+  }
+}
+
+void LoteAcaoIndicador::grava(TQuery &q, int linhas)
+{
+  const size_t colunas = colunasLote(m_setor);
+  for (int l = 0; l < linhas; ++l)
+    for (size_t c = 0; c < colunas; ++c)
+      q.ParamByName(QStringLiteral("L%1C%2").arg(l).arg(c)).Valor = m_linhas[static_cast<size_t>(l)][c];
+  q.ExecSQL();
+  m_linhas.clear();
+}
+
 void LimpaTAcaoIndicador()
 {
   TQuery &q = dtmTabelas->ibqeryAuxiliar;

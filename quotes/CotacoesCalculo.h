@@ -13,8 +13,10 @@
 #include "core/Global_DB.h"
 
 #include <QString>
+#include <QVariant>
 #include <array>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class TQuery;
@@ -128,6 +130,34 @@ QString ObtemDicaDatNroCotacoes();
 void IncluiAcaoIndicador();
 // Deletes every row of T_ACAO_INDICADOR and commits.
 void LimpaTAcaoIndicador();
+
+// The work table's lines of a run, many per statement (one insert of a
+// union of rows, every value a parameter), in the order they were added.
+// Grava writes what is pending; lines not written when the object goes are
+// dropped. No commit.
+class TQuery;
+
+class LoteAcaoIndicador {
+public:
+  // With `setor` the lines carry g_cotaco.idf_setor and no portfolio count.
+  explicit LoteAcaoIndicador(bool setor);
+  ~LoteAcaoIndicador();
+  LoteAcaoIndicador(const LoteAcaoIndicador &) = delete;
+  LoteAcaoIndicador &operator=(const LoteAcaoIndicador &) = delete;
+
+  // Adds g_cotaco's line, computed over `nroDiasIndices` quotes.
+  void Inclui(int nroDiasIndices);
+  void Grava();
+
+  static constexpr int LinhasPorComando = 64;
+
+private:
+  void grava(TQuery &q, int linhas);
+
+  bool m_setor;
+  std::vector<std::vector<QVariant>> m_linhas;
+  std::unique_ptr<TQuery> m_cheio;  // a whole batch: prepared once
+};
 
 // The highlight cache of the current market, g_dat_acao, user and profile.
 bool VerContrAcaoDestaque();  // true when the marker row is missing

@@ -9,6 +9,7 @@
 
 #include <QWidget>
 #include <cmath>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -156,12 +157,14 @@ void CalculaIndicadoresSetores(t_estado_setores &estado)
     q.SqlAdd(QStringLiteral("select a.COD_ACAO,"));
     q.SqlAdd(QStringLiteral("       b.DES_ACAO,"));
     q.SqlAdd(QStringLiteral("       b.COD_TIPO_ACAO,"));
-    q.SqlAdd(QStringLiteral("       a.VLR_FECHAMENTO,"));
-    q.SqlAdd(QStringLiteral("       a.VLR_ABERTURA,"));
-    q.SqlAdd(QStringLiteral("       a.VLR_MAXIMO,"));
-    q.SqlAdd(QStringLiteral("       a.VLR_MINIMO,"));
+    // Decimals come as their exact text: the driver would otherwise look
+    // each decimal column up in the catalogue on every reading.
+    for (const char *preco : {"VLR_FECHAMENTO", "VLR_ABERTURA", "VLR_MAXIMO", "VLR_MINIMO"})
+      q.SqlAdd(QStringLiteral("       ") + ColunaDecimalTexto(QStringLiteral("a."), QLatin1String(preco))
+               + QLatin1Char(','));
     q.SqlAdd(QStringLiteral("       a.QTD_TITULOS,"));
-    q.SqlAdd(QStringLiteral("       a.VLR_VOLUME,"));
+    q.SqlAdd(QStringLiteral("       ") + ColunaDecimalTexto(QStringLiteral("a."), QStringLiteral("VLR_VOLUME"))
+             + QLatin1Char(','));
     q.SqlAdd(QStringLiteral("       b.IDF_SETOR"));
     acrescentaSelecaoAcoes(q, estado);
     q.SqlAdd(QStringLiteral("  order by a.COD_ACAO"));
@@ -188,9 +191,9 @@ void CalculaIndicadoresSetores(t_estado_setores &estado)
                                           g_dat_cot_maxima, g_dat_cot_minima);
 
   if (!acoes.empty()) {
-    // A statement of its own, prepared once for the whole loop: the shared
-    // components are rewritten by the engine between two stocks.
-    TQuery insercao(dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryIncluiAcaoIndicadorSetor"));
+    // Statements of their own: the shared components are rewritten by the
+    // engine between two stocks.
+    LoteAcaoIndicador lote(true);
     JanelasDaExecucao janelas(estado.sql_mercado, n, estado.dat_nro_cotacoes, estado.dat_acao);
     for (const t_linha_acao &l : acoes) {
       g_cotaco.cod_acao = l.cod_acao;
@@ -205,13 +208,14 @@ void CalculaIndicadoresSetores(t_estado_setores &estado)
       g_cotaco.idf_setor = l.idf_setor;
       ApuraIndicadoresAcao(estado.sql_mercado, n, estado.dat_nro_cotacoes, estado.dat_acao);
       if (mantemAcaoEstavel(g_cotaco.ec, n)) {
-        IncluiAcaoIndicadorSetor(insercao, n);
+        lote.Inclui(n);
         ++estado.qtd_setores;
       }
       if (frmMensGauge)
         frmMensGauge->ggeMensGauge->setValue(estado.qtd_setores);
       mantemTelaPintada(estado);
     }
+    lote.Grava();
   }
 
   if (dtmTabelas->ibtransAcoes.InTransaction())
@@ -224,23 +228,22 @@ void CalculaIndicadoresSetores(t_estado_setores &estado)
   q.SqlClear();
   q.SqlAdd(QStringLiteral("select a.IDF_SETOR,"));
   q.SqlAdd(QStringLiteral("       b.DES_SETOR,"));
-  q.SqlAdd(QStringLiteral("       sum (a.VARIACAO) / count(*),"));
-  q.SqlAdd(QStringLiteral("       sum (a.VAR_NRO_DIAS) / count(*),"));
-  q.SqlAdd(QStringLiteral("       sum (a.IND_LAT) / count(*),"));
-  q.SqlAdd(QStringLiteral("       sum (a.IFR) / count(*),"));
-  q.SqlAdd(QStringLiteral("       sum (a.PV) / count(*),"));
-  q.SqlAdd(QStringLiteral("       sum (a.NN) / count(*),"));
-  q.SqlAdd(QStringLiteral("       sum (a.NP) / count(*),"));
-  q.SqlAdd(QStringLiteral("       sum (a.SV) / count(*),"));
-  q.SqlAdd(QStringLiteral("       sum (a.DFM) / count(*),"));
-  q.SqlAdd(QStringLiteral("       sum (a.EC) / count(*),"));
-  q.SqlAdd(QStringLiteral("       sum (a.VLR_FECHAMENTO) / count(*),"));
-  q.SqlAdd(QStringLiteral("       sum (a.VLR_ABERTURA) / count(*),"));
-  q.SqlAdd(QStringLiteral("       sum (a.VLR_MAXIMO) / count(*),"));
-  q.SqlAdd(QStringLiteral("       sum (a.VLR_MINIMO) / count(*),"));
-  q.SqlAdd(QStringLiteral("       sum (a.QTD_TITULOS) / count(*),"));
-  q.SqlAdd(QStringLiteral("       sum (a.VLR_VOLUME) / count(*),"));
-  q.SqlAdd(QStringLiteral("       sum (a.VARIACAO_ANT) / count(*)"));
+  // The decimal averages as their exact text, as the stock list reads its
+  // prices.
+  static const struct {
+    const char *coluna;
+    bool decimal;
+  } medias[] = {{"VARIACAO", true},       {"VAR_NRO_DIAS", true}, {"IND_LAT", true},    {"IFR", true},
+                {"PV", true},             {"NN", false},          {"NP", false},        {"SV", false},
+                {"DFM", true},            {"EC", false},          {"VLR_FECHAMENTO", true}, {"VLR_ABERTURA", true},
+                {"VLR_MAXIMO", true},     {"VLR_MINIMO", true},   {"QTD_TITULOS", false}, {"VLR_VOLUME", true},
+                {"VARIACAO_ANT", true}};
+  for (size_t k = 0; k < std::size(medias); ++k) {
+    const QString media = QStringLiteral("sum (a.%1) / count(*)").arg(QLatin1String(medias[k].coluna));
+    q.SqlAdd(QStringLiteral("       ")
+             + (medias[k].decimal ? QStringLiteral("cast(%1 as varchar(24))").arg(media) : media)
+             + (k + 1 < std::size(medias) ? QStringLiteral(",") : QString()));
+  }
   q.SqlAdd(QStringLiteral("  from T_ACAO_INDICADOR a, SETOR b"));
   q.SqlAdd(QStringLiteral("  where a.IDF_SETOR = b.IDF_SETOR"));
   q.SqlAdd(QStringLiteral("  group by 1, 2"));

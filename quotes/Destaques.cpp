@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -138,8 +139,30 @@ void ObtemNrosDiasCriterios()
   g_lis_nros_dias_efetivos = g_lis_nros_dias;
 }
 
+namespace {
+
+// The day counts of the last windows asked for; an entry serves while no
+// quote or stock changed since it was read.
+struct NroDiasLidos {
+  TDateTime de = 0;
+  TDateTime ate = 0;
+  QString condicao;
+  quint64 geracao = 0;
+  int qtd = 0;
+};
+std::vector<NroDiasLidos> g_nro_dias_lidos;  // most recent first
+
+}  // namespace
+
 int ObtemNroDiasCotacao(TDateTime datIni, TDateTime datFim)
 {
+  const bool guarda = !TConexao::CotacoesPendentes();
+  const quint64 geracao = TConexao::GeracaoCotacoes();
+  if (guarda)
+    for (const NroDiasLidos &e : g_nro_dias_lidos)
+      if (e.geracao == geracao && e.de == datIni && e.ate == datFim && e.condicao == g_sql_mercado)
+        return e.qtd;
+
   TQuery &q = dtmTabelas->ibqeryAuxiliar;
   q.SqlClear();
   q.SqlAdd(QStringLiteral("select count (distinct a.DAT_ACAO)"));
@@ -153,6 +176,11 @@ int ObtemNroDiasCotacao(TDateTime datIni, TDateTime datFim)
   q.Open();
   const int qtd = q.Eof() ? 0 : static_cast<int>(q.Fields(0).AsInteger());
   q.Close();
+  if (guarda) {
+    g_nro_dias_lidos.insert(g_nro_dias_lidos.begin(), NroDiasLidos{datIni, datFim, g_sql_mercado, geracao, qtd});
+    if (g_nro_dias_lidos.size() > 8)
+      g_nro_dias_lidos.pop_back();
+  }
   return qtd;
 }
 
@@ -219,6 +247,16 @@ void CalculaDestaques(const std::vector<t_acacal> &acoes)
     g_ind_nros_dias = 0;
   }
 
+  // The widest window read first, once: the narrower ones are cut out of
+  // it (they end on the same day).
+  if (!acoes.empty() && !g_lis_nros_dias.empty()) {
+    const SmallInt maior = *std::max_element(g_lis_nros_dias.begin(), g_lis_nros_dias.end());
+    const TDateTime inicio = SomaDiasUteis(static_cast<SmallInt>(-maior), QStringLiteral("N"), g_dat_acao,
+                                           g_dat_cot_maxima, g_dat_cot_minima);
+    JanelasIndicadores janelas(false, g_sql_mercado, static_cast<Word>(std::max<int>(maior, 0)), inicio,
+                               g_dat_acao);
+  }
+
   // The engine once per distinct window: criteria that share a window share
   // its lines.
   for (size_t k = 0; k < g_lis_nros_dias.size(); ++k) {
@@ -239,15 +277,17 @@ void CalculaDestaques(const std::vector<t_acacal> &acoes)
     const Word n = static_cast<Word>(std::max(efetiva, 0));
     {
       JanelasIndicadores janelas(acoes.empty(), g_sql_mercado, n, g_dat_nro_cotacoes, g_dat_acao);
+      LoteAcaoIndicador lote(false);
       for (const t_acacal &acao : acoes) {
         PreencheCotacoAcao(acao);
         ApuraIndicadoresAcao(g_sql_mercado, n, g_dat_nro_cotacoes, g_dat_acao);
         if (VerAcaoEstavel(g_cotaco.ec, efetiva)) {
-          IncluiAcaoIndicador();
+          lote.Inclui(janela);
           ++g_qtd_acoes;
         }
         MostraProgressoCalculo(g_qtd_acoes);
       }
+      lote.Grava();
     }
     dtmTabelas->ibtransAcoes.CommitRetaining();
   }

@@ -8,6 +8,7 @@
 
 #include <QHash>
 #include <algorithm>
+#include <memory>
 #include <cmath>
 #include <optional>
 #include <vector>
@@ -26,6 +27,8 @@ using Serie = std::vector<Cotacao>;
 
 t_leitura_indicadores g_leitura;
 
+using Series = QHash<QString, Serie>;
+
 // The quotes of one run, read once for every stock of the window.
 struct Execucao {
   bool aberta = false;
@@ -34,9 +37,66 @@ struct Execucao {
   TDateTime datIni = 0;
   TDateTime datFim = 0;
   std::vector<TDateTime> sondas;
-  QHash<QString, Serie> series;
+  std::shared_ptr<const Series> series;
 };
 Execucao g_execucao;
+
+// The windows of the last runs: the screens run the same windows again (a
+// tab revisited, the highlights' windows, the sectors after tab 0). An
+// entry serves while no quote or stock changed since it was read; a range
+// inside a wider one of the same reference day is cut out of it.
+struct JanelasLidas {
+  QString fragmento;
+  TDateTime referencia = 0;
+  TDateTime de = 0;
+  TDateTime ate = 0;
+  quint64 geracao = 0;
+  std::shared_ptr<const Series> series;
+};
+constexpr size_t g_max_janelas_lidas = 4;
+std::vector<JanelasLidas> g_janelas_lidas;  // most recent first
+
+std::shared_ptr<const Series> janelasGuardadas(const QString &fragmento, TDateTime referencia, TDateTime de,
+                                               TDateTime ate)
+{
+  if (TConexao::CotacoesPendentes())
+    return nullptr;
+  const quint64 geracao = TConexao::GeracaoCotacoes();
+  for (size_t i = 0; i < g_janelas_lidas.size(); ++i) {
+    const JanelasLidas &e = g_janelas_lidas[i];
+    if (e.geracao != geracao || e.referencia != referencia || e.de > de || e.ate < ate || e.fragmento != fragmento)
+      continue;
+    std::shared_ptr<const Series> series = e.series;
+    if (e.de != de || e.ate != ate) {
+      auto recorte = std::make_shared<Series>();
+      recorte->reserve(series->size());
+      for (auto it = series->cbegin(); it != series->cend(); ++it) {
+        Serie s;
+        for (const Cotacao &c : it.value())
+          if (c.dat_acao >= de && c.dat_acao <= ate)
+            s.push_back(c);
+        if (!s.empty())
+          recorte->insert(it.key(), std::move(s));
+      }
+      series = std::move(recorte);
+    }
+    std::rotate(g_janelas_lidas.begin(), g_janelas_lidas.begin() + static_cast<std::ptrdiff_t>(i),
+                g_janelas_lidas.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+    return series;
+  }
+  return nullptr;
+}
+
+void guardaJanelas(const QString &fragmento, TDateTime referencia, TDateTime de, TDateTime ate,
+                   std::shared_ptr<const Series> series)
+{
+  if (TConexao::CotacoesPendentes())
+    return;
+  g_janelas_lidas.insert(g_janelas_lidas.begin(),
+                         JanelasLidas{fragmento, referencia, de, ate, TConexao::GeracaoCotacoes(), std::move(series)});
+  if (g_janelas_lidas.size() > g_max_janelas_lidas)
+    g_janelas_lidas.pop_back();
+}
 
 bool diaUtil(TDateTime d)
 {
@@ -395,10 +455,18 @@ void AbreJanelasIndicadores(const QString &fragmento, Word n, TDateTime datIni, 
   TDateTime de, ate;
   intervaloLeitura(datIni, datFim, g_execucao.sondas, de, ate);
 
+  if (auto guardadas = janelasGuardadas(fragmento, datFim, de, ate)) {
+    g_execucao.series = std::move(guardadas);
+    g_execucao.aberta = true;
+    return;
+  }
+
   // Only the stocks quoted on the window's last day are computed (every
-  // caller selects them so); any other stock reads its own quotes.
+  // caller selects them so); any other stock reads its own quotes. The rows
+  // are read one way only: a large window is never kept twice.
   TQuery &q = dtmTabelas->ibqeryAuxiliarC1;
   q.SqlClear();
+  q.SetUnidirecional(true);
   q.SqlAdd(QStringLiteral("select a.COD_ACAO, ") + g_colunas_cotacao);
   q.SqlAdd(QStringLiteral("  from COTACAO f, COTACAO a, ACAO b"));
   q.SqlAdd(QStringLiteral(" where f.DAT_ACAO = :DatAcaoRef"));
@@ -409,22 +477,34 @@ void AbreJanelasIndicadores(const QString &fragmento, Word n, TDateTime datIni, 
   q.ParamByName(QStringLiteral("DatAcaoRef")).AsDate(datFim);
   q.ParamByName(QStringLiteral("DatAcaoIni")).AsDate(de);
   q.ParamByName(QStringLiteral("DatAcaoFim")).AsDate(ate);
-  q.Open();
-  ++g_leitura.comandos;
-  QString codigoAnterior;
-  Serie *serie = nullptr;
-  for (; !q.Eof(); q.Next()) {
-    const QString codigo = q.Fields(0).AsString().trimmed();
-    if (!serie || codigo != codigoAnterior) {
-      serie = &g_execucao.series[codigo];
-      codigoAnterior = codigo;
+  auto series = std::make_shared<Series>();
+  try {
+    q.Open();
+    ++g_leitura.comandos;
+    QString codigoAnterior;
+    Serie *serie = nullptr;
+    for (; !q.Eof(); q.Next()) {
+      const QVariant codigo = q.Fields(0).Value();
+      // The rows come stock after stock: the code is compared before it is
+      // made a key.
+      if (!serie || codigo.toString() != codigoAnterior) {
+        codigoAnterior = codigo.toString();
+        serie = &(*series)[codigoAnterior.trimmed()];
+      }
+      serie->push_back(leCotacao(q, 1));
+      contaLinha();
     }
-    serie->push_back(leCotacao(q, 1));
-    contaLinha();
+  } catch (...) {
+    q.Close();
+    q.SetUnidirecional(false);
+    throw;
   }
   q.Close();
-  for (Serie &s : g_execucao.series)
+  q.SetUnidirecional(false);
+  for (Serie &s : *series)
     ordenaSerie(s);
+  guardaJanelas(fragmento, datFim, de, ate, series);
+  g_execucao.series = std::move(series);
   g_execucao.aberta = true;
 }
 
@@ -445,9 +525,9 @@ void ApuraIndicadoresAcao(const QString &fragmento, Word n, TDateTime datIni, TD
 
   Serie propria;
   const Serie *serie = nullptr;
-  if (daExecucao) {
-    const auto it = g_execucao.series.constFind(codigo);
-    if (it != g_execucao.series.cend())
+  if (daExecucao && g_execucao.series) {
+    const auto it = g_execucao.series->constFind(codigo);
+    if (it != g_execucao.series->cend())
       serie = &*it;
   }
   if (!serie) {
@@ -479,32 +559,40 @@ void ZeraLeituraIndicadores() { g_leitura = {}; }
 
 void CarregaCotMax()
 {
+  // Each stock's first quote found by walking its own entries of the
+  // primary key (code, date) from the oldest: a few index pages per stock,
+  // never the whole table ranked.
   TQuery &q = dtmTabelas->ibqeryAuxiliarC;
   q.SqlClear();
-  q.SqlAdd(QStringLiteral("with ranked_cotacao as ("));
-  q.SqlAdd(QStringLiteral("  select a.COD_ACAO, a.VLR_FECHAMENTO, a.VLR_MAXIMO,"));
-  q.SqlAdd(QStringLiteral("         row_number() over (partition by a.COD_ACAO order by a.DAT_ACAO) AS row_num"));
-  q.SqlAdd(QStringLiteral("    from COTACAO a, ACAO b"));
-  q.SqlAdd(QStringLiteral("   where a.COD_ACAO = b.COD_ACAO"));
+  q.SetUnidirecional(true);
+  q.SqlAdd(QStringLiteral("select b.COD_ACAO, c.VLR_FECHAMENTO, c.VLR_MAXIMO"));
+  q.SqlAdd(QStringLiteral("  from ACAO b, COTACAO c"));
+  q.SqlAdd(QStringLiteral(" where c.COD_ACAO = b.COD_ACAO"));
+  q.SqlAdd(QStringLiteral("   and c.DAT_ACAO = (select first 1 x.DAT_ACAO"));
+  q.SqlAdd(QStringLiteral("                       from COTACAO x"));
+  q.SqlAdd(QStringLiteral("                      where x.COD_ACAO = b.COD_ACAO"));
+  q.SqlAdd(QStringLiteral("                      order by x.COD_ACAO, x.DAT_ACAO)"));
   acrescentaCondicao(q, ObtemSqlTipoMercado(g_parame.cod_mercado));
-  q.SqlAdd(QStringLiteral(")"));
-  q.SqlAdd(QStringLiteral("select COD_ACAO, VLR_FECHAMENTO, VLR_MAXIMO"));
-  q.SqlAdd(QStringLiteral("  from ranked_cotacao"));
-  q.SqlAdd(QStringLiteral(" where row_num = 1"));
-  q.Open();
-  ++g_leitura.comandos;
-  const int total = q.RecordCount();
-  g_cotmax.clear();
-  g_cotmax.reserve(static_cast<size_t>(total));
-  for (; !q.Eof(); q.Next()) {
-    gt_cotmax e;
-    e.cod_acao = q.Fields(0).AsString().trimmed();
-    e.vlr_fechamento = q.Fields(1).AsCurrency();
-    e.vlr_maximo = q.Fields(2).AsCurrency();
-    g_cotmax.push_back(std::move(e));
-    ++g_leitura.linhas;
+  q.SqlAdd(QStringLiteral(" order by b.COD_ACAO"));
+  try {
+    q.Open();
+    ++g_leitura.comandos;
+    g_cotmax.clear();
+    for (; !q.Eof(); q.Next()) {
+      gt_cotmax e;
+      e.cod_acao = q.Fields(0).AsString().trimmed();
+      e.vlr_fechamento = q.Fields(1).AsCurrency();
+      e.vlr_maximo = q.Fields(2).AsCurrency();
+      g_cotmax.push_back(std::move(e));
+      ++g_leitura.linhas;
+    }
+  } catch (...) {
+    q.Close();
+    q.SetUnidirecional(false);
+    throw;
   }
   q.Close();
+  q.SetUnidirecional(false);
   reconstroiIndiceCotMax();
 }
 

@@ -93,7 +93,8 @@ TEST_F(Destaques, ThreeWindowsOnePassEachIntoTheCache)
   EXPECT_EQ(g_lis_nros_dias_efetivos, (std::vector<SmallInt>{3, 5, 6}));
   // The four stocks of the tab, three windows: Round(4 x 3 x 0,95) = 11.
   EXPECT_EQ(g_qtd_itens, 11);
-  EXPECT_EQ(ObtemLeituraIndicadores().comandos, 3);
+  // The widest window is read once; the two narrower ones are cut out of it.
+  EXPECT_EQ(ObtemLeituraIndicadores().comandos, 1);
 
   // Windows ascending, so FECHAMENTO (13) before TÍTULOS (17) and VOLUME (18).
   EXPECT_EQ(cache(), QStringLiteral("AAAA3|18;BBBB4|13-17;CCCC3|18;DDDD11|13"));

@@ -649,6 +649,8 @@ TEST_F(Indicadores, RunsInMemoryGiveWhatTheStatementsStockByStockGive)
 
     s = Sorteio(semente);
     ZeraLeituraIndicadores();
+    // The windows of an earlier run are forgotten: this one reads its own.
+    TConexao::NovaGeracaoCotacoes();
     AbreJanelasIndicadores(m_mercado, n, datIni, datFim);
     const QList<Resultado> rapido = calcula([&] { ApuraIndicadoresAcao(m_mercado, n, datIni, datFim); });
     FechaJanelasIndicadores();
@@ -682,3 +684,81 @@ TEST_F(Indicadores, RunsInMemoryGiveWhatTheStatementsStockByStockGive)
 }
 
 }  // namespace
+
+// ------------------------------------------------ what was read, and kept
+
+// The second of two runs over the same window after a change to the quotes
+// or the stocks gives what the statements stock by stock give, never what
+// the first run read.
+TEST_F(IndicadoresCasos, ARunAfterAChangeToTheQuotesSeesTheChange)
+{
+  struct Mudanca {
+    const char *nome;
+    QStringList comandos;
+    bool confirma;  // false: rolled back before the second run
+  };
+  const QString exem = QStringLiteral("COD_ACAO = 'EXEM3'");
+  const Mudanca mudancas[] = {
+      {"price correction",
+       {QStringLiteral("update COTACAO set VLR_FECHAMENTO = 9.10 where %1 and DAT_ACAO = '2024-03-12'").arg(exem)},
+       true},
+      {"split",
+       {QStringLiteral("update COTACAO set VLR_FECHAMENTO = VLR_FECHAMENTO / 2, VLR_MAXIMO = VLR_MAXIMO / 2,"
+                       " VLR_MINIMO = VLR_MINIMO / 2 where %1 and DAT_ACAO < '2024-03-13'")
+            .arg(exem)},
+       true},
+      {"import of a missing day",
+       {QStringLiteral("delete from COTACAO where %1 and DAT_ACAO = '2024-03-11'").arg(exem),
+        QStringLiteral("insert into COTACAO (COD_ACAO, DAT_ACAO, VLR_FECHAMENTO, VLR_MAXIMO, VLR_MINIMO)"
+                       " values ('EXEM3', '2024-03-11', 12, 12.5, 11)")},
+       true},
+      {"rolled back correction",
+       {QStringLiteral("update COTACAO set VLR_FECHAMENTO = 1 where %1").arg(exem)}, false},
+      {"code change",
+       {QStringLiteral("insert into ACAO (COD_ACAO, DES_ACAO, COD_TIPO_MERCADO) values ('EXEN3', 'EXEN3', '010')"),
+        QStringLiteral("update COTACAO set COD_ACAO = 'EXEN3' where %1 and DAT_ACAO < '2024-03-13'").arg(exem)},
+       true},
+      {"stock moved to another market",
+       {QStringLiteral("update ACAO set COD_TIPO_MERCADO = '070' where %1").arg(exem)}, true},
+  };
+  auto calcula = [&](bool literal) {
+    const TDateTime datIni = preparaJanela(4, dia(13));
+    g_cotaco = gt_cotaco();
+    g_cotaco.cod_acao = QStringLiteral("EXEM3");
+    g_cotaco.vlr_fechamento = valor("10.50");
+    if (literal) {
+      ApuraIndicadoresAcaoLiteral(m_mercado, 4, datIni, dia(13));
+    } else {
+      AbreJanelasIndicadores(m_mercado, 4, datIni, dia(13));
+      ApuraIndicadoresAcao(m_mercado, 4, datIni, dia(13));
+      FechaJanelasIndicadores();
+    }
+    return descreve(g_cotaco, g_acao, g_ind_cotmax) + QStringLiteral(" counts=")
+           + g_lis_nro_cotacoes.join(QLatin1Char(','));
+  };
+  for (const Mudanca &m : mudancas) {
+    SCOPED_TRACE(m.nome);
+    const QString antes = calcula(false);
+    ZeraLeituraIndicadores();
+    EXPECT_EQ(calcula(false), antes);
+    EXPECT_EQ(ObtemLeituraIndicadores().comandos, 0) << "the same run again is served from memory";
+
+    TQuery &q = m_dtm->ibqeryAuxiliar2;
+    for (const QString &sql : m.comandos) {
+      q.SqlClear();
+      q.SqlAdd(sql);
+      q.ExecSQL();
+    }
+    // Inside the writing transaction the run sees the change too.
+    const QString pendente = calcula(false);
+    EXPECT_EQ(pendente, calcula(true));
+    EXPECT_NE(pendente, antes);
+    if (m.confirma)
+      m_dtm->ibtransAcoes.Commit();
+    else
+      m_dtm->ibtransAcoes.Rollback();
+    const QString depois = calcula(false);
+    EXPECT_EQ(depois, calcula(true));
+    EXPECT_EQ(depois == antes, !m.confirma);
+  }
+}

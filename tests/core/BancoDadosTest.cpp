@@ -1,0 +1,125 @@
+#include "core/BancoDados.h"
+#include "core/Tabelas.h"
+#include "tests/support/DataModuleFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Which statements count as a change to the quotes or the stocks: the
+// tables whose names merely contain ACAO or COTACAO never do.
+TEST(BancoDados, OnlyWritesToTheQuotesOrTheStocksChangeThem)
+{
+  struct Caso {
+    const char *sql;
+    bool altera;
+  } casos[] = {
+      {"insert into COTACAO (COD_ACAO, DAT_ACAO) values (?, ?)", true},
+      {"update cotacao set VLR_FECHAMENTO = ? where COD_ACAO = ?", true},
+      {"delete from COTACAO where COD_ACAO = ?", true},
+      {"update ACAO set COD_TIPO_MERCADO = ? where COD_ACAO = ?", true},
+      {"\n  insert into \"ACAO\" (COD_ACAO) values (?)", true},
+      {"execute block as begin delete from COTACAO where DAT_ACAO < current_date; end", true},
+      {"insert into T_ACAO_INDICADOR (COD_ACAO) values (?)", false},
+      {"delete from ACAO_DESTAQUE where COD_ACAO = ?", false},
+      {"update ACAO_USUARIO set IDF_PERFIL = ? where COD_ACAO = ?", false},
+      {"insert into CORRIGE_COTACAO (COD_ACAO) values (?)", false},
+      {"delete from T_REL_COTACAO", false},
+      {"select a.COD_ACAO from COTACAO a, ACAO b where a.COD_ACAO = b.COD_ACAO", false},
+      {"  SELECT count(*) from ACAO", false},
+      {"with x as (select COD_ACAO from COTACAO) select * from x", false},
+  };
+  for (const Caso &c : casos)
+    EXPECT_EQ(TConexao::AlteraCotacoes(QString::fromLatin1(c.sql)), c.altera) << c.sql;
+}
+
+class BancoDadosLocal : public DataModuleTest {
+protected:
+  void SetUp() override
+  {
+    DataModuleTest::SetUp();
+    if (HasFatalFailure())
+      return;
+    restauraBancoLocal();
+    conecta();
+    executaLocal({QStringLiteral("insert into ACAO (COD_ACAO, DES_ACAO, COD_TIPO_MERCADO) values ('AAAA3', 'A', '010')"),
+                  QStringLiteral("insert into ACAO (COD_ACAO, DES_ACAO, COD_TIPO_MERCADO) values ('BBBB3', 'B', '010')"),
+                  QStringLiteral("insert into ACAO (COD_ACAO, DES_ACAO, COD_TIPO_MERCADO) values ('CCCC3', 'C', '010')")});
+  }
+  void executa(const QString &sql)
+  {
+    TQuery &q = m_dtm->ibqeryAuxiliar2;
+    q.SqlClear();
+    q.SqlAdd(sql);
+    q.ExecSQL();
+  }
+};
+
+// The generation moves with every write to the quotes and every transaction
+// end after one; a write stays pending, and nothing read may be kept, until
+// its transaction ends.
+TEST_F(BancoDadosLocal, TheQuotesGenerationFollowsWritesCommitsAndRollbacks)
+{
+  TTransacao &t = m_dtm->ibtransAcoes;
+  t.Commit();
+  quint64 g = TConexao::GeracaoCotacoes();
+  auto mudou = [&g] {
+    const quint64 agora = TConexao::GeracaoCotacoes();
+    const bool m = agora != g;
+    g = agora;
+    return m;
+  };
+
+  executa(QStringLiteral("insert into T_ACAO_INDICADOR (COD_ACAO) values ('AAAA3')"));
+  executa(QStringLiteral("select count(*) from COTACAO"));
+  EXPECT_FALSE(mudou());
+  t.Commit();
+  EXPECT_FALSE(mudou()) << "a commit with no change to the quotes";
+
+  executa(QStringLiteral("insert into COTACAO (COD_ACAO, DAT_ACAO, VLR_FECHAMENTO) values ('AAAA3', '2024-03-13', 1)"));
+  EXPECT_TRUE(mudou());
+  EXPECT_TRUE(TConexao::CotacoesPendentes());
+  t.CommitRetaining();
+  EXPECT_TRUE(mudou());
+  EXPECT_FALSE(TConexao::CotacoesPendentes());
+
+  executa(QStringLiteral("update ACAO set DES_ACAO = 'X' where COD_ACAO = 'AAAA3'"));
+  EXPECT_TRUE(mudou());
+  t.Rollback();
+  EXPECT_TRUE(mudou());
+  EXPECT_FALSE(TConexao::CotacoesPendentes());
+
+  m_dtm->ibdtbAcoes.Close();
+  EXPECT_TRUE(mudou()) << "a closed connection may come back on another file";
+  m_dtm->ibdtbAcoes.Open();
+  EXPECT_TRUE(mudou());
+}
+
+// A one-way query reads every row once; what needs to go back or count the
+// rows refuses clearly.
+TEST_F(BancoDadosLocal, AOneWayQueryReadsForwardAndRefusesToGoBack)
+{
+  TQuery q(m_dtm->ibdtbAcoes, QStringLiteral("ibqeryTeste"));
+  q.SetUnidirecional(true);
+  q.SqlAdd(QStringLiteral("select COD_ACAO from ACAO order by COD_ACAO"));
+  q.Open();
+  q.First();  // already there
+  QStringList lidas;
+  for (; !q.Eof(); q.Next())
+    lidas << q.Fields(0).AsString();
+  EXPECT_EQ(lidas.join(QLatin1Char(',')), QStringLiteral("AAAA3,BBBB3,CCCC3"));
+  EXPECT_THROW(q.First(), EDatabaseError);
+  EXPECT_THROW(q.Last(), EDatabaseError);
+  EXPECT_THROW(q.MoveTo(1), EDatabaseError);
+  EXPECT_THROW(q.RecordCount(), EDatabaseError);
+
+  q.SetUnidirecional(false);
+  q.Open();
+  EXPECT_EQ(q.RecordCount(), 3);
+  q.Last();
+  EXPECT_EQ(q.Fields(0).AsString(), QStringLiteral("CCCC3"));
+  q.First();
+  EXPECT_EQ(q.Fields(0).AsString(), QStringLiteral("AAAA3"));
+}
+
+}  // namespace
