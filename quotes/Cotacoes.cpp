@@ -266,6 +266,14 @@ TfrmCotacoes::TfrmCotacoes()
   tmrMontaPalavra->setObjectName(QStringLiteral("tmrMontaPalavra"));
   tmrMontaPalavra->setSingleShot(true);
 
+  // How long each hint stays up while the pointer is over its control.
+  for (QWidget *w : {static_cast<QWidget *>(medtData), static_cast<QWidget *>(btnDataCima),
+                     static_cast<QWidget *>(btnDataBaixo), static_cast<QWidget *>(btnUltima),
+                     static_cast<QWidget *>(btnNroCotacoesCima), static_cast<QWidget *>(btnNroCotacoesBaixo)})
+    w->setToolTipDuration(2500);
+  medtNroCotacoes->setToolTipDuration(5000);
+  medtDatNroCotacoes->setToolTipDuration(5000);
+
   // Events.
   for (QObject *o : {static_cast<QObject *>(medtData), static_cast<QObject *>(medtNroCotacoes),
                      static_cast<QObject *>(medtDatNroCotacoes), static_cast<QObject *>(cboxDesSetor),
@@ -278,9 +286,12 @@ TfrmCotacoes::TfrmCotacoes()
   connect(btnNroCotacoesCima, &QToolButton::clicked, this, &TfrmCotacoes::btnNroCotacoesCimaClick);
   connect(btnNroCotacoesBaixo, &QToolButton::clicked, this, &TfrmCotacoes::btnNroCotacoesBaixoClick);
   connect(pgctrlCotacoes, &QTabBar::currentChanged, this, &TfrmCotacoes::pgctrlCotacoesChange);
+  // The combo reports an arrow key's change as a choice too: the click comes
+  // first, while a key's flag still holds it back, and only then the choice
+  // clears the flag, so that the arrows browse and Enter applies.
   connect(cboxDesSetor, &QComboBox::activated, this, [this] {
-    cboxDesSetorSelect();
     cboxDesSetorClick();
+    cboxDesSetorSelect();
   });
   connect(cboxDesSetor, &QComboBox::currentIndexChanged, this, &TfrmCotacoes::cboxDesSetorClick);
   connect(sbtnFiltrosAcoes, &QToolButton::clicked, this, &TfrmCotacoes::sbtnFiltrosAcoesClick);
@@ -305,10 +316,12 @@ TfrmCotacoes::TfrmCotacoes()
 
 void TfrmCotacoes::FormCreate()
 {
-  for (const char *aba : {"Todas", "Minha Carteira   ", "  Destaques  ", "Carteiras ", "Setores"})
-    pgctrlCotacoes->addTab(QString::fromUtf8(aba));
   {
+    // The first tab added becomes the current one: no tab change (and no
+    // computation) before the screen is shown.
     const QSignalBlocker bloqueio(pgctrlCotacoes);
+    for (const char *aba : {"Todas", "Minha Carteira   ", "  Destaques  ", "Carteiras ", "Setores"})
+      pgctrlCotacoes->addTab(QString::fromUtf8(aba));
     pgctrlCotacoes->setCurrentIndex(AbaTodas);
   }
   g_nro_aba_cotacoes = AbaTodas;
@@ -1294,19 +1307,24 @@ void TfrmCotacoes::atualizaBusca()
 
 // ------------------------------------------------------- the popup menu
 
-bool TfrmCotacoes::stgrCotacoesContextPopup(int linha, const QPoint &posicaoGlobal)
+bool TfrmCotacoes::stgrCotacoesContextPopup(int linha, const QPoint &posicaoGlobal, int coluna)
 {
   g_cod_acao_clicada = grade->Codigo(linha).trimmed();
   if (g_cod_acao_clicada.isEmpty())
     return false;
   CopiaAreaTransferencia(g_cod_acao_clicada);
-  selecionaCelula(linha, IndiceColuna(ColunaCotacoes::Acao), false);
+  selecionaCelula(linha, coluna, false);
   QMenu menu(this);
   menu.setObjectName(QStringLiteral("ppupCotacoes"));
-  MontaMenuCotacoes(menu, g_cod_acao_clicada, g_nro_aba_cotacoes,
-                    [this](ItemMenuCotacoes item, const QString &cod) { aposItemMenu(static_cast<int>(item), cod); });
+  ppupCotacoesPopup(menu);
   menu.exec(posicaoGlobal);
   return true;
+}
+
+void TfrmCotacoes::ppupCotacoesPopup(QMenu &menu)
+{
+  MontaMenuCotacoes(menu, g_cod_acao_clicada, g_nro_aba_cotacoes,
+                    [this](ItemMenuCotacoes item, const QString &cod) { aposItemMenu(static_cast<int>(item), cod); });
 }
 
 void TfrmCotacoes::aposItemMenu(int item, const QString &cod_acao)
@@ -1428,7 +1446,7 @@ bool TfrmCotacoes::eventFilter(QObject *objeto, QEvent *evento)
       auto *c = static_cast<QContextMenuEvent *>(evento);
       const QModelIndex i = stgrCotacoes->indexAt(c->pos());
       if (i.isValid())
-        stgrCotacoesContextPopup(i.row(), c->globalPos());
+        stgrCotacoesContextPopup(i.row(), c->globalPos(), i.column());
       return true;
     }
     if (tipo == QEvent::Enter) {

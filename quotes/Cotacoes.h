@@ -19,6 +19,7 @@ class QComboBox;
 class QContextMenuEvent;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class QStatusBar;
 class QTabBar;
@@ -106,9 +107,12 @@ public:
   void stgrCotacoesDblClick(int coluna, int linha);
   void stgrCotacoesKeyUp(int tecla);
   void tmrMontaPalavraTimer();
-  // Opens the popup menu for the stock of the row; false (no menu) on a row
-  // without a code.
-  bool stgrCotacoesContextPopup(int linha, const QPoint &posicaoGlobal);
+  // Opens the popup menu for the stock of the cell's row, which becomes the
+  // current cell; false (no menu) on a row without a code.
+  bool stgrCotacoesContextPopup(int linha, const QPoint &posicaoGlobal, int coluna = 1);
+  // Fills the popup menu for g_cod_acao_clicada on the current tab; its
+  // own-list items edit the grid afterwards as the exclusions require.
+  void ppupCotacoesPopup(QMenu &menu);
 
   // Routines of the fields and the grid.
   void MontaComboSetores();

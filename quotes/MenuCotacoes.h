@@ -63,8 +63,9 @@ struct t_itelin {
 std::vector<t_itelin> ObtemItensLinksAcao(const QString &cod_acao);
 
 // Opens a link address in the browser. Only http and https addresses are
-// opened; anything else (file:, javascript:, ftp:, no scheme) gets the error
-// "Endereço inválido: ..." and nothing opens. False when nothing opened.
+// opened; anything else (file:, javascript:, ftp:, no scheme) gets an error
+// naming the address and asking for its correction in the links register,
+// and nothing opens. False when nothing opened.
 bool AbreLinkAcao(const QString &endereco);
 
 // --------------------------------------------------------- the own list

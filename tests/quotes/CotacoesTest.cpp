@@ -3,6 +3,7 @@
 #include "core/Global_DB.h"
 #include "core/Mensagem.h"
 #include "core/MenuPrincipal.h"
+#include "core/ServicosCotacoes.h"
 #include "core/Telas.h"
 #include "core/Tabelas.h"
 #include "platform/Clock.h"
@@ -21,6 +22,9 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTableView>
@@ -28,20 +32,13 @@
 #include <QTimer>
 #include <QWindow>
 #include <gtest/gtest.h>
+// Input queued the way the window system queues it: only this kind of input
+// is what a long run must leave waiting (posted and sent events are the
+// program's own).
+#include <qpa/qwindowsysteminterface.h>
 
 #include <memory>
 
-// Input queued the way the window system queues it (Qt's platform interface
-// has no public header; the symbol is exported by Qt GUI). Only this kind of
-// input is what a long run must leave waiting: posted and sent events are the
-// program's own.
-class QWindowSystemInterface {
-public:
-  struct AsynchronousDelivery;
-  template <typename Delivery>
-  static bool handleKeyEvent(QWindow *window, QEvent::Type tipo, int tecla, Qt::KeyboardModifiers modificadores,
-                             const QString &texto, bool repeticao, ushort contagem);
-};
 
 namespace cotacoes_teste {
 TDateTime dia(int d);
@@ -186,7 +183,9 @@ void insereCotacoesGeradas(int acoes, int dias, quint64 semente)
   inclusao.Inicia();
   for (const QByteArray &l : g.linhas())
     if (LeLinhaCotahist(l) && !g_cothis.cod_acao.isEmpty())
-      inclusao.Inclui(g_cothis);
+      ASSERT_TRUE(inclusao.Inclui(g_cothis));
+  // The quotes still waiting for their block.
+  ASSERT_TRUE(inclusao.Conclui());
   dtmTabelas->ibtransAcoes.Commit();
 }
 
@@ -231,6 +230,8 @@ TEST_F(CotacoesTela, OpeningComputesOnlyWhenTheSignalsSaySo)
 {
   preparaMercadoPequeno();
   TfrmCotacoes &t = abre();
+  // Creating the screen computes nothing: only its first showing does.
+  EXPECT_EQ(m_dialogos->texts().join(QLatin1Char('|')), QString());
   EXPECT_EQ(codigos().join(QLatin1Char(' ')), QStringLiteral("AAAA3 BBBB4 CCCC3 DDDD11"));
   EXPECT_EQ(t.medtData->text(), QStringLiteral("13/03/2024"));
   EXPECT_EQ(t.medtNroCotacoes->text(), QStringLiteral("5"));
@@ -507,6 +508,13 @@ TEST_F(CotacoesTela, TabsListTheirStocksAndTheSectorComboFollowsTheRow)
   EXPECT_EQ(codigos().join(QLatin1Char(' ')), QStringLiteral("AAAA3 BBBB4"));
   t.cboxDesSetorKeyDown(Qt::Key_Return);
   EXPECT_EQ(codigos().join(QLatin1Char(' ')), QStringLiteral("DDDD11"));
+  // Real keys: the arrows browse the sectors without computing; Enter applies.
+  QTest::keyClick(t.cboxDesSetor, Qt::Key_Up);
+  EXPECT_EQ(t.cboxDesSetor->currentText(), QStringLiteral("BANCOS"));
+  EXPECT_EQ(codigos().join(QLatin1Char(' ')), QStringLiteral("DDDD11"));
+  QTest::keyClick(t.cboxDesSetor, Qt::Key_Return);
+  EXPECT_EQ(codigos().join(QLatin1Char(' ')), QStringLiteral("AAAA3 BBBB4"));
+  EXPECT_EQ(g_des_setor, QStringLiteral("BANCOS"));
 
   t.pgctrlCotacoes->setCurrentIndex(AbaMinhaCarteira);
   EXPECT_FALSE(t.cboxDesSetor->isEnabled());
@@ -564,6 +572,137 @@ TEST_F(CotacoesTela, MenuActionOpensTheScreenAfterTheQuoteGuard)
   EXPECT_EQ(m_dialogos->modalsRun(), 2);
   LiberaTelas();
   Clock::libera();
+}
+
+// The quote guard says no: the download comes instead and the screen stays
+// closed; "Ignorar" on late quotes opens the screen all the same.
+TEST_F(CotacoesTela, MenuActionRefusedByTheQuoteGuardGoesToTheDownload)
+{
+  preparaMercadoPequeno();
+  RegistraCotacoes();
+  QStringList servicos;
+  ServicosCotacoes s;
+  s.SemArquivoCotahist = [] { return true; };
+  s.TemCotacao = [&] {
+    servicos << QStringLiteral("TemCotacao");
+    return true;
+  };
+  s.DownloadCotacoes = [&] {
+    servicos << QStringLiteral("DownloadCotacoes");
+    return true;
+  };
+  s.ExecutaAbrirImporta = [&](const QString &modo) {
+    servicos << QStringLiteral("ExecutaAbrirImporta ") + modo;
+    return true;
+  };
+  RegistraServicosCotacoes(s);
+  // The latest quote is of Friday 15/03; on Thursday 21/03 it is late.
+  Clock::fixa(QDateTime(QDate(2024, 3, 21), QTime(18, 0)));
+  DefineLarguraTelaCotacoes(1100);
+  TfrmMenuPrincipal menu;
+
+  const QString atrasadas = QStringLiteral("Efetue o download e a importação das cotações. Última importação: 15/03/2024.");
+  const QString download = QStringLiteral("TemCotacao DownloadCotacoes ExecutaAbrirImporta I");
+  const struct {
+    const char *nome;
+    bool semCotacoes;
+    const char *botao;  // the guard's box: the button pressed; empty when none is shown
+    QString mensagens;
+    bool telaMostrada;
+    QString servicos;
+  } casos[] = {
+      {"late, OK", false, "OK", atrasadas, false, download},
+      {"late, Ignorar", false, "Ignorar", atrasadas, true, QString()},
+      {"no quote at all", true, "", QStringLiteral("Nenhuma cotação encontrada."), false, download},
+  };
+  for (const auto &c : casos) {
+    SCOPED_TRACE(c.nome);
+    if (c.semCotacoes) {
+      executa({QStringLiteral("delete from COTACAO")});
+      g_dat_cot_maxima = 0;
+    }
+    m_dialogos->clear();
+    servicos.clear();
+    QStringList mensagens;
+    bool telaMostrada = false;
+    const auto responde = [&](QDialog &d) {
+      if (auto *caixa = qobject_cast<QMessageBox *>(&d)) {
+        mensagens << caixa->text();
+        for (QAbstractButton *b : caixa->buttons())
+          if (b->text() == QLatin1String(c.botao))
+            b->click();
+        return caixa->result();
+      }
+      if (auto *tela = qobject_cast<TfrmCotacoes *>(&d)) {
+        telaMostrada = true;
+        tela->show();
+        tela->hide();
+      }
+      return int(QDialog::Rejected);
+    };
+    // The guard's box, then the screen when it opens.
+    if (c.botao[0])
+      m_dialogos->onModal(responde);
+    if (c.telaMostrada)
+      m_dialogos->onModal(responde);
+    menu.miteCotacoes->trigger();
+    mensagens << m_dialogos->texts();
+    EXPECT_EQ(mensagens.join(QLatin1Char('|')), c.mensagens);
+    EXPECT_EQ(telaMostrada, c.telaMostrada);
+    EXPECT_EQ(servicos.join(QLatin1Char(' ')), c.servicos);
+  }
+  LiberaTelas();
+  Clock::libera();
+}
+
+// The popup's exclusions on the own-list tab: the stock leaves ACAO_USUARIO
+// with its bold mark, its row leaves the grid, the row above becomes the
+// current one; the last exclusion leaves the blank grid.
+TEST_F(CotacoesTela, PopupExclusionsTakeTheRowOutOfTheOwnList)
+{
+  preparaMercadoPequeno();
+  TfrmCotacoes &t = abre();
+  t.pgctrlCotacoes->setCurrentIndex(AbaMinhaCarteira);
+  ASSERT_EQ(codigos().join(QLatin1Char(' ')), QStringLiteral("AAAA3 EEEE3"));
+  t.stgrCotacoesDblClick(5, 1);
+  ASSERT_EQ(g_lis_acoes_negrito, QStringList{QStringLiteral("EEEE3")});
+
+  const struct {
+    int linha;  // the row right-clicked
+    const char *lista;
+    const char *atual;  // the current row's code afterwards
+    int qtd;            // stocks left
+  } casos[] = {
+      {1, "AAAA3", "AAAA3", 1},
+      {0, "", "", 0},
+  };
+  for (const auto &c : casos) {
+    SCOPED_TRACE(c.linha);
+    const QString codigo = t.grade->Codigo(c.linha);
+    QMenu menu;
+    // What the right click does before the menu opens.
+    g_cod_acao_clicada = codigo;
+    t.stgrCotacoes->setCurrentIndex(t.grade->index(c.linha, 3));
+    t.ppupCotacoesPopup(menu);
+    QAction *excluir = menu.findChild<QAction *>(QStringLiteral("miteExcluirCarteira"));
+    ASSERT_NE(excluir, nullptr);
+    EXPECT_EQ(excluir->text(), QStringLiteral("&Excluir \"") + codigo + QStringLiteral("\" de Minha Carteira"));
+    EXPECT_TRUE(excluir->isVisible());
+    excluir->trigger();
+    EXPECT_EQ(codigos().join(QLatin1Char(' ')), QLatin1String(c.lista));
+    EXPECT_EQ(consulta(QStringLiteral("select COD_ACAO from ACAO_USUARIO where IDF_PERFIL = 1 and"
+                                      " COD_ACAO in ('AAAA3', 'EEEE3') order by COD_ACAO")),
+              QLatin1String(c.lista));
+    EXPECT_EQ(t.grade->rowCount(), g_nro_min_linhas - 1);
+    EXPECT_EQ(t.grade->Codigo(t.stgrCotacoes->currentIndex().row()), QLatin1String(c.atual));
+    EXPECT_EQ(g_cod_acao_busca, QLatin1String(c.atual));
+    QString status;
+    ObtemMsgRegistros(c.qtd, QStringLiteral("S"), status);
+    EXPECT_EQ(t.sbarCotacoes->currentMessage(), status);
+  }
+  EXPECT_TRUE(g_lis_acoes_negrito.isEmpty());
+  EXPECT_EQ(consulta(QStringLiteral("select COD_ACAO from ACAO_NEGRITO")), QString());
+  EXPECT_EQ(t.lblQtdAcoesAlt->text(), QStringLiteral("0 (0%)"));
 }
 
 // A thousand stocks at N = 250: keyboard input that arrives during the run
