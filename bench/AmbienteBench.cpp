@@ -2,11 +2,15 @@
 
 #include "core/Global.h"
 #include "core/Tabelas.h"
+#include "platform/Exception.h"
 #include "platform/ProgramEnd.h"
 #include "platform/Settings.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+
+#include <cstdio>
 
 TAmbienteBench::TAmbienteBench(const QString &pasta, const QString &prefixo) : m_pasta(pasta)
 {
@@ -29,4 +33,24 @@ TAmbienteBench::TAmbienteBench(const QString &pasta, const QString &prefixo) : m
   PreparaAmbienteFirebird();
   ProgramEnd::setHandler([](int codigo) { throw ProgramEnd::Encerrado(codigo); });
   TdtmTabelas::s_driverRemoto = QStringLiteral("QVELBROOK_SEM_CENTRAL");
+}
+
+int ExecutaProgramaBench(int argc, char **argv, const char *nome,
+                         const std::function<int(const QCoreApplication &)> &corpo)
+{
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  try {
+    return corpo(app);
+  } catch (const Falha &e) {
+    std::fprintf(stderr, "%s: %s\n", nome, e.what());
+  } catch (const Exception &e) {
+    std::fprintf(stderr, "%s: %s\n", nome, qPrintable(e.Message()));
+  } catch (const ProgramEnd::Encerrado &) {
+    std::fprintf(stderr, "%s: o programa seria encerrado\n", nome);
+  } catch (const std::exception &e) {
+    std::fprintf(stderr, "%s: %s\n", nome, e.what());
+  }
+  return 1;
 }

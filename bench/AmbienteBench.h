@@ -5,9 +5,11 @@
 // read), the program's end as an exception, and a central driver that does
 // not exist, so that anything reaching for the central database fails.
 
+#include <QCoreApplication>
 #include <QString>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 
@@ -26,3 +28,9 @@ private:
   std::unique_ptr<QTemporaryDir> m_temporaria;
   QString m_pasta;
 };
+
+// A benchmark program's whole main: the offscreen platform unless another
+// is asked for, the application, and any failure printed under the
+// program's name with exit code 1.
+int ExecutaProgramaBench(int argc, char **argv, const char *nome,
+                         const std::function<int(const QCoreApplication &)> &corpo);

@@ -819,19 +819,6 @@ int executa(const Opcoes &o)
 
 int main(int argc, char **argv)
 {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  try {
-    return executa(leOpcoes(app));
-  } catch (const Falha &e) {
-    std::fprintf(stderr, "bench_importacao: %s\n", e.what());
-  } catch (const Exception &e) {
-    std::fprintf(stderr, "bench_importacao: %s\n", qPrintable(e.Message()));
-  } catch (const ProgramEnd::Encerrado &) {
-    std::fprintf(stderr, "bench_importacao: o programa seria encerrado\n");
-  } catch (const std::exception &e) {
-    std::fprintf(stderr, "bench_importacao: %s\n", e.what());
-  }
-  return 1;
+  return ExecutaProgramaBench(argc, argv, "bench_importacao",
+                              [](const QCoreApplication &app) { return executa(leOpcoes(app)); });
 }

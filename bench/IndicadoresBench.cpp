@@ -1478,19 +1478,6 @@ Opcoes leOpcoes(const QCoreApplication &app)
 
 int main(int argc, char **argv)
 {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  try {
-    return executaBench(leOpcoes(app));
-  } catch (const Falha &e) {
-    std::fprintf(stderr, "bench_indicadores: %s\n", e.what());
-  } catch (const Exception &e) {
-    std::fprintf(stderr, "bench_indicadores: %s\n", qPrintable(e.Message()));
-  } catch (const ProgramEnd::Encerrado &) {
-    std::fprintf(stderr, "bench_indicadores: o programa seria encerrado\n");
-  } catch (const std::exception &e) {
-    std::fprintf(stderr, "bench_indicadores: %s\n", e.what());
-  }
-  return 1;
+  return ExecutaProgramaBench(argc, argv, "bench_indicadores",
+                              [](const QCoreApplication &app) { return executaBench(leOpcoes(app)); });
 }
