@@ -653,24 +653,30 @@ void TfrmCotacoes::encurtaNroCotacoes()
 
 // --------------------------------------------------------- date field
 
-void TfrmCotacoes::medtDataClick()
+// A date field's click: the picker in `modo` from the field's date (else
+// `padrao`); a new day is applied as if typed and left with Enter.
+void TfrmCotacoes::escolheDataCampo(QLineEdit *e, const QString &modo, TDateTime padrao, void (TfrmCotacoes::*saida)())
 {
   TDateTime d = 0;
-  if (!leData(medtData->text(), d))
-    d = g_dat_acao;
-  if (AbreCalendario(QStringLiteral("DC"), 0, d)) {
+  if (!leData(e->text(), d))
+    d = padrao;
+  if (AbreCalendario(modo, 0, d)) {
     if (g_dat_calendario != d) {
-      medtData->setText(DateToStr(g_dat_calendario));
-      medtData->end(false);
-      // As if the user had typed the date and pressed Enter.
+      e->setText(DateToStr(g_dat_calendario));
+      e->end(false);
       medtDataKeyPress(Qt::Key_Return);
-      medtDataExit();
+      (this->*saida)();
     } else {
       stgrCotacoes->setFocus();
     }
   } else {
-    medtData->selectAll();
+    e->selectAll();
   }
+}
+
+void TfrmCotacoes::medtDataClick()
+{
+  escolheDataCampo(medtData, QStringLiteral("DC"), g_dat_acao, &TfrmCotacoes::medtDataExit);
 }
 
 void TfrmCotacoes::medtDataDblClick() { corFonte(medtData, Qt::black); }
@@ -777,21 +783,8 @@ void TfrmCotacoes::aplicaData(TDateTime d)
 
 void TfrmCotacoes::medtDatNroCotacoesClick()
 {
-  TDateTime d = 0;
-  if (!leData(medtDatNroCotacoes->text(), d))
-    d = g_dat_nro_cotacoes;
-  if (AbreCalendario(QStringLiteral("CC"), 0, d)) {
-    if (g_dat_calendario != d) {
-      medtDatNroCotacoes->setText(DateToStr(g_dat_calendario));
-      medtDatNroCotacoes->end(false);
-      medtDataKeyPress(Qt::Key_Return);
-      medtDatNroCotacoesExit();
-    } else {
-      stgrCotacoes->setFocus();
-    }
-  } else {
-    medtDatNroCotacoes->selectAll();
-  }
+  escolheDataCampo(medtDatNroCotacoes, QStringLiteral("CC"), g_dat_nro_cotacoes,
+                   &TfrmCotacoes::medtDatNroCotacoesExit);
 }
 
 void TfrmCotacoes::medtDatNroCotacoesEnter()

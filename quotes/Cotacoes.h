@@ -149,6 +149,7 @@ private:
   void mostraStatus();
   void devolveFoco(QLineEdit *campo);
   bool leDataEditada(QLineEdit *e, const QString &campo, TDateTime minimo, TDateTime maximo, TDateTime &d);
+  void escolheDataCampo(QLineEdit *e, const QString &modo, TDateTime padrao, void (TfrmCotacoes::*saida)());
   void aposItemMenu(int item, const QString &cod_acao);
 
   bool m_largo = false;
