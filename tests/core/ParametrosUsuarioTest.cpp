@@ -15,7 +15,7 @@ protected:
     restauraBancoLocal();
     conecta();
     // User 1 with two profiles, user 2 with one.
-    executa({
+    executaLocal({
         QStringLiteral("insert into PARAMETRO_USUARIO (IDF_USUARIO, IDF_PERFIL, COD_MERCADO, NRO_DIAS_INDICES,"
                        " NRO_DIAS_COTACOES, NRO_ACOES_NOVAS, IDC_ACAO_LISTA_NEGRA, IDC_ACAO_ESTAVEL,"
                        " VLR_ZOOM_GRAFICOS, IDC_ZOOM_GRAFICOS, VLR_NEGRITO_VAR, VLR_NEGRITO_VAR_N, VLR_NEGRITO_IL,"
@@ -32,33 +32,7 @@ protected:
     g_idf_perfil = 1;
   }
 
-  void executa(const QStringList &comandos)
-  {
-    TQuery &q = m_dtm->ibqeryAuxiliar2;
-    for (const QString &sql : comandos) {
-      q.SqlClear();
-      q.SqlAdd(sql);
-      q.ExecSQL();
-    }
-    m_dtm->ibtransAcoes.Commit();
-  }
-  QString consulta(const QString &sql)
-  {
-    TQuery &q = m_dtm->ibqeryAuxiliar2;
-    q.SqlClear();
-    q.SqlAdd(sql);
-    q.Open();
-    QStringList linhas;
-    for (; !q.Eof(); q.Next()) {
-      QStringList campos;
-      for (int i = 0; i < q.FieldCount(); ++i)
-        campos << q.Fields(i).AsString();
-      linhas << campos.join(QLatin1Char('|'));
-    }
-    q.Close();
-    return linhas.join(QLatin1Char(';'));
-  }
-  QString janelas() { return consulta(QStringLiteral("select NRO_DIAS_INDICES from PARAMETRO_USUARIO order by IDF_PERFIL")); }
+  QString janelas() { return consultaLocal(QStringLiteral("select NRO_DIAS_INDICES from PARAMETRO_USUARIO order by IDF_PERFIL")); }
 };
 
 TEST_F(ParametrosUsuario, LoadsTheProfilesRowIntoTheGlobalParameters)
@@ -96,7 +70,7 @@ TEST_F(ParametrosUsuario, AHistoryShorterThanThirtyDaysIsLoadedAsThirty)
   const Caso casos[] = {{0, 0}, {1, 30}, {29, 30}, {30, 30}, {31, 31}};
   for (const Caso &c : casos) {
     SCOPED_TRACE(c.armazenado);
-    executa({QStringLiteral("update PARAMETRO_USUARIO set NRO_DIAS_COTACOES = %1 where IDF_PERFIL = 1").arg(c.armazenado)});
+    executaLocal({QStringLiteral("update PARAMETRO_USUARIO set NRO_DIAS_COTACOES = %1 where IDF_PERFIL = 1").arg(c.armazenado)});
     CarregaParametrosUsuario();
     EXPECT_EQ(g_parame.nro_dias_cotacoes, c.carregado);
   }
@@ -174,16 +148,16 @@ TEST_F(ParametrosUsuario, TheZoomFollowsTheScreenOnceAndThenOnlyTheUser)
   };
   for (const Caso &c : casos) {
     SCOPED_TRACE(c.idc ? c.idc : "null");
-    executa({QStringLiteral("update PARAMETRO_USUARIO set IDC_ZOOM_GRAFICOS = %1, VLR_ZOOM_GRAFICOS = %2"
+    executaLocal({QStringLiteral("update PARAMETRO_USUARIO set IDC_ZOOM_GRAFICOS = %1, VLR_ZOOM_GRAFICOS = %2"
                             " where IDF_PERFIL = 1")
                  .arg(c.idc ? QStringLiteral("'%1'").arg(QLatin1String(c.idc)) : QStringLiteral("null"))
                  .arg(c.vlr)});
     AtualizaZoomGraficos();
-    EXPECT_EQ(consulta(QStringLiteral("select VLR_ZOOM_GRAFICOS, IDC_ZOOM_GRAFICOS from PARAMETRO_USUARIO"
+    EXPECT_EQ(consultaLocal(QStringLiteral("select VLR_ZOOM_GRAFICOS, IDC_ZOOM_GRAFICOS from PARAMETRO_USUARIO"
                                       " where IDF_PERFIL = 1")),
               c.depois);
   }
-  EXPECT_EQ(consulta(QStringLiteral("select VLR_ZOOM_GRAFICOS, IDC_ZOOM_GRAFICOS from PARAMETRO_USUARIO"
+  EXPECT_EQ(consultaLocal(QStringLiteral("select VLR_ZOOM_GRAFICOS, IDC_ZOOM_GRAFICOS from PARAMETRO_USUARIO"
                                     " where IDF_PERFIL = 2")),
             QStringLiteral("|"));
 }
@@ -191,7 +165,7 @@ TEST_F(ParametrosUsuario, TheZoomFollowsTheScreenOnceAndThenOnlyTheUser)
 TEST_F(ParametrosUsuario, ChartLinksOfTheOtherMarketsAreCopiedToMarketsTwoToFour)
 {
   auto prepara = [this] {
-    executa({
+    executaLocal({
         QStringLiteral("delete from LINK_ACAO"),
         QStringLiteral("insert into LINK_ACAO (DES_LINK_ACAO, IDF_USUARIO, COD_MERCADO, IDT_TIPO, LINK_ACAO, IDC_ATIVO)"
                        " values ('Google', 1, 0, 'G', 'https://g0/', 'S')"),
@@ -231,12 +205,12 @@ TEST_F(ParametrosUsuario, ChartLinksOfTheOtherMarketsAreCopiedToMarketsTwoToFour
   for (const Caso &c : casos) {
     SCOPED_TRACE(c.mercado);
     prepara();
-    const QString antes = consulta(QStringLiteral("select count(*) from LINK_ACAO where COD_MERCADO <> %1").arg(c.mercado));
+    const QString antes = consultaLocal(QStringLiteral("select count(*) from LINK_ACAO where COD_MERCADO <> %1").arg(c.mercado));
     m_dtm->ibtransAcoes.Commit();
     CopiaLinksPadrao(c.mercado);
     EXPECT_FALSE(m_dtm->ibtransAcoes.InTransaction());
-    EXPECT_EQ(consulta(daqui.arg(c.mercado)), c.links);
-    EXPECT_EQ(consulta(QStringLiteral("select count(*) from LINK_ACAO where COD_MERCADO <> %1").arg(c.mercado)), antes);
+    EXPECT_EQ(consultaLocal(daqui.arg(c.mercado)), c.links);
+    EXPECT_EQ(consultaLocal(QStringLiteral("select count(*) from LINK_ACAO where COD_MERCADO <> %1").arg(c.mercado)), antes);
   }
 }
 

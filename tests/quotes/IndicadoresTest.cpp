@@ -73,19 +73,9 @@ protected:
     DataModuleTest::TearDown();
   }
 
-  void executa(const QStringList &comandos)
-  {
-    TQuery &q = m_dtm->ibqeryAuxiliar2;
-    for (const QString &sql : comandos) {
-      q.SqlClear();
-      q.SqlAdd(sql);
-      q.ExecSQL();
-    }
-    m_dtm->ibtransAcoes.Commit();
-  }
   void acao(const QString &codigo, const char *mercado = "010")
   {
-    executa({QStringLiteral("insert into ACAO (COD_ACAO, DES_ACAO, COD_TIPO_MERCADO) values ('%1', '%1', '%2')")
+    executaLocal({QStringLiteral("insert into ACAO (COD_ACAO, DES_ACAO, COD_TIPO_MERCADO) values ('%1', '%1', '%2')")
                  .arg(codigo, QLatin1String(mercado))});
   }
   void cotacoes(const QString &codigo, const std::vector<Linha> &linhas)
@@ -430,7 +420,7 @@ TEST_F(Indicadores, TheStreakCountsOnlyFallsBeforeARiseEndingOnTheQuoteDate)
 TEST_F(Indicadores, AQuoteOnALocalHolidayIsInTheWindowButNeverThePreviousClose)
 {
   // Tuesday 12 is a local holiday on which the exchange traded.
-  executa({QStringLiteral("insert into FERIADO (DAT_FERIADO, DES_FERIADO, IDC_FIXO, IDC_ATIVO)"
+  executaLocal({QStringLiteral("insert into FERIADO (DAT_FERIADO, DES_FERIADO, IDC_FIXO, IDC_ATIVO)"
                           " values ('2024-03-12', 'MUNICIPAL', 'S', 'S')")});
   CarregaFeriados();
   acao(QStringLiteral("FERI3"));
@@ -497,7 +487,7 @@ TEST_F(Indicadores, RunsInMemoryGiveWhatTheStatementsStockByStockGive)
     insercoes << QStringLiteral("insert into FERIADO (DAT_FERIADO, DES_FERIADO, IDC_FIXO, IDC_ATIVO)"
                                 " values ('%1', 'F', 'S', 'S')")
                      .arg(f.toString(Qt::ISODate));
-  executa(insercoes);
+  executaLocal(insercoes);
   CarregaFeriados();
   const QSet<QDate> pregoesEspeciais = {QDate(2023, 6, 8), QDate(2024, 2, 13), QDate(2023, 9, 9)};
 
