@@ -1,7 +1,7 @@
 #include "bench/AmbienteBench.h"
 
-#include "core/Global.h"
-#include "core/Tabelas.h"
+#include "core/base/Global.h"
+#include "core/data/Tabelas.h"
 #include "platform/Exception.h"
 #include "platform/ProgramEnd.h"
 #include "platform/Settings.h"

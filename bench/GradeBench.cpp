@@ -13,19 +13,19 @@
 // Run by hand; never by CI.
 
 #include "bench/AmbienteBench.h"
-#include "core/Currency.h"
-#include "core/DateTime.h"
-#include "core/Global.h"
-#include "core/GlobalRotinas.h"
-#include "core/Mensagem.h"
-#include "core/Tabelas.h"
+#include "core/base/Currency.h"
+#include "core/base/DateTime.h"
+#include "core/base/Global.h"
+#include "core/base/GlobalRotinas.h"
+#include "core/data/Tabelas.h"
+#include "core/widgets/Mensagem.h"
 #include "platform/Dialogs.h"
 #include "platform/ProgramEnd.h"
 #include "platform/Tools.h"
-#include "quotes/Cotacoes.h"
-#include "quotes/CotacoesCalculo.h"
-#include "quotes/GradeCotacoes.h"
-#include "quotes/RegrasGrade.h"
+#include "quotes/engine/CotacoesCalculo.h"
+#include "quotes/screens/Cotacoes.h"
+#include "quotes/screens/GradeCotacoes.h"
+#include "quotes/screens/RegrasGrade.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

@@ -18,14 +18,14 @@
 // Run by hand (it takes minutes and gigabytes); never by CI.
 
 #include "bench/AmbienteBench.h"
-#include "core/Global.h"
-#include "core/Mensagem.h"
-#include "core/Tabelas.h"
+#include "core/base/Global.h"
+#include "core/data/Tabelas.h"
+#include "core/widgets/Mensagem.h"
 #include "platform/ProgramEnd.h"
 #include "platform/Settings.h"
 #include "platform/Tools.h"
-#include "quotes/Importacao.h"
-#include "quotes/InclusaoCotacoes.h"
+#include "quotes/import/Importacao.h"
+#include "quotes/import/InclusaoCotacoes.h"
 #include "tests/support/cotahist/GeradorCotahist.h"
 
 #include <QApplication>

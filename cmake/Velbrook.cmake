@@ -1,9 +1,16 @@
 # velbrook_library(<target> [DEPS <targets>...])
 # One library per folder, built from every source file in that folder. A folder
 # without sources yet gives an interface library, so the levels can be linked
-# before a later change fills them.
+# before a later change fills them. Sources include each other by their path
+# from the top of the tree ("core/data/Tabelas.h").
+#
+# Every velbrook_ target must appear in VELBROOK_NIVEIS (top CMakeLists.txt),
+# and each of its velbrook_ dependencies must sit on a lower level: a lower
+# subsystem, or an earlier folder of its own subsystem. A link upward stops the
+# configuration.
 function(velbrook_library target)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  velbrook_verifica_niveis(${target} ${ARG_DEPS})
   file(GLOB sources CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h
        ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
@@ -16,13 +23,30 @@ function(velbrook_library target)
   endforeach()
   if(has_cpp)
     add_library(${target} STATIC ${sources})
-    target_include_directories(${target} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/..)
+    target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${target} PUBLIC ${ARG_DEPS})
   else()
     add_library(${target} INTERFACE)
-    target_include_directories(${target} INTERFACE ${CMAKE_CURRENT_SOURCE_DIR}/..)
+    target_include_directories(${target} INTERFACE ${PROJECT_SOURCE_DIR})
     target_link_libraries(${target} INTERFACE ${ARG_DEPS})
   endif()
+endfunction()
+
+include(${CMAKE_CURRENT_LIST_DIR}/VerificaNiveis.cmake)
+
+function(velbrook_verifica_niveis target)
+  velbrook_nivel(${target} subsistema nivel posicao)
+  if(subsistema STREQUAL "")
+    message(FATAL_ERROR "${target}: sem nível em VELBROOK_NIVEIS")
+  endif()
+  foreach(dep IN LISTS ARGN)
+    if(dep MATCHES "^velbrook_")
+      velbrook_pode_ligar(${target} ${dep} pode)
+      if(NOT pode)
+        message(FATAL_ERROR "${target} -> ${dep}: ligação para cima ou para o lado (veja VELBROOK_NIVEIS)")
+      endif()
+    endif()
+  endforeach()
 endfunction()
 
 # velbrook_test(<folder> DEPS <targets>...)

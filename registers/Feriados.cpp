@@ -1,10 +1,9 @@
 #include "registers/Feriados.h"
 
-#include "core/Global.h"
-#include "core/Global_DB.h"
-#include "core/Mensagem.h"
-#include "core/Tabelas.h"
-#include "core/Telas.h"
+#include "core/base/Global.h"
+#include "core/data/Global_DB.h"
+#include "core/data/Tabelas.h"
+#include "core/widgets/Mensagem.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 
@@ -244,9 +243,4 @@ void TfrmFeriados::btnOKClick()
     accept();
   else
     Dialogs::Erro(kMoveis);
-}
-
-void RegistraTelasCadastros()
-{
-  RegistraTela(QStringLiteral("TfrmFeriados"), [] { return new TfrmFeriados(); });
 }

@@ -38,6 +38,3 @@ private:
   QList<QStringList> m_carregadas;  // date, name, "SIM"/"NÃO", "SIM"/"NÃO"
   bool m_ativacaoTratada = false;
 };
-
-// Registers the register screens of this level.
-void RegistraTelasCadastros();

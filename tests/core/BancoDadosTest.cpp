@@ -1,5 +1,5 @@
-#include "core/BancoDados.h"
-#include "core/Tabelas.h"
+#include "core/data/BancoDados.h"
+#include "core/data/Tabelas.h"
 #include "tests/support/DataModuleFixture.h"
 
 #include <gtest/gtest.h>

@@ -1,12 +1,13 @@
-#include "core/ConcluiInicializacao.h"
-#include "core/Global.h"
-#include "core/Global_DB.h"
-#include "core/MenuPrincipal.h"
-#include "core/Tabelas.h"
-#include "core/Telas.h"
+#include "core/app/ConcluiInicializacao.h"
+#include "core/app/MenuPrincipal.h"
+#include "core/base/Global.h"
+#include "core/data/Global_DB.h"
+#include "core/data/Tabelas.h"
+#include "core/widgets/Telas.h"
 #include "platform/Clock.h"
 #include "platform/ShellOpen.h"
 #include "tests/support/DataModuleFixture.h"
+#include "tests/support/FalhasRegistro.h"
 
 #include <QDialog>
 #include <QMessageBox>
@@ -28,6 +29,7 @@ protected:
       return;
     Clock::fixa(QDateTime(hojeTeste, QTime(10, 0)));
     ShellOpen::setOpener([this](const QString &what) { m_abertos << what; return true; });
+    RegistraCotacoesSemImportacao();
     restauraBancoLocal();
     conecta();
 

@@ -1,4 +1,4 @@
-#include "core/Currency.h"
+#include "core/base/Currency.h"
 
 #include <gtest/gtest.h>
 

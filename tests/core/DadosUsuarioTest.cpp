@@ -1,7 +1,7 @@
-#include "core/DadosUsuario.h"
-#include "core/Global.h"
-#include "core/Mensagem.h"
-#include "core/Tabelas.h"
+#include "core/base/Global.h"
+#include "core/data/Tabelas.h"
+#include "core/session/DadosUsuario.h"
+#include "core/widgets/Mensagem.h"
 #include "tests/support/DataModuleFixture.h"
 
 #include <functional>

@@ -1,4 +1,4 @@
-#include "core/DateTime.h"
+#include "core/base/DateTime.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/DiasUteis.h"
+#include "core/base/DiasUteis.h"
 #include "platform/Clock.h"
 #include "tests/support/ScriptedDialogs.h"
 

@@ -1,6 +1,6 @@
-#include "core/EsqueciSenha.h"
+#include "core/session/EsqueciSenha.h"
 
-#include "core/Global.h"
+#include "core/base/Global.h"
 #include "tests/support/DataModuleFixture.h"
 
 #include <QApplication>

@@ -1,5 +1,6 @@
-#include "core/Global.h"
-#include "core/Tabelas.h"
+#include "core/base/Global.h"
+#include "core/data/GlobalPesquisa.h"
+#include "core/data/Tabelas.h"
 #include "tests/support/DataModuleFixture.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,6 @@
-#include "core/Global.h"
+#include "core/base/Global.h"
 
+#include "core/widgets/GlobalRotinasTela.h"
 #include "platform/Drives.h"
 #include "platform/Spreadsheet.h"
 #include "tests/platform/FakeSysTree.h"

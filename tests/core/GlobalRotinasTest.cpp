@@ -1,4 +1,4 @@
-#include "core/Global.h"
+#include "core/base/Global.h"
 
 #include "platform/Clock.h"
 #include "tests/support/ScriptedDialogs.h"

@@ -1,7 +1,8 @@
-#include "core/Global.h"
-#include "core/Global_DB.h"
-#include "core/Mensagem.h"
-#include "core/Tabelas.h"
+#include "core/base/Global.h"
+#include "core/data/Global_DB.h"
+#include "core/data/Tabelas.h"
+#include "core/widgets/CombosCotacoes.h"
+#include "core/widgets/Mensagem.h"
 #include "platform/Clock.h"
 #include "tests/support/DataModuleFixture.h"
 

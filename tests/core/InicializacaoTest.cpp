@@ -1,19 +1,19 @@
-#include "core/Abertura.h"
-#include "core/Global.h"
-#include "core/Inicializacao.h"
-#include "core/Mensagem.h"
-#include "core/MenuPrincipal.h"
-#include "core/Telas.h"
-#include "core/EsqueciSenha.h"
-#include "core/NovaSenha.h"
-#include "core/SenhaUsuario.h"
-#include "core/Usuario.h"
+#include "core/app/Inicializacao.h"
+#include "core/app/MenuPrincipal.h"
+#include "core/base/Global.h"
+#include "core/session/EsqueciSenha.h"
+#include "core/session/NovaSenha.h"
+#include "core/session/SenhaUsuario.h"
+#include "core/session/Usuario.h"
+#include "core/widgets/Abertura.h"
+#include "core/widgets/Mensagem.h"
+#include "core/widgets/Telas.h"
 #include "platform/Clock.h"
 #include "platform/Processes.h"
 #include "platform/Settings.h"
 #include "platform/ShellOpen.h"
-#include "registers/Feriados.h"
 #include "tests/support/DataModuleFixture.h"
+#include "tests/support/inicio/InicioFixture.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -30,106 +30,7 @@
 
 namespace {
 
-void salvaTela(QWidget *w, const QString &nome)
-{
-  const QString dir = qEnvironmentVariable("VELBROOK_SCREENSHOT_DIR");
-  if (dir.isEmpty())
-    return;
-  QDir().mkpath(dir);
-  for (int i = 0; i < 10; ++i) {
-    QCoreApplication::processEvents();
-    QTest::qWait(30);
-  }
-  w->grab().save(QDir(dir).filePath(nome + QStringLiteral(".png")));
-  if (QScreen *s = QGuiApplication::primaryScreen())
-    s->grabWindow(0).save(QDir(dir).filePath(nome + QStringLiteral("-tela.png")));
-}
-
-class Inicializacao : public DataModuleTest {
-protected:
-  void SetUp() override
-  {
-    DataModuleTest::SetUp();
-    if (HasFatalFailure())
-      return;
-    ShellOpen::setOpener([this](const QString &what) { m_abertos << what; return true; });
-    RegistraTelasCadastros();
-    // The start-up ends any launcher of this user: let it see none, so that
-    // it never touches the processes of other tests running beside it.
-    Processes::usaRaizProc(m_procVazio.path());
-  }
-  void TearDown() override
-  {
-    TearDownProgramState();
-    ShellOpen::setOpener({});
-    Processes::usaRaizProc(QString());
-    DataModuleTest::TearDown();
-  }
-  // What a program run leaves in memory: its windows and forms.
-  void TearDownProgramState()
-  {
-    ShellOpen::setOpener({});
-    LiberaTelas();
-    delete frmMenuPrincipal;
-    frmMenuPrincipal = nullptr;
-    delete frmAbertura;
-    frmAbertura = nullptr;
-    for (QDialog **f : {reinterpret_cast<QDialog **>(&frmSenhaUsuario), reinterpret_cast<QDialog **>(&frmUsuario),
-                        reinterpret_cast<QDialog **>(&frmNovaSenha), reinterpret_cast<QDialog **>(&frmEsqueciSenha)}) {
-      delete *f;
-      *f = nullptr;
-    }
-    if (m_dtm)
-      m_dtm->FechaConexoes();
-    ShellOpen::setOpener([this](const QString &what) { m_abertos << what; return true; });
-  }
-  // Runs the start-up; the code the program ended with, or -1 when it went on.
-  int inicia()
-  {
-    try {
-      ExecutaInicializacao();
-    } catch (const ProgramEnd::Encerrado &e) {
-      return e.codigo;
-    }
-    return -1;
-  }
-  // Registers "Ana Souza" through the start-up, then leaves the program as
-  // if it had ended, ready to start again.
-  void registraEReinicia()
-  {
-    restauraBancoLocal();
-    m_dialogos->onModal([](QDialog &d) {
-      auto *f = static_cast<TfrmUsuario *>(&d);
-      f->medtCPFUsuario->setText(QStringLiteral("52998224725"));
-      f->editNomUsuario->setText(QStringLiteral("Ana Souza"));
-      f->editEMail->setText(QStringLiteral("ana@exemplo.com.br"));
-      f->medtNroDDD->setText(QStringLiteral("11"));
-      f->medtNroTelefone->setText(QStringLiteral("987654321"));
-      f->editSenha->setText(QStringLiteral("Cotação2025"));
-      f->bbtnIncluiClick();
-      return d.result();
-    });
-    ASSERT_EQ(inicia(), -1);
-    TearDownProgramState();
-    m_dtm = std::make_unique<TdtmTabelas>();
-    dtmTabelas = m_dtm.get();
-    m_dialogos->clear();
-  }
-  qint64 usuariosLocais()
-  {
-    conecta();
-    TQuery &q = m_dtm->ibqeryAuxiliar;
-    q.SqlClear();
-    q.SqlAdd(QStringLiteral("select count(*) as N from USUARIO"));
-    q.Open();
-    const qint64 n = q.FieldByName(QStringLiteral("N")).AsInteger();
-    q.Close();
-    m_dtm->FechaConexoes();
-    return n;
-  }
-  QStringList m_abertos;
-  QTemporaryDir m_procVazio;
-};
+using Inicializacao = InicioTest;
 
 TEST_F(Inicializacao, StartUpFailuresShowTheirMessageAndEndWithoutStoringAnything)
 {
@@ -229,9 +130,9 @@ TEST_F(Inicializacao, FreshInstallationRegistersAndReachesTheMainWindow)
                                 QStringLiteral("A&nálises"), QStringLiteral("Relatórios"), QStringLiteral("A&juda")}));
   EXPECT_FALSE(frmMenuPrincipal->miteZerarSenha->isVisible());  // not the administrator
   EXPECT_TRUE(frmMenuPrincipal->miteSair->isEnabled());
-  salvaTela(frmMenuPrincipal, QStringLiteral("menu-principal"));
+  SalvaTela(frmMenuPrincipal, QStringLiteral("menu-principal"));
   frmMenuPrincipal->miteCadastros->popup(frmMenuPrincipal->mapToGlobal(QPoint(60, 20)));
-  salvaTela(frmMenuPrincipal, QStringLiteral("menu-cadastros"));
+  SalvaTela(frmMenuPrincipal, QStringLiteral("menu-cadastros"));
   frmMenuPrincipal->miteCadastros->hide();
 
   // Closing and answering No keeps the program going and stores nothing.
@@ -256,7 +157,7 @@ TEST_F(Inicializacao, RegistersThenSignsInAfterARestart)
     f->medtNroDDD->setText(QStringLiteral("11"));
     f->medtNroTelefone->setText(QStringLiteral("987654321"));
     f->editSenha->setText(QStringLiteral("Cotação2025"));
-    salvaTela(&d, QStringLiteral("cadastro-usuario"));
+    SalvaTela(&d, QStringLiteral("cadastro-usuario"));
     f->bbtnIncluiClick();
     d.hide();
     return d.result();
@@ -268,7 +169,7 @@ TEST_F(Inicializacao, RegistersThenSignsInAfterARestart)
   EXPECT_EQ(consultaCentral(QStringLiteral("select concat_ws('|', nom_usuario, cod_senha > 0) from usuario "
                                            "where cpf_usuario = '52998224725'")),
             QStringLiteral("Ana Souza|1"));
-  salvaTela(frmMenuPrincipal, QStringLiteral("menu-principal-usuario"));
+  SalvaTela(frmMenuPrincipal, QStringLiteral("menu-principal-usuario"));
 
   // The program ends and starts again: this time the user signs in.
   TearDownProgramState();
@@ -282,7 +183,7 @@ TEST_F(Inicializacao, RegistersThenSignsInAfterARestart)
     EXPECT_EQ(f->cboxCPFUsuario->currentText().remove(QRegularExpression(QStringLiteral("\\D"))),
               QStringLiteral("52998224725"));
     f->editSenha->setText(QStringLiteral("Cotação2025"));
-    salvaTela(&d, QStringLiteral("entrada-usuario"));
+    SalvaTela(&d, QStringLiteral("entrada-usuario"));
     f->btnOKClick();
     d.hide();
     return d.result();
@@ -325,25 +226,6 @@ TEST_F(Inicializacao, UserGoneCentrallyIsRemovedLocallyAndRegistrationOpens)
   EXPECT_EQ(inicia(), 0);
   EXPECT_EQ(vistos, QStringList{QStringLiteral("frmUsuario")});
   EXPECT_EQ(usuariosLocais(), 0);
-}
-
-TEST_F(Inicializacao, MissingYearOfHolidaysOpensTheEditorAndCancelRemovesIt)
-{
-  restauraBancoLocal();
-  const int ano = Clock::hoje().year();
-  executaCentral(QStringLiteral("delete from feriado where year(dat_feriado) >= %1;"
-                                "insert into feriado values ('%2-01-01','CONFRATERNIZAÇÃO UNIVERSAL','S','S'),"
-                                "('%2-02-16','CARNAVAL','N','S');")
-                     .arg(ano).arg(ano - 1));
-  m_dialogos->onModal([](QDialog &d) {
-    EXPECT_EQ(d.objectName(), QStringLiteral("frmFeriados"));
-    EXPECT_TRUE(g_idc_abertura_feriados);
-    return int(QDialog::Rejected);
-  });
-  EXPECT_EQ(inicia(), 0);
-  EXPECT_EQ(consultaCentral(QStringLiteral("select count(*) from feriado where year(dat_feriado) = %1").arg(ano)),
-            QStringLiteral("0"));
-  EXPECT_EQ(consultaCentral(QStringLiteral("select count(*) from feriado")), QStringLiteral("2"));
 }
 
 TEST_F(Inicializacao, MenuAccessIsRecordedExceptForTheAdministrator)

@@ -1,6 +1,6 @@
-#include "core/Global.h"
-#include "core/ItensMenu.h"
-#include "core/Tabelas.h"
+#include "core/base/Global.h"
+#include "core/data/ItensMenu.h"
+#include "core/data/Tabelas.h"
 #include "platform/Clock.h"
 #include "tests/support/DataModuleFixture.h"
 

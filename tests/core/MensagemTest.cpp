@@ -1,5 +1,5 @@
-#include "core/Abertura.h"
-#include "core/Mensagem.h"
+#include "core/widgets/Abertura.h"
+#include "core/widgets/Mensagem.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
-#include "core/Global.h"
-#include "core/Negrito.h"
-#include "core/Tabelas.h"
+#include "core/base/Global.h"
+#include "core/data/Negrito.h"
+#include "core/data/Tabelas.h"
 #include "tests/support/DataModuleFixture.h"
 
 namespace {

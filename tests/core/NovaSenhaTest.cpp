@@ -1,7 +1,7 @@
-#include "core/NovaSenha.h"
+#include "core/session/NovaSenha.h"
 
-#include "core/Global.h"
-#include "core/SenhaUsuario.h"
+#include "core/base/Global.h"
+#include "core/session/SenhaUsuario.h"
 #include "tests/support/DataModuleFixture.h"
 
 #include <QApplication>

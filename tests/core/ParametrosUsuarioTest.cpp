@@ -1,6 +1,6 @@
-#include "core/Global.h"
-#include "core/ParametrosUsuario.h"
-#include "core/Tabelas.h"
+#include "core/base/Global.h"
+#include "core/data/Tabelas.h"
+#include "core/session/ParametrosUsuario.h"
 #include "tests/support/DataModuleFixture.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "core/Processos.h"
+#include "core/base/Processos.h"
 #include "platform/Processes.h"
 #include "tests/support/ScriptedDialogs.h"
 

@@ -1,19 +1,19 @@
-#include "core/SenhaUsuario.h"
+#include "core/session/SenhaUsuario.h"
 #include "platform/Processes.h"
 #include <QTemporaryDir>
 
-#include "core/Abertura.h"
-#include "core/EsqueciSenha.h"
-#include "core/Global.h"
-#include "core/Inicializacao.h"
-#include "core/MenuPrincipal.h"
-#include "core/NovaSenha.h"
-#include "core/Telas.h"
-#include "core/Usuario.h"
+#include "core/app/Inicializacao.h"
+#include "core/app/MenuPrincipal.h"
+#include "core/base/Global.h"
+#include "core/session/EsqueciSenha.h"
+#include "core/session/NovaSenha.h"
+#include "core/session/Usuario.h"
+#include "core/widgets/Abertura.h"
+#include "core/widgets/Telas.h"
 #include "platform/Clock.h"
 #include "platform/ShellOpen.h"
-#include "registers/Feriados.h"
 #include "tests/support/DataModuleFixture.h"
+#include "tests/support/FalhasRegistro.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -601,7 +601,7 @@ protected:
     if (HasFatalFailure())
       return;
     ShellOpen::setOpener([](const QString &) { return true; });
-    RegistraTelasCadastros();
+    RegistraCotacoesSemImportacao();
     // The start-up ends any launcher of this user: let it see none.
     Processes::usaRaizProc(m_procVazio.path());
   }

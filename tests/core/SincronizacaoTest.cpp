@@ -1,10 +1,10 @@
-#include "core/Sincronizacao.h"
+#include "core/sync/Sincronizacao.h"
 
-#include "core/Global.h"
-#include "core/Global_DB.h"
-#include "core/ManutencaoBanco.h"
-#include "core/Tabelas.h"
-#include "core/Telas.h"
+#include "core/base/Global.h"
+#include "core/data/Global_DB.h"
+#include "core/data/ManutencaoBanco.h"
+#include "core/data/Tabelas.h"
+#include "core/widgets/Telas.h"
 #include "platform/Clock.h"
 #include "tests/support/DataModuleFixture.h"
 

@@ -1,5 +1,5 @@
-#include "core/Global.h"
-#include "core/Sobre.h"
+#include "core/base/Global.h"
+#include "core/widgets/Sobre.h"
 #include "platform/FileVersion.h"
 #include "platform/ShellOpen.h"
 #include "tests/support/ScriptedDialogs.h"

@@ -1,5 +1,5 @@
-#include "core/Global.h"
-#include "core/Tabelas.h"
+#include "core/base/Global.h"
+#include "core/data/Tabelas.h"
 #include "platform/Settings.h"
 #include "platform/Tools.h"
 #include "tests/support/DataModuleFixture.h"

@@ -1,8 +1,8 @@
-#include "core/Global.h"
-#include "core/Mensagem.h"
-#include "core/MenuPrincipal.h"
-#include "core/Tabelas.h"
-#include "core/Usuario.h"
+#include "core/app/MenuPrincipal.h"
+#include "core/base/Global.h"
+#include "core/data/Tabelas.h"
+#include "core/session/Usuario.h"
+#include "core/widgets/Mensagem.h"
 #include "tests/support/DataModuleFixture.h"
 
 #include <QCheckBox>

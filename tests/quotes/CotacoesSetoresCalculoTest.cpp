@@ -1,9 +1,9 @@
-#include "quotes/CotacoesSetoresCalculo.h"
+#include "quotes/engine/CotacoesSetoresCalculo.h"
 
-#include "core/BancoDados.h"
-#include "core/Global.h"
-#include "core/Global_DB.h"
-#include "core/Tabelas.h"
+#include "core/base/Global.h"
+#include "core/data/BancoDados.h"
+#include "core/data/Global_DB.h"
+#include "core/data/Tabelas.h"
 #include "tests/support/DataModuleFixture.h"
 
 #include <gtest/gtest.h>

@@ -1,18 +1,19 @@
-#include "core/DiasUteis.h"
-#include "core/Global.h"
-#include "core/Global_DB.h"
-#include "core/Mensagem.h"
-#include "core/MenuPrincipal.h"
-#include "core/ServicosCotacoes.h"
-#include "core/Telas.h"
-#include "core/Tabelas.h"
+#include "core/app/MenuPrincipal.h"
+#include "core/base/DiasUteis.h"
+#include "core/base/Global.h"
+#include "core/data/GlobalPesquisa.h"
+#include "core/data/Global_DB.h"
+#include "core/data/Tabelas.h"
+#include "core/widgets/Mensagem.h"
+#include "core/widgets/ServicosCotacoes.h"
+#include "core/widgets/Telas.h"
 #include "platform/Clock.h"
-#include "quotes/Cotacoes.h"
-#include "quotes/CotacoesCalculo.h"
-#include "quotes/GradeCotacoes.h"
-#include "quotes/InclusaoCotacoes.h"
-#include "quotes/Indicadores.h"
-#include "quotes/Registro.h"
+#include "quotes/engine/CotacoesCalculo.h"
+#include "quotes/engine/Indicadores.h"
+#include "quotes/import/InclusaoCotacoes.h"
+#include "quotes/screens/Cotacoes.h"
+#include "quotes/screens/GradeCotacoes.h"
+#include "quotes/screens/Registro.h"
 #include "tests/support/DataModuleFixture.h"
 #include "tests/support/cotahist/GeradorCotahist.h"
 
@@ -595,6 +596,7 @@ TEST_F(CotacoesTela, MenuActionRefusedByTheQuoteGuardGoesToTheDownload)
     servicos << QStringLiteral("ExecutaAbrirImporta ") + modo;
     return true;
   };
+  s.CarregaCotMax = Cotacoes().CarregaCotMax;
   RegistraServicosCotacoes(s);
   // The latest quote is of Friday 15/03; on Thursday 21/03 it is late.
   Clock::fixa(QDateTime(QDate(2024, 3, 21), QTime(18, 0)));

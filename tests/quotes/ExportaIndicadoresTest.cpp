@@ -1,11 +1,11 @@
-#include "quotes/ExportaIndicadores.h"
+#include "quotes/screens/ExportaIndicadores.h"
 
-#include "core/Global.h"
-#include "core/Mensagem.h"
+#include "core/base/Global.h"
+#include "core/widgets/Mensagem.h"
 #include "platform/Clock.h"
 #include "platform/ShellOpen.h"
 #include "platform/Spreadsheet.h"
-#include "quotes/RegrasGrade.h"
+#include "quotes/screens/RegrasGrade.h"
 #include "tests/platform/LeitorXlsx.h"
 #include "tests/support/ScriptedDialogs.h"
 

@@ -1,9 +1,9 @@
-#include "core/Global.h"
-#include "core/Global_DB.h"
-#include "core/Mensagem.h"
-#include "core/Tabelas.h"
-#include "quotes/CotacoesCalculo.h"
-#include "quotes/GradeCotacoes.h"
+#include "core/base/Global.h"
+#include "core/data/Global_DB.h"
+#include "core/data/Tabelas.h"
+#include "core/widgets/Mensagem.h"
+#include "quotes/engine/CotacoesCalculo.h"
+#include "quotes/screens/GradeCotacoes.h"
 #include "tests/support/DataModuleFixture.h"
 
 #include <QAbstractItemModelTester>

@@ -1,9 +1,9 @@
 #include "tests/quotes/IndicadoresLiteral.h"
 
-#include "core/DiasUteis.h"
-#include "core/GlobalRotinas.h"
-#include "core/Global_DB.h"
-#include "core/Tabelas.h"
+#include "core/base/DiasUteis.h"
+#include "core/base/GlobalRotinas.h"
+#include "core/data/Global_DB.h"
+#include "core/data/Tabelas.h"
 
 #include <vector>
 

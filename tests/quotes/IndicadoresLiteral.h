@@ -6,7 +6,7 @@
 // first value, gives 0 for a ratio over a zero divisor and reads at most
 // n + 1 quotes.
 
-#include "core/Global.h"
+#include "core/base/Global.h"
 
 #include <QString>
 

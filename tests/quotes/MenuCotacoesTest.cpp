@@ -1,11 +1,11 @@
-#include "quotes/MenuCotacoes.h"
+#include "quotes/screens/MenuCotacoes.h"
 
-#include "core/Global.h"
-#include "core/Mensagem.h"
-#include "core/Negrito.h"
-#include "core/Tabelas.h"
+#include "core/base/Global.h"
+#include "core/data/Negrito.h"
+#include "core/data/Tabelas.h"
+#include "core/widgets/Mensagem.h"
 #include "platform/ShellOpen.h"
-#include "quotes/CotacoesCalculo.h"
+#include "quotes/engine/CotacoesCalculo.h"
 #include "tests/support/DataModuleFixture.h"
 
 #include <QComboBox>

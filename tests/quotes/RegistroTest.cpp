@@ -1,12 +1,29 @@
-#include "core/ServicosCotacoes.h"
-#include "quotes/Registro.h"
+#include "core/app/MenuPrincipal.h"
+#include "core/widgets/ServicosCotacoes.h"
+#include "core/widgets/Telas.h"
+#include "quotes/screens/Registro.h"
 
 #include <gtest/gtest.h>
 
-TEST(Registro, EveryCoreEntryIsFilled)
+// What the program registers before its first window: the main window's own
+// actions and the quote subsystem's. The main window then offers exactly
+// these items.
+TEST(Registro, TheQuoteSubsystemFillsEveryEntryAndTheMainWindowOffersItsItems)
 {
+  LimpaRegistro();
+  LimpaServicosCotacoes();
+  RegistraAcoesMenuPrincipal();
   RegistraCotacoes();
-  ServicosCotacoes &s = Cotacoes();
-  EXPECT_TRUE(s.SemArquivoCotahist && s.TemCotacao && s.DownloadCotacoes && s.ExecutaAbrirImporta &&
-              s.VerificaCotacoes && s.CarregaCotMax);
+  EXPECT_TRUE(ServicosCotacoesRegistrados());
+  EXPECT_TRUE(TelaRegistrada(QStringLiteral("TfrmCotacoes")));
+  EXPECT_TRUE(TelaRegistrada(QStringLiteral("TfrmSeriesHistoricas")));
+  EXPECT_EQ(AcoesRegistradas(), (QList<int>{10, 11, 12, 21, 24}));
+  EXPECT_EQ(ClasseAcao(12), QStringLiteral("TfrmCotacoes"));
+  EXPECT_EQ(ClasseAcao(10), QStringLiteral("TfrmSeriesHistoricas"));
+  {
+    TfrmMenuPrincipal menu;
+    EXPECT_EQ(menu.ItensHabilitados(), AcoesRegistradas());
+  }
+  // Other suites of this program register again as they need.
+  RegistraCotacoes();
 }

@@ -1,4 +1,4 @@
-#include "quotes/RegrasGrade.h"
+#include "quotes/screens/RegrasGrade.h"
 
 #include <gtest/gtest.h>
 #include <initializer_list>

@@ -1,6 +1,6 @@
-#include "quotes/SeriesHistoricas.h"
+#include "quotes/screens/SeriesHistoricas.h"
 
-#include "core/Global.h"
+#include "core/base/Global.h"
 #include "platform/Clock.h"
 #include "platform/ShellOpen.h"
 #include "tests/support/DataModuleFixture.h"

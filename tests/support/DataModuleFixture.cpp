@@ -1,6 +1,6 @@
 #include "tests/support/DataModuleFixture.h"
 
-#include "core/Global.h"
+#include "core/base/Global.h"
 #include "platform/Settings.h"
 #include "tests/support/LocalDatabase.h"
 

@@ -5,7 +5,7 @@
 // SetUp leaves the local database absent: a test restores it when it needs
 // one (restauraBancoLocal) and connects the data module (conecta).
 
-#include "core/Tabelas.h"
+#include "core/data/Tabelas.h"
 #include "platform/ProgramEnd.h"
 #include "tests/support/CentralDatabase.h"
 #include "tests/support/ScriptedDialogs.h"

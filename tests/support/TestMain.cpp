@@ -1,3 +1,5 @@
+#include "tests/support/FalhasRegistro.h"
+
 #include <QApplication>
 #include <gtest/gtest.h>
 
@@ -13,5 +15,6 @@ int main(int argc, char **argv)
     qputenv("VELBROOK_BUILD_DIR", VELBROOK_BUILD_DIR_PADRAO);
   QApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
+  InstalaVigiaRegistroTestes();
   return RUN_ALL_TESTS();
 }

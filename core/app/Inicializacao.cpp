@@ -1,0 +1,264 @@
+#include "core/app/Inicializacao.h"
+
+#include "core/app/ConcluiInicializacao.h"
+#include "core/app/MenuPrincipal.h"
+#include "core/base/Global.h"
+#include "core/base/Processos.h"
+#include "core/data/Aplicativo.h"
+#include "core/data/Global_DB.h"
+#include "core/data/ItensMenu.h"
+#include "core/data/ManutencaoBanco.h"
+#include "core/data/Tabelas.h"
+#include "core/session/DadosUsuario.h"
+#include "core/session/EsqueciSenha.h"
+#include "core/session/NovaSenha.h"
+#include "core/session/SenhaUsuario.h"
+#include "core/session/Usuario.h"
+#include "core/widgets/Abertura.h"
+#include "core/widgets/Mensagem.h"
+#include "core/widgets/Telas.h"
+#include "platform/Dialogs.h"
+#include "platform/ProgramEnd.h"
+#include "platform/ShellOpen.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+
+namespace {
+
+void fechaAbertura()
+{
+  delete frmAbertura;
+  frmAbertura = nullptr;
+}
+
+[[noreturn]] void encerra(int codigo)
+{
+  fechaAbertura();
+  ProgramEnd::Termina(codigo);
+}
+
+void abreSite()
+{
+  if (!g_des_site.isEmpty())
+    ShellOpen::AbreEndereco(QStringLiteral("https://") + g_des_site);
+}
+
+void falhaBanco()
+{
+  const QString inicio = QStringLiteral("Falha ao tentar conectar o banco \"") + ObtemArquivoBancoLocal()
+                         + QStringLiteral("\". ");
+  const QString reinstale = QStringLiteral(
+      "Verifique o ANTIVÍRUS. Se não resolver, faça o download da nova versão e reinstale o sistema.");
+  switch (g_cod_erro_banco) {
+  case 2:
+    Dialogs::Erro(QStringLiteral("Falha ao tentar conectar o banco MySQL. ") + reinstale);
+    abreSite();
+    break;
+  case 3:
+    Dialogs::Erro(inicio + QStringLiteral("O sistema já está sendo executado."));
+    break;
+  default:
+    Dialogs::Erro(inicio + reinstale);
+    abreSite();
+    break;
+  }
+  encerra(1);
+}
+
+qint64 leInteiro(const QString &sql, const QString &parametro = QString(), qint64 valor = 0)
+{
+  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  q.SqlClear();
+  q.SqlAdd(sql);
+  if (!parametro.isEmpty())
+    q.ParamByName(parametro).AsInteger(valor);
+  q.Open();
+  const qint64 v = q.Eof() ? 0 : q.Fields(0).AsInteger();
+  q.Close();
+  return v;
+}
+
+void registraNovoUsuario()
+{
+  g_idc_novo_usuario = true;
+  if (Dialogs::Executa(*frmUsuario) != QDialog::Accepted)
+    encerra(0);
+  g_idc_novo_usuario = false;
+}
+
+// Signs the last user in (or registers anew when the central user is gone).
+void entraUsuario()
+{
+  g_idc_novo_usuario = false;
+  qint64 idfUsuario = leInteiro(QStringLiteral("select IDF_ULT_USUARIO from PARAMETRO_SISTEMA"));
+  if (idfUsuario == 0) {
+    idfUsuario = leInteiro(QStringLiteral("select min (IDF_USUARIO) from USUARIO"));
+    const qint64 idfPerfil = leInteiro(QStringLiteral("select min (IDF_PERFIL) from PERFIL where IDF_USUARIO = :IdfUsuario"),
+                                       QStringLiteral("IdfUsuario"), idfUsuario);
+    GravaUltUsuarioPerfil(static_cast<int32_t>(idfUsuario), static_cast<int32_t>(idfPerfil));
+  }
+  const QString cpf = ObtemCpfUsuario(static_cast<int32_t>(idfUsuario));
+  VerificaServidor();
+
+  enum class Passo { Entrar, NovaSenha, Registrar, Falha };
+  const Passo passo = RotinaRemota("VerificaSenha", Passo::Falha, [&] {
+    TQuery &q = dtmTabelas->fdqeryAuxiliarR;
+    q.SqlClear();
+    q.SqlAdd(QStringLiteral("select cod_senha"));
+    q.SqlAdd(QStringLiteral("  from usuario"));
+    q.SqlAdd(QStringLiteral(" where cpf_usuario = :CpfUsuario"));
+    q.ParamByName(QStringLiteral("CpfUsuario")).AsString(cpf);
+    q.Open();
+    const bool existe = !q.Eof();
+    const qint64 codigo = existe ? q.FieldByName(QStringLiteral("cod_senha")).AsInteger() : 0;
+    q.Close();
+    if (!existe)
+      return Passo::Registrar;
+    return codigo == 0 ? Passo::NovaSenha : Passo::Entrar;
+  });
+
+  switch (passo) {
+  case Passo::Falha:
+    // Never leave the user before a disabled window: end, as the other
+    // fatal conditions do.
+    Dialogs::Erro(QStringLiteral("Falha ao verificar o usuário no servidor. O sistema será encerrado."));
+    encerra(1);
+  case Passo::Registrar:
+    g_idf_usuario = static_cast<int32_t>(idfUsuario);
+    RemoveUsuarioLocal(QStringLiteral("E"));
+    registraNovoUsuario();
+    ConcluiInicializacao();
+    return;
+  case Passo::NovaSenha:
+    g_idc_atraso_atualizacao = AtrazoAtualizacao();
+    g_des_senha.clear();
+    if (!ObtemNovaSenha(cpf))
+      encerra(0);
+    break;
+  case Passo::Entrar:
+    g_idc_atraso_atualizacao = AtrazoAtualizacao();
+    g_des_senha.clear();
+    break;
+  }
+  if (Dialogs::Executa(*frmSenhaUsuario) != QDialog::Accepted)
+    encerra(0);
+  ConcluiInicializacao();
+}
+
+}  // namespace
+
+bool VerFormatoDataCurta()
+{
+  return QLocale::system().dateFormat(QLocale::ShortFormat) == QLatin1String("dd/MM/yyyy");
+}
+
+bool VerificaFormatoData()
+{
+  if (VerFormatoDataCurta())
+    return true;
+  Dialogs::Erro(QStringLiteral(
+      "O Windows está com o formato da data abreviada incorreto. Para corrigir esse problema, vá em "
+      "\"Painel de Controle\", \"Configurações Regionais\" e, na aba \"Data\", altere o formato da data "
+      "para \"dd/MM/aaaa\"."));
+  return false;
+}
+
+void ExecutaInicializacao()
+{
+  // 1-2. The application, the windows the start-up creates, the data module.
+  QApplication::setApplicationDisplayName(QString());
+  qApp->setApplicationName(QStringLiteral("Velbrook"));
+  g_dir_usuario = QDir::homePath();
+  g_idc_erro_banco = false;
+  CarregaConstantesConfiguradas();
+  if (!frmMenuPrincipal)
+    frmMenuPrincipal = new TfrmMenuPrincipal();
+  // Made ahead of their first use, when their subsystem is there.
+  for (const char *tela : {"TfrmParSistema", "TfrmImportaAcoes", "TfrmRelDesdobra"})
+    if (TelaRegistrada(QString::fromLatin1(tela)))
+      ObtemTela(QString::fromLatin1(tela));
+  frmAbertura = new TfrmAbertura();
+  frmAbertura->show();
+  frmAbertura->repaint();
+  ProcessaPintura();
+  if (!dtmTabelas)
+    dtmTabelas = new TdtmTabelas();
+  dtmTabelas->DataModuleCreate();
+
+  // 3. Start-up failures.
+  if (g_idc_erro_banco)
+    falhaBanco();
+
+  // 4. Started directly: hand the start over to the launcher.
+  const QString pasta = QCoreApplication::applicationDirPath();
+  if (ExecutaTrocaLauncher(pasta))
+    encerra(0);
+
+  // 5. Date format.
+  if (!VerificaFormatoData())
+    encerra(1);
+
+  // 6. Sign-in forms and wait boxes.
+  if (!frmSenhaUsuario)
+    frmSenhaUsuario = new TfrmSenhaUsuario();
+  if (!frmUsuario)
+    frmUsuario = new TfrmUsuario();
+  if (!frmNovaSenha)
+    frmNovaSenha = new TfrmNovaSenha();
+  if (!frmEsqueciSenha)
+    frmEsqueciSenha = new TfrmEsqueciSenha();
+
+  // 7. New-feature marks.
+  VerItemMenuNovo([](int numero) { frmMenuPrincipal->MarcaItemNovo(numero); });
+
+  // 8. Holidays of the current year.
+  g_lis_feriados.clear();
+  switch (AtualizaFeriados()) {
+  case t_atufer::Substituidos:
+    CarregaFeriados();
+    break;
+  case t_atufer::AnoAusente:
+    if (GeraFeriados()) {
+      fechaAbertura();
+      if (!frmMenuPrincipal->ExecutaAbrirFeriados(QStringLiteral("F"))) {
+        RemoveFeriados();
+        g_idc_erro_banco = true;
+        encerra(0);
+      }
+      frmAbertura = new TfrmAbertura();
+      frmAbertura->show();
+    } else {
+      CarregaFeriados();
+    }
+    break;
+  case t_atufer::Erro:
+    // Nothing generated or removed: the local calendar stays as it was.
+    CarregaFeriados();
+    break;
+  }
+
+  // 9. Daily care of the local database.
+  ExecutaManutencaoDiaria();
+
+  // 10. The installer is not needed once the program runs.
+  QFile::remove(QDir(pasta).filePath(QStringLiteral("Merisk")));
+
+  // 11. The main window, still disabled.
+  fechaAbertura();
+  frmMenuPrincipal->show();
+  frmMenuPrincipal->FormShow();
+  frmMenuPrincipal->repaint();
+  ProcessaPintura();
+
+  // 12. Registration or sign-in.
+  if (ContaUsuarios() == 0) {
+    registraNovoUsuario();
+    GravaDatUltBackup();
+    ConcluiInicializacao();
+  } else {
+    entraUsuario();
+  }
+}

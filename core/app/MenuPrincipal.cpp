@@ -1,0 +1,499 @@
+#include "core/app/MenuPrincipal.h"
+
+#include "core/base/DiasUteis.h"
+#include "core/base/Global.h"
+#include "core/data/Global_DB.h"
+#include "core/data/ItensMenu.h"
+#include "core/data/Tabelas.h"
+#include "core/widgets/Abertura.h"
+#include "core/widgets/Mensagem.h"
+#include "core/widgets/ServicosCotacoes.h"
+#include "core/widgets/Sobre.h"
+#include "core/widgets/Telas.h"
+#include "platform/Clock.h"
+#include "platform/Dialogs.h"
+#include "platform/ProgramEnd.h"
+#include "platform/Settings.h"
+#include "platform/ShellOpen.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QDir>
+#include <QGuiApplication>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScreen>
+#include <QVBoxLayout>
+
+TfrmMenuPrincipal *frmMenuPrincipal = nullptr;
+
+namespace {
+
+struct Imagem {
+  int indice;
+  const char *texto;
+  QRgb cor;
+};
+
+// Our own toolbar pictures: a coloured tile with a short label.
+const Imagem kImagens[] = {
+    {0, "Par", 0x2E6DA4}, {1, "Lnk", 0x3C8D5A}, {2, "Flt", 0x8E44AD}, {3, "Açõ", 0x1F618D},
+    {4, "Set", 0xB9770E}, {5, "Prf", 0x566573}, {6, "LN", 0x17202A},  {7, "Fer", 0xC0392B},
+    {8, "Cart", 0x117A65}, {9, "Dwn", 0x2874A6}, {10, "Imp", 0x5B2C6F}, {11, "IA", 0x196F3D},
+    {12, "IS", 0x7D6608},  {13, "Tr", 0x626567},
+};
+
+QIcon desenhaImagem(const QString &texto, QColor cor, bool filtro, bool ligado)
+{
+  QPixmap pm(32, 32);
+  pm.fill(Qt::transparent);
+  QPainter p(&pm);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setBrush(cor);
+  p.setPen(cor.darker(140));
+  p.drawRoundedRect(QRectF(1.5, 1.5, 29, 29), 6, 6);
+  p.setPen(Qt::white);
+  if (filtro) {
+    QPainterPath funil;
+    funil.moveTo(7, 8);
+    funil.lineTo(25, 8);
+    funil.lineTo(18, 17);
+    funil.lineTo(18, 25);
+    funil.lineTo(14, 23);
+    funil.lineTo(14, 17);
+    funil.closeSubpath();
+    p.setBrush(Qt::white);
+    p.drawPath(funil);
+    if (!ligado) {
+      p.setPen(QPen(QColor(230, 60, 50), 3));
+      p.drawLine(6, 26, 26, 6);
+    }
+  } else {
+    QFont f(QStringLiteral("DejaVu Sans"));
+    f.setBold(true);
+    f.setPixelSize(texto.size() > 3 ? 9 : 11);
+    p.setFont(f);
+    p.drawText(QRect(0, 0, 32, 32), Qt::AlignCenter, texto);
+  }
+  p.end();
+  return QIcon(pm);
+}
+
+void registraAcessoSemErro(int idfItemMenu)
+{
+  TQuery &q = dtmTabelas->fdqeryAuxiliarR;
+  q.SqlClear();
+  q.SqlAdd(QStringLiteral("insert into acesso_item_menu"));
+  q.SqlAdd(QStringLiteral("  (cpf_usuario, cod_mercado, idf_item_menu, dat_hor_acesso)"));
+  q.SqlAdd(QStringLiteral("values"));
+  q.SqlAdd(QStringLiteral("  (:CpfUsuario, :CodMercado, :IdfItemMenu, :DatHorAcesso)"));
+  q.ParamByName(QStringLiteral("CpfUsuario")).AsString(g_cpf_usuario);
+  q.ParamByName(QStringLiteral("CodMercado")).AsInteger(g_parame.cod_mercado);
+  q.ParamByName(QStringLiteral("IdfItemMenu")).AsInteger(idfItemMenu);
+  q.ParamByName(QStringLiteral("DatHorAcesso")).AsDateTime(FromQDateTime(Clock::agora()));
+  q.ExecSQL();
+}
+
+}  // namespace
+
+QIcon ImagemMenuPrincipal(int indice)
+{
+  if (indice == 36 || indice == 37)
+    return desenhaImagem(QString(), QColor(0x1B4F72), true, indice == 36);
+  for (const Imagem &i : kImagens)
+    if (i.indice == indice)
+      return desenhaImagem(QString::fromUtf8(i.texto), QColor(i.cor), false, false);
+  return QIcon();
+}
+
+void GravaAcessoItemMenu(int idfItemMenu)
+{
+  if (VerUsuarioAdmin())
+    return;
+  RotinaRemotaSemResultado("GravaAcessoItemMenu", [&] { registraAcessoSemErro(idfItemMenu); });
+}
+
+void GravaUltUsuarioPerfil(int32_t idfUsuario, int32_t idfPerfil)
+{
+  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  q.SqlClear();
+  q.SqlAdd(QStringLiteral("select count(*) as QTD"));
+  q.SqlAdd(QStringLiteral("  from PARAMETRO_SISTEMA"));
+  q.Open();
+  const qint64 linhas = q.FieldByName(QStringLiteral("QTD")).AsInteger();
+  q.Close();
+  q.SqlClear();
+  if (linhas == 0) {
+    q.SqlAdd(QStringLiteral("insert into PARAMETRO_SISTEMA"));
+    q.SqlAdd(QStringLiteral("  (IDF_ULT_USUARIO, IDF_ULT_PERFIL)"));
+    q.SqlAdd(QStringLiteral("values"));
+    q.SqlAdd(QStringLiteral("  (:IdfUltUsuario, :IdfUltPerfil)"));
+  } else {
+    q.SqlAdd(QStringLiteral("update PARAMETRO_SISTEMA"));
+    q.SqlAdd(QStringLiteral("   set IDF_ULT_USUARIO = :IdfUltUsuario,"));
+    q.SqlAdd(QStringLiteral("       IDF_ULT_PERFIL = :IdfUltPerfil"));
+  }
+  q.ParamByName(QStringLiteral("IdfUltUsuario")).AsInteger(idfUsuario);
+  q.ParamByName(QStringLiteral("IdfUltPerfil")).AsInteger(idfPerfil);
+  q.ExecSQL();
+  if (dtmTabelas->ibtransAcoes.InTransaction())
+    dtmTabelas->ibtransAcoes.Commit();
+}
+
+void CentralizaMenuPrincipal()
+{
+  TfrmMenuPrincipal *w = frmMenuPrincipal;
+  if (!w)
+    return;
+  if (!w->isMaximized() && QGuiApplication::primaryScreen()) {
+    const QRect tela = QGuiApplication::primaryScreen()->geometry();
+    w->move((tela.width() - w->frameGeometry().width()) / 2,
+            (tela.height() - 27 - w->frameGeometry().height()) / 2);
+  }
+  const int largura = w->pnlMenuPrincipal->width() / 2 - 2;
+  const int altura = w->pnlMenuPrincipal->height() - 6;
+  w->imgMenuPrincipal->setGeometry(0, 0, largura, altura);
+  w->imgMenuPrincipal1->setGeometry(w->pnlMenuPrincipal->width() / 2, 0, largura, altura);
+}
+
+void HabilitaMenuPrincipal()
+{
+  if (!frmMenuPrincipal)
+    return;
+  frmMenuPrincipal->setEnabled(true);
+  frmMenuPrincipal->show();
+  frmMenuPrincipal->repaint();
+}
+
+void appevMenuPrincipalException(const QString &mensagem)
+{
+  if (dtmTabelas) {
+    for (TTransacao *t : {&dtmTabelas->ibtransAcoes, &dtmTabelas->fdtransRemoto}) {
+      try {
+        t->Rollback();
+      } catch (const Exception &) {
+      }
+    }
+  }
+  GravaLogErroSistema(QStringLiteral("appevMenuPrincipal Exception"), mensagem);
+  FechaMensagem();
+  FechaMensGauge();
+  FechaMensCancela();
+  Dialogs::Erro(QStringLiteral("O sistema encontrou um erro inesperado e será encerrado."));
+  ProgramEnd::Termina(1);
+}
+
+TfrmMenuPrincipal::TfrmMenuPrincipal()
+{
+  InicializaRecursos();
+  DefineJanelaPrincipal(this);
+  setObjectName(QStringLiteral("frmMenuPrincipal"));
+  setWindowTitle(QStringLiteral("Velbrook"));
+  resize(1024, 700);
+
+  pnlMenuPrincipal = new QWidget(this);
+  pnlMenuPrincipal->setObjectName(QStringLiteral("pnlMenuPrincipal"));
+  setCentralWidget(pnlMenuPrincipal);
+  imgMenuPrincipal = new QLabel(pnlMenuPrincipal);
+  imgMenuPrincipal1 = new QLabel(pnlMenuPrincipal);
+  for (QLabel *img : {imgMenuPrincipal, imgMenuPrincipal1}) {
+    img->setScaledContents(true);
+    img->setPixmap(QPixmap(QStringLiteral(":/imagens/fundo.jpg")));
+  }
+  imgMenuPrincipal->setObjectName(QStringLiteral("imgMenuPrincipal"));
+  imgMenuPrincipal1->setObjectName(QStringLiteral("imgMenuPrincipal1"));
+
+  QMenuBar *mm = menuBar();
+  mm->setObjectName(QStringLiteral("mmMenuPrincipal"));
+  miteArquivo = mm->addMenu(QStringLiteral("&Arquivo"));
+  miteParametros = item(miteArquivo, "miteParametros", QStringLiteral("&Parâmetros"), 1);
+  miteLinkAcoes = item(miteArquivo, "miteLinkAcoes", QStringLiteral("&Links de Ações"), 2);
+  miteCriteriosDestaques = item(miteArquivo, "miteCriteriosDestaques", QStringLiteral("&Filtros de Ações"), 3);
+  miteSeparador1 = separador(miteArquivo, "miteSeparador1");
+  miteSair = item(miteArquivo, "miteSair", QStringLiteral("&Sair"), 0);
+
+  miteCadastros = mm->addMenu(QStringLiteral("&Cadastros"));
+  miteAcoes = item(miteCadastros, "miteAcoes", QStringLiteral("&Ações"), 4);
+  miteSetores = item(miteCadastros, "miteSetores", QStringLiteral("&Setores"), 5);
+  mitePerfis = item(miteCadastros, "mitePerfis", QStringLiteral("&Perfis"), 6);
+  miteSeparador2 = separador(miteCadastros, "miteSeparador2");
+  miteListaNegra = item(miteCadastros, "miteListaNegra", QStringLiteral("&Ações Lista Negra"), 7);
+  miteFeriados = item(miteCadastros, "miteFeriados", QStringLiteral("&Feriados"), 8);
+  miteCarteiras = item(miteCadastros, "miteCarteiras", QStringLiteral("&Carteiras Recomendadas"), 9);
+
+  miteOperacoes = mm->addMenu(QStringLiteral("&Operações"));
+  miteDownload = item(miteOperacoes, "miteDownload", QStringLiteral("&Download Cotações"), 10);
+  miteImporta = item(miteOperacoes, "miteImporta", QStringLiteral("&Importar Cotações"), 11);
+
+  miteAnalises = mm->addMenu(QStringLiteral("A&nálises"));
+  miteCotacoes = item(miteAnalises, "miteCotacoes", QStringLiteral("&Indicadores das Ações"), 12);
+  miteCotacoesSetores = item(miteAnalises, "miteCotacoesSetores", QStringLiteral("In&dicadores dos Setores"), 13);
+
+  miteRelatorios = mm->addMenu(QStringLiteral("Relatórios"));
+  miteRankingAcoes = item(miteRelatorios, "miteRankingAcoes", QStringLiteral("&Ranking das Ações"), 14);
+  miteRankingSetores = item(miteRelatorios, "miteRankingSetores", QStringLiteral("Ran&king dos Setores"), 15);
+  miteSeparador3 = separador(miteRelatorios, "miteSeparador3");
+  miteAcoesAltaBaixa = item(miteRelatorios, "miteAcoesAltaBaixa", QStringLiteral("&Ações em Alta e Baixa"), 16);
+  miteVariacaoMedia = item(miteRelatorios, "miteVariacaoMedia", QStringLiteral("&Variação Média das Ações"), 17);
+  miteSeparador4 = separador(miteRelatorios, "miteSeparador4");
+  miteAcoesMaisRecom = item(miteRelatorios, "miteAcoesMaisRecom", QStringLiteral("Ações &Mais Recomendadas"), 18);
+  miteSetoresMaisRecom = item(miteRelatorios, "miteSetoresMaisRecom", QStringLiteral("&Setores Mais Recomendados"), 19);
+  miteSeparador6 = separador(miteRelatorios, "miteSeparador6");
+  mitePontoEntrada = item(miteRelatorios, "mitePontoEntrada", QStringLiteral("&Pontos de Entrada e Saída"), 20);
+  miteSeparador7 = separador(miteRelatorios, "miteSeparador7");
+  miteEstatisticasAcessos = item(miteRelatorios, "miteEstatisticasAcessos", QStringLiteral("&Estatísiticas de Acessos"), 32);
+  miteDesdobra = item(miteRelatorios, "miteDesdobra", QStringLiteral("&Desdobramentos e Agrupamentos"), kItemRelDesdobra);
+
+  miteAjuda = mm->addMenu(QStringLiteral("A&juda"));
+  miteManual = item(miteAjuda, "miteManual", QStringLiteral("&Manual do Usuário"), 21);
+  miteAtualizar = item(miteAjuda, "miteAtualizar", QStringLiteral("&Atualizar Usuário"), 22);
+  miteVerAtualiza = item(miteAjuda, "miteVerAtualiza", QStringLiteral("&Verificar Atualizações"), 29);
+  miteSeparador9 = separador(miteAjuda, "miteSeparador9");
+  miteFiltrosAcoes = item(miteAjuda, "miteFiltrosAcoes", QStringLiteral("&Desligar Filtros de Ações"), 36);
+  miteTrocar = item(miteAjuda, "miteTrocar", QStringLiteral("&Trocar Perfil"), 23);
+  miteSeparador5 = separador(miteAjuda, "miteSeparador5");
+  miteBackupRestore = item(miteAjuda, "miteBackupRestore", QStringLiteral("&Backup/Restore"), 34);
+  miteZerarSenha = item(miteAjuda, "miteZerarSenha", QStringLiteral("&Zerar Senha"), 25);
+  miteRemover = item(miteAjuda, "miteRemover", QStringLiteral("&Remover Usuário"), 27);
+  miteAlteraBanco = item(miteAjuda, "miteAlteraBanco", QStringLiteral("A&lterar Banco"), 28);
+  miteErrosSistema = item(miteAjuda, "miteErrosSistema", QStringLiteral("&Erros do Sistema"), 33);
+  miteParSistema = item(miteAjuda, "miteParSistema", QStringLiteral("&Parâmetros do Sistema"), 35);
+  miteSeparador8 = separador(miteAjuda, "miteSeparador8");
+  miteSobre = item(miteAjuda, "miteSobre", QStringLiteral("&Sobre"), 24);
+  miteFiltrosAcoes->setIcon(ImagemMenuPrincipal(36));
+
+  tbarMenuPrincipal = addToolBar(QStringLiteral("tbarMenuPrincipal"));
+  tbarMenuPrincipal->setObjectName(QStringLiteral("tbarMenuPrincipal"));
+  tbarMenuPrincipal->setIconSize(QSize(32, 32));
+  tbarMenuPrincipal->setMovable(false);
+  tbtnParametros = botao("tbtnParametros", QStringLiteral("Parâmetros"), 0, 1);
+  tbtnLinksAcoes = botao("tbtnLinksAcoes", QStringLiteral("Links de Ações"), 1, 2);
+  tbtnDestaques = botao("tbtnDestaques", QStringLiteral("Filtros de Ações"), 2, 3);
+  tbarMenuPrincipal->addSeparator();
+  tbtnAcoes = botao("tbtnAcoes", QStringLiteral("Ações"), 3, 4);
+  tbtnSetores = botao("tbtnSetores", QStringLiteral("Setores"), 4, 5);
+  tbtnPerfis = botao("tbtnPerfis", QStringLiteral("Perfis"), 5, 6);
+  tbtnListaNegra = botao("tbtnListaNegra", QStringLiteral("Ações Lista Negra"), 6, 7);
+  tbtnFeriados = botao("tbtnFeriados", QStringLiteral("Feriados"), 7, 8);
+  tbtnCarteiras = botao("tbtnCarteiras", QStringLiteral("Carteiras Recomendadas"), 8, 9);
+  tbarMenuPrincipal->addSeparator();
+  tbtnDownload = botao("tbtnDownload", QStringLiteral("Download Cotações"), 9, 10);
+  tbtnImporta = botao("tbtnImporta", QStringLiteral("Importar Cotações"), 10, 11);
+  tbarMenuPrincipal->addSeparator();
+  tbtnCotacoes = botao("tbtnCotacoes", QStringLiteral("Indicadores das Ações"), 11, 12);
+  tbtnCotacoesSetores = botao("tbtnCotacoesSetores", QStringLiteral("Indicadores dos Setores"), 12, 13);
+  tbarMenuPrincipal->addSeparator();
+  tbtnFiltrosAcoes = botao("tbtnFiltrosAcoes", QStringLiteral("Desligar Filtros de Ações"), 36, 0);
+  tbtnTrocaPerfil = botao("tbtnTrocaPerfil", QStringLiteral("Trocar Perfil"), 13, 0);
+
+  tmrMenuPrincipal = new QTimer(this);
+  tmrMenuPrincipal->setObjectName(QStringLiteral("tmrMenuPrincipal"));
+  tmrMenuPrincipal->setInterval(300000);
+  connect(tmrMenuPrincipal, &QTimer::timeout, this, &TfrmMenuPrincipal::tmrMenuPrincipalTimer);
+
+  ligaAcoes();
+  FormCreate();
+}
+
+QAction *TfrmMenuPrincipal::item(QMenu *menu, const char *nome, const QString &texto, int numero)
+{
+  QAction *a = menu->addAction(texto);
+  a->setObjectName(QString::fromLatin1(nome));
+  if (numero != 0)
+    m_itens.insert(numero, a);
+  return a;
+}
+
+QAction *TfrmMenuPrincipal::botao(const char *nome, const QString &dica, int imagem, int numero)
+{
+  QAction *a = tbarMenuPrincipal->addAction(ImagemMenuPrincipal(imagem), QString());
+  a->setObjectName(QString::fromLatin1(nome));
+  a->setToolTip(dica);
+  a->setStatusTip(dica);
+  if (numero > 0)
+    m_botoes.insert(numero, a);
+  return a;
+}
+
+QAction *TfrmMenuPrincipal::separador(QMenu *menu, const char *nome)
+{
+  QAction *a = menu->addSeparator();
+  a->setObjectName(QString::fromLatin1(nome));
+  return a;
+}
+
+void TfrmMenuPrincipal::ligaAcoes()
+{
+  connect(miteSair, &QAction::triggered, this, &TfrmMenuPrincipal::miteSairClick);
+  // Every numbered item and its toolbar twin run the action registered under
+  // the number; an item without one stays disabled.
+  for (auto it = m_itens.constBegin(); it != m_itens.constEnd(); ++it) {
+    const int numero = it.key();
+    for (QAction *a : {it.value(), m_botoes.value(numero)})
+      if (a)
+        connect(a, &QAction::triggered, this, [numero] { ExecutaAcao(numero); });
+  }
+  connect(tbtnFiltrosAcoes, &QAction::triggered, this, [] { ExecutaAcao(kItemFiltrosAcoes); });
+  connect(tbtnTrocaPerfil, &QAction::triggered, this, [] { ExecutaAcao(kItemTrocarPerfil); });
+  HabilitaItensRegistrados();
+}
+
+void TfrmMenuPrincipal::HabilitaItensRegistrados()
+{
+  for (auto it = m_itens.constBegin(); it != m_itens.constEnd(); ++it) {
+    const bool registrada = AcaoRegistrada(it.key());
+    it.value()->setEnabled(registrada);
+    if (QAction *b = m_botoes.value(it.key()))
+      b->setEnabled(registrada);
+  }
+  // Buttons without an item of their own (the filter switch, the profile
+  // switch) follow their item's number.
+  tbtnFiltrosAcoes->setEnabled(AcaoRegistrada(kItemFiltrosAcoes));
+  tbtnTrocaPerfil->setEnabled(AcaoRegistrada(kItemTrocarPerfil));
+}
+
+QList<int> TfrmMenuPrincipal::ItensHabilitados() const
+{
+  QList<int> itens;
+  for (auto it = m_itens.constBegin(); it != m_itens.constEnd(); ++it)
+    if (it.value()->isEnabled())
+      itens << it.key();
+  return itens;
+}
+
+void TfrmMenuPrincipal::MarcaItemNovo(int numero)
+{
+  if (QAction *a = m_itens.value(numero))
+    a->setText(a->text() + QStringLiteral(" - NOVO"));
+  if (numero >= 1 && numero <= 13)
+    if (QAction *b = m_botoes.value(numero)) {
+      b->setToolTip(b->toolTip() + QStringLiteral(" - NOVO"));
+      b->setStatusTip(b->toolTip());
+    }
+}
+
+void TfrmMenuPrincipal::MostraChaveFiltros(const QString &flag, bool tambemMenu)
+{
+  const bool ligado = flag == QLatin1String("S");
+  const QString dica = ligado ? QStringLiteral("Desligar Filtros de Ações") : QStringLiteral("Ligar Filtros de Ações");
+  tbtnFiltrosAcoes->setIcon(ImagemMenuPrincipal(ligado ? 36 : 37));
+  tbtnFiltrosAcoes->setToolTip(dica);
+  if (tambemMenu) {
+    miteFiltrosAcoes->setIcon(ImagemMenuPrincipal(ligado ? 36 : 37));
+    miteFiltrosAcoes->setText(ligado ? QStringLiteral("&Desligar Filtros de Ações")
+                                     : QStringLiteral("&Ligar Filtros de Ações"));
+  }
+}
+
+void TfrmMenuPrincipal::FormCreate()
+{
+  for (QAction *a : {tbtnSetores, miteSetores, tbtnFeriados, miteFeriados})
+    a->setVisible(false);
+  g_cor_linha_marcada = g_cor_linha_marcada_padrao;
+  setEnabled(false);
+}
+
+void TfrmMenuPrincipal::FormShow()
+{
+  if (g_idc_erro_banco)
+    ProgramEnd::Termina(1);
+  if (!isMaximized())
+    showMaximized();
+  CentralizaMenuPrincipal();
+  g_idc_nova_importacao.fill(false);
+  const QString mercado0 = ObtemSqlTipoMercado(0);
+  g_dat_cot_maxima = ObtemDatCotMaxima(mercado0);
+  g_dat_cot_minima = ObtemDatCotMinima(mercado0);
+}
+
+void TfrmMenuPrincipal::FormResize() { CentralizaMenuPrincipal(); }
+
+bool TfrmMenuPrincipal::FormClose()
+{
+  if (!Dialogs::Confirmacao(QStringLiteral("Tem certeza que quer sair do sistema?")))
+    return false;
+  GravaUltUsuarioPerfil(g_idf_usuario, g_idf_perfil);
+  return true;
+}
+
+void TfrmMenuPrincipal::miteSairClick()
+{
+  GravaUltUsuarioPerfil(g_idf_usuario, g_idf_perfil);
+  ProgramEnd::Termina(0);
+}
+
+void TfrmMenuPrincipal::tmrMenuPrincipalTimer()
+{
+  VerificaServidor();
+  try {
+    TQuery &q = dtmTabelas->fdqeryAuxiliarRT;
+    q.SqlClear();
+    q.SqlAdd(QStringLiteral("select cpf_usuario"));
+    q.SqlAdd(QStringLiteral("  from usuario"));
+    q.SqlAdd(QStringLiteral(" where cpf_usuario = :CpfUsuario"));
+    q.ParamByName(QStringLiteral("CpfUsuario")).AsString(g_cpf_usuario);
+    q.Open();
+    q.Close();
+  } catch (const Exception &e) {
+    GravaLogErroSistema(QStringLiteral("tmrMenuPrincipal"), e.Message());
+  }
+}
+
+bool TfrmMenuPrincipal::ExecutaAbrirFeriados(const QString &modo)
+{
+  if (modo == QLatin1String("N"))
+    GravaAcessoItemMenu(8);
+  else
+    g_idc_abertura_feriados = true;
+  return MostraTela(QStringLiteral("TfrmFeriados")) != QDialog::Rejected;
+}
+
+void TfrmMenuPrincipal::ExecutaAbrirManual()
+{
+  GravaAcessoItemMenu(21);
+  ShellOpen::AbreArquivo(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("ManualUsuario.pdf")));
+}
+
+void TfrmMenuPrincipal::ExecutaAbrirDownload() { ExecutaAcao(10); }
+
+void TfrmMenuPrincipal::ExecutaAbrirCotacoes() { ExecutaAcao(12); }
+
+bool TfrmMenuPrincipal::ExecutaAbrirImporta(const QString &modo)
+{
+  return Cotacoes().ExecutaAbrirImporta(modo);
+}
+
+void RegistraAcoesMenuPrincipal()
+{
+  RegistraAcao(21, QString(), [] {
+    if (frmMenuPrincipal)
+      frmMenuPrincipal->ExecutaAbrirManual();
+  });
+  RegistraAcao(24, QStringLiteral("TfrmSobre"), [] {
+    GravaAcessoItemMenu(24);
+    MostraSobre();
+  });
+}
+
+void TfrmMenuPrincipal::showEvent(QShowEvent *event)
+{
+  QMainWindow::showEvent(event);
+}
+
+void TfrmMenuPrincipal::resizeEvent(QResizeEvent *event)
+{
+  QMainWindow::resizeEvent(event);
+  FormResize();
+}
+
+void TfrmMenuPrincipal::closeEvent(QCloseEvent *event)
+{
+  if (m_fechando || FormClose()) {
+    m_fechando = true;
+    event->accept();
+  } else {
+    event->ignore();
+  }
+}

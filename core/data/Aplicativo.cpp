@@ -1,0 +1,167 @@
+#include "core/data/Aplicativo.h"
+
+#include "core/base/Processos.h"
+#include "core/data/Progresso.h"
+#include "core/data/Tabelas.h"
+#include "platform/Settings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cstdio>
+#include <optional>
+#include <sodium.h>
+
+namespace {
+
+const QString g_nom_launcher = QStringLiteral("Tarnlow");
+const QString g_nom_velbrook = QStringLiteral("Velbrook");
+
+QString arquivoNovo(const QString &arquivo) { return arquivo + QStringLiteral(".new"); }
+
+// The bytes of a central row; nothing without the row.
+std::optional<QByteArray> imagemCentral(const QString &nom_aplicativo)
+{
+  TQuery &q = dtmTabelas->fdqeryAuxiliarR;
+  q.SqlClear();
+  q.SqlAdd(QStringLiteral("select img_aplicativo"));
+  q.SqlAdd(QStringLiteral("  from aplicativo"));
+  q.SqlAdd(QStringLiteral(" where nom_aplicativo = :NomAplicativo"));
+  q.ParamByName(QStringLiteral("NomAplicativo")).AsString(nom_aplicativo);
+  q.Open();
+  std::optional<QByteArray> img;
+  if (!q.Eof())
+    img = q.FieldByName(QStringLiteral("img_aplicativo")).AsBytes();
+  q.Close();
+  return img;
+}
+
+bool chavePublica(unsigned char (&chave)[crypto_sign_PUBLICKEYBYTES])
+{
+  const QByteArray texto = Settings::value(Settings::AssinaturaChavePublica).trimmed().toLatin1();
+  if (texto.isEmpty())
+    return false;
+  size_t tamanho = 0;
+  const char *fim = nullptr;
+  if (sodium_base642bin(chave, sizeof chave, texto.constData(), static_cast<size_t>(texto.size()),
+                        nullptr, &tamanho, &fim, sodium_base64_VARIANT_ORIGINAL) != 0)
+    return false;
+  return tamanho == sizeof chave && fim == texto.constData() + texto.size();
+}
+
+// Every read bit gets its execute bit.
+QFileDevice::Permissions executavel(QFileDevice::Permissions p)
+{
+  if (p & QFileDevice::ReadOwner)
+    p |= QFileDevice::ExeOwner;
+  if (p & QFileDevice::ReadGroup)
+    p |= QFileDevice::ExeGroup;
+  if (p & QFileDevice::ReadOther)
+    p |= QFileDevice::ExeOther;
+  return p;
+}
+
+void fechaAbertura() { AvisaEncerramento(); }
+
+}  // namespace
+
+TDateTime ObtemDatAplicativo(const QString &nom_aplicativo)
+{
+  TQuery &q = dtmTabelas->fdqeryAuxiliarR;
+  q.SqlClear();
+  q.SqlAdd(QStringLiteral("select dat_hor_ult_alter"));
+  q.SqlAdd(QStringLiteral("  from aplicativo"));
+  q.SqlAdd(QStringLiteral(" where nom_aplicativo = :NomAplicativo"));
+  q.ParamByName(QStringLiteral("NomAplicativo")).AsString(nom_aplicativo);
+  q.Open();
+  const TDateTime data = q.Eof() ? 0 : q.FieldByName(QStringLiteral("dat_hor_ult_alter")).AsDateTime();
+  q.Close();
+  return data;
+}
+
+void BaixaAplicativo(const QString &arquivo, TDateTime dat_hor_ult_alter)
+{
+  const std::optional<QByteArray> img = imagemCentral(QFileInfo(arquivo).fileName());
+  if (!img)
+    return;
+  const QString novo = arquivoNovo(arquivo);
+  // A fresh file, never one that something else put under that name.
+  QFile::remove(novo);
+  QFile f(novo);
+  if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+    return;
+  // The launcher must be able to start what replaces it; a file that would
+  // not is no download at all.
+  const bool ok = f.write(*img) == img->size() && f.flush()
+                  && f.setFileTime(ToQDateTime(dat_hor_ult_alter), QFileDevice::FileModificationTime)
+                  && f.setPermissions(executavel(f.permissions()));
+  f.close();
+  if (!ok)
+    f.remove();
+}
+
+bool VerificaAssinaturaAplicativo(const QString &arquivo, const QString &nom_aplicativo)
+{
+  if (sodium_init() < 0)
+    return false;
+  unsigned char chave[crypto_sign_PUBLICKEYBYTES];
+  if (!chavePublica(chave))
+    return false;
+  const std::optional<QByteArray> assinatura = imagemCentral(nom_aplicativo + QStringLiteral(".sig"));
+  if (!assinatura || assinatura->size() != crypto_sign_BYTES)
+    return false;
+  QFile f(arquivo);
+  if (!f.open(QIODevice::ReadOnly))
+    return false;
+  const QByteArray bytes = f.readAll();
+  if (f.error() != QFileDevice::NoError)
+    return false;
+  return crypto_sign_verify_detached(reinterpret_cast<const unsigned char *>(assinatura->constData()),
+                                     reinterpret_cast<const unsigned char *>(bytes.constData()),
+                                     static_cast<unsigned long long>(bytes.size()), chave)
+         == 0;
+}
+
+bool InstalaAplicativoBaixado(const QString &arquivo)
+{
+  const QString novo = arquivoNovo(arquivo);
+  if (!QFileInfo::exists(novo))
+    return false;
+  struct RemoveNovo {
+    QString caminho;
+    bool ativo = true;
+    ~RemoveNovo()
+    {
+      if (ativo)
+        QFile::remove(caminho);
+    }
+  } guarda{novo};
+  if (!VerificaAssinaturaAplicativo(novo, QFileInfo(arquivo).fileName()))
+    return false;
+  // One rename replaces the installed file: there is never a moment without it.
+  if (std::rename(QFile::encodeName(novo).constData(), QFile::encodeName(arquivo).constData()) != 0)
+    return false;
+  guarda.ativo = false;
+  return true;
+}
+
+bool ExecutaTrocaLauncher(const QString &pastaPrograma)
+{
+  const QString launcher = QDir(pastaPrograma).filePath(g_nom_launcher);
+  if (!VerProgramaExecutando(g_nom_launcher) && QFileInfo(launcher).isFile()
+      && ObtemQtdProcessos(g_nom_velbrook) <= 1) {
+    fechaAbertura();
+    const TDateTime central = ObtemDatAplicativo(g_nom_launcher);
+    const QDateTime modificacao = QFileInfo(launcher).lastModified();
+    if (!modificacao.isValid()
+        || RemoveSegundos(central) > RemoveSegundos(FromQDateTime(modificacao)))
+      BaixaAplicativo(launcher, central);
+    InstalaAplicativoBaixado(launcher);
+    if (QFileInfo(launcher).isFile())
+      ExecutaPrograma(launcher, {g_nom_velbrook}, pastaPrograma);
+    return true;
+  }
+  EncerraProcesso(g_nom_launcher);
+  return false;
+}

@@ -1,0 +1,48 @@
+#pragma once
+// Program files distributed through the central table `aplicativo`: their
+// time stamps, their download beside the installed file as "<file>.new", the
+// signature check that a download must pass before it replaces the installed
+// file, and Velbrook's hand-off of its start to the launcher Tarnlow.
+//
+// Signatures: the row "<file>.sig" of `aplicativo` holds the 64-byte Ed25519
+// detached signature of the file's bytes. The public key is the setting
+// `assinatura/chave_publica`: the 32-byte key in standard base64 (RFC 4648
+// alphabet, "=" padding, 44 characters), as `velbrook-assina gera-chave`
+// prints it. Without a valid key no download is ever installed.
+//
+// None of these routines runs the server guard or catches central errors:
+// they run right after the data module has tested the server. A failed
+// central read raises EDatabaseError to the caller.
+
+#include "core/base/DateTime.h"
+
+#include <QString>
+
+// Central time stamp of the program file `nom_aplicativo`; 0 without a row.
+TDateTime ObtemDatAplicativo(const QString &nom_aplicativo);
+
+// Writes the central copy of the program file at path `arquivo` (the row of
+// its file name) beside it as "<arquivo>.new", replacing an earlier one,
+// executable, with `dat_hor_ult_alter` as its modification time. Without a
+// central row nothing is written; a file that cannot be written completely
+// is removed again.
+void BaixaAplicativo(const QString &arquivo, TDateTime dat_hor_ult_alter);
+
+// The file `arquivo` carries the valid signature of the program file
+// `nom_aplicativo` under the configured public key.
+bool VerificaAssinaturaAplicativo(const QString &arquivo, const QString &nom_aplicativo);
+
+// When "<arquivo>.new" exists: replaces `arquivo` by it when its signature
+// verifies, else deletes it. True when `arquivo` was replaced. The ".new"
+// never stays behind, not even when the signature read raises.
+bool InstalaAplicativoBaixado(const QString &arquivo);
+
+// The launcher hand-off of the start-up. When no launcher process runs, the
+// launcher file is in `pastaPrograma` and no other Velbrook runs: closes the
+// splash, refreshes the launcher from the central copy when that is newer to
+// the minute (or the two times cannot be compared), starts it with the
+// argument "Velbrook" in `pastaPrograma` and returns true: the caller then
+// ends the program at once. Otherwise ends a running launcher and returns
+// false: the start-up goes on.
+// A failed central read raises before anything was replaced or started.
+bool ExecutaTrocaLauncher(const QString &pastaPrograma);

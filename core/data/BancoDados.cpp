@@ -1,0 +1,588 @@
+#include "core/data/BancoDados.h"
+
+#include <QDateTime>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlRecord>
+#include <QSet>
+
+// ------------------------------------------------------------------ TConexao
+
+namespace {
+
+quint64 g_geracao_cotacoes = 0;
+int g_conexoes_pendentes = 0;  // connections whose transaction holds such writes
+
+bool caractereDeNome(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$'; }
+
+bool contemPalavra(const QString &texto, QLatin1String palavra)
+{
+  for (qsizetype i = texto.indexOf(palavra, 0, Qt::CaseInsensitive); i >= 0;
+       i = texto.indexOf(palavra, i + 1, Qt::CaseInsensitive)) {
+    const qsizetype fim = i + palavra.size();
+    if ((i == 0 || !caractereDeNome(texto[i - 1])) && (fim >= texto.size() || !caractereDeNome(texto[fim])))
+      return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+quint64 TConexao::GeracaoCotacoes() { return g_geracao_cotacoes; }
+
+void TConexao::NovaGeracaoCotacoes() { ++g_geracao_cotacoes; }
+
+bool TConexao::CotacoesPendentes() { return g_conexoes_pendentes > 0; }
+
+bool TConexao::AlteraCotacoes(const QString &sql)
+{
+  qsizetype i = 0;
+  while (i < sql.size() && !sql[i].isLetter())
+    ++i;
+  qsizetype fim = i;
+  while (fim < sql.size() && caractereDeNome(sql[fim]))
+    ++fim;
+  const QStringView primeira = QStringView(sql).mid(i, fim - i);
+  if (primeira.compare(QLatin1String("select"), Qt::CaseInsensitive) == 0
+      || primeira.compare(QLatin1String("with"), Qt::CaseInsensitive) == 0)
+    return false;
+  return contemPalavra(sql, QLatin1String("COTACAO")) || contemPalavra(sql, QLatin1String("ACAO"));
+}
+
+void TConexao::MarcaCotacoesAlteradas()
+{
+  NovaGeracaoCotacoes();
+  if (!m_cotacoesPendentes) {
+    m_cotacoesPendentes = true;
+    ++g_conexoes_pendentes;
+  }
+}
+
+void TConexao::ConcluiAlteracoesCotacoes(bool desfaz)
+{
+  if (!desfaz && !m_cotacoesPendentes)
+    return;
+  NovaGeracaoCotacoes();
+  if (m_cotacoesPendentes) {
+    m_cotacoesPendentes = false;
+    --g_conexoes_pendentes;
+  }
+}
+
+TConexao::TConexao(const QString &componente, const QString &driver)
+    : m_nome(componente + QStringLiteral("#%1").arg(reinterpret_cast<quintptr>(this), 0, 16)),
+      m_driver(driver)
+{
+}
+
+TConexao::~TConexao()
+{
+  Close();
+  ConcluiAlteracoesCotacoes(true);
+  m_db = QSqlDatabase();
+  if (QSqlDatabase::contains(m_nome))
+    QSqlDatabase::removeDatabase(m_nome);
+}
+
+bool TConexao::DriverDisponivel() const
+{
+  if (!QSqlDatabase::isDriverAvailable(m_driver))
+    return false;
+  // A driver whose client library cannot be loaded reports itself invalid.
+  QSqlDatabase probe = QSqlDatabase::contains(m_nome) ? QSqlDatabase::database(m_nome, false)
+                                                      : QSqlDatabase::addDatabase(m_driver, m_nome);
+  return probe.isValid() && probe.driver() && probe.driver()->lastError().type() == QSqlError::NoError;
+}
+
+QSqlDatabase &TConexao::Banco()
+{
+  if (!m_db.isValid())
+    m_db = QSqlDatabase::contains(m_nome) ? QSqlDatabase::database(m_nome, false)
+                                          : QSqlDatabase::addDatabase(m_driver, m_nome);
+  return m_db;
+}
+
+bool TConexao::Connected() const { return m_db.isValid() && m_db.isOpen(); }
+
+void TConexao::Open()
+{
+  if (Connected())
+    return;
+  QSqlDatabase &db = Banco();
+  if (!db.isValid())
+    throw EDatabaseError(QStringLiteral("Driver de banco de dados não disponível: %1").arg(m_driver));
+  db.setDatabaseName(DatabaseName);
+  db.setHostName(HostName);
+  if (Port > 0)
+    db.setPort(Port);
+  db.setUserName(UserName);
+  db.setPassword(Password);
+  db.setConnectOptions(ConnectOptions);
+  // Another database file, or the same one restored, may sit behind it.
+  NovaGeracaoCotacoes();
+  if (!db.open()) {
+    const QString error = db.lastError().text();
+    throw EDatabaseError(error.isEmpty() ? QStringLiteral("Falha ao abrir o banco de dados.") : error);
+  }
+}
+
+void TConexao::Close()
+{
+  if (!m_db.isValid())
+    return;
+  NovaGeracao();
+  if (DefaultTransaction && DefaultTransaction->InTransaction())
+    DefaultTransaction->Rollback();
+  m_db.close();
+  ConcluiAlteracoesCotacoes(true);
+}
+
+// ---------------------------------------------------------------- TTransacao
+
+void TTransacao::StartTransaction()
+{
+  if (m_ativa)
+    throw EDatabaseError(QStringLiteral("Transação já iniciada."));
+  m_conexao.Open();
+  if (!m_conexao.Banco().transaction())
+    throw EDatabaseError(m_conexao.Banco().lastError().text());
+  m_ativa = true;
+}
+
+void TTransacao::Commit()
+{
+  if (!m_ativa)
+    return;
+  m_conexao.NovaGeracao();
+  m_ativa = false;
+  const bool ok = m_conexao.Banco().commit();
+  m_conexao.ConcluiAlteracoesCotacoes(false);
+  if (!ok)
+    throw EDatabaseError(m_conexao.Banco().lastError().text());
+}
+
+void TTransacao::CommitRetaining()
+{
+  if (!m_ativa)
+    return;
+  if (m_conexao.Driver() == QLatin1String("QIBASE")) {
+    // The engine commits and keeps the transaction's cursors open.
+    QSqlQuery q(m_conexao.Banco());
+    const bool ok = q.exec(QStringLiteral("COMMIT RETAIN"));
+    m_conexao.ConcluiAlteracoesCotacoes(false);
+    if (!ok)
+      throw EDatabaseError(q.lastError().text());
+    return;
+  }
+  Commit();
+  StartTransaction();
+}
+
+void TTransacao::Rollback()
+{
+  if (!m_ativa)
+    return;
+  m_conexao.NovaGeracao();
+  m_ativa = false;
+  const bool ok = m_conexao.Banco().rollback();
+  m_conexao.ConcluiAlteracoesCotacoes(true);
+  if (!ok)
+    throw EDatabaseError(m_conexao.Banco().lastError().text());
+}
+
+// ---------------------------------------------------------------- TParametro
+
+void TParametro::AsCurrency(Currency v)
+{
+  // Exact decimal text: both engines convert it to their numeric type
+  // without passing through binary floating point.
+  Valor = v.toPlainString(4);
+}
+
+void TParametro::AsDate(TDateTime v) { Valor = ToQDate(v); }
+
+void TParametro::AsDateTime(TDateTime v) { Valor = ToQDateTime(v); }
+
+// -------------------------------------------------------------------- TCampo
+
+QString TCampo::AsString() const
+{
+  if (IsNull())
+    return QString();
+  if (m_v.typeId() == QMetaType::QDate)
+    return DateToStr(FromQDate(m_v.toDate()));
+  if (m_v.typeId() == QMetaType::QDateTime)
+    return DateTimeToStr(FromQDateTime(m_v.toDateTime()));
+  return m_v.toString();
+}
+
+qint64 TCampo::AsInteger() const
+{
+  if (IsNull())
+    return 0;
+  bool ok = false;
+  qint64 v = m_v.toLongLong(&ok);
+  if (ok)
+    return v;
+  return AsCurrency().trunc();
+}
+
+double TCampo::AsFloat() const { return IsNull() ? 0.0 : m_v.toDouble(); }
+
+Currency TCampo::AsCurrency() const
+{
+  if (IsNull())
+    return {};
+  switch (m_v.typeId()) {
+  case QMetaType::Int: case QMetaType::LongLong: case QMetaType::UInt: case QMetaType::ULongLong:
+  case QMetaType::Short: case QMetaType::UShort:
+    return Currency::fromInt(m_v.toLongLong());
+  case QMetaType::Double: case QMetaType::Float:
+    return Currency::fromDouble(m_v.toDouble());
+  default:
+    break;
+  }
+  if (auto c = Currency::parse(m_v.toString()))
+    return *c;
+  // The local driver hands numerics over as binary floating point (texts
+  // such as "1e-04"); four decimals survive the round trip to the nearest.
+  bool ok = false;
+  const double d = m_v.toDouble(&ok);
+  return ok ? Currency::fromDouble(d) : Currency();
+}
+
+TDateTime TCampo::AsDateTime() const
+{
+  if (IsNull())
+    return 0;
+  if (m_v.typeId() == QMetaType::QDate)
+    return FromQDate(m_v.toDate());
+  if (m_v.typeId() == QMetaType::QDateTime)
+    return FromQDateTime(m_v.toDateTime());
+  const QDateTime dt = m_v.toDateTime();
+  if (dt.isValid())
+    return FromQDateTime(dt);
+  return FromQDate(m_v.toDate());
+}
+
+// -------------------------------------------------------------------- TQuery
+
+TQuery::TQuery(TConexao &conexao, const QString &componente)
+    : m_conexao(conexao), m_nome(componente)
+{
+}
+
+TQuery::~TQuery() = default;
+
+void TQuery::SqlClear()
+{
+  Close();
+  m_linhas.clear();
+  m_preparado = false;
+  m_params.clear();
+  m_ordem.clear();
+  m_ocorrencias.clear();
+}
+
+void TQuery::SqlAdd(const QString &linha)
+{
+  Close();
+  m_linhas << linha;
+  m_preparado = false;
+  parseSql();
+}
+
+// Turns ":Name" into "?" outside quotes and comments, remembering the order.
+void TQuery::parseSql()
+{
+  const QString text = SqlText();
+  QString out;
+  out.reserve(text.size());
+  QStringList occurrences, order;
+  QSet<QString> known;
+  for (qsizetype i = 0; i < text.size();) {
+    const QChar c = text[i];
+    if (c == u'\'' || c == u'"' || c == u'`') {
+      qsizetype j = i + 1;
+      while (j < text.size()) {
+        if (text[j] == c) {
+          if (j + 1 < text.size() && text[j + 1] == c) { j += 2; continue; }
+          break;
+        }
+        ++j;
+      }
+      out += text.mid(i, j - i + 1);
+      i = j + 1;
+      continue;
+    }
+    if (c == u'-' && i + 1 < text.size() && text[i + 1] == u'-') {
+      qsizetype j = text.indexOf(u'\n', i);
+      if (j < 0) j = text.size();
+      out += text.mid(i, j - i);
+      i = j;
+      continue;
+    }
+    if (c == u'/' && i + 1 < text.size() && text[i + 1] == u'*') {
+      qsizetype j = text.indexOf(QStringLiteral("*/"), i + 2);
+      j = j < 0 ? text.size() : j + 2;
+      out += text.mid(i, j - i);
+      i = j;
+      continue;
+    }
+    if (c == u':' && i + 1 < text.size() && (text[i + 1].isLetter() || text[i + 1] == u'_')) {
+      qsizetype j = i + 1;
+      while (j < text.size() && (text[j].isLetterOrNumber() || text[j] == u'_'))
+        ++j;
+      const QString name = text.mid(i + 1, j - i - 1);
+      const QString key = name.toUpper();
+      occurrences << key;
+      // A batch statement names a thousand parameters: looked up, not scanned.
+      if (!known.contains(key)) {
+        known.insert(key);
+        order << name;
+      }
+      out += u'?';
+      i = j;
+      continue;
+    }
+    out += c;
+    ++i;
+  }
+  m_sqlPosicional = out;
+  m_ocorrencias = occurrences;
+  m_ordem = order;
+  for (const QString &n : order)
+    m_params.try_emplace(n.toUpper());
+}
+
+TParametro &TQuery::ParamByName(const QString &nome)
+{
+  auto it = m_params.find(nome.toUpper());
+  if (it == m_params.end())
+    throw EDatabaseError(QStringLiteral("Parâmetro '%1' não encontrado.").arg(nome));
+  return it->second;
+}
+
+void TQuery::fail(const QString &what, const QString &detail) const
+{
+  QString msg = detail.trimmed();
+  if (msg.isEmpty())
+    msg = what;
+  throw EDatabaseError(msg);
+}
+
+void TQuery::SetUnidirecional(bool v)
+{
+  if (v == m_unidirecional)
+    return;
+  Close();
+  m_unidirecional = v;
+  m_preparado = false;
+}
+
+void TQuery::exigeRolavel(const char *operacao) const
+{
+  if (m_unidirecional)
+    throw EDatabaseError(QStringLiteral("%1 não disponível numa consulta unidirecional (%2).")
+                             .arg(QLatin1String(operacao), m_nome));
+}
+
+void TQuery::ensureTransaction()
+{
+  m_conexao.Open();
+  if (m_conexao.TransacaoImplicita && m_conexao.DefaultTransaction
+      && !m_conexao.DefaultTransaction->InTransaction())
+    m_conexao.DefaultTransaction->StartTransaction();
+}
+
+void TQuery::Prepare()
+{
+  ensureTransaction();
+  m_q = std::make_unique<QSqlQuery>(m_conexao.Banco());
+  m_q->setForwardOnly(m_unidirecional);
+  m_q->setNumericalPrecisionPolicy(QSql::HighPrecision);
+  // A failed prepare must stop here: the driver would otherwise paste the
+  // values into the statement text.
+  if (!m_q->prepare(m_sqlPosicional))
+    fail(QStringLiteral("Falha ao preparar o comando."), m_q->lastError().text());
+  m_alteraCotacoes = TConexao::AlteraCotacoes(m_sqlPosicional);
+  m_preparado = true;
+}
+
+void TQuery::bindAll()
+{
+  for (int i = 0; i < m_ocorrencias.size(); ++i) {
+    const QVariant &v = m_params[m_ocorrencias[i]].Valor;
+    m_q->bindValue(i, v);
+  }
+}
+
+// A write to the quotes or stocks inside a transaction stays pending until
+// the transaction ends; one outside any is already committed when it returns.
+bool TQuery::executa()
+{
+  if (!m_alteraCotacoes)
+    return m_q->exec();
+  const bool emTransacao = m_conexao.DefaultTransaction && m_conexao.DefaultTransaction->InTransaction();
+  if (emTransacao)
+    m_conexao.MarcaCotacoesAlteradas();
+  const bool ok = m_q->exec();
+  TConexao::NovaGeracaoCotacoes();
+  return ok;
+}
+
+void TQuery::Open()
+{
+  Close();
+  if (!m_preparado || !m_q || m_conexao.Geracao() != m_geracao || !m_conexao.Connected())
+    Prepare();
+  else
+    ensureTransaction();
+  bindAll();
+  if (!executa())
+    fail(QStringLiteral("Falha ao executar a consulta."), m_q->lastError().text());
+  m_geracao = m_conexao.Geracao();
+  // The local driver reads the field descriptions from the catalogue on every
+  // record() call: read them once per result set.
+  m_registro = m_q->record();
+  m_textoFixo.assign(static_cast<size_t>(m_registro.count()), false);
+  if (m_conexao.Driver() == QLatin1String("QIBASE"))
+    for (int i = 0; i < m_registro.count(); ++i)
+      m_textoFixo[static_cast<size_t>(i)] = (m_registro.field(i).typeID() & ~1) == 452 /* SQL_TEXT */;
+  m_aberta = true;
+  m_total = -1;
+  m_linha = -1;
+  m_eof = !m_q->next();
+  m_linha = m_eof ? -1 : 0;
+}
+
+void TQuery::ExecSQL()
+{
+  Close();
+  if (!m_preparado || !m_q || m_conexao.Geracao() != m_geracao || !m_conexao.Connected())
+    Prepare();
+  else
+    ensureTransaction();
+  bindAll();
+  if (!executa())
+    fail(QStringLiteral("Falha ao executar o comando."), m_q->lastError().text());
+  m_geracao = m_conexao.Geracao();
+  m_afetadas = m_q->numRowsAffected();
+  m_q->finish();
+}
+
+void TQuery::Close()
+{
+  if (m_aberta && m_q)
+    m_q->finish();
+  m_aberta = false;
+  m_eof = true;
+  m_linha = -1;
+  m_total = -1;
+}
+
+bool TQuery::Active() const { return m_aberta && m_conexao.Geracao() == m_geracao; }
+
+bool TQuery::Eof() const { return !Active() || m_eof; }
+
+void TQuery::First()
+{
+  if (!Active())
+    return;
+  if (m_unidirecional) {
+    // Only where it already stands: on the first row or on an empty result.
+    if (m_linha > 0 || (m_eof && m_linha == 0))
+      exigeRolavel("First");
+    return;
+  }
+  m_eof = !m_q->first();
+  m_linha = m_eof ? -1 : 0;
+}
+
+void TQuery::Next()
+{
+  if (!Active() || m_eof)
+    return;
+  m_eof = !m_q->next();
+  if (!m_eof)
+    ++m_linha;
+}
+
+void TQuery::Last()
+{
+  exigeRolavel("Last");
+  if (!Active())
+    return;
+  if (m_q->last()) {
+    m_linha = m_q->at();
+    m_eof = false;
+  }
+}
+
+void TQuery::MoveTo(int recNo)
+{
+  exigeRolavel("MoveTo");
+  if (!Active())
+    return;
+  m_eof = !m_q->seek(recNo - 1);
+  m_linha = m_eof ? -1 : recNo - 1;
+}
+
+int TQuery::RecordCount() const
+{
+  exigeRolavel("RecordCount");
+  if (!Active())
+    return 0;
+  if (m_total < 0) {
+    const int at = m_q->at();
+    m_total = m_q->last() ? m_q->at() + 1 : 0;
+    if (at >= 0)
+      m_q->seek(at);
+    else
+      m_q->first();
+  }
+  return m_total;
+}
+
+int TQuery::FieldCount() const { return m_aberta ? m_registro.count() : (m_q ? m_q->record().count() : 0); }
+
+TCampo TQuery::FieldByName(const QString &nome) const
+{
+  if (!Active())
+    return TCampo();
+  const QSqlRecord &r = m_registro;
+  int i = r.indexOf(nome);
+  if (i < 0) {
+    for (int k = 0; k < r.count(); ++k)
+      if (r.fieldName(k).compare(nome, Qt::CaseInsensitive) == 0)
+        i = k;
+  }
+  if (i < 0)
+    throw EDatabaseError(QStringLiteral("Campo '%1' não encontrado.").arg(nome));
+  return m_eof ? TCampo() : valor(i);
+}
+
+// Fixed-length texts of the local engine come padded to their byte length
+// (four bytes a character in UTF8): the padding is no part of the value.
+TCampo TQuery::valor(int indice) const
+{
+  QVariant v = m_q->value(indice);
+  if (v.typeId() == QMetaType::QString && indice >= 0 && static_cast<size_t>(indice) < m_textoFixo.size()
+      && m_textoFixo[static_cast<size_t>(indice)]) {
+    QString text = v.toString();
+    qsizetype end = text.size();
+    while (end > 0 && text[end - 1] == u' ')
+      --end;
+    text.truncate(end);
+    v = text;
+  }
+  return TCampo(std::move(v));
+}
+
+TCampo TQuery::Fields(int indice) const
+{
+  if (!Active() || m_eof)
+    return TCampo();
+  return valor(indice);
+}

@@ -1,0 +1,204 @@
+#pragma once
+// The query components of the data module: SQL written line by line into a
+// text, values as named parameters (":CamelCase"), prepared when not yet
+// prepared, then opened or executed. One small class serves both engines;
+// what differs between them (implicit transactions of the local database,
+// COMMIT RETAIN) sits in TTransacao.
+
+#include "core/base/Currency.h"
+#include "core/base/DateTime.h"
+#include "platform/Exception.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <map>
+#include <memory>
+#include <vector>
+
+class TTransacao;
+
+// A connection, named as the data module names it.
+class TConexao {
+public:
+  TConexao(const QString &componente, const QString &driver);
+  ~TConexao();
+  TConexao(const TConexao &) = delete;
+  TConexao &operator=(const TConexao &) = delete;
+
+  const QString &Nome() const { return m_nome; }
+  QString Driver() const { return m_driver; }
+  bool DriverDisponivel() const;
+
+  // Connection parameters; take effect at the next Open.
+  QString DatabaseName;
+  QString HostName;
+  int Port = 0;
+  QString UserName;
+  QString Password;
+  QString ConnectOptions;
+
+  bool Connected() const;
+  void Open();   // throws EDatabaseError
+  void Close();  // closes every query first
+  QSqlDatabase &Banco();
+
+  // The transaction every statement runs in when the engine needs one.
+  TTransacao *DefaultTransaction = nullptr;
+  // Local database: a statement outside a transaction starts one.
+  bool TransacaoImplicita = false;
+
+  // Bumped by Close and by a transaction end that closes open cursors.
+  quint64 Geracao() const { return m_geracao; }
+  void NovaGeracao() { ++m_geracao; }
+
+  // The quotes and stocks (COTACAO, ACAO) as this process last changed
+  // them, for the caches of what was read from them. One counter for every
+  // connection, so that a value is never seen twice: it moves on every
+  // statement that writes those tables, on every commit after one, on every
+  // rollback and on every Open and Close.
+  static quint64 GeracaoCotacoes();
+  static void NovaGeracaoCotacoes();
+  // True while some transaction holds writes to those tables that are not
+  // yet committed: a rollback to a savepoint may still undo them, so
+  // nothing read meanwhile may be kept.
+  static bool CotacoesPendentes();
+  // Whether a statement text changes those tables: anything but a reading
+  // that names one of them as a whole word.
+  static bool AlteraCotacoes(const QString &sql);
+  void MarcaCotacoesAlteradas();
+  // A transaction end: a commit moves the generation after such writes
+  // only, a rollback (`desfaz`) always.
+  void ConcluiAlteracoesCotacoes(bool desfaz);
+
+private:
+  QString m_nome;
+  QString m_driver;
+  QSqlDatabase m_db;
+  quint64 m_geracao = 0;
+  bool m_cotacoesPendentes = false;
+};
+
+class TTransacao {
+public:
+  explicit TTransacao(TConexao &conexao) : m_conexao(conexao) {}
+  void StartTransaction();
+  void Commit();
+  // Commits and keeps open result sets (the screens' grids) readable.
+  void CommitRetaining();
+  void Rollback();
+  bool InTransaction() const { return m_ativa; }
+
+private:
+  TConexao &m_conexao;
+  bool m_ativa = false;
+};
+
+class TParametro {
+public:
+  void Clear() { Valor = QVariant(); }
+  // An empty text is bound as an empty text, never as no value.
+  void AsString(const QString &v) { Valor = v.isNull() ? QStringLiteral("") : v; }
+  void AsInteger(qint64 v) { Valor = v; }
+  void AsInt64(qint64 v) { Valor = v; }
+  void AsFloat(double v) { Valor = v; }
+  void AsCurrency(Currency v);
+  void AsDate(TDateTime v);
+  void AsDateTime(TDateTime v);
+  void AsBytes(const QByteArray &v) { Valor = v; }
+  QVariant Valor;
+};
+
+class TCampo {
+public:
+  explicit TCampo(QVariant v = {}) : m_v(std::move(v)) {}
+  bool IsNull() const { return m_v.isNull() || !m_v.isValid(); }
+  QString AsString() const;
+  qint64 AsInteger() const;
+  qint64 AsInt64() const { return AsInteger(); }
+  double AsFloat() const;
+  Currency AsCurrency() const;
+  TDateTime AsDateTime() const;
+  QByteArray AsBytes() const { return m_v.toByteArray(); }
+  const QVariant &Value() const { return m_v; }
+
+private:
+  QVariant m_v;
+};
+
+class TQuery {
+public:
+  TQuery(TConexao &conexao, const QString &componente);
+  ~TQuery();
+  TQuery(const TQuery &) = delete;
+  TQuery &operator=(const TQuery &) = delete;
+
+  const QString &Nome() const { return m_nome; }
+
+  // The statement text: cleared and written line by line.
+  void SqlClear();
+  void SqlAdd(const QString &linha);
+  QString SqlText() const { return m_linhas.join(QLatin1Char('\n')); }
+
+  // The parameter named in the text (without the colon; any case).
+  TParametro &ParamByName(const QString &nome);
+  QStringList ParamNames() const { return m_ordem; }
+
+  // A one-way reading of a large result: the rows are not kept, so
+  // First (after the first row), Last, MoveTo and RecordCount raise.
+  // Takes effect at the next Open.
+  void SetUnidirecional(bool v);
+  bool Unidirecional() const { return m_unidirecional; }
+
+  bool Prepared() const { return m_preparado; }
+  void Prepare();
+  void Open();     // a statement with a result set
+  void ExecSQL();  // anything else
+  void Close();
+  bool Active() const;
+
+  bool Eof() const;
+  void First();
+  void Next();
+  void Last();
+  int RecordCount() const;
+  int RecNo() const { return m_linha + 1; }
+  void MoveTo(int recNo);
+  int RowsAffected() const { return m_afetadas; }
+
+  int FieldCount() const;
+  TCampo FieldByName(const QString &nome) const;
+  TCampo Fields(int indice) const;
+
+private:
+  void parseSql();
+  void bindAll();
+  void ensureTransaction();
+  bool executa();
+  void fail(const QString &what, const QString &detail) const;
+  void exigeRolavel(const char *operacao) const;
+  TCampo valor(int indice) const;
+
+  TConexao &m_conexao;
+  QString m_nome;
+  QStringList m_linhas;
+  QString m_sqlPosicional;
+  QStringList m_ocorrencias;  // parameter of each "?" in order (upper case)
+  QStringList m_ordem;        // distinct names as written, in order
+  std::map<QString, TParametro> m_params;  // by upper-case name
+  std::unique_ptr<QSqlQuery> m_q;
+  QSqlRecord m_registro;           // the open result set's fields
+  std::vector<bool> m_textoFixo;   // which of them are fixed-length texts
+  bool m_preparado = false;
+  bool m_unidirecional = false;
+  bool m_alteraCotacoes = false;  // of the prepared text
+  bool m_aberta = false;
+  quint64 m_geracao = 0;
+  int m_linha = -1;
+  bool m_eof = true;
+  int m_afetadas = 0;
+  mutable int m_total = -1;
+};

@@ -1,0 +1,265 @@
+// Search conditions of the browse screens and their status-bar texts.
+
+#include "core/data/GlobalPesquisa.h"
+
+#include "core/base/Global.h"
+#include "core/data/BancoDados.h"
+
+#include <QLocale>
+#include <cmath>
+
+namespace {
+
+QString maiuscula(const QString &texto, bool total)
+{
+  if (total)
+    return texto.toUpper();
+  QString t = texto;
+  for (QChar &c : t)
+    if (c >= u'a' && c <= u'z')
+      c = QChar(c.unicode() - (u'a' - u'A'));
+  return t;
+}
+
+bool caractereOperador(QChar c) { return c == u'=' || c == u'<' || c == u'>'; }
+
+// Text values keep their dots ("S.A.", addresses); only the operator
+// characters go.
+QString semOperadores(QString texto)
+{
+  texto.removeIf(caractereOperador);
+  return texto;
+}
+
+// The operator becomes statement text: a run such as "=<=>" or "=>" that is
+// none of the six comparisons compares with "=", as a value without one.
+QString operadorSeguro(const QString &operador)
+{
+  for (const char *o : {"=", "<>", ">", "<", ">=", "<="})
+    if (operador == QLatin1String(o))
+      return operador;
+  return QStringLiteral("=");
+}
+
+// A new parameter of the search; its name as the text writes it.
+QString novoParametro(const QString &tipo, const QVariant &valor)
+{
+  gt_parcon p;
+  p.nome = QStringLiteral("Pesquisa") + QString::number(g_par_condicao.size() + 1);
+  p.tipo = tipo;
+  p.valor = valor;
+  g_par_condicao << p;
+  return QLatin1Char(':') + p.nome;
+}
+
+// Whole numbers stay exact; a text that is no number is kept as typed (the
+// binding refuses it).
+QVariant numero(const QString &item)
+{
+  const QString t = item.trimmed();
+  bool ok = false;
+  const qlonglong inteiro = t.toLongLong(&ok);
+  if (ok)
+    return inteiro;
+  const double real = t.toDouble(&ok);
+  if (ok && std::isfinite(real))
+    return real;
+  return item;
+}
+
+bool paraDataHora(const QString &texto, QDateTime &dataHora)
+{
+  const QString t = texto.trimmed();
+  const qsizetype branco = t.indexOf(u' ');
+  TDateTime data = 0;
+  if (!TryStrToDate(branco < 0 ? t : t.left(branco), data))
+    return false;
+  QTime hora(0, 0, 0);
+  if (branco >= 0) {
+    const QString h = t.mid(branco + 1).trimmed();
+    hora = QTime::fromString(h, QStringLiteral("H:m:s"));
+    if (!hora.isValid())
+      hora = QTime::fromString(h, QStringLiteral("H:m"));
+    if (!hora.isValid())
+      return false;
+  }
+  dataHora = QDateTime(ToQDate(data), hora);
+  return true;
+}
+
+QString lista(const QString &campo, const QStringList &parametros)
+{
+  return campo + QStringLiteral(" in (") + parametros.join(QStringLiteral(", ")) + QLatin1Char(')');
+}
+
+// "between P1 and P2"; further items go on with " and ".
+QString faixa(const QString &campo, const QStringList &parametros)
+{
+  return campo + QStringLiteral(" between ") + parametros.join(QStringLiteral(" and "));
+}
+
+QString condicaoNumero(const QString &campo, QString w, const QString &op, const QString &tipo)
+{
+  w.replace(u',', u'.');
+  const auto parametros = [&](QChar separador) {
+    QStringList p;
+    for (const QString &item : w.split(separador))
+      p << novoParametro(tipo, numero(item));
+    return p;
+  };
+  QStringList partes;
+  if (w.contains(u'|'))
+    partes << lista(campo, parametros(u'|'));
+  if (w.contains(u':'))
+    partes << faixa(campo, parametros(u':'));
+  if (partes.isEmpty())
+    partes << campo + QLatin1Char(' ') + op + QLatin1Char(' ') + novoParametro(tipo, numero(w));
+  return partes.join(QStringLiteral(" and "));
+}
+
+QString condicaoTexto(const QString &campo, const QString &w, const QString &op,
+                      const QString &tipo, bool total, bool contem)
+{
+  const auto parametros = [&](QChar separador) {
+    QStringList p;
+    for (const QString &item : w.split(separador))
+      p << novoParametro(tipo, item);
+    return p;
+  };
+  if (w.contains(u'|'))
+    return lista(campo, parametros(u'|'));
+  if (w.contains(u':'))
+    return faixa(campo, parametros(u':'));
+  const QString coluna = QStringLiteral("upper (") + campo + QStringLiteral(") ");
+  if (op != QLatin1String("="))
+    return coluna + op + QLatin1Char(' ') + novoParametro(tipo, maiuscula(w, total));
+  if (contem)
+    return coluna + QStringLiteral("like ")
+           + novoParametro(tipo, QLatin1Char('%') + maiuscula(w, total) + QLatin1Char('%'));
+  return coluna + QStringLiteral("= ") + novoParametro(tipo, maiuscula(w, total));
+}
+
+QString condicaoData(const QString &campo, const QString &w, const QString &op, const QString &tipo)
+{
+  const QChar separador = w.contains(u'|') ? u'|' : w.contains(u':') ? u':' : QChar();
+  const QStringList itens = separador.isNull() ? QStringList{w} : w.split(separador);
+  QList<QDate> datas;
+  for (const QString &item : itens) {
+    TDateTime d = 0;
+    if (!TryStrToDate(item, d))
+      // An impossible date matches nothing.
+      return campo + QLatin1Char(' ') + op + QLatin1Char(' ')
+             + novoParametro(tipo, QDate(1900, 1, 1));
+    datas << ToQDate(d);
+  }
+  QStringList parametros;
+  for (const QDate &d : datas)
+    parametros << novoParametro(tipo, d);
+  if (separador == u'|')
+    return lista(campo, parametros);
+  if (separador == u':')
+    return faixa(campo, parametros);
+  return campo + QLatin1Char(' ') + op + QLatin1Char(' ') + parametros.first();
+}
+
+QString formataMilhar(int32_t n)
+{
+  // "###,###": pt-BR groups, and no digit at all for zero.
+  if (n == 0)
+    return QString();
+  return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(n);
+}
+
+}  // namespace
+
+QString ObtemOperador(const QString &valor)
+{
+  qsizetype n = 0;
+  while (n < valor.size() && caractereOperador(valor[n]))
+    ++n;
+  return n == 0 ? QStringLiteral("=") : valor.left(n);
+}
+
+QString ObtemValorSemOperador(const QString &texto)
+{
+  QString t = semOperadores(texto);
+  t.remove(u'.');
+  return t;
+}
+
+QString VerAlfanumerico(const QString &texto)
+{
+  for (QChar c : texto)
+    if ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9'))
+      return texto;
+  return QString();
+}
+
+void MontaCondicaoPesquisa(const QString &campo, const QString &valor, const QString &tipo,
+                           bool maiusculaTotal, bool contem)
+{
+  QString v = VerAlfanumerico(valor);
+  if (v.isEmpty())
+    return;
+  if (v.endsWith(u'*') || v.endsWith(u'%'))
+    v.chop(1);
+  v.replace(u'*', u'%');
+  const QString op = operadorSeguro(ObtemOperador(v));
+
+  QString condicao;
+  if (tipo == QLatin1String("N"))
+    condicao = condicaoNumero(campo, ObtemValorSemOperador(v.trimmed()), op, tipo);
+  else if (tipo == QLatin1String("C"))
+    condicao = condicaoTexto(campo, semOperadores(v.trimmed()), op, tipo, maiusculaTotal, contem);
+  else if (tipo == QLatin1String("O"))
+    condicao = QStringLiteral("upper (") + campo + QStringLiteral(") = ") + novoParametro(tipo, v);
+  else if (tipo == QLatin1String("M"))
+    condicao = QStringLiteral("upper (") + campo + QStringLiteral(") ") + op + QLatin1Char(' ')
+               + novoParametro(tipo, maiuscula(semOperadores(v), maiusculaTotal));
+  else if (tipo == QLatin1String("D"))
+    condicao = condicaoData(campo, ObtemValorSemOperador(v.trimmed()), op, tipo);
+  else if (tipo == QLatin1String("DT")) {
+    QDateTime dataHora;
+    if (!paraDataHora(ObtemValorSemOperador(v.trimmed()), dataHora))
+      dataHora = QDateTime(QDate(1900, 1, 1), QTime(0, 0, 0));
+    condicao = campo + QLatin1Char(' ') + op + QLatin1Char(' ') + novoParametro(tipo, dataHora);
+  }
+  if (condicao.isEmpty())
+    return;
+  if (!g_des_condicao.isEmpty())
+    g_des_condicao += QStringLiteral(" and ");
+  g_des_condicao += condicao;
+}
+
+void AtribuiCondicaoPesquisa(TQuery &query)
+{
+  for (const gt_parcon &p : g_par_condicao) {
+    if (p.tipo == QLatin1String("N") && p.valor.typeId() == QMetaType::QString)
+      throw EDatabaseError(QStringLiteral("O valor \"%1\" não é um número válido.")
+                               .arg(p.valor.toString().trimmed()));
+    query.ParamByName(p.nome).Valor = p.valor;
+  }
+}
+
+void ObtemMsgRegistros(int32_t qtd, const QString &modo, QString &texto)
+{
+  texto.clear();
+  if (modo == QLatin1String("S"))
+    texto = qtd <= 0 ? QStringLiteral("Nenhum registro encontrado")
+                     : formataMilhar(qtd) + QStringLiteral(" registro(s) selecionado(s)");
+  else if (modo == QLatin1String("I"))
+    texto = qtd <= 0 ? QStringLiteral("Nenhum registro incluído")
+                     : QString::number(qtd) + QStringLiteral(" registro(s) incluído(s)");
+}
+
+void ObtemMsgPosicaoRegistros(int32_t posicao, int32_t total, const QString &modo, QString &texto)
+{
+  texto.clear();
+  const QString posicoes = formataMilhar(posicao) + QLatin1Char('/') + formataMilhar(total);
+  if (modo == QLatin1String("S"))
+    texto = total <= 0 ? QStringLiteral("Nenhum registro encontrado")
+                       : posicoes + QStringLiteral(" registro(s) selecionado(s)");
+  else if (modo == QLatin1String("I"))
+    texto = total <= 0 ? QStringLiteral("Nenhum registro incluído")
+                       : posicoes + QStringLiteral(" registro(s) incluído(s)");
+}

@@ -1,0 +1,36 @@
+#pragma once
+// Shared routines of unit Global that build the browse screens' search
+// conditions and their status texts.
+
+#include "core/base/Global.h"
+
+// ------------------------------------------------------- search conditions
+
+class TQuery;
+
+// Appends to g_des_condicao (joined by " and ") the condition of one search
+// field: `campo` the column as the query names it, `valor` the typed text,
+// `tipo` "N" number, "C" text in upper case, "O" text as typed, "M" text in
+// upper case with its blanks, "D" date, "DT" date and time. An optional
+// leading operator, "|" lists, ":" ranges and "*" wildcards; `maiusculaTotal`
+// upper-cases accented letters too, `contem` finds a "C" text anywhere in the
+// column. Every value goes to g_par_condicao as :Pesquisa1, :Pesquisa2...;
+// only the six comparison operators reach the text (any other run of "=",
+// "<" and ">" compares with "=").
+void MontaCondicaoPesquisa(const QString &campo, const QString &valor, const QString &tipo,
+                           bool maiusculaTotal, bool contem);
+// The run of "=", "<" and ">" at the start of the value; "=" when none.
+QString ObtemOperador(const QString &valor);
+// The text without any "=", "<", ">" and ".".
+QString ObtemValorSemOperador(const QString &texto);
+// The text itself when it holds an ASCII letter or digit; else empty.
+QString VerAlfanumerico(const QString &texto);
+// Binds g_par_condicao to the statement that holds g_des_condicao. A number
+// field whose text is not a number raises EDatabaseError, as the statement
+// would fail on it.
+void AtribuiCondicaoPesquisa(TQuery &query);
+
+// Status texts of the browse screens: mode "S" selected, "I" included.
+void ObtemMsgRegistros(int32_t qtd, const QString &modo, QString &texto);
+void ObtemMsgPosicaoRegistros(int32_t posicao, int32_t total, const QString &modo,
+                              QString &texto);

@@ -1,0 +1,106 @@
+#include "core/data/Global_DB.h"
+
+#include "core/base/Global.h"
+#include "core/data/Tabelas.h"
+#include "platform/Clock.h"
+#include "platform/Dialogs.h"
+#include "platform/FileVersion.h"
+#include "platform/Network.h"
+#include "platform/ProgramEnd.h"
+#include "platform/Settings.h"
+
+#include <QFileInfo>
+#include <QThread>
+
+namespace {
+
+bool enderecoValido(const QString &ip)
+{
+  return !ip.isEmpty() && ip != QLatin1String("0.0.0.0");
+}
+
+[[noreturn]] void encerraComErro(const QString &mensagem)
+{
+  Dialogs::Erro(mensagem);
+  ProgramEnd::Termina(1);
+}
+
+}  // namespace
+
+QString ObtemPortaServidor()
+{
+  const int port = Settings::intValue(Settings::ServidorPorta, 3306);
+  return QString::number(port > 0 && port < 65536 ? port : 3306);
+}
+
+void ObtemIPHost(const QString &host)
+{
+  if (host.trimmed().isEmpty()) {  // a setting left empty answers nothing
+    g_ip_servidor.clear();
+    return;
+  }
+  const Network::Eco eco = Network::Ping(host, 2000);
+  if (eco.erro)
+    encerraComErro(QStringLiteral("Falha ao tentar obter o IP do servidor. "));
+  g_ip_servidor = eco.respondeu ? eco.endereco : QString();
+}
+
+void ObtemIPServidor()
+{
+  for (int tentativa = 1; tentativa < 5; ++tentativa) {
+    if (tentativa > 1)
+      QThread::msleep(1000);
+    ObtemIPHost(g_des_servidor);
+    if (enderecoValido(g_ip_servidor))
+      return;
+    ObtemIPHost(g_des_site);
+    if (enderecoValido(g_ip_servidor))
+      return;
+  }
+  encerraComErro(QStringLiteral("Falha ao tentar conectar o servidor, IP não identificado."));
+}
+
+void VerificaServidor()
+{
+  ObtemIPServidor();
+  const quint16 porta = static_cast<quint16>(ObtemPortaServidor().toUInt());
+  if (!Network::ConectaTcp(g_ip_servidor, porta, 2000))
+    encerraComErro(QStringLiteral("Falha ao tentar conectar o servidor, banco MySQL fora do ar."));
+}
+
+bool ObtemVersaoArquivo(const QString &arquivo, QString &versao)
+{
+  return FileVersion::Le(arquivo, versao);
+}
+
+void GravaLogErroSistema(const QString &rotina, const QString &mensagem)
+{
+  QString versao;
+  const QString programa = FileVersion::ProgramaAtual();
+  ObtemVersaoArquivo(programa, versao);
+  for (QChar c : {u'.', u'=', u'<', u'>'})
+    versao.remove(c);
+  const QDate datVersao = QFileInfo(programa).lastModified().date();
+
+  VerificaServidor();
+  if (!dtmTabelas)
+    return;
+  try {
+    TQuery &q = dtmTabelas->fdqeryAuxiliarR1;
+    q.SqlClear();
+    q.SqlAdd(QStringLiteral("insert into log_erro_sistema"));
+    q.SqlAdd(QStringLiteral("  (cpf_usuario, dat_hor_erro, des_erro, msg_erro, des_versao, dat_versao)"));
+    q.SqlAdd(QStringLiteral("values"));
+    q.SqlAdd(QStringLiteral("  (:CpfUsuario, :DatHorErro, :DesErro, :MsgErro, :DesVersao, :DatVersao)"));
+    q.Prepare();
+    q.ParamByName(QStringLiteral("CpfUsuario")).AsString(g_cpf_usuario);
+    q.ParamByName(QStringLiteral("DatHorErro")).AsDateTime(FromQDateTime(Clock::agora()));
+    q.ParamByName(QStringLiteral("DesErro")).AsString(rotina);
+    q.ParamByName(QStringLiteral("MsgErro")).AsString(mensagem);
+    q.ParamByName(QStringLiteral("DesVersao")).AsString(versao);
+    q.ParamByName(QStringLiteral("DatVersao")).AsDate(FromQDate(datVersao));
+    q.ExecSQL();
+  } catch (...) {
+    // Logging never fails its caller.
+  }
+}

@@ -1,0 +1,574 @@
+// Shared quote routines over the local database.
+
+#include "core/base/DiasUteis.h"
+#include "core/base/Global.h"
+#include "core/data/Global_DB.h"
+#include "core/data/Tabelas.h"
+#include "platform/Clock.h"
+
+#include <QComboBox>
+#include <QHash>
+#include <QWidget>
+#include <algorithm>
+#include <array>
+#include <vector>
+
+namespace {
+
+// The market condition is appended after "and"; callers always pass one
+// (g_sql_tipo_mercado or ObtemSqlTipoMercado's), an empty one adds nothing.
+void acrescentaCondicaoMercado(TQuery &q, const QString &condicaoMercado)
+{
+  if (!condicaoMercado.trimmed().isEmpty())
+    q.SqlAdd(QStringLiteral("   and") + condicaoMercado);
+}
+
+// The columns a stock filter may compare: the COD_CAMPO names of the
+// indicator catalogue. A row naming anything else never reaches the text.
+bool campoFiltroPermitido(const QString &campo)
+{
+  static const std::array<QLatin1String, 16> campos = {
+      QLatin1String("VARIACAO"),       QLatin1String("VAR_NRO_DIAS"), QLatin1String("IND_LAT"),
+      QLatin1String("IFR"),            QLatin1String("PV"),           QLatin1String("NN"),
+      QLatin1String("NP"),             QLatin1String("SV"),           QLatin1String("DFM"),
+      QLatin1String("EC"),             QLatin1String("VLR_FECHAMENTO"), QLatin1String("VLR_ABERTURA"),
+      QLatin1String("VLR_MAXIMO"),     QLatin1String("VLR_MINIMO"),   QLatin1String("QTD_TITULOS"),
+      QLatin1String("VLR_VOLUME")};
+  for (QLatin1String c : campos)
+    if (campo == c)
+      return true;
+  return false;
+}
+
+bool operadorPermitido(const QString &operador)
+{
+  for (const char *o : {"=", "<>", ">", "<", ">=", "<="})
+    if (operador == QLatin1String(o))
+      return true;
+  return false;
+}
+
+// The market condition is a fragment the program builds from the market
+// index (ObtemSqlTipoMercado), never user text.
+TDateTime limiteCotacoes(TQuery &q, const char *funcao, const QString &condicaoMercado)
+{
+  q.SqlClear();
+  q.SqlAdd(QStringLiteral("select %1 (a.DAT_ACAO) as DAT_ACAO").arg(QLatin1String(funcao)));
+  q.SqlAdd(QStringLiteral("  from COTACAO a, ACAO b"));
+  q.SqlAdd(QStringLiteral(" where a.COD_ACAO = b.COD_ACAO"));
+  acrescentaCondicaoMercado(q, condicaoMercado);
+  q.Open();
+  const TDateTime d = q.Eof() ? 0 : q.FieldByName(QStringLiteral("DAT_ACAO")).AsDateTime();
+  return d;
+}
+
+}  // namespace
+
+TDateTime ObtemDatCotMaxima(const QString &condicaoMercado)
+{
+  return limiteCotacoes(dtmTabelas->ibqeryAuxiliar1, "max", condicaoMercado);
+}
+
+TDateTime ObtemDatCotMinima(const QString &condicaoMercado)
+{
+  return limiteCotacoes(dtmTabelas->ibqeryAuxiliar, "min", condicaoMercado);
+}
+
+void ZeraDestaques()
+{
+  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  for (const char *tabela : {"ACAO_DESTAQUE", "CONTR_ACAO_DESTAQUE"}) {
+    q.SqlClear();
+    q.SqlAdd(QStringLiteral("delete from %1").arg(QLatin1String(tabela)));
+    q.SqlAdd(QStringLiteral(" where COD_MERCADO = :CodMercado"));
+    q.SqlAdd(QStringLiteral("   and IDF_USUARIO = :IdfUsuario"));
+    q.SqlAdd(QStringLiteral("   and IDF_PERFIL = :IdfPerfil"));
+    q.ParamByName(QStringLiteral("CodMercado")).AsInteger(g_parame.cod_mercado);
+    q.ParamByName(QStringLiteral("IdfUsuario")).AsInteger(g_idf_usuario);
+    q.ParamByName(QStringLiteral("IdfPerfil")).AsInteger(g_idf_perfil);
+    q.ExecSQL();
+  }
+  dtmTabelas->ibtransAcoes.CommitRetaining();
+}
+
+QString ObtemIdcFiltroAcoes()
+{
+  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  q.SqlClear();
+  q.SqlAdd(QStringLiteral("select IDC_FILTRO_ACOES"));
+  q.SqlAdd(QStringLiteral("  from PARAMETRO_USUARIO"));
+  q.SqlAdd(QStringLiteral(" where IDF_USUARIO = :IdfUsuario"));
+  q.SqlAdd(QStringLiteral("   and IDF_PERFIL = :IdfPerfil"));
+  q.SqlAdd(QStringLiteral("   and COD_MERCADO = :CodMercado"));
+  q.ParamByName(QStringLiteral("IdfUsuario")).AsInteger(g_idf_usuario);
+  q.ParamByName(QStringLiteral("IdfPerfil")).AsInteger(g_idf_perfil);
+  q.ParamByName(QStringLiteral("CodMercado")).AsInteger(g_parame.cod_mercado);
+  q.Open();
+  return q.Eof() ? QString() : q.FieldByName(QStringLiteral("IDC_FILTRO_ACOES")).AsString();
+}
+
+int16_t ContaRevisaoExpirada()
+{
+  // The first month of the previous review quarter, as "YYYYMM"; quarters
+  // begin on 1 December, 1 March, 1 June and 1 September.
+  const QDate hoje = Clock::hoje();
+  const int ano = hoje.year();
+  QString limite;
+  switch (hoje.month()) {
+  case 1: case 2: limite = QString::number(ano - 1) + QStringLiteral("09"); break;
+  case 3: case 4: case 5: limite = QString::number(ano - 1) + QStringLiteral("12"); break;
+  case 6: case 7: case 8: limite = QString::number(ano) + QStringLiteral("03"); break;
+  case 9: case 10: case 11: limite = QString::number(ano) + QStringLiteral("06"); break;
+  default: limite = QString::number(ano) + QStringLiteral("09"); break;
+  }
+  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  q.SqlClear();
+  q.SqlAdd(QStringLiteral("select count(*) as QTD"));
+  q.SqlAdd(QStringLiteral("  from ACAO_LISTA_NEGRA a, ACAO b"));
+  q.SqlAdd(QStringLiteral(" where a.COD_ACAO = b.COD_ACAO"));
+  q.SqlAdd(QStringLiteral("   and a.IDF_USUARIO = :IdfUsuario"));
+  q.SqlAdd(QStringLiteral("   and") + g_sql_tipo_mercado);
+  q.SqlAdd(QStringLiteral("   and extract (year from a.DAT_REVISAO) ||"));
+  q.SqlAdd(QStringLiteral("       lpad (extract (month from a.DAT_REVISAO), 2, '0') < :AnoMesLimite"));
+  q.ParamByName(QStringLiteral("IdfUsuario")).AsInteger(g_idf_usuario);
+  q.ParamByName(QStringLiteral("AnoMesLimite")).AsString(limite);
+  q.Open();
+  return static_cast<int16_t>(q.Eof() ? 0 : q.FieldByName(QStringLiteral("QTD")).AsInteger());
+}
+
+bool ExisteCotacaoData(const QString &condicaoMercado, TDateTime data)
+{
+  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  q.SqlClear();
+  q.SqlAdd(QStringLiteral("select first 1 a.DAT_ACAO"));
+  q.SqlAdd(QStringLiteral("  from COTACAO a, ACAO b"));
+  q.SqlAdd(QStringLiteral(" where a.COD_ACAO = b.COD_ACAO"));
+  q.SqlAdd(QStringLiteral("   and a.DAT_ACAO = :DatAcao"));
+  acrescentaCondicaoMercado(q, condicaoMercado);
+  q.ParamByName(QStringLiteral("DatAcao")).AsDate(data);
+  q.Open();
+  return !q.Eof();
+}
+
+Currency ObtemVlrFechamento(const QString &cod_acao, int16_t nroDias,
+                            const QString &condicaoMercado, TDateTime limite,
+                            TDateTime data)
+{
+  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  TDateTime sonda = data;
+  int passo = nroDias;
+  bool sondou = false;
+  for (;;) {
+    if (sonda <= limite)
+      return {};
+    if (passo != 0) {
+      const TDateTime proxima = SomaDiasUteis(static_cast<SmallInt>(passo), QStringLiteral("N"),
+                                              data, g_dat_cot_maxima, g_dat_cot_minima);
+      // The step clamps at the earliest quote date: once it no longer moves
+      // back there is nothing older to read.
+      if (proxima == 0 || (passo < 0 && sondou && proxima >= sonda))
+        return {};
+      sonda = proxima;
+    }
+    q.SqlClear();
+    q.SqlAdd(QStringLiteral("select a.VLR_FECHAMENTO"));
+    q.SqlAdd(QStringLiteral("  from COTACAO a, ACAO b"));
+    q.SqlAdd(QStringLiteral(" where a.COD_ACAO = b.COD_ACAO"));
+    q.SqlAdd(QStringLiteral("   and a.COD_ACAO = :CodAcao"));
+    q.SqlAdd(QStringLiteral("   and a.DAT_ACAO = :DatAcao"));
+    acrescentaCondicaoMercado(q, condicaoMercado);
+    q.ParamByName(QStringLiteral("CodAcao")).AsString(cod_acao);
+    q.ParamByName(QStringLiteral("DatAcao")).AsDate(sonda);
+    q.Open();
+    if (!q.Eof())
+      return q.FieldByName(QStringLiteral("VLR_FECHAMENTO")).AsCurrency();
+    sondou = true;
+    --passo;
+  }
+}
+
+// ---------------------------------------------------------------- stock filter
+
+t_filaco GeraFiltroAcoes(int16_t cod_mercado)
+{
+  t_filaco filtro;
+  // The switch is the current market's, whatever market is asked for.
+  if (ObtemIdcFiltroAcoes() != QLatin1String("S"))
+    return filtro;
+
+  TQuery &q = dtmTabelas->ibqeryAuxiliarC1;
+  q.SqlClear();
+  q.SqlAdd(QStringLiteral("select b.COD_CAMPO,"));
+  q.SqlAdd(QStringLiteral("       a.COD_OPERADOR,"));
+  q.SqlAdd(QStringLiteral("       a.VLR_CRITERIO"));
+  q.SqlAdd(QStringLiteral("  from CRITERIO_DESTAQUE a, INDICADOR b"));
+  q.SqlAdd(QStringLiteral(" where a.IDF_INDICADOR = b.IDF_INDICADOR"));
+  q.SqlAdd(QStringLiteral("   and a.COD_OPERADOR is not null"));
+  q.SqlAdd(QStringLiteral("   and a.VLR_CRITERIO is not null"));
+  q.SqlAdd(QStringLiteral("   and a.IDF_USUARIO = :IdfUsuario"));
+  q.SqlAdd(QStringLiteral("   and a.IDF_PERFIL = :IdfPerfil"));
+  q.SqlAdd(QStringLiteral("   and a.COD_MERCADO = :CodMercado"));
+  q.SqlAdd(QStringLiteral("   and a.IDC_ATIVO = :IdcAtivo"));
+  q.ParamByName(QStringLiteral("IdfUsuario")).AsInteger(g_idf_usuario);
+  q.ParamByName(QStringLiteral("IdfPerfil")).AsInteger(g_idf_perfil);
+  q.ParamByName(QStringLiteral("CodMercado")).AsInteger(cod_mercado);
+  q.ParamByName(QStringLiteral("IdcAtivo")).AsString(QStringLiteral("S"));
+  q.Open();
+
+  QString texto;
+  for (; !q.Eof(); q.Next()) {
+    t_crides crides;
+    crides.cod_campo = q.FieldByName(QStringLiteral("COD_CAMPO")).AsString().trimmed();
+    crides.cod_operador = q.FieldByName(QStringLiteral("COD_OPERADOR")).AsString().trimmed();
+    crides.vlr_criterio = q.FieldByName(QStringLiteral("VLR_CRITERIO")).AsCurrency();
+    // Column and operator become statement text: only known ones do.
+    if (!campoFiltroPermitido(crides.cod_campo) || !operadorPermitido(crides.cod_operador))
+      continue;
+    filtro.valores << crides.vlr_criterio;
+    if (!texto.isEmpty())
+      texto += QStringLiteral(" and ");
+    texto += QStringLiteral("a.") + crides.cod_campo + QLatin1Char(' ') + crides.cod_operador
+             + QStringLiteral(" :VlrCriterio") + QString::number(filtro.valores.size());
+  }
+  if (!texto.isEmpty())
+    filtro.texto = texto;
+  return filtro;
+}
+
+void AtribuiFiltroAcoes(TQuery &query, const t_filaco &filtro)
+{
+  for (qsizetype k = 0; k < filtro.valores.size(); ++k)
+    query.ParamByName(QStringLiteral("VlrCriterio") + QString::number(k + 1))
+        .AsCurrency(filtro.valores[k]);
+}
+
+int ContaFiltrosAtivos()
+{
+  TQuery &q = dtmTabelas->ibqeryAuxiliar1;
+  q.SqlClear();
+  q.SqlAdd(QStringLiteral("select count(*) as QTD"));
+  q.SqlAdd(QStringLiteral("  from CRITERIO_DESTAQUE"));
+  q.SqlAdd(QStringLiteral(" where IDF_USUARIO = :IdfUsuario"));
+  q.SqlAdd(QStringLiteral("   and IDF_PERFIL = :IdfPerfil"));
+  q.SqlAdd(QStringLiteral("   and COD_MERCADO = :CodMercado"));
+  q.SqlAdd(QStringLiteral("   and IDC_ATIVO = :IdcAtivo"));
+  q.ParamByName(QStringLiteral("IdfUsuario")).AsInteger(g_idf_usuario);
+  q.ParamByName(QStringLiteral("IdfPerfil")).AsInteger(g_idf_perfil);
+  q.ParamByName(QStringLiteral("CodMercado")).AsInteger(g_parame.cod_mercado);
+  q.ParamByName(QStringLiteral("IdcAtivo")).AsString(QStringLiteral("S"));
+  q.Open();
+  return q.Eof() ? 0 : static_cast<int>(q.FieldByName(QStringLiteral("QTD")).AsInteger());
+}
+
+QString ObtemIdfIndicador(const QString &cod_indicador)
+{
+  TQuery &q = dtmTabelas->ibqeryAuxiliar1;
+  q.SqlClear();
+  q.SqlAdd(QStringLiteral("select IDF_INDICADOR"));
+  q.SqlAdd(QStringLiteral("  from INDICADOR"));
+  q.SqlAdd(QStringLiteral(" where COD_INDICADOR = :CodIndicador"));
+  q.ParamByName(QStringLiteral("CodIndicador")).AsString(cod_indicador);
+  q.Open();
+  return q.Eof() ? QString() : q.FieldByName(QStringLiteral("IDF_INDICADOR")).AsString();
+}
+
+bool ValidaIndicador(const QString &cod_indicador, const QString &tipo)
+{
+  if (cod_indicador == QLatin1String("TODOS") && tipo == QLatin1String("T"))
+    return true;
+  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  q.SqlClear();
+  q.SqlAdd(QStringLiteral("select count(*) as QTD"));
+  q.SqlAdd(QStringLiteral("  from INDICADOR"));
+  q.SqlAdd(QStringLiteral(" where COD_INDICADOR = :CodIndicador"));
+  q.ParamByName(QStringLiteral("CodIndicador")).AsString(cod_indicador);
+  q.Open();
+  return !q.Eof() && q.FieldByName(QStringLiteral("QTD")).AsInteger() > 0;
+}
+
+// ---------------------------------------------------------------------- stocks
+
+int ContaAcao(const QString &cod_acao)
+{
+  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  q.SqlClear();
+  q.SqlAdd(QStringLiteral("select count(*) as QTD"));
+  q.SqlAdd(QStringLiteral("  from ACAO"));
+  q.SqlAdd(QStringLiteral(" where COD_ACAO = :CodAcao"));
+  q.ParamByName(QStringLiteral("CodAcao")).AsString(cod_acao);
+  q.Open();
+  return q.Eof() ? 0 : static_cast<int>(q.FieldByName(QStringLiteral("QTD")).AsInteger());
+}
+
+QString ObtemDesAcao(const QString &cod_acao)
+{
+  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  q.SqlClear();
+  q.SqlAdd(QStringLiteral("select DES_ACAO"));
+  q.SqlAdd(QStringLiteral("  from ACAO"));
+  q.SqlAdd(QStringLiteral(" where COD_ACAO = :CodAcao"));
+  q.ParamByName(QStringLiteral("CodAcao")).AsString(cod_acao);
+  q.Open();
+  return q.Eof() ? QString() : q.FieldByName(QStringLiteral("DES_ACAO")).AsString().trimmed();
+}
+
+QString ObtemNomeAcao(const QString &cod_acao, const QString &condicaoMercado)
+{
+  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  q.SqlClear();
+  q.SqlAdd(QStringLiteral("select DES_ACAO,"));
+  q.SqlAdd(QStringLiteral("       COD_TIPO_ACAO"));
+  q.SqlAdd(QStringLiteral("  from ACAO"));
+  q.SqlAdd(QStringLiteral(" where COD_ACAO = :CodAcao"));
+  q.ParamByName(QStringLiteral("CodAcao")).AsString(cod_acao);
+  q.Open();
+  if (q.Eof())
+    return QString();
+  // Read before the mark's statement replaces this one on the same query.
+  const QString nome = q.FieldByName(QStringLiteral("DES_ACAO")).AsString().trimmed()
+                       + QLatin1Char(' ')
+                       + q.FieldByName(QStringLiteral("COD_TIPO_ACAO")).AsString().trimmed();
+  return nome + ObtemMarcaAcaoNova(condicaoMercado, cod_acao);
+}
+
+QString ObtemMarcaAcaoNova(const QString &condicaoMercado, const QString &cod_acao)
+{
+  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  q.SqlClear();
+  q.SqlAdd(QStringLiteral("select min (a.DAT_ACAO) as DAT_ACAO"));
+  q.SqlAdd(QStringLiteral("  from COTACAO a, ACAO b"));
+  q.SqlAdd(QStringLiteral(" where a.COD_ACAO = b.COD_ACAO"));
+  q.SqlAdd(QStringLiteral("   and a.COD_ACAO = :CodAcao"));
+  acrescentaCondicaoMercado(q, condicaoMercado);
+  q.ParamByName(QStringLiteral("CodAcao")).AsString(cod_acao);
+  q.Open();
+  if (q.Eof() || q.FieldByName(QStringLiteral("DAT_ACAO")).IsNull())
+    return QString();
+  return q.FieldByName(QStringLiteral("DAT_ACAO")).AsDateTime() >= g_dat_acao_nova
+             ? QStringLiteral(" *")
+             : QString();
+}
+
+TDateTime ObtemDatCartRecom()
+{
+  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  q.SqlClear();
+  q.SqlAdd(QStringLiteral("select max (a.DAT_CART_RECOM) as DAT_CART_RECOM"));
+  q.SqlAdd(QStringLiteral("  from ACAO_CART_RECOM a, CARTEIRA_RECOMENDADA b"));
+  q.SqlAdd(QStringLiteral(" where a.IDF_CART_RECOM = b.IDF_CART_RECOM"));
+  q.SqlAdd(QStringLiteral("   and a.IDF_USUARIO = b.IDF_USUARIO"));
+  q.SqlAdd(QStringLiteral("   and a.COD_MERCADO = b.COD_MERCADO"));
+  q.SqlAdd(QStringLiteral("   and b.IDC_ATIVA = :IdcAtiva"));
+  q.SqlAdd(QStringLiteral("   and a.IDF_USUARIO = :IdfUsuario"));
+  q.ParamByName(QStringLiteral("IdcAtiva")).AsString(QStringLiteral("S"));
+  q.ParamByName(QStringLiteral("IdfUsuario")).AsInteger(g_idf_usuario);
+  q.Open();
+  return q.Eof() ? 0 : q.FieldByName(QStringLiteral("DAT_CART_RECOM")).AsDateTime();
+}
+
+QStringList SelecionaAcoesCombo(const QString &condicaoMercado, const t_filaco &filtro,
+                                const QString &condicaoListaNegra, TDateTime datInicio,
+                                TDateTime datCotacao, int16_t nroCotacoes,
+                                const QString &idcAcaoEstavel, bool regraEstavel,
+                                const std::function<void()> &aCadaLinha)
+{
+  g_dat_acao_ini = SomaDiasUteis(1, QStringLiteral("N"), datInicio, g_dat_cot_maxima,
+                                 g_dat_cot_minima);
+  CarregaNroCotacoesAcoes(g_dat_acao_ini, datCotacao);
+
+  TQuery &q = dtmTabelas->ibqeryAuxiliarC1;
+  q.SqlClear();
+  q.SqlAdd(QStringLiteral("select distinct a.COD_ACAO"));
+  q.SqlAdd(QStringLiteral("  from COTACAO a, ACAO b"));
+  q.SqlAdd(QStringLiteral(" where a.COD_ACAO = b.COD_ACAO"));
+  q.SqlAdd(QStringLiteral("   and a.DAT_ACAO = :DatAcaoFim"));
+  acrescentaCondicaoMercado(q, condicaoMercado);
+  q.SqlAdd(QStringLiteral("   and ") + filtro.texto);
+  if (g_parame.idc_acao_lista_negra.toUpper() == QLatin1String("N"))
+    q.SqlAdd(QStringLiteral("   and ") + condicaoListaNegra);
+  q.SqlAdd(QStringLiteral(" order by a.COD_ACAO"));
+  q.ParamByName(QStringLiteral("DatAcaoFim")).AsDate(datCotacao);
+  AtribuiFiltroAcoes(q, filtro);
+  q.Open();
+
+  QStringList codigos;
+  const bool soEstaveis = idcAcaoEstavel.toUpper() == QLatin1String("S") && regraEstavel;
+  for (; !q.Eof(); q.Next()) {
+    const QString codigo = q.FieldByName(QStringLiteral("COD_ACAO")).AsString().trimmed();
+    if (!soEstaveis || ObtemNroCotacoesAcao(codigo) == nroCotacoes)
+      codigos << codigo;
+    if (aCadaLinha)
+      aCadaLinha();
+  }
+  return codigos;
+}
+
+// --------------------------------------------------------------------- sectors
+
+QString ObtemDesSetor(int32_t idf_setor)
+{
+  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  q.SqlClear();
+  q.SqlAdd(QStringLiteral("select DES_SETOR"));
+  q.SqlAdd(QStringLiteral("  from SETOR"));
+  q.SqlAdd(QStringLiteral(" where IDF_SETOR = :IdfSetor"));
+  q.ParamByName(QStringLiteral("IdfSetor")).AsInteger(idf_setor);
+  q.Open();
+  return q.Eof() ? QString() : q.FieldByName(QStringLiteral("DES_SETOR")).AsString().trimmed();
+}
+
+QString ObtemSiglaSetor(int32_t idf_setor)
+{
+  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  q.SqlClear();
+  q.SqlAdd(QStringLiteral("select DES_SETOR"));
+  q.SqlAdd(QStringLiteral("  from SETOR"));
+  q.SqlAdd(QStringLiteral(" where IDF_SETOR = :IdfSetor"));
+  q.ParamByName(QStringLiteral("IdfSetor")).AsInteger(idf_setor);
+  q.Open();
+  return q.Eof() ? QString()
+                 : AbreviaDescricao(q.FieldByName(QStringLiteral("DES_SETOR")).AsString().trimmed());
+}
+
+int32_t ObtemIdfSetor(const QString &des_setor)
+{
+  TQuery &q = dtmTabelas->ibqeryAuxiliar1;
+  q.SqlClear();
+  q.SqlAdd(QStringLiteral("select IDF_SETOR"));
+  q.SqlAdd(QStringLiteral("  from SETOR"));
+  q.SqlAdd(QStringLiteral(" where DES_SETOR = :DesSetor"));
+  q.ParamByName(QStringLiteral("DesSetor")).AsString(des_setor);
+  q.Open();
+  return q.Eof() ? 0 : static_cast<int32_t>(q.FieldByName(QStringLiteral("IDF_SETOR")).AsInteger());
+}
+
+QString ObtemSetorAcao(const QString &cod_acao, const QString &condicaoMercado)
+{
+  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  q.SqlClear();
+  q.SqlAdd(QStringLiteral("select a.DES_SETOR"));
+  q.SqlAdd(QStringLiteral("  from SETOR a, ACAO b"));
+  q.SqlAdd(QStringLiteral(" where a.IDF_SETOR = b.IDF_SETOR"));
+  q.SqlAdd(QStringLiteral("   and b.COD_ACAO = :CodAcao"));
+  acrescentaCondicaoMercado(q, condicaoMercado);
+  q.ParamByName(QStringLiteral("CodAcao")).AsString(cod_acao);
+  q.Open();
+  return q.Eof() ? QStringLiteral("SETOR NÃO ENCONTRADO")
+                 : q.FieldByName(QStringLiteral("DES_SETOR")).AsString().trimmed();
+}
+
+QStringList SelecionaSetoresCombo(const QString &modo)
+{
+  const bool troca = modo == QLatin1String("R");
+  if (!troca && modo != QLatin1String("A") && modo != QLatin1String("S"))
+    return {};
+  TQuery &q = dtmTabelas->ibqeryAuxiliarC1;
+  q.SqlClear();
+  q.SqlAdd(QStringLiteral("select DES_SETOR"));
+  q.SqlAdd(QStringLiteral("  from SETOR"));
+  // The sector change offers every sector but the one being moved from.
+  if (troca)
+    q.SqlAdd(QStringLiteral(" where DES_SETOR <> :DesSetor"));
+  q.SqlAdd(QStringLiteral(" order by DES_SETOR"));
+  if (troca)
+    q.ParamByName(QStringLiteral("DesSetor")).AsString(g_des_setor_sel);
+  q.Open();
+  QStringList setores;
+  for (; !q.Eof(); q.Next())
+    setores << q.FieldByName(QStringLiteral("DES_SETOR")).AsString().trimmed();
+  return setores;
+}
+
+// ------------------------------------------------------ per-stock quote counts
+
+namespace {
+
+// The counts by code, beside g_lis_nro_cotacoes. The list is a plain global
+// that others may fill too: the index keeps a shared copy of the list it was
+// built from, and any change to the global detaches it from that copy.
+QStringList g_lis_indexada;
+QHash<QString, int16_t> g_indice_nro_cotacoes;
+
+void indexaNroCotacoes()
+{
+  g_indice_nro_cotacoes.clear();
+  g_indice_nro_cotacoes.reserve(g_lis_nro_cotacoes.size());
+  for (const QString &linha : g_lis_nro_cotacoes) {
+    const qsizetype branco = linha.indexOf(QLatin1Char(' '));
+    if (branco < 0)
+      continue;
+    const QString codigo = linha.left(branco);
+    // The first line of a code is the one that counts.
+    if (!g_indice_nro_cotacoes.contains(codigo))
+      g_indice_nro_cotacoes.insert(codigo, static_cast<int16_t>(linha.mid(branco + 1).toInt()));
+  }
+  g_lis_indexada = g_lis_nro_cotacoes;
+}
+
+// The counts of the last ranges asked for: every computation reloads them
+// before it runs, mostly for a range already counted. An entry serves while
+// no quote or stock changed since it was read.
+struct NroCotacoesLidas {
+  TDateTime de = 0;
+  TDateTime ate = 0;
+  QString condicao;
+  quint64 geracao = 0;
+  QStringList lista;
+  QHash<QString, int16_t> indice;
+};
+constexpr size_t g_max_nro_cotacoes_lidas = 4;
+std::vector<NroCotacoesLidas> g_nro_cotacoes_lidas;  // most recent first
+
+}  // namespace
+
+void CarregaNroCotacoesAcoes(TDateTime datInicial, TDateTime datFinal)
+{
+  const QString condicao = ObtemSqlTipoMercado(g_parame.cod_mercado);
+  const bool guarda = !TConexao::CotacoesPendentes();
+  const quint64 geracao = TConexao::GeracaoCotacoes();
+  if (guarda)
+    for (size_t i = 0; i < g_nro_cotacoes_lidas.size(); ++i) {
+      const NroCotacoesLidas &e = g_nro_cotacoes_lidas[i];
+      if (e.geracao == geracao && e.de == datInicial && e.ate == datFinal && e.condicao == condicao) {
+        g_lis_nro_cotacoes = e.lista;
+        g_lis_indexada = e.lista;
+        g_indice_nro_cotacoes = e.indice;
+        std::rotate(g_nro_cotacoes_lidas.begin(), g_nro_cotacoes_lidas.begin() + static_cast<std::ptrdiff_t>(i),
+                    g_nro_cotacoes_lidas.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+        return;
+      }
+    }
+
+  TQuery &q = dtmTabelas->ibqeryAuxiliarC2;
+  q.SqlClear();
+  q.SqlAdd(QStringLiteral("select a.COD_ACAO, count(*)"));
+  q.SqlAdd(QStringLiteral("  from COTACAO a, ACAO b"));
+  q.SqlAdd(QStringLiteral(" where a.COD_ACAO = b.COD_ACAO"));
+  q.SqlAdd(QStringLiteral("   and a.DAT_ACAO between :DatAcaoIni and :DatAcaoFim"));
+  acrescentaCondicaoMercado(q, condicao);
+  q.SqlAdd(QStringLiteral(" group by 1"));
+  q.SqlAdd(QStringLiteral(" order by 1"));
+  q.ParamByName(QStringLiteral("DatAcaoIni")).AsDate(datInicial);
+  q.ParamByName(QStringLiteral("DatAcaoFim")).AsDate(datFinal);
+  q.Open();
+  g_lis_nro_cotacoes.clear();
+  for (; !q.Eof(); q.Next())
+    g_lis_nro_cotacoes << q.Fields(0).AsString().trimmed() + QLatin1Char(' ')
+                              + QString::number(q.Fields(1).AsInteger());
+  q.Close();
+  indexaNroCotacoes();
+  if (guarda) {
+    g_nro_cotacoes_lidas.insert(g_nro_cotacoes_lidas.begin(),
+                                NroCotacoesLidas{datInicial, datFinal, condicao, geracao, g_lis_nro_cotacoes,
+                                                 g_indice_nro_cotacoes});
+    if (g_nro_cotacoes_lidas.size() > g_max_nro_cotacoes_lidas)
+      g_nro_cotacoes_lidas.pop_back();
+  }
+}
+
+int16_t ObtemNroCotacoesAcao(const QString &cod_acao)
+{
+  if (!g_lis_nro_cotacoes.isSharedWith(g_lis_indexada))
+    indexaNroCotacoes();
+  return g_indice_nro_cotacoes.value(cod_acao.trimmed(), 0);
+}

@@ -1,0 +1,189 @@
+// The yearly holiday set kept on the central server and its local copy.
+
+#include "core/base/Global.h"
+#include "core/data/Global_DB.h"
+#include "core/data/Tabelas.h"
+#include "platform/Clock.h"
+
+namespace {
+
+// Dates that GeraFeriados inserted in this run: the only rows RemoveFeriados
+// may take away again.
+QList<TDateTime> g_feriados_gerados;
+
+int anoCorrente() { return Clock::hoje().year(); }
+
+QList<TDateTime> moveis(TQuery &q, int ano)
+{
+  q.SqlClear();
+  q.SqlAdd(QStringLiteral("select dat_feriado"));
+  q.SqlAdd(QStringLiteral("  from feriado"));
+  q.SqlAdd(QStringLiteral(" where idc_fixo = 'N'"));
+  q.SqlAdd(QStringLiteral("   and year(dat_feriado) = :AnoFeriado"));
+  q.SqlAdd(QStringLiteral(" order by dat_feriado"));
+  q.ParamByName(QStringLiteral("AnoFeriado")).AsInteger(ano);
+  q.Open();
+  QList<TDateTime> datas;
+  for (; !q.Eof(); q.Next())
+    datas << q.FieldByName(QStringLiteral("dat_feriado")).AsDateTime();
+  q.Close();
+  return datas;
+}
+
+}  // namespace
+
+void CarregaFeriados()
+{
+  g_lis_feriados.clear();
+  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  q.SqlClear();
+  q.SqlAdd(QStringLiteral("select DAT_FERIADO"));
+  q.SqlAdd(QStringLiteral("  from FERIADO"));
+  q.SqlAdd(QStringLiteral(" where IDC_ATIVO = 'S'"));
+  q.SqlAdd(QStringLiteral(" order by DAT_FERIADO"));
+  q.Open();
+  for (; !q.Eof(); q.Next())
+    g_lis_feriados << DateToStr(q.FieldByName(QStringLiteral("DAT_FERIADO")).AsDateTime());
+  q.Close();
+}
+
+QString ObtemDesFeriado(TDateTime data)
+{
+  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  q.SqlClear();
+  q.SqlAdd(QStringLiteral("select DES_FERIADO"));
+  q.SqlAdd(QStringLiteral("  from FERIADO"));
+  q.SqlAdd(QStringLiteral(" where DAT_FERIADO = :DatFeriado"));
+  q.ParamByName(QStringLiteral("DatFeriado")).AsDate(data);
+  q.Open();
+  const QString des = q.Eof() ? QString() : q.FieldByName(QStringLiteral("DES_FERIADO")).AsString().trimmed();
+  q.Close();
+  return des;
+}
+
+t_atufer AtualizaFeriados()
+{
+  return RotinaRemota("AtualizaFeriados", t_atufer::Erro, [] {
+    TQuery &r = dtmTabelas->fdqeryAuxiliarR;
+    r.SqlClear();
+    r.SqlAdd(QStringLiteral("select count(*) as QTD"));
+    r.SqlAdd(QStringLiteral("  from feriado"));
+    r.SqlAdd(QStringLiteral(" where year(dat_feriado) = :AnoCorrente"));
+    r.ParamByName(QStringLiteral("AnoCorrente")).AsInteger(anoCorrente());
+    r.Open();
+    g_qtd_itens = static_cast<int32_t>(r.FieldByName(QStringLiteral("QTD")).AsInteger());
+    r.Close();
+    if (g_qtd_itens == 0)
+      return t_atufer::AnoAusente;
+
+    // The local list is replaced as a whole or not at all.
+    TTransacao &local = dtmTabelas->ibtransAcoes;
+    try {
+      TQuery &l = dtmTabelas->ibqeryAuxiliar;
+      l.SqlClear();
+      l.SqlAdd(QStringLiteral("delete from FERIADO"));
+      l.SqlAdd(QStringLiteral(" where 1 = 1"));
+      l.ExecSQL();
+
+      r.SqlClear();
+      r.SqlAdd(QStringLiteral("select dat_feriado, des_feriado, idc_fixo, idc_ativo"));
+      r.SqlAdd(QStringLiteral("  from feriado"));
+      r.SqlAdd(QStringLiteral(" order by dat_feriado"));
+      r.Open();
+      l.SqlClear();
+      l.SqlAdd(QStringLiteral("insert into FERIADO"));
+      l.SqlAdd(QStringLiteral("  (DAT_FERIADO, DES_FERIADO, IDC_FIXO, IDC_ATIVO)"));
+      l.SqlAdd(QStringLiteral("values"));
+      l.SqlAdd(QStringLiteral("  (:DatFeriado, :DesFeriado, :IdcFixo, :IdcAtivo)"));
+      l.Prepare();
+      for (; !r.Eof(); r.Next()) {
+        l.ParamByName(QStringLiteral("DatFeriado")).AsDate(r.FieldByName(QStringLiteral("dat_feriado")).AsDateTime());
+        l.ParamByName(QStringLiteral("DesFeriado")).AsString(r.FieldByName(QStringLiteral("des_feriado")).AsString().trimmed());
+        l.ParamByName(QStringLiteral("IdcFixo")).AsString(r.FieldByName(QStringLiteral("idc_fixo")).AsString());
+        l.ParamByName(QStringLiteral("IdcAtivo")).AsString(r.FieldByName(QStringLiteral("idc_ativo")).AsString());
+        l.ExecSQL();
+      }
+      r.Close();
+      local.Commit();
+    } catch (const Exception &) {
+      try {
+        local.Rollback();
+      } catch (const Exception &) {
+      }
+      throw;
+    }
+    return t_atufer::Substituidos;
+  });
+}
+
+bool GeraFeriados()
+{
+  return RotinaRemota("GeraFeriados", false, [] {
+    TTransacao &t = dtmTabelas->fdtransRemoto;
+    TQuery &r = dtmTabelas->fdqeryAuxiliarR;
+    QList<TDateTime> gerados;
+    t.StartTransaction();
+    try {
+      r.SqlClear();
+      r.SqlAdd(QStringLiteral("select date_add(dat_feriado, interval 1 year) as dat_feriado"));
+      r.SqlAdd(QStringLiteral("  from feriado"));
+      r.SqlAdd(QStringLiteral(" where year(dat_feriado) = :AnoFeriado"));
+      r.ParamByName(QStringLiteral("AnoFeriado")).AsInteger(anoCorrente() - 1);
+      r.Open();
+      for (; !r.Eof(); r.Next())
+        gerados << r.FieldByName(QStringLiteral("dat_feriado")).AsDateTime();
+      r.Close();
+
+      r.SqlClear();
+      r.SqlAdd(QStringLiteral("insert into feriado"));
+      r.SqlAdd(QStringLiteral("  (dat_feriado, des_feriado, idc_fixo, idc_ativo)"));
+      r.SqlAdd(QStringLiteral("select date_add(dat_feriado, interval 1 year), des_feriado, idc_fixo, idc_ativo"));
+      r.SqlAdd(QStringLiteral("  from feriado"));
+      r.SqlAdd(QStringLiteral(" where year(dat_feriado) = :AnoFeriado"));
+      r.ParamByName(QStringLiteral("AnoFeriado")).AsInteger(anoCorrente() - 1);
+      r.ExecSQL();
+      t.Commit();
+    } catch (const Exception &) {
+      try {
+        t.Rollback();
+      } catch (const Exception &) {
+      }
+      throw;
+    }
+    g_feriados_gerados = gerados;
+    return true;
+  });
+}
+
+void RemoveFeriados()
+{
+  if (g_feriados_gerados.isEmpty())
+    return;
+  RotinaRemotaSemResultado("RemoveFeriados", [] {
+    TQuery &r = dtmTabelas->fdqeryAuxiliarR;
+    r.SqlClear();
+    r.SqlAdd(QStringLiteral("delete from feriado"));
+    r.SqlAdd(QStringLiteral(" where dat_feriado = :DatFeriado"));
+    r.SqlAdd(QStringLiteral("   and year(dat_feriado) = :AnoCorrente"));
+    r.Prepare();
+    for (TDateTime d : g_feriados_gerados) {
+      r.ParamByName(QStringLiteral("DatFeriado")).AsDate(d);
+      r.ParamByName(QStringLiteral("AnoCorrente")).AsInteger(anoCorrente());
+      r.ExecSQL();
+    }
+    g_feriados_gerados.clear();
+  });
+}
+
+bool VerificaFeriadosMoveis()
+{
+  return RotinaRemota("VerificaFeriadosMoveis", true, [] {
+    TQuery &r = dtmTabelas->fdqeryAuxiliarR;
+    const QList<TDateTime> a = moveis(r, anoCorrente() - 1);
+    const QList<TDateTime> b = moveis(r, anoCorrente());
+    for (int i = 0; i < std::min(a.size(), b.size()); ++i)
+      if (MonthOf(a[i]) == MonthOf(b[i]) && DayOf(a[i]) == DayOf(b[i]))
+        return false;
+    return true;
+  });
+}

@@ -1,0 +1,147 @@
+#include "core/data/ItensMenu.h"
+
+#include "core/base/Global.h"
+#include "core/data/Global_DB.h"
+#include "core/data/Tabelas.h"
+#include "platform/Clock.h"
+#include "platform/Dialogs.h"
+
+#include <QList>
+#include <QSet>
+
+namespace {
+
+// A feature counts as new on the day it is first seen and the three after.
+constexpr int diasItemNovo = 3;
+
+TDateTime hoje() { return FromQDate(Clock::hoje()); }
+
+QList<int> itensMenuCentrais()
+{
+  TQuery &r = dtmTabelas->fdqeryAuxiliarR;
+  r.SqlClear();
+  r.SqlAdd(QStringLiteral("select idf_item_menu"));
+  r.SqlAdd(QStringLiteral("  from item_menu"));
+  r.Open();
+  QList<int> numeros;
+  for (; !r.Eof(); r.Next())
+    numeros << static_cast<int>(r.FieldByName(QStringLiteral("idf_item_menu")).AsInteger());
+  r.Close();
+  return numeros;
+}
+
+QSet<int> itensMenuLocais()
+{
+  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  q.SqlClear();
+  q.SqlAdd(QStringLiteral("select IDF_ITEM_MENU"));
+  q.SqlAdd(QStringLiteral("  from ITEM_MENU"));
+  q.Open();
+  QSet<int> numeros;
+  for (; !q.Eof(); q.Next())
+    numeros.insert(static_cast<int>(q.FieldByName(QStringLiteral("IDF_ITEM_MENU")).AsInteger()));
+  q.Close();
+  return numeros;
+}
+
+void incluiItensMenu(const QList<int> &centrais)
+{
+  const QSet<int> locais = itensMenuLocais();
+  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  q.SqlClear();
+  q.SqlAdd(QStringLiteral("insert into ITEM_MENU"));
+  q.SqlAdd(QStringLiteral("  (IDF_ITEM_MENU, DAT_ITEM_MENU)"));
+  q.SqlAdd(QStringLiteral("values"));
+  q.SqlAdd(QStringLiteral("  (:IdfItemMenu, :DatItemMenu)"));
+  for (int numero : centrais) {
+    if (locais.contains(numero))
+      continue;
+    q.ParamByName(QStringLiteral("IdfItemMenu")).AsInteger(numero);
+    q.ParamByName(QStringLiteral("DatItemMenu")).AsDate(hoje());
+    q.ExecSQL();
+  }
+}
+
+QList<int> itensMenuNovos()
+{
+  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  q.SqlClear();
+  q.SqlAdd(QStringLiteral("select IDF_ITEM_MENU"));
+  q.SqlAdd(QStringLiteral("  from ITEM_MENU"));
+  q.SqlAdd(QStringLiteral(" where DAT_ITEM_MENU >= :DatItemMenu"));
+  q.SqlAdd(QStringLiteral(" order by IDF_ITEM_MENU"));
+  q.ParamByName(QStringLiteral("DatItemMenu")).AsDate(hoje() - diasItemNovo);
+  q.Open();
+  QList<int> numeros;
+  for (; !q.Eof(); q.Next())
+    numeros << static_cast<int>(q.FieldByName(QStringLiteral("IDF_ITEM_MENU")).AsInteger());
+  q.Close();
+  return numeros;
+}
+
+QString primeiroTexto(const QString &coluna)
+{
+  TQuery &r = dtmTabelas->fdqeryAuxiliarR;
+  r.SqlClear();
+  r.SqlAdd(QStringLiteral("select ") + coluna);
+  r.SqlAdd(QStringLiteral("  from parametro_sistema"));
+  r.Open();
+  const QString texto = r.Eof() ? QString() : r.FieldByName(coluna).AsString().trimmed();
+  r.Close();
+  return texto;
+}
+
+}  // namespace
+
+void VerItemMenuNovo(const std::function<void(int numero)> &marca)
+{
+  // The numbers are collected first and marked only when everything ran
+  // through, so a failure leaves the menus as they were.
+  const QList<int> novos = RotinaRemota("VerItemMenuNovo", QList<int>(), [] {
+    const QList<int> centrais = itensMenuCentrais();
+    g_qtd_itens = static_cast<int32_t>(centrais.size());
+    TTransacao &local = dtmTabelas->ibtransAcoes;
+    try {
+      incluiItensMenu(centrais);
+      local.Commit();
+      return itensMenuNovos();
+    } catch (const Exception &) {
+      try {
+        local.Rollback();
+      } catch (const Exception &) {
+        // The first error is the one logged.
+      }
+      throw;
+    }
+  });
+  for (int numero : novos)
+    marca(numero);
+}
+
+QString ObtemLinkCotacoes()
+{
+  return RotinaRemota("ObtemLinkCotacoes", QString(), [] { return primeiroTexto(QStringLiteral("link_cotacoes")); });
+}
+
+QString ObtemLinkClasSetor()
+{
+  return RotinaRemota("ObtemLinkClasSetor", QString(),
+                      [] { return primeiroTexto(QStringLiteral("link_clas_setor")); });
+}
+
+void VerLogErroSistema()
+{
+  RotinaRemotaSemResultado("VerLogErroSistema", [] {
+    TQuery &r = dtmTabelas->fdqeryAuxiliarR;
+    r.SqlClear();
+    r.SqlAdd(QStringLiteral("select count(*) as QTD"));
+    r.SqlAdd(QStringLiteral("  from log_erro_sistema"));
+    r.SqlAdd(QStringLiteral(" where dat_hor_erro >= :DatHorErro"));
+    r.ParamByName(QStringLiteral("DatHorErro")).AsDateTime(hoje() - 1);
+    r.Open();
+    const qint64 qtd = r.FieldByName(QStringLiteral("QTD")).AsInteger();
+    r.Close();
+    if (qtd > 0)
+      Dialogs::Erro(QStringLiteral("Encontrados erros de sistema ontem ou hoje."));
+  });
+}

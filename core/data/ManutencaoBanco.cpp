@@ -1,0 +1,367 @@
+#include "core/data/ManutencaoBanco.h"
+
+#include "core/data/Progresso.h"
+
+#include "core/base/DiasUteis.h"
+#include "core/base/Global.h"
+#include "core/data/Global_DB.h"
+#include "core/data/Tabelas.h"
+#include "platform/Clock.h"
+#include "platform/Tools.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <cstdio>
+
+namespace {
+
+// The funds sector: the quote import assigns it by this id, so it stays even
+// while no stock is in it.
+constexpr int idfSetorFundos = 23;
+
+constexpr int tempoMaximoFerramenta = 30 * 60 * 1000;
+
+TDateTime hoje() { return FromQDate(Clock::hoje()); }
+
+QString nomeFerramenta(Tools::Ferramenta f)
+{
+  return f == Tools::Ferramenta::Gbak ? QStringLiteral("gbak") : QStringLiteral("gfix");
+}
+
+// One tool step; a step counts as done only with exit code 0.
+bool passo(Tools::Ferramenta f, const QString &usuario, const QStringList &argumentos,
+           void (*aoEsperar)(), QString *erro)
+{
+  const Tools::Resultado r =
+      Tools::Executa(f, QStringList{QStringLiteral("-user"), usuario} + argumentos, tempoMaximoFerramenta, aoEsperar);
+  if (r.ok())
+    return true;
+  if (erro) {
+    const QString etapa = nomeFerramenta(f) + QLatin1Char(' ') + argumentos.value(0);
+    *erro = r.iniciou
+                ? QStringLiteral("%1: código de saída %2. %3").arg(etapa).arg(r.codigoSaida).arg(r.saida.trimmed())
+                : QStringLiteral("%1: a ferramenta não pôde ser iniciada.").arg(etapa);
+  }
+  return false;
+}
+
+// Puts `novo` in the place of `destino` in one step (the old file stays
+// until then); `novo` is removed when that fails.
+bool substitui(const QString &novo, const QString &destino, QString *erro)
+{
+  if (std::rename(QFile::encodeName(novo).constData(), QFile::encodeName(destino).constData()) == 0)
+    return true;
+  QFile::remove(novo);
+  if (erro)
+    *erro = QStringLiteral("Falha ao substituir %1.").arg(QFileInfo(destino).fileName());
+  return false;
+}
+
+// During the compaction only the splash is repainted: no events run while the
+// local connection is closed, so no handler can reopen it under the tools.
+void repintaAbertura() { AvisaRepintura(); }
+
+void mostraSituacao(const QString &texto) { AvisaSituacao(texto); }
+
+int contaParametrosSistema()
+{
+  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  q.SqlClear();
+  q.SqlAdd(QStringLiteral("select count(*) as QTD"));
+  q.SqlAdd(QStringLiteral("  from PARAMETRO_SISTEMA"));
+  q.Open();
+  const int qtd = static_cast<int>(q.FieldByName(QStringLiteral("QTD")).AsInteger());
+  q.Close();
+  return qtd;
+}
+
+TDateTime leDataSistema(const QString &coluna)
+{
+  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  q.SqlClear();
+  q.SqlAdd(QStringLiteral("select ") + coluna);
+  q.SqlAdd(QStringLiteral("  from PARAMETRO_SISTEMA"));
+  q.Open();
+  const TDateTime data = q.Eof() ? 0 : q.FieldByName(coluna).AsDateTime();
+  q.Close();
+  return data;
+}
+
+// Today into one date column of the single row, created when the table is
+// empty. Column and parameter names come from the callers below only.
+void gravaDataSistema(const QString &coluna, const QString &parametro)
+{
+  const bool vazia = contaParametrosSistema() == 0;
+  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  q.SqlClear();
+  if (vazia) {
+    q.SqlAdd(QStringLiteral("insert into PARAMETRO_SISTEMA"));
+    q.SqlAdd(QStringLiteral("  (%1)").arg(coluna));
+    q.SqlAdd(QStringLiteral("values"));
+    q.SqlAdd(QStringLiteral("  (:%1)").arg(parametro));
+  } else {
+    q.SqlAdd(QStringLiteral("update PARAMETRO_SISTEMA"));
+    q.SqlAdd(QStringLiteral("   set %1 = :%2").arg(coluna, parametro));
+  }
+  q.ParamByName(parametro).AsDate(hoje());
+  q.ExecSQL();
+  dtmTabelas->ibtransAcoes.Commit();
+}
+
+}  // namespace
+
+// ------------------------------------------------------------ tool sequences
+
+bool CopiaBancoLocal(const QString &usuario, void (*aoEsperar)(), QString *erro)
+{
+  const QString pasta = ObtemPastaDados();
+  const QString novo = pasta + QStringLiteral("ACOES.fbk.copiando");
+  QFile::remove(novo);
+  if (!passo(Tools::Ferramenta::Gbak, usuario, {QStringLiteral("-b"), ObtemArquivoBancoLocal(), novo}, aoEsperar,
+             erro)) {
+    QFile::remove(novo);
+    return false;
+  }
+  return substitui(novo, pasta + QStringLiteral("ACOES.fbk"), erro);
+}
+
+bool RestauraBancoLocal(const QString &usuario, const QString &backup, void (*aoEsperar)(), QString *erro)
+{
+  if (Tools::Caminho(Tools::Ferramenta::Gbak).isEmpty() || Tools::Caminho(Tools::Ferramenta::Gfix).isEmpty()) {
+    if (erro)
+      *erro = QStringLiteral("gbak ou gfix não encontrado.");
+    return false;
+  }
+  const QString novo = ObtemPastaDados() + QStringLiteral("ACOES.FDB.restaurando");
+  QFile::remove(novo);
+  const bool ok =
+      passo(Tools::Ferramenta::Gbak, usuario,
+            {QStringLiteral("-c"), QStringLiteral("-page"), NormalizaPageSize(g_vlr_page_size), backup, novo},
+            aoEsperar, erro)
+      && passo(Tools::Ferramenta::Gfix, usuario, {QStringLiteral("-h"), QStringLiteral("0"), novo}, aoEsperar, erro)
+      && passo(Tools::Ferramenta::Gfix, usuario, {QStringLiteral("-sw"), novo}, aoEsperar, erro);
+  if (!ok) {
+    QFile::remove(novo);
+    return false;
+  }
+  return substitui(novo, ObtemArquivoBancoLocal(), erro);
+}
+
+// ------------------------------------------------------------------- care
+
+bool CompactaBanco()
+{
+  if (Tools::Caminho(Tools::Ferramenta::Gbak).isEmpty())
+    return true;
+  TConexao &banco = dtmTabelas->ibdtbAcoes;
+  // Closing would roll pending work back; the copy is to hold it.
+  dtmTabelas->ibtransAcoes.Commit();
+  banco.Close();
+
+  QString erro;
+  if (!CopiaBancoLocal(banco.UserName, repintaAbertura, &erro)) {
+    GravaLogErroSistema(QStringLiteral("CompactaBanco"), erro);
+    return false;
+  }
+
+  const TDateTime ultRestore = leDataSistema(QStringLiteral("DAT_ULT_RESTORE"));
+  if (ultRestore != 0 && ultRestore > hoje() - g_nro_dias_restore)
+    return true;
+
+  banco.Close();
+  if (!RestauraBancoLocal(banco.UserName, ObtemPastaDados() + QStringLiteral("ACOES.fbk"), repintaAbertura, &erro)) {
+    GravaLogErroSistema(QStringLiteral("CompactaBanco"), erro);
+    return false;
+  }
+  GravaDatUltRestore();
+  return true;
+}
+
+void ExpurgaCotacoes(TDateTime datCorte)
+{
+  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  const auto executa = [&q](const QStringList &linhas) {
+    q.SqlClear();
+    for (const QString &linha : linhas)
+      q.SqlAdd(linha);
+    return &q;
+  };
+  try {
+    for (const char *tabela : {"ACAO_DESTAQUE", "COTACAO"}) {
+      executa({QStringLiteral("delete from %1").arg(QLatin1String(tabela)),
+               QStringLiteral(" where DAT_ACAO < :DatAcao")});
+      q.ParamByName(QStringLiteral("DatAcao")).AsDate(datCorte);
+      q.ExecSQL();
+      AvisaReexibicao();
+    }
+
+    // Stocks left without quotes. CORRIGE_COTACAO is left out: its rows
+    // record price corrections already applied.
+    for (const char *tabela : {"ACAO_CART_RECOM", "ACAO_DESTAQUE", "ACAO_LISTA_NEGRA", "ACAO_USUARIO",
+                               "ACAO_NEGRITO", "PARAM_LINK_ACAO", "ACAO_LINK_VERIFICA", "ACAO"}) {
+      executa({QStringLiteral("delete from %1").arg(QLatin1String(tabela)), QStringLiteral(" where COD_ACAO not in"),
+               QStringLiteral("  (select COD_ACAO"), QStringLiteral("     from COTACAO)")})
+          ->ExecSQL();
+      AvisaReexibicao();
+    }
+
+    // Sectors without stocks; while any stock has no sector, NOT IN keeps
+    // them all.
+    executa({QStringLiteral("delete from SETOR"), QStringLiteral(" where IDF_SETOR not in"),
+             QStringLiteral("  (select IDF_SETOR"), QStringLiteral("     from ACAO)"),
+             QStringLiteral("   and IDF_SETOR <> :IdfSetorFundos")});
+    q.ParamByName(QStringLiteral("IdfSetorFundos")).AsInteger(idfSetorFundos);
+    q.ExecSQL();
+    AvisaReexibicao();
+
+    executa({QStringLiteral("delete from FERIADO"),
+             QStringLiteral(" where extract (year from DAT_FERIADO) <"),
+             QStringLiteral("       extract (year from (select min (DAT_ACAO) from COTACAO))")})
+        ->ExecSQL();
+    AvisaReexibicao();
+
+    dtmTabelas->ibtransAcoes.Commit();
+  } catch (...) {
+    try {
+      dtmTabelas->ibtransAcoes.Rollback();
+    } catch (const Exception &) {
+      // The first error is the one to report.
+    }
+    throw;
+  }
+}
+
+TDateTime ObtemDatInicioCotacoes(int nroCotacoes, TDateTime data)
+{
+  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  q.SqlClear();
+  q.SqlAdd(QStringLiteral("select distinct a.DAT_ACAO"));
+  q.SqlAdd(QStringLiteral("  from COTACAO a, ACAO b"));
+  q.SqlAdd(QStringLiteral(" where a.COD_ACAO = b.COD_ACAO"));
+  q.SqlAdd(QStringLiteral("   and a.DAT_ACAO <= :DatAcao"));
+  q.SqlAdd(QStringLiteral(" order by a.DAT_ACAO desc"));
+  q.SqlAdd(QStringLiteral(" rows 1 to :NroDiasIndices"));
+  q.ParamByName(QStringLiteral("DatAcao")).AsDate(data);
+  q.ParamByName(QStringLiteral("NroDiasIndices")).AsInteger(nroCotacoes + 1);
+  q.Open();
+  TDateTime inicio = 0;
+  if (!q.Eof()) {
+    q.Last();
+    inicio = q.FieldByName(QStringLiteral("DAT_ACAO")).AsDateTime();
+  }
+  q.Close();
+  return inicio;
+}
+
+int ObtemMaxNroDiasCotacoes()
+{
+  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  q.SqlClear();
+  q.SqlAdd(QStringLiteral("select max (NRO_DIAS_COTACOES) as NRO_DIAS_COTACOES"));
+  q.SqlAdd(QStringLiteral("  from PARAMETRO_USUARIO"));
+  q.Open();
+  const int nro = q.Eof() ? 0 : static_cast<int>(q.FieldByName(QStringLiteral("NRO_DIAS_COTACOES")).AsInteger());
+  q.Close();
+  return nro;
+}
+
+t_manutencao ExecutaManutencaoDiaria()
+{
+  t_manutencao feita = t_manutencao::Nenhuma;
+  try {
+    if (ContaUsuarios() <= 0)
+      return feita;
+    const TDateTime ultima = ObtemDatUltDelecao();
+    const TDateTime dia = hoje();
+    if (ultima != 0 && ultima >= dia)
+      return feita;
+    const int semana = DayOfWeek(dia);
+    if (!VerFeriado(dia - 1) && semana != 1 && semana != 2) {
+      mostraSituacao(QStringLiteral("Executando manutenção..."));
+      feita = t_manutencao::Expurgo;
+      ExpurgaCotacoes(ObtemDatInicioCotacoes(ObtemMaxNroDiasCotacoes(), dia));
+    } else {
+      mostraSituacao(QStringLiteral("Efetuando a compactação..."));
+      feita = t_manutencao::Compactacao;
+      CompactaBanco();
+    }
+  } catch (const Exception &e) {
+    try {
+      dtmTabelas->ibtransAcoes.Rollback();
+    } catch (const Exception &) {
+    }
+    GravaLogErroSistema(feita == t_manutencao::Expurgo       ? QStringLiteral("ExpurgaCotacoes")
+                        : feita == t_manutencao::Compactacao ? QStringLiteral("CompactaBanco")
+                                                             : QStringLiteral("ExecutaManutencaoDiaria"),
+                        e.Message());
+  }
+  if (feita == t_manutencao::Nenhuma)
+    return feita;
+  try {
+    GravaDatUltDelecao();
+  } catch (const Exception &e) {
+    GravaLogErroSistema(QStringLiteral("GravaDatUltDelecao"), e.Message());
+  }
+  mostraSituacao(QStringLiteral("Carregando..."));
+  return feita;
+}
+
+int ContaUsuarios()
+{
+  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  q.SqlClear();
+  q.SqlAdd(QStringLiteral("select count(*) as QTD"));
+  q.SqlAdd(QStringLiteral("  from USUARIO"));
+  q.Open();
+  const int qtd = static_cast<int>(q.FieldByName(QStringLiteral("QTD")).AsInteger());
+  q.Close();
+  return qtd;
+}
+
+// ------------------------------------------------------------------ dates
+
+TDateTime ObtemDatUltDelecao()
+{
+  if (contaParametrosSistema() == 0) {
+    TQuery &q = dtmTabelas->ibqeryAuxiliar;
+    q.SqlClear();
+    q.SqlAdd(QStringLiteral("insert into PARAMETRO_SISTEMA"));
+    q.SqlAdd(QStringLiteral("  (DAT_ULT_DELECAO)"));
+    q.SqlAdd(QStringLiteral("values"));
+    q.SqlAdd(QStringLiteral("  (:DatUltDelecao)"));
+    q.ParamByName(QStringLiteral("DatUltDelecao")).AsDate(hoje());
+    q.ExecSQL();
+    dtmTabelas->ibtransAcoes.Commit();
+  }
+  return leDataSistema(QStringLiteral("DAT_ULT_DELECAO"));
+}
+
+void GravaDatUltDelecao() { gravaDataSistema(QStringLiteral("DAT_ULT_DELECAO"), QStringLiteral("DatUltDelecao")); }
+
+void GravaDatUltRestore() { gravaDataSistema(QStringLiteral("DAT_ULT_RESTORE"), QStringLiteral("DatUltRestore")); }
+
+void GravaDatUltBackup() { gravaDataSistema(QStringLiteral("DAT_ULT_BACKUP"), QStringLiteral("DatUltBackup")); }
+
+void AtualizaDatUltBackup()
+{
+  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  q.SqlClear();
+  q.SqlAdd(QStringLiteral("update PARAMETRO_SISTEMA"));
+  q.SqlAdd(QStringLiteral("   set DAT_ULT_BACKUP = :DatUltBackup"));
+  q.ParamByName(QStringLiteral("DatUltBackup")).AsDate(hoje());
+  q.ExecSQL();
+  dtmTabelas->ibtransAcoes.Commit();
+}
+
+void ObtemDiasUltBackup(QString &dias)
+{
+  // Today from the program's clock, as every other date of the program.
+  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  q.SqlClear();
+  q.SqlAdd(QStringLiteral("select datediff (day, DAT_ULT_BACKUP, cast(:DatAtual as date)) as NRO_DIAS"));
+  q.SqlAdd(QStringLiteral("  from PARAMETRO_SISTEMA"));
+  q.ParamByName(QStringLiteral("DatAtual")).AsDate(hoje());
+  q.Open();
+  dias = q.Eof() ? QString() : q.FieldByName(QStringLiteral("NRO_DIAS")).AsString();
+  q.Close();
+}

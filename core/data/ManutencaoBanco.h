@@ -1,0 +1,84 @@
+#pragma once
+// Care of the local database: the daily purge of old quotes, the compaction
+// (a backup and, every g_nro_dias_restore days, a restore with housekeeping
+// reset and sweep), the restore sequence that the start-up rebuild shares,
+// and the care dates kept in PARAMETRO_SISTEMA.
+//
+// The tools never overwrite what they read: the backup is written beside
+// ACOES.fbk and the restore beside ACOES.FDB, and each new file takes the old
+// one's place only after every step of its sequence ended with exit code 0.
+
+#include "core/base/DateTime.h"
+
+#include <QString>
+
+// ------------------------------------------------------------ tool sequences
+
+// Backs ACOES.FDB up into a new file that then replaces ACOES.fbk. The local
+// connection must be closed. False with the reason in `erro` when a step
+// failed; the old ACOES.fbk is then left as it was.
+bool CopiaBancoLocal(const QString &usuario, void (*aoEsperar)(), QString *erro = nullptr);
+
+// Restores `backup` into a new file at the page size g_vlr_page_size (only
+// 4096, 8192 or 16384; anything else gives 4096), resets its housekeeping and
+// sweeps it; the new file then replaces ACOES.FDB. The local connection must
+// be closed. False with the reason in `erro` when a tool is missing or a step
+// failed; ACOES.FDB is then left as it was.
+bool RestauraBancoLocal(const QString &usuario, const QString &backup, void (*aoEsperar)(),
+                        QString *erro = nullptr);
+
+// ------------------------------------------------------------------- care
+
+// Backs the local database up and, when the last restore is
+// g_nro_dias_restore days old or more (or never happened), restores it from
+// that backup and records the restore date. Without gbak it does nothing.
+// Work pending in the local transaction is committed first, so the copy
+// holds it. A failed tool is logged under "CompactaBanco" and gives false;
+// no restore date is then recorded. Errors of the local database raise.
+bool CompactaBanco();
+
+// Deletes the quotes and highlights before `datCorte`, then everything that
+// hangs on stocks left without quotes, sectors left without stocks and the
+// holidays of years before the first quote year; one commit at the end, a
+// rollback (and the error raised again) on failure. The records of applied
+// central changes (CORRIGE_COTACAO, ALTERACAO_ACAO, ALTERACAO_BANCO) are
+// never deleted, so no change is ever applied twice, nor is the funds sector
+// (IDF_SETOR 23), which the quote import assigns by its id.
+void ExpurgaCotacoes(TDateTime datCorte);
+
+// The (N+1)-th latest distinct quote date on or before `data` among the
+// stocks in ACAO (the earliest there is when fewer exist); 0 without any.
+TDateTime ObtemDatInicioCotacoes(int nroCotacoes, TDateTime data);
+
+// The longest history length of any user and profile; 0 without profiles.
+int ObtemMaxNroDiasCotacoes();
+
+// What the daily care ran.
+enum class t_manutencao { Nenhuma, Expurgo, Compactacao };
+
+// The daily care of the start-up. With at least one local user and a last
+// care date before today (or none): the purge on Tuesday to Saturday after a
+// business day, the compaction on Sunday, Monday and after a holiday; then
+// today becomes the care date. The splash (when shown) tells what runs.
+// A failure of either is logged and the start-up goes on; the care date is
+// stored all the same, so a failing tool is not retried at every start of
+// the day: tomorrow's care, or the next import's compaction, tries again.
+t_manutencao ExecutaManutencaoDiaria();
+
+// Local users (rows of USUARIO).
+int ContaUsuarios();
+
+// ------------------------------------------------------------------ dates
+
+// The last care date; a fresh database gets a row holding today, so that its
+// first day runs no care. 0 when the date is not set.
+TDateTime ObtemDatUltDelecao();
+// Today as the last care, restore or backup date (the row created when the
+// table is empty).
+void GravaDatUltDelecao();
+void GravaDatUltRestore();
+void GravaDatUltBackup();
+// Today as the last backup date of an existing row (none is created).
+void AtualizaDatUltBackup();
+// Days since the last backup, as text; empty without a row or a date.
+void ObtemDiasUltBackup(QString &dias);

@@ -1,0 +1,326 @@
+#include "core/data/Tabelas.h"
+
+#include "core/base/Global.h"
+#include "core/data/Global_DB.h"
+#include "core/data/ManutencaoBanco.h"
+#include "core/data/Progresso.h"
+#include "platform/Settings.h"
+#include "platform/Tools.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <unistd.h>
+
+TdtmTabelas *dtmTabelas = nullptr;
+QString TdtmTabelas::s_driverRemoto = QStringLiteral("QMYSQL");
+
+namespace {
+
+using Tipo = TTabelaMemoria::Tipo;
+
+// Text the engine gives when another process holds the database file
+// (ISC 335545107).
+bool arquivoEmUso(const QString &mensagem)
+{
+  return mensagem.contains(QLatin1String("Database already opened with engine instance"))
+         || mensagem.contains(QLatin1String("335545107"));
+}
+
+QList<TTabelaMemoria::Indice> paresIndices(
+    const QList<std::pair<QString, QList<TTabelaMemoria::ParteIndice>>> &ascendentes)
+{
+  QList<TTabelaMemoria::Indice> out;
+  for (const auto &[nome, partes] : ascendentes) {
+    out.push_back({nome, partes});
+    QList<TTabelaMemoria::ParteIndice> desc = partes;
+    for (auto &p : desc)
+      p.decrescente = !p.decrescente;
+    out.push_back({nome + QStringLiteral("Desc"), desc});
+  }
+  return out;
+}
+
+}  // namespace
+
+QString ObtemPastaDados()
+{
+  return QDir(g_dir_usuario).filePath(QStringLiteral("Documents/Velbrook")) + QLatin1Char('/');
+}
+
+QString ObtemArquivoBancoLocal() { return ObtemPastaDados() + QStringLiteral("ACOES.FDB"); }
+
+void PreparaAmbienteFirebird()
+{
+  if (qEnvironmentVariableIsEmpty("FIREBIRD_LOCK")) {
+    // One lock folder per user, shared by the programs and the tools they
+    // start, so that a second opener of the file is told it is in use.
+    QString base = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (base.isEmpty())
+      base = QDir::tempPath();
+    const QString lock = QDir(base).filePath(QStringLiteral("velbrook-firebird-%1").arg(::getuid()));
+    QDir().mkpath(lock);
+    QFile::setPermissions(lock, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    qputenv("FIREBIRD_LOCK", QFile::encodeName(lock));
+  }
+  if (qEnvironmentVariableIsEmpty("ISC_USER"))
+    qputenv("ISC_USER", Settings::value(Settings::FirebirdUsuario, QStringLiteral("SYSDBA")).toUtf8());
+}
+
+QString NormalizaPageSize(const QString &pageSize)
+{
+  const QString t = pageSize.trimmed();
+  if (t == QLatin1String("4096") || t == QLatin1String("8192") || t == QLatin1String("16384"))
+    return t;
+  return QStringLiteral("4096");
+}
+
+TdtmTabelas::TdtmTabelas()
+{
+  ibdtbAcoes.DefaultTransaction = &ibtransAcoes;
+  ibdtbAcoes.TransacaoImplicita = true;
+  fdconRemoto.DefaultTransaction = &fdtransRemoto;
+  defineTabelasMemoria();
+}
+
+TdtmTabelas::~TdtmTabelas()
+{
+  FechaConexoes();
+  if (dtmTabelas == this)
+    dtmTabelas = nullptr;
+}
+
+void TdtmTabelas::FechaConexoes()
+{
+  for (TQuery *q : {&ibqeryAuxiliar, &ibqeryAuxiliar1, &ibqeryAuxiliar2, &ibqeryAuxiliarC,
+                    &ibqeryAuxiliarC1, &ibqeryAuxiliarC2, &ibqeryRelAuxiliar, &ibqeryCotacoes,
+                    &fdqeryAuxiliarR, &fdqeryAuxiliarR1, &fdqeryAuxiliarRC, &fdqeryAuxiliarRC1,
+                    &fdqeryAuxiliarRT, &fdqeryRelAuxiliarR})
+    q->Close();
+  try {
+    ibdtbAcoes.Close();
+  } catch (const Exception &) {
+  }
+  try {
+    fdconRemoto.Close();
+  } catch (const Exception &) {
+  }
+}
+
+void TdtmTabelas::defineTabelasMemoria()
+{
+  const QList<TTabelaMemoria::Campo> indicadores = {
+      {QStringLiteral("COD_ACAO"), Tipo::Texto, 12, true},
+      // Wide enough for a whole sector description (SETOR.DES_SETOR), which
+      // the sector screen looks its sector up by.
+      {QStringLiteral("DES_ACAO"), Tipo::Texto, 60, false},
+      {QStringLiteral("VARIACAO"), Tipo::Decimal, 0, false},
+      {QStringLiteral("VAR_NRO_DIAS"), Tipo::Decimal, 0, false},
+      {QStringLiteral("IND_LAT"), Tipo::Decimal, 0, false},
+      {QStringLiteral("IFR"), Tipo::Decimal, 0, false},
+      {QStringLiteral("PV"), Tipo::Decimal, 0, false},
+      {QStringLiteral("NN"), Tipo::Inteiro, 0, false},
+      {QStringLiteral("NP"), Tipo::Inteiro, 0, false},
+      {QStringLiteral("SV"), Tipo::Inteiro, 0, false},
+      {QStringLiteral("DFM"), Tipo::Decimal, 0, false},
+      {QStringLiteral("EC"), Tipo::Inteiro, 0, false},
+      {QStringLiteral("VLR_FECHAMENTO"), Tipo::Decimal, 0, true},
+      {QStringLiteral("VLR_ABERTURA"), Tipo::Decimal, 0, true},
+      {QStringLiteral("VLR_MAXIMO"), Tipo::Decimal, 0, true},
+      {QStringLiteral("VLR_MINIMO"), Tipo::Decimal, 0, true},
+      {QStringLiteral("QTD_TITULOS"), Tipo::Int64, 0, true},
+      {QStringLiteral("VLR_VOLUME"), Tipo::Decimal, 0, true},
+      {QStringLiteral("VARIACAO_ANT"), Tipo::Decimal, 0, false},
+      {QStringLiteral("COD_COLUNA"), Tipo::Texto, 26, false},
+  };
+  using P = TTabelaMemoria::ParteIndice;
+  QList<std::pair<QString, QList<P>>> ordens = {
+      {QStringLiteral("indCodAcao"), {{QStringLiteral("COD_ACAO")}}},
+      {QStringLiteral("indDesAcao"), {{QStringLiteral("DES_ACAO")}}},
+  };
+  const QList<std::pair<QString, QString>> porVolume = {
+      {QStringLiteral("indVariacao"), QStringLiteral("VARIACAO")},
+      {QStringLiteral("indVarNroDias"), QStringLiteral("VAR_NRO_DIAS")},
+      {QStringLiteral("indIndLat"), QStringLiteral("IND_LAT")},
+      {QStringLiteral("indIFR"), QStringLiteral("IFR")},
+      {QStringLiteral("indPV"), QStringLiteral("PV")},
+      {QStringLiteral("indNN"), QStringLiteral("NN")},
+      {QStringLiteral("indNP"), QStringLiteral("NP")},
+      {QStringLiteral("indSV"), QStringLiteral("SV")},
+      {QStringLiteral("indDFM"), QStringLiteral("DFM")},
+      {QStringLiteral("indEC"), QStringLiteral("EC")},
+      {QStringLiteral("indVlrFechamento"), QStringLiteral("VLR_FECHAMENTO")},
+      {QStringLiteral("indVlrAbertura"), QStringLiteral("VLR_ABERTURA")},
+      {QStringLiteral("indVlrMaximo"), QStringLiteral("VLR_MAXIMO")},
+      {QStringLiteral("indVlrMinimo"), QStringLiteral("VLR_MINIMO")},
+      {QStringLiteral("indQtdTitulos"), QStringLiteral("QTD_TITULOS")},
+  };
+  // Ascending with ties by the volume descending; the "Desc" twin has both
+  // descending.
+  QList<TTabelaMemoria::Indice> indices = paresIndices(ordens);
+  for (const auto &[nome, campo] : porVolume) {
+    indices.push_back({nome, {{campo, false}, {QStringLiteral("VLR_VOLUME"), true}}});
+    indices.push_back({nome + QStringLiteral("Desc"), {{campo, true}, {QStringLiteral("VLR_VOLUME"), true}}});
+  }
+  indices.push_back({QStringLiteral("indVlrVolume"),
+                     {{QStringLiteral("VLR_VOLUME"), false}, {QStringLiteral("QTD_TITULOS"), true}}});
+  indices.push_back({QStringLiteral("indVlrVolumeDesc"),
+                     {{QStringLiteral("VLR_VOLUME"), true}, {QStringLiteral("QTD_TITULOS"), true}}});
+  for (TTabelaMemoria *t : {&clidsCotacoes, &clidsCotacoesSetores}) {
+    t->DefineCampos(indicadores);
+    t->DefineIndices(indices, QStringLiteral("indCodAcao"));
+  }
+
+  const auto texto = [](const char *nome, int tamanho, bool obrigatorio) {
+    return TTabelaMemoria::Campo{QString::fromLatin1(nome), Tipo::Texto, tamanho, obrigatorio};
+  };
+  clidsAcoesListaNegra.DefineCampos(
+      {texto("COD_ACAO", 12, true), texto("DES_ACAO", 15, true), texto("REVISAO", 7, true)});
+  clidsAcoesListaNegra.DefineIndices(
+      paresIndices({{QStringLiteral("indCodAcao"), {{QStringLiteral("COD_ACAO")}}},
+                    {QStringLiteral("indDesAcao"), {{QStringLiteral("DES_ACAO")}}},
+                    {QStringLiteral("indRevisao"), {{QStringLiteral("REVISAO")}, {QStringLiteral("COD_ACAO")}}}}),
+      QStringLiteral("indCodAcao"));
+
+  clidsAcoesCarteira.DefineCampos({texto("MES_ANO", 7, false), texto("COD_ACAO", 12, false),
+                                   texto("DES_ACAO", 15, false), texto("PESO", 3, false)});
+  clidsAcoesCarteira.DefineIndices(
+      paresIndices({{QStringLiteral("indMesAno"),
+                     {{QStringLiteral("MES_ANO")}, {QStringLiteral("PESO"), true}, {QStringLiteral("COD_ACAO")}}},
+                    {QStringLiteral("indCodAcao"), {{QStringLiteral("COD_ACAO")}}},
+                    {QStringLiteral("indDesAcao"), {{QStringLiteral("DES_ACAO")}}},
+                    {QStringLiteral("indPeso"),
+                     {{QStringLiteral("PESO")}, {QStringLiteral("MES_ANO")}, {QStringLiteral("COD_ACAO")}}}}),
+      QStringLiteral("indMesAno"));
+
+  clidsFeriados.DefineCampos({texto("DAT_FERIADO", 10, false), texto("DES_FERIADO", 30, false),
+                              texto("IDC_FIXO", 1, false), texto("IDC_ATIVO", 1, false)});
+  clidsFeriados.DefineIndices(
+      paresIndices({{QStringLiteral("indDatFeriado"), {{QStringLiteral("DAT_FERIADO")}}},
+                    {QStringLiteral("indDesFeriado"), {{QStringLiteral("DES_FERIADO")}}},
+                    {QStringLiteral("indIdcFixo"), {{QStringLiteral("IDC_FIXO")}, {QStringLiteral("DAT_FERIADO")}}},
+                    {QStringLiteral("indIdcAtivo"), {{QStringLiteral("IDC_ATIVO")}, {QStringLiteral("DAT_FERIADO")}}}}),
+      QStringLiteral("indDatFeriado"));
+
+  clidsParLinksAcoes.DefineCampos(
+      {texto("COD_ACAO", 12, false), texto("DES_ACAO", 15, false), texto("PARAM_ACAO", 3, false)});
+  clidsParLinksAcoes.DefineIndices(
+      paresIndices({{QStringLiteral("indCodAcao"), {{QStringLiteral("COD_ACAO")}}},
+                    {QStringLiteral("indDesAcao"), {{QStringLiteral("DES_ACAO")}}},
+                    {QStringLiteral("indParamAcao"), {{QStringLiteral("PARAM_ACAO")}, {QStringLiteral("COD_ACAO")}}}}),
+      QStringLiteral("indCodAcao"));
+}
+
+void ConfiguraConexaoRemota(const QString &servidor, const QString &porta)
+{
+  TConexao &c = dtmTabelas->fdconRemoto;
+  c.Close();
+  const bool desenvolvimento =
+      !g_ip_desenvolvimento.isEmpty() && servidor.trimmed() == g_ip_desenvolvimento.trimmed();
+  c.DatabaseName = Settings::value(Settings::ServidorBanco, QStringLiteral("remoto"));
+  c.UserName = Settings::value(desenvolvimento ? Settings::ServidorContaDesenvolvimento
+                                               : Settings::ServidorContaProducao);
+  c.Password = Settings::value(Settings::ServidorSenha);
+  c.HostName = servidor;
+  c.Port = porta.toInt();
+  // No reconnect: the temporary table of a publication lives exactly as long
+  // as its connection.
+  c.ConnectOptions = QStringLiteral("MYSQL_OPT_RECONNECT=0;CLIENT_COMPRESS=1;MYSQL_OPT_CONNECT_TIMEOUT=10");
+}
+
+QString ObtemPageSize()
+{
+  return RotinaRemota("ObtemPageSize", QString(), [] {
+    TQuery &q = dtmTabelas->fdqeryAuxiliarR;
+    q.SqlClear();
+    q.SqlAdd(QStringLiteral("select vlr_page_size"));
+    q.SqlAdd(QStringLiteral("  from parametro_sistema"));
+    q.Open();
+    const QString page = q.Eof() ? QString() : q.FieldByName(QStringLiteral("vlr_page_size")).AsString().trimmed();
+    q.Close();
+    return page;
+  });
+}
+
+int ContaRegistrosLocal(TQuery &query)
+{
+  const int pos = query.RecNo();
+  query.Close();
+  query.Open();
+  const int total = query.RecordCount();
+  if (pos > 0)
+    query.MoveTo(pos);
+  return total;
+}
+
+int ContaRegistrosRemoto(TQuery &query)
+{
+  try {
+    return ContaRegistrosLocal(query);
+  } catch (const Exception &) {
+    return 0;
+  }
+}
+
+void TdtmTabelas::DataModuleCreate()
+{
+  FechaConexoes();
+  PreparaAmbienteFirebird();
+
+  ibdtbAcoes.DatabaseName = ObtemArquivoBancoLocal();
+  ibdtbAcoes.UserName = Settings::value(Settings::FirebirdUsuario, QStringLiteral("SYSDBA"));
+  ibdtbAcoes.Password = Settings::value(Settings::FirebirdSenha);
+  ibdtbAcoes.ConnectOptions = QStringLiteral("ISC_DPB_LC_CTYPE=UTF8");
+
+  if (QFileInfo::exists(ibdtbAcoes.DatabaseName)) {
+    try {
+      ibdtbAcoes.Open();
+    } catch (const Exception &e) {
+      g_idc_erro_banco = true;
+      g_cod_erro_banco = arquivoEmUso(e.Message()) ? 3 : 1;
+    }
+  } else {
+    g_idc_erro_banco = true;
+    g_cod_erro_banco = 1;
+  }
+
+  g_des_servidor = Settings::value(Settings::ServidorEndereco).trimmed();
+  VerificaServidor();
+  ConfiguraConexaoRemota(g_ip_servidor, ObtemPortaServidor());
+
+  if (!fdconRemoto.DriverDisponivel()) {
+    g_idc_erro_banco = true;
+    g_cod_erro_banco = 2;
+    FechaConexoes();
+    return;
+  }
+
+  g_vlr_page_size = NormalizaPageSize(ObtemPageSize());
+
+  if (g_idc_erro_banco && g_cod_erro_banco != 3)
+    reconstroiBancoLocal();
+  FechaConexoes();
+}
+
+// Rebuilds the local database from its backup through the restore sequence
+// of the compaction: the old file stays until every tool succeeded.
+void TdtmTabelas::reconstroiBancoLocal()
+{
+  const QString backup = ObtemPastaDados() + QStringLiteral("ACOES.fbk");
+  if (Tools::Caminho(Tools::Ferramenta::Gbak).isEmpty() || Tools::Caminho(Tools::Ferramenta::Gfix).isEmpty()
+      || !QFileInfo::exists(backup))
+    return;
+  ibdtbAcoes.Close();
+  if (!RestauraBancoLocal(ibdtbAcoes.UserName, backup, AvisaReexibicao))
+    return;
+  try {
+    ibdtbAcoes.Open();
+    g_idc_erro_banco = false;
+    g_cod_erro_banco = 0;
+  } catch (const Exception &) {
+    // The error stands; the start-up reports it.
+  }
+}
+
+void FinalizaTabelas() {}

@@ -1,0 +1,186 @@
+#include "core/session/NovaSenha.h"
+
+#include "core/base/Global.h"
+#include "core/data/Global_DB.h"
+#include "core/data/Tabelas.h"
+#include "core/session/SenhaUsuario.h"
+#include "core/widgets/JanelaPrincipal.h"
+#include "platform/Dialogs.h"
+
+#include <QCheckBox>
+#include <QFocusEvent>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TfrmNovaSenha *frmNovaSenha = nullptr;
+
+namespace {
+
+QLineEdit *campoSenha(QWidget *dono, const char *nome)
+{
+  auto *edit = new QLineEdit(dono);
+  edit->setObjectName(QString::fromLatin1(nome));
+  edit->setEchoMode(QLineEdit::Password);
+  edit->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));
+  return edit;
+}
+
+}  // namespace
+
+TfrmNovaSenha::TfrmNovaSenha()
+{
+  setObjectName(QStringLiteral("frmNovaSenha"));
+  setWindowTitle(QStringLiteral("Nova Senha"));
+
+  editDigiteSenha = campoSenha(this, "editDigiteSenha");
+  editConfirmeSenha = campoSenha(this, "editConfirmeSenha");
+  cboxMostrarSenha = new QCheckBox(QStringLiteral("Mostrar senhas"), this);
+  cboxMostrarSenha->setObjectName(QStringLiteral("cboxMostrarSenha"));
+  cboxMostrarSenha->setFocusPolicy(Qt::ClickFocus);
+  btnOK = new QPushButton(QStringLiteral("&OK"), this);
+  btnOK->setObjectName(QStringLiteral("btnOK"));
+  btnCancelar = new QPushButton(QStringLiteral("&Cancelar"), this);
+  btnCancelar->setObjectName(QStringLiteral("btnCancelar"));
+
+  auto *campos = new QFormLayout;
+  campos->addRow(QStringLiteral("Digite a Nova Senha"), editDigiteSenha);
+  campos->addRow(QStringLiteral("Confirme a Nova Senha"), editConfirmeSenha);
+  campos->addRow(QString(), cboxMostrarSenha);
+  editDigiteSenha->setMinimumWidth(180);
+  auto *botoes = new QHBoxLayout;
+  botoes->addStretch();
+  botoes->addWidget(btnOK);
+  botoes->addWidget(btnCancelar);
+  auto *tudo = new QVBoxLayout(this);
+  tudo->setSizeConstraint(QLayout::SetFixedSize);
+  tudo->addLayout(campos);
+  tudo->addSpacing(8);
+  tudo->addLayout(botoes);
+  setTabOrder(editDigiteSenha, editConfirmeSenha);
+  setTabOrder(editConfirmeSenha, btnOK);
+  setTabOrder(btnOK, btnCancelar);
+
+  connect(cboxMostrarSenha, &QCheckBox::clicked, this, [this] { cboxMostrarSenhaClick(); });
+  connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
+  connect(btnCancelar, &QPushButton::clicked, this, [this] { btnCancelarClick(); });
+  editDigiteSenha->installEventFilter(this);
+  editConfirmeSenha->installEventFilter(this);
+}
+
+void TfrmNovaSenha::showEvent(QShowEvent *event)
+{
+  QDialog::showEvent(event);
+  if (event->spontaneous())
+    return;
+  CentralizaNaJanelaPrincipal(this);
+  FormShow();
+}
+
+bool TfrmNovaSenha::eventFilter(QObject *objeto, QEvent *evento)
+{
+  if (evento->type() == QEvent::KeyPress) {
+    auto *tecla = static_cast<QKeyEvent *>(evento);
+    if (objeto == editDigiteSenha)
+      return editDigiteSenhaKeyDown(tecla);
+    if (objeto == editConfirmeSenha)
+      return editConfirmeSenhaKeyDown(tecla);
+  } else if (evento->type() == QEvent::FocusIn) {
+    if (static_cast<QFocusEvent *>(evento)->reason() != Qt::ActiveWindowFocusReason) {
+      if (objeto == editDigiteSenha)
+        editDigiteSenhaEnter();
+      else if (objeto == editConfirmeSenha)
+        editConfirmeSenhaEnter();
+    }
+  }
+  return QDialog::eventFilter(objeto, evento);
+}
+
+// The fields keep what the previous showing left in them.
+void TfrmNovaSenha::FormShow() { editDigiteSenha->setFocus(); }
+
+void TfrmNovaSenha::editDigiteSenhaEnter()
+{
+  if (!editDigiteSenha->text().isEmpty())
+    editDigiteSenha->end(false);
+}
+
+void TfrmNovaSenha::editConfirmeSenhaEnter()
+{
+  if (!editConfirmeSenha->text().isEmpty())
+    editConfirmeSenha->end(false);
+}
+
+bool TfrmNovaSenha::editDigiteSenhaKeyDown(QKeyEvent *tecla)
+{
+  if (!VerTeclaAvanca(tecla))
+    return false;
+  focusNextChild();
+  return true;
+}
+
+bool TfrmNovaSenha::editConfirmeSenhaKeyDown(QKeyEvent *tecla) { return editDigiteSenhaKeyDown(tecla); }
+
+void TfrmNovaSenha::cboxMostrarSenhaClick()
+{
+  const QLineEdit::EchoMode modo = cboxMostrarSenha->isChecked() ? QLineEdit::Normal : QLineEdit::Password;
+  editDigiteSenha->setEchoMode(modo);
+  editConfirmeSenha->setEchoMode(modo);
+}
+
+void TfrmNovaSenha::btnOKClick()
+{
+  const QString senha = editDigiteSenha->text().trimmed();
+  if (senha.isEmpty()) {
+    Dialogs::Erro(QStringLiteral("Campo \"Digite a Nova Senha\" não pode ficar vazio."));
+    editDigiteSenha->setFocus(Qt::OtherFocusReason);
+    return;
+  }
+  if (senha != editConfirmeSenha->text().trimmed()) {
+    Dialogs::Erro(QStringLiteral("Senhas diferentes."));
+    cboxMostrarSenha->setChecked(true);
+    cboxMostrarSenhaClick();
+    editDigiteSenha->setFocus(Qt::OtherFocusReason);
+    return;
+  }
+  // Code 0 would read as "reset": the next start would ask again, and any
+  // other text of code 0 would sign in.
+  if (!VerSenhaAceitavel(senha)) {
+    Dialogs::Erro(QStringLiteral("Senha não aceita. Escolha outra senha."));
+    editDigiteSenha->setFocus(Qt::OtherFocusReason);
+    return;
+  }
+  g_des_senha = senha;
+  done(QDialog::Accepted);
+}
+
+void TfrmNovaSenha::btnCancelarClick() { done(QDialog::Rejected); }
+
+bool ObtemNovaSenha(const QString &cpf)
+{
+  if (!frmNovaSenha)
+    frmNovaSenha = new TfrmNovaSenha();
+  if (Dialogs::Executa(*frmNovaSenha) != QDialog::Accepted)
+    return false;
+  // Accepted only with a password whose code is not 0.
+  const Word codigo = ObtemCodigoSenha(g_des_senha);
+  if (codigo == 0)
+    return false;
+  try {
+    TQuery &q = dtmTabelas->fdqeryAuxiliarR;
+    q.SqlClear();
+    q.SqlAdd(QStringLiteral("update usuario"));
+    q.SqlAdd(QStringLiteral("  set cod_senha = :CodSenha"));
+    q.SqlAdd(QStringLiteral("  where cpf_usuario = :CpfUsuario"));
+    q.ParamByName(QStringLiteral("CodSenha")).AsInteger(codigo);
+    q.ParamByName(QStringLiteral("CpfUsuario")).AsString(cpf);
+    q.ExecSQL();
+  } catch (const Exception &e) {
+    GravaLogErroSistema(QStringLiteral("ObtemNovaSenha"), e.Message());
+    return false;
+  }
+  return true;
+}

@@ -1,0 +1,227 @@
+#include "core/session/ParametrosUsuario.h"
+
+#include "core/data/Tabelas.h"
+#include "core/widgets/GlobalRotinasTela.h"
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+void filtraPerfil(TQuery &q)
+{
+  q.SqlAdd(QStringLiteral(" where IDF_USUARIO = :IdfUsuario"));
+  q.SqlAdd(QStringLiteral("   and IDF_PERFIL = :IdfPerfil"));
+  q.ParamByName(QStringLiteral("IdfUsuario")).AsInteger(g_idf_usuario);
+  q.ParamByName(QStringLiteral("IdfPerfil")).AsInteger(g_idf_perfil);
+}
+
+void confirma()
+{
+  if (dtmTabelas->ibtransAcoes.InTransaction())
+    dtmTabelas->ibtransAcoes.Commit();
+}
+
+}  // namespace
+
+void CarregaParametrosUsuario()
+{
+  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  q.SqlClear();
+  q.SqlAdd(QStringLiteral("select COD_MERCADO, NRO_DIAS_COTACOES, NRO_ACOES_NOVAS, IDC_ACAO_LISTA_NEGRA,"));
+  q.SqlAdd(QStringLiteral("       IDC_ACAO_ESTAVEL, VLR_ZOOM_GRAFICOS, VLR_NEGRITO_VAR, VLR_NEGRITO_VAR_N,"));
+  q.SqlAdd(QStringLiteral("       VLR_NEGRITO_IL, PER_VERDE_IFR, PER_VERMELHO_IFR, VLR_NEGRITO_PV,"));
+  q.SqlAdd(QStringLiteral("       PER_NEGRITO_NN_NP, PER_NEGRITO_SV, VLR_NEGRITO_DFM"));
+  q.SqlAdd(QStringLiteral("  from PARAMETRO_USUARIO"));
+  filtraPerfil(q);
+  q.Open();
+  if (!q.Eof()) {
+    auto campo = [&q](const char *nome) { return q.FieldByName(QLatin1String(nome)); };
+    g_parame.cod_mercado = static_cast<SmallInt>(campo("COD_MERCADO").AsInteger());
+    g_parame.nro_dias_cotacoes = static_cast<int32_t>(campo("NRO_DIAS_COTACOES").AsInteger());
+    g_parame.nro_acoes_novas = static_cast<SmallInt>(campo("NRO_ACOES_NOVAS").AsInteger());
+    g_parame.idc_acao_lista_negra = campo("IDC_ACAO_LISTA_NEGRA").AsString().trimmed();
+    g_parame.idc_acao_estavel = campo("IDC_ACAO_ESTAVEL").AsString().trimmed();
+    g_parame.vlr_zoom_graficos = static_cast<SmallInt>(campo("VLR_ZOOM_GRAFICOS").AsInteger());
+    g_parame.vlr_negrito_var = campo("VLR_NEGRITO_VAR").AsCurrency();
+    g_parame.vlr_negrito_var_n = campo("VLR_NEGRITO_VAR_N").AsCurrency();
+    g_parame.vlr_negrito_il = campo("VLR_NEGRITO_IL").AsCurrency();
+    g_parame.per_verde_ifr = static_cast<int32_t>(campo("PER_VERDE_IFR").AsInteger());
+    g_parame.per_vermelho_ifr = static_cast<int32_t>(campo("PER_VERMELHO_IFR").AsInteger());
+    g_parame.vlr_negrito_pv = campo("VLR_NEGRITO_PV").AsCurrency();
+    g_parame.per_negrito_nn_np = static_cast<int32_t>(campo("PER_NEGRITO_NN_NP").AsInteger());
+    g_parame.per_negrito_sv = static_cast<int32_t>(campo("PER_NEGRITO_SV").AsInteger());
+    g_parame.vlr_negrito_dfm = campo("VLR_NEGRITO_DFM").AsCurrency();
+  }
+  // A history shorter than 30 days leaves too few quotes for the indicators.
+  if (g_parame.nro_dias_cotacoes >= 1 && g_parame.nro_dias_cotacoes <= 29)
+    g_parame.nro_dias_cotacoes = 30;
+}
+
+int32_t ObtemNroDiasIndices()
+{
+  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  q.SqlClear();
+  q.SqlAdd(QStringLiteral("select NRO_DIAS_INDICES"));
+  q.SqlAdd(QStringLiteral("  from PARAMETRO_USUARIO"));
+  filtraPerfil(q);
+  q.Open();
+  return q.Eof() ? 0 : static_cast<int32_t>(q.FieldByName(QStringLiteral("NRO_DIAS_INDICES")).AsInteger());
+}
+
+void AtualizaNroDiasIndices(int32_t n)
+{
+  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  q.SqlClear();
+  q.SqlAdd(QStringLiteral("update PARAMETRO_USUARIO"));
+  q.SqlAdd(QStringLiteral("   set NRO_DIAS_INDICES = :NroDiasIndices"));
+  q.SqlAdd(QStringLiteral(" where IDF_USUARIO = :IdfUsuario"));
+  q.ParamByName(QStringLiteral("NroDiasIndices")).AsInteger(n);
+  q.ParamByName(QStringLiteral("IdfUsuario")).AsInteger(g_idf_usuario);
+  q.ExecSQL();
+  confirma();
+}
+
+void AjustaNroDiasIndices()
+{
+  if (ObtemNroDiasIndices() <= g_parame.nro_dias_cotacoes)
+    return;
+  AtualizaNroDiasIndices(g_parame.nro_dias_cotacoes);
+  g_dat_calc_acoes = 0;
+  g_dat_calc_setores = 0;
+}
+
+bool VerMercadoHabilitado(SmallInt mercado)
+{
+  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  q.SqlClear();
+  q.SqlAdd(QStringLiteral("select count(*) as QTD"));
+  q.SqlAdd(QStringLiteral("  from PARAMETRO_USUARIO"));
+  filtraPerfil(q);
+  q.SqlAdd(QStringLiteral("   and (IDC_A_VISTA = :CodMercado or IDC_FUTURO = :CodMercado or"));
+  q.SqlAdd(QStringLiteral("        IDC_LEILAO = :CodMercado or IDC_FRACIONARIO = :CodMercado or"));
+  q.SqlAdd(QStringLiteral("        IDC_DE_OPCOES = :CodMercado or IDC_A_TERMO = :CodMercado)"));
+  q.ParamByName(QStringLiteral("CodMercado")).AsString(QString::number(mercado));
+  q.Open();
+  return q.FieldByName(QStringLiteral("QTD")).AsInteger() > 0;
+}
+
+SmallInt ObtemZoomTela()
+{
+  // Halves to even, as the other whole-number roundings of the program.
+  const double zoom = std::nearbyint(ObtemFatorEscala() * 100.0);
+  if (zoom <= 100)
+    return 100;
+  if (zoom < 150)
+    return 125;
+  return 150;
+}
+
+void AtualizaZoomGraficos()
+{
+  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  q.SqlClear();
+  q.SqlAdd(QStringLiteral("select IDC_ZOOM_GRAFICOS, VLR_ZOOM_GRAFICOS"));
+  q.SqlAdd(QStringLiteral("  from PARAMETRO_USUARIO"));
+  filtraPerfil(q);
+  q.Open();
+  if (q.Eof() || q.FieldByName(QStringLiteral("IDC_ZOOM_GRAFICOS")).AsString().toUpper() != QLatin1String("N"))
+    return;
+  const qint64 atual = q.FieldByName(QStringLiteral("VLR_ZOOM_GRAFICOS")).AsInteger();
+  q.Close();
+  const SmallInt zoom = ObtemZoomTela();
+  if (atual != zoom) {
+    q.SqlClear();
+    q.SqlAdd(QStringLiteral("update PARAMETRO_USUARIO"));
+    q.SqlAdd(QStringLiteral("   set VLR_ZOOM_GRAFICOS = :VlrZoomGraficos"));
+    filtraPerfil(q);
+    q.ParamByName(QStringLiteral("VlrZoomGraficos")).AsInteger(zoom);
+    q.ExecSQL();
+    confirma();
+    // g_parame was loaded before: keep it in step with the row.
+    g_parame.vlr_zoom_graficos = zoom;
+  }
+  q.SqlClear();
+  q.SqlAdd(QStringLiteral("update PARAMETRO_USUARIO"));
+  q.SqlAdd(QStringLiteral("   set IDC_ZOOM_GRAFICOS = :IdcZoomGraficos"));
+  filtraPerfil(q);
+  q.ParamByName(QStringLiteral("IdcZoomGraficos")).AsString(QStringLiteral("S"));
+  q.ExecSQL();
+  confirma();
+}
+
+void CopiaLinksPadrao(SmallInt mercado)
+{
+  if (mercado < 2 || mercado > 4)
+    return;
+  struct Link {
+    QString descricao;
+    QString endereco;
+  };
+  std::vector<Link> links;
+  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  q.SqlClear();
+  q.SqlAdd(QStringLiteral("select DES_LINK_ACAO, LINK_ACAO"));
+  q.SqlAdd(QStringLiteral("  from LINK_ACAO"));
+  q.SqlAdd(QStringLiteral(" where IDF_USUARIO = :IdfUsuario"));
+  q.SqlAdd(QStringLiteral("   and COD_MERCADO <> :CodMercado"));
+  q.SqlAdd(QStringLiteral("   and IDT_TIPO = :IdtTipo"));
+  q.SqlAdd(QStringLiteral("   and IDC_ATIVO = :IdcAtivo"));
+  if (mercado == 4)
+    q.SqlAdd(QStringLiteral("   and DES_LINK_ACAO = :DesGoogle"));
+  else
+    q.SqlAdd(QStringLiteral("   and DES_LINK_ACAO in (:DesGoogle, :DesTradingView)"));
+  q.SqlAdd(QStringLiteral(" order by COD_MERCADO"));
+  q.ParamByName(QStringLiteral("IdfUsuario")).AsInteger(g_idf_usuario);
+  q.ParamByName(QStringLiteral("CodMercado")).AsInteger(mercado);
+  q.ParamByName(QStringLiteral("IdtTipo")).AsString(QStringLiteral("G"));
+  q.ParamByName(QStringLiteral("IdcAtivo")).AsString(QStringLiteral("S"));
+  q.ParamByName(QStringLiteral("DesGoogle")).AsString(QStringLiteral("Google"));
+  if (mercado != 4)
+    q.ParamByName(QStringLiteral("DesTradingView")).AsString(QStringLiteral("TradingView"));
+  q.Open();
+  for (; !q.Eof(); q.Next())
+    links.push_back({q.FieldByName(QStringLiteral("DES_LINK_ACAO")).AsString(),
+                     q.FieldByName(QStringLiteral("LINK_ACAO")).AsString()});
+  q.Close();
+
+  auto daUsuario = [mercado](TQuery &c, const Link &l) {
+    c.ParamByName(QStringLiteral("IdfUsuario")).AsInteger(g_idf_usuario);
+    c.ParamByName(QStringLiteral("CodMercado")).AsInteger(mercado);
+    c.ParamByName(QStringLiteral("DesLinkAcao")).AsString(l.descricao);
+    c.ParamByName(QStringLiteral("IdtTipo")).AsString(QStringLiteral("G"));
+  };
+  for (const Link &l : links) {
+    q.SqlClear();
+    q.SqlAdd(QStringLiteral("select count(*) as QTD"));
+    q.SqlAdd(QStringLiteral("  from LINK_ACAO"));
+    q.SqlAdd(QStringLiteral(" where IDF_USUARIO = :IdfUsuario"));
+    q.SqlAdd(QStringLiteral("   and COD_MERCADO = :CodMercado"));
+    q.SqlAdd(QStringLiteral("   and DES_LINK_ACAO = :DesLinkAcao"));
+    q.SqlAdd(QStringLiteral("   and IDT_TIPO = :IdtTipo"));
+    daUsuario(q, l);
+    q.Open();
+    const bool existe = q.FieldByName(QStringLiteral("QTD")).AsInteger() > 0;
+    q.Close();
+    q.SqlClear();
+    if (existe) {
+      q.SqlAdd(QStringLiteral("update LINK_ACAO"));
+      q.SqlAdd(QStringLiteral("   set LINK_ACAO = :LinkAcao,"));
+      q.SqlAdd(QStringLiteral("       IDC_ATIVO = :IdcAtivo"));
+      q.SqlAdd(QStringLiteral(" where IDF_USUARIO = :IdfUsuario"));
+      q.SqlAdd(QStringLiteral("   and COD_MERCADO = :CodMercado"));
+      q.SqlAdd(QStringLiteral("   and DES_LINK_ACAO = :DesLinkAcao"));
+      q.SqlAdd(QStringLiteral("   and IDT_TIPO = :IdtTipo"));
+    } else {
+      q.SqlAdd(QStringLiteral("insert into LINK_ACAO"));
+      q.SqlAdd(QStringLiteral("  (DES_LINK_ACAO, IDF_USUARIO, COD_MERCADO, IDT_TIPO, LINK_ACAO, IDC_ATIVO)"));
+      q.SqlAdd(QStringLiteral("values"));
+      q.SqlAdd(QStringLiteral("  (:DesLinkAcao, :IdfUsuario, :CodMercado, :IdtTipo, :LinkAcao, :IdcAtivo)"));
+    }
+    daUsuario(q, l);
+    q.ParamByName(QStringLiteral("LinkAcao")).AsString(l.endereco);
+    q.ParamByName(QStringLiteral("IdcAtivo")).AsString(QStringLiteral("S"));
+    q.ExecSQL();
+  }
+  confirma();
+}

@@ -1,0 +1,32 @@
+#pragma once
+// The analysis parameters of the signed-in user's profile: their load into
+// g_parame, the indicator window N, the chart zoom that follows the screen
+// scaling once, the markets of the stable-stock rule and the chart links a
+// market change copies. All work on the profile's PARAMETRO_USUARIO row.
+
+#include "core/base/Global.h"
+
+// Loads g_parame from the profile's row; without a row g_parame keeps its
+// contents. A history of 1 to 29 days becomes 30 either way.
+void CarregaParametrosUsuario();
+
+// NRO_DIAS_INDICES of the profile; 0 without a row.
+int32_t ObtemNroDiasIndices();
+// Stores n as the window of every profile of the user, and commits.
+void AtualizaNroDiasIndices(int32_t n);
+// Brings a stored window larger than the history down to the history's
+// length, and then has both indicator screens compute again.
+void AjustaNroDiasIndices();
+
+// One of the profile's six market flags names this market.
+bool VerMercadoHabilitado(SmallInt mercado);
+
+// The screen scaling as a chart zoom: 100, 125 or 150.
+SmallInt ObtemZoomTela();
+// While the profile's zoom has not been set (IDC_ZOOM_GRAFICOS 'N'), makes
+// it the screen's and marks it set.
+void AtualizaZoomGraficos();
+
+// For markets 2, 3 and 4: gives the market the user's active chart links of
+// the other markets ('Google' and 'TradingView'; for 4 only 'Google').
+void CopiaLinksPadrao(SmallInt mercado);

@@ -1,0 +1,260 @@
+// Publication into the central database: the portfolio stocks, the central
+// temporary tables of the portfolio screens and the replacement of a
+// published list.
+
+#include "core/sync/Sincronizacao.h"
+
+#include "core/base/Global.h"
+#include "core/data/Tabelas.h"
+#include "platform/Clock.h"
+
+#include <QRegularExpression>
+#include <QSqlQuery>
+#include <QSqlError>
+
+namespace {
+
+TDateTime mesCorrente()
+{
+  const QDate hoje = Clock::hoje();
+  return EncodeDate(hoje.year(), hoje.month(), 1);
+}
+
+// Table names reach the statement text: only plain identifiers pass.
+QString identificador(const char *nome)
+{
+  static const QRegularExpression padrao(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+  const QString texto = QString::fromLatin1(nome ? nome : "");
+  if (!padrao.match(texto).hasMatch())
+    throw EDatabaseError(QStringLiteral("Nome de tabela inválido: \"%1\".").arg(texto));
+  return texto;
+}
+
+QString fragmento(const char *texto) { return QString::fromUtf8(texto ? texto : "").trimmed(); }
+
+// Rolls the transaction back and keeps it going, as a caller that goes on
+// with its own transaction expects; the local one keeps its open result sets.
+void desfazMantendo(TTransacao &transacao, TConexao &conexao)
+{
+  if (!transacao.InTransaction())
+    return;
+  if (conexao.Driver() == QLatin1String("QIBASE")) {
+    QSqlQuery q(conexao.Banco());
+    if (!q.exec(QStringLiteral("ROLLBACK RETAIN")))
+      throw EDatabaseError(q.lastError().text());
+    return;
+  }
+  transacao.Rollback();
+  transacao.StartTransaction();
+}
+
+}  // namespace
+
+// ------------------------------------------------------ publication rule
+
+QString cpfPublicacao() { return g_cpf_administrador; }
+
+bool republicaAoFechar(int entradaAlterou)
+{
+  if (entradaAlterou < 0 || entradaAlterou >= static_cast<int>(g_idc_alterou.size()))
+    return false;
+  return g_idc_alterou[static_cast<size_t>(entradaAlterou)] && VerUsuarioAdministrador();
+}
+
+void substituiListaCentral(const char *tabela, const std::function<void()> &substitui)
+{
+  const QString nome = identificador(tabela);
+  // The published lists whose ids come from an auto-increment.
+  static const QStringList listas{QStringLiteral("criterio_destaque"), QStringLiteral("link_acao"),
+                                  QStringLiteral("carteira_recomendada")};
+  if (!listas.contains(nome))
+    throw EDatabaseError(QStringLiteral("Tabela \"%1\" não é uma lista publicada.").arg(nome));
+
+  TTransacao &t = dtmTabelas->fdtransRemoto;
+  t.StartTransaction();
+  try {
+    substitui();
+    t.Commit();
+  } catch (const Exception &) {
+    try {
+      t.Rollback();
+    } catch (const Exception &) {
+      // The first error is the one to report.
+    }
+    throw;
+  }
+  // The server commits at this statement, so it runs only once the new list
+  // is in; the counter goes back to just above the largest id.
+  TQuery &r = dtmTabelas->fdqeryAuxiliarRT;
+  r.SqlClear();
+  r.SqlAdd(QStringLiteral("alter table %1 auto_increment = 1").arg(nome));
+  r.ExecSQL();
+}
+
+// ------------------------------------------------------------ portfolios
+
+bool ExisteAcaoCartRecom(int32_t idf_cart_recom, const QString &cod_acao)
+{
+  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  q.SqlClear();
+  q.SqlAdd(QStringLiteral("select count(*) as QTD"));
+  q.SqlAdd(QStringLiteral("  from ACAO_CART_RECOM"));
+  q.SqlAdd(QStringLiteral(" where IDF_CART_RECOM = :IdfCartRecom"));
+  q.SqlAdd(QStringLiteral("   and IDF_USUARIO = :IdfUsuario"));
+  q.SqlAdd(QStringLiteral("   and COD_MERCADO = :CodMercado"));
+  q.SqlAdd(QStringLiteral("   and DAT_CART_RECOM = :DatCartRecom"));
+  q.SqlAdd(QStringLiteral("   and COD_ACAO = :CodAcao"));
+  q.ParamByName(QStringLiteral("IdfCartRecom")).AsInteger(idf_cart_recom);
+  q.ParamByName(QStringLiteral("IdfUsuario")).AsInteger(g_idf_usuario);
+  q.ParamByName(QStringLiteral("CodMercado")).AsInteger(g_parame.cod_mercado);
+  q.ParamByName(QStringLiteral("DatCartRecom")).AsDate(mesCorrente());
+  q.ParamByName(QStringLiteral("CodAcao")).AsString(cod_acao);
+  q.Open();
+  const bool existe = !q.Eof() && q.FieldByName(QStringLiteral("QTD")).AsInteger() > 0;
+  q.Close();
+  return existe;
+}
+
+int32_t ObtemIdfCartRecomRemoto(int32_t idf_cart_recom)
+{
+  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  q.SqlClear();
+  q.SqlAdd(QStringLiteral("select DES_CART_RECOM, NOM_CART_RECOM"));
+  q.SqlAdd(QStringLiteral("  from CARTEIRA_RECOMENDADA"));
+  q.SqlAdd(QStringLiteral(" where IDF_CART_RECOM = :IdfCartRecom"));
+  q.SqlAdd(QStringLiteral("   and IDF_USUARIO = :IdfUsuario"));
+  q.SqlAdd(QStringLiteral("   and COD_MERCADO = :CodMercado"));
+  q.ParamByName(QStringLiteral("IdfCartRecom")).AsInteger(idf_cart_recom);
+  q.ParamByName(QStringLiteral("IdfUsuario")).AsInteger(g_idf_usuario);
+  q.ParamByName(QStringLiteral("CodMercado")).AsInteger(g_parame.cod_mercado);
+  q.Open();
+  if (q.Eof()) {
+    q.Close();
+    return 0;
+  }
+  const QString des = q.FieldByName(QStringLiteral("DES_CART_RECOM")).AsString().trimmed();
+  const QString nom = q.FieldByName(QStringLiteral("NOM_CART_RECOM")).AsString().trimmed();
+  q.Close();
+
+  TQuery &r = dtmTabelas->fdqeryAuxiliarRC;
+  r.SqlClear();
+  r.SqlAdd(QStringLiteral("select idf_cart_recom"));
+  r.SqlAdd(QStringLiteral("  from carteira_recomendada"));
+  r.SqlAdd(QStringLiteral(" where des_cart_recom = :DesCartRecom"));
+  r.SqlAdd(QStringLiteral("   and nom_cart_recom = :NomCartRecom"));
+  r.SqlAdd(QStringLiteral("   and cpf_usuario = :CpfUsuario"));
+  r.SqlAdd(QStringLiteral("   and cod_mercado = :CodMercado"));
+  r.ParamByName(QStringLiteral("DesCartRecom")).AsString(des);
+  r.ParamByName(QStringLiteral("NomCartRecom")).AsString(nom);
+  r.ParamByName(QStringLiteral("CpfUsuario")).AsString(cpfPublicacao());
+  r.ParamByName(QStringLiteral("CodMercado")).AsInteger(g_parame.cod_mercado);
+  r.Open();
+  const int32_t idf = r.Eof() ? 0 : static_cast<int32_t>(r.FieldByName(QStringLiteral("idf_cart_recom")).AsInteger());
+  r.Close();
+  return idf;
+}
+
+void RemoveAcoesCartRecom(int32_t idf_cart_recom, int32_t idf_cart_recom_remoto)
+{
+  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  q.SqlClear();
+  q.SqlAdd(QStringLiteral("delete from ACAO_CART_RECOM"));
+  q.SqlAdd(QStringLiteral(" where IDF_CART_RECOM = :IdfCartRecom"));
+  q.SqlAdd(QStringLiteral("   and IDF_USUARIO = :IdfUsuario"));
+  q.SqlAdd(QStringLiteral("   and COD_MERCADO = :CodMercado"));
+  q.ParamByName(QStringLiteral("IdfCartRecom")).AsInteger(idf_cart_recom);
+  q.ParamByName(QStringLiteral("IdfUsuario")).AsInteger(g_idf_usuario);
+  q.ParamByName(QStringLiteral("CodMercado")).AsInteger(g_parame.cod_mercado);
+  q.ExecSQL();
+
+  TQuery &r = dtmTabelas->fdqeryAuxiliarRC;
+  r.SqlClear();
+  r.SqlAdd(QStringLiteral("delete from acao_cart_recom"));
+  r.SqlAdd(QStringLiteral(" where idf_cart_recom = :IdfCartRecom"));
+  r.SqlAdd(QStringLiteral("   and cpf_usuario = :CpfUsuario"));
+  r.SqlAdd(QStringLiteral("   and cod_mercado = :CodMercado"));
+  r.ParamByName(QStringLiteral("IdfCartRecom")).AsInteger(idf_cart_recom_remoto);
+  r.ParamByName(QStringLiteral("CpfUsuario")).AsString(cpfPublicacao());
+  r.ParamByName(QStringLiteral("CodMercado")).AsInteger(g_parame.cod_mercado);
+  r.ExecSQL();
+}
+
+bool InsereAcaoCartRecom(int32_t idf_cart_recom, const QString &cod_acao, int32_t idf_cart_recom_remoto,
+                         Currency per_peso)
+{
+  if (!ExisteAcao(cod_acao) || ExisteAcaoCartRecom(idf_cart_recom, cod_acao)) {
+    desfazMantendo(dtmTabelas->ibtransAcoes, dtmTabelas->ibdtbAcoes);
+    desfazMantendo(dtmTabelas->fdtransRemoto, dtmTabelas->fdconRemoto);
+    return false;
+  }
+  const TDateTime mes = mesCorrente();
+  // The weight is a whole percentage in both tables.
+  const qint64 peso = per_peso.rounded(0).trunc();
+
+  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  q.SqlClear();
+  q.SqlAdd(QStringLiteral("insert into ACAO_CART_RECOM"));
+  q.SqlAdd(QStringLiteral("  (IDF_CART_RECOM, IDF_USUARIO, COD_MERCADO, DAT_CART_RECOM, COD_ACAO, PER_PESO)"));
+  q.SqlAdd(QStringLiteral("values"));
+  q.SqlAdd(QStringLiteral("  (:IdfCartRecom, :IdfUsuario, :CodMercado, :DatCartRecom, :CodAcao, :PerPeso)"));
+  q.ParamByName(QStringLiteral("IdfCartRecom")).AsInteger(idf_cart_recom);
+  q.ParamByName(QStringLiteral("IdfUsuario")).AsInteger(g_idf_usuario);
+  q.ParamByName(QStringLiteral("CodMercado")).AsInteger(g_parame.cod_mercado);
+  q.ParamByName(QStringLiteral("DatCartRecom")).AsDate(mes);
+  q.ParamByName(QStringLiteral("CodAcao")).AsString(cod_acao);
+  q.ParamByName(QStringLiteral("PerPeso")).AsInteger(peso);
+  q.ExecSQL();
+
+  TQuery &r = dtmTabelas->fdqeryAuxiliarRC;
+  r.SqlClear();
+  r.SqlAdd(QStringLiteral("insert into acao_cart_recom"));
+  r.SqlAdd(QStringLiteral("  (idf_cart_recom, cpf_usuario, cod_mercado, dat_cart_recom, cod_acao, per_peso)"));
+  r.SqlAdd(QStringLiteral("values"));
+  r.SqlAdd(QStringLiteral("  (:IdfCartRecom, :CpfUsuario, :CodMercado, :DatCartRecom, :CodAcao, :PerPeso)"));
+  r.ParamByName(QStringLiteral("IdfCartRecom")).AsInteger(idf_cart_recom_remoto);
+  r.ParamByName(QStringLiteral("CpfUsuario")).AsString(cpfPublicacao());
+  r.ParamByName(QStringLiteral("CodMercado")).AsInteger(g_parame.cod_mercado);
+  r.ParamByName(QStringLiteral("DatCartRecom")).AsDateTime(mes);
+  r.ParamByName(QStringLiteral("CodAcao")).AsString(cod_acao);
+  r.ParamByName(QStringLiteral("PerPeso")).AsInteger(peso);
+  r.ExecSQL();
+  return true;
+}
+
+// ------------------------------------------------------ temporary tables
+
+void CriaTabelaTemporaria(const char *tabela, const char *colunas, const char *origem, const char *condicao,
+                          const char *ordem, const QString &modo)
+{
+  const QString nome = identificador(tabela);
+  const QString cols = fragmento(colunas);
+  const QString cond = fragmento(condicao);
+  const QString ord = fragmento(ordem);
+
+  TQuery &r = dtmTabelas->fdqeryAuxiliarRT;
+  r.SqlClear();
+  if (modo == QLatin1String("N")) {
+    r.SqlAdd(QStringLiteral("create temporary table ") + nome);
+    r.SqlAdd(QStringLiteral("  (") + cols + QLatin1Char(')'));
+  } else if (!cols.isEmpty() || !cond.isEmpty() || !ord.isEmpty()) {
+    r.SqlAdd(QStringLiteral("create temporary table ") + nome + QStringLiteral(" as"));
+    r.SqlAdd(QStringLiteral("  select ") + cols);
+    r.SqlAdd(QStringLiteral("    from ") + identificador(origem));
+    if (!cond.isEmpty())
+      r.SqlAdd(QStringLiteral("    where ") + cond);
+    if (!ord.isEmpty())
+      r.SqlAdd(QStringLiteral("    order by ") + ord);
+  } else {
+    r.SqlAdd(QStringLiteral("create temporary table ") + nome);
+    r.SqlAdd(QStringLiteral("  like ") + identificador(origem));
+  }
+  r.ExecSQL();
+}
+
+void RemoveTabelaTemporaria(const char *tabela)
+{
+  TQuery &r = dtmTabelas->fdqeryAuxiliarRT;
+  r.SqlClear();
+  r.SqlAdd(QStringLiteral("drop temporary table ") + identificador(tabela));
+  r.ExecSQL();
+}

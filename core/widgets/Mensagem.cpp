@@ -1,0 +1,258 @@
+#include "core/widgets/Mensagem.h"
+
+#include "core/base/Global.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QShowEvent>
+
+TfrmMensagem *frmMensagem = nullptr;
+TfrmMensGauge *frmMensGauge = nullptr;
+TfrmMensCancela *frmMensCancela = nullptr;
+
+namespace {
+
+constexpr Qt::WindowFlags BoxFlags =
+    Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint;
+
+QColor fromTColor(TColor c)
+{
+  return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+}
+
+QFont boxFont(bool bold = false)
+{
+  QFont f(QStringLiteral("DejaVu Sans"));
+  f.setPixelSize(bold ? 12 : 13);
+  f.setBold(bold);
+  return f;
+}
+
+// Puts a text into a box label, shrinking the font when the text is wider
+// than the label so that it stays whole and centred.
+void setFittedText(QLabel *label, const QString &text)
+{
+  QFont f = label->font();
+  for (int px = 13; px >= 9; --px) {
+    f.setPixelSize(px);
+    if (QFontMetrics(f).horizontalAdvance(text) <= label->width() - 2)
+      break;
+  }
+  label->setFont(f);
+  label->setText(text);
+}
+
+QLabel *centredLabel(QWidget *parent, int x, int y, int w, int h)
+{
+  auto *label = new QLabel(parent);
+  label->setGeometry(x, y, w, h);
+  label->setAlignment(Qt::AlignCenter);
+  label->setFont(boxFont());
+  return label;
+}
+
+// Centres on the main (active top-level, visible) window, else on the screen.
+void centre(QWidget *box, bool onMainWindow)
+{
+  QRect area;
+  if (onMainWindow) {
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+      if (w != box && w->isVisible() && w->inherits("QMainWindow")) {
+        area = w->frameGeometry();
+        break;
+      }
+    }
+  }
+  if (area.isEmpty() && QGuiApplication::primaryScreen())
+    area = QGuiApplication::primaryScreen()->availableGeometry();
+  QRect r = box->frameGeometry();
+  r.moveCenter(area.center());
+  box->move(r.topLeft());
+}
+
+void showNow(QWidget *box)
+{
+  box->show();
+  box->raise();
+  box->repaint();
+  ProcessaPintura();
+}
+
+template <class Box>
+void closeBox(Box *&current)
+{
+  if (!current)
+    return;
+  Box *box = current;
+  current = nullptr;
+  box->close();
+  delete box;
+  ProcessaPintura();
+}
+
+}  // namespace
+
+void ConfiguraGauge(QProgressBar *gauge)
+{
+  gauge->setRange(0, 100);
+  gauge->setValue(0);
+  gauge->setTextVisible(true);
+  gauge->setAlignment(Qt::AlignCenter);
+  gauge->setFont(boxFont(true));
+  const QColor bar = fromTColor(g_cor_gauge);
+  gauge->setStyleSheet(QStringLiteral(
+      "QProgressBar { border: 1px solid #808080; background: palette(button); color: black; }"
+      "QProgressBar::chunk { background: %1; }").arg(bar.name()));
+}
+
+TfrmMensagem::TfrmMensagem() : QWidget(nullptr, BoxFlags)
+{
+  setObjectName(QStringLiteral("frmMensagem"));
+  setWindowTitle(QStringLiteral("Mensagem"));
+  setAttribute(Qt::WA_ShowWithoutActivating);
+  setFixedSize(314, 73);
+  lblMensagem = centredLabel(this, 2, 25, 310, 16);
+  lblMensagem->setObjectName(QStringLiteral("lblMensagem"));
+  centre(this, false);
+}
+
+TfrmMensGauge::TfrmMensGauge() : QWidget(nullptr, BoxFlags)
+{
+  setObjectName(QStringLiteral("frmMensGauge"));
+  setWindowTitle(QStringLiteral("Mensagem"));
+  setAttribute(Qt::WA_ShowWithoutActivating);
+  setFixedSize(314, 73);
+  lblMensGauge = centredLabel(this, 2, 15, 310, 16);
+  lblMensGauge->setObjectName(QStringLiteral("lblMensGauge"));
+  ggeMensGauge = new QProgressBar(this);
+  ggeMensGauge->setObjectName(QStringLiteral("ggeMensGauge"));
+  ggeMensGauge->setGeometry(67, 43, 180, 16);
+  FormCreate();
+  centre(this, true);
+}
+
+void TfrmMensGauge::FormCreate() { ConfiguraGauge(ggeMensGauge); }
+
+TfrmMensCancela::TfrmMensCancela() : QWidget(nullptr, BoxFlags)
+{
+  setObjectName(QStringLiteral("frmMensCancela"));
+  setWindowTitle(QStringLiteral("Mensagem"));
+  setFixedSize(314, 111);
+  pnlMensCancela = new QFrame(this);
+  pnlMensCancela->setObjectName(QStringLiteral("pnlMensCancela"));
+  pnlMensCancela->setGeometry(0, 0, 313, 113);
+  pnlMensCancela->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  pnlMensCancela->setFocusPolicy(Qt::StrongFocus);
+  lblMensCancela = centredLabel(pnlMensCancela, 2, 15, 310, 16);
+  lblMensCancela->setObjectName(QStringLiteral("lblMensCancela"));
+  ggeMensCancela = new QProgressBar(pnlMensCancela);
+  ggeMensCancela->setObjectName(QStringLiteral("ggeMensCancela"));
+  ggeMensCancela->setGeometry(67, 43, 180, 17);
+  btnCancelar = new QPushButton(QStringLiteral("Cancelar"), pnlMensCancela);
+  btnCancelar->setObjectName(QStringLiteral("btnCancelar"));
+  btnCancelar->setGeometry(119, 77, 75, 25);
+  btnCancelar->setAutoDefault(false);
+  btnCancelar->setFocusPolicy(Qt::StrongFocus);
+  FormCreate();
+  centre(this, true);
+}
+
+void TfrmMensCancela::FormCreate() { ConfiguraGauge(ggeMensCancela); }
+
+void TfrmMensCancela::FormShow() { pnlMensCancela->setFocus(Qt::OtherFocusReason); }
+
+void TfrmMensCancela::showEvent(QShowEvent *event)
+{
+  QWidget::showEvent(event);
+  FormShow();
+}
+
+void ProcessaPintura()
+{
+  // Paint and layout only: keyboard and mouse wait until the loop is over.
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+namespace {
+
+// Drops user input aimed anywhere but the cancellable box.
+class InputOnlyForCancelBox : public QObject {
+public:
+  bool eventFilter(QObject *watched, QEvent *event) override
+  {
+    switch (event->type()) {
+    case QEvent::KeyPress: case QEvent::KeyRelease: case QEvent::ShortcutOverride:
+    case QEvent::MouseButtonPress: case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick: case QEvent::Wheel:
+    case QEvent::TouchBegin: case QEvent::TouchUpdate: case QEvent::TouchEnd: {
+      auto *w = qobject_cast<QWidget *>(watched);
+      if (!frmMensCancela || !w || (w != frmMensCancela && !frmMensCancela->isAncestorOf(w)))
+        return true;
+      return false;
+    }
+    default:
+      return false;
+    }
+  }
+};
+
+}  // namespace
+
+void ProcessaPinturaCancela()
+{
+  InputOnlyForCancelBox filter;
+  qApp->installEventFilter(&filter);
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+  qApp->removeEventFilter(&filter);
+}
+
+bool VerCancelarFocado()
+{
+  return frmMensCancela && frmMensCancela->focusWidget() == frmMensCancela->btnCancelar;
+}
+
+void MostraMensagem(const QString &texto)
+{
+  frmMensagem = new TfrmMensagem();
+  setFittedText(frmMensagem->lblMensagem, texto.trimmed());
+  showNow(frmMensagem);
+}
+
+void AtualizaMensagem(const QString &texto)
+{
+  if (!frmMensagem)
+    return;
+  setFittedText(frmMensagem->lblMensagem, texto.trimmed());
+  frmMensagem->repaint();
+}
+
+void FechaMensagem() { closeBox(frmMensagem); }
+
+void MostraMensGauge(const QString &texto)
+{
+  frmMensGauge = new TfrmMensGauge();
+  setFittedText(frmMensGauge->lblMensGauge, texto.trimmed());
+  showNow(frmMensGauge);
+}
+
+void AtualizaMensGauge(const QString &texto)
+{
+  if (!frmMensGauge)
+    return;
+  setFittedText(frmMensGauge->lblMensGauge, texto.trimmed());
+  frmMensGauge->repaint();
+}
+
+void FechaMensGauge() { closeBox(frmMensGauge); }
+
+void MostraMensCancela(const QString &texto)
+{
+  frmMensCancela = new TfrmMensCancela();
+  setFittedText(frmMensCancela->lblMensCancela, texto.trimmed());
+  showNow(frmMensCancela);
+  frmMensCancela->activateWindow();
+}
+
+void FechaMensCancela() { closeBox(frmMensCancela); }

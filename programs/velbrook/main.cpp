@@ -1,0 +1,55 @@
+// Velbrook: the program.
+
+#include "core/app/Inicializacao.h"
+#include "core/app/MenuPrincipal.h"
+#include "platform/Exception.h"
+#include "quotes/screens/Registro.h"
+#include "registers/Registro.h"
+
+#include <QApplication>
+
+namespace {
+
+QString mensagemDe(const std::exception &e)
+{
+  if (const auto *ex = dynamic_cast<const Exception *>(&e))
+    return ex->Message();
+  return QString::fromLocal8Bit(e.what());
+}
+
+// Every exception that no routine caught reaches the main window's handler,
+// which ends the program.
+class TAplicacao : public QApplication {
+public:
+  using QApplication::QApplication;
+  bool notify(QObject *receiver, QEvent *event) override
+  {
+    try {
+      return QApplication::notify(receiver, event);
+    } catch (const std::exception &e) {
+      appevMenuPrincipalException(mensagemDe(e));
+    } catch (...) {
+      appevMenuPrincipalException(QStringLiteral("Erro desconhecido."));
+    }
+    return false;
+  }
+};
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+  TAplicacao app(argc, argv);
+  app.setApplicationName(QStringLiteral("Velbrook"));
+  // Every subsystem hands the core its screens, actions and entry points
+  // before the first window exists.
+  RegistraAcoesMenuPrincipal();
+  RegistraTelasCadastros();
+  RegistraCotacoes();
+  try {
+    ExecutaInicializacao();
+  } catch (const std::exception &e) {
+    appevMenuPrincipalException(mensagemDe(e));
+  }
+  return app.exec();
+}

@@ -1,0 +1,1089 @@
+#include "quotes/engine/CotacoesCalculo.h"
+
+#include "core/base/DiasUteis.h"
+#include "core/data/BancoDados.h"
+#include "core/data/Tabelas.h"
+#include "core/session/ParametrosUsuario.h"
+#include "core/widgets/Mensagem.h"
+#include "quotes/engine/Indicadores.h"
+#include "quotes/engine/SelecaoDestaques.h"
+
+#include <QHash>
+#include <QLocale>
+#include <QThread>
+#include <algorithm>
+#include <cmath>
+
+TDateTime g_dat_acao = 0;
+TDateTime g_dat_nro_cotacoes = 0;
+Word g_nro_cotacoes_tela = 0;
+QString g_sql_mercado;
+t_filaco g_sql_filtro;
+int g_nro_aba_cotacoes = AbaTodas;
+QString g_des_setor;
+
+int32_t g_qtd_acoes = 0;
+int32_t g_qtd_alta = 0;
+int32_t g_qtd_estavel = 0;
+int32_t g_qtd_baixa = 0;
+SmallInt g_per_alta = 0;
+SmallInt g_per_estavel = 0;
+SmallInt g_per_baixa = 0;
+Currency g_vlr_var_media;
+
+bool g_idc_calcula_destaques = false;
+std::vector<SmallInt> g_lis_nros_dias;
+std::vector<SmallInt> g_lis_nros_dias_efetivos;
+SmallInt g_ind_nros_dias = -1;
+SmallInt g_nro_dias_criterio = 0;
+
+std::array<QString, 9> g_des_titulos_colunas;
+
+namespace {
+
+constexpr TColor g_cor_preta = 0x000000;
+constexpr TColor g_cor_verde = 0x008000;
+constexpr TColor g_cor_vermelha = 0x0000FF;
+
+const QLocale &localeBrasil()
+{
+  static const QLocale ptBr(QLocale::Portuguese, QLocale::Brazil);
+  return ptBr;
+}
+
+TDateTime diasUteisAntes(Word n, TDateTime data)
+{
+  return SomaDiasUteis(static_cast<SmallInt>(-static_cast<int>(n)), QStringLiteral("N"), data,
+                       g_dat_cot_maxima, g_dat_cot_minima);
+}
+
+// The parameter when the statement names it; a tab's statement names only
+// some of them.
+TParametro *parametro(TQuery &q, const QString &nome)
+{
+  for (const QString &n : q.ParamNames())
+    if (n.compare(nome, Qt::CaseInsensitive) == 0)
+      return &q.ParamByName(nome);
+  return nullptr;
+}
+
+// A statement that runs row after row keeps its preparation: the text is
+// written only when the query holds another one.
+void defineComando(TQuery &q, const QString &texto)
+{
+  if (q.SqlText() == texto)
+    return;
+  q.SqlClear();
+  q.SqlAdd(texto);
+}
+
+void atribuiChaveDestaque(TQuery &q)
+{
+  q.ParamByName(QStringLiteral("CodMercado")).AsInteger(g_parame.cod_mercado);
+  q.ParamByName(QStringLiteral("DatAcao")).AsDate(g_dat_acao);
+  q.ParamByName(QStringLiteral("IdfUsuario")).AsInteger(g_idf_usuario);
+  q.ParamByName(QStringLiteral("IdfPerfil")).AsInteger(g_idf_perfil);
+}
+
+const QString g_condicao_chave_destaque = QStringLiteral(
+    " where COD_MERCADO = :CodMercado\n"
+    "   and DAT_ACAO = :DatAcao\n"
+    "   and IDF_USUARIO = :IdfUsuario\n"
+    "   and IDF_PERFIL = :IdfPerfil");
+
+// ------------------------------------------------------------ stock query
+
+// What a tab's stock statement selects: the progress count, the codes (for
+// the stable-stocks count) or the rows of the computation.
+enum class Selecao { Contagem, Codigos, Linhas };
+
+bool regraEstavelNaAba(int aba)
+{
+  return aba == AbaTodas || aba == AbaDestaques || aba == AbaSetores;
+}
+
+// The count sizes the progress bar only: tabs 1 and 3 count without the
+// filter and the black list, and tab 3 may then list fewer.
+bool filtroNaSelecao(Selecao selecao, int aba)
+{
+  if (selecao == Selecao::Linhas)
+    return aba != AbaMinhaCarteira;
+  return regraEstavelNaAba(aba);
+}
+
+void montaSelecaoAcoes(TQuery &q, Selecao selecao)
+{
+  const int aba = g_nro_aba_cotacoes;
+  q.SqlClear();
+  switch (selecao) {
+  case Selecao::Contagem:
+    q.SqlAdd(QStringLiteral("select count (distinct a.COD_ACAO)"));
+    break;
+  case Selecao::Codigos:
+    q.SqlAdd(QStringLiteral("select distinct a.COD_ACAO"));
+    break;
+  case Selecao::Linhas:
+    q.SqlAdd(QStringLiteral("select distinct a.COD_ACAO,"));
+    q.SqlAdd(QStringLiteral("       b.DES_ACAO,"));
+    q.SqlAdd(QStringLiteral("       b.COD_TIPO_ACAO,"));
+    for (const char *preco : {"VLR_FECHAMENTO", "VLR_ABERTURA", "VLR_MAXIMO", "VLR_MINIMO"})
+      q.SqlAdd(QStringLiteral("       ") + ColunaDecimalTexto(QStringLiteral("a."), QLatin1String(preco))
+               + QLatin1Char(','));
+    q.SqlAdd(QStringLiteral("       a.QTD_TITULOS,"));
+    q.SqlAdd(QStringLiteral("       ") + ColunaDecimalTexto(QStringLiteral("a."), QStringLiteral("VLR_VOLUME"))
+             + QLatin1Char(','));
+    q.SqlAdd(QStringLiteral("       (select count(*)"));
+    q.SqlAdd(QStringLiteral("          from ACAO_CART_RECOM e, CARTEIRA_RECOMENDADA f"));
+    q.SqlAdd(QStringLiteral("         where e.IDF_CART_RECOM = f.IDF_CART_RECOM"));
+    q.SqlAdd(QStringLiteral("           and e.IDF_USUARIO = f.IDF_USUARIO"));
+    q.SqlAdd(QStringLiteral("           and e.COD_MERCADO = f.COD_MERCADO"));
+    q.SqlAdd(QStringLiteral("           and b.COD_ACAO = e.COD_ACAO"));
+    q.SqlAdd(QStringLiteral("           and f.IDC_ATIVA = 'S'"));
+    q.SqlAdd(QStringLiteral("           and extract (year from e.DAT_CART_RECOM) = :AnoCart"));
+    q.SqlAdd(QStringLiteral("           and extract (month from e.DAT_CART_RECOM) = :MesCart"));
+    q.SqlAdd(QStringLiteral("           and e.IDF_USUARIO = :IdfUsuario"));
+    q.SqlAdd(QStringLiteral("           and e.COD_MERCADO = :CodMercado) as QTD_CARTEIRAS"));
+    break;
+  }
+
+  switch (aba) {
+  case AbaMinhaCarteira:
+    q.SqlAdd(QStringLiteral("  from COTACAO a, ACAO b, ACAO_USUARIO c"));
+    break;
+  case AbaCarteiras:
+    q.SqlAdd(QStringLiteral("  from COTACAO a, ACAO b, ACAO_CART_RECOM c, CARTEIRA_RECOMENDADA d"));
+    break;
+  case AbaSetores:
+    q.SqlAdd(QStringLiteral("  from COTACAO a, ACAO b, SETOR c"));
+    break;
+  default:
+    q.SqlAdd(QStringLiteral("  from COTACAO a, ACAO b"));
+    break;
+  }
+  q.SqlAdd(QStringLiteral(" where a.COD_ACAO = b.COD_ACAO"));
+  q.SqlAdd(QStringLiteral("   and a.DAT_ACAO = :DatAcao"));
+  switch (aba) {
+  case AbaMinhaCarteira:
+    q.SqlAdd(QStringLiteral("   and b.COD_ACAO = c.COD_ACAO"));
+    q.SqlAdd(QStringLiteral("   and c.IDF_USUARIO = :IdfUsuario"));
+    q.SqlAdd(QStringLiteral("   and c.IDF_PERFIL = :IdfPerfil"));
+    break;
+  case AbaCarteiras:
+    q.SqlAdd(QStringLiteral("   and b.COD_ACAO = c.COD_ACAO"));
+    q.SqlAdd(QStringLiteral("   and c.IDF_CART_RECOM = d.IDF_CART_RECOM"));
+    q.SqlAdd(QStringLiteral("   and c.IDF_USUARIO = d.IDF_USUARIO"));
+    q.SqlAdd(QStringLiteral("   and c.COD_MERCADO = d.COD_MERCADO"));
+    q.SqlAdd(QStringLiteral("   and extract (year from c.DAT_CART_RECOM) = :AnoCart"));
+    q.SqlAdd(QStringLiteral("   and extract (month from c.DAT_CART_RECOM) = :MesCart"));
+    q.SqlAdd(QStringLiteral("   and d.IDC_ATIVA = :IdcAtiva"));
+    q.SqlAdd(QStringLiteral("   and d.IDF_USUARIO = :IdfUsuario"));
+    q.SqlAdd(QStringLiteral("   and d.COD_MERCADO = :CodMercado"));
+    break;
+  case AbaSetores:
+    q.SqlAdd(QStringLiteral("   and b.IDF_SETOR = c.IDF_SETOR"));
+    q.SqlAdd(QStringLiteral("   and c.DES_SETOR = :DesSetor"));
+    break;
+  default:
+    break;
+  }
+  // The market and black-list conditions are fragments the program builds
+  // from the market index and the user's id; the filter carries its values
+  // as parameters.
+  if (!g_sql_mercado.trimmed().isEmpty())
+    q.SqlAdd(QStringLiteral("   and") + g_sql_mercado);
+  const bool filtro = filtroNaSelecao(selecao, aba);
+  if (filtro) {
+    q.SqlAdd(QStringLiteral("   and ") + g_sql_filtro.texto);
+    if (g_parame.idc_acao_lista_negra.toUpper() == QLatin1String("N")
+        && !g_sql_lista_negra.trimmed().isEmpty())
+      q.SqlAdd(QStringLiteral("   and") + g_sql_lista_negra);
+  }
+  if (selecao != Selecao::Contagem)
+    q.SqlAdd(QStringLiteral(" order by a.COD_ACAO"));
+
+  q.ParamByName(QStringLiteral("DatAcao")).AsDate(g_dat_acao);
+  if (TParametro *p = parametro(q, QStringLiteral("IdfUsuario")))
+    p->AsInteger(g_idf_usuario);
+  if (TParametro *p = parametro(q, QStringLiteral("IdfPerfil")))
+    p->AsInteger(g_idf_perfil);
+  if (TParametro *p = parametro(q, QStringLiteral("CodMercado")))
+    p->AsInteger(g_parame.cod_mercado);
+  if (TParametro *p = parametro(q, QStringLiteral("AnoCart")))
+    p->AsInteger(g_mes_ano_cart_recom[1]);
+  if (TParametro *p = parametro(q, QStringLiteral("MesCart")))
+    p->AsInteger(g_mes_ano_cart_recom[0]);
+  if (TParametro *p = parametro(q, QStringLiteral("IdcAtiva")))
+    p->AsString(QStringLiteral("S"));
+  if (TParametro *p = parametro(q, QStringLiteral("DesSetor")))
+    p->AsString(g_des_setor);
+  if (filtro)
+    AtribuiFiltroAcoes(q, g_sql_filtro);
+}
+
+// Paints what is pending, the open box with it.
+void mantemPintura(QWidget *caixa)
+{
+  if (caixa)
+    caixa->show();
+  ProcessaPintura();
+}
+
+void contaVariacao(Currency variacao)
+{
+  if (variacao.raw() > 0)
+    ++g_qtd_alta;
+  else if (variacao.raw() == 0)
+    ++g_qtd_estavel;
+  else
+    ++g_qtd_baixa;
+}
+
+void zeraTotaisCalculo()
+{
+  g_vlr_soma_variacao = {};
+  g_qtd_alta = 0;
+  g_qtd_estavel = 0;
+  g_qtd_baixa = 0;
+}
+
+// Step 9 on tab 2: the cache of the key back into the grid table. Replayed
+// from an earlier visit it moves the progress bar row by row.
+void leCacheDestaques(bool jaCalculados)
+{
+  TQuery &q = dtmTabelas->ibqeryAuxiliarC;
+  q.SqlClear();
+  q.SqlAdd(QStringLiteral("select ") + ColunasLinhaIndicadores(QString()) + QStringLiteral(", COD_COLUNA"));
+  q.SqlAdd(QStringLiteral("  from ACAO_DESTAQUE"));
+  q.SqlAdd(g_condicao_chave_destaque);
+  q.SqlAdd(QStringLiteral(" order by COD_ACAO"));
+  atribuiChaveDestaque(q);
+  q.Open();
+  // Read whole, so that the count sizes the bar without a statement of its own.
+  std::vector<gt_cotaco> linhas;
+  for (; !q.Eof(); q.Next()) {
+    PreencheCotacoLinha(q);
+    g_cotaco.cod_coluna = q.FieldByName(QStringLiteral("COD_COLUNA")).AsString().trimmed();
+    linhas.push_back(g_cotaco);
+  }
+  q.Close();
+
+  if (jaCalculados) {
+    g_qtd_itens = static_cast<int32_t>(linhas.size());
+    DefineMaximoProgresso(g_qtd_itens);
+  }
+  zeraTotaisCalculo();
+  g_qtd_acoes = 0;
+  for (const gt_cotaco &linha : linhas) {
+    g_cotaco = linha;
+    g_vlr_soma_variacao += g_cotaco.variacao_ult;
+    contaVariacao(g_cotaco.variacao_ult);
+    ++g_qtd_acoes;
+    IncluiClidsCotacoes();
+    if (jaCalculados) {
+      MostraProgressoCalculo(g_qtd_acoes);
+      QThread::msleep(1);
+    } else {
+      mantemPintura(frmMensGauge);
+    }
+  }
+}
+
+// The first active window of each indicator's criteria (by COD_INDICADOR),
+// the first criterion entered counting first.
+QHash<QString, SmallInt> janelasPorIndicador()
+{
+  TQuery &q = dtmTabelas->ibqeryAuxiliar1;
+  q.SqlClear();
+  q.SqlAdd(QStringLiteral("select b.COD_INDICADOR, a.NRO_DIAS_COTACOES"));
+  q.SqlAdd(QStringLiteral("  from CRITERIO_DESTAQUE a, INDICADOR b"));
+  q.SqlAdd(QStringLiteral(" where a.IDF_INDICADOR = b.IDF_INDICADOR"));
+  q.SqlAdd(QStringLiteral("   and a.NRO_DIAS_COTACOES is not null"));
+  q.SqlAdd(QStringLiteral("   and a.IDF_USUARIO = :IdfUsuario"));
+  q.SqlAdd(QStringLiteral("   and a.IDF_PERFIL = :IdfPerfil"));
+  q.SqlAdd(QStringLiteral("   and a.COD_MERCADO = :CodMercado"));
+  q.SqlAdd(QStringLiteral("   and a.IDC_ATIVO = 'S'"));
+  q.SqlAdd(QStringLiteral(" order by a.IDF_CRITERIO"));
+  q.ParamByName(QStringLiteral("IdfUsuario")).AsInteger(g_idf_usuario);
+  q.ParamByName(QStringLiteral("IdfPerfil")).AsInteger(g_idf_perfil);
+  q.ParamByName(QStringLiteral("CodMercado")).AsInteger(g_parame.cod_mercado);
+  q.Open();
+  QHash<QString, SmallInt> janelas;
+  for (; !q.Eof(); q.Next()) {
+    const QString codigo = q.Fields(0).AsString().trimmed();
+    if (!janelas.contains(codigo))
+      janelas.insert(codigo, static_cast<SmallInt>(q.Fields(1).AsInteger()));
+  }
+  q.Close();
+  return janelas;
+}
+
+void montaTitulosColunas()
+{
+  struct Titulo {
+    const char *indicador;
+    const char *prefixo;
+  };
+  static const Titulo titulos[9] = {
+      {"VAR%(N)", "Var%("}, {"IL(N)", "IL("}, {"IFR%(N)", "IFR%("}, {"PV%(N)", "PV%("},
+      {"NN(N)", "NN("},     {"NP(N)", "NP("}, {"SV(N)", "SV("},     {"DFM(N)", "DFM("},
+      {"EC(N)", "EC("}};
+  const bool destaques = g_nro_aba_cotacoes == AbaDestaques;
+  // One statement for the eight windows the highlight titles show.
+  const QHash<QString, SmallInt> janelas = destaques ? janelasPorIndicador() : QHash<QString, SmallInt>();
+  for (int k = 0; k < 9; ++k) {
+    const int coluna = 4 + k;
+    const QString indicador = QString::fromLatin1(titulos[k].indicador);
+    QString texto;
+    if (!destaques)
+      texto = QString::fromLatin1(titulos[k].prefixo) + QString::number(g_nro_cotacoes_tela) + QLatin1Char(')');
+    else if (k < 8 && janelas.contains(indicador))
+      texto = QString::fromLatin1(titulos[k].prefixo) + QString::number(janelas.value(indicador))
+              + QLatin1Char(')');
+    else
+      texto = indicador;
+    const Word largura = static_cast<Word>(g_nro_base_largura + g_lar_colunas_cotacoes[coluna]);
+    texto = CentralizaTexto(texto, largura);
+    if (coluna == 5)
+      texto = QStringLiteral("  ") + texto;
+    g_des_titulos_colunas[static_cast<size_t>(k)] = texto;
+  }
+}
+
+// "#,##0.00" of a value already held with two decimals.
+QString formataDuasCasas(Currency valor)
+{
+  const int64_t centavos = valor.rounded(2).raw() / 100;
+  const int64_t absoluto = centavos < 0 ? -centavos : centavos;
+  return (centavos < 0 ? QStringLiteral("-") : QString())
+         + localeBrasil().toString(static_cast<qlonglong>(absoluto / 100)) + QLatin1Char(',')
+         + QStringLiteral("%1").arg(absoluto % 100, 2, 10, QLatin1Char('0'));
+}
+
+QString formataQtdPercentual(int32_t qtd, SmallInt percentual)
+{
+  return localeBrasil().toString(qtd) + QStringLiteral(" (") + QString::number(percentual)
+         + QStringLiteral("%)");
+}
+
+// The work table's insert, written once for every line of a computation.
+const QString &textoInsercaoIndicador()
+{
+  static const QString texto = QStringLiteral(
+      "insert into T_ACAO_INDICADOR\n"
+      "  (COD_ACAO, NRO_DIAS_INDICES, DES_ACAO, COD_TIPO_ACAO, VARIACAO, VAR_NRO_DIAS, IND_LAT,\n"
+      "   IFR, PV, NN, NP, SV, DFM, EC, VLR_FECHAMENTO, VLR_ABERTURA, VLR_MAXIMO, VLR_MINIMO,\n"
+      "   QTD_TITULOS, VLR_VOLUME, VARIACAO_ANT, QTD_CARTEIRAS)\n"
+      "  values (:CodAcao, :NroDiasIndices, :DesAcao, :CodTipoAcao, :Variacao, :VarNroDias, :IndLat,\n"
+      "          :IFR, :PV, :NN, :NP, :SV, :DFM, :EC, :VlrFechamento, :VlrAbertura, :VlrMaximo,\n"
+      "          :VlrMinimo, :QtdTitulos, :VlrVolume, :VariacaoAnt, :QtdCarteiras)");
+  return texto;
+}
+
+// The indicator and price values of g_cotaco, named as both the work table's
+// and the cache's inserts name them.
+void atribuiLinhaCotaco(TQuery &q)
+{
+  q.ParamByName(QStringLiteral("CodAcao")).AsString(g_cotaco.cod_acao.trimmed());
+  q.ParamByName(QStringLiteral("DesAcao")).AsString(g_cotaco.des_acao.trimmed());
+  q.ParamByName(QStringLiteral("CodTipoAcao")).AsString(g_cotaco.cod_tipo_acao.trimmed());
+  q.ParamByName(QStringLiteral("Variacao")).AsCurrency(g_cotaco.variacao_ult);
+  q.ParamByName(QStringLiteral("VarNroDias")).AsCurrency(g_cotaco.var_nro_dias);
+  q.ParamByName(QStringLiteral("IndLat")).AsCurrency(Currency::fromDouble(g_cotaco.ind_lat));
+  q.ParamByName(QStringLiteral("IFR")).AsCurrency(g_cotaco.ifr);
+  q.ParamByName(QStringLiteral("PV")).AsCurrency(g_cotaco.pv);
+  q.ParamByName(QStringLiteral("NN")).AsInteger(g_cotaco.nn);
+  q.ParamByName(QStringLiteral("NP")).AsInteger(g_cotaco.np);
+  q.ParamByName(QStringLiteral("SV")).AsInteger(g_cotaco.sv);
+  q.ParamByName(QStringLiteral("DFM")).AsCurrency(g_cotaco.dfm);
+  q.ParamByName(QStringLiteral("EC")).AsInteger(g_cotaco.ec);
+  q.ParamByName(QStringLiteral("VlrFechamento")).AsCurrency(g_cotaco.vlr_fechamento);
+  q.ParamByName(QStringLiteral("VlrAbertura")).AsCurrency(g_cotaco.vlr_abertura);
+  q.ParamByName(QStringLiteral("VlrMaximo")).AsCurrency(g_cotaco.vlr_maximo);
+  q.ParamByName(QStringLiteral("VlrMinimo")).AsCurrency(g_cotaco.vlr_minimo);
+  q.ParamByName(QStringLiteral("QtdTitulos")).AsInt64(g_cotaco.qtd_titulos);
+  q.ParamByName(QStringLiteral("VlrVolume")).AsCurrency(g_cotaco.vlr_volume);
+  q.ParamByName(QStringLiteral("VariacaoAnt")).AsCurrency(g_cotaco.variacao_ant);
+  q.ParamByName(QStringLiteral("QtdCarteiras")).AsInteger(g_cotaco.qtd_carteiras);
+}
+
+// The progress box of a run, closed however the run ends.
+class CaixaCalculo {
+public:
+  CaixaCalculo() { MostraMensGauge(QStringLiteral("Aguarde. Calculando os indicadores...")); }
+  ~CaixaCalculo() { FechaMensGauge(); }
+  CaixaCalculo(const CaixaCalculo &) = delete;
+  CaixaCalculo &operator=(const CaixaCalculo &) = delete;
+};
+
+// The wait box of the options market's stable-stocks count.
+class CaixaVerificacao {
+public:
+  explicit CaixaVerificacao(bool ativa) : m_ativa(ativa)
+  {
+    if (m_ativa)
+      MostraMensagem(QStringLiteral("Aguarde. Verificando os registros..."));
+  }
+  ~CaixaVerificacao()
+  {
+    if (m_ativa)
+      FechaMensagem();
+  }
+  CaixaVerificacao(const CaixaVerificacao &) = delete;
+  CaixaVerificacao &operator=(const CaixaVerificacao &) = delete;
+
+private:
+  bool m_ativa;
+};
+
+}  // namespace
+
+// ------------------------------------------------------------------- runs
+
+void ExecutaCalculoIndicadoresAcoes(const std::function<void()> &apresenta)
+{
+  CaixaCalculo caixa;
+  AtualizaNroDiasIndices(g_nro_cotacoes);
+  ObtemQtdAcoesCalculo(QStringLiteral("G"));
+  DefineMaximoProgresso(g_qtd_itens);
+  AtualizaIndicadoresAcoes();
+  if (apresenta)
+    apresenta();
+}
+
+void ObtemQtdAcoesCalculo(const QString &modo)
+{
+  const int aba = g_nro_aba_cotacoes;
+  g_dat_nro_cotacoes = diasUteisAntes(g_nro_cotacoes_tela, g_dat_acao);
+  CarregaNroCotacoesAcoes(SomaDiasUteis(1, QStringLiteral("N"), g_dat_nro_cotacoes, g_dat_cot_maxima,
+                                        g_dat_cot_minima),
+                          g_dat_acao);
+
+  if (g_parame.idc_acao_estavel.toUpper() == QLatin1String("S") && g_idc_acoes_estaveis
+      && regraEstavelNaAba(aba)) {
+    const bool opcoes = g_parame.cod_mercado == 4;
+    const bool pintaCaixa = modo == QLatin1String("G");
+    const bool pintaVerificacao = modo == QLatin1String("N") && opcoes;
+    CaixaVerificacao verificacao(pintaVerificacao);
+    TQuery &q = dtmTabelas->ibqeryAuxiliarC;
+    montaSelecaoAcoes(q, Selecao::Codigos);
+    q.Open();
+    g_qtd_itens = 0;
+    for (; !q.Eof(); q.Next()) {
+      if (ObtemNroCotacoesAcao(q.Fields(0).AsString().trimmed()) == g_nro_cotacoes_tela)
+        ++g_qtd_itens;
+      if (pintaCaixa)
+        mantemPintura(frmMensGauge);
+      else if (pintaVerificacao)
+        mantemPintura(frmMensagem);
+    }
+    q.Close();
+    return;
+  }
+  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  montaSelecaoAcoes(q, Selecao::Contagem);
+  q.Open();
+  g_qtd_itens = q.Eof() ? 0 : static_cast<int32_t>(q.Fields(0).AsInteger());
+  q.Close();
+}
+
+void AtualizaIndicadoresAcoes()
+{
+  if (g_nro_aba_cotacoes == AbaMinhaCarteira)
+    ObtemAcoesForaCriterio();
+  else
+    g_qtd_forcri = 0;
+  montaTitulosColunas();
+  CalculaIndicadoresAcoes();
+  ApuraTotaisCotacoes();
+  if (g_qtd_acoes > 0) {
+    g_dat_nro_cotacoes = diasUteisAntes(g_nro_cotacoes_tela, g_dat_acao);
+    g_nro_cotacoes = g_nro_cotacoes_tela;
+  }
+}
+
+void CalculaIndicadoresAcoes()
+{
+  const int aba = g_nro_aba_cotacoes;
+  const bool destaques = aba == AbaDestaques;
+  if (destaques) {
+    g_idc_calcula_destaques = VerContrAcaoDestaque();
+    if (g_idc_calcula_destaques)
+      g_ind_nros_dias = -1;
+  }
+  dtmTabelas->clidsCotacoes.EmptyDataSet();
+  if (destaques && !g_idc_calcula_destaques) {
+    leCacheDestaques(true);
+    return;
+  }
+
+  g_qtd_acoes = 0;
+  LimpaTAcaoIndicador();
+  // One statement for the run's stock list; the highlight windows reuse it.
+  const std::vector<t_acacal> acoes = ObtemAcoesCalculo();
+  zeraTotaisCalculo();
+  if (destaques) {
+    CalculaDestaques(acoes);
+    leCacheDestaques(false);
+    return;
+  }
+
+  const Word n = g_nro_cotacoes_tela;
+  g_dat_nro_cotacoes = diasUteisAntes(n, g_dat_acao);
+  const bool regraEstavel = aba == AbaTodas || aba == AbaSetores;
+  {
+    JanelasIndicadores janelas(acoes.empty(), g_sql_mercado, n, g_dat_nro_cotacoes, g_dat_acao);
+    for (const t_acacal &acao : acoes) {
+      PreencheCotacoAcao(acao);
+      // A stock left out must not weigh in the average.
+      const Currency somaAnterior = g_vlr_soma_variacao;
+      ApuraIndicadoresAcao(g_sql_mercado, n, g_dat_nro_cotacoes, g_dat_acao);
+      if (!regraEstavel || VerAcaoEstavel(g_cotaco.ec, n)) {
+        contaVariacao(g_cotaco.variacao_ult);
+        ++g_qtd_acoes;
+        IncluiClidsCotacoes();
+      } else {
+        g_vlr_soma_variacao = somaAnterior;
+      }
+      MostraProgressoCalculo(g_qtd_acoes);
+    }
+  }
+  dtmTabelas->ibtransAcoes.CommitRetaining();
+}
+
+void IncluiClidsCotacoes()
+{
+  // The grid table's fields in the order filled below; their positions are
+  // found once per table, not once per row.
+  static const char *const nomes[] = {
+      "COD_ACAO",       "DES_ACAO",     "VARIACAO",   "VAR_NRO_DIAS", "IND_LAT",     "IFR",
+      "PV",             "NN",           "NP",         "SV",           "DFM",         "EC",
+      "VLR_FECHAMENTO", "VLR_ABERTURA", "VLR_MAXIMO", "VLR_MINIMO",   "QTD_TITULOS", "VLR_VOLUME",
+      "VARIACAO_ANT",   "COD_COLUNA"};
+  static const TTabelaMemoria *tabelaIndexada = nullptr;
+  static qsizetype camposIndexados = -1;
+  static std::array<int, std::size(nomes)> posicoes{};
+  TTabelaMemoria &t = dtmTabelas->clidsCotacoes;
+  if (tabelaIndexada != &t || camposIndexados != t.Campos().size()) {
+    for (size_t i = 0; i < std::size(nomes); ++i)
+      posicoes[i] = t.IndiceCampo(QLatin1String(nomes[i]));
+    tabelaIndexada = &t;
+    camposIndexados = t.Campos().size();
+  }
+
+  QString descricao = g_cotaco.des_acao.trimmed() + QLatin1Char(' ') + g_cotaco.cod_tipo_acao.trimmed();
+  if (g_cotaco.qtd_carteiras > 0)
+    descricao += QStringLiteral(" (") + QString::number(g_cotaco.qtd_carteiras) + QLatin1Char(')');
+  const auto moeda = [](Currency c) { return QVariant::fromValue(c); };
+  const QVariant valores[] = {
+      g_cotaco.cod_acao.trimmed(),
+      descricao,
+      moeda(g_cotaco.variacao_ult),
+      moeda(g_cotaco.var_nro_dias),
+      moeda(Currency::fromDouble(g_cotaco.ind_lat)),
+      moeda(g_cotaco.ifr),
+      moeda(g_cotaco.pv),
+      static_cast<int>(g_cotaco.nn),
+      static_cast<int>(g_cotaco.np),
+      static_cast<int>(g_cotaco.sv),
+      moeda(g_cotaco.dfm),
+      static_cast<int>(g_cotaco.ec),
+      moeda(g_cotaco.vlr_fechamento),
+      moeda(g_cotaco.vlr_abertura),
+      moeda(g_cotaco.vlr_maximo),
+      moeda(g_cotaco.vlr_minimo),
+      static_cast<qlonglong>(g_cotaco.qtd_titulos),
+      moeda(g_cotaco.vlr_volume),
+      moeda(g_cotaco.variacao_ant),
+      g_cotaco.cod_coluna,
+  };
+  static_assert(std::size(valores) == std::size(nomes));
+  QVector<QVariant> linha(t.Campos().size());
+  for (size_t i = 0; i < std::size(nomes); ++i)
+    if (posicoes[i] >= 0)
+      linha[posicoes[i]] = valores[i];
+  t.Append(linha);
+}
+
+void ObtemAcoesForaCriterio()
+{
+  g_forcri.clear();
+  g_qtd_forcri = 0;
+
+  struct Criterio {
+    Byte cod_coluna = 0;
+    QString cod_campo;
+    QString cod_operador;
+    Currency vlr_criterio;
+  };
+  std::vector<Criterio> criterios;
+  {
+    TQuery &q = dtmTabelas->ibqeryAuxiliarC;
+    q.SqlClear();
+    q.SqlAdd(QStringLiteral("select b.COD_COLUNA, b.COD_CAMPO, a.COD_OPERADOR, ")
+             + ColunaDecimalTexto(QStringLiteral("a."), QStringLiteral("VLR_CRITERIO")));
+    q.SqlAdd(QStringLiteral("  from CRITERIO_DESTAQUE a, INDICADOR b"));
+    q.SqlAdd(QStringLiteral(" where a.IDF_INDICADOR = b.IDF_INDICADOR"));
+    q.SqlAdd(QStringLiteral("   and a.COD_OPERADOR is not null"));
+    q.SqlAdd(QStringLiteral("   and a.VLR_CRITERIO is not null"));
+    q.SqlAdd(QStringLiteral("   and a.IDF_USUARIO = :IdfUsuario"));
+    q.SqlAdd(QStringLiteral("   and a.IDF_PERFIL = :IdfPerfil"));
+    q.SqlAdd(QStringLiteral("   and a.COD_MERCADO = :CodMercado"));
+    q.SqlAdd(QStringLiteral("   and a.IDC_ATIVO = 'S'"));
+    q.SqlAdd(QStringLiteral(" order by a.IDF_CRITERIO"));
+    q.ParamByName(QStringLiteral("IdfUsuario")).AsInteger(g_idf_usuario);
+    q.ParamByName(QStringLiteral("IdfPerfil")).AsInteger(g_idf_perfil);
+    q.ParamByName(QStringLiteral("CodMercado")).AsInteger(g_parame.cod_mercado);
+    q.Open();
+    for (; !q.Eof(); q.Next()) {
+      Criterio c;
+      c.cod_coluna = static_cast<Byte>(q.Fields(0).AsInteger());
+      c.cod_campo = q.Fields(1).AsString().trimmed();
+      c.cod_operador = q.Fields(2).AsString().trimmed();
+      c.vlr_criterio = q.Fields(3).AsCurrency();
+      // Column and operator become statement text: only known ones do.
+      if (VerCampoCriterio(c.cod_campo) && VerOperadorCriterio(c.cod_operador))
+        criterios.push_back(c);
+    }
+    q.Close();
+  }
+
+  // One statement per criterion; the count and the fill of a two-pass
+  // reading come out of the same rows.
+  TQuery &q = dtmTabelas->ibqeryAuxiliarC1;
+  for (const Criterio &c : criterios) {
+    q.SqlClear();
+    q.SqlAdd(QStringLiteral("select distinct a.COD_ACAO"));
+    q.SqlAdd(QStringLiteral("  from COTACAO a, ACAO b, ACAO_USUARIO c"));
+    q.SqlAdd(QStringLiteral(" where a.COD_ACAO = b.COD_ACAO"));
+    q.SqlAdd(QStringLiteral("   and b.COD_ACAO = c.COD_ACAO"));
+    q.SqlAdd(QStringLiteral("   and a.DAT_ACAO = :DatAcao"));
+    q.SqlAdd(QStringLiteral("   and c.IDF_USUARIO = :IdfUsuario"));
+    q.SqlAdd(QStringLiteral("   and c.IDF_PERFIL = :IdfPerfil"));
+    if (!g_sql_mercado.trimmed().isEmpty())
+      q.SqlAdd(QStringLiteral("   and") + g_sql_mercado);
+    q.SqlAdd(QStringLiteral("   and not (a.") + c.cod_campo + QLatin1Char(' ') + c.cod_operador
+             + QStringLiteral(" :VlrCriterio1)"));
+    q.SqlAdd(QStringLiteral(" order by a.COD_ACAO"));
+    q.ParamByName(QStringLiteral("DatAcao")).AsDate(g_dat_acao);
+    q.ParamByName(QStringLiteral("IdfUsuario")).AsInteger(g_idf_usuario);
+    q.ParamByName(QStringLiteral("IdfPerfil")).AsInteger(g_idf_perfil);
+    q.ParamByName(QStringLiteral("VlrCriterio1")).AsCurrency(c.vlr_criterio);
+    q.Open();
+    // The count is a byte: the pairs beyond 255 are left out.
+    for (; !q.Eof() && g_forcri.size() < 255; q.Next())
+      g_forcri.push_back({q.Fields(0).AsString().trimmed(), c.cod_coluna});
+    q.Close();
+  }
+  g_qtd_forcri = static_cast<Byte>(g_forcri.size());
+}
+
+bool ObtemNroDiasCriterio(const QString &cod_indicador)
+{
+  const QHash<QString, SmallInt> janelas = janelasPorIndicador();
+  const auto it = janelas.constFind(cod_indicador);
+  if (it == janelas.cend())
+    return false;
+  g_nro_dias_criterio = *it;
+  return true;
+}
+
+void ApuraTotaisCotacoes()
+{
+  g_vlr_var_media = {};
+  g_per_alta = 0;
+  g_per_estavel = 0;
+  g_per_baixa = 0;
+  if (g_qtd_acoes <= 0)
+    return;
+  const Extended listadas = g_qtd_acoes;
+  g_vlr_var_media = Currency::fromDouble(ArredondaCasas(2, g_vlr_soma_variacao.toLongDouble() / listadas));
+  // The default rounding mode takes halves to the even integer.
+  const auto percentual = [&](int32_t qtd) {
+    return static_cast<SmallInt>(std::nearbyint(static_cast<Extended>(qtd) / listadas * 100));
+  };
+  g_per_alta = percentual(g_qtd_alta);
+  g_per_estavel = percentual(g_qtd_estavel);
+  g_per_baixa = static_cast<SmallInt>(100 - g_per_alta - g_per_estavel);
+}
+
+t_totcot ObtemTotaisCotacoes()
+{
+  t_totcot t;
+  if (g_qtd_acoes <= 0) {
+    t.des_var_media = QStringLiteral("0,00%");
+    t.cor_var_media = g_cor_preta;
+    t.des_qtd_alta = t.des_qtd_estavel = t.des_qtd_baixa = QStringLiteral("0 (0%)");
+    return t;
+  }
+  t.des_var_media = formataDuasCasas(g_vlr_var_media) + QLatin1Char('%');
+  t.cor_var_media = g_vlr_var_media.isZero() ? g_cor_preta
+                    : g_vlr_var_media.raw() > 0 ? g_cor_verde
+                                                : g_cor_vermelha;
+  t.des_qtd_alta = formataQtdPercentual(g_qtd_alta, g_per_alta);
+  t.des_qtd_estavel = formataQtdPercentual(g_qtd_estavel, g_per_estavel);
+  t.des_qtd_baixa = formataQtdPercentual(g_qtd_baixa, g_per_baixa);
+  return t;
+}
+
+QString ObtemDicaDatNroCotacoes()
+{
+  return QStringLiteral("Data correspondente a ") + QString::number(g_nro_cotacoes_tela)
+         + QStringLiteral(" cotações atrás");
+}
+
+// ------------------------------------------------------ work table, cache
+
+void IncluiAcaoIndicador()
+{
+  TQuery &q = dtmTabelas->ibqeryAuxiliar1;
+  defineComando(q, textoInsercaoIndicador());
+  const size_t k = g_ind_nros_dias < 0 ? 0 : static_cast<size_t>(g_ind_nros_dias);
+  q.ParamByName(QStringLiteral("NroDiasIndices")).AsInteger(k < g_lis_nros_dias.size() ? g_lis_nros_dias[k] : 0);
+  atribuiLinhaCotaco(q);
+  q.ExecSQL();
+}
+
+namespace {
+
+// The work table's columns as a batch binds them: name and type of the
+// value's cast (a union takes its column types from them).
+struct ColunaLote {
+  const char *nome;
+  const char *tipo;
+};
+constexpr ColunaLote g_colunas_lote[] = {
+    {"COD_ACAO", "varchar(12)"},       {"NRO_DIAS_INDICES", "integer"}, {"DES_ACAO", "varchar(12)"},
+    {"COD_TIPO_ACAO", "varchar(3)"},   {"VARIACAO", "numeric(18,4)"},   {"VAR_NRO_DIAS", "numeric(18,4)"},
+    {"IND_LAT", "numeric(18,4)"},      {"IFR", "numeric(18,4)"},        {"PV", "numeric(18,4)"},
+    {"NN", "integer"},                 {"NP", "integer"},               {"SV", "integer"},
+    {"DFM", "numeric(18,4)"},          {"EC", "integer"},               {"VLR_FECHAMENTO", "numeric(18,4)"},
+    {"VLR_ABERTURA", "numeric(18,4)"}, {"VLR_MAXIMO", "numeric(18,4)"}, {"VLR_MINIMO", "numeric(18,4)"},
+    {"QTD_TITULOS", "bigint"},         {"VLR_VOLUME", "numeric(18,2)"}, {"VARIACAO_ANT", "numeric(18,4)"},
+    {"QTD_CARTEIRAS", "smallint"},     {"IDF_SETOR", "integer"}};
+
+size_t colunasLote(bool setor) { return std::size(g_colunas_lote) - (setor ? 0 : 1); }
+
+QString textoLote(bool setor, int linhas)
+{
+  const size_t colunas = colunasLote(setor);
+  QString texto = QStringLiteral("insert into T_ACAO_INDICADOR\n  (");
+  for (size_t c = 0; c < colunas; ++c)
+    texto += (c ? QStringLiteral(", ") : QString()) + QLatin1String(g_colunas_lote[c].nome);
+  texto += QLatin1Char(')');
+  for (int l = 0; l < linhas; ++l) {
+    texto += l ? QStringLiteral("\n  union all select ") : QStringLiteral("\n  select ");
+    for (size_t c = 0; c < colunas; ++c)
+      texto += (c ? QStringLiteral(", ") : QString())
+               + QStringLiteral("cast(:L%1C%2 as %3)").arg(l).arg(c).arg(QLatin1String(g_colunas_lote[c].tipo));
+    texto += QStringLiteral(" from RDB$DATABASE");
+  }
+  return texto;
+}
+
+}  // namespace
+
+LoteAcaoIndicador::LoteAcaoIndicador(bool setor) : m_setor(setor) {}
+
+LoteAcaoIndicador::~LoteAcaoIndicador() = default;
+
+void LoteAcaoIndicador::Inclui(int nroDiasIndices)
+{
+  const gt_cotaco &c = g_cotaco;
+  TParametro p;
+  const auto moeda = [&p](Currency v) {
+    p.AsCurrency(v);
+    return p.Valor;
+  };
+  const auto texto = [&p](const QString &v) {
+    p.AsString(v);
+    return p.Valor;
+  };
+  std::vector<QVariant> linha = {
+      texto(c.cod_acao.trimmed()),
+      QVariant(static_cast<qint64>(nroDiasIndices)),
+      texto(c.des_acao.trimmed()),
+      texto(c.cod_tipo_acao.trimmed()),
+      moeda(c.variacao_ult),
+      moeda(c.var_nro_dias),
+      moeda(Currency::fromDouble(c.ind_lat)),
+      moeda(c.ifr),
+      moeda(c.pv),
+      QVariant(static_cast<qint64>(c.nn)),
+      QVariant(static_cast<qint64>(c.np)),
+      QVariant(static_cast<qint64>(c.sv)),
+      moeda(c.dfm),
+      QVariant(static_cast<qint64>(c.ec)),
+      moeda(c.vlr_fechamento),
+      moeda(c.vlr_abertura),
+      moeda(c.vlr_maximo),
+      moeda(c.vlr_minimo),
+      QVariant(static_cast<qint64>(c.qtd_titulos)),
+      moeda(c.vlr_volume),
+      moeda(c.variacao_ant),
+      QVariant(static_cast<qint64>(m_setor ? 0 : c.qtd_carteiras)),
+  };
+  if (m_setor)
+    linha.push_back(QVariant(static_cast<qint64>(c.idf_setor)));
+  m_linhas.push_back(std::move(linha));
+  if (m_linhas.size() == static_cast<size_t>(LinhasPorComando))
+    Grava();
+}
+
+void LoteAcaoIndicador::Grava()
+{
+  if (m_linhas.empty())
+    return;
+  const int linhas = static_cast<int>(m_linhas.size());
+  if (linhas == LinhasPorComando) {
+    if (!m_cheio) {
+      m_cheio = std::make_unique<TQuery>(dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryLoteAcaoIndicador"));
+      m_cheio->SqlAdd(textoLote(m_setor, linhas));
+    }
+    grava(*m_cheio, linhas);
+  } else {
+    TQuery resto(dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryLoteAcaoIndicadorResto"));
+    resto.SqlAdd(textoLote(m_setor, linhas));
+    grava(resto, linhas);
+  }
+}
+
+void LoteAcaoIndicador::grava(TQuery &q, int linhas)
+{
+  const size_t colunas = colunasLote(m_setor);
+  for (int l = 0; l < linhas; ++l)
+    for (size_t c = 0; c < colunas; ++c)
+      q.ParamByName(QStringLiteral("L%1C%2").arg(l).arg(c)).Valor = m_linhas[static_cast<size_t>(l)][c];
+  q.ExecSQL();
+  m_linhas.clear();
+}
+
+void LimpaTAcaoIndicador()
+{
+  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  q.SqlClear();
+  q.SqlAdd(QStringLiteral("delete from T_ACAO_INDICADOR"));
+  q.ExecSQL();
+  dtmTabelas->ibtransAcoes.Commit();
+}
+
+bool VerContrAcaoDestaque()
+{
+  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  q.SqlClear();
+  q.SqlAdd(QStringLiteral("select count(*) from CONTR_ACAO_DESTAQUE"));
+  q.SqlAdd(g_condicao_chave_destaque);
+  atribuiChaveDestaque(q);
+  q.Open();
+  const bool ausente = q.Eof() || q.Fields(0).AsInteger() == 0;
+  q.Close();
+  return ausente;
+}
+
+void IncluiContrAcaoDestaque()
+{
+  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  q.SqlClear();
+  q.SqlAdd(QStringLiteral("insert into CONTR_ACAO_DESTAQUE (COD_MERCADO, DAT_ACAO, IDF_USUARIO, IDF_PERFIL)"));
+  q.SqlAdd(QStringLiteral("  values (:CodMercado, :DatAcao, :IdfUsuario, :IdfPerfil)"));
+  atribuiChaveDestaque(q);
+  q.ExecSQL();
+  dtmTabelas->ibtransAcoes.Commit();
+}
+
+void RemoveAcoesDestaqueData()
+{
+  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  q.SqlClear();
+  q.SqlAdd(QStringLiteral("delete from ACAO_DESTAQUE"));
+  q.SqlAdd(g_condicao_chave_destaque);
+  atribuiChaveDestaque(q);
+  q.ExecSQL();
+  dtmTabelas->ibtransAcoes.Commit();
+}
+
+int ObtemQtdAcoesDestaque()
+{
+  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  q.SqlClear();
+  q.SqlAdd(QStringLiteral("select count(*) from ACAO_DESTAQUE"));
+  q.SqlAdd(g_condicao_chave_destaque);
+  atribuiChaveDestaque(q);
+  q.Open();
+  const int qtd = q.Eof() ? 0 : static_cast<int>(q.Fields(0).AsInteger());
+  q.Close();
+  return qtd;
+}
+
+void GravaAcaoDestaque()
+{
+  // The stock's row of the key takes the new column after its old ones; the
+  // update finds it or reports that there is none, in one statement.
+  TQuery &u = dtmTabelas->ibqeryAuxiliar;
+  defineComando(u, QStringLiteral("update ACAO_DESTAQUE\n"
+                                  "   set COD_COLUNA = trim (COD_COLUNA) || '-' || :CodColuna\n")
+                       + g_condicao_chave_destaque + QStringLiteral("\n   and COD_ACAO = :CodAcao"));
+  atribuiChaveDestaque(u);
+  u.ParamByName(QStringLiteral("CodColuna")).AsString(g_cotaco.cod_coluna);
+  u.ParamByName(QStringLiteral("CodAcao")).AsString(g_cotaco.cod_acao.trimmed());
+  u.ExecSQL();
+  if (u.RowsAffected() > 0)
+    return;
+
+  TQuery &q = dtmTabelas->ibqeryAuxiliar1;
+  defineComando(q, QStringLiteral(
+      "insert into ACAO_DESTAQUE\n"
+      "  (COD_MERCADO, DAT_ACAO, COD_ACAO, IDF_USUARIO, IDF_PERFIL, DES_ACAO, COD_TIPO_ACAO,\n"
+      "   VARIACAO, VAR_NRO_DIAS, IND_LAT, IFR, PV, NN, NP, SV, DFM, EC, VLR_FECHAMENTO,\n"
+      "   VLR_ABERTURA, VLR_MAXIMO, VLR_MINIMO, QTD_TITULOS, VLR_VOLUME, VARIACAO_ANT,\n"
+      "   QTD_CARTEIRAS, COD_COLUNA)\n"
+      "  values (:CodMercado, :DatAcao, :CodAcao, :IdfUsuario, :IdfPerfil, :DesAcao, :CodTipoAcao,\n"
+      "          :Variacao, :VarNroDias, :IndLat, :IFR, :PV, :NN, :NP, :SV, :DFM, :EC, :VlrFechamento,\n"
+      "          :VlrAbertura, :VlrMaximo, :VlrMinimo, :QtdTitulos, :VlrVolume, :VariacaoAnt,\n"
+      "          :QtdCarteiras, :CodColuna)"));
+  atribuiChaveDestaque(q);
+  atribuiLinhaCotaco(q);
+  q.ParamByName(QStringLiteral("CodColuna")).AsString(g_cotaco.cod_coluna);
+  q.ExecSQL();
+}
+
+// --------------------------------------------------------------- shared
+
+std::vector<t_acacal> ObtemAcoesCalculo()
+{
+  TQuery &q = dtmTabelas->ibqeryAuxiliarC;
+  montaSelecaoAcoes(q, Selecao::Linhas);
+  q.Open();
+  std::vector<t_acacal> acoes;
+  for (; !q.Eof(); q.Next()) {
+    t_acacal a;
+    a.cod_acao = q.Fields(0).AsString().trimmed();
+    a.des_acao = q.Fields(1).AsString().trimmed();
+    a.cod_tipo_acao = q.Fields(2).AsString().trimmed();
+    a.vlr_fechamento = q.Fields(3).AsCurrency();
+    a.vlr_abertura = q.Fields(4).AsCurrency();
+    a.vlr_maximo = q.Fields(5).AsCurrency();
+    a.vlr_minimo = q.Fields(6).AsCurrency();
+    a.qtd_titulos = q.Fields(7).AsInt64();
+    a.vlr_volume = q.Fields(8).AsCurrency();
+    a.qtd_carteiras = static_cast<SmallInt>(q.Fields(9).AsInteger());
+    acoes.push_back(std::move(a));
+  }
+  q.Close();
+  return acoes;
+}
+
+void PreencheCotacoAcao(const t_acacal &acao)
+{
+  g_cotaco = gt_cotaco();
+  g_cotaco.cod_acao = acao.cod_acao;
+  g_cotaco.des_acao = acao.des_acao;
+  g_cotaco.cod_tipo_acao = acao.cod_tipo_acao;
+  g_cotaco.vlr_fechamento = acao.vlr_fechamento;
+  g_cotaco.vlr_abertura = acao.vlr_abertura;
+  g_cotaco.vlr_maximo = acao.vlr_maximo;
+  g_cotaco.vlr_minimo = acao.vlr_minimo;
+  g_cotaco.qtd_titulos = acao.qtd_titulos;
+  g_cotaco.vlr_volume = acao.vlr_volume;
+  g_cotaco.qtd_carteiras = acao.qtd_carteiras;
+}
+
+void PreencheCotacoLinha(const TQuery &q)
+{
+  const auto campo = [&](const char *nome) { return q.FieldByName(QLatin1String(nome)); };
+  g_cotaco = gt_cotaco();
+  g_cotaco.cod_acao = campo("COD_ACAO").AsString().trimmed();
+  g_cotaco.des_acao = campo("DES_ACAO").AsString().trimmed();
+  g_cotaco.cod_tipo_acao = campo("COD_TIPO_ACAO").AsString().trimmed();
+  g_cotaco.variacao_ult = campo("VARIACAO").AsCurrency();
+  g_cotaco.var_nro_dias = campo("VAR_NRO_DIAS").AsCurrency();
+  g_cotaco.ind_lat = campo("IND_LAT").AsCurrency().toLongDouble();
+  g_cotaco.ifr = campo("IFR").AsCurrency();
+  g_cotaco.pv = campo("PV").AsCurrency();
+  g_cotaco.nn = static_cast<SmallInt>(campo("NN").AsInteger());
+  g_cotaco.np = static_cast<SmallInt>(campo("NP").AsInteger());
+  g_cotaco.sv = static_cast<SmallInt>(campo("SV").AsInteger());
+  g_cotaco.dfm = campo("DFM").AsCurrency();
+  g_cotaco.ec = static_cast<SmallInt>(campo("EC").AsInteger());
+  g_cotaco.vlr_fechamento = campo("VLR_FECHAMENTO").AsCurrency();
+  g_cotaco.vlr_abertura = campo("VLR_ABERTURA").AsCurrency();
+  g_cotaco.vlr_maximo = campo("VLR_MAXIMO").AsCurrency();
+  g_cotaco.vlr_minimo = campo("VLR_MINIMO").AsCurrency();
+  g_cotaco.qtd_titulos = campo("QTD_TITULOS").AsInt64();
+  g_cotaco.vlr_volume = campo("VLR_VOLUME").AsCurrency();
+  g_cotaco.variacao_ant = campo("VARIACAO_ANT").AsCurrency();
+  g_cotaco.qtd_carteiras = static_cast<SmallInt>(campo("QTD_CARTEIRAS").AsInteger());
+}
+
+QString ColunaDecimalTexto(const QString &alias, const QString &coluna)
+{
+  return QStringLiteral("cast(%1%2 as varchar(24)) as %2").arg(alias, coluna);
+}
+
+QString ColunasLinhaIndicadores(const QString &alias)
+{
+  static const char *const colunas[] = {
+      "COD_ACAO",       "DES_ACAO",     "COD_TIPO_ACAO", "#VARIACAO",   "#VAR_NRO_DIAS", "#IND_LAT",
+      "#IFR",           "#PV",          "NN",            "NP",          "SV",            "#DFM",
+      "EC",             "#VLR_FECHAMENTO", "#VLR_ABERTURA", "#VLR_MAXIMO", "#VLR_MINIMO", "QTD_TITULOS",
+      "#VLR_VOLUME",    "#VARIACAO_ANT", "QTD_CARTEIRAS"};
+  QStringList lista;
+  for (const char *c : colunas)
+    lista << (c[0] == '#' ? ColunaDecimalTexto(alias, QLatin1String(c + 1)) : alias + QLatin1String(c));
+  return lista.join(QStringLiteral(", "));
+}
+
+bool VerAcaoEstavel(SmallInt ec, int nroCotacoes)
+{
+  const QString regra = g_parame.idc_acao_estavel.toUpper();
+  if (regra == QLatin1String("N"))
+    return true;
+  if (regra == QLatin1String("S"))
+    return ec == nroCotacoes || !g_idc_acoes_estaveis;
+  return false;
+}
+
+bool VerCampoCriterio(const QString &cod_campo)
+{
+  static const char *const campos[] = {
+      "VARIACAO",       "VAR_NRO_DIAS", "IND_LAT",    "IFR",        "PV",          "NN",
+      "NP",             "SV",           "DFM",        "EC",         "VLR_FECHAMENTO", "VLR_ABERTURA",
+      "VLR_MAXIMO",     "VLR_MINIMO",   "QTD_TITULOS", "VLR_VOLUME"};
+  return std::any_of(std::begin(campos), std::end(campos),
+                     [&](const char *c) { return cod_campo == QLatin1String(c); });
+}
+
+bool VerOperadorCriterio(const QString &cod_operador)
+{
+  static const char *const operadores[] = {"=", "<>", ">", "<", ">=", "<="};
+  return std::any_of(std::begin(operadores), std::end(operadores),
+                     [&](const char *o) { return cod_operador == QLatin1String(o); });
+}
+
+void DefineMaximoProgresso(int maximo)
+{
+  if (frmMensGauge)
+    frmMensGauge->ggeMensGauge->setMaximum(std::max(maximo, 0));
+}
+
+void MostraProgressoCalculo(int posicao)
+{
+  if (frmMensGauge) {
+    QProgressBar *barra = frmMensGauge->ggeMensGauge;
+    barra->setValue(std::clamp(posicao, barra->minimum(), std::max(barra->minimum(), barra->maximum())));
+  }
+  mantemPintura(frmMensGauge);
+}
+
+JanelasIndicadores::JanelasIndicadores(bool vazia, const QString &fragmento, Word n, TDateTime datIni,
+                                       TDateTime datFim)
+    : m_aberta(!vazia)
+{
+  if (m_aberta)
+    AbreJanelasIndicadores(fragmento, n, datIni, datFim);
+}
+
+JanelasIndicadores::~JanelasIndicadores()
+{
+  if (m_aberta)
+    FechaJanelasIndicadores();
+}

@@ -1,0 +1,228 @@
+#pragma once
+// The computation behind the stock indicators screen: which stocks each tab
+// lists, the engine per stock, the stable-stocks rule, the totals, the work
+// table T_ACAO_INDICADOR and the highlight cache.
+//
+// The screen keeps its inputs in the variables below (date, N, market and
+// filter conditions, tab, sector) and reads the results back from them and
+// from dtmTabelas->clidsCotacoes. It also keeps g_dat_cotacao equal to
+// g_dat_acao (the engine measures its streaks against that global date) and
+// sets g_mes_ano_cart_recom and g_idc_acoes_estaveis when it is shown.
+
+#include "core/base/Global.h"
+#include "core/data/Global_DB.h"
+
+#include <QString>
+#include <QVariant>
+#include <array>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class TQuery;
+
+// The tabs of the screen, by index.
+enum AbaCotacoes : int {
+  AbaTodas = 0,
+  AbaMinhaCarteira = 1,
+  AbaDestaques = 2,
+  AbaCarteiras = 3,
+  AbaSetores = 4,
+};
+
+// ------------------------------------------------------------ screen state
+
+extern TDateTime g_dat_acao;          // the screen's date: last day of the window
+extern TDateTime g_dat_nro_cotacoes;  // first day of the window, N business days back
+extern Word g_nro_cotacoes_tela;      // N
+extern QString g_sql_mercado;         // market condition on ACAO b
+extern t_filaco g_sql_filtro;         // stock filter on COTACAO a, with its values
+extern int g_nro_aba_cotacoes;        // the tab shown (AbaCotacoes)
+extern QString g_des_setor;           // the sector chosen for AbaSetores
+
+// ------------------------------------------------------------------ results
+
+extern int32_t g_qtd_acoes;  // stocks listed (the progress position during a run)
+extern int32_t g_qtd_alta;
+extern int32_t g_qtd_estavel;
+extern int32_t g_qtd_baixa;
+extern SmallInt g_per_alta;
+extern SmallInt g_per_estavel;
+extern SmallInt g_per_baixa;
+extern Currency g_vlr_var_media;  // average last change of the listed stocks, two decimals
+
+// The highlights of the screen's market, date, user and profile are not in
+// the cache yet.
+extern bool g_idc_calcula_destaques;
+// The distinct windows of the highlight criteria (ascending), the number of
+// quote dates in each minus one, and the window being computed (-1 before).
+extern std::vector<SmallInt> g_lis_nros_dias;
+extern std::vector<SmallInt> g_lis_nros_dias_efetivos;
+extern SmallInt g_ind_nros_dias;
+// The window ObtemNroDiasCriterio found.
+extern SmallInt g_nro_dias_criterio;
+
+// Titles of grid columns 4 to 12 as the last AtualizaIndicadoresAcoes made
+// them, centred in their column widths.
+extern std::array<QString, 9> g_des_titulos_colunas;
+
+// Widths of the grid's visible columns 0 to 18 before g_nro_base_largura is
+// added to each; the titles are centred in these plus the base.
+inline constexpr std::array<Word, 19> g_lar_colunas_cotacoes = {
+    35, 82, 145, 55, 60, 55, 60, 68, 45, 45, 45, 60, 45, 70, 70, 70, 70, 95, 114};
+
+// --------------------------------------------------------------- the runs
+
+// A complete run behind the progress box "Aguarde. Calculando os
+// indicadores...": stores N as the user's window, counts, computes and shows
+// the totals. `apresenta` runs before the box closes: the screen fills its
+// grid, remembers its fields and writes its status text there.
+void ExecutaCalculoIndicadoresAcoes(const std::function<void()> &apresenta = {});
+
+// Sets the window start, loads the per-stock quote counts and puts in
+// g_qtd_itens the number of stocks the current tab will compute. Mode "G"
+// keeps the progress box painted while the stable-stocks rule counts stock by
+// stock; mode "N" does so (with its own wait box) on the options market only.
+void ObtemQtdAcoesCalculo(const QString &modo);
+
+// Column titles, the computation and the totals (g_vlr_var_media and the
+// percentages); with a stock listed also the window start and g_nro_cotacoes.
+void AtualizaIndicadoresAcoes();
+
+// Fills clidsCotacoes for the current tab (tab 2 through the highlight cache).
+void CalculaIndicadoresAcoes();
+
+// Appends g_cotaco as a row of clidsCotacoes.
+void IncluiClidsCotacoes();
+
+// Fills g_forcri and g_qtd_forcri with the own-list stocks quoted on the date
+// that fail an active filter criterion, one entry per stock and criterion
+// (at most 255; later ones are left out).
+void ObtemAcoesForaCriterio();
+
+// An active criterion of the indicator (COD_INDICADOR, such as "VAR%(N)")
+// with a window exists; its window then in g_nro_dias_criterio.
+bool ObtemNroDiasCriterio(const QString &cod_indicador);
+
+// The totals from the counts and g_vlr_soma_variacao: the average change
+// ArredondaCasas(2, sum / listed) and the percentages (Round, halves to even;
+// down takes the remainder). All zero with no stock listed.
+void ApuraTotaisCotacoes();
+
+// The totals as the screen's labels show them.
+struct t_totcot {
+  QString des_var_media;   // "0,25%"
+  TColor cor_var_media = 0;  // black at 0, green above, red below
+  QString des_qtd_alta;    // "1 (50%)"
+  QString des_qtd_estavel;
+  QString des_qtd_baixa;
+};
+t_totcot ObtemTotaisCotacoes();
+
+// The hint of the window-start field.
+QString ObtemDicaDatNroCotacoes();
+
+// ------------------------------------------------- work table and cache
+
+// Inserts g_cotaco into T_ACAO_INDICADOR under the highlight window being
+// computed (g_lis_nros_dias[g_ind_nros_dias]). The statement is prepared once
+// and then only executed. No commit.
+void IncluiAcaoIndicador();
+// Deletes every row of T_ACAO_INDICADOR and commits.
+void LimpaTAcaoIndicador();
+
+// The work table's lines of a run, many per statement (one insert of a
+// union of rows, every value a parameter), in the order they were added.
+// Grava writes what is pending; lines not written when the object goes are
+// dropped. No commit.
+class TQuery;
+
+class LoteAcaoIndicador {
+public:
+  // With `setor` the lines carry g_cotaco.idf_setor and no portfolio count.
+  explicit LoteAcaoIndicador(bool setor);
+  ~LoteAcaoIndicador();
+  LoteAcaoIndicador(const LoteAcaoIndicador &) = delete;
+  LoteAcaoIndicador &operator=(const LoteAcaoIndicador &) = delete;
+
+  // Adds g_cotaco's line, computed over `nroDiasIndices` quotes.
+  void Inclui(int nroDiasIndices);
+  void Grava();
+
+  static constexpr int LinhasPorComando = 64;
+
+private:
+  void grava(TQuery &q, int linhas);
+
+  bool m_setor;
+  std::vector<std::vector<QVariant>> m_linhas;
+  std::unique_ptr<TQuery> m_cheio;  // a whole batch: prepared once
+};
+
+// The highlight cache of the current market, g_dat_acao, user and profile.
+bool VerContrAcaoDestaque();  // true when the marker row is missing
+void IncluiContrAcaoDestaque();  // writes the marker and commits
+void RemoveAcoesDestaqueData();  // deletes the key's highlights and commits
+int ObtemQtdAcoesDestaque();
+// Stores g_cotaco as a highlight, or appends "-" and its column code to the
+// stock's existing highlight. No commit.
+void GravaAcaoDestaque();
+
+// ------------------------------------- shared with the highlight selection
+
+// One row of a tab's stock query, as it fills g_cotaco.
+struct t_acacal {
+  QString cod_acao;
+  QString des_acao;
+  QString cod_tipo_acao;
+  Currency vlr_fechamento;
+  Currency vlr_abertura;
+  Currency vlr_maximo;
+  Currency vlr_minimo;
+  int64_t qtd_titulos = 0;
+  Currency vlr_volume;
+  SmallInt qtd_carteiras = 0;
+};
+
+// The current tab's stock list, read with one statement in code order.
+std::vector<t_acacal> ObtemAcoesCalculo();
+// g_cotaco := the stock's row, every indicator field emptied.
+void PreencheCotacoAcao(const t_acacal &acao);
+// g_cotaco := a line of T_ACAO_INDICADOR or ACAO_DESTAQUE.
+void PreencheCotacoLinha(const TQuery &q);
+
+// Decimal columns read as their exact text ("cast(a.VLR_VOLUME as
+// varchar(24)) as VLR_VOLUME"): the local driver would otherwise look each
+// one's precision up in the catalogue, a statement per column and result set.
+QString ColunaDecimalTexto(const QString &alias, const QString &coluna);
+// The line columns of T_ACAO_INDICADOR and ACAO_DESTAQUE, COD_ACAO to
+// QTD_CARTEIRAS, for PreencheCotacoLinha; `alias` with its dot, or empty.
+QString ColunasLinhaIndicadores(const QString &alias);
+
+// The stable-stocks rule for a line whose stability count is `ec`, computed
+// over `nroCotacoes` quotes.
+bool VerAcaoEstavel(SmallInt ec, int nroCotacoes);
+
+// The indicator columns a criterion may name, and the six comparison
+// operators: nothing else becomes statement text.
+bool VerCampoCriterio(const QString &cod_campo);
+bool VerOperadorCriterio(const QString &cod_operador);
+
+// The progress box's maximum and position (nothing without a box), then the
+// pending paint; user input waits until the run is over.
+void DefineMaximoProgresso(int maximo);
+void MostraProgressoCalculo(int posicao);
+
+// The engine's windows of one run (every stock's quotes read with one
+// statement), released however the run ends; a run without stocks reads
+// nothing.
+class JanelasIndicadores {
+public:
+  JanelasIndicadores(bool vazia, const QString &fragmento, Word n, TDateTime datIni, TDateTime datFim);
+  ~JanelasIndicadores();
+  JanelasIndicadores(const JanelasIndicadores &) = delete;
+  JanelasIndicadores &operator=(const JanelasIndicadores &) = delete;
+
+private:
+  bool m_aberta;
+};

@@ -1,0 +1,381 @@
+#include "quotes/engine/CotacoesSetoresCalculo.h"
+
+#include "core/base/DiasUteis.h"
+#include "core/data/BancoDados.h"
+#include "core/data/Tabelas.h"
+#include "core/widgets/Mensagem.h"
+#include "quotes/engine/CotacoesCalculo.h"
+#include "quotes/engine/Indicadores.h"
+
+#include <QWidget>
+#include <cmath>
+#include <iterator>
+#include <vector>
+
+namespace {
+
+const QString &textoInsercao()
+{
+  static const QString texto = QStringLiteral(
+      "insert into T_ACAO_INDICADOR\n"
+      "  (COD_ACAO, NRO_DIAS_INDICES, DES_ACAO, COD_TIPO_ACAO, VARIACAO, VAR_NRO_DIAS, IND_LAT,\n"
+      "   IFR, PV, NN, NP, SV, DFM, EC, VLR_FECHAMENTO, VLR_ABERTURA, VLR_MAXIMO, VLR_MINIMO,\n"
+      "   QTD_TITULOS, VLR_VOLUME, VARIACAO_ANT, QTD_CARTEIRAS, IDF_SETOR)\n"
+      "  values (:CodAcao, :NroDiasIndices, :DesAcao, :CodTipoAcao, :Variacao, :VarNroDias, :IndLat,\n"
+      "          :IFR, :PV, :NN, :NP, :SV, :DFM, :EC, :VlrFechamento, :VlrAbertura, :VlrMaximo, :VlrMinimo,\n"
+      "          :QtdTitulos, :VlrVolume, :VariacaoAnt, :QtdCarteiras, :IdfSetor)");
+  return texto;
+}
+
+// Everything after the columns of the stock selection but the ordering: the
+// stocks quoted on the screen date under the market and filter conditions,
+// black-listed ones left out when the profile hides them. The count and the
+// stock loop share it.
+void acrescentaSelecaoAcoes(TQuery &q, const t_estado_setores &estado)
+{
+  q.SqlAdd(QStringLiteral("  from COTACAO a, ACAO b"));
+  q.SqlAdd(QStringLiteral("  where a.COD_ACAO = b.COD_ACAO and"));
+  q.SqlAdd(QStringLiteral("        a.DAT_ACAO = :DatAcao and "));
+  q.SqlAdd(estado.sql_mercado + QStringLiteral(" and "));
+  q.SqlAdd(estado.filtro.texto);
+  if (g_parame.idc_acao_lista_negra.toUpper() == QLatin1String("N"))
+    q.SqlAdd(QStringLiteral(" and ") + g_sql_lista_negra);
+}
+
+void atribuiSelecaoAcoes(TQuery &q, const t_estado_setores &estado)
+{
+  q.ParamByName(QStringLiteral("DatAcao")).AsDate(estado.dat_acao);
+  AtribuiFiltroAcoes(q, estado.filtro);
+}
+
+// The stable-stocks rule for a stock whose stability count is `ec`.
+bool mantemAcaoEstavel(int ec, Word nroCotacoes)
+{
+  const QString regra = g_parame.idc_acao_estavel.toUpper();
+  if (regra == QLatin1String("N"))
+    return true;
+  if (regra == QLatin1String("S"))
+    return !g_idc_acoes_estaveis || ec == nroCotacoes;
+  return false;
+}
+
+// Between stocks: the screen and the progress box are painted; user input
+// waits until the loop is over.
+void mantemTelaPintada(const t_estado_setores &estado)
+{
+  if (estado.tela)
+    estado.tela->update();
+  if (frmMensGauge) {
+    frmMensGauge->show();
+    frmMensGauge->raise();
+  }
+  ProcessaPintura();
+}
+
+// One stock of the selection, as the loop fills g_cotaco from it.
+struct t_linha_acao {
+  QString cod_acao;
+  QString des_acao;
+  QString cod_tipo_acao;
+  Currency vlr_fechamento;
+  Currency vlr_abertura;
+  Currency vlr_maximo;
+  Currency vlr_minimo;
+  int64_t qtd_titulos = 0;
+  Currency vlr_volume;
+  int32_t idf_setor = 0;
+};
+
+// The engine's windows of the run, read once and released however the loop
+// ends.
+class JanelasDaExecucao {
+public:
+  JanelasDaExecucao(const QString &fragmento, Word n, TDateTime datIni, TDateTime datFim)
+  {
+    AbreJanelasIndicadores(fragmento, n, datIni, datFim);
+  }
+  ~JanelasDaExecucao() { FechaJanelasIndicadores(); }
+  JanelasDaExecucao(const JanelasDaExecucao &) = delete;
+  JanelasDaExecucao &operator=(const JanelasDaExecucao &) = delete;
+};
+
+}  // namespace
+
+bool ObtemQtdAcoesCalculoSetores(t_estado_setores &estado, const QString &modo)
+{
+  const Word n = estado.nro_cotacoes;
+  estado.dat_nro_cotacoes = SomaDiasUteis(-static_cast<SmallInt>(n), QStringLiteral("N"), estado.dat_acao,
+                                          g_dat_cot_maxima, g_dat_cot_minima);
+  g_dat_acao_ini = SomaDiasUteis(1, QStringLiteral("N"), estado.dat_nro_cotacoes, g_dat_cot_maxima,
+                                 g_dat_cot_minima);
+  CarregaNroCotacoesAcoes(g_dat_acao_ini, estado.dat_acao);
+
+  if (g_parame.idc_acao_estavel.toUpper() == QLatin1String("S") && g_idc_acoes_estaveis) {
+    TQuery &q = dtmTabelas->ibqeryAuxiliarC;
+    q.SqlClear();
+    q.SqlAdd(QStringLiteral("select a.COD_ACAO"));
+    acrescentaSelecaoAcoes(q, estado);
+    atribuiSelecaoAcoes(q, estado);
+    q.Open();
+    const bool pinta = modo == QLatin1String("G");
+    g_qtd_itens = 0;
+    for (; !q.Eof(); q.Next()) {
+      if (ObtemNroCotacoesAcao(q.Fields(0).AsString().trimmed()) == n)
+        ++g_qtd_itens;
+      if (pinta)
+        mantemTelaPintada(estado);
+    }
+    q.Close();
+  } else {
+    TQuery &q = dtmTabelas->ibqeryAuxiliar;
+    q.SqlClear();
+    q.SqlAdd(QStringLiteral("select count(*)"));
+    acrescentaSelecaoAcoes(q, estado);
+    atribuiSelecaoAcoes(q, estado);
+    q.Open();
+    g_qtd_itens = q.Eof() ? 0 : static_cast<int32_t>(q.Fields(0).AsInteger());
+    q.Close();
+  }
+  return g_qtd_itens > 0;
+}
+
+void CalculaIndicadoresSetores(t_estado_setores &estado)
+{
+  const Word n = estado.nro_cotacoes;
+  dtmTabelas->clidsCotacoesSetores.EmptyDataSet();
+  estado.qtd_setores = 0;
+
+  LimpaTAcaoIndicador();
+  estado.filtro = GeraFiltroAcoes(g_parame.cod_mercado);
+
+  // The stock list is read whole before the loop, so that nothing the engine
+  // does on the shared components can disturb it.
+  std::vector<t_linha_acao> acoes;
+  {
+    TQuery &q = dtmTabelas->ibqeryAuxiliarC;
+    q.SqlClear();
+    q.SqlAdd(QStringLiteral("select a.COD_ACAO,"));
+    q.SqlAdd(QStringLiteral("       b.DES_ACAO,"));
+    q.SqlAdd(QStringLiteral("       b.COD_TIPO_ACAO,"));
+    // Decimals come as their exact text: the driver would otherwise look
+    // each decimal column up in the catalogue on every reading.
+    for (const char *preco : {"VLR_FECHAMENTO", "VLR_ABERTURA", "VLR_MAXIMO", "VLR_MINIMO"})
+      q.SqlAdd(QStringLiteral("       ") + ColunaDecimalTexto(QStringLiteral("a."), QLatin1String(preco))
+               + QLatin1Char(','));
+    q.SqlAdd(QStringLiteral("       a.QTD_TITULOS,"));
+    q.SqlAdd(QStringLiteral("       ") + ColunaDecimalTexto(QStringLiteral("a."), QStringLiteral("VLR_VOLUME"))
+             + QLatin1Char(','));
+    q.SqlAdd(QStringLiteral("       b.IDF_SETOR"));
+    acrescentaSelecaoAcoes(q, estado);
+    q.SqlAdd(QStringLiteral("  order by a.COD_ACAO"));
+    atribuiSelecaoAcoes(q, estado);
+    q.Open();
+    for (; !q.Eof(); q.Next()) {
+      t_linha_acao l;
+      l.cod_acao = q.Fields(0).AsString().trimmed();
+      l.des_acao = q.Fields(1).AsString();
+      l.cod_tipo_acao = q.Fields(2).AsString();
+      l.vlr_fechamento = q.Fields(3).AsCurrency();
+      l.vlr_abertura = q.Fields(4).AsCurrency();
+      l.vlr_maximo = q.Fields(5).AsCurrency();
+      l.vlr_minimo = q.Fields(6).AsCurrency();
+      l.qtd_titulos = q.Fields(7).AsInt64();
+      l.vlr_volume = q.Fields(8).AsCurrency();
+      l.idf_setor = static_cast<int32_t>(q.Fields(9).AsInteger());  // 0 when null
+      acoes.push_back(std::move(l));
+    }
+    q.Close();
+  }
+
+  estado.dat_nro_cotacoes = SomaDiasUteis(-static_cast<SmallInt>(n), QStringLiteral("N"), estado.dat_acao,
+                                          g_dat_cot_maxima, g_dat_cot_minima);
+
+  if (!acoes.empty()) {
+    // Statements of their own: the shared components are rewritten by the
+    // engine between two stocks.
+    LoteAcaoIndicador lote(true);
+    JanelasDaExecucao janelas(estado.sql_mercado, n, estado.dat_nro_cotacoes, estado.dat_acao);
+    for (const t_linha_acao &l : acoes) {
+      g_cotaco.cod_acao = l.cod_acao;
+      g_cotaco.des_acao = l.des_acao;
+      g_cotaco.cod_tipo_acao = l.cod_tipo_acao;
+      g_cotaco.vlr_fechamento = l.vlr_fechamento;
+      g_cotaco.vlr_abertura = l.vlr_abertura;
+      g_cotaco.vlr_maximo = l.vlr_maximo;
+      g_cotaco.vlr_minimo = l.vlr_minimo;
+      g_cotaco.vlr_volume = l.vlr_volume;
+      g_cotaco.qtd_titulos = l.qtd_titulos;
+      g_cotaco.idf_setor = l.idf_setor;
+      ApuraIndicadoresAcao(estado.sql_mercado, n, estado.dat_nro_cotacoes, estado.dat_acao);
+      if (mantemAcaoEstavel(g_cotaco.ec, n)) {
+        lote.Inclui(n);
+        ++estado.qtd_setores;
+      }
+      if (frmMensGauge)
+        frmMensGauge->ggeMensGauge->setValue(estado.qtd_setores);
+      mantemTelaPintada(estado);
+    }
+    lote.Grava();
+  }
+
+  if (dtmTabelas->ibtransAcoes.InTransaction())
+    dtmTabelas->ibtransAcoes.CommitRetaining();
+
+  // The database averages each sector's lines: the currency columns keep four
+  // decimals (the volume two) and the integer ones whole numbers, all
+  // truncated toward zero. Stocks without a sector (0) join no SETOR row.
+  TQuery &q = dtmTabelas->ibqeryAuxiliarC;
+  q.SqlClear();
+  q.SqlAdd(QStringLiteral("select a.IDF_SETOR,"));
+  q.SqlAdd(QStringLiteral("       b.DES_SETOR,"));
+  // The decimal averages as their exact text, as the stock list reads its
+  // prices.
+  static const struct {
+    const char *coluna;
+    bool decimal;
+  } medias[] = {{"VARIACAO", true},       {"VAR_NRO_DIAS", true}, {"IND_LAT", true},    {"IFR", true},
+                {"PV", true},             {"NN", false},          {"NP", false},        {"SV", false},
+                {"DFM", true},            {"EC", false},          {"VLR_FECHAMENTO", true}, {"VLR_ABERTURA", true},
+                {"VLR_MAXIMO", true},     {"VLR_MINIMO", true},   {"QTD_TITULOS", false}, {"VLR_VOLUME", true},
+                {"VARIACAO_ANT", true}};
+  for (size_t k = 0; k < std::size(medias); ++k) {
+    const QString media = QStringLiteral("sum (a.%1) / count(*)").arg(QLatin1String(medias[k].coluna));
+    q.SqlAdd(QStringLiteral("       ")
+             + (medias[k].decimal ? QStringLiteral("cast(%1 as varchar(24))").arg(media) : media)
+             + (k + 1 < std::size(medias) ? QStringLiteral(",") : QString()));
+  }
+  q.SqlAdd(QStringLiteral("  from T_ACAO_INDICADOR a, SETOR b"));
+  q.SqlAdd(QStringLiteral("  where a.IDF_SETOR = b.IDF_SETOR"));
+  q.SqlAdd(QStringLiteral("  group by 1, 2"));
+  q.SqlAdd(QStringLiteral("  order by DES_SETOR"));
+  q.Open();
+
+  // The engine's additions to the sum during the stock loop are discarded.
+  g_vlr_soma_variacao = Currency();
+  estado.qtd_alta = 0;
+  estado.qtd_estavel = 0;
+  estado.qtd_baixa = 0;
+  estado.qtd_setores = 0;
+  for (; !q.Eof(); q.Next()) {
+    const QString des_setor = q.Fields(1).AsString();
+    // The sector's abbreviation, as ObtemSiglaSetor makes it from this very
+    // description, without a statement per sector.
+    g_cotaco.cod_acao = AbreviaDescricao(des_setor.trimmed());
+    g_cotaco.des_acao = des_setor;
+    g_cotaco.variacao_ult = q.Fields(2).AsCurrency();
+    g_cotaco.var_nro_dias = q.Fields(3).AsCurrency();
+    g_cotaco.ind_lat = q.Fields(4).AsCurrency().toLongDouble();
+    g_cotaco.ifr = q.Fields(5).AsCurrency();
+    g_cotaco.pv = q.Fields(6).AsCurrency();
+    g_cotaco.nn = static_cast<SmallInt>(q.Fields(7).AsInteger());
+    g_cotaco.np = static_cast<SmallInt>(q.Fields(8).AsInteger());
+    g_cotaco.sv = static_cast<SmallInt>(q.Fields(9).AsInteger());
+    g_cotaco.dfm = q.Fields(10).AsCurrency();
+    g_cotaco.ec = static_cast<SmallInt>(q.Fields(11).AsInteger());
+    g_cotaco.vlr_fechamento = q.Fields(12).AsCurrency();
+    g_cotaco.vlr_abertura = q.Fields(13).AsCurrency();
+    g_cotaco.vlr_maximo = q.Fields(14).AsCurrency();
+    g_cotaco.vlr_minimo = q.Fields(15).AsCurrency();
+    g_cotaco.qtd_titulos = q.Fields(16).AsInt64();
+    g_cotaco.vlr_volume = q.Fields(17).AsCurrency();
+    g_cotaco.variacao_ant = q.Fields(18).AsCurrency();
+
+    g_vlr_soma_variacao += g_cotaco.variacao_ult;
+    if (g_cotaco.variacao_ult > Currency())
+      ++estado.qtd_alta;
+    else if (g_cotaco.variacao_ult == Currency())
+      ++estado.qtd_estavel;
+    else
+      ++estado.qtd_baixa;
+    ++estado.qtd_setores;
+    IncluiClidsCotacoesSetores();
+  }
+  q.Close();
+}
+
+void IncluiAcaoIndicadorSetor(TQuery &q, Word nroCotacoes)
+{
+  if (q.SqlText() != textoInsercao()) {
+    q.SqlClear();
+    q.SqlAdd(textoInsercao());
+  }
+  if (!q.Prepared())
+    q.Prepare();
+  const gt_cotaco &c = g_cotaco;
+  q.ParamByName(QStringLiteral("CodAcao")).AsString(c.cod_acao.trimmed());
+  q.ParamByName(QStringLiteral("NroDiasIndices")).AsInteger(nroCotacoes);
+  q.ParamByName(QStringLiteral("DesAcao")).AsString(c.des_acao.trimmed());
+  q.ParamByName(QStringLiteral("CodTipoAcao")).AsString(c.cod_tipo_acao.trimmed());
+  q.ParamByName(QStringLiteral("Variacao")).AsCurrency(c.variacao_ult);
+  q.ParamByName(QStringLiteral("VarNroDias")).AsCurrency(c.var_nro_dias);
+  q.ParamByName(QStringLiteral("IndLat")).AsCurrency(Currency::fromDouble(c.ind_lat));
+  q.ParamByName(QStringLiteral("IFR")).AsCurrency(c.ifr);
+  q.ParamByName(QStringLiteral("PV")).AsCurrency(c.pv);
+  q.ParamByName(QStringLiteral("NN")).AsInteger(c.nn);
+  q.ParamByName(QStringLiteral("NP")).AsInteger(c.np);
+  q.ParamByName(QStringLiteral("SV")).AsInteger(c.sv);
+  q.ParamByName(QStringLiteral("DFM")).AsCurrency(c.dfm);
+  q.ParamByName(QStringLiteral("EC")).AsInteger(c.ec);
+  q.ParamByName(QStringLiteral("VlrFechamento")).AsCurrency(c.vlr_fechamento);
+  q.ParamByName(QStringLiteral("VlrAbertura")).AsCurrency(c.vlr_abertura);
+  q.ParamByName(QStringLiteral("VlrMaximo")).AsCurrency(c.vlr_maximo);
+  q.ParamByName(QStringLiteral("VlrMinimo")).AsCurrency(c.vlr_minimo);
+  q.ParamByName(QStringLiteral("QtdTitulos")).AsInt64(c.qtd_titulos);
+  q.ParamByName(QStringLiteral("VlrVolume")).AsCurrency(c.vlr_volume);
+  q.ParamByName(QStringLiteral("VariacaoAnt")).AsCurrency(c.variacao_ant);
+  q.ParamByName(QStringLiteral("QtdCarteiras")).AsInteger(0);
+  q.ParamByName(QStringLiteral("IdfSetor")).AsInteger(c.idf_setor);
+  q.ExecSQL();
+}
+
+void IncluiClidsCotacoesSetores()
+{
+  TTabelaMemoria &t = dtmTabelas->clidsCotacoesSetores;
+  QVector<QVariant> valores(t.Campos().size());
+  const auto poe = [&](const char *campo, QVariant valor) {
+    const int i = t.IndiceCampo(QLatin1String(campo));
+    if (i >= 0)
+      valores[i] = std::move(valor);
+  };
+  const auto moeda = [](Currency c) { return QVariant::fromValue(c); };
+  const gt_cotaco &c = g_cotaco;
+  poe("COD_ACAO", c.cod_acao.trimmed());
+  poe("DES_ACAO", c.des_acao.trimmed());
+  poe("VARIACAO", moeda(c.variacao_ult));
+  poe("VAR_NRO_DIAS", moeda(c.var_nro_dias));
+  poe("IND_LAT", moeda(Currency::fromDouble(c.ind_lat)));
+  poe("IFR", moeda(c.ifr));
+  poe("PV", moeda(c.pv));
+  poe("NN", static_cast<qint64>(c.nn));
+  poe("NP", static_cast<qint64>(c.np));
+  poe("SV", static_cast<qint64>(c.sv));
+  poe("DFM", moeda(c.dfm));
+  poe("EC", static_cast<qint64>(c.ec));
+  poe("VLR_FECHAMENTO", moeda(c.vlr_fechamento));
+  poe("VLR_ABERTURA", moeda(c.vlr_abertura));
+  poe("VLR_MAXIMO", moeda(c.vlr_maximo));
+  poe("VLR_MINIMO", moeda(c.vlr_minimo));
+  poe("QTD_TITULOS", static_cast<qint64>(c.qtd_titulos));
+  poe("VLR_VOLUME", moeda(c.vlr_volume));
+  poe("VARIACAO_ANT", moeda(c.variacao_ant));
+  t.Append(valores);
+}
+
+void CalculaTotaisSetores(t_estado_setores &estado)
+{
+  estado.vlr_var_media = Currency();
+  estado.per_alta = 0;
+  estado.per_estavel = 0;
+  estado.per_baixa = 0;
+  if (estado.qtd_setores <= 0)
+    return;
+  const Extended setores = estado.qtd_setores;
+  estado.vlr_var_media = Currency::fromDouble(ArredondaCasas(2, g_vlr_soma_variacao.toLongDouble() / setores));
+  // The default rounding mode takes halves to the even integer.
+  const auto percentual = [&](int32_t quantidade) {
+    return static_cast<SmallInt>(std::nearbyint(static_cast<Extended>(quantidade) / setores * 100));
+  };
+  estado.per_alta = percentual(estado.qtd_alta);
+  estado.per_estavel = percentual(estado.qtd_estavel);
+  estado.per_baixa = static_cast<SmallInt>(100 - estado.per_alta - estado.per_estavel);
+}

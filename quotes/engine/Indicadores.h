@@ -1,0 +1,45 @@
+#pragma once
+// The indicator engine: one stock's indicator line over the window of its
+// last N quotes, added to g_cotaco, and the per-market references it reads
+// (the first-quote references g_cotmax).
+//
+// A computation over many stocks opens the run's windows first
+// (AbreJanelasIndicadores): every stock's quotes of the window are then read
+// with one statement and each ApuraIndicadoresAcao computes from memory. A
+// call without an open run (or with other arguments) reads its own stock.
+
+#include "core/base/Currency.h"
+#include "core/base/DateTime.h"
+#include "core/base/Global.h"
+
+#include <QString>
+
+// Adds the indicators of g_cotaco.cod_acao (its close of datFim in
+// g_cotaco.vlr_fechamento) over the window [datIni, datFim] of at most n + 1
+// quotes, under the market condition `fragmento`.
+void ApuraIndicadoresAcao(const QString &fragmento, Word n, TDateTime datIni, TDateTime datFim);
+
+// Reads the quotes of [datIni, datFim] of every stock of the market condition
+// with one statement, for the ApuraIndicadoresAcao calls with these arguments.
+void AbreJanelasIndicadores(const QString &fragmento, Word n, TDateTime datIni, TDateTime datFim);
+void FechaJanelasIndicadores();
+
+// Reloads g_cotmax for the current market.
+void CarregaCotMax();
+// The stock's oldest close ("F") or oldest maximum (any other kind); 0
+// without an element (g_ind_cotmax then keeps its value).
+Currency ObtemValorCotMax(const QString &codigo, const QString &tipo);
+// The reference ratio of g_cotaco.cod_acao, at least 1.0000.
+Currency CalculaRazaoCotMax(const QString &tipo, const QString &fragmento, Currency valor);
+// The stock's trend mark: 1, -1 or 0.
+SmallInt ObtemInclinacaoCotMax(const QString &codigo);
+
+// What the engine read from the database since the last reset: its window
+// statements and the first-quote load, and the rows they returned. A run is
+// measured by resetting before AbreJanelasIndicadores.
+struct t_leitura_indicadores {
+  int64_t comandos = 0;
+  int64_t linhas = 0;
+};
+t_leitura_indicadores ObtemLeituraIndicadores();
+void ZeraLeituraIndicadores();

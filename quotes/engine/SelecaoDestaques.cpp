@@ -1,0 +1,305 @@
+#include "quotes/engine/SelecaoDestaques.h"
+
+#include "core/base/DiasUteis.h"
+#include "core/data/BancoDados.h"
+#include "core/data/Global_DB.h"
+#include "core/data/Tabelas.h"
+#include "quotes/engine/Indicadores.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+// The conditions every criterion reading shares: the user's active rows of
+// the current profile and market.
+void acrescentaCriteriosAtivos(TQuery &q, const QString &alias)
+{
+  q.SqlAdd(QStringLiteral("   and %1IDF_USUARIO = :IdfUsuario").arg(alias));
+  q.SqlAdd(QStringLiteral("   and %1IDF_PERFIL = :IdfPerfil").arg(alias));
+  q.SqlAdd(QStringLiteral("   and %1COD_MERCADO = :CodMercado").arg(alias));
+  q.SqlAdd(QStringLiteral("   and %1IDC_ATIVO = :IdcAtivo").arg(alias));
+  q.ParamByName(QStringLiteral("IdfUsuario")).AsInteger(g_idf_usuario);
+  q.ParamByName(QStringLiteral("IdfPerfil")).AsInteger(g_idf_perfil);
+  q.ParamByName(QStringLiteral("CodMercado")).AsInteger(g_parame.cod_mercado);
+  q.ParamByName(QStringLiteral("IdcAtivo")).AsString(QStringLiteral("S"));
+}
+
+// One ordering criterion as the selection uses it.
+struct t_ordcri {
+  QString cod_campo;
+  int cod_coluna = 0;
+  SmallInt nro_dias_cotacoes = 0;
+  int nro_itens = 0;
+  bool decrescente = false;
+};
+
+std::vector<t_ordcri> leCriteriosOrdenacao()
+{
+  TQuery &q = dtmTabelas->ibqeryAuxiliarC;
+  q.SqlClear();
+  q.SqlAdd(QStringLiteral("select b.COD_CAMPO,"));
+  q.SqlAdd(QStringLiteral("       b.COD_COLUNA,"));
+  q.SqlAdd(QStringLiteral("       a.NRO_DIAS_COTACOES,"));
+  q.SqlAdd(QStringLiteral("       a.NRO_ITENS,"));
+  q.SqlAdd(QStringLiteral("       a.IDC_DECRESCENTE,"));
+  q.SqlAdd(QStringLiteral("       a.IDF_INDICADOR"));
+  q.SqlAdd(QStringLiteral("  from CRITERIO_DESTAQUE a, INDICADOR b"));
+  q.SqlAdd(QStringLiteral(" where a.IDF_INDICADOR = b.IDF_INDICADOR"));
+  q.SqlAdd(QStringLiteral("   and a.NRO_DIAS_COTACOES is not null"));
+  q.SqlAdd(QStringLiteral("   and a.NRO_ITENS is not null"));
+  q.SqlAdd(QStringLiteral("   and a.IDC_DECRESCENTE is not null"));
+  acrescentaCriteriosAtivos(q, QStringLiteral("a."));
+  // Criteria of one window and indicator keep the order they were entered in.
+  q.SqlAdd(QStringLiteral(" order by a.NRO_DIAS_COTACOES,"));
+  q.SqlAdd(QStringLiteral("          a.IDF_INDICADOR,"));
+  q.SqlAdd(QStringLiteral("          a.IDF_CRITERIO"));
+  q.Open();
+  std::vector<t_ordcri> criterios;
+  for (; !q.Eof(); q.Next()) {
+    t_ordcri c;
+    c.cod_campo = q.Fields(0).AsString().trimmed();
+    c.cod_coluna = static_cast<int>(q.Fields(1).AsInteger());
+    c.nro_dias_cotacoes = static_cast<SmallInt>(q.Fields(2).AsInteger());
+    c.nro_itens = static_cast<int>(q.Fields(3).AsInteger());
+    c.decrescente = q.Fields(4).AsString().toUpper() == QLatin1String("S");
+    // The column becomes statement text: only the catalogue's do. No item
+    // chooses nothing.
+    if (VerCampoCriterio(c.cod_campo) && c.nro_itens > 0)
+      criterios.push_back(c);
+  }
+  q.Close();
+  return criterios;
+}
+
+// The lines of one criterion's window, first by its indicator and then by
+// the larger volume, into the cache; the number of lines stored.
+int gravaSelecao(const t_ordcri &c)
+{
+  TQuery &q = dtmTabelas->ibqeryAuxiliarC1;
+  q.SqlClear();
+  // The columns come as text under their own names; the table's alias
+  // keeps the ordering on the numbers.
+  q.SqlAdd(QStringLiteral("select first :NroItens ") + ColunasLinhaIndicadores(QStringLiteral("t.")));
+  q.SqlAdd(QStringLiteral("  from T_ACAO_INDICADOR t"));
+  q.SqlAdd(QStringLiteral("  where t.NRO_DIAS_INDICES = :NroDiasIndices"));
+  if (g_parame.idc_acao_estavel.toUpper() == QLatin1String("S") && g_idc_acoes_estaveis
+      && VerNroDiasEfetivo(c.nro_dias_cotacoes))
+    q.SqlAdd(QStringLiteral("    and t.EC = :NroDiasIndices"));
+  q.SqlAdd(QStringLiteral("  order by t.") + c.cod_campo
+           + (c.decrescente ? QStringLiteral(" desc") : QStringLiteral(" ")) + QLatin1Char(','));
+  q.SqlAdd(QStringLiteral("           t.VLR_VOLUME desc"));
+  q.ParamByName(QStringLiteral("NroItens")).AsInteger(c.nro_itens);
+  q.ParamByName(QStringLiteral("NroDiasIndices")).AsInteger(c.nro_dias_cotacoes);
+  q.Open();
+  const QString coluna = QStringLiteral("%1").arg(c.cod_coluna, 2, 10, QLatin1Char('0'));
+  int gravadas = 0;
+  for (; !q.Eof(); q.Next()) {
+    PreencheCotacoLinha(q);
+    g_cotaco.cod_coluna = coluna;
+    GravaAcaoDestaque();
+    ++gravadas;
+  }
+  q.Close();
+  dtmTabelas->ibtransAcoes.CommitRetaining();
+  return gravadas;
+}
+
+}  // namespace
+
+int ObtemQtdNrosDiasCriterios()
+{
+  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  q.SqlClear();
+  q.SqlAdd(QStringLiteral("select count (distinct NRO_DIAS_COTACOES)"));
+  q.SqlAdd(QStringLiteral("  from CRITERIO_DESTAQUE"));
+  q.SqlAdd(QStringLiteral(" where NRO_DIAS_COTACOES is not null"));
+  acrescentaCriteriosAtivos(q, QString());
+  q.Open();
+  const int qtd = q.Eof() ? 0 : static_cast<int>(q.Fields(0).AsInteger());
+  q.Close();
+  return qtd;
+}
+
+void ObtemNrosDiasCriterios()
+{
+  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  q.SqlClear();
+  q.SqlAdd(QStringLiteral("select distinct NRO_DIAS_COTACOES"));
+  q.SqlAdd(QStringLiteral("  from CRITERIO_DESTAQUE"));
+  q.SqlAdd(QStringLiteral(" where NRO_DIAS_COTACOES is not null"));
+  acrescentaCriteriosAtivos(q, QString());
+  q.SqlAdd(QStringLiteral(" order by NRO_DIAS_COTACOES"));
+  q.Open();
+  g_lis_nros_dias.clear();
+  for (; !q.Eof(); q.Next())
+    g_lis_nros_dias.push_back(static_cast<SmallInt>(q.Fields(0).AsInteger()));
+  q.Close();
+  g_lis_nros_dias_efetivos = g_lis_nros_dias;
+}
+
+namespace {
+
+// The day counts of the last windows asked for; an entry serves while no
+// quote or stock changed since it was read.
+struct NroDiasLidos {
+  TDateTime de = 0;
+  TDateTime ate = 0;
+  QString condicao;
+  quint64 geracao = 0;
+  int qtd = 0;
+};
+std::vector<NroDiasLidos> g_nro_dias_lidos;  // most recent first
+
+}  // namespace
+
+int ObtemNroDiasCotacao(TDateTime datIni, TDateTime datFim)
+{
+  const bool guarda = !TConexao::CotacoesPendentes();
+  const quint64 geracao = TConexao::GeracaoCotacoes();
+  if (guarda)
+    for (const NroDiasLidos &e : g_nro_dias_lidos)
+      if (e.geracao == geracao && e.de == datIni && e.ate == datFim && e.condicao == g_sql_mercado)
+        return e.qtd;
+
+  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  q.SqlClear();
+  q.SqlAdd(QStringLiteral("select count (distinct a.DAT_ACAO)"));
+  q.SqlAdd(QStringLiteral("  from COTACAO a, ACAO b"));
+  q.SqlAdd(QStringLiteral(" where a.COD_ACAO = b.COD_ACAO"));
+  q.SqlAdd(QStringLiteral("   and a.DAT_ACAO between :DatAcaoIni and :DatAcaoFim"));
+  if (!g_sql_mercado.trimmed().isEmpty())
+    q.SqlAdd(QStringLiteral("   and") + g_sql_mercado);
+  q.ParamByName(QStringLiteral("DatAcaoIni")).AsDate(datIni);
+  q.ParamByName(QStringLiteral("DatAcaoFim")).AsDate(datFim);
+  q.Open();
+  const int qtd = q.Eof() ? 0 : static_cast<int>(q.Fields(0).AsInteger());
+  q.Close();
+  if (guarda) {
+    g_nro_dias_lidos.insert(g_nro_dias_lidos.begin(), NroDiasLidos{datIni, datFim, g_sql_mercado, geracao, qtd});
+    if (g_nro_dias_lidos.size() > 8)
+      g_nro_dias_lidos.pop_back();
+  }
+  return qtd;
+}
+
+bool VerNroDiasEfetivo(SmallInt nroDias)
+{
+  const auto contem = [nroDias](const std::vector<SmallInt> &lista) {
+    return std::find(lista.begin(), lista.end(), nroDias) != lista.end();
+  };
+  return contem(g_lis_nros_dias) && contem(g_lis_nros_dias_efetivos);
+}
+
+void AplicaCriteriosDestaque()
+{
+  TQuery &q = dtmTabelas->ibqeryAuxiliarC;
+  q.SqlClear();
+  q.SqlAdd(QStringLiteral("select b.COD_CAMPO, a.COD_OPERADOR, ")
+           + ColunaDecimalTexto(QStringLiteral("a."), QStringLiteral("VLR_CRITERIO")));
+  q.SqlAdd(QStringLiteral("  from CRITERIO_DESTAQUE a, INDICADOR b"));
+  q.SqlAdd(QStringLiteral(" where a.IDF_INDICADOR = b.IDF_INDICADOR"));
+  q.SqlAdd(QStringLiteral("   and a.COD_OPERADOR is not null"));
+  q.SqlAdd(QStringLiteral("   and a.VLR_CRITERIO is not null"));
+  acrescentaCriteriosAtivos(q, QStringLiteral("a."));
+  q.SqlAdd(QStringLiteral(" order by a.IDF_CRITERIO"));
+  q.Open();
+  QString condicao;
+  QList<Currency> valores;
+  for (; !q.Eof(); q.Next()) {
+    const QString campo = q.Fields(0).AsString().trimmed();
+    const QString operador = q.Fields(1).AsString().trimmed();
+    // Column and operator become statement text: only known ones do.
+    if (!VerCampoCriterio(campo) || !VerOperadorCriterio(operador))
+      continue;
+    valores << q.Fields(2).AsCurrency();
+    if (!condicao.isEmpty())
+      condicao += QStringLiteral(" and ");
+    condicao += campo + QLatin1Char(' ') + operador + QStringLiteral(" :VlrCriterio")
+                + QString::number(valores.size());
+  }
+  q.Close();
+  // Without a filter the condition is "1 = 1" and nothing would go.
+  if (!valores.isEmpty()) {
+    TQuery &d = dtmTabelas->ibqeryAuxiliar;
+    d.SqlClear();
+    d.SqlAdd(QStringLiteral("delete"));
+    d.SqlAdd(QStringLiteral("  from T_ACAO_INDICADOR"));
+    d.SqlAdd(QStringLiteral("  where not (") + condicao + QLatin1Char(')'));
+    for (qsizetype k = 0; k < valores.size(); ++k)
+      d.ParamByName(QStringLiteral("VlrCriterio") + QString::number(k + 1)).AsCurrency(valores[k]);
+    d.ExecSQL();
+  }
+  dtmTabelas->ibtransAcoes.Commit();
+}
+
+void CalculaDestaques(const std::vector<t_acacal> &acoes)
+{
+  int qtdCriterios = 0;
+  if (g_ind_nros_dias == -1) {
+    // One reading gives both the windows and their number.
+    ObtemNrosDiasCriterios();
+    const int janelas = static_cast<int>(g_lis_nros_dias.size());
+    g_qtd_itens = static_cast<int32_t>(std::nearbyint(static_cast<Extended>(g_qtd_itens) * janelas * 0.95L));
+    DefineMaximoProgresso(g_qtd_itens);
+    qtdCriterios = ContaFiltrosAtivos();
+    g_ind_nros_dias = 0;
+  }
+
+  // The widest window read first, once: the narrower ones are cut out of
+  // it (they end on the same day).
+  if (!acoes.empty() && !g_lis_nros_dias.empty()) {
+    const SmallInt maior = *std::max_element(g_lis_nros_dias.begin(), g_lis_nros_dias.end());
+    const TDateTime inicio = SomaDiasUteis(static_cast<SmallInt>(-maior), QStringLiteral("N"), g_dat_acao,
+                                           g_dat_cot_maxima, g_dat_cot_minima);
+    JanelasIndicadores janelas(false, g_sql_mercado, static_cast<Word>(std::max<int>(maior, 0)), inicio,
+                               g_dat_acao);
+  }
+
+  // The engine once per distinct window: criteria that share a window share
+  // its lines.
+  for (size_t k = 0; k < g_lis_nros_dias.size(); ++k) {
+    g_ind_nros_dias = static_cast<SmallInt>(k);
+    const SmallInt janela = g_lis_nros_dias[k];
+    g_dat_nro_cotacoes = SomaDiasUteis(static_cast<SmallInt>(-janela), QStringLiteral("N"), g_dat_acao,
+                                       g_dat_cot_maxima, g_dat_cot_minima);
+    CarregaNroCotacoesAcoes(SomaDiasUteis(1, QStringLiteral("N"), g_dat_nro_cotacoes, g_dat_cot_maxima,
+                                          g_dat_cot_minima),
+                            g_dat_acao);
+    // Business days without any quote make the window shorter than asked.
+    const int efetiva = ObtemNroDiasCotacao(g_dat_nro_cotacoes, g_dat_acao) - 1;
+    g_lis_nros_dias_efetivos[k] = static_cast<SmallInt>(efetiva);
+    g_vlr_soma_variacao = {};
+    g_qtd_alta = 0;
+    g_qtd_estavel = 0;
+    g_qtd_baixa = 0;
+    const Word n = static_cast<Word>(std::max(efetiva, 0));
+    {
+      JanelasIndicadores janelas(acoes.empty(), g_sql_mercado, n, g_dat_nro_cotacoes, g_dat_acao);
+      LoteAcaoIndicador lote(false);
+      for (const t_acacal &acao : acoes) {
+        PreencheCotacoAcao(acao);
+        ApuraIndicadoresAcao(g_sql_mercado, n, g_dat_nro_cotacoes, g_dat_acao);
+        if (VerAcaoEstavel(g_cotaco.ec, efetiva)) {
+          lote.Inclui(janela);
+          ++g_qtd_acoes;
+        }
+        MostraProgressoCalculo(g_qtd_acoes);
+      }
+      lote.Grava();
+    }
+    dtmTabelas->ibtransAcoes.CommitRetaining();
+  }
+
+  if (qtdCriterios > 0)
+    AplicaCriteriosDestaque();
+
+  RemoveAcoesDestaqueData();
+  int destaques = 0;
+  for (const t_ordcri &c : leCriteriosOrdenacao())
+    destaques += gravaSelecao(c);
+  LimpaTAcaoIndicador();
+  if (destaques > 0)
+    IncluiContrAcaoDestaque();
+}

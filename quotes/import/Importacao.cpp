@@ -1,0 +1,894 @@
+#include "quotes/import/Importacao.h"
+
+#include "core/app/ConcluiInicializacao.h"
+#include "core/app/MenuPrincipal.h"
+#include "core/base/DiasUteis.h"
+#include "core/base/Global.h"
+#include "core/base/GlobalRotinas.h"
+#include "core/data/Global_DB.h"
+#include "core/data/ManutencaoBanco.h"
+#include "core/data/Tabelas.h"
+#include "core/sync/Desdobramentos.h"
+#include "core/sync/Sincronizacao.h"
+#include "core/widgets/GlobalRotinasTela.h"
+#include "core/widgets/Mensagem.h"
+#include "core/widgets/Telas.h"
+#include "platform/Dialogs.h"
+#include "platform/Settings.h"
+#include "platform/ShellOpen.h"
+#include "quotes/import/InclusaoCotacoes.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLocale>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <zip.h>
+
+#include <memory>
+
+t_cothis g_cothis;
+int32_t g_qtd_linhas_lidas = 0;
+int32_t g_qtd_cotacoes_importadas = 0;
+TDateTime g_dat_prox_cotacao = 0;
+QString g_des_dat_esperada;
+
+namespace {
+
+std::function<void(int32_t)> s_antesDeVerificar;
+
+// Lines between two looks at the Cancel button (and two repaints): often
+// enough to answer at once, rare enough not to slow the loop.
+constexpr int32_t LinhasPorVerificacao = 256;
+
+constexpr int TamanhoRegistro = 245;
+
+QString aspas(const QString &nome) { return QLatin1Char('"') + nome + QLatin1Char('"'); }
+
+QString nomeSemPasta(const QString &caminho) { return QFileInfo(caminho).fileName(); }
+
+enum class TipoArquivo { Diario, Mensal, Anual, Outro };
+
+TipoArquivo tipoArquivo(const QString &caminho)
+{
+  const QString c = caminho.toUpper();
+  if (c.contains(QLatin1String("COTAHIST_D")))
+    return TipoArquivo::Diario;
+  if (c.contains(QLatin1String("COTAHIST_M")))
+    return TipoArquivo::Mensal;
+  if (c.contains(QLatin1String("COTAHIST_A")))
+    return TipoArquivo::Anual;
+  return TipoArquivo::Outro;
+}
+
+// The name without its dot and three-letter extension.
+QString nomeSemExtensao(const QString &nome)
+{
+  return nome.length() >= 4 ? nome.left(nome.length() - 4) : QString();
+}
+
+bool soDigitos(QStringView texto)
+{
+  if (texto.isEmpty())
+    return false;
+  for (QChar c : texto)
+    if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+      return false;
+  return true;
+}
+
+// A monthly name ends in MMYYYY, a yearly one in YYYY, forming a date.
+bool verNomePeriodo(const QString &nome, TipoArquivo tipo)
+{
+  const QString base = nomeSemExtensao(nome);
+  const int tamanho = tipo == TipoArquivo::Mensal ? 6 : 4;
+  if (base.length() < tamanho)
+    return false;
+  const QString fim = base.right(tamanho);
+  if (!soDigitos(fim))
+    return false;
+  const int ano = fim.right(4).toInt();
+  const int mes = tipo == TipoArquivo::Mensal ? fim.left(2).toInt() : 1;
+  return QDate(ano, mes, 1).isValid();
+}
+
+void excluiArquivos(const QStringList &arquivos)
+{
+  for (const QString &a : arquivos)
+    QFile::remove(a);
+}
+
+// The fields of one record, 1-based inclusive columns as the layout gives them.
+QString campo(const QByteArray &linha, int inicio, int fim)
+{
+  return QString::fromLatin1(linha.mid(inicio - 1, fim - inicio + 1));
+}
+
+// How a line read: a record to store, one to skip, or a fault of the file.
+enum class Leitura { Cotacao, Ignorada, CabecalhoInvalido, Danificada };
+
+Leitura leLinha(const QByteArray &linha)
+{
+  const QString cod_tipo_merc = g_cothis.cod_tipo_merc;
+  g_cothis = t_cothis();
+  g_cothis.cod_tipo_merc = cod_tipo_merc;
+  if (linha.startsWith("00") && linha.mid(2, 8) != "COTAHIST")
+    return Leitura::CabecalhoInvalido;
+  if (!linha.startsWith("01"))
+    return Leitura::Ignorada;
+  if (linha.size() != TamanhoRegistro)
+    return Leitura::Danificada;
+  QString codigo = campo(linha, 13, 24).trimmed();
+  const QString prazo = campo(linha, 50, 52);
+  if (prazo != QLatin1String("   ") && prazo != QLatin1String("000"))
+    codigo += prazo;
+  g_cothis.cod_acao = codigo;
+  g_cothis.dat_acao = campo(linha, 9, 10) + QLatin1Char('/') + campo(linha, 7, 8) + QLatin1Char('/') +
+                      campo(linha, 3, 6);
+  g_cothis.cod_tipo_merc = campo(linha, 25, 27);
+  g_cothis.des_acao = campo(linha, 28, 39).trimmed();
+  g_cothis.cod_tipo_acao = campo(linha, 40, 42);
+  g_cothis.vlr_abertura = campo(linha, 57, 69);
+  g_cothis.vlr_maximo = campo(linha, 70, 82);
+  g_cothis.vlr_minimo = campo(linha, 83, 95);
+  g_cothis.vlr_fechamento = campo(linha, 109, 121);
+  g_cothis.qtd_negocios = campo(linha, 148, 152);
+  g_cothis.qtd_titulos = campo(linha, 153, 170);
+  g_cothis.vlr_volume = campo(linha, 171, 188);
+  TDateTime data = 0;
+  const bool valida =
+      !codigo.isEmpty() && TryStrToDate(g_cothis.dat_acao, data) && soDigitos(g_cothis.vlr_abertura) &&
+      soDigitos(g_cothis.vlr_maximo) && soDigitos(g_cothis.vlr_minimo) &&
+      soDigitos(g_cothis.vlr_fechamento) && soDigitos(g_cothis.qtd_negocios) &&
+      soDigitos(g_cothis.qtd_titulos) && soDigitos(g_cothis.vlr_volume);
+  return valida ? Leitura::Cotacao : Leitura::Danificada;
+}
+
+
+}  // namespace
+
+Integridade VerificaIntegridadeCotahist(const QString &caminho, int32_t &linhas)
+{
+  linhas = 0;
+  LeitorLinhas leitor(caminho);
+  if (!leitor.Abre())
+    return Integridade::Vazio;
+  QByteArray linha, ultima;
+  bool primeira = true;
+  while (leitor.Proxima(linha)) {
+    if (primeira) {
+      if (!linha.startsWith("00"))
+        return Integridade::Incompleto;
+      if (linha.mid(2, 8) != "COTAHIST")
+        return Integridade::CabecalhoInvalido;
+      primeira = false;
+    }
+    ++linhas;
+    if (!linha.isEmpty())
+      ultima = linha;
+  }
+  if (linhas == 0)
+    return Integridade::Vazio;
+  if (!ultima.startsWith("99") || ultima.size() < 42)
+    return Integridade::Incompleto;
+  const QByteArray contagem = ultima.mid(31, 11);
+  bool ok = false;
+  const qlonglong total = contagem.toLongLong(&ok);
+  if (!ok || total != linhas)
+    return Integridade::Incompleto;
+  return Integridade::Completo;
+}
+
+namespace {
+
+// Business day `dias` away from `data`, with the quote-date bounds when there
+// are quotes (the calendar refuses to count without them).
+TDateTime diasUteis(SmallInt dias, const QString &limita, TDateTime data)
+{
+  if (g_dat_cot_maxima != 0 && g_dat_cot_minima != 0)
+    return SomaDiasUteis(dias, limita, data, g_dat_cot_maxima, g_dat_cot_minima);
+  return SomaDiasUteis(dias, QString(), data, data, data);
+}
+
+// The first business day the installation lacks; 0 without local quotes.
+TDateTime proximoDiaCotacao()
+{
+  if (g_dat_cot_maxima == 0)
+    return 0;
+  return SomaDiasUteis(1, QStringLiteral("N"), g_dat_cot_maxima, g_dat_cot_maxima + 31,
+                       g_dat_cot_minima);
+}
+
+QString formataQuantidade(int64_t n) { return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(n); }
+
+void focaPainelPrincipal()
+{
+  if (frmMenuPrincipal && frmMenuPrincipal->pnlMenuPrincipal)
+    frmMenuPrincipal->pnlMenuPrincipal->setFocus();
+}
+
+// The files the user picks in the main window's open dialog.
+QStringList escolheArquivos()
+{
+  QFileDialog dialogo(frmMenuPrincipal);
+  dialogo.setOption(QFileDialog::DontUseNativeDialog);
+  dialogo.setOption(QFileDialog::ReadOnly);
+  dialogo.setFileMode(QFileDialog::ExistingFiles);
+  dialogo.setAcceptMode(QFileDialog::AcceptOpen);
+  dialogo.setNameFilter(QStringLiteral("Arquivos Cotações (*.zip *.rar *.ZIP *.RAR)"));
+  dialogo.setSizeGripEnabled(true);
+  dialogo.setDirectory(ObtemPastaDownloads());
+  dialogo.selectFile(QString());
+  AlteraModoExibicaoArquivos(&dialogo, QStringLiteral("Detalhes"));
+  QObject::connect(&dialogo, &QFileDialog::directoryEntered, &dialogo,
+                   [&dialogo] { AlteraModoExibicaoArquivos(&dialogo, QStringLiteral("Detalhes")); });
+  if (Dialogs::Executa(dialogo) != QDialog::Accepted)
+    return {};
+  return dialogo.selectedFiles();
+}
+
+// The central archives from `inicio` to the newest one, in date order.
+void abreArquivosCentrais(TQuery &q, TDateTime inicio)
+{
+  q.SqlClear();
+  q.SqlAdd(QStringLiteral("select nom_arquivo, dat_arquivo"));
+  q.SqlAdd(QStringLiteral("  from importacao"));
+  q.SqlAdd(QStringLiteral(" where dat_arquivo between :DatArquivoIni and :DatArquivoFim"));
+  q.SqlAdd(QStringLiteral(" order by dat_arquivo"));
+  q.ParamByName(QStringLiteral("DatArquivoIni")).AsDate(inicio);
+  q.ParamByName(QStringLiteral("DatArquivoFim")).AsDate(ObtemDatUltImportacao());
+  q.Open();
+}
+
+// Mode "I": the central archives after the newest local quote, as saved in the
+// Downloads folder by DownloadCotacoes. A row whose name is not an archive
+// name of its own date stops the import.
+bool listaArquivosCentrais(QString &nomeInvalido)
+{
+  const TDateTime inicio = proximoDiaCotacao();
+  if (inicio == 0)
+    return true;
+  return RotinaRemotaSemResultado("ExecutaAbrirImporta", [&] {
+    TQuery &q = dtmTabelas->fdqeryAuxiliarRC;
+    abreArquivosCentrais(q, inicio);
+    const QDir pasta(ObtemPastaDownloads());
+    for (; !q.Eof(); q.Next()) {
+      const QString nome = q.FieldByName(QStringLiteral("nom_arquivo")).AsString().trimmed();
+      if (!VerNomeArquivoCentral(nome, q.FieldByName(QStringLiteral("dat_arquivo")).AsDateTime())) {
+        nomeInvalido = nome;
+        g_lis_arquivos_importacao.clear();
+        return;
+      }
+      g_lis_arquivos_importacao.append(pasta.filePath(nome));
+    }
+  });
+}
+
+// The checks every listed file passes before anything is read.
+bool verificaArquivos()
+{
+  bool depoisDePeriodo = false;
+  for (int i = 0; i < g_lis_arquivos_importacao.size(); ++i) {
+    const QString caminho = g_lis_arquivos_importacao[i];
+    const QString nome = nomeSemPasta(caminho);
+    const QString maiusculo = caminho.toUpper();
+    if (!maiusculo.contains(QLatin1String(".ZIP")) && !maiusculo.contains(QLatin1String(".RAR"))) {
+      Dialogs::Erro(QStringLiteral("Arquivo %1 com extensão inválida.").arg(aspas(nome)));
+      return false;
+    }
+    const QFileInfo info(caminho);
+    if (!info.isFile() || info.size() == 0) {
+      Dialogs::Erro(QStringLiteral("Arquivo %1 corrompido.").arg(aspas(nome)));
+      return false;
+    }
+    const TipoArquivo tipo = tipoArquivo(caminho);
+    if (tipo == TipoArquivo::Diario) {
+      // After a monthly or yearly file of the same selection the dates that
+      // precede a daily file are only known once that file is read: the
+      // sequence is not checked there.
+      if (!depoisDePeriodo && !VerificaSequenciaImportacao(nome, i)) {
+        if (g_des_dat_esperada.isEmpty())
+          Dialogs::Erro(QStringLiteral("Arquivo %1 com nome inválido.").arg(aspas(nome)));
+        else
+          Dialogs::Erro(QStringLiteral("Importação fora de sequência. Importe o arquivo do dia %1.")
+                            .arg(g_des_dat_esperada));
+        return false;
+      }
+    } else if (tipo == TipoArquivo::Mensal || tipo == TipoArquivo::Anual) {
+      if (!verNomePeriodo(nome, tipo)) {
+        Dialogs::Erro(QStringLiteral("Arquivo %1 com nome inválido.").arg(aspas(nome)));
+        return false;
+      }
+      depoisDePeriodo = true;
+    }
+  }
+  return true;
+}
+
+// Closes the wait box and gives the main window back, then shows the error.
+void encerraComErro(const QString &mensagem)
+{
+  FechaMensCancela();
+  HabilitaMenuPrincipal();
+  Dialogs::Erro(mensagem);
+}
+
+void cancelaTransacaoLocal()
+{
+  if (dtmTabelas->ibtransAcoes.InTransaction())
+    dtmTabelas->ibtransAcoes.Rollback();
+}
+
+// Step after a completed import: what the installation pulls and reports.
+void finalizaImportacao()
+{
+  MostraMensagem(QStringLiteral("Aguarde. Finalizando a importação..."));
+  const QString mercado0 = ObtemSqlTipoMercado(0);
+  g_dat_cot_maxima = ObtemDatCotMaxima(mercado0);
+  g_dat_cot_minima = ObtemDatCotMinima(mercado0);
+  g_dat_cotacao = 0;
+
+  CorrigeCotacao();
+  AlteraCodigoAcoes();
+  AtuSetoresAcoes();
+  AtuTrocaSetores();
+  const bool manutencao = VerUsuarioAdministrador();
+  if (!manutencao) {
+    AtuLinksAcoes();
+    AtuParamLinksAcoes();
+  }
+  AtualizaDatUltCotacao();
+
+  AtualizaMensagem(QStringLiteral("Aguarde. Efetuando a compactação..."));
+  CompactaBanco();
+  FechaMensagem();
+
+  if (manutencao)
+    VerificaParamLinks();
+  g_dat_calc_acoes = 0;
+  g_dat_calc_setores = 0;
+
+  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  q.SqlClear();
+  q.SqlAdd(QStringLiteral("select count(*) as QTD"));
+  q.SqlAdd(QStringLiteral("  from ACAO"));
+  q.SqlAdd(QStringLiteral(" where IDF_SETOR is null"));
+  q.Open();
+  const int64_t semSetor = q.Eof() ? 0 : q.FieldByName(QStringLiteral("QTD")).AsInteger();
+  q.Close();
+
+  if (g_qtd_cotacoes_importadas > 0)
+    g_idc_nova_importacao.fill(true);
+
+  if (!manutencao)
+    return;
+  const QString n = formataQuantidade(g_qtd_cotacoes_importadas);
+  const QString k = formataQuantidade(semSetor);
+  if (g_qtd_cotacoes_importadas == 0 && semSetor == 0)
+    Dialogs::Informacao(QStringLiteral("Nenhuma nova cotação importada."));
+  else if (g_qtd_cotacoes_importadas == 0)
+    Dialogs::Informacao(
+        QStringLiteral("Nenhuma nova cotação importada e %1 ação(ões) sem SETOR correspondente.").arg(k));
+  else if (semSetor == 0)
+    Dialogs::Informacao(QStringLiteral("%1 nova(s) cotação(ões) importada(s).").arg(n));
+  else {
+    Dialogs::Informacao(
+        QStringLiteral("%1 nova(s) cotação(ões) importada(s) e %2 ação(ões) sem SETOR correspondente.")
+            .arg(n, k));
+    if (TelaRegistrada(QStringLiteral("TfrmAcaoSemSetor"))) {
+      g_idc_tela_aberta = true;
+      MostraTela(QStringLiteral("TfrmAcaoSemSetor"));
+      g_idc_tela_aberta = false;
+    }
+  }
+  DetectaDesdobraAgrupa();
+  const QString calendario = Settings::value(Settings::PaginaCalendarioDesdobramentos);
+  if (!calendario.isEmpty())
+    ShellOpen::AbreEndereco(calendario);
+}
+
+}  // namespace
+
+bool LeitorLinhas::Proxima(QByteArray &linha)
+{
+  if (m_arquivo.atEnd())
+    return false;
+  linha = m_arquivo.readLine();
+  if (linha.endsWith('\n'))
+    linha.chop(1);
+  if (linha.endsWith('\r'))
+    linha.chop(1);
+  return true;
+}
+
+void usaAntesDeVerificarCancelamento(std::function<void(int32_t)> chamada)
+{
+  s_antesDeVerificar = std::move(chamada);
+}
+
+QString ObtemPastaDownloads()
+{
+  QString pasta = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+  if (pasta.isEmpty())
+    pasta = QDir(g_dir_usuario.isEmpty() ? QDir::homePath() : g_dir_usuario).filePath(QStringLiteral("Downloads"));
+  return pasta;
+}
+
+bool VerNomeArquivoCentral(const QString &nome, TDateTime data)
+{
+  static const QRegularExpression forma(QStringLiteral("^COTAHIST_D([0-9]{8})\\.ZIP$"));
+  const QRegularExpressionMatch m = forma.match(nome);
+  if (!m.hasMatch())
+    return false;
+  const TDateTime doNome = ObtemDataNomeArquivo(nome);
+  return doNome != 0 && doNome == data;
+}
+
+TDateTime ObtemDataNomeArquivo(const QString &arquivo)
+{
+  const QString base = nomeSemExtensao(nomeSemPasta(arquivo));
+  if (base.length() < 8)
+    return 0;
+  const QString d = base.right(8);
+  if (!soDigitos(d))
+    return 0;
+  const QDate data(d.mid(4, 4).toInt(), d.mid(2, 2).toInt(), d.left(2).toInt());
+  return data.isValid() ? FromQDate(data) : 0;
+}
+
+bool VerificaSequenciaImportacao(const QString &arquivo, int posicao)
+{
+  const TDateTime data = ObtemDataNomeArquivo(arquivo);
+  if (data == 0) {
+    g_des_dat_esperada.clear();
+    return false;
+  }
+  const TDateTime base = posicao == 0 ? g_dat_cot_maxima : g_dat_prox_cotacao;
+  if (base == 0) {
+    // No local quote yet: any day may start the series.
+    g_dat_prox_cotacao = data;
+    return true;
+  }
+  g_dat_prox_cotacao = diasUteis(1, QStringLiteral("S"), base);
+  if (data == g_dat_prox_cotacao)
+    return true;
+  g_des_dat_esperada = DateToStr(g_dat_prox_cotacao);
+  return false;
+}
+
+bool LeLinhaCotahist(const QByteArray &linha) { return leLinha(linha) != Leitura::CabecalhoInvalido; }
+
+bool ConfirmaCancelaImportacao()
+{
+  ProcessaPinturaCancela();
+  if (!VerCancelarFocado())
+    return false;
+  if (Dialogs::Confirmacao(QStringLiteral("Cancela a importação?")))
+    return true;
+  if (frmMensCancela) {
+    frmMensCancela->pnlMensCancela->setFocus();
+    frmMensCancela->btnCancelar->repaint();
+  }
+  return false;
+}
+
+bool IncluiAcao()
+{
+  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  const QString codigo = g_cothis.cod_acao;
+  if (ContaAcao(codigo) == 0) {
+    try {
+      q.SqlClear();
+      q.SqlAdd(QStringLiteral("insert into ACAO (COD_ACAO, DES_ACAO, COD_TIPO_ACAO, COD_TIPO_MERCADO)"));
+      q.SqlAdd(QStringLiteral("  values (:CodAcao, :DesAcao, :CodTipoAcao, :CodTipoMercado)"));
+      q.ParamByName(QStringLiteral("CodAcao")).AsString(codigo);
+      q.ParamByName(QStringLiteral("DesAcao")).AsString(g_cothis.des_acao.trimmed());
+      q.ParamByName(QStringLiteral("CodTipoAcao")).AsString(g_cothis.cod_tipo_acao);
+      q.ParamByName(QStringLiteral("CodTipoMercado")).AsString(g_cothis.cod_tipo_merc);
+      q.ExecSQL();
+    } catch (const Exception &e) {
+      GravaLogErroSistema(QStringLiteral("IncluiAcao"), e.Message());
+      return false;
+    }
+    q.SqlClear();
+    q.SqlAdd(QStringLiteral("select distinct IDF_SETOR"));
+    q.SqlAdd(QStringLiteral("  from ACAO"));
+    q.SqlAdd(QStringLiteral(" where IDF_SETOR is not null"));
+    q.SqlAdd(QStringLiteral("   and COD_ACAO like :CodAcao"));
+    q.SqlAdd(QStringLiteral(" order by 1"));
+    q.ParamByName(QStringLiteral("CodAcao")).AsString(codigo.left(4) + QLatin1Char('%'));
+    q.Open();
+    int64_t setor = q.Eof() ? 0 : q.FieldByName(QStringLiteral("IDF_SETOR")).AsInteger();
+    q.Close();
+    if (setor == 0 && VerNomeFundo(g_cothis.des_acao.trimmed()))
+      setor = IdfSetorFundos;
+    if (setor != 0) {
+      q.SqlClear();
+      q.SqlAdd(QStringLiteral("update ACAO"));
+      q.SqlAdd(QStringLiteral("  set IDF_SETOR = :IdfSetor"));
+      q.SqlAdd(QStringLiteral(" where COD_ACAO = :CodAcao"));
+      q.ParamByName(QStringLiteral("IdfSetor")).AsInteger(setor);
+      q.ParamByName(QStringLiteral("CodAcao")).AsString(codigo);
+      q.ExecSQL();
+    }
+  }
+  TDateTime data = 0;
+  TryStrToDate(g_cothis.dat_acao, data);
+  q.SqlClear();
+  q.SqlAdd(QStringLiteral("select count(*) as QTD"));
+  q.SqlAdd(QStringLiteral("  from COTACAO"));
+  q.SqlAdd(QStringLiteral(" where COD_ACAO = :CodAcao"));
+  q.SqlAdd(QStringLiteral("   and DAT_ACAO = :DatAcao"));
+  q.ParamByName(QStringLiteral("CodAcao")).AsString(codigo);
+  q.ParamByName(QStringLiteral("DatAcao")).AsDate(data);
+  q.Open();
+  const bool existe = !q.Eof() && q.FieldByName(QStringLiteral("QTD")).AsInteger() > 0;
+  q.Close();
+  if (!existe) {
+    PreparaInsercaoCotacao(q);
+    VinculaCotacao(q, g_cothis, data);
+    q.ExecSQL();
+    ++g_qtd_cotacoes_importadas;
+  }
+  return true;
+}
+
+QString ExtraiArquivoZip(const QString &arquivoZip, const QString &pasta, const QString &membro)
+{
+  const QString nome = nomeSemPasta(arquivoZip);
+  int erro = 0;
+  std::unique_ptr<zip_t, decltype(&zip_discard)> arquivo(
+      zip_open(QFile::encodeName(arquivoZip).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &erro),
+      &zip_discard);
+  if (!arquivo)
+    throw EInOutError(QStringLiteral("Arquivo %1 corrompido.").arg(aspas(nome)));
+  // Only the member the archive must hold, matched by its whole stored
+  // name: an entry with a folder ("../x", "/tmp/x") is never the one.
+  zip_int64_t indice = -1;
+  const zip_int64_t total = zip_get_num_entries(arquivo.get(), 0);
+  for (zip_int64_t i = 0; i < total; ++i) {
+    const char *armazenado = zip_get_name(arquivo.get(), static_cast<zip_uint64_t>(i), ZIP_FL_ENC_GUESS);
+    if (armazenado && QString::fromUtf8(armazenado).compare(membro, Qt::CaseInsensitive) == 0) {
+      indice = i;
+      break;
+    }
+  }
+  if (indice < 0)
+    throw EInOutError(QStringLiteral("Arquivo %1 corrompido.").arg(aspas(nome)));
+  std::unique_ptr<zip_file_t, decltype(&zip_fclose)> entrada(
+      zip_fopen_index(arquivo.get(), static_cast<zip_uint64_t>(indice), 0), &zip_fclose);
+  if (!entrada)
+    throw EInOutError(QStringLiteral("Arquivo %1 corrompido.").arg(aspas(nome)));
+  const QString destino = QDir(pasta).filePath(membro);
+  QFile saida(destino);
+  if (!saida.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    throw EInOutError(destino + QLatin1String(": ") + saida.errorString());
+  QByteArray bloco(1 << 16, Qt::Uninitialized);
+  for (;;) {
+    const zip_int64_t lidos = zip_fread(entrada.get(), bloco.data(), static_cast<zip_uint64_t>(bloco.size()));
+    if (lidos < 0) {
+      saida.close();
+      QFile::remove(destino);
+      throw EInOutError(QStringLiteral("Arquivo %1 corrompido.").arg(aspas(nome)));
+    }
+    if (lidos == 0)
+      break;
+    if (saida.write(bloco.constData(), lidos) != lidos) {
+      const QString motivo = saida.errorString();
+      saida.close();
+      QFile::remove(destino);
+      throw EInOutError(destino + QLatin1String(": ") + motivo);
+    }
+  }
+  saida.close();
+  return destino;
+}
+
+void GravaArquivoBanco(const QString &nome, const QString &caminho, TDateTime data)
+{
+  RotinaRemotaSemResultado("GravaArquivoBanco", [&] {
+    TQuery &q = dtmTabelas->fdqeryAuxiliarR;
+    q.SqlClear();
+    q.SqlAdd(QStringLiteral("select nom_arquivo"));
+    q.SqlAdd(QStringLiteral("  from importacao"));
+    q.SqlAdd(QStringLiteral(" where nom_arquivo = :NomArquivo"));
+    q.ParamByName(QStringLiteral("NomArquivo")).AsString(nome);
+    q.Open();
+    const bool existe = !q.Eof();
+    q.Close();
+    if (existe)
+      return;
+    QFile arquivo(caminho);
+    if (!arquivo.open(QIODevice::ReadOnly))
+      throw EInOutError(caminho + QLatin1String(": ") + arquivo.errorString());
+    const QByteArray bytes = arquivo.readAll();
+    q.SqlClear();
+    q.SqlAdd(QStringLiteral("insert into importacao (nom_arquivo, img_arquivo, dat_arquivo)"));
+    q.SqlAdd(QStringLiteral("  values (:NomArquivo, :ImgArquivo, :DatArquivo)"));
+    q.ParamByName(QStringLiteral("NomArquivo")).AsString(nome);
+    q.ParamByName(QStringLiteral("ImgArquivo")).AsBytes(bytes);
+    q.ParamByName(QStringLiteral("DatArquivo")).AsDate(data);
+    q.ExecSQL();
+  });
+}
+
+bool TemCotacao()
+{
+  const TDateTime proximo = proximoDiaCotacao();
+  if (proximo == 0)
+    return false;
+  return RotinaRemota("TemCotacao", false, [&] {
+    TQuery &q = dtmTabelas->fdqeryAuxiliarR;
+    q.SqlClear();
+    q.SqlAdd(QStringLiteral("select nom_arquivo"));
+    q.SqlAdd(QStringLiteral("  from importacao"));
+    q.SqlAdd(QStringLiteral(" where dat_arquivo = :DatArquivo"));
+    q.ParamByName(QStringLiteral("DatArquivo")).AsDate(proximo);
+    q.Open();
+    const bool tem = !q.Eof();
+    q.Close();
+    return tem;
+  });
+}
+
+TDateTime ObtemDatUltImportacao()
+{
+  TQuery &q = dtmTabelas->fdqeryAuxiliarR1;
+  q.SqlClear();
+  q.SqlAdd(QStringLiteral("select max(dat_arquivo) as DAT_ARQUIVO"));
+  q.SqlAdd(QStringLiteral("  from importacao"));
+  q.Open();
+  const TDateTime d = q.Eof() ? 0 : q.FieldByName(QStringLiteral("DAT_ARQUIVO")).AsDateTime();
+  q.Close();
+  return d;
+}
+
+bool DownloadCotacoes()
+{
+  const TDateTime inicio = proximoDiaCotacao();
+  if (inicio == 0)
+    return false;
+  return RotinaRemota("DownloadCotacoes", false, [&] {
+    TQuery &q = dtmTabelas->fdqeryAuxiliarRC;
+    abreArquivosCentrais(q, inicio);
+    const bool achou = !q.Eof();
+    QDir pasta(ObtemPastaDownloads());
+    pasta.mkpath(QStringLiteral("."));
+    for (; !q.Eof(); q.Next()) {
+      const QString nome = q.FieldByName(QStringLiteral("nom_arquivo")).AsString().trimmed();
+      const TDateTime data = q.FieldByName(QStringLiteral("dat_arquivo")).AsDateTime();
+      // The name becomes a file name: only an archive name of its own date
+      // is written (the import then refuses the row by name).
+      if (!VerNomeArquivoCentral(nome, data)) {
+        GravaLogErroSistema(QStringLiteral("DownloadCotacoes"),
+                            QStringLiteral("Nome de arquivo inválido: %1").arg(nome));
+        continue;
+      }
+      TQuery &img = dtmTabelas->fdqeryAuxiliarRC1;
+      img.SqlClear();
+      img.SqlAdd(QStringLiteral("select img_arquivo"));
+      img.SqlAdd(QStringLiteral("  from importacao"));
+      img.SqlAdd(QStringLiteral(" where dat_arquivo = :DatArquivo"));
+      img.ParamByName(QStringLiteral("DatArquivo")).AsDate(data);
+      img.Open();
+      const QByteArray bytes = img.Eof() ? QByteArray() : img.FieldByName(QStringLiteral("img_arquivo")).AsBytes();
+      img.Close();
+      QFile saida(pasta.filePath(nome));
+      if (!saida.open(QIODevice::WriteOnly | QIODevice::Truncate) || saida.write(bytes) != bytes.size())
+        throw EInOutError(saida.fileName() + QLatin1String(": ") + saida.errorString());
+      saida.close();
+      ProcessaPintura();
+    }
+    q.Close();
+    return achou;
+  });
+}
+
+bool SemArquivoCotahist()
+{
+  const QDir pasta(ObtemPastaDownloads());
+  return pasta.entryList({QStringLiteral("COTAHIST*.TXT")}, QDir::Files).isEmpty();
+}
+
+bool VerificaCotacoes()
+{
+  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  q.SqlClear();
+  q.SqlAdd(QStringLiteral("select count(*) as QTD"));
+  q.SqlAdd(QStringLiteral("  from COTACAO"));
+  q.Open();
+  const int64_t total = q.Eof() ? 0 : q.FieldByName(QStringLiteral("QTD")).AsInteger();
+  q.Close();
+  if (total == 0) {
+    Dialogs::Erro(QStringLiteral("Nenhuma cotação encontrada."));
+    return false;
+  }
+  if (g_dat_cotacao == 0)
+    g_dat_cotacao = g_dat_cot_maxima;
+  g_dat_ult_importacao = DateToStr(g_dat_cot_maxima);
+  if (VerCotacoesAtrasadas()) {
+    // OK (the default) sends the user to the download; Ignorar goes on.
+    QMessageBox caixa(QMessageBox::Information, QStringLiteral("Informação"),
+                      QStringLiteral("Efetue o download e a importação das cotações. Última importação: %1.")
+                          .arg(g_dat_ult_importacao),
+                      QMessageBox::NoButton, frmMenuPrincipal);
+    QPushButton *ok = caixa.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    QPushButton *ignorar = caixa.addButton(QStringLiteral("Ignorar"), QMessageBox::RejectRole);
+    caixa.setDefaultButton(ok);
+    caixa.setEscapeButton(ignorar);
+    Dialogs::Executa(caixa);
+    return caixa.clickedButton() != ok;
+  }
+  return true;
+}
+
+bool ExecutaAbrirImporta(const QString &modo)
+{
+  GravaAcessoItemMenu(11);
+  g_lis_arquivos_importacao.clear();
+
+  if (modo == QLatin1String("I")) {
+    QString nomeInvalido;
+    listaArquivosCentrais(nomeInvalido);
+    if (!nomeInvalido.isEmpty()) {
+      Dialogs::Erro(QStringLiteral("Arquivo %1 com nome inválido.").arg(aspas(nomeInvalido)));
+      focaPainelPrincipal();
+      return false;
+    }
+  } else {
+    g_lis_arquivos_importacao = escolheArquivos();
+  }
+  if (g_lis_arquivos_importacao.isEmpty()) {
+    focaPainelPrincipal();
+    return false;
+  }
+  if (!verificaArquivos())
+    return false;
+
+  MostraMensCancela(QStringLiteral("Aguarde. Efetuando a importação das cotações..."));
+
+  // Only the first file of the list, a recent daily one, goes to the central
+  // archive, and only once it imported.
+  const QString primeiro = g_lis_arquivos_importacao.first();
+  bool enviaPrimeiro = false;
+  if (tipoArquivo(primeiro) == TipoArquivo::Diario) {
+    const TDateTime data = ObtemDataNomeArquivo(nomeSemPasta(primeiro));
+    enviaPrimeiro = g_dat_cot_maxima == 0 || data == 0 ||
+                    data >= diasUteis(-5, QStringLiteral("N"), g_dat_cot_maxima);
+  }
+
+  // Archives are unpacked into a private folder that disappears with the
+  // import, so nothing of a failed or cancelled one is left behind.
+  QTemporaryDir temporaria;
+  if (!temporaria.isValid()) {
+    encerraComErro(QStringLiteral("Não foi possível criar a pasta temporária da importação."));
+    return false;
+  }
+  const QStringList arquivos = g_lis_arquivos_importacao;
+  QStringList textos;
+  g_qtd_itens = 0;
+  for (const QString &arquivo : arquivos) {
+    const QString nome = nomeSemPasta(arquivo);
+    QString texto = arquivo;
+    if (arquivo.right(3).compare(QLatin1String("ZIP"), Qt::CaseInsensitive) == 0) {
+      try {
+        texto = ExtraiArquivoZip(arquivo, temporaria.path(), nomeSemExtensao(nome) + QStringLiteral(".TXT"));
+      } catch (const Exception &e) {
+        encerraComErro(e.Message());
+        return false;
+      }
+    }
+    int32_t linhas = 0;
+    switch (VerificaIntegridadeCotahist(texto, linhas)) {
+    case Integridade::Completo:
+      break;
+    case Integridade::Vazio:
+      linhas = 0;
+      break;
+    case Integridade::CabecalhoInvalido:
+      encerraComErro(QStringLiteral("Arquivo de cotações %1 corrompido.").arg(aspas(nome)));
+      return false;
+    case Integridade::Incompleto:
+      encerraComErro(QStringLiteral("Arquivo de cotações %1 incompleto. Efetue o download novamente.")
+                         .arg(aspas(nome)));
+      return false;
+    }
+    textos.append(texto);
+    g_qtd_itens += linhas;
+  }
+  if (g_qtd_itens == 0) {
+    FechaMensCancela();
+    HabilitaMenuPrincipal();
+    Dialogs::Informacao(QStringLiteral("Nenhum registro encontrado."));
+    return false;
+  }
+
+  if (frmMensCancela) {
+    frmMensCancela->ggeMensCancela->setMaximum(g_qtd_itens);
+    frmMensCancela->ggeMensCancela->setValue(0);
+  }
+  g_qtd_linhas_lidas = 0;
+  g_qtd_cotacoes_importadas = 0;
+  TInclusaoCotacoes inclusao;
+  try {
+    inclusao.Inicia();
+  } catch (const Exception &e) {
+    GravaLogErroSistema(QStringLiteral("ExecutaAbrirImporta"), e.Message());
+    cancelaTransacaoLocal();
+    encerraComErro(QStringLiteral("Erro ao ler as ações do banco local."));
+    return false;
+  }
+  for (int i = 0; i < textos.size(); ++i) {
+    const QString nome = nomeSemPasta(arquivos[i]);
+    LeitorLinhas leitor(textos[i]);
+    if (!leitor.Abre()) {
+      cancelaTransacaoLocal();
+      encerraComErro(QStringLiteral("Arquivo %1 corrompido.").arg(aspas(nome)));
+      return false;
+    }
+    QByteArray linha;
+    while (leitor.Proxima(linha)) {
+      const Leitura leitura = leLinha(linha);
+      if (leitura == Leitura::CabecalhoInvalido || leitura == Leitura::Danificada) {
+        cancelaTransacaoLocal();
+        encerraComErro(QStringLiteral("Arquivo de cotações %1 corrompido.").arg(aspas(nome)));
+        return false;
+      }
+      bool incluiu = true;
+      QString codigo = g_cothis.cod_acao;
+      if (leitura == Leitura::Cotacao) {
+        try {
+          incluiu = inclusao.Inclui(g_cothis);
+          // A refused block names its own record, read some lines before.
+          if (!incluiu)
+            codigo = inclusao.CodigoComErro();
+        } catch (const Exception &e) {
+          GravaLogErroSistema(QStringLiteral("IncluiAcao"), e.Message());
+          incluiu = false;
+        }
+      }
+      if (!incluiu) {
+        cancelaTransacaoLocal();
+        encerraComErro(QStringLiteral("Erro ao incluir ação %1.").arg(aspas(codigo)));
+        return false;
+      }
+      ++g_qtd_linhas_lidas;
+      if (g_qtd_linhas_lidas % LinhasPorVerificacao == 0) {
+        if (frmMensCancela)
+          frmMensCancela->ggeMensCancela->setValue(g_qtd_linhas_lidas);
+        if (s_antesDeVerificar)
+          s_antesDeVerificar(g_qtd_linhas_lidas);
+        if (ConfirmaCancelaImportacao()) {
+          cancelaTransacaoLocal();
+          excluiArquivos(arquivos);
+          FechaMensCancela();
+          return true;
+        }
+      }
+    }
+  }
+  if (!inclusao.Conclui()) {
+    cancelaTransacaoLocal();
+    encerraComErro(QStringLiteral("Erro ao incluir ação %1.").arg(aspas(inclusao.CodigoComErro())));
+    return false;
+  }
+  g_qtd_cotacoes_importadas = inclusao.QuantidadeIncluida();
+
+  if (dtmTabelas->ibtransAcoes.InTransaction())
+    dtmTabelas->ibtransAcoes.Commit();
+  FechaMensCancela();
+  HabilitaMenuPrincipal();
+  if (enviaPrimeiro)
+    GravaArquivoBanco(nomeSemPasta(primeiro), primeiro, ObtemDataNomeArquivo(nomeSemPasta(primeiro)));
+  excluiArquivos(arquivos);
+
+  finalizaImportacao();
+  focaPainelPrincipal();
+  return true;
+}

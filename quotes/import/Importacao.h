@@ -1,0 +1,109 @@
+#pragma once
+// The exchange's quote-history files (COTAHIST) and their import: the file
+// names and checks, the line reader, the insertion of stocks and quotes, the
+// cancel protocol, the central archive of daily files and the guard of the
+// indicator screens.
+
+#include "core/base/DateTime.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <functional>
+
+// One record of a quote file, every field as the file's text.
+struct t_cothis {
+  QString cod_acao;
+  QString dat_acao;  // "dd/mm/yyyy"
+  QString cod_tipo_merc;
+  QString des_acao;
+  QString cod_tipo_acao;
+  QString vlr_abertura;
+  QString vlr_maximo;
+  QString vlr_minimo;
+  QString vlr_fechamento;
+  QString qtd_negocios;
+  QString qtd_titulos;
+  QString vlr_volume;
+};
+
+extern t_cothis g_cothis;
+// Lines processed (the gauge) and quotes inserted by the running import.
+extern int32_t g_qtd_linhas_lidas;
+extern int32_t g_qtd_cotacoes_importadas;
+// The date the next daily file must have and, after a sequence failure, its text.
+extern TDateTime g_dat_prox_cotacao;
+extern QString g_des_dat_esperada;
+
+// The folder where the browser saves downloads and the import looks first.
+QString ObtemPastaDownloads();
+
+// Imports quote files: mode "N" lets the user choose them, mode "I" takes the
+// central archives that follow the newest local quote. True when the import
+// ran to its end (also when the user cancelled it); false when no file was
+// listed or a check or an insertion failed.
+bool ExecutaAbrirImporta(const QString &modo);
+
+// Parses one line (without its line end) into g_cothis. False only for a
+// header that does not read "COTAHIST"; other record types leave the fields
+// empty.
+bool LeLinhaCotahist(const QByteArray &linha);
+// Inserts the stock of g_cothis when new (with the sector its code or name
+// suggests) and its quote when absent; false when inserting the stock failed.
+// One statement at a time: the import itself goes through a cached path that
+// gives the same rows.
+bool IncluiAcao();
+// A daily file must be the business day after the newest local quote (the
+// first of the list) or after the previous daily file.
+bool VerificaSequenciaImportacao(const QString &arquivo, int posicao);
+// The user focused the wait box's Cancel button and confirmed.
+bool ConfirmaCancelaImportacao();
+// Uploads one archive to the central archive unless one of that name exists.
+void GravaArquivoBanco(const QString &nome, const QString &caminho, TDateTime data);
+// Extracts the archive's member named `membro` (no other, and never under the
+// path the archive stores) into `pasta`; returns the written file. Raises
+// EInOutError for a damaged archive or a missing member.
+QString ExtraiArquivoZip(const QString &arquivoZip, const QString &pasta, const QString &membro);
+
+// The central archive holds the business day after the newest local quote.
+bool TemCotacao();
+// The newest date of the central archive; 0 without one.
+TDateTime ObtemDatUltImportacao();
+// Saves the central archives after the newest local quote into the Downloads
+// folder; true when there was at least one.
+bool DownloadCotacoes();
+// No extracted quote file waits in the Downloads folder.
+bool SemArquivoCotahist();
+// The date a quote file's name gives (last 8 characters before the
+// extension, DDMMYYYY); 0 when they are no date.
+TDateTime ObtemDataNomeArquivo(const QString &arquivo);
+// The indicator screens' guard: there are quotes, and they are up to date or
+// the user chose to go on.
+bool VerificaCotacoes();
+
+// A central archive name: "COTAHIST_D" + the date as DDMMYYYY + ".ZIP".
+bool VerNomeArquivoCentral(const QString &nome, TDateTime data);
+
+// The lines of a text file, its line ends (CR LF or LF) removed.
+class LeitorLinhas {
+public:
+  explicit LeitorLinhas(const QString &caminho) : m_arquivo(caminho) {}
+  bool Abre() { return m_arquivo.open(QIODevice::ReadOnly); }
+  bool Proxima(QByteArray &linha);
+
+private:
+  QFile m_arquivo;
+};
+
+// What reading a whole quote file ahead of the import found. A file begins
+// with its header and ends with a trailer that counts every line, header and
+// trailer included: a download cut short (no trailer, fewer lines) must never
+// pass as a whole day. `linhas` gets the file's lines.
+enum class Integridade { Completo, Vazio, CabecalhoInvalido, Incompleto };
+Integridade VerificaIntegridadeCotahist(const QString &caminho, int32_t &linhas);
+
+// Test seam: a call before every cancel check, with the lines read so far.
+void usaAntesDeVerificarCancelamento(std::function<void(int32_t linhas)> chamada);

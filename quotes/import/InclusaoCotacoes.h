@@ -1,0 +1,94 @@
+#pragma once
+// The import's insertion of stocks and quotes. It gives exactly the rows that
+// IncluiAcao's statements give record by record, but knows the stocks and the
+// quotes of each day it meets from one read, and inserts the new quotes
+// several to a statement.
+
+#include "core/data/BancoDados.h"
+#include "quotes/import/Importacao.h"
+
+#include <QHash>
+#include <QSet>
+#include <QString>
+#include <array>
+#include <map>
+#include <memory>
+#include <vector>
+
+// The funds sector, which a new fund without a sibling stock joins.
+inline constexpr int IdfSetorFundos = 23;
+
+// Quotes per insert statement: from 32 to 128 a quote costs about the same,
+// well under a statement of its own; larger statements take longer to
+// prepare than they save. The engine allows at most 256 tables in one
+// statement, one per insert.
+inline constexpr int CotacoesPorBloco = 64;
+inline constexpr int MaximoCotacoesPorBloco = 256;
+
+// A short name of a fund: begins with "FII " or "FIP ", or holds "BOVA" or "SMAL".
+bool VerNomeFundo(const QString &desAcao);
+
+// The quote insert with the nine columns of a record, and its values.
+void PreparaInsercaoCotacao(TQuery &q);
+void VinculaCotacao(TQuery &q, const t_cothis &cotacao, TDateTime data);
+
+// A number with `casas` implied decimals from its digit text, as an exact
+// decimal text ("000000001019" with 2 gives "10.19").
+QString TextoDecimal(const QString &digitos, int casas);
+
+class TInclusaoCotacoes {
+public:
+  // `cotacoesPorBloco` (1 to MaximoCotacoesPorBloco) quotes go to the table
+  // in one statement.
+  explicit TInclusaoCotacoes(int cotacoesPorBloco = CotacoesPorBloco);
+  ~TInclusaoCotacoes();
+  TInclusaoCotacoes(const TInclusaoCotacoes &) = delete;
+  TInclusaoCotacoes &operator=(const TInclusaoCotacoes &) = delete;
+
+  // Reads the stocks and their sectors.
+  void Inicia();
+  // The stock of the record when new, and its quote when absent (inserted
+  // with the next full block, or by Conclui). False when inserting the stock
+  // or a block of quotes failed, logged under "IncluiAcao"; CodigoComErro
+  // then names the record.
+  bool Inclui(const t_cothis &cotacao);
+  // Inserts the quotes still waiting for a full block. Must run before the
+  // commit; false as for Inclui.
+  bool Conclui();
+  // Quotes inserted so far (those waiting for their block not included).
+  int32_t QuantidadeIncluida() const { return m_incluidas; }
+  const QString &CodigoComErro() const { return m_codigoComErro; }
+
+private:
+  struct Pendente {
+    t_cothis cotacao;
+    TDateTime data;
+  };
+  // One prepared statement inserting `tamanho` quotes, with its parameters
+  // looked up once: nine per quote, in VinculaCotacao's order.
+  struct Bloco {
+    std::unique_ptr<TQuery> query;
+    std::vector<std::array<TParametro *, 9>> parametros;
+  };
+
+  int idAcao(const QString &codigo) const { return m_ids.value(codigo, -1); }
+  int64_t setorSugerido(const QString &codigo) const;
+  void registraAcao(const QString &codigo, int64_t setor);
+  void carregaDia(int dia);
+  Bloco &bloco(int tamanho);
+  bool gravaBloco(size_t inicio, int tamanho);
+  bool gravaUmaAUma(size_t inicio, int tamanho);
+
+  int m_porBloco;
+  QHash<QString, int> m_ids;                 // code -> index into m_setores
+  std::vector<int64_t> m_setores;           // sector of each stock (0: none)
+  QHash<QString, int64_t> m_menorSetorPrefixo;  // first four characters -> smallest sector
+  QSet<int> m_diasLidos;                    // days whose quotes are in m_cotacoes
+  QSet<quint64> m_cotacoes;                 // (day, stock) pairs present or waiting
+  std::vector<Pendente> m_pendentes;        // quotes waiting for their block
+  std::map<int, Bloco> m_blocos;            // by number of quotes
+  int32_t m_incluidas = 0;
+  QString m_codigoComErro;
+  bool m_insercaoPreparada = false;
+  QString m_sqlCotacao;
+};

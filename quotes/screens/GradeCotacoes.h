@@ -1,0 +1,103 @@
+#pragma once
+// The grid of the stock indicators screen: one row per listed stock of
+// dtmTabelas->clidsCotacoes in the table's current sort order, the cell texts
+// as the screen shows (and exports) them, and the colour, bold and background
+// rules of RegrasGrade as the model's roles. Sorting is the table's named
+// orders, switched by a header click; type-ahead looks rows up by the sorted
+// column's text folded to ASCII.
+
+#include "core/base/Global.h"
+#include "quotes/screens/RegrasGrade.h"
+
+#include <QAbstractTableModel>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class TTabelaMemoria;
+
+// --------------------------------------------------- the grid's screen state
+
+extern int g_nro_coluna_ordem;       // the sorted column (1 at creation)
+extern int g_nro_linha_sel;          // the marked row, 1 the first data row
+extern QString g_cod_acao_clicada;   // the stock last clicked
+extern QString g_cod_acao_busca;     // the stock type-ahead found, re-selected after a refill
+extern QString g_des_palavra;        // the letters typed so far
+extern bool g_idc_palavra_achada;    // type-ahead found a row (the match flag)
+
+// The ascending order of a sortable column (1 to 18); empty for the item
+// column and the hidden ones.
+QString IndiceOrdemColuna(int coluna);
+// A header click on `coluna`: its descending order when its ascending one is
+// the table's current order, its ascending one otherwise. False (nothing
+// changed) for a column that does not sort.
+bool OrdenaColunaCotacoes(TTabelaMemoria &tabela, int coluna);
+
+// A value of clidsCotacoes as its grid column shows it: Brazilian separators,
+// two decimals for the values ("##0.00" without, "#,##0.00" with thousands
+// dots), whole numbers for the counts.
+QString FormataCelulaCotacoes(ColunaCotacoes coluna, const QVariant &valor);
+
+// The header hint of a column (3 to 12) for the window n (a number, or "N"),
+// and how long it stays up; empty for the other columns.
+QString DicaCabecalhoCotacoes(int coluna, const QString &n, int *tempo = nullptr);
+
+// The click hint of a description cell: the stock's sector, the month of the
+// portfolios in use when the description names a portfolio count, " - NOVA"
+// for a new stock, then one line per active recommended portfolio of the
+// month holding it; `tempo` the time it stays up.
+QString DicaDescricaoCotacoes(const QString &cod_acao, const QString &des_acao, int *tempo = nullptr);
+
+// Colours the model hands out (Windows values $00BBGGRR turned into QColor).
+QColor CorCotacoes(TColor cor);
+
+class TGradeCotacoes : public QAbstractTableModel {
+  Q_OBJECT
+public:
+  explicit TGradeCotacoes(QObject *pai = nullptr);
+
+  int rowCount(const QModelIndex &pai = QModelIndex()) const override;
+  int columnCount(const QModelIndex &pai = QModelIndex()) const override;
+  QVariant data(const QModelIndex &indice, int papel = Qt::DisplayRole) const override;
+  QVariant headerData(int secao, Qt::Orientation orientacao, int papel = Qt::DisplayRole) const override;
+  Qt::ItemFlags flags(const QModelIndex &indice) const override;
+
+  // Copies the table in its current order (MontaGradeCotacoes). The
+  // new-stock marks are looked up again only when `novoCalculo` (a sort
+  // refill reuses them). Returns the row of g_cod_acao_busca, -1 when absent.
+  int MontaGradeCotacoes(const TTabelaMemoria &tabela, bool novoCalculo = true);
+  // Empties every data row (the blank rows remain).
+  void LimpaGrade();
+  // Takes a data row out: the rows below move up and the item numbers are
+  // written again.
+  void RemoveLinha(int linha);
+
+  // Stocks listed (rows with a code); the model has at least
+  // g_nro_min_linhas - 1 rows, the rest blank.
+  int QtdLinhasDados() const { return static_cast<int>(m_linhas.size()); }
+  // The texts of columns 0 to 20 of a row as the grid holds them; empty texts
+  // on a blank row.
+  QStringList TextosLinha(int linha) const;
+  QString Codigo(int linha) const;
+  // The first row whose text in `coluna`, folded to ASCII, begins with
+  // `palavra` (case-sensitive); -1 when none.
+  int LocalizaPalavra(const QString &palavra, int coluna) const;
+
+  // The marked row and the sorted column moved: every cell repaints.
+  void AtualizaMarcas();
+
+private:
+  struct Linha {
+    QStringList textos;
+    ValoresLinhaCotacoes valores;
+    SmallInt inclinacao = 0;
+  };
+  QVariant corFonte(const Linha &l, int coluna) const;
+  QVariant fundo(int linha, int coluna, const Linha *l) const;
+  bool negrito(const Linha &l, int coluna) const;
+  bool foraCriterio(const Linha &l, int coluna) const;
+
+  QList<Linha> m_linhas;
+  QHash<QString, QString> m_marcasNovas;  // code -> " *" or empty
+};

@@ -1,0 +1,465 @@
+#include "quotes/screens/MenuCotacoes.h"
+
+#include "core/base/Global.h"
+#include "core/data/Negrito.h"
+#include "core/data/Tabelas.h"
+#include "core/session/DadosUsuario.h"
+#include "core/session/Perfis.h"
+#include "core/widgets/Mensagem.h"
+#include "platform/Dialogs.h"
+#include "platform/ShellOpen.h"
+#include "quotes/engine/CotacoesCalculo.h"
+
+#include <QComboBox>
+#include <QDialog>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+t_parlin g_parlin;
+
+namespace {
+
+const QString kTexto = QStringLiteral("COD_ACAO");
+const QChar kAspas = QLatin1Char('"');
+
+TParametro &par(TQuery &q, const char *nome) { return q.ParamByName(QString::fromLatin1(nome)); }
+
+void escreve(TQuery &q, std::initializer_list<const char *> linhas)
+{
+  q.SqlClear();
+  for (const char *l : linhas)
+    q.SqlAdd(QString::fromUtf8(l));
+}
+
+void confirma()
+{
+  if (dtmTabelas->ibtransAcoes.InTransaction())
+    dtmTabelas->ibtransAcoes.Commit();
+}
+
+QString entreAspas(const QString &codigo) { return kAspas + codigo + kAspas; }
+
+QString &parametroLink(int i)
+{
+  QString *campos[] = {&g_parlin.parametro_01, &g_parlin.parametro_02, &g_parlin.parametro_03,
+                       &g_parlin.parametro_04, &g_parlin.parametro_05, &g_parlin.parametro_06,
+                       &g_parlin.parametro_07, &g_parlin.parametro_08, &g_parlin.parametro_09,
+                       &g_parlin.parametro_10};
+  return *campos[i - 1];
+}
+
+// The site's own identifier of the stock for that link, empty without one.
+QString parametroAcao(const QString &des_link_acao, const QString &idt_tipo, const QString &cod_acao)
+{
+  TQuery &q = dtmTabelas->ibqeryAuxiliar1;
+  escreve(q, {"select PARAM_ACAO", "  from PARAM_LINK_ACAO", "  where DES_LINK_ACAO = :DesLinkAcao and",
+              "        IDT_TIPO = :IdtTipo and", "        COD_ACAO = :CodAcao"});
+  par(q, "DesLinkAcao").AsString(des_link_acao);
+  par(q, "IdtTipo").AsString(idt_tipo);
+  par(q, "CodAcao").AsString(cod_acao);
+  q.Open();
+  const QString valor = q.Eof() ? QString() : q.FieldByName(QStringLiteral("PARAM_ACAO")).AsString().trimmed();
+  q.Close();
+  return valor;
+}
+
+// ------------------------------------------------------------- profiles
+
+int contaPerfis()
+{
+  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  escreve(q, {"select count(*)", "  from PERFIL", "  where IDF_USUARIO = :IdfUsuario"});
+  par(q, "IdfUsuario").AsInteger(g_idf_usuario);
+  q.Open();
+  const int n = q.Eof() ? 0 : static_cast<int>(q.Fields(0).AsInteger());
+  q.Close();
+  return n;
+}
+
+struct t_outper {
+  int32_t idf_perfil = 0;
+  QString des_perfil;
+};
+
+// The user's profiles other than the current one, by name.
+std::vector<t_outper> outrosPerfis()
+{
+  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  escreve(q, {"select DES_PERFIL,", "       IDF_PERFIL", "  from PERFIL", "  where IDF_USUARIO = :IdfUsuario and",
+              "        IDF_PERFIL <> :IdfPerfil", "  order by DES_PERFIL"});
+  par(q, "IdfUsuario").AsInteger(g_idf_usuario);
+  par(q, "IdfPerfil").AsInteger(g_idf_perfil);
+  q.Open();
+  std::vector<t_outper> perfis;
+  for (; !q.Eof(); q.Next())
+    perfis.push_back({static_cast<int32_t>(q.FieldByName(QStringLiteral("IDF_PERFIL")).AsInteger()),
+                      q.FieldByName(QStringLiteral("DES_PERFIL")).AsString().trimmed()});
+  q.Close();
+  return perfis;
+}
+
+// The profile dialog in its "move" mode: the current profile and the choice
+// among the others. The choice is read after the dialog closed with OK.
+class DialogoMoverPerfil : public QDialog {
+public:
+  explicit DialogoMoverPerfil(const std::vector<t_outper> &perfis)
+  {
+    setObjectName(QStringLiteral("frmTrocaPerfil"));
+    setWindowTitle(QStringLiteral("Mover para Perfil"));
+    auto *editPerfilDe = new QLineEdit(ObtemDesPerfil(g_idf_usuario, g_idf_perfil), this);
+    editPerfilDe->setObjectName(QStringLiteral("editPerfilDe"));
+    editPerfilDe->setReadOnly(true);
+    editPerfilDe->setFocusPolicy(Qt::NoFocus);
+    cboxDesPerfil = new QComboBox(this);
+    cboxDesPerfil->setObjectName(QStringLiteral("cboxDesPerfil"));
+    for (const t_outper &p : perfis)
+      cboxDesPerfil->addItem(p.des_perfil, p.idf_perfil);
+    cboxDesPerfil->setCurrentIndex(0);
+    auto *btnOK = new QPushButton(QStringLiteral("OK"), this);
+    btnOK->setObjectName(QStringLiteral("btnOK"));
+    btnOK->setDefault(true);
+    auto *btnFechar = new QPushButton(QStringLiteral("Fechar"), this);
+    btnFechar->setObjectName(QStringLiteral("btnFechar"));
+    connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
+    connect(btnFechar, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto *campos = new QFormLayout;
+    campos->addRow(QStringLiteral("De Perfil"), editPerfilDe);
+    campos->addRow(QStringLiteral("Para Perfil"), cboxDesPerfil);
+    auto *botoes = new QHBoxLayout;
+    botoes->addStretch();
+    botoes->addWidget(btnOK);
+    botoes->addWidget(btnFechar);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(campos);
+    layout->addLayout(botoes);
+    btnOK->setFocus();
+  }
+
+  int32_t escolhido() const
+  {
+    return cboxDesPerfil->currentIndex() < 0 ? 0 : cboxDesPerfil->currentData().toInt();
+  }
+
+private:
+  QComboBox *cboxDesPerfil = nullptr;
+};
+
+// Sets g_idf_perfil_destino; false when there is no target.
+bool escolhePerfilDestino()
+{
+  g_qtd_perfis = static_cast<SmallInt>(contaPerfis());
+  g_idt_troca_perfil = QStringLiteral("C");
+  const std::vector<t_outper> perfis = outrosPerfis();
+  if (g_qtd_perfis < 2 || perfis.empty()) {
+    Dialogs::Informacao(QStringLiteral("Nenhum outro perfil encontrado."));
+    return false;
+  }
+  if (g_qtd_perfis == 2) {
+    g_idf_perfil_destino = perfis.front().idf_perfil;
+    return true;
+  }
+  DialogoMoverPerfil dialogo(perfis);
+  if (Dialogs::Executa(dialogo) != QDialog::Accepted)
+    return false;
+  const int32_t destino = dialogo.escolhido();
+  if (destino == 0)
+    return false;
+  g_idf_perfil_destino = destino;
+  return true;
+}
+
+// The progress box of the own list's recomputation, closed however it ends.
+class CaixaCalculo {
+public:
+  CaixaCalculo() { MostraMensGauge(QStringLiteral("Aguarde. Calculando os indicadores...")); }
+  ~CaixaCalculo() { FechaMensGauge(); }
+  CaixaCalculo(const CaixaCalculo &) = delete;
+  CaixaCalculo &operator=(const CaixaCalculo &) = delete;
+};
+
+// After a stock left the own list: its totals again, the grid left as it is.
+void recalculaMinhaCarteira()
+{
+  DefineMaximoProgresso(ContaAcoesUsuario());
+  AtualizaIndicadoresAcoes();
+}
+
+void avisa(const AposItemMenu &apos, ItemMenuCotacoes item, const QString &cod_acao)
+{
+  if (apos)
+    apos(item, cod_acao);
+}
+
+}  // namespace
+
+// ------------------------------------------------------------------ links
+
+std::vector<t_itelin> ObtemItensLinksAcao(const QString &cod_acao)
+{
+  g_parlin = t_parlin();
+  std::vector<t_itelin> itens;
+
+  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  escreve(q, {"select count(*)", "  from LINK_ACAO", "  where IDF_USUARIO = :IdfUsuario and",
+              "        COD_MERCADO = :CodMercado and", "        IDC_ATIVO = 'S'"});
+  par(q, "IdfUsuario").AsInteger(g_idf_usuario);
+  par(q, "CodMercado").AsInteger(g_parame.cod_mercado);
+  q.Open();
+  g_qtd_itens = q.Eof() ? 0 : static_cast<int32_t>(q.Fields(0).AsInteger());
+  q.Close();
+  if (g_qtd_itens < 1)
+    return itens;
+
+  escreve(q, {"select IDF_LINK_ACAO,", "       DES_LINK_ACAO,", "       LINK_ACAO,", "       IDT_TIPO",
+              "  from LINK_ACAO", "  where IDF_USUARIO = :IdfUsuario and", "        COD_MERCADO = :CodMercado and",
+              "        IDC_ATIVO = :IdcAtivo", "  order by IDT_TIPO,", "           DES_LINK_ACAO"});
+  par(q, "IdfUsuario").AsInteger(g_idf_usuario);
+  par(q, "CodMercado").AsInteger(g_parame.cod_mercado);
+  par(q, "IdcAtivo").AsString(QStringLiteral("S"));
+  q.Open();
+  std::vector<gt_linaca> links;
+  for (; !q.Eof(); q.Next()) {
+    gt_linaca l;
+    l.idf_link_acao = static_cast<int32_t>(q.FieldByName(QStringLiteral("IDF_LINK_ACAO")).AsInteger());
+    l.des_link_acao = q.FieldByName(QStringLiteral("DES_LINK_ACAO")).AsString();
+    l.link_acao = q.FieldByName(QStringLiteral("LINK_ACAO")).AsString().trimmed();
+    l.idt_tipo = q.FieldByName(QStringLiteral("IDT_TIPO")).AsString().trimmed();
+    links.push_back(std::move(l));
+  }
+  q.Close();
+
+  for (std::size_t k = 0; k < links.size(); ++k) {
+    const gt_linaca &l = links[k];
+    const int i = static_cast<int>(k) + 1;
+    if (k > 0 && l.idt_tipo != links[k - 1].idt_tipo) {
+      t_itelin separador;
+      separador.separador = true;
+      itens.push_back(separador);
+    }
+    t_itelin item;
+    const bool grafico = l.idt_tipo.toUpper() == QLatin1String("G");
+    item.des_item = (grafico ? QStringLiteral("&Gráfico ") : QStringLiteral("&Informação ")) + l.des_link_acao.trimmed();
+    item.nro_imagem = grafico ? 0 : 7;
+    if (l.link_acao.contains(kTexto))
+      item.des_item += QStringLiteral(" de ") + entreAspas(cod_acao);
+    if (i <= 10) {
+      // The value lands inside a web address: encoded, it can change neither
+      // the host nor the path around it.
+      const QString parametro = parametroAcao(l.des_link_acao, l.idt_tipo, cod_acao);
+      const QString valor = parametro.isEmpty() ? cod_acao : parametro;
+      QString endereco = l.link_acao;
+      endereco.replace(kTexto, QString::fromLatin1(QUrl::toPercentEncoding(valor)), Qt::CaseSensitive);
+      parametroLink(i) = endereco;
+      item.endereco = endereco;
+    }
+    itens.push_back(std::move(item));
+  }
+  return itens;
+}
+
+bool AbreLinkAcao(const QString &endereco)
+{
+  if (!ShellOpen::EnderecoPermitido(endereco)) {
+    Dialogs::Erro(QStringLiteral("O endereço \"%1\" não pode ser aberto: somente endereços http ou https são abertos. "
+                                 "Corrija-o no cadastro de links.")
+                      .arg(endereco));
+    return false;
+  }
+  if (!ShellOpen::AbreEndereco(endereco)) {
+    Dialogs::Erro(QStringLiteral("Não foi possível abrir o endereço \"%1\".").arg(endereco));
+    return false;
+  }
+  return true;
+}
+
+// --------------------------------------------------------- the own list
+
+bool TemAcaoUsuario(const QString &cod_acao)
+{
+  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  escreve(q, {"select *", "  from ACAO_USUARIO", "  where COD_ACAO = :CodAcao and", "        IDF_USUARIO = :IdfUsuario"});
+  par(q, "CodAcao").AsString(cod_acao);
+  par(q, "IdfUsuario").AsInteger(g_idf_usuario);
+  q.Open();
+  const bool existe = !q.Eof();
+  q.Close();
+  return existe;
+}
+
+void IncluiAcaoMinhaCarteira(const QString &cod_acao, int32_t idf_perfil)
+{
+  // The key is the whole row: a stock the profile already holds is matched
+  // and left as it is, so a move into such a profile cannot fail.
+  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  escreve(q, {"update or insert into ACAO_USUARIO", "  (COD_ACAO,", "   IDF_USUARIO,", "   IDF_PERFIL)",
+              "  values (:CodAcao,", "          :IdfUsuario,", "          :IdfPerfil)",
+              "  matching (COD_ACAO, IDF_USUARIO, IDF_PERFIL)"});
+  par(q, "CodAcao").AsString(cod_acao);
+  par(q, "IdfUsuario").AsInteger(g_idf_usuario);
+  par(q, "IdfPerfil").AsInteger(idf_perfil);
+  q.ExecSQL();
+  confirma();
+}
+
+void ExcluiAcaoMinhaCarteira(const QString &cod_acao, const QString &modo)
+{
+  if (cod_acao.isEmpty())
+    return;
+  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  escreve(q, {"delete from ACAO_USUARIO", "  where COD_ACAO = :CodAcao and", "        IDF_USUARIO = :IdfUsuario and",
+              "        IDF_PERFIL = :IdfPerfil"});
+  par(q, "CodAcao").AsString(cod_acao);
+  par(q, "IdfUsuario").AsInteger(g_idf_usuario);
+  par(q, "IdfPerfil").AsInteger(g_idf_perfil);
+  q.ExecSQL();
+  confirma();
+  if (modo == QLatin1String("E"))
+    RemoveAcaoNegrito(cod_acao);
+}
+
+// ------------------------------------------------------ the menu's items
+
+bool ExecutaIncluirCarteira(const QString &cod_acao, const AposItemMenu &apos)
+{
+  if (cod_acao.isEmpty())
+    return false;
+  IncluiAcaoMinhaCarteira(cod_acao, g_idf_perfil);
+  avisa(apos, ItemMenuCotacoes::Incluir, cod_acao);
+  return true;
+}
+
+bool ExecutaExcluirCarteira(const QString &cod_acao, const AposItemMenu &apos)
+{
+  if (cod_acao.isEmpty())
+    return false;
+  CaixaCalculo caixa;
+  ExcluiAcaoMinhaCarteira(cod_acao, QStringLiteral("E"));
+  recalculaMinhaCarteira();
+  avisa(apos, ItemMenuCotacoes::Excluir, cod_acao);
+  return true;
+}
+
+bool ExecutaMoverPerfil(const QString &cod_acao, const AposItemMenu &apos)
+{
+  if (cod_acao.isEmpty() || !escolhePerfilDestino())
+    return false;
+  CaixaCalculo caixa;
+  // Into the target first: should the exclusion fail, the stock is in both
+  // lists rather than in none.
+  IncluiAcaoMinhaCarteira(cod_acao, g_idf_perfil_destino);
+  ExcluiAcaoMinhaCarteira(cod_acao, QStringLiteral("M"));
+  recalculaMinhaCarteira();
+  avisa(apos, ItemMenuCotacoes::Mover, cod_acao);
+  return true;
+}
+
+bool ExecutaExcluirTodas(const AposItemMenu &apos)
+{
+  if (!Dialogs::Confirmacao(QStringLiteral("Confirma a exclusão de TODAS as ações desse perfil?")))
+    return false;
+  RemoveAcoesUsuario();
+  // The totals of an empty list: "0,00%" and "0 (0%)" three times.
+  g_qtd_acoes = g_qtd_alta = g_qtd_estavel = g_qtd_baixa = 0;
+  g_per_alta = g_per_estavel = g_per_baixa = 0;
+  g_vlr_var_media = Currency();
+  avisa(apos, ItemMenuCotacoes::ExcluirTodas, QString());
+  return true;
+}
+
+bool ExecutaSubstituirTodas(const AposItemMenu &apos)
+{
+  if (!Dialogs::Confirmacao(
+          QStringLiteral("Confirma a substituição de TODAS as ações desse perfil da aba Minha Carteira?")))
+    return false;
+  RemoveAcoesUsuario();
+  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  escreve(q, {"insert into ACAO_USUARIO", "  (COD_ACAO,", "   IDF_USUARIO,", "   IDF_PERFIL)", "  select COD_ACAO,",
+              "         IDF_USUARIO,", "         IDF_PERFIL", "    from ACAO_DESTAQUE",
+              "    where COD_MERCADO = :CodMercado and", "          DAT_ACAO = :DatAcao and",
+              "          IDF_USUARIO = :IdfUsuario and", "          IDF_PERFIL = :IdfPerfil", "    order by COD_ACAO"});
+  par(q, "CodMercado").AsInteger(g_parame.cod_mercado);
+  par(q, "DatAcao").AsDate(g_dat_acao);
+  par(q, "IdfUsuario").AsInteger(g_idf_usuario);
+  par(q, "IdfPerfil").AsInteger(g_idf_perfil);
+  q.ExecSQL();
+  confirma();
+  Dialogs::Informacao(QStringLiteral("Substituição efetuada."));
+  avisa(apos, ItemMenuCotacoes::SubstituirTodas, QString());
+  return true;
+}
+
+// ------------------------------------------------------------ the menu
+
+void MontaMenuCotacoes(QMenu &menu, const QString &cod_acao, int aba, const AposItemMenu &apos)
+{
+  for (QMenu *antigo : menu.findChildren<QMenu *>(QString(), Qt::FindDirectChildrenOnly))
+    delete antigo;
+  menu.clear();
+
+  // Links.
+  auto *miteVerCotacao = new QMenu(QStringLiteral("&Ver Gráficos/Informações"), &menu);
+  miteVerCotacao->menuAction()->setObjectName(QStringLiteral("miteVerCotacao"));
+  menu.addMenu(miteVerCotacao);
+  const std::vector<t_itelin> links = ObtemItensLinksAcao(cod_acao);
+  miteVerCotacao->menuAction()->setVisible(g_qtd_itens >= 1);
+  if (g_qtd_itens >= 1) {
+    miteVerCotacao->setTitle(QStringLiteral("&Ver Gráficos/Informações de ") + entreAspas(cod_acao));
+    for (const t_itelin &item : links) {
+      if (item.separador) {
+        miteVerCotacao->addSeparator();
+        continue;
+      }
+      QAction *acao = miteVerCotacao->addAction(item.des_item);
+      // Beyond the tenth link an item has no address and does nothing.
+      if (!item.endereco.isEmpty()) {
+        const QString endereco = item.endereco;
+        QObject::connect(acao, &QAction::triggered, acao, [endereco, cod_acao] {
+          if (!cod_acao.isEmpty())
+            AbreLinkAcao(endereco);
+        });
+      }
+    }
+  }
+
+  // Own list.
+  const bool minhaCarteira = aba == AbaMinhaCarteira;
+  const auto adiciona = [&menu](const char *nome, const QString &texto, bool visivel) {
+    QAction *acao = menu.addAction(texto);
+    acao->setObjectName(QLatin1String(nome));
+    acao->setVisible(visivel);
+    return acao;
+  };
+  QAction *incluir = adiciona("miteIncluirCarteira",
+                              minhaCarteira ? QStringLiteral("&Incluir em Minha Carteira")
+                                            : QStringLiteral("&Incluir ") + entreAspas(cod_acao) +
+                                                  QStringLiteral(" em Minha Carteira"),
+                              !minhaCarteira);
+  if (!minhaCarteira)
+    incluir->setEnabled(!TemAcaoUsuario(cod_acao));
+  QAction *excluir = adiciona("miteExcluirCarteira",
+                              minhaCarteira ? QStringLiteral("&Excluir ") + entreAspas(cod_acao) +
+                                                  QStringLiteral(" de Minha Carteira")
+                                            : QStringLiteral("&Excluir de Minha Carteira"),
+                              minhaCarteira);
+  QAction *mover = adiciona("miteMoverPerfil",
+                            minhaCarteira ? QStringLiteral("&Mover ") + entreAspas(cod_acao) +
+                                                QStringLiteral(" para Perfil...")
+                                          : QStringLiteral("&Mover para Perfil..."),
+                            minhaCarteira && contaPerfis() > 1);
+  QAction *excluirTodas =
+      adiciona("miteExcluirTodas", QStringLiteral("Excluir &TODAS as Ações de Minha Carteira"), minhaCarteira);
+  QAction *substituirTodas = adiciona("miteSubstituirTodas", QStringLiteral("&Substituir TODAS as Ações de Minha Carteira"),
+                                      !minhaCarteira && aba == AbaDestaques);
+
+  QObject::connect(incluir, &QAction::triggered, incluir, [cod_acao, apos] { ExecutaIncluirCarteira(cod_acao, apos); });
+  QObject::connect(excluir, &QAction::triggered, excluir, [cod_acao, apos] { ExecutaExcluirCarteira(cod_acao, apos); });
+  QObject::connect(mover, &QAction::triggered, mover, [cod_acao, apos] { ExecutaMoverPerfil(cod_acao, apos); });
+  QObject::connect(excluirTodas, &QAction::triggered, excluirTodas, [apos] { ExecutaExcluirTodas(apos); });
+  QObject::connect(substituirTodas, &QAction::triggered, substituirTodas, [apos] { ExecutaSubstituirTodas(apos); });
+}

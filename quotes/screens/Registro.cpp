@@ -1,0 +1,25 @@
+#include "quotes/screens/Registro.h"
+
+#include "core/widgets/ServicosCotacoes.h"
+#include "core/widgets/Telas.h"
+#include "quotes/engine/Indicadores.h"
+#include "quotes/import/Importacao.h"
+#include "quotes/screens/AcoesCotacoes.h"
+#include "quotes/screens/Cotacoes.h"
+#include "quotes/screens/SeriesHistoricas.h"
+
+void RegistraCotacoes()
+{
+  ServicosCotacoes s;
+  s.SemArquivoCotahist = SemArquivoCotahist;
+  s.TemCotacao = TemCotacao;
+  s.DownloadCotacoes = DownloadCotacoes;
+  s.ExecutaAbrirImporta = ExecutaAbrirImporta;
+  s.CarregaCotMax = CarregaCotMax;
+  RegistraServicosCotacoes(s);
+  RegistraTela(QStringLiteral("TfrmCotacoes"), [] { return new TfrmCotacoes(); });
+  RegistraTela(QStringLiteral("TfrmSeriesHistoricas"), [] { return new TfrmSeriesHistoricas(); });
+  RegistraAcao(10, QStringLiteral("TfrmSeriesHistoricas"), ExecutaAbrirDownload);
+  RegistraAcao(11, QString(), [] { ExecutaAbrirImporta(QStringLiteral("N")); });
+  RegistraAcao(12, QStringLiteral("TfrmCotacoes"), ExecutaAbrirCotacoes);
+}
