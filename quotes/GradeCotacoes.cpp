@@ -94,6 +94,35 @@ QString indicadorColuna(int coluna)
 
 bool numerica(int coluna) { return coluna >= 3 && coluna <= 19; }
 
+// The codes of the market whose first quote is on or after g_dat_acao_nova:
+// what ObtemMarcaAcaoNova answers " *" for, read for every stock at once. A
+// stock is new when it has a quote and none before the threshold; both
+// tests run on the quotes' key (code, date), so the cost grows with the
+// stocks, not with their quotes.
+QSet<QString> leAcoesNovas(const QString &condicaoMercado)
+{
+  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  q.SqlClear();
+  q.SqlAdd(QStringLiteral("select b.COD_ACAO"));
+  q.SqlAdd(QStringLiteral("  from ACAO b"));
+  q.SqlAdd(QStringLiteral(" where exists (select a.COD_ACAO"));
+  q.SqlAdd(QStringLiteral("                 from COTACAO a"));
+  q.SqlAdd(QStringLiteral("                where a.COD_ACAO = b.COD_ACAO)"));
+  q.SqlAdd(QStringLiteral("   and not exists (select a.COD_ACAO"));
+  q.SqlAdd(QStringLiteral("                     from COTACAO a"));
+  q.SqlAdd(QStringLiteral("                    where a.COD_ACAO = b.COD_ACAO"));
+  q.SqlAdd(QStringLiteral("                      and a.DAT_ACAO < :DatAcaoNova)"));
+  if (!condicaoMercado.trimmed().isEmpty())
+    q.SqlAdd(QStringLiteral("   and") + condicaoMercado);
+  q.ParamByName(QStringLiteral("DatAcaoNova")).AsDate(g_dat_acao_nova);
+  q.Open();
+  QSet<QString> novas;
+  for (; !q.Eof(); q.Next())
+    novas.insert(q.Fields(0).AsString().trimmed());
+  q.Close();
+  return novas;
+}
+
 }  // namespace
 
 QColor CorCotacoes(TColor cor)
@@ -276,17 +305,23 @@ int TGradeCotacoes::LocalizaPalavra(const QString &palavra, int coluna) const
 
 int TGradeCotacoes::MontaGradeCotacoes(const TTabelaMemoria &tabela, bool novoCalculo)
 {
-  beginResetModel();
-  m_linhas.clear();
-  if (novoCalculo)
-    m_marcasNovas.clear();
   g_dat_acao_nova = SomaDiasUteis(static_cast<SmallInt>(-g_parame.nro_acoes_novas), QStringLiteral("N"),
                                   g_dat_cot_maxima, g_dat_cot_maxima, g_dat_cot_minima);
+  const int total = tabela.RecordCount();
+  if (novoCalculo)
+    m_acoesNovasLidas = false;
+  // Read before the reset begins, so that a failure leaves the rows shown
+  // (the next refill reads again); an empty list needs no marks.
+  if (total > 0 && !m_acoesNovasLidas) {
+    m_acoesNovas = leAcoesNovas(g_sql_mercado);
+    m_acoesNovasLidas = true;
+  }
+  beginResetModel();
+  m_linhas.clear();
   int posicoes[QtdColunasCotacoes];
   for (int c = 1; c < QtdColunasCotacoes; ++c)
     posicoes[c] = tabela.IndiceCampo(QLatin1String(kColunas[c].campo));
   int encontrada = -1;
-  const int total = tabela.RecordCount();
   m_linhas.reserve(total);
   for (int r = 0; r < total; ++r) {
     Linha l;
@@ -297,10 +332,8 @@ int TGradeCotacoes::MontaGradeCotacoes(const TTabelaMemoria &tabela, bool novoCa
                                    : FormataCelulaCotacoes(static_cast<ColunaCotacoes>(c),
                                                            tabela.Valor(r, posicoes[c])));
     const QString codigo = l.textos.at(1);
-    auto marca = m_marcasNovas.constFind(codigo);
-    if (marca == m_marcasNovas.cend())
-      marca = m_marcasNovas.insert(codigo, ObtemMarcaAcaoNova(g_sql_mercado, codigo));
-    l.textos[2] += *marca;
+    if (m_acoesNovas.contains(codigo))
+      l.textos[2] += QStringLiteral(" *");
     l.valores = LeValoresLinhaCotacoes(l.textos);
     l.inclinacao = ObtemInclinacaoCotMax(codigo);
     if (encontrada < 0 && !g_cod_acao_busca.isEmpty() && codigo == g_cod_acao_busca)

@@ -10,8 +10,8 @@
 #include "quotes/RegrasGrade.h"
 
 #include <QAbstractTableModel>
-#include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -64,8 +64,10 @@ public:
   Qt::ItemFlags flags(const QModelIndex &indice) const override;
 
   // Copies the table in its current order (MontaGradeCotacoes). The
-  // new-stock marks are looked up again only when `novoCalculo` (a sort
-  // refill reuses them). Returns the row of g_cod_acao_busca, -1 when absent.
+  // new-stock marks of the market are read again, in one statement, only
+  // when `novoCalculo` or not read yet, and only for a table with rows (a
+  // sort refill reuses them). Returns the row of g_cod_acao_busca, -1 when
+  // absent.
   int MontaGradeCotacoes(const TTabelaMemoria &tabela, bool novoCalculo = true);
   // Empties every data row (the blank rows remain).
   void LimpaGrade();
@@ -99,5 +101,6 @@ private:
   bool foraCriterio(const Linha &l, int coluna) const;
 
   QList<Linha> m_linhas;
-  QHash<QString, QString> m_marcasNovas;  // code -> " *" or empty
+  QSet<QString> m_acoesNovas;  // codes of the market that take " *"
+  bool m_acoesNovasLidas = false;
 };

@@ -255,6 +255,103 @@ TEST_F(CotacoesGrade, RemovingARowMovesTheOthersUpAndRenumbers)
   EXPECT_EQ(g.rowCount(), g_nro_min_linhas - 1);
 }
 
+// A refill reads the market's new-stock marks in one statement, however
+// many rows it lists, and a sort refill in none; the marks are those
+// ObtemMarcaAcaoNova gives stock by stock.
+TEST_F(CotacoesGrade, ARefillReadsTheNewStockMarksInOneStatement)
+{
+  // Two business days before 15/03 (12/03 a holiday): new from 13/03, which
+  // makes CCCC3 (one quote, on 13/03) new.
+  g_parame.nro_acoes_novas = 2;
+  // Forty more stocks by fours: first quoted 11/03 (old), 13/03 (new, on
+  // the threshold), 14/03 (new), never; one of the options market, first
+  // quoted 14/03, is not new under the screen's market.
+  QStringList sql;
+  const char *const primeiros[] = {"2024-03-11", "2024-03-13", "2024-03-14", nullptr};
+  for (int i = 0; i < 40; ++i) {
+    const QString codigo = QStringLiteral("N%1").arg(i, 3, 10, QLatin1Char('0'));
+    sql << QStringLiteral("insert into ACAO values ('%1', 'NOVA %1', 'ON', '010', 30)").arg(codigo);
+    if (const char *primeiro = primeiros[i % 4])
+      for (const QString &data : {QString::fromLatin1(primeiro), QStringLiteral("2024-03-15")})
+        sql << QStringLiteral("insert into COTACAO (COD_ACAO, DAT_ACAO, VLR_ABERTURA, VLR_MAXIMO, VLR_MINIMO,"
+                              " VLR_FECHAMENTO, QTD_TITULOS, VLR_VOLUME) values ('%1', '%2', 1, 1, 1, 1, 1, 1)")
+                   .arg(codigo, data);
+  }
+  sql << QStringLiteral("insert into ACAO values ('OPCN3', 'OPCAO NOVA', 'OPC', '070', 30)")
+      << QStringLiteral("insert into COTACAO (COD_ACAO, DAT_ACAO, VLR_ABERTURA, VLR_MAXIMO, VLR_MINIMO,"
+                        " VLR_FECHAMENTO, QTD_TITULOS, VLR_VOLUME) values ('OPCN3', '2024-03-14', 1, 1, 1, 1, 1, 1)");
+  executa(sql);
+
+  // The table lists them after the four computed stocks, with three hundred
+  // codes the database does not know.
+  TTabelaMemoria &t = dtmTabelas->clidsCotacoes;
+  const auto acrescenta = [&t](const QString &codigo) {
+    const QVariant um = QVariant::fromValue(Currency::fromInt(1));
+    t.Append({codigo, QStringLiteral("X ON"), um, um, um, um, um, 1, 1, 1, um, 1, um, um, um, um, qlonglong(1),
+              um, um, QString()});
+  };
+  for (int i = 0; i < 40; ++i)
+    acrescenta(QStringLiteral("N%1").arg(i, 3, 10, QLatin1Char('0')));
+  acrescenta(QStringLiteral("OPCN3"));
+  for (int i = 0; i < 300; ++i)
+    acrescenta(QStringLiteral("Z%1").arg(i, 3, 10, QLatin1Char('0')));
+
+  TGradeCotacoes g;
+  const auto marcadas = [&g] {
+    QStringList l;
+    for (int r = 0; r < g.QtdLinhasDados(); ++r)
+      if (g.TextosLinha(r).at(2).endsWith(QLatin1String(" *")))
+        l << g.Codigo(r);
+    l.sort();
+    return l;
+  };
+  const auto confereMarcas = [&] {
+    for (int r = 0; r < g.QtdLinhasDados(); ++r)
+      EXPECT_EQ(g.TextosLinha(r).at(2), t.Valor(r, QStringLiteral("DES_ACAO")).toString().trimmed()
+                                            + ObtemMarcaAcaoNova(g_sql_mercado, g.Codigo(r)))
+          << g.Codigo(r).toStdString();
+  };
+
+  // An empty list reads nothing.
+  TTabelaMemoria vazia = t;
+  vazia.EmptyDataSet();
+  quint64 antes = TQuery::QtdComandos();
+  g.MontaGradeCotacoes(vazia);
+  EXPECT_EQ(TQuery::QtdComandos() - antes, 0u);
+
+  antes = TQuery::QtdComandos();
+  g.MontaGradeCotacoes(t);
+  EXPECT_EQ(TQuery::QtdComandos() - antes, 1u);
+  ASSERT_EQ(g.QtdLinhasDados(), 345);
+  EXPECT_EQ(g_dat_acao_nova, dia(13));
+  QStringList novas{QStringLiteral("CCCC3")};
+  for (int i = 0; i < 40; ++i)
+    if (i % 4 == 1 || i % 4 == 2)
+      novas << QStringLiteral("N%1").arg(i, 3, 10, QLatin1Char('0'));
+  novas.sort();
+  EXPECT_EQ(marcadas(), novas);
+  EXPECT_EQ(texto(g, 2, 2), QStringLiteral("GAMA ON *"));
+  confereMarcas();
+
+  // A sort refill keeps the marks and reads nothing.
+  ASSERT_TRUE(OrdenaColunaCotacoes(t, 2));
+  antes = TQuery::QtdComandos();
+  g.MontaGradeCotacoes(t, false);
+  EXPECT_EQ(TQuery::QtdComandos() - antes, 0u);
+  EXPECT_EQ(marcadas(), novas);
+  confereMarcas();
+
+  // A new computation reads them again: an earlier quote makes N001 old.
+  executa({QStringLiteral("insert into COTACAO (COD_ACAO, DAT_ACAO, VLR_ABERTURA, VLR_MAXIMO, VLR_MINIMO,"
+                          " VLR_FECHAMENTO, QTD_TITULOS, VLR_VOLUME) values ('N001', '2024-03-04', 1, 1, 1, 1, 1, 1)")});
+  antes = TQuery::QtdComandos();
+  g.MontaGradeCotacoes(t);
+  EXPECT_EQ(TQuery::QtdComandos() - antes, 1u);
+  novas.removeOne(QStringLiteral("N001"));
+  EXPECT_EQ(marcadas(), novas);
+  confereMarcas();
+}
+
 TEST_F(CotacoesGrade, DescriptionHintNamesSectorMonthAndPortfolios)
 {
   int tempo = 0;
