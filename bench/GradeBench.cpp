@@ -5,8 +5,9 @@
 // refilled from it) and the grid's repaint. The baseline, measured in the
 // same run, is std::stable_sort of the same rows, by the same keys and ties,
 // in a plain vector of typed values; both must give the same order of codes.
-// The local database is a restored empty one (the grid looks each stock's
-// new-stock mark up there once); the central database is never reached.
+// The local database is a restored empty one (the grid reads the market's
+// new-stock marks there in one statement, and not again at a click); the
+// central database is never reached.
 //
 //   bench_grade [--acoes N] [--repeticoes N] [--pasta DIR]
 //

@@ -13,6 +13,7 @@ namespace {
 
 quint64 g_geracao_cotacoes = 0;
 int g_conexoes_pendentes = 0;  // connections whose transaction holds such writes
+quint64 g_qtd_comandos = 0;      // statements run by the queries (TQuery::QtdComandos)
 
 bool caractereDeNome(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$'; }
 
@@ -420,8 +421,11 @@ void TQuery::bindAll()
 
 // A write to the quotes or stocks inside a transaction stays pending until
 // the transaction ends; one outside any is already committed when it returns.
+quint64 TQuery::QtdComandos() { return g_qtd_comandos; }
+
 bool TQuery::executa()
 {
+  ++g_qtd_comandos;
   if (!m_alteraCotacoes)
     return m_q->exec();
   const bool emTransacao = m_conexao.DefaultTransaction && m_conexao.DefaultTransaction->InTransaction();

@@ -153,6 +153,10 @@ public:
   void SetUnidirecional(bool v);
   bool Unidirecional() const { return m_unidirecional; }
 
+  // Statements run by every query of this process (each Open and ExecSQL),
+  // so that a test can bound how many a routine issues.
+  static quint64 QtdComandos();
+
   bool Prepared() const { return m_preparado; }
   void Prepare();
   void Open();     // a statement with a result set

@@ -1171,8 +1171,10 @@ ConteudoGradeIndicadores TfrmCotacoes::ObtemConteudoGrade() const
   g.dat_nro_cotacoes = g_dat_nro_cotacoes;
   for (int c = 4; c <= 12; ++c)
     g.titulos << g_des_titulos_colunas[static_cast<size_t>(c - 4)];
-  for (int r = 0; r < grade->QtdLinhasDados(); ++r)
+  for (int r = 0; r < grade->QtdLinhasDados(); ++r) {
     g.linhas << grade->TextosLinha(r);
+    g.valores << grade->ValoresLinha(r);
+  }
   g.idc_destaques = g_nro_aba_cotacoes == AbaDestaques;
   g.lis_negrito = g_lis_acoes_negrito;
   g.vlr_var_media = g_vlr_var_media;
@@ -1226,7 +1228,8 @@ void TfrmCotacoes::stgrCotacoesMouseUp(int coluna, int linha)
   if (coluna == IndiceColuna(ColunaCotacoes::Descricao) && !g_cod_acao_clicada.isEmpty()) {
     try {
       int tempo = 2501;
-      const QString dica = DicaDescricaoCotacoes(g_cod_acao_clicada, grade->TextosLinha(r).at(2), &tempo);
+      const QString dica = DicaDescricaoCotacoes(
+          g_cod_acao_clicada, grade->Texto(r, IndiceColuna(ColunaCotacoes::Descricao)), &tempo);
       stgrCotacoes->viewport()->setToolTip(dica);
       if (isVisible())
         QToolTip::showText(QCursor::pos(), dica, stgrCotacoes->viewport(), QRect(), tempo);

@@ -118,7 +118,7 @@ void escreveCelulaNumerica(Planilha &p, int linha, int colunaGrade, const QStrin
   p.escreveTexto(linha, coluna, t);
 }
 
-void escreveLinha(Planilha &p, int linha, const QStringList &textos,
+void escreveLinha(Planilha &p, int linha, const QStringList &textos, const ValoresLinhaCotacoes &valores,
                   const ConteudoGradeIndicadores &g, int n,
                   const std::function<SmallInt(const QString &)> &inclinacao)
 {
@@ -128,7 +128,6 @@ void escreveLinha(Planilha &p, int linha, const QStringList &textos,
   };
   const QString codigo = texto(ColunaCotacoes::Acao).trimmed();
   const QString cod_coluna = texto(ColunaCotacoes::CodColuna);
-  const ValoresLinhaCotacoes valores = LeValoresLinhaCotacoes(textos);
   // Only a positive IL asks for the trend.
   const SmallInt tendencia = valores.ind_lat > Currency() ? inclinacao(codigo) : SmallInt(0);
 
@@ -235,7 +234,9 @@ bool ExportaGradeIndicadores(const ConteudoGradeIndicadores &grade)
       bool ok = false;
       const int item = textos.at(IndiceColuna(ColunaCotacoes::Item)).trimmed().toInt(&ok);
       ultimoItem = ok ? item : r;
-      escreveLinha(planilha, LinhaCabecalho + r, textos, grade, n, inclinacao);
+      const ValoresLinhaCotacoes valores =
+          r - 1 < grade.valores.size() ? grade.valores.at(r - 1) : LeValoresLinhaCotacoes(textos);
+      escreveLinha(planilha, LinhaCabecalho + r, textos, valores, grade, n, inclinacao);
       progresso.posicao(r);
     }
 

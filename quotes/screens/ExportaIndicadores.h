@@ -7,6 +7,7 @@
 #include "core/base/Currency.h"
 #include "core/base/DateTime.h"
 #include "core/base/Global.h"
+#include "quotes/screens/RegrasGrade.h"
 
 #include <QList>
 #include <QString>
@@ -25,6 +26,10 @@ struct ConteudoGradeIndicadores {
   // 20 as the cells hold them (ColunaCotacoes); rows without a code are
   // blank rows and are left out.
   QList<QStringList> linhas;
+  // The values the colour and bold rules read, row by row with `linhas`, as
+  // the grid's model holds them; a row beyond them has its values read back
+  // from its texts (LeValoresLinhaCotacoes).
+  QList<ValoresLinhaCotacoes> valores;
   bool idc_destaques = false;  // the highlights tab: COD_COLUNA marks columns
   QStringList lis_negrito;     // codes shown bold (g_lis_acoes_negrito)
   Currency vlr_var_media;      // g_vlr_var_media

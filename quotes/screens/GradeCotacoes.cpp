@@ -94,6 +94,35 @@ QString indicadorColuna(int coluna)
 
 bool numerica(int coluna) { return coluna >= 3 && coluna <= 19; }
 
+// The codes of the market whose first quote is on or after g_dat_acao_nova:
+// what ObtemMarcaAcaoNova answers " *" for, read for every stock at once. A
+// stock is new when it has a quote and none before the threshold; both
+// tests run on the quotes' key (code, date), so the cost grows with the
+// stocks, not with their quotes.
+QSet<QString> leAcoesNovas(const QString &condicaoMercado)
+{
+  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  q.SqlClear();
+  q.SqlAdd(QStringLiteral("select b.COD_ACAO"));
+  q.SqlAdd(QStringLiteral("  from ACAO b"));
+  q.SqlAdd(QStringLiteral(" where exists (select a.COD_ACAO"));
+  q.SqlAdd(QStringLiteral("                 from COTACAO a"));
+  q.SqlAdd(QStringLiteral("                where a.COD_ACAO = b.COD_ACAO)"));
+  q.SqlAdd(QStringLiteral("   and not exists (select a.COD_ACAO"));
+  q.SqlAdd(QStringLiteral("                     from COTACAO a"));
+  q.SqlAdd(QStringLiteral("                    where a.COD_ACAO = b.COD_ACAO"));
+  q.SqlAdd(QStringLiteral("                      and a.DAT_ACAO < :DatAcaoNova)"));
+  if (!condicaoMercado.trimmed().isEmpty())
+    q.SqlAdd(QStringLiteral("   and") + condicaoMercado);
+  q.ParamByName(QStringLiteral("DatAcaoNova")).AsDate(g_dat_acao_nova);
+  q.Open();
+  QSet<QString> novas;
+  for (; !q.Eof(); q.Next())
+    novas.insert(q.Fields(0).AsString().trimmed());
+  q.Close();
+  return novas;
+}
+
 }  // namespace
 
 QColor CorCotacoes(TColor cor)
@@ -252,16 +281,42 @@ Qt::ItemFlags TGradeCotacoes::flags(const QModelIndex &indice) const
   return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
 }
 
+QString TGradeCotacoes::texto(const Linha &l, int linha, int coluna) const
+{
+  if (coluna == 0)
+    return PreencheEsquerda(QString::number(linha + 1), 4);
+  if (coluna < 0 || coluna >= QtdColunasCotacoes)
+    return QString();
+  const QString t = m_temCampo[static_cast<size_t>(coluna)]
+                        ? FormataCelulaCotacoes(static_cast<ColunaCotacoes>(coluna), l.valores.at(coluna))
+                        : QString();
+  if (coluna == IndiceColuna(ColunaCotacoes::Descricao) && l.nova)
+    return t + QStringLiteral(" *");
+  return t;
+}
+
+QString TGradeCotacoes::Texto(int linha, int coluna) const
+{
+  return linha >= 0 && linha < m_linhas.size() ? texto(m_linhas.at(linha), linha, coluna) : QString();
+}
+
 QStringList TGradeCotacoes::TextosLinha(int linha) const
 {
-  if (linha < 0 || linha >= m_linhas.size())
-    return QStringList(QtdColunasCotacoes, QString());
-  return m_linhas.at(linha).textos;
+  QStringList textos;
+  textos.reserve(QtdColunasCotacoes);
+  for (int c = 0; c < QtdColunasCotacoes; ++c)
+    textos << Texto(linha, c);
+  return textos;
+}
+
+ValoresLinhaCotacoes TGradeCotacoes::ValoresLinha(int linha) const
+{
+  return linha >= 0 && linha < m_linhas.size() ? m_linhas.at(linha).regras : ValoresLinhaCotacoes();
 }
 
 QString TGradeCotacoes::Codigo(int linha) const
 {
-  return linha >= 0 && linha < m_linhas.size() ? m_linhas.at(linha).textos.at(1) : QString();
+  return linha >= 0 && linha < m_linhas.size() ? m_linhas.at(linha).codigo : QString();
 }
 
 int TGradeCotacoes::LocalizaPalavra(const QString &palavra, int coluna) const
@@ -269,41 +324,48 @@ int TGradeCotacoes::LocalizaPalavra(const QString &palavra, int coluna) const
   if (palavra.isEmpty() || coluna < 0 || coluna >= QtdColunasCotacoes)
     return -1;
   for (int r = 0; r < m_linhas.size(); ++r)
-    if (ConverteAscii(m_linhas.at(r).textos.at(coluna).trimmed()).startsWith(palavra))
+    if (ConverteAscii(texto(m_linhas.at(r), r, coluna).trimmed()).startsWith(palavra))
       return r;
   return -1;
 }
 
 int TGradeCotacoes::MontaGradeCotacoes(const TTabelaMemoria &tabela, bool novoCalculo)
 {
-  beginResetModel();
-  m_linhas.clear();
-  if (novoCalculo)
-    m_marcasNovas.clear();
   g_dat_acao_nova = SomaDiasUteis(static_cast<SmallInt>(-g_parame.nro_acoes_novas), QStringLiteral("N"),
                                   g_dat_cot_maxima, g_dat_cot_maxima, g_dat_cot_minima);
-  int posicoes[QtdColunasCotacoes];
-  for (int c = 1; c < QtdColunasCotacoes; ++c)
-    posicoes[c] = tabela.IndiceCampo(QLatin1String(kColunas[c].campo));
-  int encontrada = -1;
   const int total = tabela.RecordCount();
+  if (novoCalculo)
+    m_acoesNovasLidas = false;
+  // Read before the reset begins, so that a failure leaves the rows shown
+  // (the next refill reads again); an empty list needs no marks.
+  if (total > 0 && !m_acoesNovasLidas) {
+    m_acoesNovas = leAcoesNovas(g_sql_mercado);
+    m_acoesNovasLidas = true;
+  }
+  beginResetModel();
+  m_linhas.clear();
+  int posicoes[QtdColunasCotacoes];
+  m_temCampo.fill(false);
+  for (int c = 1; c < QtdColunasCotacoes; ++c) {
+    posicoes[c] = tabela.IndiceCampo(QLatin1String(kColunas[c].campo));
+    m_temCampo[static_cast<size_t>(c)] = posicoes[c] >= 0;
+  }
+  const int colunaCodigo = IndiceColuna(ColunaCotacoes::Acao);
+  int encontrada = -1;
   m_linhas.reserve(total);
   for (int r = 0; r < total; ++r) {
     Linha l;
-    l.textos.reserve(QtdColunasCotacoes);
-    l.textos << PreencheEsquerda(QString::number(r + 1), 4);
+    l.valores.reserve(QtdColunasCotacoes);
+    l.valores << QVariant();
     for (int c = 1; c < QtdColunasCotacoes; ++c)
-      l.textos << (posicoes[c] < 0 ? QString()
-                                   : FormataCelulaCotacoes(static_cast<ColunaCotacoes>(c),
-                                                           tabela.Valor(r, posicoes[c])));
-    const QString codigo = l.textos.at(1);
-    auto marca = m_marcasNovas.constFind(codigo);
-    if (marca == m_marcasNovas.cend())
-      marca = m_marcasNovas.insert(codigo, ObtemMarcaAcaoNova(g_sql_mercado, codigo));
-    l.textos[2] += *marca;
-    l.valores = LeValoresLinhaCotacoes(l.textos);
-    l.inclinacao = ObtemInclinacaoCotMax(codigo);
-    if (encontrada < 0 && !g_cod_acao_busca.isEmpty() && codigo == g_cod_acao_busca)
+      l.valores << (posicoes[c] < 0 ? QVariant() : tabela.Valor(r, posicoes[c]));
+    l.codigo = m_temCampo[colunaCodigo]
+                   ? FormataCelulaCotacoes(ColunaCotacoes::Acao, l.valores.at(colunaCodigo))
+                   : QString();
+    l.nova = m_acoesNovas.contains(l.codigo);
+    l.regras = ValoresMostradosCotacoes(l.valores);
+    l.inclinacao = ObtemInclinacaoCotMax(l.codigo);
+    if (encontrada < 0 && !g_cod_acao_busca.isEmpty() && l.codigo == g_cod_acao_busca)
       encontrada = r;
     m_linhas.push_back(std::move(l));
   }
@@ -333,8 +395,7 @@ void TGradeCotacoes::RemoveLinha(int linha)
     m_linhas.removeAt(linha);
     emit dataChanged(index(linha, 0), index(rowCount() - 1, QtdColunasCotacoes - 1));
   }
-  for (int r = linha; r < m_linhas.size(); ++r)
-    m_linhas[r].textos[0] = PreencheEsquerda(QString::number(r + 1), 4);
+  // The item numbers below are the rows' new positions.
   if (linha < m_linhas.size())
     emit dataChanged(index(linha, 0), index(static_cast<int>(m_linhas.size()) - 1, 0));
 }
@@ -348,9 +409,8 @@ bool TGradeCotacoes::foraCriterio(const Linha &l, int coluna) const
 {
   if (g_nro_aba_cotacoes != AbaMinhaCarteira)
     return false;
-  const QString &codigo = l.textos.at(1);
   for (size_t i = 0; i < g_forcri.size() && i < g_qtd_forcri; ++i)
-    if (g_forcri[i].cod_acao == codigo && (coluna == 2 || coluna == g_forcri[i].nro_coluna))
+    if (g_forcri[i].cod_acao == l.codigo && (coluna == 2 || coluna == g_forcri[i].nro_coluna))
       return true;
   return false;
 }
@@ -359,7 +419,7 @@ QVariant TGradeCotacoes::corFonte(const Linha &l, int coluna) const
 {
   if (coluna < 1 || coluna > 12)
     return QVariant();
-  switch (CorCelulaCotacoes(static_cast<ColunaCotacoes>(coluna), l.valores, l.inclinacao, g_parame)) {
+  switch (CorCelulaCotacoes(static_cast<ColunaCotacoes>(coluna), l.regras, l.inclinacao, g_parame)) {
   case CorCotacoes::Vermelha:
     return QColor(Qt::red);
   case CorCotacoes::Verde:
@@ -373,9 +433,9 @@ QVariant TGradeCotacoes::corFonte(const Linha &l, int coluna) const
 bool TGradeCotacoes::negrito(const Linha &l, int coluna) const
 {
   if (coluna == 1)
-    return NegritoCodigoCotacoes(l.textos.at(1), g_lis_acoes_negrito);
+    return NegritoCodigoCotacoes(l.codigo, g_lis_acoes_negrito);
   if (coluna >= 3 && coluna <= 12)
-    return NegritoCelulaCotacoes(static_cast<ColunaCotacoes>(coluna), l.valores, g_parame,
+    return NegritoCelulaCotacoes(static_cast<ColunaCotacoes>(coluna), l.regras, g_parame,
                                  g_nro_cotacoes_tela);
   return false;
 }
@@ -391,7 +451,7 @@ QVariant TGradeCotacoes::fundo(int linha, int coluna, const Linha *l) const
   if (coluna == g_nro_coluna_ordem)
     cor = g_cor_3d_clara;
   if (l && g_nro_aba_cotacoes == AbaDestaques
-      && DestaqueColunaCotacoes(l->textos.at(IndiceColuna(ColunaCotacoes::CodColuna)),
+      && DestaqueColunaCotacoes(texto(*l, linha, IndiceColuna(ColunaCotacoes::CodColuna)),
                                 static_cast<ColunaCotacoes>(coluna)))
     cor = g_cor_creme;
   if (linhaGrade == g_nro_linha_sel)
@@ -410,7 +470,7 @@ QVariant TGradeCotacoes::data(const QModelIndex &indice, int papel) const
   const Linha *l = linha < m_linhas.size() ? &m_linhas.at(linha) : nullptr;
   switch (papel) {
   case Qt::DisplayRole:
-    return l ? l->textos.at(coluna).trimmed() : QString();
+    return l ? texto(*l, linha, coluna).trimmed() : QString();
   case Qt::TextAlignmentRole:
     if (numerica(coluna) || coluna == 0)
       return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);

@@ -1,19 +1,22 @@
 #pragma once
 // The grid of the stock indicators screen: one row per listed stock of
-// dtmTabelas->clidsCotacoes in the table's current sort order, the cell texts
-// as the screen shows (and exports) them, and the colour, bold and background
-// rules of RegrasGrade as the model's roles. Sorting is the table's named
-// orders, switched by a header click; type-ahead looks rows up by the sorted
-// column's text folded to ASCII.
+// dtmTabelas->clidsCotacoes in the table's current sort order. The model
+// holds the table's typed values and formats a cell's text only when it is
+// asked for (shown or exported); the colour, bold and background rules of
+// RegrasGrade, fed with the values, are the model's roles. Sorting is the
+// table's named orders, switched by a header click; type-ahead looks rows up
+// by the sorted column's text folded to ASCII.
 
 #include "core/base/Global.h"
 #include "quotes/screens/RegrasGrade.h"
 
 #include <QAbstractTableModel>
-#include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
+#include <array>
 
 class TTabelaMemoria;
 
@@ -64,8 +67,10 @@ public:
   Qt::ItemFlags flags(const QModelIndex &indice) const override;
 
   // Copies the table in its current order (MontaGradeCotacoes). The
-  // new-stock marks are looked up again only when `novoCalculo` (a sort
-  // refill reuses them). Returns the row of g_cod_acao_busca, -1 when absent.
+  // new-stock marks of the market are read again, in one statement, only
+  // when `novoCalculo` or not read yet, and only for a table with rows (a
+  // sort refill reuses them). Returns the row of g_cod_acao_busca, -1 when
+  // absent.
   int MontaGradeCotacoes(const TTabelaMemoria &tabela, bool novoCalculo = true);
   // Empties every data row (the blank rows remain).
   void LimpaGrade();
@@ -76,9 +81,13 @@ public:
   // Stocks listed (rows with a code); the model has at least
   // g_nro_min_linhas - 1 rows, the rest blank.
   int QtdLinhasDados() const { return static_cast<int>(m_linhas.size()); }
-  // The texts of columns 0 to 20 of a row as the grid holds them; empty texts
-  // on a blank row.
+  // The text of a cell as the grid holds it (the item number padded, the
+  // description with its new-stock mark); empty on a blank row.
+  QString Texto(int linha, int coluna) const;
+  // The texts of columns 0 to 20 of a row (Texto); empty texts on a blank row.
   QStringList TextosLinha(int linha) const;
+  // The values the colour and bold rules read of a row (zeros on a blank row).
+  ValoresLinhaCotacoes ValoresLinha(int linha) const;
   QString Codigo(int linha) const;
   // The first row whose text in `coluna`, folded to ASCII, begins with
   // `palavra` (case-sensitive); -1 when none.
@@ -89,15 +98,21 @@ public:
 
 private:
   struct Linha {
-    QStringList textos;
-    ValoresLinhaCotacoes valores;
+    QVariantList valores;  // by grid column, as the table holds them (column 0 unused)
+    QString codigo;
+    bool nova = false;  // the description takes the new-stock mark
+    ValoresLinhaCotacoes regras;
     SmallInt inclinacao = 0;
   };
+  QString texto(const Linha &l, int linha, int coluna) const;
   QVariant corFonte(const Linha &l, int coluna) const;
   QVariant fundo(int linha, int coluna, const Linha *l) const;
   bool negrito(const Linha &l, int coluna) const;
   bool foraCriterio(const Linha &l, int coluna) const;
 
   QList<Linha> m_linhas;
-  QHash<QString, QString> m_marcasNovas;  // code -> " *" or empty
+  // The columns whose field the last table copied had (a missing one shows empty).
+  std::array<bool, QtdColunasCotacoes> m_temCampo{};
+  QSet<QString> m_acoesNovas;  // codes of the market that take " *"
+  bool m_acoesNovasLidas = false;
 };

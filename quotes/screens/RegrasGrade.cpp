@@ -90,6 +90,29 @@ int64_t LeInteiroCelulaCotacoes(const QString &texto)
   return ok ? valor : 0;
 }
 
+ValoresLinhaCotacoes ValoresMostradosCotacoes(const QVariantList &valores)
+{
+  auto campo = [&](ColunaCotacoes c) {
+    const int i = IndiceColuna(c);
+    return i < valores.size() ? valores.at(i) : QVariant();
+  };
+  auto valor = [&](ColunaCotacoes c) { return campo(c).value<Currency>().rounded(2); };
+  auto inteiro = [&](ColunaCotacoes c) { return static_cast<int64_t>(campo(c).toLongLong()); };
+  ValoresLinhaCotacoes v;
+  v.variacao = valor(ColunaCotacoes::Variacao);
+  v.var_nro_dias = valor(ColunaCotacoes::VarNroDias);
+  v.ind_lat = valor(ColunaCotacoes::IndLat);
+  v.ifr = valor(ColunaCotacoes::Ifr);
+  v.pv = valor(ColunaCotacoes::Pv);
+  v.nn = inteiro(ColunaCotacoes::Nn);
+  v.np = inteiro(ColunaCotacoes::Np);
+  v.sv = inteiro(ColunaCotacoes::Sv);
+  v.dfm = valor(ColunaCotacoes::Dfm);
+  v.ec = inteiro(ColunaCotacoes::Ec);
+  v.variacao_ant = valor(ColunaCotacoes::VariacaoAnt);
+  return v;
+}
+
 ValoresLinhaCotacoes LeValoresLinhaCotacoes(const QStringList &textos)
 {
   auto valor = [&](ColunaCotacoes c) { return LeValorCelulaCotacoes(textoColuna(textos, c)); };

@@ -1,15 +1,16 @@
 #pragma once
 // The colour and bold rules of the stock indicators grid, as pure functions
-// of a row's shown values (two decimals, read back from the cell texts) and
-// the profile's thresholds. The grid draws with them and its spreadsheet
-// export formats with them; the export's font colours differ from the grid's
-// in one point, so each has its own colour function.
+// of a row's shown values (the two decimals a cell shows, not the four the
+// table holds) and the profile's thresholds. The grid draws with them and
+// its spreadsheet export formats with them; the export's font colours differ
+// from the grid's in one point, so each has its own colour function.
 
 #include "core/base/Currency.h"
 #include "core/base/Global.h"
 
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 // Columns of the stock indicators grid, in their order on the screen.
 enum class ColunaCotacoes : int {
@@ -52,10 +53,19 @@ struct ValoresLinhaCotacoes {
   Currency dfm;
   int64_t ec = 0;
   Currency variacao_ant;
+
+  bool operator==(const ValoresLinhaCotacoes &) const = default;
 };
 
+// A row's values as its cells show them, from the typed values of the
+// in-memory table (indexed by grid column: Currency for the decimals, whole
+// numbers for the counts; missing or null values are 0): each decimal
+// rounded half to even to the two places shown, so that a rule never sees a
+// sign or a threshold crossing the cell does not show.
+ValoresLinhaCotacoes ValoresMostradosCotacoes(const QVariantList &valores);
 // Reads a row from the texts of its cells (indexed by grid column; missing or
-// empty texts read as 0): thousands dots removed, decimals by comma.
+// empty texts read as 0): thousands dots removed, decimals by comma. Gives
+// what ValoresMostradosCotacoes gives for the values those texts show.
 ValoresLinhaCotacoes LeValoresLinhaCotacoes(const QStringList &textos);
 // One cell's text as a number, as the rules read it: the thousands dots
 // removed, then a decimal comma; 0 when it is not a number.

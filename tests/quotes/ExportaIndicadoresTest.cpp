@@ -303,6 +303,33 @@ TEST_F(ExportaIndicadores, WritesTheGridAsTheSheetLayoutSays)
   EXPECT_LT(x.largura(9), 12.0);  // "AÇÕES EM BAIXA :" is not counted
 }
 
+// The screen hands over the grid's values with its texts: each row is
+// coloured and bolded by its own values (here PETR4's and VALE3's swapped),
+// its cells written from its texts.
+TEST_F(ExportaIndicadores, EachRowTakesTheRuleValuesTheGridGaveIt)
+{
+  ConteudoGradeIndicadores g = grade();
+  for (int r = 0; r < 4; ++r)
+    g.valores << LeValoresLinhaCotacoes(g.linhas.at(r));
+  std::swap(g.valores[0], g.valores[1]);
+  const LeitorXlsx::Pasta x = exporta(g);
+
+  const char *G = "General", *D2 = "#,##0.00";
+  const Esperado celulas[] = {
+      {6, 2, "PETR4", 0, G, false, Verde, "", "center"},
+      {6, 5, nullptr, -1.5, D2, false, Verde, "", ""},
+      {6, 6, nullptr, 12.3, D2, false, Vermelho, "", ""},
+      {6, 7, nullptr, 1, D2, false, Verde, Creme, ""},
+      {7, 2, "VALE3", 0, G, true, Vermelho, "", "center"},
+      {7, 5, nullptr, 2, D2, false, Vermelho, "", ""},
+      {7, 6, nullptr, -0.5, D2, true, Verde, "", ""},
+      // ITUB4 keeps its own.
+      {8, 7, nullptr, 2, D2, false, Vermelho, "", ""},
+  };
+  for (const Esperado &e : celulas)
+    confere(x, e);
+}
+
 TEST_F(ExportaIndicadores, WithoutRowsTheTotalsStartAtRowSeven)
 {
   ConteudoGradeIndicadores g = grade();

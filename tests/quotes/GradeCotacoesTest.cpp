@@ -9,6 +9,17 @@
 #include <QAbstractItemModelTester>
 #include <QFont>
 #include <gtest/gtest.h>
+#include <ostream>
+
+// Failures print the row's values.
+static void PrintTo(const ValoresLinhaCotacoes &v, std::ostream *os)
+{
+  *os << "{" << v.variacao.toPlainString().toStdString() << " " << v.var_nro_dias.toPlainString().toStdString()
+      << " " << v.ind_lat.toPlainString().toStdString() << " " << v.ifr.toPlainString().toStdString() << " "
+      << v.pv.toPlainString().toStdString() << " " << v.nn << " " << v.np << " " << v.sv << " "
+      << v.dfm.toPlainString().toStdString() << " " << v.ec << " " << v.variacao_ant.toPlainString().toStdString()
+      << "}";
+}
 
 // The small market of the stock computation's tests (CotacoesCalculoTest.cpp).
 namespace cotacoes_teste {
@@ -253,6 +264,203 @@ TEST_F(CotacoesGrade, RemovingARowMovesTheOthersUpAndRenumbers)
   g.LimpaGrade();
   EXPECT_EQ(g.QtdLinhasDados(), 0);
   EXPECT_EQ(g.rowCount(), g_nro_min_linhas - 1);
+}
+
+// The rules take the table's values, the cells show them with two decimals:
+// each value must reach the rules as its cell shows it (half to even at the
+// third decimal), or a cell showing "0,00" would be coloured, one showing
+// "30,00" miss the IFR threshold of 30.
+TEST(CotacoesGradeTextos, TheRulesSeeTheTableValuesAsTheCellsShowThem)
+{
+  using C = ColunaCotacoes;
+  struct Case {
+    ColunaCotacoes coluna;
+    QVariant valor;  // as the table holds it
+    const char *texto;
+  };
+  const auto d = [](int64_t raw) { return QVariant::fromValue(Currency::fromRaw(raw)); };
+  const auto i = [](qlonglong n) { return QVariant(n); };
+  const Case cases[] = {
+      {C::Variacao, d(49), "0,00"},           // a sign the cell does not show
+      {C::Variacao, d(-49), "0,00"},          // no "-0,00"
+      {C::Variacao, d(-50), "0,00"},          // half to even, downwards
+      {C::Variacao, d(150), "0,02"},          // half to even, upwards
+      {C::Variacao, d(250), "0,02"},
+      {C::Variacao, d(-12550), "-1,26"},
+      {C::VarNroDias, d(-12345650), "-1.234,56"},
+      {C::VarNroDias, d(0), "0,00"},
+      {C::IndLat, d(-1234567), "-123,46"},    // no thousands
+      {C::IndLat, d(12345000), "1234,50"},
+      {C::Ifr, d(299950), "30,00"},           // reaches the threshold only as shown
+      {C::Ifr, d(300049), "30,00"},
+      {C::Pv, d(10000000000), "1.000.000,00"},
+      {C::Pv, d(-1), "0,00"},
+      {C::Nn, i(0), "0"},
+      {C::Np, i(7), "7"},
+      {C::Sv, i(-12), "-12"},
+      {C::Ec, i(1000), "1000"},
+      {C::Dfm, d(-12345678905), "-1.234.567,89"},
+      {C::Dfm, d(-50), "0,00"},
+      {C::VariacaoAnt, d(-51), "-0,01"},
+      {C::Variacao, QVariant(), "0,00"},      // a null value
+      {C::Sv, QVariant(), "0"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << "coluna " << IndiceColuna(c.coluna) << " " << c.texto);
+    QVariantList valores(QtdColunasCotacoes);
+    valores[IndiceColuna(c.coluna)] = c.valor;
+    QStringList textos(QtdColunasCotacoes);
+    textos[IndiceColuna(c.coluna)] = FormataCelulaCotacoes(c.coluna, c.valor);
+    EXPECT_EQ(textos.at(IndiceColuna(c.coluna)), QString::fromLatin1(c.texto));
+    EXPECT_EQ(ValoresMostradosCotacoes(valores), LeValoresLinhaCotacoes(textos));
+  }
+  // A short row reads as zeros, as a short row of texts does.
+  EXPECT_EQ(ValoresMostradosCotacoes({QStringLiteral("AAAA3")}), ValoresLinhaCotacoes());
+}
+
+// The colours and bold follow the values as the cells show them, not the
+// four decimals the table holds.
+TEST_F(CotacoesGrade, ColoursAndBoldFollowTheValuesAsShown)
+{
+  g_parame.vlr_negrito_var = Currency::fromInt(5);
+  g_parame.vlr_negrito_var_n = Currency::fromInt(5000);
+  g_parame.vlr_negrito_dfm = Currency::fromInt(4);
+  g_parame.per_vermelho_ifr = 40;
+  g_parame.per_verde_ifr = 70;
+  TTabelaMemoria &t = dtmTabelas->clidsCotacoes;
+  const auto d = [](int64_t raw) { return QVariant::fromValue(Currency::fromRaw(raw)); };
+  t.DefineValor(0, QStringLiteral("VARIACAO"), d(49));          // AAAA3
+  t.DefineValor(0, QStringLiteral("IFR"), d(400049));
+  t.DefineValor(0, QStringLiteral("DFM"), d(-50));
+  t.DefineValor(0, QStringLiteral("VAR_NRO_DIAS"), d(-12345650));
+  t.DefineValor(0, QStringLiteral("VLR_VOLUME"), d(12345678950));
+  t.DefineValor(1, QStringLiteral("VARIACAO"), d(49950));       // BBBB4
+  TGradeCotacoes g;
+  g.MontaGradeCotacoes(t);
+  const QColor verde(0, 128, 0), vermelho(255, 0, 0);
+  const struct {
+    int linha, coluna;
+    const char *texto;
+    QColor cor;
+    bool negrito;
+  } casos[] = {
+      {0, 3, "0,00", QColor(), false},         // 0,0049: no sign shown, no colour
+      {0, 1, "AAAA3", QColor(), false},        // the code follows that Var%
+      // 40,0049 shows the red threshold; not bold, since Var% shows no rise
+      // (the previous day fell: -1,96).
+      {0, 6, "40,00", vermelho, false},
+      {0, 11, "0,00", QColor(), false},        // -0,005 to even: zero
+      {0, 4, "-1.234,56", vermelho, false},    // -1.234,565 to even
+      {0, 18, "1.234.567,90", QColor(), false},
+      {1, 3, "5,00", verde, true},             // 4,995 shows the bold threshold
+  };
+  for (const auto &c : casos) {
+    SCOPED_TRACE(testing::Message() << "linha " << c.linha << " coluna " << c.coluna);
+    EXPECT_EQ(texto(g, c.linha, c.coluna), QString::fromUtf8(c.texto));
+    EXPECT_EQ(fonte(g, c.linha, c.coluna), c.cor);
+    EXPECT_EQ(negrito(g, c.linha, c.coluna), c.negrito);
+  }
+  // What the rules read (and the export takes) is what the texts show.
+  for (int r = 0; r < g.QtdLinhasDados(); ++r)
+    EXPECT_EQ(g.ValoresLinha(r), LeValoresLinhaCotacoes(g.TextosLinha(r))) << "linha " << r;
+  EXPECT_EQ(g.ValoresLinha(g.QtdLinhasDados()), ValoresLinhaCotacoes());
+}
+
+// A refill reads the market's new-stock marks in one statement, however
+// many rows it lists, and a sort refill in none; the marks are those
+// ObtemMarcaAcaoNova gives stock by stock.
+TEST_F(CotacoesGrade, ARefillReadsTheNewStockMarksInOneStatement)
+{
+  // Two business days before 15/03 (12/03 a holiday): new from 13/03, which
+  // makes CCCC3 (one quote, on 13/03) new.
+  g_parame.nro_acoes_novas = 2;
+  // Forty more stocks by fours: first quoted 11/03 (old), 13/03 (new, on
+  // the threshold), 14/03 (new), never; one of the options market, first
+  // quoted 14/03, is not new under the screen's market.
+  QStringList sql;
+  const char *const primeiros[] = {"2024-03-11", "2024-03-13", "2024-03-14", nullptr};
+  for (int i = 0; i < 40; ++i) {
+    const QString codigo = QStringLiteral("N%1").arg(i, 3, 10, QLatin1Char('0'));
+    sql << QStringLiteral("insert into ACAO values ('%1', 'NOVA %1', 'ON', '010', 30)").arg(codigo);
+    if (const char *primeiro = primeiros[i % 4])
+      for (const QString &data : {QString::fromLatin1(primeiro), QStringLiteral("2024-03-15")})
+        sql << QStringLiteral("insert into COTACAO (COD_ACAO, DAT_ACAO, VLR_ABERTURA, VLR_MAXIMO, VLR_MINIMO,"
+                              " VLR_FECHAMENTO, QTD_TITULOS, VLR_VOLUME) values ('%1', '%2', 1, 1, 1, 1, 1, 1)")
+                   .arg(codigo, data);
+  }
+  sql << QStringLiteral("insert into ACAO values ('OPCN3', 'OPCAO NOVA', 'OPC', '070', 30)")
+      << QStringLiteral("insert into COTACAO (COD_ACAO, DAT_ACAO, VLR_ABERTURA, VLR_MAXIMO, VLR_MINIMO,"
+                        " VLR_FECHAMENTO, QTD_TITULOS, VLR_VOLUME) values ('OPCN3', '2024-03-14', 1, 1, 1, 1, 1, 1)");
+  executa(sql);
+
+  // The table lists them after the four computed stocks, with three hundred
+  // codes the database does not know.
+  TTabelaMemoria &t = dtmTabelas->clidsCotacoes;
+  const auto acrescenta = [&t](const QString &codigo) {
+    const QVariant um = QVariant::fromValue(Currency::fromInt(1));
+    t.Append({codigo, QStringLiteral("X ON"), um, um, um, um, um, 1, 1, 1, um, 1, um, um, um, um, qlonglong(1),
+              um, um, QString()});
+  };
+  for (int i = 0; i < 40; ++i)
+    acrescenta(QStringLiteral("N%1").arg(i, 3, 10, QLatin1Char('0')));
+  acrescenta(QStringLiteral("OPCN3"));
+  for (int i = 0; i < 300; ++i)
+    acrescenta(QStringLiteral("Z%1").arg(i, 3, 10, QLatin1Char('0')));
+
+  TGradeCotacoes g;
+  const auto marcadas = [&g] {
+    QStringList l;
+    for (int r = 0; r < g.QtdLinhasDados(); ++r)
+      if (g.TextosLinha(r).at(2).endsWith(QLatin1String(" *")))
+        l << g.Codigo(r);
+    l.sort();
+    return l;
+  };
+  const auto confereMarcas = [&] {
+    for (int r = 0; r < g.QtdLinhasDados(); ++r)
+      EXPECT_EQ(g.TextosLinha(r).at(2), t.Valor(r, QStringLiteral("DES_ACAO")).toString().trimmed()
+                                            + ObtemMarcaAcaoNova(g_sql_mercado, g.Codigo(r)))
+          << g.Codigo(r).toStdString();
+  };
+
+  // An empty list reads nothing.
+  TTabelaMemoria vazia = t;
+  vazia.EmptyDataSet();
+  quint64 antes = TQuery::QtdComandos();
+  g.MontaGradeCotacoes(vazia);
+  EXPECT_EQ(TQuery::QtdComandos() - antes, 0u);
+
+  antes = TQuery::QtdComandos();
+  g.MontaGradeCotacoes(t);
+  EXPECT_EQ(TQuery::QtdComandos() - antes, 1u);
+  ASSERT_EQ(g.QtdLinhasDados(), 345);
+  EXPECT_EQ(g_dat_acao_nova, dia(13));
+  QStringList novas{QStringLiteral("CCCC3")};
+  for (int i = 0; i < 40; ++i)
+    if (i % 4 == 1 || i % 4 == 2)
+      novas << QStringLiteral("N%1").arg(i, 3, 10, QLatin1Char('0'));
+  novas.sort();
+  EXPECT_EQ(marcadas(), novas);
+  EXPECT_EQ(texto(g, 2, 2), QStringLiteral("GAMA ON *"));
+  confereMarcas();
+
+  // A sort refill keeps the marks and reads nothing.
+  ASSERT_TRUE(OrdenaColunaCotacoes(t, 2));
+  antes = TQuery::QtdComandos();
+  g.MontaGradeCotacoes(t, false);
+  EXPECT_EQ(TQuery::QtdComandos() - antes, 0u);
+  EXPECT_EQ(marcadas(), novas);
+  confereMarcas();
+
+  // A new computation reads them again: an earlier quote makes N001 old.
+  executa({QStringLiteral("insert into COTACAO (COD_ACAO, DAT_ACAO, VLR_ABERTURA, VLR_MAXIMO, VLR_MINIMO,"
+                          " VLR_FECHAMENTO, QTD_TITULOS, VLR_VOLUME) values ('N001', '2024-03-04', 1, 1, 1, 1, 1, 1)")});
+  antes = TQuery::QtdComandos();
+  g.MontaGradeCotacoes(t);
+  EXPECT_EQ(TQuery::QtdComandos() - antes, 1u);
+  novas.removeOne(QStringLiteral("N001"));
+  EXPECT_EQ(marcadas(), novas);
+  confereMarcas();
 }
 
 TEST_F(CotacoesGrade, DescriptionHintNamesSectorMonthAndPortfolios)
