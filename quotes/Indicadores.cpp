@@ -10,6 +10,7 @@
 #include <QHash>
 #include <algorithm>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -104,7 +105,8 @@ const std::vector<TDateTime> &diasFeriados()
     return g_dias_feriados;
   g_feriados_lidos = g_lis_feriados;
   g_dias_feriados.clear();
-  for (const QString &texto : g_feriados_lidos) {
+  // Read through a const view: a detaching walk would part the copy at once.
+  for (const QString &texto : std::as_const(g_feriados_lidos)) {
     TDateTime d = 0;
     if (TryStrToDate(texto, d) && DateToStr(d) == texto)
       g_dias_feriados.push_back(d);

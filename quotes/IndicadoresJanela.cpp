@@ -52,15 +52,24 @@ Extended razao(Currency maior, Currency menor)
   return static_cast<Extended>(maior.raw()) / static_cast<Extended>(menor.raw());
 }
 
-// v within the proximity band of the extreme e, and not e itself, compared
-// on the raw integers.
-bool proximo(Currency v, Currency e, Int128 faixa)
-{
-  if (v == e)
-    return false;
-  const Int128 valor = static_cast<Int128>(v.raw()) * Currency::Scale;
-  return valor >= (Currency::Scale - faixa) * e.raw() && valor <= (Currency::Scale + faixa) * e.raw();
-}
+// The proximity band of an extreme e: v lies in it when (1 - band) x e <=
+// v <= (1 + band) x e, compared on the raw integers, and v is not e itself.
+// The bounds are worked out once for every quote of the window.
+struct Faixa {
+  Faixa(Currency e, Currency faixa)
+      : extremo(e),
+        inferior(static_cast<Int128>(Currency::Scale - faixa.raw()) * e.raw()),
+        superior(static_cast<Int128>(Currency::Scale + faixa.raw()) * e.raw())
+  {
+  }
+  bool proximo(Currency v) const
+  {
+    const Int128 valor = static_cast<Int128>(v.raw()) * Currency::Scale;
+    return v != extremo && valor >= inferior && valor <= superior;
+  }
+  Currency extremo;
+  Int128 inferior, superior;
+};
 
 // The days whose rise ends on the quote date: the day before it, and the
 // days further back when only a weekend or a holiday lies between.
@@ -189,15 +198,16 @@ t_linha_indicadores CalculaIndicadoresJanela(const t_janela_indicadores &e)
   }
 
   // Empty slots of the window hold 0, which is never near an extreme.
-  const Int128 faixa = e.faixa_lateralidade.raw();
+  const Faixa maxC(maiorFech, e.faixa_lateralidade), minC(menorFech, e.faixa_lateralidade),
+      maxH(maiorMax, e.faixa_lateralidade), minL(menorMin, e.faixa_lateralidade);
   int nMaxC = 0, nMinC = 0, nMaxH = 0, nMinL = 0;
   for (const t_cotacao_janela &c : janela) {
-    nMaxC += proximo(c.vlr_fechamento, maiorFech, faixa);
-    nMinC += proximo(c.vlr_fechamento, menorFech, faixa);
-    nMaxH += proximo(c.vlr_maximo, maiorMax, faixa);
-    nMinL += proximo(c.vlr_minimo, menorMin, faixa);
+    nMaxC += maxC.proximo(c.vlr_fechamento);
+    nMinC += minC.proximo(c.vlr_fechamento);
+    nMaxH += maxH.proximo(c.vlr_maximo);
+    nMinL += minL.proximo(c.vlr_minimo);
   }
-  const bool minRecenteProximo = nroLinhas > 0 && proximo(janela[0].vlr_minimo, menorMin, faixa);
+  const bool minRecenteProximo = nroLinhas > 0 && minL.proximo(janela[0].vlr_minimo);
 
   // The first-quote factors: the reference over the newest value, at least 1.
   const Currency um = Currency::fromInt(1);
