@@ -5,25 +5,18 @@
 #include "core/data/Global_DB.h"
 #include "core/data/Tabelas.h"
 #include "core/widgets/Mensagem.h"
+#include "quotes/engine/IndicadoresJanela.h"
 
 #include <QHash>
 #include <algorithm>
 #include <memory>
-#include <cmath>
-#include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
 
-// One quote of a stock as the engine keeps it.
-struct Cotacao {
-  TDateTime dat_acao = 0;
-  Currency vlr_fechamento;
-  Currency vlr_maximo;
-  Currency vlr_minimo;
-};
 // A stock's quotes, newest first.
-using Serie = std::vector<Cotacao>;
+using Serie = std::vector<t_cotacao_janela>;
 
 t_leitura_indicadores g_leitura;
 
@@ -72,7 +65,7 @@ std::shared_ptr<const Series> janelasGuardadas(const QString &fragmento, TDateTi
       recorte->reserve(series->size());
       for (auto it = series->cbegin(); it != series->cend(); ++it) {
         Serie s;
-        for (const Cotacao &c : it.value())
+        for (const t_cotacao_janela &c : it.value())
           if (c.dat_acao >= de && c.dat_acao <= ate)
             s.push_back(c);
         if (!s.empty())
@@ -98,10 +91,30 @@ void guardaJanelas(const QString &fragmento, TDateTime referencia, TDateTime de,
     g_janelas_lidas.pop_back();
 }
 
-bool diaUtil(TDateTime d)
+// g_lis_feriados as the day numbers the computation looks up, ascending.
+// VerFeriado compares the text, so only an entry in its exact form names a
+// day. A copy of the list is kept: any change to the list parts it from the
+// copy, and the days are worked out again.
+QStringList g_feriados_lidos;
+std::vector<TDateTime> g_dias_feriados;
+bool g_feriados_prontos = false;
+
+const std::vector<TDateTime> &diasFeriados()
 {
-  const int dia = DayOfWeek(d);
-  return dia != 1 && dia != 7 && !VerFeriado(d);
+  if (g_feriados_prontos && g_lis_feriados.isSharedWith(g_feriados_lidos))
+    return g_dias_feriados;
+  g_feriados_lidos = g_lis_feriados;
+  g_dias_feriados.clear();
+  // Read through a const view: a detaching walk would part the copy at once.
+  for (const QString &texto : std::as_const(g_feriados_lidos)) {
+    TDateTime d = 0;
+    if (TryStrToDate(texto, d) && DateToStr(d) == texto)
+      g_dias_feriados.push_back(d);
+  }
+  std::sort(g_dias_feriados.begin(), g_dias_feriados.end());
+  g_dias_feriados.erase(std::unique(g_dias_feriados.begin(), g_dias_feriados.end()), g_dias_feriados.end());
+  g_feriados_prontos = true;
+  return g_dias_feriados;
 }
 
 // The days on which ObtemVlrFechamento (one business day back from datFim,
@@ -110,31 +123,14 @@ bool diaUtil(TDateTime d)
 // a run works them out once for every stock.
 std::vector<TDateTime> sondasFechamentoAnterior(TDateTime datIni, TDateTime datFim)
 {
-  std::vector<TDateTime> sondas;
-  TDateTime sonda = datFim;
-  if (sonda <= datIni)
-    return sondas;
+  if (datFim <= datIni)
+    return {};
   if (g_dat_cot_maxima == 0 || g_dat_cot_minima == 0) {
     // The business-day step refuses unset bounds with its message.
     SomaDiasUteis(-1, QStringLiteral("N"), datFim, g_dat_cot_maxima, g_dat_cot_minima);
-    return sondas;
+    return {};
   }
-  TDateTime dia = datFim;
-  for (;;) {
-    do
-      dia -= 1;
-    while (!diaUtil(dia));
-    // The step is clamped at the earliest quote date; once it stops moving
-    // back there is nothing older.
-    const TDateTime proxima = dia < g_dat_cot_minima ? g_dat_cot_minima : dia;
-    if (!sondas.empty() && proxima >= sonda)
-      break;
-    sondas.push_back(proxima);
-    sonda = proxima;
-    if (sonda <= datIni)
-      break;
-  }
-  return sondas;
+  return SondasFechamentoAnterior(datIni, datFim, diasFeriados(), g_dat_cot_minima);
 }
 
 void acrescentaCondicao(TQuery &q, const QString &fragmento)
@@ -165,9 +161,9 @@ const QLatin1String g_colunas_cotacao(
     " cast(a.VLR_MAXIMO * 10000 as bigint),"
     " cast(a.VLR_MINIMO * 10000 as bigint)");
 
-Cotacao leCotacao(const TQuery &q, int primeiro)
+t_cotacao_janela leCotacao(const TQuery &q, int primeiro)
 {
-  Cotacao c;
+  t_cotacao_janela c;
   c.dat_acao = static_cast<TDateTime>(q.Fields(primeiro).AsInteger());
   c.vlr_fechamento = Currency::fromRaw(q.Fields(primeiro + 1).AsInteger());
   c.vlr_maximo = Currency::fromRaw(q.Fields(primeiro + 2).AsInteger());
@@ -178,7 +174,7 @@ Cotacao leCotacao(const TQuery &q, int primeiro)
 void ordenaSerie(Serie &serie)
 {
   std::sort(serie.begin(), serie.end(),
-            [](const Cotacao &a, const Cotacao &b) { return a.dat_acao > b.dat_acao; });
+            [](const t_cotacao_janela &a, const t_cotacao_janela &b) { return a.dat_acao > b.dat_acao; });
 }
 
 // Keeps the paint going while a large window is read.
@@ -213,188 +209,6 @@ Serie leSerie(const QString &codigo, const QString &fragmento, TDateTime de, TDa
   q.Close();
   ordenaSerie(serie);
   return serie;
-}
-
-// The close of the first probe day on which the stock has a quote; 0 when
-// none has one. Both lists run from the newest day back.
-Currency fechamentoAnterior(const Serie &serie, const std::vector<TDateTime> &sondas)
-{
-  size_t j = 0;
-  for (TDateTime sonda : sondas) {
-    while (j < serie.size() && serie[j].dat_acao > sonda)
-      ++j;
-    if (j == serie.size())
-      break;
-    if (serie[j].dat_acao == sonda)
-      return serie[j].vlr_fechamento;
-  }
-  return {};
-}
-
-// (a / b - 1) x 100 in extended precision on the raw values, kept with four
-// decimals; 0 unless both prices are above 0.
-Currency variacaoPercentual(Currency a, Currency b)
-{
-  if (a.raw() <= 0 || b.raw() <= 0)
-    return {};
-  const Extended razao = static_cast<Extended>(a.raw()) / static_cast<Extended>(b.raw());
-  return Currency::fromDouble((razao - 1) * 100);
-}
-
-// highest / lowest in extended precision; a zero divisor gives 0.
-Extended razao(Currency maior, Currency menor)
-{
-  if (menor.raw() == 0)
-    return 0;
-  return static_cast<Extended>(maior.raw()) / static_cast<Extended>(menor.raw());
-}
-
-// v within the proximity band of the extreme e, and not e itself, compared
-// on the raw integers.
-bool proximo(Currency v, Currency e)
-{
-  if (v == e)
-    return false;
-  const Int128 faixa = g_vlr_faixa_lateralidade.raw();
-  const Int128 valor = static_cast<Int128>(v.raw()) * Currency::Scale;
-  return valor >= (Currency::Scale - faixa) * e.raw() && valor <= (Currency::Scale + faixa) * e.raw();
-}
-
-// The days whose rise ends on the quote date: the day before it, and the
-// days further back when only a weekend or a holiday lies between.
-struct Adjacencia {
-  explicit Adjacencia(TDateTime q) : quota(DateOf(q))
-  {
-    dois = DayOfWeek(quota - 1) == 1 || VerFeriado(quota - 1);
-    tres = DayOfWeek(quota - 2) == 7 || VerFeriado(quota - 2);
-    quatro = VerFeriado(quota - 3);
-  }
-  bool adjacente(TDateTime d) const
-  {
-    const TDateTime k = quota - DateOf(d);
-    return k == 1 || (k == 2 && dois) || (k == 3 && tres) || (k == 4 && quatro);
-  }
-  TDateTime quota;
-  bool dois, tres, quatro;
-};
-
-// The indicators of g_cotaco over the window (newest first, at most n + 1
-// quotes) with the stock's previous close.
-void calculaIndicadores(const Cotacao *janela, size_t nroLinhas, Currency fechamentoAnt,
-                        const QString &fragmento)
-{
-  g_cotaco.pv = {};
-  g_cotaco.nn = 0;
-  g_cotaco.np = 0;
-  g_cotaco.sv = 0;
-  g_cotaco.dfm = {};
-  g_cotaco.ec = 0;
-  g_cotaco.var_nro_dias = {};
-  g_cotaco.variacao_ant = {};
-  g_cotaco.cod_coluna.clear();
-
-  Currency maiorFech, menorFech, maiorMax, menorMin;
-  Currency fechRecente, minRecente, fechAntigo, fechPosterior;
-  Currency variacaoUlt, variacaoAnt, somaFech, somaAltas, somaBaixas;
-  int diasAlta = 0, diasBaixa = 0, sequencia = 0;
-  bool baixaVista = false;
-  std::optional<Adjacencia> adjacencia;
-
-  for (size_t i = 0; i < nroLinhas; ++i) {
-    const Cotacao &c = janela[i];
-    const Currency fech = c.vlr_fechamento;
-    g_acao.vlr_fechamento = fech;
-    g_acao.vlr_maximo = c.vlr_maximo;
-    g_acao.vlr_minimo = c.vlr_minimo;
-    g_acao.dat_acao = c.dat_acao;
-    if (i == 0) {
-      fechRecente = fech;
-      minRecente = c.vlr_minimo;
-      variacaoUlt = variacaoPercentual(fechRecente, fechamentoAnt);
-      // Running minima start from the first value, whatever the price level.
-      menorFech = fech;
-      menorMin = c.vlr_minimo;
-    }
-    fechAntigo = fech;
-    const Currency d = variacaoPercentual(fechPosterior, fech);
-    somaFech += fech;
-    maiorFech = std::max(maiorFech, fech);
-    menorFech = std::min(menorFech, fech);
-    maiorMax = std::max(maiorMax, c.vlr_maximo);
-    menorMin = std::min(menorMin, c.vlr_minimo);
-    const Currency diferenca = fechPosterior > fech ? fechPosterior - fech : fech - fechPosterior;
-    if (d.raw() > 0) {
-      somaAltas += diferenca;
-      if (!adjacencia)
-        adjacencia.emplace(g_dat_cotacao);
-      if (adjacencia->adjacente(c.dat_acao))
-        sequencia = 1;
-      else if (sequencia > 0)
-        ++sequencia;
-      if (!baixaVista)
-        ++g_cotaco.np;
-      ++diasAlta;
-    } else if (d.raw() == 0) {
-      if (sequencia > 0)
-        ++sequencia;
-    } else {
-      somaBaixas += diferenca;
-      if (sequencia == 1)
-        ++g_cotaco.nn;
-      ++diasBaixa;
-      baixaVista = true;
-    }
-    if (i == 2)
-      variacaoAnt = d;
-    fechPosterior = fech;
-  }
-  g_cotaco.sv = static_cast<SmallInt>(diasAlta - diasBaixa);
-
-  // Empty slots of the window hold 0, which is never near an extreme.
-  int nMaxC = 0, nMinC = 0, nMaxH = 0, nMinL = 0;
-  for (size_t j = 0; j < nroLinhas; ++j) {
-    nMaxC += proximo(janela[j].vlr_fechamento, maiorFech);
-    nMinC += proximo(janela[j].vlr_fechamento, menorFech);
-    nMaxH += proximo(janela[j].vlr_maximo, maiorMax);
-    nMinL += proximo(janela[j].vlr_minimo, menorMin);
-  }
-  const bool minRecenteProximo = nroLinhas > 0 && proximo(janela[0].vlr_minimo, menorMin);
-
-  const Currency f = CalculaRazaoCotMax(QStringLiteral("F"), fragmento, fechRecente);
-  const Currency m = CalculaRazaoCotMax(QStringLiteral("M"), fragmento, minRecente);
-  g_cotaco.ind_lat =
-      ArredondaCasas(2, (f.toLongDouble() * razao(maiorFech, menorFech) * (nMaxC + nMinC)
-                         + m.toLongDouble() * razao(maiorMax, menorMin) * (nMaxH + nMinL))
-                            / 2);
-  if (minRecenteProximo)
-    g_cotaco.ind_lat = g_cotaco.ind_lat * 1.5L;
-
-  g_cotaco.ec = ObtemNroCotacoesAcao(g_cotaco.cod_acao);
-
-  Currency forca;
-  if (somaAltas.isZero() && somaBaixas.isZero())
-    forca = Currency::fromInt(50);
-  else if (somaBaixas.isZero())
-    forca = Currency::fromInt(100);
-  else
-    forca = Currency::fromDouble(
-        100 - 100 / (static_cast<Extended>(somaAltas.raw()) / static_cast<Extended>(somaBaixas.raw()) + 1));
-
-  g_cotaco.variacao_ult = variacaoUlt.roundedTo2();
-  g_vlr_soma_variacao += g_cotaco.variacao_ult;
-  g_cotaco.ifr = forca.roundedTo2();
-  // Close minus the mean of the window, rounded once from the exact value;
-  // without quotes the mean counts as 0.
-  if (nroLinhas > 0) {
-    const Int128 linhas = static_cast<Int128>(nroLinhas);
-    const Int128 numerador = static_cast<Int128>(g_cotaco.vlr_fechamento.raw()) * linhas - somaFech.raw();
-    g_cotaco.dfm = Currency::fromRaw(DivideRoundHalfEven(numerador, linhas * 100) * 100);
-  } else {
-    g_cotaco.dfm = g_cotaco.vlr_fechamento.roundedTo2();
-  }
-  g_cotaco.pv = variacaoPercentual(maiorFech, fechRecente).roundedTo2();
-  g_cotaco.var_nro_dias = variacaoPercentual(fechRecente, fechAntigo).roundedTo2();
-  g_cotaco.variacao_ant = variacaoAnt.roundedTo2();
 }
 
 // ---------------------------------------------------- first-quote references
@@ -537,18 +351,50 @@ void ApuraIndicadoresAcao(const QString &fragmento, Word n, TDateTime datIni, TD
     serie = &propria;
   }
 
-  // The window: the newest n + 1 quotes of [datIni, datFim]. A quote on a
-  // local holiday can make more; the older ones are left out.
-  size_t primeiro = 0;
-  while (primeiro < serie->size() && (*serie)[primeiro].dat_acao > datFim)
-    ++primeiro;
-  size_t ultimo = primeiro;
-  const size_t limite = static_cast<size_t>(n) + 1;
-  while (ultimo < serie->size() && ultimo - primeiro < limite && (*serie)[ultimo].dat_acao >= datIni)
-    ++ultimo;
+  t_janela_indicadores janela;
+  janela.cotacoes = *serie;
+  janela.n = n;
+  janela.dat_ini = datIni;
+  janela.dat_fim = datFim;
+  janela.sondas = sondas;
+  janela.dat_cotacao = g_dat_cotacao;
+  janela.feriados = diasFeriados();
+  janela.faixa_lateralidade = g_vlr_faixa_lateralidade;
+  janela.vlr_fechamento = g_cotaco.vlr_fechamento;
+  const int referencia = localizaCotMax(codigo);
+  if (referencia >= 0) {
+    const gt_cotmax &e = g_cotmax[static_cast<size_t>(referencia)];
+    janela.vlr_fechamento_ref = e.vlr_fechamento;
+    janela.vlr_maximo_ref = e.vlr_maximo;
+  }
+  janela.nro_cotacoes = ObtemNroCotacoesAcao(codigo);
+  const t_linha_indicadores l = CalculaIndicadoresJanela(janela);
 
-  const Currency anterior = ultimo > primeiro ? fechamentoAnterior(*serie, sondas) : Currency();
-  calculaIndicadores(serie->data() + primeiro, ultimo - primeiro, anterior, fragmento);
+  g_cotaco.variacao_ult = l.variacao_ult;
+  g_cotaco.var_nro_dias = l.var_nro_dias;
+  g_cotaco.ind_lat = l.ind_lat;
+  g_cotaco.ifr = l.ifr;
+  g_cotaco.pv = l.pv;
+  g_cotaco.nn = l.nn;
+  g_cotaco.np = l.np;
+  g_cotaco.sv = l.sv;
+  g_cotaco.dfm = l.dfm;
+  g_cotaco.ec = l.ec;
+  g_cotaco.variacao_ant = l.variacao_ant;
+  g_cotaco.cod_coluna.clear();
+  g_vlr_soma_variacao += l.variacao_ult;
+  // What the plain way leaves behind: the last quote it read and the
+  // reference it looked up, with the stock's trend mark.
+  if (l.tem_cotacao) {
+    g_acao.dat_acao = l.ultima.dat_acao;
+    g_acao.vlr_fechamento = l.ultima.vlr_fechamento;
+    g_acao.vlr_maximo = l.ultima.vlr_maximo;
+    g_acao.vlr_minimo = l.ultima.vlr_minimo;
+  }
+  if (referencia >= 0) {
+    g_ind_cotmax = referencia;
+    g_cotmax[static_cast<size_t>(referencia)].vlr_inclinacao = l.inclinacao;
+  }
 }
 
 t_leitura_indicadores ObtemLeituraIndicadores() { return g_leitura; }
@@ -613,9 +459,7 @@ Currency CalculaRazaoCotMax(const QString &tipo, const QString &, Currency valor
     g_ind_cotmax = i;
     referencia = valorCotMax(i, tipo);
   }
-  Currency r;
-  if (valor.raw() != 0)
-    r = Currency::fromDouble(static_cast<Extended>(referencia.raw()) / static_cast<Extended>(valor.raw()));
+  const Currency r = RazaoCotMax(referencia, valor);
   const Currency um = Currency::fromInt(1);
   if (tipo == QLatin1String("F") && i >= 0)
     g_cotmax[static_cast<size_t>(i)].vlr_inclinacao = r < um ? 1 : -1;

@@ -7,6 +7,8 @@
 // (AbreJanelasIndicadores): every stock's quotes of the window are then read
 // with one statement and each ApuraIndicadoresAcao computes from memory. A
 // call without an open run (or with other arguments) reads its own stock.
+// Either way the line is computed by CalculaIndicadoresJanela
+// (quotes/IndicadoresJanela.h) from the quotes read.
 
 #include "core/base/Currency.h"
 #include "core/base/DateTime.h"

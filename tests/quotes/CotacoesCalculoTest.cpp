@@ -491,7 +491,8 @@ TEST_F(CotacoesCalculo, ColumnTitles)
   EXPECT_EQ(ObtemDicaDatNroCotacoes(), QStringLiteral("Data correspondente a 5 cotações atrás"));
 }
 
-TEST_F(CotacoesCalculo, TotalsAndPercentages)
+// The totals come from the counts and the sum alone: no database.
+TEST(CotacoesCalculoTotais, TotalsAndPercentages)
 {
   const struct {
     int alta, estavel, baixa;
@@ -530,6 +531,9 @@ TEST_F(CotacoesCalculo, TotalsAndPercentages)
     EXPECT_EQ(t.des_qtd_baixa, QLatin1String(c.qtdBaixa));
     EXPECT_EQ(t.cor_var_media, c.cor);
   }
+  g_qtd_alta = g_qtd_estavel = g_qtd_baixa = g_qtd_acoes = 0;
+  g_vlr_soma_variacao = Currency();
+  ApuraTotaisCotacoes();
 }
 
 // A run behind its progress box: the window is stored as the user's, the

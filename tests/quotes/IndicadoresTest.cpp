@@ -140,26 +140,10 @@ protected:
   QString m_mercado;
 };
 
-// ------------------------------------------------------------ worked cases
+// ------------------------------------------------- what the engine adds
 
-struct Esperado {
-  const char *variacao_ult, *var_nro_dias, *ind_lat, *ifr, *pv;
-  int nn, np, sv;
-  const char *dfm;
-  int ec;
-  const char *variacao_ant;
-};
-
-struct Caso {
-  const char *nome;
-  const char *acao;
-  Word n;
-  TDateTime datFim;
-  const char *fechamento;  // the caller's close of the last day
-  bool semDataCotacao;     // g_dat_cotacao left at 0
-  Esperado e;
-};
-
+// The fixture's stocks. The arithmetic of their windows is
+// CalculaIndicadoresJanela's, whose tests hold the worked values.
 class IndicadoresCasos : public Indicadores {
 protected:
   void SetUp() override
@@ -208,102 +192,60 @@ protected:
   }
 };
 
-TEST_F(IndicadoresCasos, WorkedWindowsGiveTheirValuesInARunAndAlone)
+// Around the window's arithmetic the engine gives each stock its quote count
+// (from the counts of the business day after the window's first day to its
+// last), adds its change to the running sum and clears what the stock before
+// left in the line; a stock read with nothing in the window, or of another
+// market, gets the empty window's line.
+TEST_F(IndicadoresCasos, EachStockGetsItsCountAndAddsItsChangeInARunAndAlone)
 {
-  const Caso casos[] = {
-      // Changes +5.0000, -1.9608, -1.9231, +0.9709; the rise from Tuesday
-      // starts the streak, so both falls before it count; 100 - 100 / (0.60 /
-      // 0.40 + 1) = 60; 10.50 - 51.40 / 5 = 0.22. Sideways: 10.40 lies near
-      // the highest close and maximum, (1.05 + 1.05) / 2.
-      {"worked example", "EXEM3", 4, dia(13), "10.50", false,
-       {"5.0000", "1.9400", "1.0500", "60.0000", "0.0000", 2, 1, 0, "0.2200", 4, "-1.9600"}},
-      {"worked example without a quote date", "EXEM3", 4, dia(13), "10.50", true,
-       {"5.0000", "1.9400", "1.0500", "60.0000", "0.0000", 0, 1, 0, "0.2200", 4, "-1.9600"}},
-      // No earlier close inside the window.
-      {"single quote", "UNIC3", 4, dia(13), "8", false,
-       {"0.0000", "0.0000", "0.0000", "50.0000", "0.0000", 0, 0, 0, "0.0000", 1, "0.0000"}},
-      // The change of the day before needs three quotes.
-      {"two quotes", "DUAS3", 4, dia(13), "20.50", false,
-       {"2.5000", "2.5000", "0.0000", "100.0000", "0.0000", 0, 1, 1, "0.2500", 2, "0.0000"}},
-      // Equal values are never near an extreme.
-      {"flat window", "PLAN3", 3, dia(13), "5", false,
-       {"0.0000", "0.0000", "0.0000", "50.0000", "0.0000", 0, 0, 0, "0.0000", 3, "0.0000"}},
-      // 0.1250 % goes to the even cent, 0.12; the sideways index
-      // (2.0025 -> 2.00) is then multiplied by 1.5 (10.0125 lies within 1 %
-      // of the lowest minimum 10.00); 10.0125 - 10.00625 = 0.00625 -> 0.01.
-      {"last change 0.125 %", "ARRE3", 1, dia(13), "10.0125", false,
-       {"0.1200", "0.1200", "3.0000", "100.0000", "0.0000", 0, 1, 1, "0.0100", 1, "0.0000"}},
-      {"last change 0.135 %", "ARRF3", 1, dia(13), "10.0135", false,
-       {"0.1400", "0.1400", "3.0000", "100.0000", "0.0000", 0, 1, 1, "0.0100", 1, "0.0000"}},
-      // -0.1250 % -> -0.12; pv (10 / 9.9875 - 1) x 100 = 0.1252 -> 0.13;
-      // F = M = 10 / 9.9875 = 1.0013: (1.0013 x 1.0012516 x 2 x 2) / 2 =
-      // 2.00511, whose fraction 0.511 of a cent is at least 0.499: 2.01.
-      {"last change -0.125 %", "ARRG3", 1, dia(13), "9.9875", false,
-       {"-0.1200", "-0.1200", "2.0100", "0.0000", "0.1300", 0, 0, -1, "-0.0100", 1, "0.0000"}},
-      // (1 x 11.25 / 10 x 1 + 1 x 11.25 / 10 x 1) / 2 = 1.125: the sideways
-      // index rounds its half cent up, 1.13. ifr 100 - 100 / (1.25 / 0.05 +
-      // 1) = 96.1538; pv 0.4464 -> 0.45; dfm 11.20 - 32.45 / 3 = 0.3833.
-      {"sideways index 1.125", "LATE3", 2, dia(13), "11.20", false,
-       {"-0.4400", "12.0000", "1.1300", "96.1500", "0.4500", 0, 0, 0, "0.3800", 2, "12.5000"}},
-      // Highest maximum 11.20 with 11.15 near it: 1.12 / 2 = 0.56. The
-      // newest minimum 10.00 is the lowest itself: no factor 1.5.
-      {"newest minimum equal to the lowest", "MINA3", 2, dia(13), "10.50", false,
-       {"-2.7800", "-4.5500", "0.5600", "0.0000", "4.7600", 0, 0, -2, "-0.2700", 2, "-1.8200"}},
-      // The newest minimum 10.05 lies within 1 % above the lowest 10.00:
-      // 1.12 x 2 / 2 = 1.12, times 1.5.
-      {"newest minimum near the lowest", "MINB3", 2, dia(13), "10.50", false,
-       {"-2.7800", "-4.5500", "1.6800", "0.0000", "4.7600", 0, 0, -2, "-0.2700", 2, "-1.8200"}},
-      // Above R$ 1.000, newest first: Thu 1200 (max 1210, min 1195), Wed 1190
-      // (1205, 1188), Tue 1210 (1215, 1180), Mon 1180 (1190, 1170).
-      // Last change 1200 / 1190 (Wednesday) = +0.8403 % -> 0.84.
-      // Changes: Wed->Thu +0.8403 (rise, Wednesday adjacent: streak 1, np 1),
-      // Tue->Wed -1.6529 (fall, streak 1: nn 1; the change of the day before),
-      // Mon->Tue +2.5424 (rise, not adjacent): sv 2 - 1 = 1.
-      // ifr: rises 10 + 30, falls 20: 100 - 100 / (40 / 20 + 1) = 66.6667.
-      // dfm: 1200 - 4780 / 4 = 5. pv: 1210 / 1200 = +0.8333 %. var: 1200 /
-      // 1180 = +1.6949 %.
-      // Sideways: lowest close 1180 (not 999): 1200 near 1210, 1190 near
-      // 1180; maxima 1210 and 1205 near 1215; minimum 1180 near 1170; the
-      // newest minimum 1195 is not near 1170. F = 1500 / 1200 = 1.25, M =
-      // 1520 / 1195 = 1.2720: (1.25 x 1210/1180 x 2 + 1.272 x 1215/1170 x 3)
-      // / 2 = (2.56356 + 3.96277) / 2 = 3.26316 -> 3.26.
-      {"prices above R$ 1.000", "CARO3", 3, dia(7), "1200", false,
-       {"0.8400", "1.6900", "3.2600", "66.6700", "0.8300", 1, 1, 1, "5.0000", 3, "-1.6500"}},
-      // A zero newest close and minimum: every ratio over them is 0, the
-      // lowest close and minimum are 0 (ratios 0); only Mon->Tue is a change
-      // (2.00 / 2.02 = -0.9901 %); dfm 0 - 4.02 / 3.
-      {"zero prices", "ZERA3", 2, dia(13), "0", false,
-       {"0.0000", "0.0000", "0.0000", "0.0000", "0.0000", 0, 0, -1, "-1.3400", 2, "-0.9900"}},
-      // The previous close and the oldest close are 0.
-      {"zero previous close", "ZERB3", 1, dia(13), "3", false,
-       {"0.0000", "0.0000", "0.0000", "50.0000", "0.0000", 0, 0, 0, "1.5000", 1, "0.0000"}},
-      // No quote in the window: the mean counts as 0.
-      {"no quote in the window", "SEMC3", 2, dia(13), "12.3456", false,
-       {"0.0000", "0.0000", "0.0000", "50.0000", "0.0000", 0, 0, 0, "12.3500", 0, "0.0000"}},
-      // Another market's stock is not read under this market's condition.
-      {"stock of another market", "OPCA70", 1, dia(13), "1.5", false,
-       {"0.0000", "0.0000", "0.0000", "50.0000", "0.0000", 0, 0, 0, "1.5000", 0, "0.0000"}},
+  const struct {
+    const char *acao;
+    Word n;
+    TDateTime datFim;
+    const char *fechamento;  // the caller's close of the last day
+    int ec;
+    const char *variacao;
+    const char *dfmSemCotacao;  // the empty window's DFM, when nothing is read
+  } casos[] = {
+      {"EXEM3", 4, dia(13), "10.50", 4, "5.0000", nullptr},
+      {"UNIC3", 4, dia(13), "8", 1, "0.0000", nullptr},
+      {"DUAS3", 4, dia(13), "20.50", 2, "2.5000", nullptr},
+      {"PLAN3", 3, dia(13), "5", 3, "0.0000", nullptr},
+      {"ARRE3", 1, dia(13), "10.0125", 1, "0.1200", nullptr},
+      {"ARRF3", 1, dia(13), "10.0135", 1, "0.1400", nullptr},
+      {"ARRG3", 1, dia(13), "9.9875", 1, "-0.1200", nullptr},
+      {"LATE3", 2, dia(13), "11.20", 2, "-0.4400", nullptr},
+      {"MINA3", 2, dia(13), "10.50", 2, "-2.7800", nullptr},
+      {"MINB3", 2, dia(13), "10.50", 2, "-2.7800", nullptr},
+      {"CARO3", 3, dia(7), "1200", 3, "0.8400", nullptr},
+      {"ZERA3", 2, dia(13), "0", 2, "0.0000", nullptr},
+      {"ZERB3", 1, dia(13), "3", 1, "0.0000", nullptr},
+      // Its only quote lies before the window.
+      {"SEMC3", 2, dia(13), "12.3456", 0, "0.0000", "12.3500"},
+      // Not read under this market's condition.
+      {"OPCA70", 1, dia(13), "1.5", 0, "0.0000", "1.5000"},
   };
   for (bool emExecucao : {false, true}) {
-    for (const Caso &c : casos) {
-      SCOPED_TRACE(std::string(c.nome) + (emExecucao ? " (run)" : " (alone)"));
+    for (const auto &c : casos) {
+      SCOPED_TRACE(std::string(c.acao) + (emExecucao ? " (run)" : " (alone)"));
       const TDateTime datIni = preparaJanela(c.n, c.datFim);
-      if (c.semDataCotacao)
-        g_dat_cotacao = 0;
       apura(QString::fromLatin1(c.acao), valor(c.fechamento), c.n, datIni, c.datFim, emExecucao);
-      EXPECT_EQ(c4(g_cotaco.variacao_ult), QLatin1String(c.e.variacao_ult));
-      EXPECT_EQ(c4(g_cotaco.var_nro_dias), QLatin1String(c.e.var_nro_dias));
-      EXPECT_EQ(il(g_cotaco.ind_lat), QLatin1String(c.e.ind_lat));
-      EXPECT_EQ(c4(g_cotaco.ifr), QLatin1String(c.e.ifr));
-      EXPECT_EQ(c4(g_cotaco.pv), QLatin1String(c.e.pv));
-      EXPECT_EQ(g_cotaco.nn, c.e.nn);
-      EXPECT_EQ(g_cotaco.np, c.e.np);
-      EXPECT_EQ(g_cotaco.sv, c.e.sv);
-      EXPECT_EQ(c4(g_cotaco.dfm), QLatin1String(c.e.dfm));
-      EXPECT_EQ(g_cotaco.ec, c.e.ec);
-      EXPECT_EQ(c4(g_cotaco.variacao_ant), QLatin1String(c.e.variacao_ant));
+      EXPECT_EQ(g_cotaco.ec, c.ec);
+      EXPECT_EQ(c4(g_cotaco.variacao_ult), QLatin1String(c.variacao));
+      EXPECT_EQ(c4(g_vlr_soma_variacao), QLatin1String(c.variacao));
       EXPECT_EQ(g_cotaco.cod_coluna, QString());
-      EXPECT_EQ(c4(g_vlr_soma_variacao), QLatin1String(c.e.variacao_ult));
+      if (c.dfmSemCotacao) {
+        EXPECT_EQ(c4(g_cotaco.var_nro_dias), QStringLiteral("0.0000"));
+        EXPECT_EQ(il(g_cotaco.ind_lat), QStringLiteral("0.0000"));
+        EXPECT_EQ(c4(g_cotaco.ifr), QStringLiteral("50.0000"));
+        EXPECT_EQ(c4(g_cotaco.pv), QStringLiteral("0.0000"));
+        EXPECT_EQ(g_cotaco.nn, 0);
+        EXPECT_EQ(g_cotaco.np, 0);
+        EXPECT_EQ(g_cotaco.sv, 0);
+        EXPECT_EQ(c4(g_cotaco.dfm), QLatin1String(c.dfmSemCotacao));
+        EXPECT_EQ(c4(g_cotaco.variacao_ant), QStringLiteral("0.0000"));
+      }
     }
   }
 }
@@ -373,51 +315,13 @@ TEST_F(IndicadoresCasos, AStockMissingFromTheReferencesAndTheCountsGetsFactorsOn
   }
 }
 
-// ------------------------------------------------------ streak and holidays
+// ------------------------------------------------------------- holidays
 
-TEST_F(Indicadores, TheStreakCountsOnlyFallsBeforeARiseEndingOnTheQuoteDate)
-{
-  // Newest first: Q 10.50, D 10.00, then a fall into D (10.20 before it):
-  // nn is 1 exactly when the rise from D counts as ending on the quote date.
-  const struct {
-    const char *nome;
-    TDateTime q, d;
-    QStringList feriados;
-    int nn;
-  } casos[] = {
-      {"day before", dia(13), dia(12), {}, 1},
-      {"Friday before Monday", dia(11), dia(8), {}, 1},
-      {"Thursday before Monday, Friday a holiday", dia(11), dia(7), {QStringLiteral("08/03/2024")}, 1},
-      {"Monday before Wednesday, Tuesday a holiday", dia(13), dia(11), {QStringLiteral("12/03/2024")}, 1},
-      {"Monday before Thursday, Tuesday and Wednesday holidays", dia(14), dia(11),
-       {QStringLiteral("12/03/2024"), QStringLiteral("13/03/2024")}, 1},
-      {"Monday before Friday, Tuesday to Thursday holidays", dia(15), dia(11),
-       {QStringLiteral("12/03/2024"), QStringLiteral("13/03/2024"), QStringLiteral("14/03/2024")}, 1},
-      // Only the day the rule names is looked at: Saturday, not the Monday
-      // holiday, decides for a Friday four days back.
-      {"Friday before Tuesday, Monday a holiday", dia(12), dia(8), {QStringLiteral("11/03/2024")}, 0},
-      {"a gap, no holiday", dia(13), dia(11), {}, 0},
-      {"Friday before Tuesday, no holiday", dia(12), dia(8), {}, 0},
-  };
-  int k = 0;
-  for (const auto &c : casos) {
-    SCOPED_TRACE(c.nome);
-    const QString codigo = QStringLiteral("SEQ%1").arg(++k);
-    acao(codigo);
-    fechamentos(codigo, {{c.d - 7, "10.20"}, {c.d, "10.00"}, {c.q, "10.50"}});
-    g_lis_feriados = c.feriados;
-    carregaLimites();
-    CarregaCotMax();
-    for (bool emExecucao : {false, true}) {
-      g_dat_cotacao = c.q;
-      apura(codigo, valor("10.50"), 2, c.d - 7, c.q, emExecucao);
-      EXPECT_EQ(g_cotaco.nn, c.nn);
-      EXPECT_EQ(g_cotaco.np, 1);
-    }
-  }
-}
-
-TEST_F(Indicadores, AQuoteOnALocalHolidayIsInTheWindowButNeverThePreviousClose)
+// The holidays come from the table: the window's first day and the earlier
+// close step over them, and a quote the exchange made on one counts among
+// the stock's quotes (CalculaIndicadoresJanela's tests hold the rest of this
+// window's line).
+TEST_F(Indicadores, TheTablesHolidaysReachTheWindowAndTheHolidaysQuoteIsCounted)
 {
   // Tuesday 12 is a local holiday on which the exchange traded.
   executaLocal({QStringLiteral("insert into FERIADO (DAT_FERIADO, DES_FERIADO, IDC_FIXO, IDC_ATIVO)"
@@ -428,19 +332,13 @@ TEST_F(Indicadores, AQuoteOnALocalHolidayIsInTheWindowButNeverThePreviousClose)
               {{dia(7), "9"}, {dia(8), "10"}, {dia(11), "11"}, {dia(12), "12"}, {dia(13), "12.10"}});
   carregaLimites();
   CarregaCotMax();
-  // Two business days back from Wednesday: Monday, Friday. Friday to
-  // Wednesday holds four quotes; the newest three are the window.
+  // Two business days back from Wednesday: Monday, Friday.
   const TDateTime datIni = preparaJanela(2, dia(13));
   EXPECT_EQ(DateToStr(datIni), QStringLiteral("08/03/2024"));
   for (bool emExecucao : {false, true}) {
     apura(QStringLiteral("FERI3"), valor("12.10"), 2, datIni, dia(13), emExecucao);
     // 12.10 / 11 (Monday, not the holiday): +10 %.
     EXPECT_EQ(c4(g_cotaco.variacao_ult), QStringLiteral("10.0000"));
-    EXPECT_EQ(c4(g_cotaco.var_nro_dias), QStringLiteral("10.0000"));
-    EXPECT_EQ(DateToStr(g_acao.dat_acao), QStringLiteral("11/03/2024"));
-    EXPECT_EQ(g_cotaco.sv, 2);
-    // 12.10 - (12.10 + 12 + 11) / 3
-    EXPECT_EQ(c4(g_cotaco.dfm), QStringLiteral("0.4000"));
     // Monday to Wednesday, the holiday's quote included.
     EXPECT_EQ(g_cotaco.ec, 3);
   }
