@@ -5,6 +5,7 @@
 #include "core/data/Tabelas.h"
 #include "core/session/DadosUsuario.h"
 #include "core/session/Perfis.h"
+#include "core/widgets/GuardaMensagem.h"
 #include "core/widgets/Mensagem.h"
 #include "platform/Dialogs.h"
 #include "platform/ShellOpen.h"
@@ -174,14 +175,8 @@ bool escolhePerfilDestino()
   return true;
 }
 
-// The progress box of the own list's recomputation, closed however it ends.
-class CaixaCalculo {
-public:
-  CaixaCalculo() { MostraMensGauge(QStringLiteral("Aguarde. Calculando os indicadores...")); }
-  ~CaixaCalculo() { FechaMensGauge(); }
-  CaixaCalculo(const CaixaCalculo &) = delete;
-  CaixaCalculo &operator=(const CaixaCalculo &) = delete;
-};
+// The progress box of the own list's recomputation.
+const QString kAguardeCalculo = QStringLiteral("Aguarde. Calculando os indicadores...");
 
 // After a stock left the own list: its totals again, the grid left as it is.
 void recalculaMinhaCarteira()
@@ -338,7 +333,7 @@ bool ExecutaExcluirCarteira(const QString &cod_acao, const AposItemMenu &apos)
 {
   if (cod_acao.isEmpty())
     return false;
-  CaixaCalculo caixa;
+  TGuardaMensagem caixa(TGuardaMensagem::Caixa::MensGauge, kAguardeCalculo);
   ExcluiAcaoMinhaCarteira(cod_acao, QStringLiteral("E"));
   recalculaMinhaCarteira();
   avisa(apos, ItemMenuCotacoes::Excluir, cod_acao);
@@ -349,7 +344,7 @@ bool ExecutaMoverPerfil(const QString &cod_acao, const AposItemMenu &apos)
 {
   if (cod_acao.isEmpty() || !escolhePerfilDestino())
     return false;
-  CaixaCalculo caixa;
+  TGuardaMensagem caixa(TGuardaMensagem::Caixa::MensGauge, kAguardeCalculo);
   // Into the target first: should the exclusion fail, the stock is in both
   // lists rather than in none.
   IncluiAcaoMinhaCarteira(cod_acao, g_idf_perfil_destino);
