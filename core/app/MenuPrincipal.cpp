@@ -3,6 +3,7 @@
 #include "core/base/DiasUteis.h"
 #include "core/base/Global.h"
 #include "core/data/Global_DB.h"
+#include "core/data/GuardaTransacao.h"
 #include "core/data/ItensMenu.h"
 #include "core/data/Tabelas.h"
 #include "core/widgets/Abertura.h"
@@ -170,12 +171,8 @@ void HabilitaMenuPrincipal()
 void appevMenuPrincipalException(const QString &mensagem)
 {
   if (dtmTabelas) {
-    for (TTransacao *t : {&dtmTabelas->ibtransAcoes, &dtmTabelas->fdtransRemoto}) {
-      try {
-        t->Rollback();
-      } catch (const Exception &) {
-      }
-    }
+    for (TTransacao *t : {&dtmTabelas->ibtransAcoes, &dtmTabelas->fdtransRemoto})
+      DesfazTransacao(*t);
   }
   GravaLogErroSistema(QStringLiteral("appevMenuPrincipal Exception"), mensagem);
   FechaMensagem();

@@ -5,6 +5,7 @@
 #include "core/sync/Sincronizacao.h"
 
 #include "core/base/Global.h"
+#include "core/data/GuardaTransacao.h"
 #include "core/data/Tabelas.h"
 #include "platform/Clock.h"
 
@@ -70,19 +71,9 @@ void substituiListaCentral(const char *tabela, const std::function<void()> &subs
   if (!listas.contains(nome))
     throw EDatabaseError(QStringLiteral("Tabela \"%1\" não é uma lista publicada.").arg(nome));
 
-  TTransacao &t = dtmTabelas->fdtransRemoto;
-  t.StartTransaction();
-  try {
-    substitui();
-    t.Commit();
-  } catch (const Exception &) {
-    try {
-      t.Rollback();
-    } catch (const Exception &) {
-      // The first error is the one to report.
-    }
-    throw;
-  }
+  TGuardaTransacao transacao(dtmTabelas->fdtransRemoto);
+  substitui();
+  transacao.Confirma();
   // The server commits at this statement, so it runs only once the new list
   // is in; the counter goes back to just above the largest id.
   TQuery &r = dtmTabelas->fdqeryAuxiliarRT;
