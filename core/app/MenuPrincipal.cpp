@@ -122,9 +122,7 @@ void GravaUltUsuarioPerfil(int32_t idfUsuario, int32_t idfPerfil)
   q.SqlClear();
   q.SqlAdd(QStringLiteral("select count(*) as QTD"));
   q.SqlAdd(QStringLiteral("  from PARAMETRO_SISTEMA"));
-  q.Open();
-  const qint64 linhas = q.FieldByName(QStringLiteral("QTD")).AsInteger();
-  q.Close();
+  const qint64 linhas = Conta(q);
   q.SqlClear();
   if (linhas == 0) {
     q.SqlAdd(QStringLiteral("insert into PARAMETRO_SISTEMA"));

@@ -71,9 +71,7 @@ t_atufer AtualizaFeriados()
     r.SqlAdd(QStringLiteral("  from feriado"));
     r.SqlAdd(QStringLiteral(" where year(dat_feriado) = :AnoCorrente"));
     r.ParamByName(QStringLiteral("AnoCorrente")).AsInteger(anoCorrente());
-    r.Open();
-    g_qtd_itens = static_cast<int32_t>(r.FieldByName(QStringLiteral("QTD")).AsInteger());
-    r.Close();
+    g_qtd_itens = static_cast<int32_t>(Conta(r));
     if (g_qtd_itens == 0)
       return t_atufer::AnoAusente;
 

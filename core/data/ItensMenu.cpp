@@ -130,10 +130,7 @@ void VerLogErroSistema()
     r.SqlAdd(QStringLiteral("  from log_erro_sistema"));
     r.SqlAdd(QStringLiteral(" where dat_hor_erro >= :DatHorErro"));
     r.ParamByName(QStringLiteral("DatHorErro")).AsDateTime(hoje() - 1);
-    r.Open();
-    const qint64 qtd = r.FieldByName(QStringLiteral("QTD")).AsInteger();
-    r.Close();
-    if (qtd > 0)
+    if (Existe(r))
       Dialogs::Erro(QStringLiteral("Encontrados erros de sistema ontem ou hoje."));
   });
 }

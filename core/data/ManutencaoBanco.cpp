@@ -70,10 +70,7 @@ int contaParametrosSistema()
   q.SqlClear();
   q.SqlAdd(QStringLiteral("select count(*) as QTD"));
   q.SqlAdd(QStringLiteral("  from PARAMETRO_SISTEMA"));
-  q.Open();
-  const int qtd = static_cast<int>(q.FieldByName(QStringLiteral("QTD")).AsInteger());
-  q.Close();
-  return qtd;
+  return static_cast<int>(Conta(q));
 }
 
 TDateTime leDataSistema(const QString &coluna)
@@ -302,10 +299,7 @@ int ContaUsuarios()
   q.SqlClear();
   q.SqlAdd(QStringLiteral("select count(*) as QTD"));
   q.SqlAdd(QStringLiteral("  from USUARIO"));
-  q.Open();
-  const int qtd = static_cast<int>(q.FieldByName(QStringLiteral("QTD")).AsInteger());
-  q.Close();
-  return qtd;
+  return static_cast<int>(Conta(q));
 }
 
 // ------------------------------------------------------------------ dates

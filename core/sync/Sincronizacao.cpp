@@ -146,10 +146,7 @@ bool existeCorrecaoAplicada(const t_corcot &c)
   q.ParamByName(QStringLiteral("CodOperacao")).AsString(c.cod_operacao);
   q.ParamByName(QStringLiteral("DatInicio")).AsDate(c.dat_inicio);
   q.ParamByName(QStringLiteral("VlrProporcao")).AsCurrency(c.vlr_proporcao);
-  q.Open();
-  const bool existe = !q.Eof() && q.FieldByName(QStringLiteral("QTD")).AsInteger() > 0;
-  q.Close();
-  return existe;
+  return Existe(q);
 }
 
 // Stocks whose code begins with `cod_acao`. After a code change there are
@@ -162,10 +159,7 @@ bool restamAcoesCodigo(const QString &cod_acao)
   q.SqlAdd(QStringLiteral("  from ACAO"));
   q.SqlAdd(QStringLiteral(" where COD_ACAO starting with :CodAcao"));
   q.ParamByName(QStringLiteral("CodAcao")).AsString(cod_acao);
-  q.Open();
-  const bool restam = !q.Eof() && q.FieldByName(QStringLiteral("QTD")).AsInteger() > 0;
-  q.Close();
-  return restam;
+  return Existe(q);
 }
 
 // The installation has a stock that the correction reaches: the code itself
@@ -206,10 +200,7 @@ bool existeAlteracaoAplicada(const t_altaca &a)
   q.ParamByName(QStringLiteral("CodAcaoDe")).AsString(a.cod_acao_de);
   q.ParamByName(QStringLiteral("CodAcaoPara")).AsString(a.cod_acao_para);
   q.ParamByName(QStringLiteral("DatInclusao")).AsDate(a.dat_inclusao);
-  q.Open();
-  const bool existe = !q.Eof() && q.FieldByName(QStringLiteral("QTD")).AsInteger() > 0;
-  q.Close();
-  return existe;
+  return Existe(q);
 }
 
 void gravaAlteracaoAplicada(const t_altaca &a)
@@ -248,10 +239,7 @@ bool FaltaParamLinkAcao(const QString &des_link_acao, const QString &idt_tipo, c
   q.ParamByName(QStringLiteral("DesLinkAcao")).AsString(des_link_acao);
   q.ParamByName(QStringLiteral("IdtTipo")).AsString(idt_tipo);
   q.ParamByName(QStringLiteral("CodAcao")).AsString(cod_acao);
-  q.Open();
-  const bool falta = q.Eof() || q.FieldByName(QStringLiteral("QTD")).AsInteger() == 0;
-  q.Close();
-  return falta;
+  return !Existe(q);
 }
 
 bool ExisteLinkVerifica(const QString &des_link_acao, const QString &idt_tipo, const QString &cod_acao)
@@ -266,10 +254,7 @@ bool ExisteLinkVerifica(const QString &des_link_acao, const QString &idt_tipo, c
   q.ParamByName(QStringLiteral("DesLinkAcao")).AsString(des_link_acao);
   q.ParamByName(QStringLiteral("IdtTipo")).AsString(idt_tipo);
   q.ParamByName(QStringLiteral("CodAcao")).AsString(cod_acao);
-  q.Open();
-  const bool existe = !q.Eof() && q.FieldByName(QStringLiteral("QTD")).AsInteger() > 0;
-  q.Close();
-  return existe;
+  return Existe(q);
 }
 
 void LimpaTParamLinkAcao()

@@ -100,10 +100,7 @@ bool ExisteAcaoCartRecom(int32_t idf_cart_recom, const QString &cod_acao)
   q.ParamByName(QStringLiteral("CodMercado")).AsInteger(g_parame.cod_mercado);
   q.ParamByName(QStringLiteral("DatCartRecom")).AsDate(mesCorrente());
   q.ParamByName(QStringLiteral("CodAcao")).AsString(cod_acao);
-  q.Open();
-  const bool existe = !q.Eof() && q.FieldByName(QStringLiteral("QTD")).AsInteger() > 0;
-  q.Close();
-  return existe;
+  return Existe(q);
 }
 
 int32_t ObtemIdfCartRecomRemoto(int32_t idf_cart_recom)

@@ -458,9 +458,7 @@ void ObtemQtdAcoesCalculo(const QString &modo)
   }
   TQuery &q = dtmTabelas->ibqeryAuxiliar;
   montaSelecaoAcoes(q, Selecao::Contagem);
-  q.Open();
-  g_qtd_itens = q.Eof() ? 0 : static_cast<int32_t>(q.Fields(0).AsInteger());
-  q.Close();
+  g_qtd_itens = static_cast<int32_t>(Conta(q));
 }
 
 void AtualizaIndicadoresAcoes()
@@ -850,10 +848,7 @@ bool VerContrAcaoDestaque()
   q.SqlAdd(QStringLiteral("select count(*) from CONTR_ACAO_DESTAQUE"));
   q.SqlAdd(g_condicao_chave_destaque);
   atribuiChaveDestaque(q);
-  q.Open();
-  const bool ausente = q.Eof() || q.Fields(0).AsInteger() == 0;
-  q.Close();
-  return ausente;
+  return !Existe(q);
 }
 
 void IncluiContrAcaoDestaque()
@@ -885,10 +880,7 @@ int ObtemQtdAcoesDestaque()
   q.SqlAdd(QStringLiteral("select count(*) from ACAO_DESTAQUE"));
   q.SqlAdd(g_condicao_chave_destaque);
   atribuiChaveDestaque(q);
-  q.Open();
-  const int qtd = q.Eof() ? 0 : static_cast<int>(q.Fields(0).AsInteger());
-  q.Close();
-  return qtd;
+  return static_cast<int>(Conta(q));
 }
 
 void GravaAcaoDestaque()

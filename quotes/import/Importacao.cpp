@@ -467,9 +467,7 @@ void finalizaImportacao()
   q.SqlAdd(QStringLiteral("select count(*) as QTD"));
   q.SqlAdd(QStringLiteral("  from ACAO"));
   q.SqlAdd(QStringLiteral(" where IDF_SETOR is null"));
-  q.Open();
-  const int64_t semSetor = q.Eof() ? 0 : q.FieldByName(QStringLiteral("QTD")).AsInteger();
-  q.Close();
+  const int64_t semSetor = Conta(q);
 
   if (g_qtd_cotacoes_importadas > 0)
     g_idc_nova_importacao.fill(true);
@@ -635,9 +633,7 @@ bool IncluiAcao()
   q.SqlAdd(QStringLiteral("   and DAT_ACAO = :DatAcao"));
   q.ParamByName(QStringLiteral("CodAcao")).AsString(codigo);
   q.ParamByName(QStringLiteral("DatAcao")).AsDate(data);
-  q.Open();
-  const bool existe = !q.Eof() && q.FieldByName(QStringLiteral("QTD")).AsInteger() > 0;
-  q.Close();
+  const bool existe = Existe(q);
   if (!existe) {
     PreparaInsercaoCotacao(q);
     VinculaCotacao(q, g_cothis, data);
@@ -810,9 +806,7 @@ bool VerificaCotacoes()
   q.SqlClear();
   q.SqlAdd(QStringLiteral("select count(*) as QTD"));
   q.SqlAdd(QStringLiteral("  from COTACAO"));
-  q.Open();
-  const int64_t total = q.Eof() ? 0 : q.FieldByName(QStringLiteral("QTD")).AsInteger();
-  q.Close();
+  const int64_t total = Conta(q);
   if (total == 0) {
     Dialogs::Erro(QStringLiteral("Nenhuma cotação encontrada."));
     return false;

@@ -137,10 +137,7 @@ int contaPerfisUsuario()
   q.SqlAdd(QStringLiteral("  from PERFIL"));
   q.SqlAdd(QStringLiteral("  where IDF_USUARIO = :IdfUsuario"));
   q.ParamByName(QStringLiteral("IdfUsuario")).AsInteger(g_idf_usuario);
-  q.Open();
-  const int qtd = q.Eof() ? 0 : static_cast<int>(q.Fields(0).AsInteger());
-  q.Close();
-  return qtd;
+  return static_cast<int>(Conta(q));
 }
 
 }  // namespace

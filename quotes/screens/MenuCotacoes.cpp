@@ -76,10 +76,7 @@ int contaPerfis()
   TQuery &q = dtmTabelas->ibqeryAuxiliar;
   escreve(q, {"select count(*)", "  from PERFIL", "  where IDF_USUARIO = :IdfUsuario"});
   par(q, "IdfUsuario").AsInteger(g_idf_usuario);
-  q.Open();
-  const int n = q.Eof() ? 0 : static_cast<int>(q.Fields(0).AsInteger());
-  q.Close();
-  return n;
+  return static_cast<int>(Conta(q));
 }
 
 struct t_outper {
@@ -205,9 +202,7 @@ std::vector<t_itelin> ObtemItensLinksAcao(const QString &cod_acao)
               "        COD_MERCADO = :CodMercado and", "        IDC_ATIVO = 'S'"});
   par(q, "IdfUsuario").AsInteger(g_idf_usuario);
   par(q, "CodMercado").AsInteger(g_parame.cod_mercado);
-  q.Open();
-  g_qtd_itens = q.Eof() ? 0 : static_cast<int32_t>(q.Fields(0).AsInteger());
-  q.Close();
+  g_qtd_itens = static_cast<int32_t>(Conta(q));
   if (g_qtd_itens < 1)
     return itens;
 
