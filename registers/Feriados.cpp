@@ -2,6 +2,7 @@
 
 #include "core/base/Global.h"
 #include "core/data/Global_DB.h"
+#include "core/data/GuardaTransacao.h"
 #include "core/data/Tabelas.h"
 #include "core/widgets/Mensagem.h"
 #include "platform/Clock.h"
@@ -165,10 +166,10 @@ bool TfrmFeriados::salva(const QList<QStringList> &linhas)
 {
   VerificaServidor();
   MostraMensagem(QStringLiteral("Aguarde. Atualizando feriados..."));
-  TTransacao &remota = dtmTabelas->fdtransRemoto;
-  TTransacao &local = dtmTabelas->ibtransAcoes;
   try {
-    remota.StartTransaction();
+    // Both lists or neither.
+    TGuardaTransacao remota(dtmTabelas->fdtransRemoto);
+    TGuardaTransacao local(dtmTabelas->ibtransAcoes);
     TQuery &r = dtmTabelas->fdqeryAuxiliarR;
     TQuery &l = dtmTabelas->ibqeryAuxiliar;
     r.SqlClear();
@@ -197,8 +198,8 @@ bool TfrmFeriados::salva(const QList<QStringList> &linhas)
       if (linha[3] == QStringLiteral("SIM"))
         g_lis_feriados << linha[0];
     }
-    local.Commit();
-    remota.Commit();
+    local.Confirma();
+    remota.Confirma();
     g_dat_calc_acoes = 0;
     g_dat_calc_setores = 0;
     ZeraDestaques();
@@ -206,12 +207,9 @@ bool TfrmFeriados::salva(const QList<QStringList> &linhas)
     m_carregadas = linhas;
     return true;
   } catch (const Exception &e) {
-    for (TTransacao *t : {&local, &remota}) {
-      try {
-        t->Rollback();
-      } catch (const Exception &) {
-      }
-    }
+    // The guards took both lists back; what the highlights' reset left
+    // pending after the commits goes too.
+    DesfazTransacao(dtmTabelas->ibtransAcoes);
     GravaLogErroSistema(QStringLiteral("Feriados"), e.Message());
     FechaMensagem();
     CarregaFeriados();  // the list stays what the local table holds

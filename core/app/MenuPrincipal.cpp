@@ -3,6 +3,7 @@
 #include "core/base/DiasUteis.h"
 #include "core/base/Global.h"
 #include "core/data/Global_DB.h"
+#include "core/data/GuardaTransacao.h"
 #include "core/data/ItensMenu.h"
 #include "core/data/Tabelas.h"
 #include "core/widgets/Abertura.h"
@@ -121,9 +122,7 @@ void GravaUltUsuarioPerfil(int32_t idfUsuario, int32_t idfPerfil)
   q.SqlClear();
   q.SqlAdd(QStringLiteral("select count(*) as QTD"));
   q.SqlAdd(QStringLiteral("  from PARAMETRO_SISTEMA"));
-  q.Open();
-  const qint64 linhas = q.FieldByName(QStringLiteral("QTD")).AsInteger();
-  q.Close();
+  const qint64 linhas = Conta(q);
   q.SqlClear();
   if (linhas == 0) {
     q.SqlAdd(QStringLiteral("insert into PARAMETRO_SISTEMA"));
@@ -170,12 +169,8 @@ void HabilitaMenuPrincipal()
 void appevMenuPrincipalException(const QString &mensagem)
 {
   if (dtmTabelas) {
-    for (TTransacao *t : {&dtmTabelas->ibtransAcoes, &dtmTabelas->fdtransRemoto}) {
-      try {
-        t->Rollback();
-      } catch (const Exception &) {
-      }
-    }
+    for (TTransacao *t : {&dtmTabelas->ibtransAcoes, &dtmTabelas->fdtransRemoto})
+      DesfazTransacao(*t);
   }
   GravaLogErroSistema(QStringLiteral("appevMenuPrincipal Exception"), mensagem);
   FechaMensagem();

@@ -590,3 +590,15 @@ TCampo TQuery::Fields(int indice) const
     return TCampo();
   return valor(indice);
 }
+
+// ------------------------------------------------------------- count probes
+
+qint64 Conta(TQuery &query)
+{
+  query.Open();
+  const qint64 n = query.Fields(0).AsInteger();
+  query.Close();
+  return n;
+}
+
+bool Existe(TQuery &query) { return Conta(query) > 0; }

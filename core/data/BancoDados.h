@@ -91,6 +91,7 @@ public:
   void CommitRetaining();
   void Rollback();
   bool InTransaction() const { return m_ativa; }
+  TConexao &Conexao() const { return m_conexao; }
 
 private:
   TConexao &m_conexao;
@@ -206,3 +207,9 @@ private:
   int m_afetadas = 0;
   mutable int m_total = -1;
 };
+
+// The count probes: the caller writes the statement, one row of one integer
+// column (a "select count(*) ..."), and binds its parameters; these open it,
+// read that value (0 without a row or with a null) and close it.
+qint64 Conta(TQuery &query);
+bool Existe(TQuery &query);

@@ -132,8 +132,7 @@ int16_t ContaRevisaoExpirada()
   q.SqlAdd(QStringLiteral("       lpad (extract (month from a.DAT_REVISAO), 2, '0') < :AnoMesLimite"));
   q.ParamByName(QStringLiteral("IdfUsuario")).AsInteger(g_idf_usuario);
   q.ParamByName(QStringLiteral("AnoMesLimite")).AsString(limite);
-  q.Open();
-  return static_cast<int16_t>(q.Eof() ? 0 : q.FieldByName(QStringLiteral("QTD")).AsInteger());
+  return static_cast<int16_t>(Conta(q));
 }
 
 bool ExisteCotacaoData(const QString &condicaoMercado, TDateTime data)
@@ -256,8 +255,7 @@ int ContaFiltrosAtivos()
   q.ParamByName(QStringLiteral("IdfPerfil")).AsInteger(g_idf_perfil);
   q.ParamByName(QStringLiteral("CodMercado")).AsInteger(g_parame.cod_mercado);
   q.ParamByName(QStringLiteral("IdcAtivo")).AsString(QStringLiteral("S"));
-  q.Open();
-  return q.Eof() ? 0 : static_cast<int>(q.FieldByName(QStringLiteral("QTD")).AsInteger());
+  return static_cast<int>(Conta(q));
 }
 
 QString ObtemIdfIndicador(const QString &cod_indicador)
@@ -282,8 +280,7 @@ bool ValidaIndicador(const QString &cod_indicador, const QString &tipo)
   q.SqlAdd(QStringLiteral("  from INDICADOR"));
   q.SqlAdd(QStringLiteral(" where COD_INDICADOR = :CodIndicador"));
   q.ParamByName(QStringLiteral("CodIndicador")).AsString(cod_indicador);
-  q.Open();
-  return !q.Eof() && q.FieldByName(QStringLiteral("QTD")).AsInteger() > 0;
+  return Existe(q);
 }
 
 // ---------------------------------------------------------------------- stocks
@@ -296,8 +293,7 @@ int ContaAcao(const QString &cod_acao)
   q.SqlAdd(QStringLiteral("  from ACAO"));
   q.SqlAdd(QStringLiteral(" where COD_ACAO = :CodAcao"));
   q.ParamByName(QStringLiteral("CodAcao")).AsString(cod_acao);
-  q.Open();
-  return q.Eof() ? 0 : static_cast<int>(q.FieldByName(QStringLiteral("QTD")).AsInteger());
+  return static_cast<int>(Conta(q));
 }
 
 QString ObtemDesAcao(const QString &cod_acao)

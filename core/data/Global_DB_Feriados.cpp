@@ -2,6 +2,7 @@
 
 #include "core/base/Global.h"
 #include "core/data/Global_DB.h"
+#include "core/data/GuardaTransacao.h"
 #include "core/data/Tabelas.h"
 #include "platform/Clock.h"
 
@@ -70,48 +71,38 @@ t_atufer AtualizaFeriados()
     r.SqlAdd(QStringLiteral("  from feriado"));
     r.SqlAdd(QStringLiteral(" where year(dat_feriado) = :AnoCorrente"));
     r.ParamByName(QStringLiteral("AnoCorrente")).AsInteger(anoCorrente());
-    r.Open();
-    g_qtd_itens = static_cast<int32_t>(r.FieldByName(QStringLiteral("QTD")).AsInteger());
-    r.Close();
+    g_qtd_itens = static_cast<int32_t>(Conta(r));
     if (g_qtd_itens == 0)
       return t_atufer::AnoAusente;
 
     // The local list is replaced as a whole or not at all.
-    TTransacao &local = dtmTabelas->ibtransAcoes;
-    try {
-      TQuery &l = dtmTabelas->ibqeryAuxiliar;
-      l.SqlClear();
-      l.SqlAdd(QStringLiteral("delete from FERIADO"));
-      l.SqlAdd(QStringLiteral(" where 1 = 1"));
-      l.ExecSQL();
+    TGuardaTransacao local(dtmTabelas->ibtransAcoes);
+    TQuery &l = dtmTabelas->ibqeryAuxiliar;
+    l.SqlClear();
+    l.SqlAdd(QStringLiteral("delete from FERIADO"));
+    l.SqlAdd(QStringLiteral(" where 1 = 1"));
+    l.ExecSQL();
 
-      r.SqlClear();
-      r.SqlAdd(QStringLiteral("select dat_feriado, des_feriado, idc_fixo, idc_ativo"));
-      r.SqlAdd(QStringLiteral("  from feriado"));
-      r.SqlAdd(QStringLiteral(" order by dat_feriado"));
-      r.Open();
-      l.SqlClear();
-      l.SqlAdd(QStringLiteral("insert into FERIADO"));
-      l.SqlAdd(QStringLiteral("  (DAT_FERIADO, DES_FERIADO, IDC_FIXO, IDC_ATIVO)"));
-      l.SqlAdd(QStringLiteral("values"));
-      l.SqlAdd(QStringLiteral("  (:DatFeriado, :DesFeriado, :IdcFixo, :IdcAtivo)"));
-      l.Prepare();
-      for (; !r.Eof(); r.Next()) {
-        l.ParamByName(QStringLiteral("DatFeriado")).AsDate(r.FieldByName(QStringLiteral("dat_feriado")).AsDateTime());
-        l.ParamByName(QStringLiteral("DesFeriado")).AsString(r.FieldByName(QStringLiteral("des_feriado")).AsString().trimmed());
-        l.ParamByName(QStringLiteral("IdcFixo")).AsString(r.FieldByName(QStringLiteral("idc_fixo")).AsString());
-        l.ParamByName(QStringLiteral("IdcAtivo")).AsString(r.FieldByName(QStringLiteral("idc_ativo")).AsString());
-        l.ExecSQL();
-      }
-      r.Close();
-      local.Commit();
-    } catch (const Exception &) {
-      try {
-        local.Rollback();
-      } catch (const Exception &) {
-      }
-      throw;
+    r.SqlClear();
+    r.SqlAdd(QStringLiteral("select dat_feriado, des_feriado, idc_fixo, idc_ativo"));
+    r.SqlAdd(QStringLiteral("  from feriado"));
+    r.SqlAdd(QStringLiteral(" order by dat_feriado"));
+    r.Open();
+    l.SqlClear();
+    l.SqlAdd(QStringLiteral("insert into FERIADO"));
+    l.SqlAdd(QStringLiteral("  (DAT_FERIADO, DES_FERIADO, IDC_FIXO, IDC_ATIVO)"));
+    l.SqlAdd(QStringLiteral("values"));
+    l.SqlAdd(QStringLiteral("  (:DatFeriado, :DesFeriado, :IdcFixo, :IdcAtivo)"));
+    l.Prepare();
+    for (; !r.Eof(); r.Next()) {
+      l.ParamByName(QStringLiteral("DatFeriado")).AsDate(r.FieldByName(QStringLiteral("dat_feriado")).AsDateTime());
+      l.ParamByName(QStringLiteral("DesFeriado")).AsString(r.FieldByName(QStringLiteral("des_feriado")).AsString().trimmed());
+      l.ParamByName(QStringLiteral("IdcFixo")).AsString(r.FieldByName(QStringLiteral("idc_fixo")).AsString());
+      l.ParamByName(QStringLiteral("IdcAtivo")).AsString(r.FieldByName(QStringLiteral("idc_ativo")).AsString());
+      l.ExecSQL();
     }
+    r.Close();
+    local.Confirma();
     return t_atufer::Substituidos;
   });
 }
@@ -119,37 +110,28 @@ t_atufer AtualizaFeriados()
 bool GeraFeriados()
 {
   return RotinaRemota("GeraFeriados", false, [] {
-    TTransacao &t = dtmTabelas->fdtransRemoto;
     TQuery &r = dtmTabelas->fdqeryAuxiliarR;
     QList<TDateTime> gerados;
-    t.StartTransaction();
-    try {
-      r.SqlClear();
-      r.SqlAdd(QStringLiteral("select date_add(dat_feriado, interval 1 year) as dat_feriado"));
-      r.SqlAdd(QStringLiteral("  from feriado"));
-      r.SqlAdd(QStringLiteral(" where year(dat_feriado) = :AnoFeriado"));
-      r.ParamByName(QStringLiteral("AnoFeriado")).AsInteger(anoCorrente() - 1);
-      r.Open();
-      for (; !r.Eof(); r.Next())
-        gerados << r.FieldByName(QStringLiteral("dat_feriado")).AsDateTime();
-      r.Close();
+    TGuardaTransacao transacao(dtmTabelas->fdtransRemoto);
+    r.SqlClear();
+    r.SqlAdd(QStringLiteral("select date_add(dat_feriado, interval 1 year) as dat_feriado"));
+    r.SqlAdd(QStringLiteral("  from feriado"));
+    r.SqlAdd(QStringLiteral(" where year(dat_feriado) = :AnoFeriado"));
+    r.ParamByName(QStringLiteral("AnoFeriado")).AsInteger(anoCorrente() - 1);
+    r.Open();
+    for (; !r.Eof(); r.Next())
+      gerados << r.FieldByName(QStringLiteral("dat_feriado")).AsDateTime();
+    r.Close();
 
-      r.SqlClear();
-      r.SqlAdd(QStringLiteral("insert into feriado"));
-      r.SqlAdd(QStringLiteral("  (dat_feriado, des_feriado, idc_fixo, idc_ativo)"));
-      r.SqlAdd(QStringLiteral("select date_add(dat_feriado, interval 1 year), des_feriado, idc_fixo, idc_ativo"));
-      r.SqlAdd(QStringLiteral("  from feriado"));
-      r.SqlAdd(QStringLiteral(" where year(dat_feriado) = :AnoFeriado"));
-      r.ParamByName(QStringLiteral("AnoFeriado")).AsInteger(anoCorrente() - 1);
-      r.ExecSQL();
-      t.Commit();
-    } catch (const Exception &) {
-      try {
-        t.Rollback();
-      } catch (const Exception &) {
-      }
-      throw;
-    }
+    r.SqlClear();
+    r.SqlAdd(QStringLiteral("insert into feriado"));
+    r.SqlAdd(QStringLiteral("  (dat_feriado, des_feriado, idc_fixo, idc_ativo)"));
+    r.SqlAdd(QStringLiteral("select date_add(dat_feriado, interval 1 year), des_feriado, idc_fixo, idc_ativo"));
+    r.SqlAdd(QStringLiteral("  from feriado"));
+    r.SqlAdd(QStringLiteral(" where year(dat_feriado) = :AnoFeriado"));
+    r.ParamByName(QStringLiteral("AnoFeriado")).AsInteger(anoCorrente() - 1);
+    r.ExecSQL();
+    transacao.Confirma();
     g_feriados_gerados = gerados;
     return true;
   });

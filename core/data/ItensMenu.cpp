@@ -2,6 +2,7 @@
 
 #include "core/base/Global.h"
 #include "core/data/Global_DB.h"
+#include "core/data/GuardaTransacao.h"
 #include "core/data/Tabelas.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
@@ -100,19 +101,10 @@ void VerItemMenuNovo(const std::function<void(int numero)> &marca)
   const QList<int> novos = RotinaRemota("VerItemMenuNovo", QList<int>(), [] {
     const QList<int> centrais = itensMenuCentrais();
     g_qtd_itens = static_cast<int32_t>(centrais.size());
-    TTransacao &local = dtmTabelas->ibtransAcoes;
-    try {
-      incluiItensMenu(centrais);
-      local.Commit();
-      return itensMenuNovos();
-    } catch (const Exception &) {
-      try {
-        local.Rollback();
-      } catch (const Exception &) {
-        // The first error is the one logged.
-      }
-      throw;
-    }
+    TGuardaTransacao local(dtmTabelas->ibtransAcoes);
+    incluiItensMenu(centrais);
+    local.Confirma();
+    return itensMenuNovos();
   });
   for (int numero : novos)
     marca(numero);
@@ -138,10 +130,7 @@ void VerLogErroSistema()
     r.SqlAdd(QStringLiteral("  from log_erro_sistema"));
     r.SqlAdd(QStringLiteral(" where dat_hor_erro >= :DatHorErro"));
     r.ParamByName(QStringLiteral("DatHorErro")).AsDateTime(hoje() - 1);
-    r.Open();
-    const qint64 qtd = r.FieldByName(QStringLiteral("QTD")).AsInteger();
-    r.Close();
-    if (qtd > 0)
+    if (Existe(r))
       Dialogs::Erro(QStringLiteral("Encontrados erros de sistema ontem ou hoje."));
   });
 }

@@ -5,6 +5,7 @@
 #include "core/base/DiasUteis.h"
 #include "core/base/Global.h"
 #include "core/data/Global_DB.h"
+#include "core/data/GuardaTransacao.h"
 #include "core/data/Tabelas.h"
 #include "platform/Clock.h"
 #include "platform/Tools.h"
@@ -69,10 +70,7 @@ int contaParametrosSistema()
   q.SqlClear();
   q.SqlAdd(QStringLiteral("select count(*) as QTD"));
   q.SqlAdd(QStringLiteral("  from PARAMETRO_SISTEMA"));
-  q.Open();
-  const int qtd = static_cast<int>(q.FieldByName(QStringLiteral("QTD")).AsInteger());
-  q.Close();
-  return qtd;
+  return static_cast<int>(Conta(q));
 }
 
 TDateTime leDataSistema(const QString &coluna)
@@ -186,49 +184,41 @@ void ExpurgaCotacoes(TDateTime datCorte)
       q.SqlAdd(linha);
     return &q;
   };
-  try {
-    for (const char *tabela : {"ACAO_DESTAQUE", "COTACAO"}) {
-      executa({QStringLiteral("delete from %1").arg(QLatin1String(tabela)),
-               QStringLiteral(" where DAT_ACAO < :DatAcao")});
-      q.ParamByName(QStringLiteral("DatAcao")).AsDate(datCorte);
-      q.ExecSQL();
-      AvisaReexibicao();
-    }
-
-    // Stocks left without quotes. CORRIGE_COTACAO is left out: its rows
-    // record price corrections already applied.
-    for (const char *tabela : {"ACAO_CART_RECOM", "ACAO_DESTAQUE", "ACAO_LISTA_NEGRA", "ACAO_USUARIO",
-                               "ACAO_NEGRITO", "PARAM_LINK_ACAO", "ACAO_LINK_VERIFICA", "ACAO"}) {
-      executa({QStringLiteral("delete from %1").arg(QLatin1String(tabela)), QStringLiteral(" where COD_ACAO not in"),
-               QStringLiteral("  (select COD_ACAO"), QStringLiteral("     from COTACAO)")})
-          ->ExecSQL();
-      AvisaReexibicao();
-    }
-
-    // Sectors without stocks; while any stock has no sector, NOT IN keeps
-    // them all.
-    executa({QStringLiteral("delete from SETOR"), QStringLiteral(" where IDF_SETOR not in"),
-             QStringLiteral("  (select IDF_SETOR"), QStringLiteral("     from ACAO)"),
-             QStringLiteral("   and IDF_SETOR <> :IdfSetorFundos")});
-    q.ParamByName(QStringLiteral("IdfSetorFundos")).AsInteger(idfSetorFundos);
+  TGuardaTransacao transacao(dtmTabelas->ibtransAcoes);
+  for (const char *tabela : {"ACAO_DESTAQUE", "COTACAO"}) {
+    executa({QStringLiteral("delete from %1").arg(QLatin1String(tabela)),
+             QStringLiteral(" where DAT_ACAO < :DatAcao")});
+    q.ParamByName(QStringLiteral("DatAcao")).AsDate(datCorte);
     q.ExecSQL();
     AvisaReexibicao();
+  }
 
-    executa({QStringLiteral("delete from FERIADO"),
-             QStringLiteral(" where extract (year from DAT_FERIADO) <"),
-             QStringLiteral("       extract (year from (select min (DAT_ACAO) from COTACAO))")})
+  // Stocks left without quotes. CORRIGE_COTACAO is left out: its rows
+  // record price corrections already applied.
+  for (const char *tabela : {"ACAO_CART_RECOM", "ACAO_DESTAQUE", "ACAO_LISTA_NEGRA", "ACAO_USUARIO",
+                             "ACAO_NEGRITO", "PARAM_LINK_ACAO", "ACAO_LINK_VERIFICA", "ACAO"}) {
+    executa({QStringLiteral("delete from %1").arg(QLatin1String(tabela)), QStringLiteral(" where COD_ACAO not in"),
+             QStringLiteral("  (select COD_ACAO"), QStringLiteral("     from COTACAO)")})
         ->ExecSQL();
     AvisaReexibicao();
-
-    dtmTabelas->ibtransAcoes.Commit();
-  } catch (...) {
-    try {
-      dtmTabelas->ibtransAcoes.Rollback();
-    } catch (const Exception &) {
-      // The first error is the one to report.
-    }
-    throw;
   }
+
+  // Sectors without stocks; while any stock has no sector, NOT IN keeps
+  // them all.
+  executa({QStringLiteral("delete from SETOR"), QStringLiteral(" where IDF_SETOR not in"),
+           QStringLiteral("  (select IDF_SETOR"), QStringLiteral("     from ACAO)"),
+           QStringLiteral("   and IDF_SETOR <> :IdfSetorFundos")});
+  q.ParamByName(QStringLiteral("IdfSetorFundos")).AsInteger(idfSetorFundos);
+  q.ExecSQL();
+  AvisaReexibicao();
+
+  executa({QStringLiteral("delete from FERIADO"),
+           QStringLiteral(" where extract (year from DAT_FERIADO) <"),
+           QStringLiteral("       extract (year from (select min (DAT_ACAO) from COTACAO))")})
+      ->ExecSQL();
+  AvisaReexibicao();
+
+  transacao.Confirma();
 }
 
 TDateTime ObtemDatInicioCotacoes(int nroCotacoes, TDateTime data)
@@ -286,10 +276,7 @@ t_manutencao ExecutaManutencaoDiaria()
       CompactaBanco();
     }
   } catch (const Exception &e) {
-    try {
-      dtmTabelas->ibtransAcoes.Rollback();
-    } catch (const Exception &) {
-    }
+    DesfazTransacao(dtmTabelas->ibtransAcoes);
     GravaLogErroSistema(feita == t_manutencao::Expurgo       ? QStringLiteral("ExpurgaCotacoes")
                         : feita == t_manutencao::Compactacao ? QStringLiteral("CompactaBanco")
                                                              : QStringLiteral("ExecutaManutencaoDiaria"),
@@ -312,10 +299,7 @@ int ContaUsuarios()
   q.SqlClear();
   q.SqlAdd(QStringLiteral("select count(*) as QTD"));
   q.SqlAdd(QStringLiteral("  from USUARIO"));
-  q.Open();
-  const int qtd = static_cast<int>(q.FieldByName(QStringLiteral("QTD")).AsInteger());
-  q.Close();
-  return qtd;
+  return static_cast<int>(Conta(q));
 }
 
 // ------------------------------------------------------------------ dates

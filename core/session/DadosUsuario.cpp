@@ -570,7 +570,7 @@ int ContaAcoesUsuario()
               "        IDF_PERFIL = :IdfPerfil"});
   par(q, "IdfUsuario").AsInteger(g_idf_usuario);
   par(q, "IdfPerfil").AsInteger(g_idf_perfil);
-  return static_cast<int>(leInteiroLocal(q));
+  return static_cast<int>(Conta(q));
 }
 
 void RemoveAcoesUsuario()

@@ -178,9 +178,7 @@ bool TfrmEsqueciSenha::VerificaDadosEsqueciSenha()
     q.ParamByName(QStringLiteral("DesEMail")).AsString(email);
     q.ParamByName(QStringLiteral("NroDdd")).AsString(ddd);
     q.ParamByName(QStringLiteral("NroTelefone")).AsString(telefone);
-    q.Open();
-    quantidade = q.FieldByName(QStringLiteral("QTD")).AsInteger();
-    q.Close();
+    quantidade = Conta(q);
   } catch (const Exception &e) {
     // A failed query proves nothing either way: not counted as an attempt.
     GravaLogErroSistema(QStringLiteral("EsqueciSenha"), e.Message());

@@ -102,8 +102,7 @@ bool VerMercadoHabilitado(SmallInt mercado)
   q.SqlAdd(QStringLiteral("        IDC_LEILAO = :CodMercado or IDC_FRACIONARIO = :CodMercado or"));
   q.SqlAdd(QStringLiteral("        IDC_DE_OPCOES = :CodMercado or IDC_A_TERMO = :CodMercado)"));
   q.ParamByName(QStringLiteral("CodMercado")).AsString(QString::number(mercado));
-  q.Open();
-  return q.FieldByName(QStringLiteral("QTD")).AsInteger() > 0;
+  return Existe(q);
 }
 
 SmallInt ObtemZoomTela()
@@ -200,9 +199,7 @@ void CopiaLinksPadrao(SmallInt mercado)
     q.SqlAdd(QStringLiteral("   and DES_LINK_ACAO = :DesLinkAcao"));
     q.SqlAdd(QStringLiteral("   and IDT_TIPO = :IdtTipo"));
     daUsuario(q, l);
-    q.Open();
-    const bool existe = q.FieldByName(QStringLiteral("QTD")).AsInteger() > 0;
-    q.Close();
+    const bool existe = Existe(q);
     q.SqlClear();
     if (existe) {
       q.SqlAdd(QStringLiteral("update LINK_ACAO"));

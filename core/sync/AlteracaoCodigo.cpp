@@ -2,11 +2,10 @@
 
 #include "core/base/Global.h"
 #include "core/data/Global_DB.h"
+#include "core/data/GuardaTransacao.h"
 #include "core/data/Tabelas.h"
 #include "core/widgets/Mensagem.h"
 
-#include <QSqlError>
-#include <QSqlQuery>
 #include <QStringList>
 
 namespace {
@@ -202,17 +201,6 @@ private:
   bool m_interativo;
 };
 
-// Savepoint statements of the local transaction (started when none is
-// active), run directly: they have no rows to count.
-void executaSavepoint(const QString &comando)
-{
-  if (!dtmTabelas->ibtransAcoes.InTransaction())
-    dtmTabelas->ibtransAcoes.StartTransaction();
-  QSqlQuery q(dtmTabelas->ibdtbAcoes.Banco());
-  if (!q.exec(comando))
-    throw EDatabaseError(q.lastError().text());
-}
-
 }  // namespace
 
 void AlteraCodigo(const QString &codigoDe, const QString &codigoPara, const QString &modo)
@@ -229,16 +217,7 @@ void AlteraCodigo(const QString &codigoDe, const QString &codigoPara, const QStr
 
   // The change is one unit inside the caller's transaction: a failure takes
   // back every row it touched and nothing the caller did before it.
-  executaSavepoint(QStringLiteral("savepoint ALTERA_CODIGO"));
-  try {
-    AlteracaoCodigo(de, para, modo == QLatin1String("N")).executa();
-  } catch (...) {
-    try {
-      executaSavepoint(QStringLiteral("rollback to savepoint ALTERA_CODIGO"));
-    } catch (const Exception &) {
-      dtmTabelas->ibtransAcoes.Rollback();
-    }
-    throw;
-  }
-  executaSavepoint(QStringLiteral("release savepoint ALTERA_CODIGO"));
+  TGuardaSavepoint savepoint(dtmTabelas->ibtransAcoes, QStringLiteral("ALTERA_CODIGO"));
+  AlteracaoCodigo(de, para, modo == QLatin1String("N")).executa();
+  savepoint.Confirma();
 }

@@ -6,6 +6,7 @@
 #include "core/base/DiasUteis.h"
 #include "core/base/Global.h"
 #include "core/data/Global_DB.h"
+#include "core/data/GuardaTransacao.h"
 #include "core/data/Tabelas.h"
 #include "core/sync/AlteracaoCodigo.h"
 #include "core/sync/Desdobramentos.h"
@@ -20,24 +21,6 @@ namespace {
 QString texto(const TQuery &q, const char *campo)
 {
   return q.FieldByName(QLatin1String(campo)).AsString().trimmed();
-}
-
-// Runs `corpo` on the local transaction: an error rolls back what it changed
-// there before it goes on to the handler, so that no later commit (of the
-// next pull) can store half a change.
-template <class Corpo>
-void desfazendoEmFalha(Corpo &&corpo)
-{
-  try {
-    corpo();
-  } catch (const Exception &) {
-    try {
-      dtmTabelas->ibtransAcoes.Rollback();
-    } catch (const Exception &) {
-      // The first error is the one to report.
-    }
-    throw;
-  }
 }
 
 // The id of the sector with that description, created when missing.
@@ -163,10 +146,7 @@ bool existeCorrecaoAplicada(const t_corcot &c)
   q.ParamByName(QStringLiteral("CodOperacao")).AsString(c.cod_operacao);
   q.ParamByName(QStringLiteral("DatInicio")).AsDate(c.dat_inicio);
   q.ParamByName(QStringLiteral("VlrProporcao")).AsCurrency(c.vlr_proporcao);
-  q.Open();
-  const bool existe = !q.Eof() && q.FieldByName(QStringLiteral("QTD")).AsInteger() > 0;
-  q.Close();
-  return existe;
+  return Existe(q);
 }
 
 // Stocks whose code begins with `cod_acao`. After a code change there are
@@ -179,10 +159,7 @@ bool restamAcoesCodigo(const QString &cod_acao)
   q.SqlAdd(QStringLiteral("  from ACAO"));
   q.SqlAdd(QStringLiteral(" where COD_ACAO starting with :CodAcao"));
   q.ParamByName(QStringLiteral("CodAcao")).AsString(cod_acao);
-  q.Open();
-  const bool restam = !q.Eof() && q.FieldByName(QStringLiteral("QTD")).AsInteger() > 0;
-  q.Close();
-  return restam;
+  return Existe(q);
 }
 
 // The installation has a stock that the correction reaches: the code itself
@@ -223,10 +200,7 @@ bool existeAlteracaoAplicada(const t_altaca &a)
   q.ParamByName(QStringLiteral("CodAcaoDe")).AsString(a.cod_acao_de);
   q.ParamByName(QStringLiteral("CodAcaoPara")).AsString(a.cod_acao_para);
   q.ParamByName(QStringLiteral("DatInclusao")).AsDate(a.dat_inclusao);
-  q.Open();
-  const bool existe = !q.Eof() && q.FieldByName(QStringLiteral("QTD")).AsInteger() > 0;
-  q.Close();
-  return existe;
+  return Existe(q);
 }
 
 void gravaAlteracaoAplicada(const t_altaca &a)
@@ -265,10 +239,7 @@ bool FaltaParamLinkAcao(const QString &des_link_acao, const QString &idt_tipo, c
   q.ParamByName(QStringLiteral("DesLinkAcao")).AsString(des_link_acao);
   q.ParamByName(QStringLiteral("IdtTipo")).AsString(idt_tipo);
   q.ParamByName(QStringLiteral("CodAcao")).AsString(cod_acao);
-  q.Open();
-  const bool falta = q.Eof() || q.FieldByName(QStringLiteral("QTD")).AsInteger() == 0;
-  q.Close();
-  return falta;
+  return !Existe(q);
 }
 
 bool ExisteLinkVerifica(const QString &des_link_acao, const QString &idt_tipo, const QString &cod_acao)
@@ -283,10 +254,7 @@ bool ExisteLinkVerifica(const QString &des_link_acao, const QString &idt_tipo, c
   q.ParamByName(QStringLiteral("DesLinkAcao")).AsString(des_link_acao);
   q.ParamByName(QStringLiteral("IdtTipo")).AsString(idt_tipo);
   q.ParamByName(QStringLiteral("CodAcao")).AsString(cod_acao);
-  q.Open();
-  const bool existe = !q.Eof() && q.FieldByName(QStringLiteral("QTD")).AsInteger() > 0;
-  q.Close();
-  return existe;
+  return Existe(q);
 }
 
 void LimpaTParamLinkAcao()
@@ -302,98 +270,96 @@ void LimpaTParamLinkAcao()
 void AtuLinksAcoes()
 {
   RotinaRemotaSemResultado("AtuLinksAcoes", [] {
-    desfazendoEmFalha([] {
-      TQuery &r = dtmTabelas->fdqeryAuxiliarR;
-      r.SqlClear();
-      r.SqlAdd(QStringLiteral("select des_link_acao, idt_tipo, link_acao"));
-      r.SqlAdd(QStringLiteral("  from link_acao"));
-      r.SqlAdd(QStringLiteral(" where cpf_usuario = :CpfUsuario"));
-      r.ParamByName(QStringLiteral("CpfUsuario")).AsString(cpfPublicacao());
-      r.Open();
-      std::vector<gt_linaca> links;
-      for (; !r.Eof(); r.Next()) {
-        gt_linaca l;
-        l.des_link_acao = texto(r, "des_link_acao");
-        l.idt_tipo = texto(r, "idt_tipo");
-        l.link_acao = texto(r, "link_acao");
-        links.push_back(l);
-      }
-      r.Close();
+    TGuardaTransacao local(dtmTabelas->ibtransAcoes);
+    TQuery &r = dtmTabelas->fdqeryAuxiliarR;
+    r.SqlClear();
+    r.SqlAdd(QStringLiteral("select des_link_acao, idt_tipo, link_acao"));
+    r.SqlAdd(QStringLiteral("  from link_acao"));
+    r.SqlAdd(QStringLiteral(" where cpf_usuario = :CpfUsuario"));
+    r.ParamByName(QStringLiteral("CpfUsuario")).AsString(cpfPublicacao());
+    r.Open();
+    std::vector<gt_linaca> links;
+    for (; !r.Eof(); r.Next()) {
+      gt_linaca l;
+      l.des_link_acao = texto(r, "des_link_acao");
+      l.idt_tipo = texto(r, "idt_tipo");
+      l.link_acao = texto(r, "link_acao");
+      links.push_back(l);
+    }
+    r.Close();
 
-      // Only the address of a link the user has: none is created, and the
-      // user's own links stay.
-      TQuery &q = dtmTabelas->ibqeryAuxiliar2;
-      q.SqlClear();
-      q.SqlAdd(QStringLiteral("update LINK_ACAO"));
-      q.SqlAdd(QStringLiteral("   set LINK_ACAO = :LinkAcao"));
-      q.SqlAdd(QStringLiteral(" where IDF_USUARIO = :IdfUsuario"));
-      q.SqlAdd(QStringLiteral("   and COD_MERCADO = :CodMercado"));
-      q.SqlAdd(QStringLiteral("   and DES_LINK_ACAO = :DesLinkAcao"));
-      q.SqlAdd(QStringLiteral("   and IDT_TIPO = :IdtTipo"));
-      for (const gt_linaca &l : links) {
-        q.ParamByName(QStringLiteral("LinkAcao")).AsString(l.link_acao);
-        q.ParamByName(QStringLiteral("IdfUsuario")).AsInteger(g_idf_usuario);
-        q.ParamByName(QStringLiteral("CodMercado")).AsInteger(g_parame.cod_mercado);
-        q.ParamByName(QStringLiteral("DesLinkAcao")).AsString(l.des_link_acao);
-        q.ParamByName(QStringLiteral("IdtTipo")).AsString(l.idt_tipo);
-        q.ExecSQL();
-      }
-      dtmTabelas->ibtransAcoes.Commit();
-    });
+    // Only the address of a link the user has: none is created, and the
+    // user's own links stay.
+    TQuery &q = dtmTabelas->ibqeryAuxiliar2;
+    q.SqlClear();
+    q.SqlAdd(QStringLiteral("update LINK_ACAO"));
+    q.SqlAdd(QStringLiteral("   set LINK_ACAO = :LinkAcao"));
+    q.SqlAdd(QStringLiteral(" where IDF_USUARIO = :IdfUsuario"));
+    q.SqlAdd(QStringLiteral("   and COD_MERCADO = :CodMercado"));
+    q.SqlAdd(QStringLiteral("   and DES_LINK_ACAO = :DesLinkAcao"));
+    q.SqlAdd(QStringLiteral("   and IDT_TIPO = :IdtTipo"));
+    for (const gt_linaca &l : links) {
+      q.ParamByName(QStringLiteral("LinkAcao")).AsString(l.link_acao);
+      q.ParamByName(QStringLiteral("IdfUsuario")).AsInteger(g_idf_usuario);
+      q.ParamByName(QStringLiteral("CodMercado")).AsInteger(g_parame.cod_mercado);
+      q.ParamByName(QStringLiteral("DesLinkAcao")).AsString(l.des_link_acao);
+      q.ParamByName(QStringLiteral("IdtTipo")).AsString(l.idt_tipo);
+      q.ExecSQL();
+    }
+    local.Confirma();
   });
 }
 
 void AtuParamLinksAcoes()
 {
   VerificaServidor();
-  desfazendoEmFalha([] {
-    const std::vector<t_parlnk> centrais = leParamLinks();
+  TGuardaTransacao local(dtmTabelas->ibtransAcoes);
+  const std::vector<t_parlnk> centrais = leParamLinks();
 
-    TQuery &q = dtmTabelas->ibqeryAuxiliar2;
-    for (const t_parlnk &p : centrais) {
-      // A parameter that differs locally keeps the local value.
-      if (!ExisteAcao(p.cod_acao) || !FaltaParamLinkAcao(p.des_link_acao, p.idt_tipo, p.cod_acao))
-        continue;
-      q.SqlClear();
-      q.SqlAdd(QStringLiteral("insert into PARAM_LINK_ACAO"));
-      q.SqlAdd(QStringLiteral("  (DES_LINK_ACAO, IDT_TIPO, COD_ACAO, PARAM_ACAO)"));
-      q.SqlAdd(QStringLiteral("values"));
-      q.SqlAdd(QStringLiteral("  (:DesLinkAcao, :IdtTipo, :CodAcao, :ParamAcao)"));
-      q.ParamByName(QStringLiteral("DesLinkAcao")).AsString(p.des_link_acao);
-      q.ParamByName(QStringLiteral("IdtTipo")).AsString(p.idt_tipo);
-      q.ParamByName(QStringLiteral("CodAcao")).AsString(p.cod_acao);
-      q.ParamByName(QStringLiteral("ParamAcao")).AsString(p.param_acao);
-      q.ExecSQL();
-    }
-
-    // The central keys, to delete the local parameters the list no longer has.
-    LimpaTParamLinkAcao();
+  TQuery &q = dtmTabelas->ibqeryAuxiliar2;
+  for (const t_parlnk &p : centrais) {
+    // A parameter that differs locally keeps the local value.
+    if (!ExisteAcao(p.cod_acao) || !FaltaParamLinkAcao(p.des_link_acao, p.idt_tipo, p.cod_acao))
+      continue;
     q.SqlClear();
-    q.SqlAdd(QStringLiteral("insert into T_PARAM_LINK_ACAO"));
-    q.SqlAdd(QStringLiteral("  (DES_LINK_ACAO, IDT_TIPO, COD_ACAO)"));
+    q.SqlAdd(QStringLiteral("insert into PARAM_LINK_ACAO"));
+    q.SqlAdd(QStringLiteral("  (DES_LINK_ACAO, IDT_TIPO, COD_ACAO, PARAM_ACAO)"));
     q.SqlAdd(QStringLiteral("values"));
-    q.SqlAdd(QStringLiteral("  (:DesLinkAcao, :IdtTipo, :CodAcao)"));
-    for (const t_parlnk &p : centrais) {
-      q.ParamByName(QStringLiteral("DesLinkAcao")).AsString(p.des_link_acao);
-      q.ParamByName(QStringLiteral("IdtTipo")).AsString(p.idt_tipo);
-      q.ParamByName(QStringLiteral("CodAcao")).AsString(p.cod_acao);
-      q.ExecSQL();
-    }
-    // Compared column by column: a concatenated key could take one key for
-    // another.
-    q.SqlClear();
-    q.SqlAdd(QStringLiteral("delete from PARAM_LINK_ACAO a"));
-    q.SqlAdd(QStringLiteral(" where not exists"));
-    q.SqlAdd(QStringLiteral("  (select 1"));
-    q.SqlAdd(QStringLiteral("     from T_PARAM_LINK_ACAO b"));
-    q.SqlAdd(QStringLiteral("    where b.DES_LINK_ACAO = a.DES_LINK_ACAO"));
-    q.SqlAdd(QStringLiteral("      and b.IDT_TIPO = a.IDT_TIPO"));
-    q.SqlAdd(QStringLiteral("      and b.COD_ACAO = a.COD_ACAO)"));
+    q.SqlAdd(QStringLiteral("  (:DesLinkAcao, :IdtTipo, :CodAcao, :ParamAcao)"));
+    q.ParamByName(QStringLiteral("DesLinkAcao")).AsString(p.des_link_acao);
+    q.ParamByName(QStringLiteral("IdtTipo")).AsString(p.idt_tipo);
+    q.ParamByName(QStringLiteral("CodAcao")).AsString(p.cod_acao);
+    q.ParamByName(QStringLiteral("ParamAcao")).AsString(p.param_acao);
     q.ExecSQL();
+  }
 
-    LimpaTParamLinkAcao();
-    dtmTabelas->ibtransAcoes.Commit();
-  });
+  // The central keys, to delete the local parameters the list no longer has.
+  LimpaTParamLinkAcao();
+  q.SqlClear();
+  q.SqlAdd(QStringLiteral("insert into T_PARAM_LINK_ACAO"));
+  q.SqlAdd(QStringLiteral("  (DES_LINK_ACAO, IDT_TIPO, COD_ACAO)"));
+  q.SqlAdd(QStringLiteral("values"));
+  q.SqlAdd(QStringLiteral("  (:DesLinkAcao, :IdtTipo, :CodAcao)"));
+  for (const t_parlnk &p : centrais) {
+    q.ParamByName(QStringLiteral("DesLinkAcao")).AsString(p.des_link_acao);
+    q.ParamByName(QStringLiteral("IdtTipo")).AsString(p.idt_tipo);
+    q.ParamByName(QStringLiteral("CodAcao")).AsString(p.cod_acao);
+    q.ExecSQL();
+  }
+  // Compared column by column: a concatenated key could take one key for
+  // another.
+  q.SqlClear();
+  q.SqlAdd(QStringLiteral("delete from PARAM_LINK_ACAO a"));
+  q.SqlAdd(QStringLiteral(" where not exists"));
+  q.SqlAdd(QStringLiteral("  (select 1"));
+  q.SqlAdd(QStringLiteral("     from T_PARAM_LINK_ACAO b"));
+  q.SqlAdd(QStringLiteral("    where b.DES_LINK_ACAO = a.DES_LINK_ACAO"));
+  q.SqlAdd(QStringLiteral("      and b.IDT_TIPO = a.IDT_TIPO"));
+  q.SqlAdd(QStringLiteral("      and b.COD_ACAO = a.COD_ACAO)"));
+  q.ExecSQL();
+
+  LimpaTParamLinkAcao();
+  local.Confirma();
 }
 
 // ---------------------------------------------------------------- sectors
@@ -465,30 +431,29 @@ void AtuSetoresAcoes()
 void AtuTrocaSetores()
 {
   RotinaRemotaSemResultado("AtuTrocaSetores", [] {
-    desfazendoEmFalha([] {
-      const std::vector<t_troset> trocas = leTrocasSetores();
-      for (const t_troset &t : trocas) {
-        // A code shorter than a company's four characters would reach other
-        // companies' stocks; a move to no sector is none.
-        if (t.cod_acao.size() < 4 || t.des_setor_para.isEmpty())
-          continue;
-        const int32_t para = obtemOuCriaSetor(t.des_setor_para);
-        const int32_t de = ObtemIdfSetor(t.des_setor_de);
-        // Every share class of the company still in the old sector; a stock
-        // the user moved elsewhere stays where it is.
-        TQuery &q = dtmTabelas->ibqeryAuxiliar2;
-        q.SqlClear();
-        q.SqlAdd(QStringLiteral("update ACAO"));
-        q.SqlAdd(QStringLiteral("   set IDF_SETOR = :IdfSetorPara"));
-        q.SqlAdd(QStringLiteral(" where COD_ACAO like :CodAcao"));
-        q.SqlAdd(QStringLiteral("   and IDF_SETOR = :IdfSetorDe"));
-        q.ParamByName(QStringLiteral("IdfSetorPara")).AsInteger(para);
-        q.ParamByName(QStringLiteral("CodAcao")).AsString(t.cod_acao.left(4) + QLatin1Char('%'));
-        q.ParamByName(QStringLiteral("IdfSetorDe")).AsInteger(de);
-        q.ExecSQL();
-      }
-      dtmTabelas->ibtransAcoes.Commit();
-    });
+    TGuardaTransacao local(dtmTabelas->ibtransAcoes);
+    const std::vector<t_troset> trocas = leTrocasSetores();
+    for (const t_troset &t : trocas) {
+      // A code shorter than a company's four characters would reach other
+      // companies' stocks; a move to no sector is none.
+      if (t.cod_acao.size() < 4 || t.des_setor_para.isEmpty())
+        continue;
+      const int32_t para = obtemOuCriaSetor(t.des_setor_para);
+      const int32_t de = ObtemIdfSetor(t.des_setor_de);
+      // Every share class of the company still in the old sector; a stock
+      // the user moved elsewhere stays where it is.
+      TQuery &q = dtmTabelas->ibqeryAuxiliar2;
+      q.SqlClear();
+      q.SqlAdd(QStringLiteral("update ACAO"));
+      q.SqlAdd(QStringLiteral("   set IDF_SETOR = :IdfSetorPara"));
+      q.SqlAdd(QStringLiteral(" where COD_ACAO like :CodAcao"));
+      q.SqlAdd(QStringLiteral("   and IDF_SETOR = :IdfSetorDe"));
+      q.ParamByName(QStringLiteral("IdfSetorPara")).AsInteger(para);
+      q.ParamByName(QStringLiteral("CodAcao")).AsString(t.cod_acao.left(4) + QLatin1Char('%'));
+      q.ParamByName(QStringLiteral("IdfSetorDe")).AsInteger(de);
+      q.ExecSQL();
+    }
+    local.Confirma();
   });
 }
 
@@ -498,21 +463,20 @@ void CorrigeCotacao()
 {
   RotinaRemotaSemResultado("CorrigeCotacao", [] {
     bool corrigiu = false;
-    desfazendoEmFalha([&corrigiu] {
-      const std::vector<t_corcot> correcoes = leCorrecoes();
-      for (const t_corcot &c : correcoes) {
-        if (existeCorrecaoAplicada(c))
-          continue;
-        AplicaDesdobraAgrupa(c.cod_operacao, c.cod_acao, DateToStr(c.dat_inicio), c.vlr_proporcao.toPlainString(4),
-                             c.idc_tipo, QStringLiteral("C"));
-        // Without the stock nothing changed: the correction waits for it.
-        if (existeAcaoCorrecao(c)) {
-          gravaCorrecaoAplicada(c);
-          corrigiu = true;
-        }
+    TGuardaTransacao local(dtmTabelas->ibtransAcoes);
+    const std::vector<t_corcot> correcoes = leCorrecoes();
+    for (const t_corcot &c : correcoes) {
+      if (existeCorrecaoAplicada(c))
+        continue;
+      AplicaDesdobraAgrupa(c.cod_operacao, c.cod_acao, DateToStr(c.dat_inicio), c.vlr_proporcao.toPlainString(4),
+                           c.idc_tipo, QStringLiteral("C"));
+      // Without the stock nothing changed: the correction waits for it.
+      if (existeAcaoCorrecao(c)) {
+        gravaCorrecaoAplicada(c);
+        corrigiu = true;
       }
-      dtmTabelas->ibtransAcoes.Commit();
-    });
+    }
+    local.Confirma();
     if (corrigiu)
       ZeraDestaques();
   });
@@ -522,26 +486,25 @@ void AlteraCodigoAcoes()
 {
   RotinaRemotaSemResultado("AlteraCodigoAcoes", [] {
     bool alterou = false;
-    desfazendoEmFalha([&alterou] {
-      const std::vector<t_altaca> alteracoes = leAlteracoesAcoes();
-      for (const t_altaca &a : alteracoes) {
-        if (existeAlteracaoAplicada(a))
-          continue;
-        if (a.cod_acao_de.isEmpty() || a.cod_acao_de == a.cod_acao_para
-            || a.cod_acao_de.size() != a.cod_acao_para.size())
-          throw EDatabaseError(QStringLiteral("Alteração inválida do código da ação \"%1\" para \"%2\".")
-                                   .arg(a.cod_acao_de, a.cod_acao_para));
-        AlteraCodigo(a.cod_acao_de, a.cod_acao_para, QStringLiteral("A"));
-        // A change abandoned on the way is not remembered: the whole pull is
-        // undone and the next one tries again.
-        if (restamAcoesCodigo(a.cod_acao_de))
-          throw EDatabaseError(QStringLiteral("Alteração do código da ação \"%1\" para \"%2\" não concluída.")
-                                   .arg(a.cod_acao_de, a.cod_acao_para));
-        gravaAlteracaoAplicada(a);
-        alterou = true;
-      }
-      dtmTabelas->ibtransAcoes.Commit();
-    });
+    TGuardaTransacao local(dtmTabelas->ibtransAcoes);
+    const std::vector<t_altaca> alteracoes = leAlteracoesAcoes();
+    for (const t_altaca &a : alteracoes) {
+      if (existeAlteracaoAplicada(a))
+        continue;
+      if (a.cod_acao_de.isEmpty() || a.cod_acao_de == a.cod_acao_para
+          || a.cod_acao_de.size() != a.cod_acao_para.size())
+        throw EDatabaseError(QStringLiteral("Alteração inválida do código da ação \"%1\" para \"%2\".")
+                                 .arg(a.cod_acao_de, a.cod_acao_para));
+      AlteraCodigo(a.cod_acao_de, a.cod_acao_para, QStringLiteral("A"));
+      // A change abandoned on the way is not remembered: the whole pull is
+      // undone and the next one tries again.
+      if (restamAcoesCodigo(a.cod_acao_de))
+        throw EDatabaseError(QStringLiteral("Alteração do código da ação \"%1\" para \"%2\" não concluída.")
+                                 .arg(a.cod_acao_de, a.cod_acao_para));
+      gravaAlteracaoAplicada(a);
+      alterou = true;
+    }
+    local.Confirma();
     if (alterou)
       ZeraDestaques();
   });

@@ -5,6 +5,7 @@
 #include "core/sync/Sincronizacao.h"
 
 #include "core/base/Global.h"
+#include "core/data/GuardaTransacao.h"
 #include "core/data/Tabelas.h"
 #include "platform/Clock.h"
 
@@ -70,19 +71,9 @@ void substituiListaCentral(const char *tabela, const std::function<void()> &subs
   if (!listas.contains(nome))
     throw EDatabaseError(QStringLiteral("Tabela \"%1\" não é uma lista publicada.").arg(nome));
 
-  TTransacao &t = dtmTabelas->fdtransRemoto;
-  t.StartTransaction();
-  try {
-    substitui();
-    t.Commit();
-  } catch (const Exception &) {
-    try {
-      t.Rollback();
-    } catch (const Exception &) {
-      // The first error is the one to report.
-    }
-    throw;
-  }
+  TGuardaTransacao transacao(dtmTabelas->fdtransRemoto);
+  substitui();
+  transacao.Confirma();
   // The server commits at this statement, so it runs only once the new list
   // is in; the counter goes back to just above the largest id.
   TQuery &r = dtmTabelas->fdqeryAuxiliarRT;
@@ -109,10 +100,7 @@ bool ExisteAcaoCartRecom(int32_t idf_cart_recom, const QString &cod_acao)
   q.ParamByName(QStringLiteral("CodMercado")).AsInteger(g_parame.cod_mercado);
   q.ParamByName(QStringLiteral("DatCartRecom")).AsDate(mesCorrente());
   q.ParamByName(QStringLiteral("CodAcao")).AsString(cod_acao);
-  q.Open();
-  const bool existe = !q.Eof() && q.FieldByName(QStringLiteral("QTD")).AsInteger() > 0;
-  q.Close();
-  return existe;
+  return Existe(q);
 }
 
 int32_t ObtemIdfCartRecomRemoto(int32_t idf_cart_recom)

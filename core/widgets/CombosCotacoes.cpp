@@ -1,48 +1,12 @@
 #include "core/widgets/CombosCotacoes.h"
 
+#include "core/widgets/GuardaMensagem.h"
 #include "core/widgets/Mensagem.h"
 
 #include <QComboBox>
 #include <QWidget>
 
-namespace {
-
-// The long fill of the options market: wait box up and the caller's buttons
-// off while it runs, both put back however the fill ends.
-class EsperaPreenchimento {
-public:
-  EsperaPreenchimento(bool ativa, QWidget *controle1, QWidget *controle2)
-      : m_ativa(ativa), m_controle1(controle1), m_controle2(controle2)
-  {
-    if (!m_ativa)
-      return;
-    MostraMensagem(QStringLiteral("Aguarde. Selecionando as ações..."));
-    habilita(false);
-  }
-  ~EsperaPreenchimento()
-  {
-    if (!m_ativa)
-      return;
-    habilita(true);
-    FechaMensagem();
-  }
-  EsperaPreenchimento(const EsperaPreenchimento &) = delete;
-  EsperaPreenchimento &operator=(const EsperaPreenchimento &) = delete;
-
-private:
-  void habilita(bool sim)
-  {
-    if (m_controle1)
-      m_controle1->setEnabled(sim);
-    if (m_controle2)
-      m_controle2->setEnabled(sim);
-  }
-  bool m_ativa;
-  QWidget *m_controle1;
-  QWidget *m_controle2;
-};
-
-}  // namespace
+#include <optional>
 
 void PreencheComboAcoes(QComboBox *combo, QWidget *form, QWidget *controle1,
                         QWidget *controle2, const QString &condicaoMercado,
@@ -56,9 +20,13 @@ void PreencheComboAcoes(QComboBox *combo, QWidget *form, QWidget *controle1,
   if (todas)
     combo->addItem(QStringLiteral("TODAS"));
 
-  // The options market has thousands of series: keep the screen painted.
+  // The options market has thousands of series: keep the screen painted,
+  // with a wait box up and the caller's buttons off while the fill runs.
   const bool longo = g_parame.cod_mercado == 4 && todas;
-  EsperaPreenchimento espera(longo, controle1, controle2);
+  std::optional<TGuardaMensagem> espera;
+  if (longo)
+    espera.emplace(TGuardaMensagem::Caixa::Mensagem, QStringLiteral("Aguarde. Selecionando as ações..."),
+                   QList<QWidget *>{controle1, controle2});
   const QStringList codigos = SelecionaAcoesCombo(
       condicaoMercado, filtro, condicaoListaNegra, datInicio, datCotacao, nroCotacoes,
       idcAcaoEstavel, regraEstavel, [&] {

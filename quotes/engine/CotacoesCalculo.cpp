@@ -4,6 +4,7 @@
 #include "core/data/BancoDados.h"
 #include "core/data/Tabelas.h"
 #include "core/session/ParametrosUsuario.h"
+#include "core/widgets/GuardaMensagem.h"
 #include "core/widgets/Mensagem.h"
 #include "quotes/engine/Indicadores.h"
 #include "quotes/engine/SelecaoDestaques.h"
@@ -13,6 +14,7 @@
 #include <QThread>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 TDateTime g_dat_acao = 0;
 TDateTime g_dat_nro_cotacoes = 0;
@@ -406,42 +408,14 @@ void atribuiLinhaCotaco(TQuery &q)
   q.ParamByName(QStringLiteral("QtdCarteiras")).AsInteger(g_cotaco.qtd_carteiras);
 }
 
-// The progress box of a run, closed however the run ends.
-class CaixaCalculo {
-public:
-  CaixaCalculo() { MostraMensGauge(QStringLiteral("Aguarde. Calculando os indicadores...")); }
-  ~CaixaCalculo() { FechaMensGauge(); }
-  CaixaCalculo(const CaixaCalculo &) = delete;
-  CaixaCalculo &operator=(const CaixaCalculo &) = delete;
-};
-
-// The wait box of the options market's stable-stocks count.
-class CaixaVerificacao {
-public:
-  explicit CaixaVerificacao(bool ativa) : m_ativa(ativa)
-  {
-    if (m_ativa)
-      MostraMensagem(QStringLiteral("Aguarde. Verificando os registros..."));
-  }
-  ~CaixaVerificacao()
-  {
-    if (m_ativa)
-      FechaMensagem();
-  }
-  CaixaVerificacao(const CaixaVerificacao &) = delete;
-  CaixaVerificacao &operator=(const CaixaVerificacao &) = delete;
-
-private:
-  bool m_ativa;
-};
-
 }  // namespace
 
 // ------------------------------------------------------------------- runs
 
 void ExecutaCalculoIndicadoresAcoes(const std::function<void()> &apresenta)
 {
-  CaixaCalculo caixa;
+  // The progress box of the run, closed however the run ends.
+  TGuardaMensagem caixa(TGuardaMensagem::Caixa::MensGauge, QStringLiteral("Aguarde. Calculando os indicadores..."));
   AtualizaNroDiasIndices(g_nro_cotacoes);
   ObtemQtdAcoesCalculo(QStringLiteral("G"));
   DefineMaximoProgresso(g_qtd_itens);
@@ -463,7 +437,10 @@ void ObtemQtdAcoesCalculo(const QString &modo)
     const bool opcoes = g_parame.cod_mercado == 4;
     const bool pintaCaixa = modo == QLatin1String("G");
     const bool pintaVerificacao = modo == QLatin1String("N") && opcoes;
-    CaixaVerificacao verificacao(pintaVerificacao);
+    // The wait box of the options market's stable-stocks count.
+    std::optional<TGuardaMensagem> verificacao;
+    if (pintaVerificacao)
+      verificacao.emplace(TGuardaMensagem::Caixa::Mensagem, QStringLiteral("Aguarde. Verificando os registros..."));
     TQuery &q = dtmTabelas->ibqeryAuxiliarC;
     montaSelecaoAcoes(q, Selecao::Codigos);
     q.Open();
@@ -481,9 +458,7 @@ void ObtemQtdAcoesCalculo(const QString &modo)
   }
   TQuery &q = dtmTabelas->ibqeryAuxiliar;
   montaSelecaoAcoes(q, Selecao::Contagem);
-  q.Open();
-  g_qtd_itens = q.Eof() ? 0 : static_cast<int32_t>(q.Fields(0).AsInteger());
-  q.Close();
+  g_qtd_itens = static_cast<int32_t>(Conta(q));
 }
 
 void AtualizaIndicadoresAcoes()
@@ -873,10 +848,7 @@ bool VerContrAcaoDestaque()
   q.SqlAdd(QStringLiteral("select count(*) from CONTR_ACAO_DESTAQUE"));
   q.SqlAdd(g_condicao_chave_destaque);
   atribuiChaveDestaque(q);
-  q.Open();
-  const bool ausente = q.Eof() || q.Fields(0).AsInteger() == 0;
-  q.Close();
-  return ausente;
+  return !Existe(q);
 }
 
 void IncluiContrAcaoDestaque()
@@ -908,10 +880,7 @@ int ObtemQtdAcoesDestaque()
   q.SqlAdd(QStringLiteral("select count(*) from ACAO_DESTAQUE"));
   q.SqlAdd(g_condicao_chave_destaque);
   atribuiChaveDestaque(q);
-  q.Open();
-  const int qtd = q.Eof() ? 0 : static_cast<int>(q.Fields(0).AsInteger());
-  q.Close();
-  return qtd;
+  return static_cast<int>(Conta(q));
 }
 
 void GravaAcaoDestaque()

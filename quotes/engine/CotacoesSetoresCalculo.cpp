@@ -132,9 +132,7 @@ bool ObtemQtdAcoesCalculoSetores(t_estado_setores &estado, const QString &modo)
     q.SqlAdd(QStringLiteral("select count(*)"));
     acrescentaSelecaoAcoes(q, estado);
     atribuiSelecaoAcoes(q, estado);
-    q.Open();
-    g_qtd_itens = q.Eof() ? 0 : static_cast<int32_t>(q.Fields(0).AsInteger());
-    q.Close();
+    g_qtd_itens = static_cast<int32_t>(Conta(q));
   }
   return g_qtd_itens > 0;
 }

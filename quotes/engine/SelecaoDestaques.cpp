@@ -116,10 +116,7 @@ int ObtemQtdNrosDiasCriterios()
   q.SqlAdd(QStringLiteral("  from CRITERIO_DESTAQUE"));
   q.SqlAdd(QStringLiteral(" where NRO_DIAS_COTACOES is not null"));
   acrescentaCriteriosAtivos(q, QString());
-  q.Open();
-  const int qtd = q.Eof() ? 0 : static_cast<int>(q.Fields(0).AsInteger());
-  q.Close();
-  return qtd;
+  return static_cast<int>(Conta(q));
 }
 
 void ObtemNrosDiasCriterios()
@@ -173,9 +170,7 @@ int ObtemNroDiasCotacao(TDateTime datIni, TDateTime datFim)
     q.SqlAdd(QStringLiteral("   and") + g_sql_mercado);
   q.ParamByName(QStringLiteral("DatAcaoIni")).AsDate(datIni);
   q.ParamByName(QStringLiteral("DatAcaoFim")).AsDate(datFim);
-  q.Open();
-  const int qtd = q.Eof() ? 0 : static_cast<int>(q.Fields(0).AsInteger());
-  q.Close();
+  const int qtd = static_cast<int>(Conta(q));
   if (guarda) {
     g_nro_dias_lidos.insert(g_nro_dias_lidos.begin(), NroDiasLidos{datIni, datFim, g_sql_mercado, geracao, qtd});
     if (g_nro_dias_lidos.size() > 8)

@@ -6,11 +6,13 @@
 #include "core/base/Global.h"
 #include "core/base/GlobalRotinas.h"
 #include "core/data/Global_DB.h"
+#include "core/data/GuardaTransacao.h"
 #include "core/data/ManutencaoBanco.h"
 #include "core/data/Tabelas.h"
 #include "core/sync/Desdobramentos.h"
 #include "core/sync/Sincronizacao.h"
 #include "core/widgets/GlobalRotinasTela.h"
+#include "core/widgets/GuardaMensagem.h"
 #include "core/widgets/Mensagem.h"
 #include "core/widgets/Telas.h"
 #include "platform/Dialogs.h"
@@ -312,17 +314,123 @@ bool verificaArquivos()
 }
 
 // Closes the wait box and gives the main window back, then shows the error.
-void encerraComErro(const QString &mensagem)
+bool encerraComErro(TGuardaMensagem &caixa, const QString &mensagem)
 {
-  FechaMensCancela();
+  caixa.Fecha();
   HabilitaMenuPrincipal();
   Dialogs::Erro(mensagem);
+  return false;
 }
 
-void cancelaTransacaoLocal()
+// Unpacks each chosen archive into `pasta` and checks every quote file
+// whole before anything is read: the files to read in `textos`, their lines
+// in g_qtd_itens; false with the message in `erro`.
+bool preparaTextos(const QStringList &arquivos, const QString &pasta, QStringList &textos, QString &erro)
 {
-  if (dtmTabelas->ibtransAcoes.InTransaction())
-    dtmTabelas->ibtransAcoes.Rollback();
+  g_qtd_itens = 0;
+  for (const QString &arquivo : arquivos) {
+    const QString nome = nomeSemPasta(arquivo);
+    QString texto = arquivo;
+    if (arquivo.right(3).compare(QLatin1String("ZIP"), Qt::CaseInsensitive) == 0) {
+      try {
+        texto = ExtraiArquivoZip(arquivo, pasta, nomeSemExtensao(nome) + QStringLiteral(".TXT"));
+      } catch (const Exception &e) {
+        erro = e.Message();
+        return false;
+      }
+    }
+    int32_t linhas = 0;
+    switch (VerificaIntegridadeCotahist(texto, linhas)) {
+    case Integridade::Completo:
+      break;
+    case Integridade::Vazio:
+      linhas = 0;
+      break;
+    case Integridade::CabecalhoInvalido:
+      erro = QStringLiteral("Arquivo de cotações %1 corrompido.").arg(aspas(nome));
+      return false;
+    case Integridade::Incompleto:
+      erro = QStringLiteral("Arquivo de cotações %1 incompleto. Efetue o download novamente.").arg(aspas(nome));
+      return false;
+    }
+    textos.append(texto);
+    g_qtd_itens += linhas;
+  }
+  return true;
+}
+
+// How the reading of the quote files ended.
+enum class Desfecho { Importada, Cancelada, Falhou };
+
+// Reads the quote files into the local database in one transaction,
+// committed only once every file went in; a failure (its message in `erro`)
+// or the user's Cancel rolls it all back.
+Desfecho incluiCotacoes(const QStringList &arquivos, const QStringList &textos, QString &erro)
+{
+  if (frmMensCancela) {
+    frmMensCancela->ggeMensCancela->setMaximum(g_qtd_itens);
+    frmMensCancela->ggeMensCancela->setValue(0);
+  }
+  g_qtd_linhas_lidas = 0;
+  g_qtd_cotacoes_importadas = 0;
+  TInclusaoCotacoes inclusao;
+  TGuardaTransacao transacao(dtmTabelas->ibtransAcoes);
+  try {
+    inclusao.Inicia();
+  } catch (const Exception &e) {
+    GravaLogErroSistema(QStringLiteral("ExecutaAbrirImporta"), e.Message());
+    erro = QStringLiteral("Erro ao ler as ações do banco local.");
+    return Desfecho::Falhou;
+  }
+  for (int i = 0; i < textos.size(); ++i) {
+    const QString nome = nomeSemPasta(arquivos[i]);
+    LeitorLinhas leitor(textos[i]);
+    if (!leitor.Abre()) {
+      erro = QStringLiteral("Arquivo %1 corrompido.").arg(aspas(nome));
+      return Desfecho::Falhou;
+    }
+    QByteArray linha;
+    while (leitor.Proxima(linha)) {
+      const Leitura leitura = leLinha(linha);
+      if (leitura == Leitura::CabecalhoInvalido || leitura == Leitura::Danificada) {
+        erro = QStringLiteral("Arquivo de cotações %1 corrompido.").arg(aspas(nome));
+        return Desfecho::Falhou;
+      }
+      bool incluiu = true;
+      QString codigo = g_cothis.cod_acao;
+      if (leitura == Leitura::Cotacao) {
+        try {
+          incluiu = inclusao.Inclui(g_cothis);
+          // A refused block names its own record, read some lines before.
+          if (!incluiu)
+            codigo = inclusao.CodigoComErro();
+        } catch (const Exception &e) {
+          GravaLogErroSistema(QStringLiteral("IncluiAcao"), e.Message());
+          incluiu = false;
+        }
+      }
+      if (!incluiu) {
+        erro = QStringLiteral("Erro ao incluir ação %1.").arg(aspas(codigo));
+        return Desfecho::Falhou;
+      }
+      ++g_qtd_linhas_lidas;
+      if (g_qtd_linhas_lidas % LinhasPorVerificacao == 0) {
+        if (frmMensCancela)
+          frmMensCancela->ggeMensCancela->setValue(g_qtd_linhas_lidas);
+        if (s_antesDeVerificar)
+          s_antesDeVerificar(g_qtd_linhas_lidas);
+        if (ConfirmaCancelaImportacao())
+          return Desfecho::Cancelada;
+      }
+    }
+  }
+  if (!inclusao.Conclui()) {
+    erro = QStringLiteral("Erro ao incluir ação %1.").arg(aspas(inclusao.CodigoComErro()));
+    return Desfecho::Falhou;
+  }
+  g_qtd_cotacoes_importadas = inclusao.QuantidadeIncluida();
+  transacao.Confirma();
+  return Desfecho::Importada;
 }
 
 // Step after a completed import: what the installation pulls and reports.
@@ -359,9 +467,7 @@ void finalizaImportacao()
   q.SqlAdd(QStringLiteral("select count(*) as QTD"));
   q.SqlAdd(QStringLiteral("  from ACAO"));
   q.SqlAdd(QStringLiteral(" where IDF_SETOR is null"));
-  q.Open();
-  const int64_t semSetor = q.Eof() ? 0 : q.FieldByName(QStringLiteral("QTD")).AsInteger();
-  q.Close();
+  const int64_t semSetor = Conta(q);
 
   if (g_qtd_cotacoes_importadas > 0)
     g_idc_nova_importacao.fill(true);
@@ -527,9 +633,7 @@ bool IncluiAcao()
   q.SqlAdd(QStringLiteral("   and DAT_ACAO = :DatAcao"));
   q.ParamByName(QStringLiteral("CodAcao")).AsString(codigo);
   q.ParamByName(QStringLiteral("DatAcao")).AsDate(data);
-  q.Open();
-  const bool existe = !q.Eof() && q.FieldByName(QStringLiteral("QTD")).AsInteger() > 0;
-  q.Close();
+  const bool existe = Existe(q);
   if (!existe) {
     PreparaInsercaoCotacao(q);
     VinculaCotacao(q, g_cothis, data);
@@ -702,9 +806,7 @@ bool VerificaCotacoes()
   q.SqlClear();
   q.SqlAdd(QStringLiteral("select count(*) as QTD"));
   q.SqlAdd(QStringLiteral("  from COTACAO"));
-  q.Open();
-  const int64_t total = q.Eof() ? 0 : q.FieldByName(QStringLiteral("QTD")).AsInteger();
-  q.Close();
+  const int64_t total = Conta(q);
   if (total == 0) {
     Dialogs::Erro(QStringLiteral("Nenhuma cotação encontrada."));
     return false;
@@ -751,7 +853,8 @@ bool ExecutaAbrirImporta(const QString &modo)
   if (!verificaArquivos())
     return false;
 
-  MostraMensCancela(QStringLiteral("Aguarde. Efetuando a importação das cotações..."));
+  TGuardaMensagem caixa(TGuardaMensagem::Caixa::MensCancela,
+                        QStringLiteral("Aguarde. Efetuando a importação das cotações..."));
 
   // Only the first file of the list, a recent daily one, goes to the central
   // archive, and only once it imported.
@@ -766,123 +869,30 @@ bool ExecutaAbrirImporta(const QString &modo)
   // Archives are unpacked into a private folder that disappears with the
   // import, so nothing of a failed or cancelled one is left behind.
   QTemporaryDir temporaria;
-  if (!temporaria.isValid()) {
-    encerraComErro(QStringLiteral("Não foi possível criar a pasta temporária da importação."));
-    return false;
-  }
+  if (!temporaria.isValid())
+    return encerraComErro(caixa, QStringLiteral("Não foi possível criar a pasta temporária da importação."));
   const QStringList arquivos = g_lis_arquivos_importacao;
   QStringList textos;
-  g_qtd_itens = 0;
-  for (const QString &arquivo : arquivos) {
-    const QString nome = nomeSemPasta(arquivo);
-    QString texto = arquivo;
-    if (arquivo.right(3).compare(QLatin1String("ZIP"), Qt::CaseInsensitive) == 0) {
-      try {
-        texto = ExtraiArquivoZip(arquivo, temporaria.path(), nomeSemExtensao(nome) + QStringLiteral(".TXT"));
-      } catch (const Exception &e) {
-        encerraComErro(e.Message());
-        return false;
-      }
-    }
-    int32_t linhas = 0;
-    switch (VerificaIntegridadeCotahist(texto, linhas)) {
-    case Integridade::Completo:
-      break;
-    case Integridade::Vazio:
-      linhas = 0;
-      break;
-    case Integridade::CabecalhoInvalido:
-      encerraComErro(QStringLiteral("Arquivo de cotações %1 corrompido.").arg(aspas(nome)));
-      return false;
-    case Integridade::Incompleto:
-      encerraComErro(QStringLiteral("Arquivo de cotações %1 incompleto. Efetue o download novamente.")
-                         .arg(aspas(nome)));
-      return false;
-    }
-    textos.append(texto);
-    g_qtd_itens += linhas;
-  }
+  QString erro;
+  if (!preparaTextos(arquivos, temporaria.path(), textos, erro))
+    return encerraComErro(caixa, erro);
   if (g_qtd_itens == 0) {
-    FechaMensCancela();
+    caixa.Fecha();
     HabilitaMenuPrincipal();
     Dialogs::Informacao(QStringLiteral("Nenhum registro encontrado."));
     return false;
   }
 
-  if (frmMensCancela) {
-    frmMensCancela->ggeMensCancela->setMaximum(g_qtd_itens);
-    frmMensCancela->ggeMensCancela->setValue(0);
+  switch (incluiCotacoes(arquivos, textos, erro)) {
+  case Desfecho::Falhou:
+    return encerraComErro(caixa, erro);
+  case Desfecho::Cancelada:
+    excluiArquivos(arquivos);
+    return true;
+  case Desfecho::Importada:
+    break;
   }
-  g_qtd_linhas_lidas = 0;
-  g_qtd_cotacoes_importadas = 0;
-  TInclusaoCotacoes inclusao;
-  try {
-    inclusao.Inicia();
-  } catch (const Exception &e) {
-    GravaLogErroSistema(QStringLiteral("ExecutaAbrirImporta"), e.Message());
-    cancelaTransacaoLocal();
-    encerraComErro(QStringLiteral("Erro ao ler as ações do banco local."));
-    return false;
-  }
-  for (int i = 0; i < textos.size(); ++i) {
-    const QString nome = nomeSemPasta(arquivos[i]);
-    LeitorLinhas leitor(textos[i]);
-    if (!leitor.Abre()) {
-      cancelaTransacaoLocal();
-      encerraComErro(QStringLiteral("Arquivo %1 corrompido.").arg(aspas(nome)));
-      return false;
-    }
-    QByteArray linha;
-    while (leitor.Proxima(linha)) {
-      const Leitura leitura = leLinha(linha);
-      if (leitura == Leitura::CabecalhoInvalido || leitura == Leitura::Danificada) {
-        cancelaTransacaoLocal();
-        encerraComErro(QStringLiteral("Arquivo de cotações %1 corrompido.").arg(aspas(nome)));
-        return false;
-      }
-      bool incluiu = true;
-      QString codigo = g_cothis.cod_acao;
-      if (leitura == Leitura::Cotacao) {
-        try {
-          incluiu = inclusao.Inclui(g_cothis);
-          // A refused block names its own record, read some lines before.
-          if (!incluiu)
-            codigo = inclusao.CodigoComErro();
-        } catch (const Exception &e) {
-          GravaLogErroSistema(QStringLiteral("IncluiAcao"), e.Message());
-          incluiu = false;
-        }
-      }
-      if (!incluiu) {
-        cancelaTransacaoLocal();
-        encerraComErro(QStringLiteral("Erro ao incluir ação %1.").arg(aspas(codigo)));
-        return false;
-      }
-      ++g_qtd_linhas_lidas;
-      if (g_qtd_linhas_lidas % LinhasPorVerificacao == 0) {
-        if (frmMensCancela)
-          frmMensCancela->ggeMensCancela->setValue(g_qtd_linhas_lidas);
-        if (s_antesDeVerificar)
-          s_antesDeVerificar(g_qtd_linhas_lidas);
-        if (ConfirmaCancelaImportacao()) {
-          cancelaTransacaoLocal();
-          excluiArquivos(arquivos);
-          FechaMensCancela();
-          return true;
-        }
-      }
-    }
-  }
-  if (!inclusao.Conclui()) {
-    cancelaTransacaoLocal();
-    encerraComErro(QStringLiteral("Erro ao incluir ação %1.").arg(aspas(inclusao.CodigoComErro())));
-    return false;
-  }
-  g_qtd_cotacoes_importadas = inclusao.QuantidadeIncluida();
-
-  if (dtmTabelas->ibtransAcoes.InTransaction())
-    dtmTabelas->ibtransAcoes.Commit();
-  FechaMensCancela();
+  caixa.Fecha();
   HabilitaMenuPrincipal();
   if (enviaPrimeiro)
     GravaArquivoBanco(nomeSemPasta(primeiro), primeiro, ObtemDataNomeArquivo(nomeSemPasta(primeiro)));

@@ -13,6 +13,7 @@
 #include "core/widgets/Calendario.h"
 #include "core/widgets/CombosCotacoes.h"
 #include "core/widgets/GlobalRotinasTela.h"
+#include "core/widgets/GuardaMensagem.h"
 #include "core/widgets/Mensagem.h"
 #include "core/widgets/Telas.h"
 #include "platform/Dialogs.h"
@@ -58,15 +59,6 @@ const QString kSetorNaoEncontrado = QStringLiteral("SETOR NÃO ENCONTRADO");
 
 // The design text of the type-ahead label, shown until it first finds a row.
 const QString kTextoLetraBusca = QStringLiteral("X");
-
-// The progress box of a refresh, closed however the refresh ends.
-class CaixaAtualizacao {
-public:
-  CaixaAtualizacao() { MostraMensGauge(kAguardeCalculo); }
-  ~CaixaAtualizacao() { FechaMensGauge(); }
-  CaixaAtualizacao(const CaixaAtualizacao &) = delete;
-  CaixaAtualizacao &operator=(const CaixaAtualizacao &) = delete;
-};
 
 QLabel *rotulo(QWidget *dono, const char *nome, const QString &texto, int pixels = 11, bool negrito = false)
 {
@@ -145,10 +137,7 @@ int contaPerfisUsuario()
   q.SqlAdd(QStringLiteral("  from PERFIL"));
   q.SqlAdd(QStringLiteral("  where IDF_USUARIO = :IdfUsuario"));
   q.ParamByName(QStringLiteral("IdfUsuario")).AsInteger(g_idf_usuario);
-  q.Open();
-  const int qtd = q.Eof() ? 0 : static_cast<int>(q.Fields(0).AsInteger());
-  q.Close();
-  return qtd;
+  return static_cast<int>(Conta(q));
 }
 
 }  // namespace
@@ -493,7 +482,7 @@ void TfrmCotacoes::FormShow()
 
   const bool destaquesPendentes = g_nro_aba_cotacoes == AbaDestaques && VerContrAcaoDestaque();
   if (g_dat_calc_acoes != g_dat_cot_maxima || destaquesPendentes) {
-    CaixaAtualizacao caixa;
+    TGuardaMensagem caixa(TGuardaMensagem::Caixa::MensGauge, kAguardeCalculo);
     if (g_nro_aba_cotacoes == AbaSetores)
       MontaComboSetores();
     AtualizaCorData();
@@ -553,7 +542,7 @@ void TfrmCotacoes::mostraResultados(bool novoCalculo)
 void TfrmCotacoes::atualizaTela(const QString &modoQtd, bool comboSetores)
 {
   {
-    CaixaAtualizacao caixa;
+    TGuardaMensagem caixa(TGuardaMensagem::Caixa::MensGauge, kAguardeCalculo);
     ObtemQtdAcoesCalculo(modoQtd);
     DefineMaximoProgresso(g_qtd_itens);
     if (comboSetores && g_nro_aba_cotacoes == AbaSetores)
@@ -763,7 +752,7 @@ void TfrmCotacoes::medtDataExit()
 void TfrmCotacoes::aplicaData(TDateTime d)
 {
   {
-    CaixaAtualizacao caixa;
+    TGuardaMensagem caixa(TGuardaMensagem::Caixa::MensGauge, kAguardeCalculo);
     m_idc_alterou = true;
     g_dat_cotacao = d;
     mostraDiaSemana(d);
@@ -906,7 +895,7 @@ void TfrmCotacoes::btnDataCimaClick()
   TDateTime d = 0;
   if (leData(medtData->text(), d) && d < g_dat_cot_maxima) {
     {
-      CaixaAtualizacao caixa;
+      TGuardaMensagem caixa(TGuardaMensagem::Caixa::MensGauge, kAguardeCalculo);
       m_idc_alterou = true;
       g_dat_acao = SomaDiasUteis(1, QStringLiteral("N"), d, g_dat_cot_maxima, g_dat_cot_minima);
       medtData->setText(DateToStr(g_dat_acao));
@@ -934,7 +923,7 @@ void TfrmCotacoes::btnDataBaixoClick()
   const TDateTime minimo = SomaDiasUteis(1, QStringLiteral("N"), g_dat_cot_minima, g_dat_cot_maxima, g_dat_cot_minima);
   if (leData(medtData->text(), d) && d > minimo) {
     {
-      CaixaAtualizacao caixa;
+      TGuardaMensagem caixa(TGuardaMensagem::Caixa::MensGauge, kAguardeCalculo);
       m_idc_alterou = true;
       g_dat_acao = SomaDiasUteis(-1, QStringLiteral("N"), d, g_dat_cot_maxima, g_dat_cot_minima);
       medtData->setText(DateToStr(g_dat_acao));
@@ -1011,7 +1000,7 @@ void TfrmCotacoes::pgctrlCotacoesChange(int aba)
     cboxDesSetor->setEnabled(false);
   }
   {
-    CaixaAtualizacao caixa;
+    TGuardaMensagem caixa(TGuardaMensagem::Caixa::MensGauge, kAguardeCalculo);
     ObtemQtdAcoesCalculo(QStringLiteral("N"));
     DefineMaximoProgresso(g_qtd_itens);
     AtualizaCorData();
@@ -1046,7 +1035,7 @@ void TfrmCotacoes::cboxDesSetorClick()
   if (m_idc_tecla_setor)
     return;
   if (cboxDesSetor->isEnabled() && cboxDesSetor->currentText() != g_des_setor) {
-    CaixaAtualizacao caixa;
+    TGuardaMensagem caixa(TGuardaMensagem::Caixa::MensGauge, kAguardeCalculo);
     g_des_setor = cboxDesSetor->currentText();
     ObtemQtdAcoesCalculo(QStringLiteral("N"));
     DefineMaximoProgresso(g_qtd_itens);

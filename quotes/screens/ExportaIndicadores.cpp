@@ -2,6 +2,7 @@
 
 #include "core/base/DiasUteis.h"
 #include "core/base/GlobalRotinas.h"
+#include "core/widgets/GuardaMensagem.h"
 #include "core/widgets/Mensagem.h"
 #include "platform/Dialogs.h"
 #include "platform/Planilha.h"
@@ -192,21 +193,20 @@ void escreveRodape(Planilha &p, int f, const ConteudoGradeIndicadores &g)
   }
 }
 
-// Closes the progress box on every way out.
+// The progress box of the export, closed on every way out.
 struct CaixaProgresso {
   explicit CaixaProgresso(int maximo)
   {
-    MostraMensGauge(QStringLiteral("Aguarde. Exportando para o Excel..."));
     if (frmMensGauge)
       frmMensGauge->ggeMensGauge->setMaximum(std::max(maximo, 0));
   }
-  ~CaixaProgresso() { FechaMensGauge(); }
   void posicao(int r)
   {
     if (frmMensGauge)
       frmMensGauge->ggeMensGauge->setValue(r);
     ProcessaPintura();
   }
+  TGuardaMensagem caixa{TGuardaMensagem::Caixa::MensGauge, QStringLiteral("Aguarde. Exportando para o Excel...")};
 };
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "core/data/Tabelas.h"
 #include "core/session/DadosUsuario.h"
 #include "core/session/Perfis.h"
+#include "core/widgets/GuardaMensagem.h"
 #include "core/widgets/Mensagem.h"
 #include "platform/Dialogs.h"
 #include "platform/ShellOpen.h"
@@ -75,10 +76,7 @@ int contaPerfis()
   TQuery &q = dtmTabelas->ibqeryAuxiliar;
   escreve(q, {"select count(*)", "  from PERFIL", "  where IDF_USUARIO = :IdfUsuario"});
   par(q, "IdfUsuario").AsInteger(g_idf_usuario);
-  q.Open();
-  const int n = q.Eof() ? 0 : static_cast<int>(q.Fields(0).AsInteger());
-  q.Close();
-  return n;
+  return static_cast<int>(Conta(q));
 }
 
 struct t_outper {
@@ -174,14 +172,8 @@ bool escolhePerfilDestino()
   return true;
 }
 
-// The progress box of the own list's recomputation, closed however it ends.
-class CaixaCalculo {
-public:
-  CaixaCalculo() { MostraMensGauge(QStringLiteral("Aguarde. Calculando os indicadores...")); }
-  ~CaixaCalculo() { FechaMensGauge(); }
-  CaixaCalculo(const CaixaCalculo &) = delete;
-  CaixaCalculo &operator=(const CaixaCalculo &) = delete;
-};
+// The progress box of the own list's recomputation.
+const QString kAguardeCalculo = QStringLiteral("Aguarde. Calculando os indicadores...");
 
 // After a stock left the own list: its totals again, the grid left as it is.
 void recalculaMinhaCarteira()
@@ -210,9 +202,7 @@ std::vector<t_itelin> ObtemItensLinksAcao(const QString &cod_acao)
               "        COD_MERCADO = :CodMercado and", "        IDC_ATIVO = 'S'"});
   par(q, "IdfUsuario").AsInteger(g_idf_usuario);
   par(q, "CodMercado").AsInteger(g_parame.cod_mercado);
-  q.Open();
-  g_qtd_itens = q.Eof() ? 0 : static_cast<int32_t>(q.Fields(0).AsInteger());
-  q.Close();
+  g_qtd_itens = static_cast<int32_t>(Conta(q));
   if (g_qtd_itens < 1)
     return itens;
 
@@ -338,7 +328,7 @@ bool ExecutaExcluirCarteira(const QString &cod_acao, const AposItemMenu &apos)
 {
   if (cod_acao.isEmpty())
     return false;
-  CaixaCalculo caixa;
+  TGuardaMensagem caixa(TGuardaMensagem::Caixa::MensGauge, kAguardeCalculo);
   ExcluiAcaoMinhaCarteira(cod_acao, QStringLiteral("E"));
   recalculaMinhaCarteira();
   avisa(apos, ItemMenuCotacoes::Excluir, cod_acao);
@@ -349,7 +339,7 @@ bool ExecutaMoverPerfil(const QString &cod_acao, const AposItemMenu &apos)
 {
   if (cod_acao.isEmpty() || !escolhePerfilDestino())
     return false;
-  CaixaCalculo caixa;
+  TGuardaMensagem caixa(TGuardaMensagem::Caixa::MensGauge, kAguardeCalculo);
   // Into the target first: should the exclusion fail, the stock is in both
   // lists rather than in none.
   IncluiAcaoMinhaCarteira(cod_acao, g_idf_perfil_destino);

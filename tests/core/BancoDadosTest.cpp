@@ -122,4 +122,38 @@ TEST_F(BancoDadosLocal, AOneWayQueryReadsForwardAndRefusesToGoBack)
   EXPECT_EQ(q.Fields(0).AsString(), QStringLiteral("AAAA3"));
 }
 
+// The count probes read the one value the statement gives and leave the
+// query closed: no row and a null both count as none.
+TEST_F(BancoDadosLocal, CountProbesReadTheSingleCountAndClose)
+{
+  struct Caso {
+    const char *sql;
+    const char *codigo;  // bound to :CodAcao when given
+    qint64 conta;
+  } casos[] = {
+      {"select count(*) as QTD from ACAO where COD_ACAO = :CodAcao", "ZZZZ3", 0},
+      {"select count(*) as QTD from ACAO where COD_ACAO = :CodAcao", "BBBB3", 1},
+      {"select count(*) as QTD from ACAO where COD_ACAO >= :CodAcao", "AAAA3", 3},
+      {"select count(*) from ACAO group by COD_TIPO_MERCADO having count(*) > 5", nullptr, 0},
+      {"select max(IDF_SETOR) from ACAO", nullptr, 0},
+  };
+  TQuery &q = m_dtm->ibqeryAuxiliar;
+  for (const Caso &c : casos) {
+    SCOPED_TRACE(c.sql);
+    for (bool existe : {false, true}) {
+      q.SqlClear();
+      q.SqlAdd(QString::fromLatin1(c.sql));
+      if (c.codigo)
+        q.ParamByName(QStringLiteral("CodAcao")).AsString(QString::fromLatin1(c.codigo));
+      const quint64 antes = TQuery::QtdComandos();
+      if (existe)
+        EXPECT_EQ(Existe(q), c.conta > 0);
+      else
+        EXPECT_EQ(Conta(q), c.conta);
+      EXPECT_EQ(TQuery::QtdComandos() - antes, 1u);
+      EXPECT_FALSE(q.Active());
+    }
+  }
+}
+
 }  // namespace

@@ -1,0 +1,31 @@
+#pragma once
+// A wait box for the length of a scope: shown when made, closed (and the
+// widgets it turned off turned on again) however the scope ends.
+
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+class TGuardaMensagem {
+public:
+  // The three "Mensagem" boxes: text; text and gauge; text, gauge and
+  // Cancel button.
+  enum class Caixa { Mensagem, MensGauge, MensCancela };
+
+  // Shows the box, then disables `desabilita` (null entries skipped) while
+  // it is up.
+  TGuardaMensagem(Caixa caixa, const QString &texto, const QList<QWidget *> &desabilita = {});
+  ~TGuardaMensagem() { Fecha(); }
+  TGuardaMensagem(const TGuardaMensagem &) = delete;
+  TGuardaMensagem &operator=(const TGuardaMensagem &) = delete;
+
+  // Enables the widgets again and closes the box now, for a message that
+  // must come after it; once only.
+  void Fecha();
+
+private:
+  Caixa m_caixa;
+  bool m_aberta = true;
+  QList<QPointer<QWidget>> m_desabilitados;
+};
