@@ -182,9 +182,11 @@ void insereCotacoesGeradas(int acoes, int dias, quint64 semente)
   GeradorCotahist g(p);
   TInclusaoCotacoes inclusao;
   inclusao.Inicia();
-  for (const QByteArray &l : g.linhas())
-    if (LeLinhaCotahist(l) && !g_cothis.cod_acao.isEmpty())
+  for (const QByteArray &l : g.linhas()) {
+    if (LeLinhaCotahist(l) && !g_cothis.cod_acao.isEmpty()) {
       ASSERT_TRUE(inclusao.Inclui(g_cothis));
+    }
+  }
   // The quotes still waiting for their block.
   ASSERT_TRUE(inclusao.Conclui());
   dtmTabelas->ibtransAcoes.Commit();
