@@ -161,6 +161,28 @@ Extended ArredondaCasas(Byte n, Extended x)
   return inteiro + ArredondaValor((x - inteiro) * p) / p;
 }
 
+SmallInt PercentualArredondado(int64_t parte, int64_t total)
+{
+  const int64_t numerador = parte * 100;
+  int64_t q = numerador / total;
+  const int64_t resto = numerador % total;
+  if (2 * resto > total || (2 * resto == total && q % 2 != 0))
+    ++q;
+  return static_cast<SmallInt>(q);
+}
+
+Currency MediaDuasCasas(Currency soma, int64_t n)
+{
+  // In hundredths the mean is |soma.raw| / (100 n): its whole part, and one
+  // more when the fraction reaches 0.499.
+  const int64_t absoluto = soma.raw() < 0 ? -soma.raw() : soma.raw();
+  const int64_t divisor = 100 * n;
+  int64_t centesimos = absoluto / divisor;
+  if ((absoluto % divisor) * 1000 >= 499 * divisor)
+    ++centesimos;
+  return Currency::fromRaw((soma.raw() < 0 ? -centesimos : centesimos) * 100);
+}
+
 int PosicaoUltimoCaractere(QChar c, const QString &texto, int n)
 {
   if (n <= 0 || n > texto.size())

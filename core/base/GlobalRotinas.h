@@ -45,6 +45,13 @@ QString ConverteTipoLink(const QString &tipo);
 Extended ArredondaValor(Extended x);
 // Int(x) + ArredondaValor(Frac(x) * 10^n) / 10^n.
 Extended ArredondaCasas(Byte n, Extended x);
+// The totals' rules computed exactly, on integers: the percentage of `parte`
+// in `total` (total > 0) rounded half to even, and the mean of `soma` over
+// `n` (n > 0) at two decimals by ArredondaCasas' 0.499 rule. Floating point
+// misses the exact halves (59 of 200 is 29.5 %) and the 0.499 edge
+// (4.99 over 1,000 is 0.00499).
+SmallInt PercentualArredondado(int64_t parte, int64_t total);
+Currency MediaDuasCasas(Currency soma, int64_t n);
 
 
 // Keeps the last "," or "." as the decimal separator with at most n digits

@@ -670,12 +670,8 @@ void ApuraTotaisCotacoes()
   g_per_baixa = 0;
   if (g_qtd_acoes <= 0)
     return;
-  const Extended listadas = g_qtd_acoes;
-  g_vlr_var_media = Currency::fromDouble(ArredondaCasas(2, g_vlr_soma_variacao.toLongDouble() / listadas));
-  // The default rounding mode takes halves to the even integer.
-  const auto percentual = [&](int32_t qtd) {
-    return static_cast<SmallInt>(std::nearbyint(static_cast<Extended>(qtd) / listadas * 100));
-  };
+  g_vlr_var_media = MediaDuasCasas(g_vlr_soma_variacao, g_qtd_acoes);
+  const auto percentual = [](int32_t qtd) { return PercentualArredondado(qtd, g_qtd_acoes); };
   g_per_alta = percentual(g_qtd_alta);
   g_per_estavel = percentual(g_qtd_estavel);
   g_per_baixa = static_cast<SmallInt>(100 - g_per_alta - g_per_estavel);

@@ -367,11 +367,9 @@ void CalculaTotaisSetores(t_estado_setores &estado)
   estado.per_baixa = 0;
   if (estado.qtd_setores <= 0)
     return;
-  const Extended setores = estado.qtd_setores;
-  estado.vlr_var_media = Currency::fromDouble(ArredondaCasas(2, g_vlr_soma_variacao.toLongDouble() / setores));
-  // The default rounding mode takes halves to the even integer.
+  estado.vlr_var_media = MediaDuasCasas(g_vlr_soma_variacao, estado.qtd_setores);
   const auto percentual = [&](int32_t quantidade) {
-    return static_cast<SmallInt>(std::nearbyint(static_cast<Extended>(quantidade) / setores * 100));
+    return PercentualArredondado(quantidade, estado.qtd_setores);
   };
   estado.per_alta = percentual(estado.qtd_alta);
   estado.per_estavel = percentual(estado.qtd_estavel);

@@ -41,6 +41,31 @@ TEST(GlobalRotinas, ArredondaCasasRoundsOnlyTheFraction)
         << c.n << " casas de " << static_cast<double>(c.x);
 }
 
+// The totals' exact rules: halves to even for the percentages, the 0.499
+// rule at two decimals for the mean, both on the exact quotient.
+TEST(GlobalRotinas, TotalsPercentagesAndMeanAreExact)
+{
+  const struct { int64_t parte, total; SmallInt esperado; } percentuais[] = {
+      {59, 200, 30}, {141, 200, 70}, {1, 8, 12}, {3, 8, 38}, {7, 8, 88},
+      {1, 3, 33},    {2, 3, 67},     {0, 5, 0},  {5, 5, 100}, {1, 200, 0}, {3, 200, 2},
+  };
+  for (const auto &c : percentuais)
+    EXPECT_EQ(PercentualArredondado(c.parte, c.total), c.esperado) << c.parte << " de " << c.total;
+  const struct { int64_t soma; int64_t n; int64_t esperado; } medias[] = {
+      {49900, 1000, 100},   // 0,00499 -> 0,01: exactly 0,499 of a cent
+      {49800, 1000, 0},     // 0,00498 -> 0,00
+      {-49900, 1000, -100}, // symmetric
+      {49900, 200, 200},    // 0,02495 -> 0,02
+      {26600, 4, 6700},     // 0,665 -> 0,67
+      {-30100, 2, -15100},  // -1,505 -> -1,51
+      {100000, 3, 33300},   // 3,3333 -> 3,33
+      {0, 7, 0},
+  };
+  for (const auto &c : medias)
+    EXPECT_EQ(MediaDuasCasas(Currency::fromRaw(c.soma), c.n).raw(), c.esperado)
+        << c.soma << " / " << c.n;
+}
+
 TEST(GlobalRotinas, MarketTableGivesNamesFragmentsAndIndexes)
 {
   struct Case { SmallInt indice; const char *nome; const char *sql; };
