@@ -1,11 +1,13 @@
 #include "core/app/MenuPrincipal.h"
 
+#include "core/app/ConcluiInicializacao.h"
 #include "core/base/DiasUteis.h"
 #include "core/base/Global.h"
 #include "core/data/Global_DB.h"
 #include "core/data/GuardaTransacao.h"
 #include "core/data/ItensMenu.h"
 #include "core/data/Tabelas.h"
+#include "core/session/Usuario.h"
 #include "core/widgets/Abertura.h"
 #include "core/widgets/Mensagem.h"
 #include "core/widgets/ServicosCotacoes.h"
@@ -460,8 +462,73 @@ bool TfrmMenuPrincipal::ExecutaAbrirImporta(const QString &modo)
   return Cotacoes().ExecutaAbrirImporta(modo);
 }
 
+void TfrmMenuPrincipal::ExecutaFiltrosAcoes()
+{
+  if (ContaFiltrosAtivos() <= 0)
+    return;
+  g_idc_recalcula_acoes = true;
+  g_idc_recalcula_setores = true;
+  const QString novo = ObtemIdcFiltroAcoes() == QLatin1String("S") ? QStringLiteral("N") : QStringLiteral("S");
+  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  q.SqlClear();
+  q.SqlAdd(QStringLiteral("update PARAMETRO_USUARIO"));
+  q.SqlAdd(QStringLiteral("   set IDC_FILTRO_ACOES = :IdcFiltroAcoes"));
+  q.SqlAdd(QStringLiteral(" where IDF_USUARIO = :IdfUsuario"));
+  q.SqlAdd(QStringLiteral("   and IDF_PERFIL = :IdfPerfil"));
+  q.SqlAdd(QStringLiteral("   and COD_MERCADO = :CodMercado"));
+  q.ParamByName(QStringLiteral("IdcFiltroAcoes")).AsString(novo);
+  q.ParamByName(QStringLiteral("IdfUsuario")).AsInteger(g_idf_usuario);
+  q.ParamByName(QStringLiteral("IdfPerfil")).AsInteger(g_idf_perfil);
+  q.ParamByName(QStringLiteral("CodMercado")).AsInteger(g_parame.cod_mercado);
+  q.ExecSQL();
+  if (dtmTabelas->ibtransAcoes.InTransaction())
+    dtmTabelas->ibtransAcoes.Commit();
+  MostraChaveFiltros(novo);
+  ProcessaPintura();
+  g_dat_calc_acoes = 0;
+  g_dat_calc_setores = 0;
+}
+
+void TfrmMenuPrincipal::ExecutaVerAtualiza()
+{
+  GravaAcessoItemMenu(29);
+  if (VerVersaoBanco()) {
+    Dialogs::Informacao(QStringLiteral("Nenhuma atualização disponível."));
+    return;
+  }
+  if (!Dialogs::Confirmacao(QStringLiteral(
+          "Existe uma nova versão do sistema disponível. Deseja fazer o download e a reinstalação?")))
+    return;
+  if (!g_des_site.isEmpty())
+    ShellOpen::AbreEndereco(QStringLiteral("https://") + g_des_site);
+  Dialogs::Informacao(QStringLiteral("O sistema será encerrado para a reinstalação."));
+  ProgramEnd::Termina(0);
+}
+
+void TfrmMenuPrincipal::ExecutaAbrirAtualizarUsuario()
+{
+  GravaAcessoItemMenu(22);
+  g_idc_novo_usuario = false;
+  VerificaServidor();
+  if (!frmUsuario)
+    frmUsuario = new TfrmUsuario();
+  Dialogs::Executa(*frmUsuario);
+}
+
 void RegistraAcoesMenuPrincipal()
 {
+  RegistraAcao(22, QStringLiteral("TfrmUsuario"), [] {
+    if (frmMenuPrincipal)
+      frmMenuPrincipal->ExecutaAbrirAtualizarUsuario();
+  });
+  RegistraAcao(29, QString(), [] {
+    if (frmMenuPrincipal)
+      frmMenuPrincipal->ExecutaVerAtualiza();
+  });
+  RegistraAcao(TfrmMenuPrincipal::kItemFiltrosAcoes, QString(), [] {
+    if (frmMenuPrincipal)
+      frmMenuPrincipal->ExecutaFiltrosAcoes();
+  });
   RegistraAcao(21, QString(), [] {
     if (frmMenuPrincipal)
       frmMenuPrincipal->ExecutaAbrirManual();

@@ -79,6 +79,9 @@ public:
   // Actions: the main window's own, and those that run the registered
   // action of their number (download 10, stock indicators 12).
   void ExecutaAbrirManual();
+  void ExecutaFiltrosAcoes();
+  void ExecutaVerAtualiza();
+  void ExecutaAbrirAtualizarUsuario();
   void ExecutaAbrirDownload();
   bool ExecutaAbrirImporta(const QString &modo);
   bool ExecutaAbrirFeriados(const QString &modo);

@@ -215,6 +215,48 @@ TEST_F(ConcluiInicializacaoTeste, FilterSwitchOffOrMissingShowsTheSwitchOnHint)
   }
 }
 
+// The switch changes the profile's flag only when a filter is active, and
+// then shows the new state; the indicator screens compute again.
+TEST_F(ConcluiInicializacaoTeste, TheFilterSwitchTurnsTheProfilesFlagOverWhenAFilterIsActive)
+{
+  RegistraAcoesMenuPrincipal();
+  executaLocal({QStringLiteral("update PARAMETRO_USUARIO set IDC_FILTRO_ACOES = 'S' where IDF_USUARIO = 1")});
+  conclui(1, cpfMaria);
+  const auto flag = [&] {
+    return consultaLocal(QStringLiteral("select IDC_FILTRO_ACOES from PARAMETRO_USUARIO "
+                                        "where IDF_USUARIO = 1 and IDF_PERFIL = 1 and COD_MERCADO = %1")
+                             .arg(g_parame.cod_mercado));
+  };
+  ASSERT_TRUE(frmMenuPrincipal->tbtnFiltrosAcoes->isEnabled());
+  frmMenuPrincipal->tbtnFiltrosAcoes->trigger();  // no active filter: nothing
+  EXPECT_EQ(flag(), QStringLiteral("S"));
+  executaLocal({QStringLiteral("insert into CRITERIO_DESTAQUE (DES_CRITERIO, IDF_USUARIO, IDF_PERFIL, COD_MERCADO, "
+                               "IDC_ATIVO) values ('ALTA', 1, 1, %1, 'S')")
+                    .arg(g_parame.cod_mercado)});
+  g_dat_calc_acoes = 46000;
+  g_idc_recalcula_acoes = false;
+  frmMenuPrincipal->tbtnFiltrosAcoes->trigger();
+  EXPECT_EQ(flag(), QStringLiteral("N"));
+  EXPECT_EQ(frmMenuPrincipal->tbtnFiltrosAcoes->toolTip(), QStringLiteral("Ligar Filtros de Ações"));
+  EXPECT_EQ(frmMenuPrincipal->miteFiltrosAcoes->text(), QStringLiteral("&Ligar Filtros de Ações"));
+  EXPECT_TRUE(g_idc_recalcula_acoes);
+  EXPECT_EQ(g_dat_calc_acoes, 0);
+  frmMenuPrincipal->miteFiltrosAcoes->trigger();
+  EXPECT_EQ(flag(), QStringLiteral("S"));
+  EXPECT_EQ(frmMenuPrincipal->tbtnFiltrosAcoes->toolTip(), QStringLiteral("Desligar Filtros de Ações"));
+}
+
+// "Verificar Atualizações" with the local engine as new as the central one.
+TEST_F(ConcluiInicializacaoTeste, CheckingForUpdatesWithNothingNewSaysSo)
+{
+  RegistraAcoesMenuPrincipal();
+  conclui(1, cpfMaria);
+  ASSERT_TRUE(VerVersaoBanco());
+  m_dialogos->clear();
+  frmMenuPrincipal->miteVerAtualiza->trigger();
+  EXPECT_EQ(m_dialogos->texts(), QStringList{QStringLiteral("Nenhuma atualização disponível.")});
+}
+
 // --------------------------------------------------- black-list revisions
 
 TEST_F(ConcluiInicializacaoTeste, OverdueBlackListReviewsAreAnnounced)
