@@ -40,3 +40,29 @@ TEST_F(FeriadosInicio, MissingYearOfHolidaysOpensTheEditorAndCancelRemovesIt)
 
 
 }  // namespace
+
+namespace {
+
+// The menu's "Feriados" opens today's editor in the menu's mode.
+TEST_F(FeriadosInicio, TheMenuItemOpensTheEditorInMenuMode)
+{
+  restauraBancoLocal();
+  conecta();
+  g_des_servidor = QStringLiteral("127.0.0.1");
+  g_cpf_usuario = cpfAdministrador();
+  g_idc_abertura_feriados = false;
+  frmMenuPrincipal = new TfrmMenuPrincipal();
+  // Shown to users with maintenance rights, as the sign-in's completion does.
+  frmMenuPrincipal->miteFeriados->setVisible(true);
+  ASSERT_TRUE(frmMenuPrincipal->miteFeriados->isEnabled());
+  QStringList vistos;
+  m_dialogos->onModal([&](QDialog &d) {
+    vistos << d.objectName();
+    EXPECT_FALSE(g_idc_abertura_feriados);
+    return int(QDialog::Rejected);
+  });
+  frmMenuPrincipal->miteFeriados->trigger();
+  EXPECT_EQ(vistos, QStringList{QStringLiteral("frmFeriados")});
+}
+
+}  // namespace
