@@ -486,15 +486,22 @@ void AlteraCodigoAcoes()
 {
   RotinaRemotaSemResultado("AlteraCodigoAcoes", [] {
     bool alterou = false;
+    QStringList recusadas;
     TGuardaTransacao local(dtmTabelas->ibtransAcoes);
     const std::vector<t_altaca> alteracoes = leAlteracoesAcoes();
     for (const t_altaca &a : alteracoes) {
       if (existeAlteracaoAplicada(a))
         continue;
       if (a.cod_acao_de.isEmpty() || a.cod_acao_de == a.cod_acao_para
-          || a.cod_acao_de.size() != a.cod_acao_para.size())
-        throw EDatabaseError(QStringLiteral("Alteração inválida do código da ação \"%1\" para \"%2\".")
-                                 .arg(a.cod_acao_de, a.cod_acao_para));
+          || a.cod_acao_de.size() != a.cod_acao_para.size()) {
+        // A change that can never be applied is remembered as settled, with
+        // the log row as its note: it no longer holds back the changes after
+        // it, and no later pull tries or logs it again.
+        gravaAlteracaoAplicada(a);
+        recusadas << QStringLiteral("Alteração inválida do código da ação \"%1\" para \"%2\" de %3 ignorada.")
+                         .arg(a.cod_acao_de, a.cod_acao_para, DateToStr(a.dat_inclusao));
+        continue;
+      }
       AlteraCodigo(a.cod_acao_de, a.cod_acao_para, QStringLiteral("A"));
       // A change abandoned on the way is not remembered: the whole pull is
       // undone and the next one tries again.
@@ -505,6 +512,10 @@ void AlteraCodigoAcoes()
       alterou = true;
     }
     local.Confirma();
+    // Logged only once remembered: a pull undone by a failure logs nothing,
+    // and the next one logs the refusal when it keeps it.
+    for (const QString &mensagem : recusadas)
+      GravaLogErroSistema(QStringLiteral("AlteraCodigoAcoes"), mensagem);
     if (alterou)
       ZeraDestaques();
   });

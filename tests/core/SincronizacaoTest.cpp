@@ -253,12 +253,56 @@ TEST_F(SincronizacaoTeste, ACodeChangeIsRememberedOnceAndABadOneIsLogged)
   EXPECT_EQ(twin(), QStringLiteral("QQQQ3|RRRR3|10/03/2025"));
   EXPECT_EQ(destaques(), QStringLiteral("2/"));
 
-  // Codes of different lengths are refused and nothing of the pull is kept.
+  // Codes of different lengths are refused, remembered and logged; the
+  // change after them is applied.
   executaCentral(QStringLiteral("insert into alteracao_acao values ('SSSS3', 'TTTT33', '2025-03-11');"
                                 "insert into alteracao_acao values ('UUUU3', 'VVVV3', '2025-03-12')"));
   AlteraCodigoAcoes();
-  EXPECT_EQ(twin(), QStringLiteral("QQQQ3|RRRR3|10/03/2025"));
+  EXPECT_EQ(twin(), QStringLiteral("QQQQ3|RRRR3|10/03/2025;SSSS3|TTTT33|11/03/2025;UUUU3|VVVV3|12/03/2025"));
   EXPECT_EQ(logs(), QStringLiteral("AlteraCodigoAcoes"));
+}
+
+// Needs the real AlteraCodigo.
+TEST_F(SincronizacaoTeste, ARefusedCodeChangeIsLoggedOnceAndHoldsBackNoOtherChange)
+{
+  struct Caso {
+    const char *de;
+    const char *para;
+  };
+  const Caso casos[] = {{"", "KLMN3"}, {"KLMN3", "KLMN3"}, {"KLMN3", "OPQR33"}};
+  for (const Caso &c : casos) {
+    SCOPED_TRACE(QStringLiteral("%1 -> %2").arg(QLatin1String(c.de), QLatin1String(c.para)).toStdString());
+    executaCentral(QStringLiteral("delete from alteracao_acao; delete from log_erro_sistema;"
+                                  "insert into alteracao_acao values ('ABCD3', 'WXYZ3', '2025-03-10');"
+                                  "insert into alteracao_acao values ('%1', '%2', '2025-03-11');"
+                                  "insert into alteracao_acao values ('EFGH3', 'STUV3', '2025-03-12')")
+                       .arg(QLatin1String(c.de), QLatin1String(c.para)));
+    executaLocal({
+        QStringLiteral("delete from ALTERACAO_ACAO"),
+        QStringLiteral("delete from COTACAO"),
+        QStringLiteral("delete from ACAO"),
+        QStringLiteral("insert into ACAO (COD_ACAO, COD_TIPO_MERCADO) values ('ABCD3', '010')"),
+        QStringLiteral("insert into ACAO (COD_ACAO, COD_TIPO_MERCADO) values ('EFGH3', '010')"),
+        QStringLiteral("insert into ACAO (COD_ACAO, COD_TIPO_MERCADO) values ('KLMN3', '010')"),
+        QStringLiteral("insert into COTACAO (COD_ACAO, DAT_ACAO, VLR_FECHAMENTO) values ('ABCD3', '2025-03-10', 10)"),
+        QStringLiteral("insert into COTACAO (COD_ACAO, DAT_ACAO, VLR_FECHAMENTO) values ('EFGH3', '2025-03-11', 11)"),
+        QStringLiteral("insert into COTACAO (COD_ACAO, DAT_ACAO, VLR_FECHAMENTO) values ('KLMN3', '2025-03-12', 12)"),
+    });
+
+    for (int pull = 1; pull <= 2; ++pull) {
+      SCOPED_TRACE(pull);
+      AlteraCodigoAcoes();
+      EXPECT_EQ(consultaLocal(QStringLiteral("select COD_ACAO from ACAO order by COD_ACAO")),
+                QStringLiteral("KLMN3;STUV3;WXYZ3"));
+      EXPECT_EQ(dias(QStringLiteral("WXYZ3")), QStringLiteral("10"));
+      EXPECT_EQ(dias(QStringLiteral("STUV3")), QStringLiteral("11"));
+      EXPECT_EQ(dias(QStringLiteral("KLMN3")), QStringLiteral("12"));
+      EXPECT_EQ(consultaCentral(QStringLiteral("select des_erro, msg_erro from log_erro_sistema")),
+                QStringLiteral("AlteraCodigoAcoes\tAlteração inválida do código da ação \"%1\" para \"%2\" de"
+                               " 11/03/2025 ignorada.")
+                    .arg(QLatin1String(c.de), QLatin1String(c.para)));
+    }
+  }
 }
 
 // Needs the real AlteraCodigo.
