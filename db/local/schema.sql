@@ -352,7 +352,9 @@ CREATE TABLE T_ACAO_INDICADOR (
   VLR_MAXIMO        NUMERIC(18,4),
   VLR_MINIMO        NUMERIC(18,4),
   QTD_TITULOS       BIGINT,
-  VLR_VOLUME        NUMERIC(18,2),
+  -- Four decimals, unlike the stored volumes: the sector screen averages this
+  -- column in the database, and the quotient keeps the column's scale.
+  VLR_VOLUME        NUMERIC(18,4),
   VARIACAO_ANT      NUMERIC(18,4),
   QTD_CARTEIRAS     SMALLINT,
   IDF_SETOR         INTEGER

@@ -729,7 +729,7 @@ constexpr ColunaLote g_colunas_lote[] = {
     {"NN", "integer"},                 {"NP", "integer"},               {"SV", "integer"},
     {"DFM", "numeric(18,4)"},          {"EC", "integer"},               {"VLR_FECHAMENTO", "numeric(18,4)"},
     {"VLR_ABERTURA", "numeric(18,4)"}, {"VLR_MAXIMO", "numeric(18,4)"}, {"VLR_MINIMO", "numeric(18,4)"},
-    {"QTD_TITULOS", "bigint"},         {"VLR_VOLUME", "numeric(18,2)"}, {"VARIACAO_ANT", "numeric(18,4)"},
+    {"QTD_TITULOS", "bigint"},         {"VLR_VOLUME", "numeric(18,4)"}, {"VARIACAO_ANT", "numeric(18,4)"},
     {"QTD_CARTEIRAS", "smallint"},     {"IDF_SETOR", "integer"}};
 
 size_t colunasLote(bool setor) { return std::size(g_colunas_lote) - (setor ? 0 : 1); }

@@ -219,9 +219,9 @@ void CalculaIndicadoresSetores(t_estado_setores &estado)
   if (dtmTabelas->ibtransAcoes.InTransaction())
     dtmTabelas->ibtransAcoes.CommitRetaining();
 
-  // The database averages each sector's lines: the currency columns keep four
-  // decimals (the volume two) and the integer ones whole numbers, all
-  // truncated toward zero. Stocks without a sector (0) join no SETOR row.
+  // The database averages each sector's lines: the currency columns, the
+  // volume among them, keep four decimals and the integer ones whole numbers,
+  // all truncated toward zero. Stocks without a sector (0) join no SETOR row.
   TQuery &q = dtmTabelas->ibqeryAuxiliarC;
   q.SqlClear();
   q.SqlAdd(QStringLiteral("select a.IDF_SETOR,"));

@@ -596,6 +596,10 @@ TEST_F(CotacoesCalculo, WorkTableAndCacheRows)
   const QString linha = QStringLiteral(
       "AAAA3|ALFA|ON|1.2500|-2.5000|1.2346|57.1400|3.0300|2|1|-1|-3.3300|5|2491.0000|2495.0000|2500.0000|"
       "2480.0000|5000000000|124550.50|1.2100|2");
+  // The work table keeps four decimals of the volume too (the sector averages are
+  // taken there); the cache stores the quote's two.
+  QString linhaTrabalho = linha;
+  linhaTrabalho.replace(QStringLiteral("|124550.50|"), QStringLiteral("|124550.5000|"));
   QStringList campos;
   for (const char *c : {"COD_ACAO", "DES_ACAO", "COD_TIPO_ACAO", "#VARIACAO", "#VAR_NRO_DIAS", "#IND_LAT", "#IFR",
                         "#PV", "NN", "NP", "SV", "#DFM", "EC", "#VLR_FECHAMENTO", "#VLR_ABERTURA", "#VLR_MAXIMO",
@@ -603,7 +607,7 @@ TEST_F(CotacoesCalculo, WorkTableAndCacheRows)
     campos << (c[0] == '#' ? QStringLiteral("cast(%1 as varchar(30))").arg(QLatin1String(c + 1)) : QLatin1String(c));
   const QString colunas = campos.join(QStringLiteral(", "));
   EXPECT_EQ(consulta(QStringLiteral("select NRO_DIAS_INDICES, ") + colunas + QStringLiteral(" from T_ACAO_INDICADOR")),
-            QStringLiteral("8|") + linha + QStringLiteral(";8|") + linha);
+            QStringLiteral("8|") + linhaTrabalho + QStringLiteral(";8|") + linhaTrabalho);
   LimpaTAcaoIndicador();
   EXPECT_EQ(consulta(QStringLiteral("select count(*) from T_ACAO_INDICADOR")), QStringLiteral("0"));
 

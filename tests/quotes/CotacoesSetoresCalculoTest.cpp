@@ -4,6 +4,7 @@
 #include "core/data/BancoDados.h"
 #include "core/data/Global_DB.h"
 #include "core/data/Tabelas.h"
+#include "quotes/screens/GradeCotacoes.h"
 #include "tests/support/DataModuleFixture.h"
 
 #include <gtest/gtest.h>
@@ -334,7 +335,7 @@ TEST_F(CotacoesSetoresCalculoTeste, SectorLinesAreTheTruncatedAveragesOfTheirSto
 {
   calcula();
   // Each column is the sum of the sector's lines over their number, cut (toward zero)
-  // to four decimals, the volume to two, the integer columns to whole numbers:
+  // to four decimals, the volume too, the integer columns to whole numbers:
   //
   // Bancos = BBAS3, ITUB4, BPAC11 (/ 3)
   //   Var%     1.00 + 1.00 + 3.00 = 5.00 -> 1.6666 (not 1.6667)
@@ -349,8 +350,8 @@ TEST_F(CotacoesSetoresCalculoTeste, SectorLinesAreTheTruncatedAveragesOfTheirSto
   //            20.30 + 30.50 + 1240.00 = 1290.80 -> 430.2666
   //            19.90 + 30.00 + 1199.00 = 1248.90 -> 416.3000
   //   shares   1000000 + 2000000 + 3000000001 = 3003000001 -> 1001000000
-  //   volume   1000000.00 + 2000000.00 + 3000000.02 = 6000000.02 -> 2000000.00 (the
-  //            column's two decimals: 2000000.0066 is cut, not rounded to .01)
+  //   volume   1000000.00 + 2000000.00 + 3000000.02 = 6000000.02 -> 2000000.0066 (cut,
+  //            not rounded to .0067)
   //   day before  -0.50 - 1.64 - 0.83 = -2.97 -> -0.99
   // Energia Elétrica = ENGI11, TAEE11, CMIG4 (/ 3)
   //   Var% -1 - 1 - 2 = -4 -> -1.3333 (not -1.3334);  Var%(5) 3.12 - 4.28 - 4.30 = -5.46 -> -1.82
@@ -358,7 +359,7 @@ TEST_F(CotacoesSetoresCalculoTeste, SectorLinesAreTheTruncatedAveragesOfTheirSto
   //   PV 3.03 + 4.47 + 4.49 = 11.99 -> 3.9966;  NN 0, NP 0;  SV -1 - 2 - 1 = -4 -> -1 (not -2)
   //   DFM 0.42 - 0.52 - 0.22 = -0.32 -> -0.1066;  EC 5 + 4 + 5 = 14 -> 4
   //   prices 96.40 -> 32.1333, 97.50 -> 32.5000, 97.90 -> 32.6333, 96.20 -> 32.0666
-  //   shares 1800000 -> 600000;  volume 1300000.00 -> 433333.33;  day before 1.12 -> 0.3733
+  //   shares 1800000 -> 600000;  volume 1300000.00 -> 433333.3333;  day before 1.12 -> 0.3733
   // Mineração e Siderurgia = VALE3, NOVA3 (/ 2; CSNA3 is black-listed)
   //   Var% 0;  Var%(5) 3.45 -> 1.725;  IL 0.54 -> 0.27;  IFR 62.50 + 50 -> 56.25;  PV 0.835
   //   NN NP SV 0;  DFM 0.415;  EC 5 + 1 -> 3;  prices (60 + 8) / 2 = 34, (60.10 + 7.90) / 2 = 34,
@@ -368,9 +369,9 @@ TEST_F(CotacoesSetoresCalculoTeste, SectorLinesAreTheTruncatedAveragesOfTheirSto
   EXPECT_EQ(linhasGrade(),
             (QStringList{
                 "Bancos|Bancos|1.6666|2.4533|2.5183|64.0566|0.6600|1|1|0|11.4966|5|428.8333|416.6766|430.2666|"
-                "416.3000|1001000000|2000000.0000|-0.9900|",
+                "416.3000|1001000000|2000000.0066|-0.9900|",
                 "EneEle|Energia Elétrica|-1.3333|-1.8200|0.8750|36.9266|3.9966|0|0|-1|-0.1066|4|32.1333|32.5000|"
-                "32.6333|32.0666|600000|433333.3300|0.3733|",
+                "32.6333|32.0666|600000|433333.3333|0.3733|",
                 "MinSid|Mineração e Siderurgia|0.0000|1.7250|0.2700|56.2500|0.8350|0|0|0|0.4150|3|34.0000|"
                 "34.0000|34.3000|33.6500|755000|490000.0000|-0.8200|",
             }));
@@ -386,6 +387,27 @@ TEST_F(CotacoesSetoresCalculoTeste, SectorLinesAreTheTruncatedAveragesOfTheirSto
   EXPECT_EQ(m_estado.per_alta, 33);
   EXPECT_EQ(m_estado.per_estavel, 33);
   EXPECT_EQ(m_estado.per_baixa, 34);
+}
+
+TEST_F(CotacoesSetoresCalculoTeste, AverageVolumeKeepsFourDecimalsUntilTheGridRoundsIt)
+{
+  // Mineração's two stocks trade R$ 13.249,99 and R$ 13.250,00: the average 13249.995
+  // must reach the grid whole, so that the cell rounds it to 13.250,00; cut to two
+  // decimals in the database it would show 13.249,99.
+  executaLocal({QStringLiteral("update COTACAO set VLR_VOLUME = 13249.99"
+                               " where COD_ACAO = 'VALE3' and DAT_ACAO = '2024-11-22'"),
+                QStringLiteral("update COTACAO set VLR_VOLUME = 13250.00"
+                               " where COD_ACAO = 'NOVA3' and DAT_ACAO = '2024-11-22'")});
+  calcula();
+  TTabelaMemoria &t = dtmTabelas->clidsCotacoesSetores;
+  QStringList volumes;
+  for (t.First(); !t.Eof(); t.Next()) {
+    const Currency v = t.FieldByName(QStringLiteral("VLR_VOLUME")).value<Currency>();
+    volumes << t.FieldByName(QStringLiteral("COD_ACAO")).toString() + QLatin1Char(' ') + v.toPlainString(4)
+                   + QLatin1Char(' ') + FormataCelulaCotacoes(ColunaCotacoes::VlrVolume, QVariant::fromValue(v));
+  }
+  EXPECT_EQ(volumes, (QStringList{"Bancos 2000000.0066 2.000.000,01", "EneEle 433333.3333 433.333,33",
+                                  "MinSid 13249.9950 13.250,00"}));
 }
 
 TEST_F(CotacoesSetoresCalculoTeste, ConditionsDecideTheStocksAndTheSectorTotals)

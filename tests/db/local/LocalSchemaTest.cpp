@@ -190,7 +190,7 @@ QString ExpectedType(const QString &table, const QString &column)
       {QStringLiteral("PER_ACAO_ALTA"), QStringLiteral("SMALLINT")},
       {QStringLiteral("PER_ACAO_BAIXA"), QStringLiteral("SMALLINT")},
       {QStringLiteral("VLR_ZOOM_GRAFICOS"), QStringLiteral("SMALLINT")},
-      // Volumes carry two decimals; the indicator values four.
+      // Stored volumes carry two decimals; the indicator values four.
       {QStringLiteral("VLR_VOLUME"), QStringLiteral("NUMERIC(18,2)")},
       {QStringLiteral("VARIACAO"), QStringLiteral("NUMERIC(18,4)")},
       {QStringLiteral("VAR_NRO_DIAS"), QStringLiteral("NUMERIC(18,4)")},
@@ -202,6 +202,10 @@ QString ExpectedType(const QString &table, const QString &column)
   };
   if (table == QLatin1String("ACAO_DESTAQUE") && column == QLatin1String("COD_COLUNA"))
     return QStringLiteral("VARCHAR(26)");
+  // The sector averages of the work table are taken in the database and keep
+  // the column's scale: two decimals there would cut the average volume.
+  if (table == QLatin1String("T_ACAO_INDICADOR") && column == QLatin1String("VLR_VOLUME"))
+    return QStringLiteral("NUMERIC(18,4)");
   if (exact.contains(column))
     return exact.value(column);
   // Flags and one-letter types must not come back padded, as CHAR(1) does.
