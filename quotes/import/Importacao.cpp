@@ -100,6 +100,13 @@ bool verNomePeriodo(const QString &nome, TipoArquivo tipo)
   return QDate(ano, mes, 1).isValid();
 }
 
+// A fault of the archive itself, as opposed to one of the disk it is unpacked
+// to: only the first makes the downloaded file worthless.
+class EArquivoDanificado : public EInOutError {
+public:
+  using EInOutError::EInOutError;
+};
+
 void excluiArquivos(const QStringList &arquivos)
 {
   for (const QString &a : arquivos)
@@ -324,9 +331,12 @@ bool encerraComErro(TGuardaMensagem &caixa, const QString &mensagem)
 
 // Unpacks each chosen archive into `pasta` and checks every quote file
 // whole before anything is read: the files to read in `textos`, their lines
-// in g_qtd_itens; false with the message in `erro`.
-bool preparaTextos(const QStringList &arquivos, const QString &pasta, QStringList &textos, QString &erro)
+// in g_qtd_itens; false with the message in `erro`, and `danificado` set
+// when the fault is the content of a chosen file (not the disk's).
+bool preparaTextos(const QStringList &arquivos, const QString &pasta, QStringList &textos, QString &erro,
+                   bool &danificado)
 {
+  danificado = false;
   g_qtd_itens = 0;
   for (const QString &arquivo : arquivos) {
     const QString nome = nomeSemPasta(arquivo);
@@ -334,6 +344,10 @@ bool preparaTextos(const QStringList &arquivos, const QString &pasta, QStringLis
     if (arquivo.right(3).compare(QLatin1String("ZIP"), Qt::CaseInsensitive) == 0) {
       try {
         texto = ExtraiArquivoZip(arquivo, pasta, nomeSemExtensao(nome) + QStringLiteral(".TXT"));
+      } catch (const EArquivoDanificado &e) {
+        erro = e.Message();
+        danificado = true;
+        return false;
       } catch (const Exception &e) {
         erro = e.Message();
         return false;
@@ -348,9 +362,11 @@ bool preparaTextos(const QStringList &arquivos, const QString &pasta, QStringLis
       break;
     case Integridade::CabecalhoInvalido:
       erro = QStringLiteral("Arquivo de cotações %1 corrompido.").arg(aspas(nome));
+      danificado = true;
       return false;
     case Integridade::Incompleto:
       erro = QStringLiteral("Arquivo de cotações %1 incompleto. Efetue o download novamente.").arg(aspas(nome));
+      danificado = true;
       return false;
     }
     textos.append(texto);
@@ -651,7 +667,7 @@ QString ExtraiArquivoZip(const QString &arquivoZip, const QString &pasta, const 
       zip_open(QFile::encodeName(arquivoZip).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &erro),
       &zip_discard);
   if (!arquivo)
-    throw EInOutError(QStringLiteral("Arquivo %1 corrompido.").arg(aspas(nome)));
+    throw EArquivoDanificado(QStringLiteral("Arquivo %1 corrompido.").arg(aspas(nome)));
   // Only the member the archive must hold, matched by its whole stored
   // name: an entry with a folder ("../x", "/tmp/x") is never the one.
   zip_int64_t indice = -1;
@@ -664,11 +680,11 @@ QString ExtraiArquivoZip(const QString &arquivoZip, const QString &pasta, const 
     }
   }
   if (indice < 0)
-    throw EInOutError(QStringLiteral("Arquivo %1 corrompido.").arg(aspas(nome)));
+    throw EArquivoDanificado(QStringLiteral("Arquivo %1 corrompido.").arg(aspas(nome)));
   std::unique_ptr<zip_file_t, decltype(&zip_fclose)> entrada(
       zip_fopen_index(arquivo.get(), static_cast<zip_uint64_t>(indice), 0), &zip_fclose);
   if (!entrada)
-    throw EInOutError(QStringLiteral("Arquivo %1 corrompido.").arg(aspas(nome)));
+    throw EArquivoDanificado(QStringLiteral("Arquivo %1 corrompido.").arg(aspas(nome)));
   const QString destino = QDir(pasta).filePath(membro);
   QFile saida(destino);
   if (!saida.open(QIODevice::WriteOnly | QIODevice::Truncate))
@@ -679,7 +695,7 @@ QString ExtraiArquivoZip(const QString &arquivoZip, const QString &pasta, const 
     if (lidos < 0) {
       saida.close();
       QFile::remove(destino);
-      throw EInOutError(QStringLiteral("Arquivo %1 corrompido.").arg(aspas(nome)));
+      throw EArquivoDanificado(QStringLiteral("Arquivo %1 corrompido.").arg(aspas(nome)));
     }
     if (lidos == 0)
       break;
@@ -874,9 +890,16 @@ bool ExecutaAbrirImporta(const QString &modo)
   const QStringList arquivos = g_lis_arquivos_importacao;
   QStringList textos;
   QString erro;
-  if (!preparaTextos(arquivos, temporaria.path(), textos, erro))
+  bool danificado = false;
+  // A file refused for what it holds goes from Downloads, or the new download
+  // the message asks for would find it there and fetch nothing.
+  if (!preparaTextos(arquivos, temporaria.path(), textos, erro, danificado)) {
+    if (danificado)
+      excluiArquivos(arquivos);
     return encerraComErro(caixa, erro);
+  }
   if (g_qtd_itens == 0) {
+    excluiArquivos(arquivos);
     caixa.Fecha();
     HabilitaMenuPrincipal();
     Dialogs::Informacao(QStringLiteral("Nenhum registro encontrado."));
@@ -885,6 +908,7 @@ bool ExecutaAbrirImporta(const QString &modo)
 
   switch (incluiCotacoes(arquivos, textos, erro)) {
   case Desfecho::Falhou:
+    excluiArquivos(arquivos);
     return encerraComErro(caixa, erro);
   case Desfecho::Cancelada:
     excluiArquivos(arquivos);

@@ -11,6 +11,7 @@
 #include "quotes/import/Importacao.h"
 #include "quotes/import/InclusaoCotacoes.h"
 #include "quotes/screens/Registro.h"
+#include "quotes/screens/SeriesHistoricas.h"
 #include "tests/support/DataModuleFixture.h"
 #include "tests/support/cotahist/GeradorCotahist.h"
 
@@ -20,9 +21,13 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QAbstractButton>
+#include <QPushButton>
 #include <QSet>
+#include <QTest>
 
 #include <zip.h>
+
+#include <functional>
 
 namespace {
 
@@ -252,7 +257,7 @@ TEST_F(ImportacaoTeste, CutDownloadIsRefusedAndNothingOfItIsStored)
             QStringLiteral("Arquivo de cotações \"COTAHIST_D29022016.ZIP\" incompleto. Efetue o download novamente."));
   EXPECT_EQ(contaLocal(QStringLiteral("COTACAO")), 0);
   EXPECT_EQ(contaLocal(QStringLiteral("ACAO")), 0);
-  EXPECT_TRUE(QFile::exists(zip));
+  EXPECT_FALSE(QFile::exists(zip));
   EXPECT_EQ(consultaCentral(QStringLiteral("select count(*) from importacao")), QStringLiteral("0"));
 }
 
@@ -305,10 +310,13 @@ TEST_F(ImportacaoTeste, HostileFilesLeaveDatabaseAndDiskAsTheyWere)
     EXPECT_EQ(contaLocal(QStringLiteral("COTACAO")), 0);
     EXPECT_EQ(contaLocal(QStringLiteral("ACAO")), 0);
     EXPECT_EQ(consultaCentral(QStringLiteral("select count(*) from importacao")), QStringLiteral("0"));
-    // The user's archive stays, nothing new appears, and nothing waits that
-    // would block the next import.
+    // The worthless archive is gone (a new download must find no file of
+    // its name), nothing new appears, and nothing waits that would block the
+    // next import.
+    auto antes = antesHome;
+    antes.remove(zip);
     auto depois = arquivosEm(m_home.path());
-    EXPECT_EQ(depois.keys(), antesHome.keys());
+    EXPECT_EQ(depois.keys(), antes.keys());
     EXPECT_TRUE(SemArquivoCotahist());
     EXPECT_EQ(frmMensCancela, nullptr);
     QFile::remove(zip);
@@ -353,6 +361,75 @@ TEST_F(ImportacaoTeste, FileChecksGiveTheirMessages)
   m_dialogos->clear();
   EXPECT_FALSE(importa({arquivo(QStringLiteral("COTAHIST_D08112024.ZIP")), arquivo(QStringLiteral("COTAHIST_D12112024.ZIP"))}));
   EXPECT_EQ(m_dialogos->texts(), QStringList{QStringLiteral("Importação fora de sequência. Importe o arquivo do dia 11/11/2024.")});
+}
+
+// A file refused for its content leaves Downloads, so that the download the
+// message asks for is made; one refused for its name or place in the
+// sequence is never read and stays.
+TEST_F(ImportacaoTeste, FileRefusedForItsContentLeavesDownloadsAndCanBeDownloadedAgain)
+{
+  executaLocal({QStringLiteral("insert into ACAO (COD_ACAO, COD_TIPO_MERCADO) values ('PETR4', '010')"),
+                QStringLiteral("insert into COTACAO (COD_ACAO, DAT_ACAO, VLR_FECHAMENTO) values ('PETR4', '2024-11-07', 36)")});
+  g_dat_cot_maxima = g_dat_cot_minima = FromQDate(QDate(2024, 11, 7));
+  const QString link = QStringLiteral("https://arquivos.bolsa.example/historico/");
+  executaCentral(QStringLiteral("update parametro_sistema set link_cotacoes = '%1'").arg(link));
+  const QDate sexta(2024, 11, 8);  // the business day expected next
+
+  // Refused before reading: the file stays, whatever it holds.
+  struct Recusa {
+    const char *nome;
+    QString arquivo;  // the incomplete archive renamed to this
+    QString mensagem;
+  } antesDeLer[] = {
+      {"out of sequence", QStringLiteral("COTAHIST_D11112024.ZIP"),
+       QStringLiteral("Importação fora de sequência. Importe o arquivo do dia 08/11/2024.")},
+      {"invalid name", QStringLiteral("COTAHIST_D31112024.ZIP"),
+       QStringLiteral("Arquivo \"COTAHIST_D31112024.ZIP\" com nome inválido.")},
+  };
+  for (const Recusa &c : antesDeLer) {
+    SCOPED_TRACE(c.nome);
+    const QString caminho = emDownloads(c.arquivo);
+    ASSERT_TRUE(QFile::rename(geraDiario(sexta, 5, FalhaTexto::SemTrailer), caminho));
+    m_dialogos->clear();
+    EXPECT_FALSE(importa({caminho}));
+    EXPECT_EQ(m_dialogos->texts(), QStringList{c.mensagem});
+    EXPECT_TRUE(QFile::exists(caminho));
+    QFile::remove(caminho);
+  }
+
+  // Read and refused: the archive goes and nothing of it is stored.
+  const QString zip = emDownloads(GeradorCotahist::nomeDiario(sexta));
+  struct Conteudo {
+    const char *nome;
+    std::function<void()> grava;
+    QString mensagem;
+  } lidos[] = {
+      {"empty quote file", [&] { ASSERT_TRUE(gravaZip(zip, {{QStringLiteral("COTAHIST_D08112024.TXT"), QByteArray()}})); },
+       QStringLiteral("Nenhum registro encontrado.")},
+      {"incomplete", [&] { geraDiario(sexta, 5, FalhaTexto::SemTrailer); },
+       QStringLiteral("Arquivo de cotações \"COTAHIST_D08112024.ZIP\" incompleto. Efetue o download novamente.")},
+  };
+  for (const Conteudo &c : lidos) {
+    SCOPED_TRACE(c.nome);
+    c.grava();
+    ASSERT_TRUE(QFile::exists(zip));
+    m_dialogos->clear();
+    EXPECT_FALSE(importa({zip}));
+    EXPECT_EQ(m_dialogos->texts(), QStringList{c.mensagem});
+    EXPECT_FALSE(QFile::exists(zip));
+    EXPECT_TRUE(SemArquivoCotahist());
+    EXPECT_EQ(contaLocal(QStringLiteral("COTACAO")), 1);
+    EXPECT_EQ(contaLocal(QStringLiteral("ACAO")), 1);
+    EXPECT_EQ(consultaCentral(QStringLiteral("select count(*) from importacao")), QStringLiteral("0"));
+  }
+
+  // The download dialog offers that same day and fetches it.
+  m_dialogos->clear();
+  TfrmSeriesHistoricas dialogo;
+  dialogo.show();
+  QTest::mouseClick(dialogo.btnOK, Qt::LeftButton);
+  EXPECT_TRUE(m_dialogos->texts().isEmpty()) << m_dialogos->texts().join(QLatin1Char('|')).toStdString();
+  EXPECT_EQ(m_abertos, QStringList{link + QStringLiteral("COTAHIST_D08112024.ZIP")});
 }
 
 TEST_F(ImportacaoTeste, ConsecutiveDailyFilesAcrossAHolidayImportAndTheFirstIsArchived)
@@ -557,6 +634,7 @@ TEST_F(ImportacaoTeste, RefusedQuoteIsNamedAndTheImportRolledBack)
     EXPECT_EQ(consultaCentral(QStringLiteral("select count(*) from log_erro_sistema where des_erro = 'IncluiAcao'")),
               QStringLiteral("1"));
     EXPECT_EQ(consultaCentral(QStringLiteral("select count(*) from importacao")), QStringLiteral("0"));
+    EXPECT_FALSE(QFile::exists(zip));
     executaLocal({QStringLiteral("alter table COTACAO drop constraint CK_RECUSA")});
   }
 }
