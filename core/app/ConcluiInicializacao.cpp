@@ -68,14 +68,8 @@ void avisaRevisoesExpiradas()
 
 void ofereceReinstalacao()
 {
-  if (VerVersaoBanco())
+  if (VerVersaoBanco() || !PerguntaReinstalacao())
     return;
-  if (!Dialogs::Confirmacao(QStringLiteral(
-          "Existe uma nova versão do sistema disponível. Deseja fazer o download e a reinstalação?")))
-    return;
-  if (!g_des_site.isEmpty())
-    ShellOpen::AbreEndereco(QStringLiteral("https://") + g_des_site);
-  Dialogs::Informacao(QStringLiteral("O sistema será encerrado para a reinstalação."));
   // The completion still runs to its end; the message loop then ends as
   // soon as it starts.
   QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
@@ -184,6 +178,17 @@ void AtuVersaoBanco()
     q.ParamByName(QStringLiteral("NroVersaoAtual")).AsString(versao);
     q.ExecSQL();
   });
+}
+
+bool PerguntaReinstalacao()
+{
+  if (!Dialogs::Confirmacao(QStringLiteral(
+          "Existe uma nova versão do sistema disponível. Deseja fazer o download e a reinstalação?")))
+    return false;
+  if (!g_des_site.isEmpty())
+    ShellOpen::AbreEndereco(QStringLiteral("https://") + g_des_site);
+  Dialogs::Informacao(QStringLiteral("O sistema será encerrado para a reinstalação."));
+  return true;
 }
 
 bool VerVersaoBanco()

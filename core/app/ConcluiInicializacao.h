@@ -24,6 +24,9 @@ void VersaoBancoRemoto(QString &versao);
 void AtuVersaoBanco();
 // The local engine is not older than the published one.
 bool VerVersaoBanco();
+// The offer of a newer version: on Yes the site opens, the user is told the
+// program ends, and the answer is true (the caller ends it).
+bool PerguntaReinstalacao();
 
 // The last backup of the local database is more than g_nro_dias_backup days
 // old (or there is none).

@@ -469,20 +469,7 @@ void TfrmMenuPrincipal::ExecutaFiltrosAcoes()
   g_idc_recalcula_acoes = true;
   g_idc_recalcula_setores = true;
   const QString novo = ObtemIdcFiltroAcoes() == QLatin1String("S") ? QStringLiteral("N") : QStringLiteral("S");
-  TQuery &q = dtmTabelas->ibqeryAuxiliar;
-  q.SqlClear();
-  q.SqlAdd(QStringLiteral("update PARAMETRO_USUARIO"));
-  q.SqlAdd(QStringLiteral("   set IDC_FILTRO_ACOES = :IdcFiltroAcoes"));
-  q.SqlAdd(QStringLiteral(" where IDF_USUARIO = :IdfUsuario"));
-  q.SqlAdd(QStringLiteral("   and IDF_PERFIL = :IdfPerfil"));
-  q.SqlAdd(QStringLiteral("   and COD_MERCADO = :CodMercado"));
-  q.ParamByName(QStringLiteral("IdcFiltroAcoes")).AsString(novo);
-  q.ParamByName(QStringLiteral("IdfUsuario")).AsInteger(g_idf_usuario);
-  q.ParamByName(QStringLiteral("IdfPerfil")).AsInteger(g_idf_perfil);
-  q.ParamByName(QStringLiteral("CodMercado")).AsInteger(g_parame.cod_mercado);
-  q.ExecSQL();
-  if (dtmTabelas->ibtransAcoes.InTransaction())
-    dtmTabelas->ibtransAcoes.Commit();
+  GravaIdcFiltroAcoes(novo);
   MostraChaveFiltros(novo);
   ProcessaPintura();
   g_dat_calc_acoes = 0;
@@ -496,13 +483,8 @@ void TfrmMenuPrincipal::ExecutaVerAtualiza()
     Dialogs::Informacao(QStringLiteral("Nenhuma atualização disponível."));
     return;
   }
-  if (!Dialogs::Confirmacao(QStringLiteral(
-          "Existe uma nova versão do sistema disponível. Deseja fazer o download e a reinstalação?")))
-    return;
-  if (!g_des_site.isEmpty())
-    ShellOpen::AbreEndereco(QStringLiteral("https://") + g_des_site);
-  Dialogs::Informacao(QStringLiteral("O sistema será encerrado para a reinstalação."));
-  ProgramEnd::Termina(0);
+  if (PerguntaReinstalacao())
+    ProgramEnd::Termina(0);
 }
 
 void TfrmMenuPrincipal::ExecutaAbrirAtualizarUsuario()

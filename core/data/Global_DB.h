@@ -92,6 +92,8 @@ TDateTime ObtemDatCotMinima(const QString &condicaoMercado);
 // The profile's stock-filter switch for the current market ("S": on); empty
 // without a parameter row.
 QString ObtemIdcFiltroAcoes();
+// Stores the flag of the current user, profile and market and commits.
+void GravaIdcFiltroAcoes(const QString &flag);
 
 // The user's black-listed stocks of the current market (g_sql_tipo_mercado)
 // whose review month lies before the first month of the previous review

@@ -107,6 +107,24 @@ QString ObtemIdcFiltroAcoes()
   return q.Eof() ? QString() : q.FieldByName(QStringLiteral("IDC_FILTRO_ACOES")).AsString();
 }
 
+void GravaIdcFiltroAcoes(const QString &flag)
+{
+  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  q.SqlClear();
+  q.SqlAdd(QStringLiteral("update PARAMETRO_USUARIO"));
+  q.SqlAdd(QStringLiteral("   set IDC_FILTRO_ACOES = :IdcFiltroAcoes"));
+  q.SqlAdd(QStringLiteral(" where IDF_USUARIO = :IdfUsuario"));
+  q.SqlAdd(QStringLiteral("   and IDF_PERFIL = :IdfPerfil"));
+  q.SqlAdd(QStringLiteral("   and COD_MERCADO = :CodMercado"));
+  q.ParamByName(QStringLiteral("IdcFiltroAcoes")).AsString(flag);
+  q.ParamByName(QStringLiteral("IdfUsuario")).AsInteger(g_idf_usuario);
+  q.ParamByName(QStringLiteral("IdfPerfil")).AsInteger(g_idf_perfil);
+  q.ParamByName(QStringLiteral("CodMercado")).AsInteger(g_parame.cod_mercado);
+  q.ExecSQL();
+  if (dtmTabelas->ibtransAcoes.InTransaction())
+    dtmTabelas->ibtransAcoes.Commit();
+}
+
 int16_t ContaRevisaoExpirada()
 {
   // The first month of the previous review quarter, as "YYYYMM"; quarters

@@ -1105,21 +1105,7 @@ void TfrmCotacoes::sbtnFiltrosAcoesClick()
     return;
   lblLetraBusca->hide();
   g_idc_palavra_achada = false;
-  TQuery &q = dtmTabelas->ibqeryAuxiliar;
-  q.SqlClear();
-  q.SqlAdd(QStringLiteral("update PARAMETRO_USUARIO"));
-  q.SqlAdd(QStringLiteral("  set IDC_FILTRO_ACOES = :IdcFiltroAcoes"));
-  q.SqlAdd(QStringLiteral("  where IDF_USUARIO = :IdfUsuario and"));
-  q.SqlAdd(QStringLiteral("        IDF_PERFIL = :IdfPerfil and"));
-  q.SqlAdd(QStringLiteral("        COD_MERCADO = :CodMercado"));
-  q.ParamByName(QStringLiteral("IdcFiltroAcoes"))
-      .AsString(g_idc_filtro == QLatin1String("S") ? QStringLiteral("N") : QStringLiteral("S"));
-  q.ParamByName(QStringLiteral("IdfUsuario")).AsInteger(g_idf_usuario);
-  q.ParamByName(QStringLiteral("IdfPerfil")).AsInteger(g_idf_perfil);
-  q.ParamByName(QStringLiteral("CodMercado")).AsInteger(g_parame.cod_mercado);
-  q.ExecSQL();
-  if (dtmTabelas->ibtransAcoes.InTransaction())
-    dtmTabelas->ibtransAcoes.Commit();
+  GravaIdcFiltroAcoes(g_idc_filtro == QLatin1String("S") ? QStringLiteral("N") : QStringLiteral("S"));
   g_dat_calc_acoes = 0;
   g_dat_calc_setores = 0;
   FormShow();
