@@ -654,6 +654,12 @@ void TfrmCotacoes::escolheDataCampo(QLineEdit *e, const QString &modo, TDateTime
     d = padrao;
   if (AbreCalendario(modo, 0, d)) {
     if (g_dat_calendario != d) {
+      // The picker's window took the focus, so the field was left (and holds
+      // its remembered value again): the picked day is a new edit of it.
+      if (g_nom_campo_edicao != e->objectName()) {
+        g_nom_campo_edicao = e->objectName();
+        g_des_valor_campo = e->text();
+      }
       e->setText(DateToStr(g_dat_calendario));
       e->end(false);
       medtDataKeyPress(Qt::Key_Return);

@@ -4,6 +4,7 @@
 #include "core/data/GlobalPesquisa.h"
 #include "core/data/Global_DB.h"
 #include "core/data/Tabelas.h"
+#include "core/widgets/Calendario.h"
 #include "core/widgets/Mensagem.h"
 #include "core/widgets/ServicosCotacoes.h"
 #include "core/widgets/Telas.h"
@@ -18,6 +19,7 @@
 #include "tests/support/cotahist/GeradorCotahist.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QDir>
 #include <QHeaderView>
@@ -370,6 +372,72 @@ TEST_F(CotacoesTela, WindowStartFieldSetsNFromTheDaysBetween)
     EXPECT_EQ(t.medtNroCotacoes->text(), QString::number(c.n));
   }
   EXPECT_EQ(consulta(QStringLiteral("select distinct NRO_DIAS_INDICES from PARAMETRO_USUARIO")), QStringLiteral("3"));
+}
+
+// A day picked in a date field's calendar is applied as the same day typed:
+// the weekday, the window start, the grid's rows and what the export takes.
+// The picker's window takes the focus as a window system gives it, so the
+// field is left (unchanged) before the day comes back.
+TEST_F(CotacoesTela, PickedDateIsAppliedLikeTheTypedOne)
+{
+  preparaMercadoPequeno();
+  TfrmCotacoes &t = abre();
+  const auto escolhe = [&](QLineEdit *campo, void (TfrmCotacoes::*clique)(), QDate diaEscolhido) {
+    campo->setFocus();
+    if (QApplication::focusWidget() != campo)  // no active window: entered by hand
+      (campo == t.medtData) ? t.medtDataEnter() : t.medtDatNroCotacoesEnter();
+    m_dialogos->onModal([&](QDialog &d) {
+      auto &calendario = dynamic_cast<TfrmCalendario &>(d);
+      QFocusEvent saida(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+      QCoreApplication::sendEvent(campo, &saida);
+      calendario.calvCalendario->setSelectedDate(diaEscolhido);
+      calendario.calvCalendarioDblClick();
+      return calendario.result();
+    });
+    (t.*clique)();
+  };
+  const auto estado = [&] {
+    const ConteudoGradeIndicadores c = t.ObtemConteudoGrade();
+    QStringList linhas;
+    for (const QStringList &l : c.linhas)
+      linhas << l.join(QLatin1Char(';'));
+    return QStringList{t.medtData->text(), t.lblDiaSemana->text(), t.medtNroCotacoes->text(),
+                       t.medtDatNroCotacoes->text(), DateToStr(c.dat_cotacao), c.des_dia_semana,
+                       c.des_nro_cotacoes, DateToStr(c.dat_nro_cotacoes), linhas.join(QLatin1Char('|'))};
+  };
+  const QStringList em13 = estado();
+
+  // The date field: typed, then back, then picked.
+  digitaData(t.medtData, QStringLiteral("08/03/2024"));
+  const QStringList digitada = estado();
+  ASSERT_NE(digitada, em13);
+  EXPECT_EQ(digitada[1], QStringLiteral("Sex"));
+  digitaData(t.medtData, QStringLiteral("13/03/2024"));
+  digitaN(QStringLiteral("5"));
+  t.stgrCotacoes->setFocus();
+  ASSERT_EQ(estado(), em13);
+  m_dialogos->clear();
+  escolhe(t.medtData, &TfrmCotacoes::medtDataClick, QDate(2024, 3, 8));
+  EXPECT_EQ(m_dialogos->texts().join(QLatin1Char('|')), QString());
+  EXPECT_EQ(estado(), digitada);
+  EXPECT_EQ(g_dat_acao, dia(8));
+  // Entering the field again after the picker keeps the applied day.
+  t.medtDataEnter();
+  EXPECT_EQ(g_des_valor_campo, QStringLiteral("08/03/2024"));
+  t.stgrCotacoes->setFocus();
+
+  // The window-start field.
+  digitaData(t.medtData, QStringLiteral("13/03/2024"));
+  digitaN(QStringLiteral("5"));
+  digitaData(t.medtDatNroCotacoes, QStringLiteral("07/03/2024"));
+  const QStringList inicioDigitado = estado();
+  ASSERT_NE(inicioDigitado, em13);
+  digitaN(QStringLiteral("5"));
+  t.stgrCotacoes->setFocus();
+  ASSERT_EQ(estado(), em13);
+  escolhe(t.medtDatNroCotacoes, &TfrmCotacoes::medtDatNroCotacoesClick, QDate(2024, 3, 7));
+  EXPECT_EQ(estado(), inicioDigitado);
+  EXPECT_EQ(g_nro_cotacoes_tela, 3);
 }
 
 TEST_F(CotacoesTela, NFieldRefusesWithItsMessagesAndStoresTheWindow)

@@ -3,6 +3,7 @@
 #include "core/base/GlobalRotinas.h"
 #include "core/data/Global_DB.h"
 #include "core/data/Tabelas.h"
+#include "core/sync/Desdobramentos.h"
 #include "core/widgets/Mensagem.h"
 #include "core/widgets/Telas.h"
 #include "platform/Clock.h"
@@ -23,6 +24,7 @@
 #include <QAbstractButton>
 #include <QPushButton>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <zip.h>
@@ -804,6 +806,101 @@ TEST_F(ImportacaoTeste, DownloadActionTakesTheArchiveFirstThenTheDialogOrThePage
   LiberaTelas();
   delete frmMenuPrincipal;
   frmMenuPrincipal = nullptr;
+}
+
+// The same import by the administrator and by a user without maintenance
+// rights: only the user pulls the links and their parameters; only the
+// administrator is told the counts, gets the split detection and the
+// split calendar's page.
+TEST_F(ImportacaoTeste, UserWithoutMaintenanceRightsPullsLinksAndIsAskedNothing)
+{
+  Clock::fixa(QDateTime(QDate(2024, 11, 15), QTime(10, 0)));
+  QTemporaryDir pastaDesdobra;
+  usaPastaDesdobraAgrupa(pastaDesdobra.path());
+  QStringList exclusoesAgendadas;
+  usaAgendaExclusaoDesdobraAgrupa([&](int, std::function<void()>) { exclusoesAgendadas << QStringLiteral("agendada"); });
+  const QString paginaDesdobra = QStringLiteral("https://desdobramentos.example/agenda");
+  defineConfiguracao(Settings::PaginaCalendarioDesdobramentos, paginaDesdobra);
+
+  const struct {
+    bool administrador;
+    const char *link;  // the local link's address afterwards
+    int parametros;    // local link parameters afterwards
+    bool avisado;      // the counts' message
+    bool desdobramento;
+  } casos[] = {
+      {true, "http://antigo.example/COD_ACAO", 0, true, true},
+      {false, "http://novo.example/COD_ACAO", 1, false, false},
+  };
+  for (const auto &c : casos) {
+    SCOPED_TRACE(c.administrador ? "administrador" : "usuário");
+    recomecaBanco();
+    executaCentral(QStringLiteral("delete from importacao; delete from param_link_acao;"
+                                  " delete from link_acao where cpf_usuario = '%1';"
+                                  " insert into link_acao (des_link_acao, cpf_usuario, idt_tipo, link_acao)"
+                                  " values ('GRAFICO', '%1', 'G', 'http://novo.example/COD_ACAO')")
+                       .arg(cpfAdministrador()));
+    g_cpf_usuario = c.administrador ? cpfAdministrador() : QStringLiteral("11144477735");
+    g_idf_usuario = 1;
+    g_parame.cod_mercado = 0;
+    g_dat_cot_maxima = g_dat_cot_minima = 0;
+    m_abertos.clear();
+    exclusoesAgendadas.clear();
+
+    // The day's file; its first spot stock closed three times higher the day
+    // before (a split).
+    const QString zip = geraDiario(QDate(2024, 11, 14), 10);
+    QString codigo, centavos;
+    {
+      ParametrosCotahist p;
+      p.primeiraData = QDate(2024, 11, 14);
+      p.acoes = 10;
+      for (const QByteArray &l : GeradorCotahist(p).linhas())
+        if (LeLinhaCotahist(l) && g_cothis.cod_tipo_merc == QLatin1String("010") && !g_cothis.cod_acao.isEmpty()) {
+          codigo = g_cothis.cod_acao;
+          centavos = QString::number(g_cothis.vlr_fechamento.toLongLong());
+          break;
+        }
+    }
+    ASSERT_FALSE(codigo.isEmpty());
+    executaLocal({
+        QStringLiteral("insert into ACAO values ('%1', 'ANTERIOR', 'ON', '010', null)").arg(codigo),
+        QStringLiteral("insert into COTACAO values ('%1', '2024-11-13', 1, 1, 1, %2 * 3 / 100.00, 1, 1, 1)")
+            .arg(codigo, centavos),
+        QStringLiteral("insert into LINK_ACAO (IDF_LINK_ACAO, DES_LINK_ACAO, IDF_USUARIO, COD_MERCADO, IDT_TIPO,"
+                       " LINK_ACAO, IDC_ATIVO) values (1, 'GRAFICO', 1, 0, 'G', 'http://antigo.example/COD_ACAO', 'S')"),
+    });
+    executaCentral(QStringLiteral("insert into param_link_acao values ('GRAFICO', 'G', '%1', 'P-%1')").arg(codigo));
+
+    m_dialogos->clear();
+    ASSERT_TRUE(importa({zip})) << m_dialogos->texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(contaLocal(QStringLiteral("COTACAO")), 11);
+
+    EXPECT_EQ(consultaLocal(QStringLiteral("select LINK_ACAO from LINK_ACAO")), QLatin1String(c.link));
+    EXPECT_EQ(contaLocal(QStringLiteral("PARAM_LINK_ACAO")), c.parametros);
+    const QString textos = m_dialogos->texts().join(QLatin1Char('|'));
+    EXPECT_EQ(textos.contains(QStringLiteral("nova(s) cotação(ões) importada(s)")), c.avisado) << textos.toStdString();
+    EXPECT_EQ(textos.contains(QStringLiteral("Desdobramentos/Agrupamentos encontrados")), c.desdobramento)
+        << textos.toStdString();
+    if (!c.administrador) {
+      EXPECT_EQ(textos, QString());
+    }
+    const QString arquivo = arquivoDesdobraAgrupa();
+    EXPECT_EQ(QFile::exists(arquivo), c.desdobramento);
+    if (c.desdobramento) {
+      EXPECT_TRUE(leArquivo(arquivo).startsWith(
+          QStringLiteral("- DESDOBRAMENTO da ação \"%1 - ").arg(codigo).toLatin1()))
+          << leArquivo(arquivo).toStdString();
+      EXPECT_EQ(m_abertos, (QStringList{arquivo, paginaDesdobra}));
+      EXPECT_EQ(exclusoesAgendadas.size(), 1);
+    } else {
+      EXPECT_TRUE(m_abertos.isEmpty()) << m_abertos.join(QLatin1Char(' ')).toStdString();
+    }
+    QFile::remove(arquivo);
+  }
+  defineConfiguracao(Settings::PaginaCalendarioDesdobramentos, QString());
+  usaAgendaExclusaoDesdobraAgrupa({});
+  usaPastaDesdobraAgrupa(QString());
 }
 
 }  // namespace
