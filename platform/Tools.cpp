@@ -14,6 +14,7 @@ namespace {
 
 QString g_folder;
 bool g_folderSet = false;
+int g_limiteEspera = 0;
 
 QString nameOf(Ferramenta f)
 {
@@ -27,6 +28,8 @@ void usaPastaFerramentas(const QString &folder)
   g_folder = folder;
   g_folderSet = !folder.isEmpty();
 }
+
+void limitaEspera(int ms) { g_limiteEspera = ms > 0 ? ms : 0; }
 
 QString Caminho(Ferramenta ferramenta)
 {
@@ -53,6 +56,9 @@ Resultado Executa(Ferramenta ferramenta, const QStringList &argumentos, int time
   QProcess p;
   Processes::PreparaFilho(p);
   p.setProcessChannelMode(QProcess::MergedChannels);
+  p.setStandardInputFile(QProcess::nullDevice());
+  if (g_limiteEspera > 0 && g_limiteEspera < timeoutMs)
+    timeoutMs = g_limiteEspera;
   p.start(program, argumentos);
   if (!p.waitForStarted(10000))
     return r;
@@ -69,6 +75,7 @@ Resultado Executa(Ferramenta ferramenta, const QStringList &argumentos, int time
       p.waitForFinished(5000);
       r.saida = QString::fromLocal8Bit(p.readAll());
       r.codigoSaida = -1;
+      r.esgotouTempo = true;
       return r;
     }
   }

@@ -1,6 +1,9 @@
 #pragma once
 // The database tools (gbak, gfix) run with an argument list, waited for, exit
 // code read. The embedded engine needs no password, so none is ever passed.
+// A tool's standard input is at its end from the start: a tool that would ask
+// a question (gbak asks for the next volume of a truncated backup) fails at
+// once instead of waiting for an answer nobody gives.
 
 #include <QString>
 #include <QStringList>
@@ -13,6 +16,7 @@ struct Resultado {
   bool iniciou = false;  // the program could be started
   int codigoSaida = -1;  // its exit code (valid when iniciou)
   QString saida;         // what it wrote, both streams
+  bool esgotouTempo = false;  // stopped for running longer than allowed
   bool ok() const { return iniciou && codigoSaida == 0; }
 };
 
@@ -28,5 +32,9 @@ Resultado Executa(Ferramenta ferramenta, const QStringList &argumentos,
 // Test seam: use this folder instead of the program folder and PATH
 // (empty brings back the normal search).
 void usaPastaFerramentas(const QString &folder);
+
+// Test seam: no tool runs longer than `ms`, whatever its caller allows
+// (0 brings back the callers' own limits).
+void limitaEspera(int ms);
 
 }  // namespace Tools

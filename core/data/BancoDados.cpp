@@ -459,6 +459,7 @@ void TQuery::Open()
   m_linha = -1;
   m_eof = !m_q->next();
   m_linha = m_eof ? -1 : 0;
+  verificaLeitura();
 }
 
 void TQuery::ExecSQL()
@@ -488,6 +489,20 @@ void TQuery::Close()
 
 bool TQuery::Active() const { return m_aberta && m_conexao.Geracao() == m_geracao; }
 
+// The engine computes a row when it is fetched: a division by zero or a
+// failed cast on some row fails that fetch, and the driver then reads as if
+// the rows had ended. Such a result is a failed query, never a shorter one:
+// it raises as a failed execution does, and the query is closed so that the
+// rows before cannot be taken for the whole result.
+void TQuery::verificaLeitura()
+{
+  if (!m_q || !m_q->lastError().isValid())
+    return;
+  const QString detalhe = m_q->lastError().text();
+  Close();
+  fail(QStringLiteral("Falha ao ler a consulta."), detalhe);
+}
+
 bool TQuery::Eof() const { return !Active() || m_eof; }
 
 void TQuery::First()
@@ -502,6 +517,7 @@ void TQuery::First()
   }
   m_eof = !m_q->first();
   m_linha = m_eof ? -1 : 0;
+  verificaLeitura();
 }
 
 void TQuery::Next()
@@ -511,6 +527,7 @@ void TQuery::Next()
   m_eof = !m_q->next();
   if (!m_eof)
     ++m_linha;
+  verificaLeitura();
 }
 
 void TQuery::Last()
@@ -522,6 +539,7 @@ void TQuery::Last()
     m_linha = m_q->at();
     m_eof = false;
   }
+  verificaLeitura();
 }
 
 void TQuery::MoveTo(int recNo)
@@ -531,6 +549,7 @@ void TQuery::MoveTo(int recNo)
     return;
   m_eof = !m_q->seek(recNo - 1);
   m_linha = m_eof ? -1 : recNo - 1;
+  verificaLeitura();
 }
 
 int TQuery::RecordCount() const
@@ -545,6 +564,11 @@ int TQuery::RecordCount() const
       m_q->seek(at);
     else
       m_q->first();
+    // The error stays on the result, so the next move raises and closes.
+    if (m_q->lastError().isValid()) {
+      m_total = -1;
+      fail(QStringLiteral("Falha ao ler a consulta."), m_q->lastError().text());
+    }
   }
   return m_total;
 }

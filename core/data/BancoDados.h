@@ -185,6 +185,7 @@ private:
   bool executa();
   void fail(const QString &what, const QString &detail) const;
   void exigeRolavel(const char *operacao) const;
+  void verificaLeitura();
   TCampo valor(int indice) const;
 
   TConexao &m_conexao;

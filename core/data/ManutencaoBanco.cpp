@@ -39,9 +39,11 @@ bool passo(Tools::Ferramenta f, const QString &usuario, const QStringList &argum
     return true;
   if (erro) {
     const QString etapa = nomeFerramenta(f) + QLatin1Char(' ') + argumentos.value(0);
-    *erro = r.iniciou
-                ? QStringLiteral("%1: código de saída %2. %3").arg(etapa).arg(r.codigoSaida).arg(r.saida.trimmed())
-                : QStringLiteral("%1: a ferramenta não pôde ser iniciada.").arg(etapa);
+    *erro = !r.iniciou ? QStringLiteral("%1: a ferramenta não pôde ser iniciada.").arg(etapa)
+            : r.esgotouTempo
+                ? QStringLiteral("%1: a ferramenta não terminou no tempo máximo e foi interrompida. %2")
+                      .arg(etapa, r.saida.trimmed())
+                : QStringLiteral("%1: código de saída %2. %3").arg(etapa).arg(r.codigoSaida).arg(r.saida.trimmed());
   }
   return false;
 }

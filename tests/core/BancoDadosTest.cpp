@@ -122,6 +122,72 @@ TEST_F(BancoDadosLocal, AOneWayQueryReadsForwardAndRefusesToGoBack)
   EXPECT_EQ(q.Fields(0).AsString(), QStringLiteral("AAAA3"));
 }
 
+// The engine computes each row as it is fetched: a row it cannot compute is a
+// failed query, raised like a failed execution, whichever way the result is
+// read; the rows before it are never taken for the whole result.
+TEST_F(BancoDadosLocal, ARowThatFailsToFetchRaisesLikeAFailedExecution)
+{
+  // Five rows in order; the third divides by zero.
+  const QString cincoLinhas = QStringLiteral(
+      "with recursive R (N) as (select 1 from RDB$DATABASE union all select N + 1 from R where N < 5) ");
+  struct Caso {
+    QString sql;
+    QStringList antes;  // the rows read before the failing one
+    const char *motivo;  // in the engine's message
+  } casos[] = {
+      {QStringLiteral("select 1/0 from RDB$DATABASE"), {}, "divide by zero"},
+      {QStringLiteral("select cast('x' as integer) from RDB$DATABASE"), {}, "conversion error"},
+      {cincoLinhas + QStringLiteral("select 6/(N - 3) from R"), {QStringLiteral("-3"), QStringLiteral("-6")},
+       "divide by zero"},
+  };
+  enum class Leitura { Proxima, ProximaUnidirecional, Ultima, Contagem };
+  TQuery q(m_dtm->ibdtbAcoes, QStringLiteral("ibqeryTeste"));
+  for (const Caso &c : casos) {
+    for (Leitura leitura : {Leitura::Proxima, Leitura::ProximaUnidirecional, Leitura::Ultima, Leitura::Contagem}) {
+      SCOPED_TRACE(testing::Message() << c.sql.toStdString() << " / leitura " << int(leitura));
+      q.SetUnidirecional(leitura == Leitura::ProximaUnidirecional);
+      q.SqlClear();
+      q.SqlAdd(c.sql);
+      QStringList lidas;
+      QString mensagem;
+      try {
+        q.Open();
+        if (leitura == Leitura::Ultima)
+          q.Last();
+        else if (leitura == Leitura::Contagem)
+          q.RecordCount();
+        else
+          for (; !q.Eof(); q.Next())
+            lidas << q.Fields(0).AsString();
+        ADD_FAILURE() << "read without an error: " << lidas.join(QLatin1Char(',')).toStdString();
+      } catch (const EDatabaseError &e) {
+        mensagem = e.Message();
+      }
+      EXPECT_TRUE(mensagem.contains(QLatin1String(c.motivo), Qt::CaseInsensitive)) << mensagem.toStdString();
+      if (leitura == Leitura::Proxima || leitura == Leitura::ProximaUnidirecional)
+        EXPECT_EQ(lidas, c.antes);
+      if (leitura != Leitura::Contagem) {
+        EXPECT_FALSE(q.Active());
+        EXPECT_TRUE(q.Eof());
+      }
+    }
+  }
+
+  // The same prepared statement reads in full once its rows compute again,
+  // and the count probes raise as well.
+  q.SetUnidirecional(false);
+  q.SqlClear();
+  q.SqlAdd(cincoLinhas + QStringLiteral("select 6/(N - cast(:Divisor as integer)) from R"));
+  q.ParamByName(QStringLiteral("Divisor")).AsInteger(3);
+  EXPECT_THROW({ q.Open(); q.RecordCount(); }, EDatabaseError);
+  q.ParamByName(QStringLiteral("Divisor")).AsInteger(0);
+  q.Open();
+  EXPECT_EQ(q.RecordCount(), 5);
+  q.SqlClear();
+  q.SqlAdd(QStringLiteral("select count(*) / 0 from ACAO"));
+  EXPECT_THROW(Conta(q), EDatabaseError);
+}
+
 // The count probes read the one value the statement gives and leave the
 // query closed: no row and a null both count as none.
 TEST_F(BancoDadosLocal, CountProbesReadTheSingleCountAndClose)

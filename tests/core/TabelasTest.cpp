@@ -1,4 +1,5 @@
 #include "core/base/Global.h"
+#include "core/data/ManutencaoBanco.h"
 #include "core/data/Tabelas.h"
 #include "platform/Settings.h"
 #include "platform/Tools.h"
@@ -298,6 +299,45 @@ TEST_F(Tabelas, FailedRebuildKeepsTheOldFile)
   EXPECT_EQ(g_cod_erro_banco, 1);
   EXPECT_EQ(hashOf(bad.fileName()), before);
   EXPECT_FALSE(QFileInfo::exists(pastaDados() + QStringLiteral("ACOES.FDB.restaurando")));
+}
+
+// A backup cut short makes gbak ask for its next volume. The rebuild must not
+// wait for an answer: it fails at once with gbak's own error, and the damaged
+// database it was to replace stays as it was.
+TEST_F(Tabelas, RebuildFromATruncatedBackupFailsAtOnceAndKeepsTheOldFile)
+{
+  restauraBancoLocal();
+  const QString banco = pastaDados() + QStringLiteral("ACOES.FDB");
+  const QString copia = pastaDados() + QStringLiteral("ACOES.fbk");
+  ASSERT_TRUE(Tools::Executa(Tools::Ferramenta::Gbak,
+                             {QStringLiteral("-user"), QStringLiteral("SYSDBA"), QStringLiteral("-b"), banco, copia})
+                  .ok());
+  QFile fbk(copia);
+  ASSERT_TRUE(fbk.resize(fbk.size() / 2));
+  // A zeroed header page: the database no longer opens, so the start-up rebuilds.
+  QFile danificado(banco);
+  ASSERT_TRUE(danificado.open(QIODevice::ReadWrite));
+  danificado.write(QByteArray(1024, '\0'));
+  danificado.close();
+  const QByteArray antes = hashOf(banco);
+  // Should the tools wait again, this fails within a minute, not half an hour.
+  struct Limite {
+    Limite() { Tools::limitaEspera(60 * 1000); }
+    ~Limite() { Tools::limitaEspera(0); }
+  } limite;
+
+  m_dtm->DataModuleCreate();
+  EXPECT_TRUE(g_idc_erro_banco);
+  EXPECT_EQ(g_cod_erro_banco, 1);
+  EXPECT_EQ(hashOf(banco), antes);
+  EXPECT_FALSE(QFileInfo::exists(banco + QStringLiteral(".restaurando")));
+
+  // The reason is gbak's own failure, not a tool stopped after its time.
+  QString erro;
+  EXPECT_FALSE(RestauraBancoLocal(QStringLiteral("SYSDBA"), copia, nullptr, &erro));
+  EXPECT_TRUE(erro.startsWith(QStringLiteral("gbak -c: código de saída 1."))) << erro.toStdString();
+  EXPECT_EQ(hashOf(banco), antes);
+  EXPECT_FALSE(QFileInfo::exists(banco + QStringLiteral(".restaurando")));
 }
 
 TEST_F(Tabelas, DatabaseHeldByAnotherProcessGivesCodeThreeAndIsLeftAlone)

@@ -36,15 +36,42 @@ TEST(Tools, RunsWithArgumentsAndReadsTheExitCode)
   Tools::usaPastaFerramentas(QString());
 }
 
+// The caller's limit, or the tests' cap when that is shorter, stops the tool.
 TEST(Tools, StopsAToolThatRunsTooLong)
 {
   QTemporaryDir dir;
   writeTool(dir.filePath(QStringLiteral("gfix")), "exec sleep 30\n");
   Tools::usaPastaFerramentas(dir.path());
-  const Tools::Resultado r = Tools::Executa(Tools::Ferramenta::Gfix, {}, 200);
+  const struct {
+    int timeoutMs;
+    int limite;
+  } casos[] = {{200, 0}, {60000, 200}};
+  for (const auto &c : casos) {
+    SCOPED_TRACE(c.timeoutMs);
+    Tools::limitaEspera(c.limite);
+    const Tools::Resultado r = Tools::Executa(Tools::Ferramenta::Gfix, {}, c.timeoutMs);
+    EXPECT_TRUE(r.iniciou);
+    EXPECT_TRUE(r.esgotouTempo);
+    EXPECT_FALSE(r.ok());
+  }
+  Tools::limitaEspera(0);
   Tools::usaPastaFerramentas(QString());
-  EXPECT_TRUE(r.iniciou);
-  EXPECT_FALSE(r.ok());
+}
+
+// A tool that asks a question (gbak asks for the next volume of a truncated
+// backup) reads the end of its input at once and ends, instead of waiting for
+// an answer until it is stopped.
+TEST(Tools, AToolAskingForInputReadsItsEndAtOnce)
+{
+  QTemporaryDir dir;
+  writeTool(dir.filePath(QStringLiteral("gbak")),
+            "printf 'Name: '\nif read -r linha; then echo \"leu $linha\"; exit 0; fi\necho fim\nexit 4\n");
+  Tools::usaPastaFerramentas(dir.path());
+  const Tools::Resultado r = Tools::Executa(Tools::Ferramenta::Gbak, {}, 60000);
+  Tools::usaPastaFerramentas(QString());
+  EXPECT_FALSE(r.esgotouTempo);
+  EXPECT_EQ(r.codigoSaida, 4);
+  EXPECT_EQ(r.saida.trimmed(), QStringLiteral("Name: fim"));
 }
 
 TEST(Tools, FindsTheInstalledDatabaseTools)
