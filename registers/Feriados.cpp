@@ -1,5 +1,6 @@
 #include "registers/Feriados.h"
 
+#include "core/base/DiasUteis.h"
 #include "core/base/Global.h"
 #include "core/data/Global_DB.h"
 #include "core/data/GuardaTransacao.h"
@@ -18,6 +19,18 @@ namespace {
 
 const QString kMoveis =
     QStringLiteral("Altere TODOS os feriados móveis do ano corrente (no final da lista, em vermelho).");
+
+// The movable dates the rows would store ('N' in IDC_FIXO).
+QList<TDateTime> datasMoveis(const QList<QStringList> &linhas)
+{
+  QList<TDateTime> datas;
+  for (const QStringList &l : linhas) {
+    TDateTime data = 0;
+    if (ConverteSN(l[2]) == u"N" && TryStrToDate(l[0], data))
+      datas << data;
+  }
+  return datas;
+}
 
 }  // namespace
 
@@ -232,13 +245,21 @@ void TfrmFeriados::btnOKClick()
     }
     datas << l[0];
   }
-  if (linhas != m_carregadas
-      && Dialogs::Confirmacao(QStringLiteral("Confirma as alterações realizadas?"))) {
+  // The movable holidays are checked on the rows before they are stored: a
+  // refused OK writes nothing, so that the start-up's Cancel, which takes the
+  // generated year away again, never meets a half-saved year.
+  const bool alterado = linhas != m_carregadas;
+  if (alterado && !FeriadosMoveisAlterados(datasMoveis(linhas), Clock::hoje().year())) {
+    Dialogs::Erro(kMoveis);
+    return;
+  }
+  if (alterado && Dialogs::Confirmacao(QStringLiteral("Confirma as alterações realizadas?"))) {
     if (!salva(linhas))
       return;
-  }
-  if (VerificaFeriadosMoveis())
-    accept();
-  else
+  } else if (!VerificaFeriadosMoveis()) {
+    // Nothing saved: what the server holds decides.
     Dialogs::Erro(kMoveis);
+    return;
+  }
+  accept();
 }

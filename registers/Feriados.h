@@ -1,8 +1,8 @@
 #pragma once
 // The holiday register: the central holiday calendar in an editable grid,
-// written on OK to the central and the local table together. It closes with
-// OK only once every movable holiday of the current year has been moved off
-// last year's day and month.
+// written on OK to the central and the local table together. It saves and
+// closes with OK only once every movable holiday of the current year has been
+// moved off last year's day and month; a refused OK stores nothing.
 
 #include <QDialog>
 #include <QTableWidget>

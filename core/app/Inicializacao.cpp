@@ -228,6 +228,10 @@ void ExecutaInicializacao()
         g_idc_erro_banco = true;
         encerra(0);
       }
+      // An OK without changes saved nothing: the local table and the list
+      // take the year from the server either way.
+      AtualizaFeriados();
+      CarregaFeriados();
       frmAbertura = new TfrmAbertura();
       frmAbertura->show();
     } else {

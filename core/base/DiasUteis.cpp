@@ -3,6 +3,7 @@
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -76,4 +77,21 @@ bool VerRelatorioDesatualizado()
   const TDateTime hoje = FromQDate(Clock::hoje());
   const TDateTime d = SomaDiasUteis(-1, QStringLiteral("N"), hoje, g_dat_cot_maxima, g_dat_cot_minima);
   return d > g_dat_cot_atu_rel;
+}
+
+bool FeriadosMoveisAlterados(const QList<TDateTime> &moveis, int ano)
+{
+  QList<TDateTime> anterior, corrente;
+  for (TDateTime d : moveis) {
+    if (YearOf(d) == ano - 1)
+      anterior << d;
+    else if (YearOf(d) == ano)
+      corrente << d;
+  }
+  std::sort(anterior.begin(), anterior.end());
+  std::sort(corrente.begin(), corrente.end());
+  for (qsizetype i = 0; i < std::min(anterior.size(), corrente.size()); ++i)
+    if (MonthOf(anterior[i]) == MonthOf(corrente[i]) && DayOf(anterior[i]) == DayOf(corrente[i]))
+      return false;
+  return true;
 }

@@ -16,3 +16,9 @@ bool VerFeriado(TDateTime data);
 bool VerCotacoesAtrasadas();
 // The screen or report shown is not on the newest business day.
 bool VerRelatorioDesatualizado();
+
+// The yearly movable-holiday rule: the movable holidays of `ano` - 1 and of
+// `ano`, each in date order, are paired by rank (as far as the shorter year
+// goes); false while a pair shares day and month, i.e. a movable holiday of
+// `ano` was left on last year's date. Dates of other years are ignored.
+bool FeriadosMoveisAlterados(const QList<TDateTime> &moveis, int ano);

@@ -1,5 +1,6 @@
 // The yearly holiday set kept on the central server and its local copy.
 
+#include "core/base/DiasUteis.h"
 #include "core/base/Global.h"
 #include "core/data/Global_DB.h"
 #include "core/data/GuardaTransacao.h"
@@ -161,11 +162,6 @@ bool VerificaFeriadosMoveis()
 {
   return RotinaRemota("VerificaFeriadosMoveis", true, [] {
     TQuery &r = dtmTabelas->fdqeryAuxiliarR;
-    const QList<TDateTime> a = moveis(r, anoCorrente() - 1);
-    const QList<TDateTime> b = moveis(r, anoCorrente());
-    for (int i = 0; i < std::min(a.size(), b.size()); ++i)
-      if (MonthOf(a[i]) == MonthOf(b[i]) && DayOf(a[i]) == DayOf(b[i]))
-        return false;
-    return true;
+    return FeriadosMoveisAlterados(moveis(r, anoCorrente() - 1) + moveis(r, anoCorrente()), anoCorrente());
   });
 }

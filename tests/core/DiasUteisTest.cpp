@@ -106,4 +106,28 @@ TEST_F(DiasUteis, StalenessTests)
   EXPECT_EQ(dialogs.texts(), QStringList{QStringLiteral("Variável \"g_dat_cot_atu_rel\" não inicializada.")});
 }
 
+// The yearly rule for movable holidays: this year's, in date order, paired by
+// rank with last year's; a pair on the same day and month was never moved.
+TEST(FeriadosMoveis, PairsLastYearsAndThisYearsByRank)
+{
+  struct Case { QList<TDateTime> moveis; bool alterados; const char *why; };
+  const Case cases[] = {
+      {{}, true, "no movable holiday at all"},
+      {{D(5, 3, 2030), D(19, 4, 2030)}, true, "none this year yet"},
+      {{D(25, 2, 2031), D(11, 4, 2031)}, true, "none last year"},
+      {{D(5, 3, 2030), D(19, 4, 2030), D(25, 2, 2031), D(11, 4, 2031)}, true, "both moved"},
+      {{D(5, 3, 2030), D(19, 4, 2030), D(25, 2, 2031), D(19, 4, 2031)}, false, "Good Friday left on last year's day"},
+      {{D(5, 3, 2030), D(19, 4, 2030), D(5, 3, 2031), D(11, 4, 2031)}, false, "Carnival left on last year's day"},
+      {{D(11, 4, 2031), D(19, 4, 2030), D(25, 2, 2031), D(5, 3, 2030)}, true, "any order, both moved"},
+      {{D(19, 4, 2031), D(19, 4, 2030), D(25, 2, 2031), D(5, 3, 2030)}, false, "any order, one left"},
+      {{D(4, 3, 2030), D(5, 3, 2030), D(5, 3, 2031), D(6, 3, 2031)}, true,
+       "last year's day met at another rank does not count"},
+      {{D(4, 3, 2030), D(5, 3, 2030), D(19, 4, 2030), D(3, 3, 2031), D(4, 3, 2031), D(18, 4, 2031), D(19, 4, 2031)},
+       true, "three pairs compared; this year's fourth has no partner"},
+      {{D(5, 3, 2029), D(5, 3, 2030), D(5, 3, 2032), D(25, 2, 2031)}, true, "other years are ignored"},
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(FeriadosMoveisAlterados(c.moveis, 2031), c.alterados) << c.why;
+}
+
 }  // namespace
