@@ -8,6 +8,7 @@
 #include "core/data/Global_DB.h"
 #include "core/data/ItensMenu.h"
 #include "core/data/ManutencaoBanco.h"
+#include "core/data/PastaImportacao.h"
 #include "core/data/Tabelas.h"
 #include "core/session/DadosUsuario.h"
 #include "core/session/EsqueciSenha.h"
@@ -196,6 +197,10 @@ void ExecutaInicializacao()
   const QString pasta = QCoreApplication::applicationDirPath();
   if (ExecutaTrocaLauncher(pasta))
     encerra(0);
+
+  // What an interrupted quote import left unpacked: the database is ours
+  // now, so no other program of this user is importing.
+  LimpaPastaTemporariaImportacao();
 
   // 5. Date format.
   if (!VerificaFormatoData())

@@ -34,8 +34,13 @@ Currency Currency::fromScaled(int64_t mantissa, int decimals)
 
 Currency Currency::fromDouble(long double value)
 {
-  long double scaled = value * Scale;
-  long double r = std::nearbyint(scaled);  // default mode: to nearest, ties to even
+  const long double scaled = value * Scale;
+  const long double r = std::nearbyint(scaled);  // default mode: to nearest, ties to even
+  // -2^63 and 2^63 are exact in long double; the cast outside them is undefined.
+  constexpr long double limite = 9223372036854775808.0L;
+  if (!(r >= -limite && r < limite))
+    throw ECurrencyRange(QStringLiteral("Valor %1 fora do intervalo da moeda.")
+                             .arg(QString::number(static_cast<double>(value), 'g', 17)));
   return fromRaw(static_cast<int64_t>(r));
 }
 

@@ -3,11 +3,19 @@
 // Every rounding is half to even, as the stored values and the indicator rules
 // expect; no path that stores or compares a value goes through double.
 
+#include "platform/Exception.h"
+
 #include <QString>
 #include <QStringView>
 #include <compare>
 #include <cstdint>
 #include <optional>
+
+// A floating-point value that no Currency holds.
+class ECurrencyRange : public Exception {
+public:
+  using Exception::Exception;
+};
 
 class Currency {
 public:
@@ -20,6 +28,8 @@ public:
   // value = mantissa / 10^decimals, rounded half to even to four decimals.
   static Currency fromScaled(int64_t mantissa, int decimals);
   // For display-only and floating-point engine paths: rounded half to even.
+  // A value outside the type's range (or not a number) raises
+  // ECurrencyRange: a wrapped amount would pass for a real one.
   static Currency fromDouble(long double value);
   // Parses "1234,56", "-0.5", "1.234,56" (pt-BR grouping) or "1234.56";
   // empty or malformed text gives no value.

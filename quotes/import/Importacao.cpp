@@ -8,6 +8,7 @@
 #include "core/data/Global_DB.h"
 #include "core/data/GuardaTransacao.h"
 #include "core/data/ManutencaoBanco.h"
+#include "core/data/PastaImportacao.h"
 #include "core/data/Tabelas.h"
 #include "core/sync/Desdobramentos.h"
 #include "core/sync/Sincronizacao.h"
@@ -15,6 +16,7 @@
 #include "core/widgets/GuardaMensagem.h"
 #include "core/widgets/Mensagem.h"
 #include "core/widgets/Telas.h"
+#include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/Settings.h"
 #include "platform/ShellOpen.h"
@@ -33,6 +35,8 @@
 
 #include <zip.h>
 
+#include <algorithm>
+#include <limits>
 #include <memory>
 
 t_cothis g_cothis;
@@ -85,19 +89,55 @@ bool soDigitos(QStringView texto)
   return true;
 }
 
-// A monthly name ends in MMYYYY, a yearly one in YYYY, forming a date.
-bool verNomePeriodo(const QString &nome, TipoArquivo tipo)
+// The first day of the month (MMYYYY) or year (YYYY) a monthly or yearly
+// name ends in; an invalid date when it forms none.
+QDate inicioPeriodo(const QString &nome, TipoArquivo tipo)
 {
   const QString base = nomeSemExtensao(nome);
   const int tamanho = tipo == TipoArquivo::Mensal ? 6 : 4;
   if (base.length() < tamanho)
-    return false;
+    return {};
   const QString fim = base.right(tamanho);
   if (!soDigitos(fim))
-    return false;
+    return {};
   const int ano = fim.right(4).toInt();
   const int mes = tipo == TipoArquivo::Mensal ? fim.left(2).toInt() : 1;
-  return QDate(ano, mes, 1).isValid();
+  return QDate(ano, mes, 1);
+}
+
+bool verNomePeriodo(const QString &nome, TipoArquivo tipo) { return inicioPeriodo(nome, tipo).isValid(); }
+
+// The trading days a quote file may hold: the day, month or year its name
+// gives (any day for a name of no kind), and none after today. A record
+// outside them is no record of that file: it would move the newest local
+// quote, and with it every later import, to a day that never traded.
+struct Periodo {
+  TDateTime inicio;
+  TDateTime fim;
+  bool contem(TDateTime dia) const { return dia >= inicio && dia <= fim; }
+};
+
+Periodo periodoArquivo(const QString &caminho)
+{
+  const QString nome = nomeSemPasta(caminho);
+  Periodo p{std::numeric_limits<TDateTime>::lowest(), FromQDate(Clock::hoje())};
+  switch (const TipoArquivo tipo = tipoArquivo(caminho)) {
+  case TipoArquivo::Diario:
+    p.inicio = ObtemDataNomeArquivo(nome);
+    p.fim = std::min(p.fim, p.inicio);
+    break;
+  case TipoArquivo::Mensal:
+  case TipoArquivo::Anual: {
+    const QDate inicio = inicioPeriodo(nome, tipo);
+    const QDate fim = tipo == TipoArquivo::Mensal ? inicio.addMonths(1).addDays(-1) : QDate(inicio.year(), 12, 31);
+    p.inicio = FromQDate(inicio);
+    p.fim = std::min(p.fim, FromQDate(fim));
+    break;
+  }
+  case TipoArquivo::Outro:
+    break;
+  }
+  return p;
 }
 
 // A fault of the archive itself, as opposed to one of the disk it is unpacked
@@ -122,7 +162,27 @@ QString campo(const QByteArray &linha, int inicio, int fim)
 // How a line read: a record to store, one to skip, or a fault of the file.
 enum class Leitura { Cotacao, Ignorada, CabecalhoInvalido, Danificada };
 
-Leitura leLinha(const QByteArray &linha)
+// The exchange writes its records in printable Latin-1: a control byte (a
+// NUL in a code, say) is damage, and would reach the stored codes.
+bool temControle(const QByteArray &linha)
+{
+  return std::any_of(linha.cbegin(), linha.cend(), [](char c) {
+    const auto b = static_cast<unsigned char>(c);
+    return b < 0x20 || b == 0x7F;
+  });
+}
+
+// An amount in cents (its digit text) that a Currency holds: a larger one
+// would be stored and read back as another amount.
+bool cabeEmMoeda(const QString &centavos)
+{
+  bool ok = false;
+  const qint64 v = centavos.toLongLong(&ok);
+  return ok && v <= std::numeric_limits<int64_t>::max() / (Currency::Scale / 100);
+}
+
+// The record's trading date goes to `data`.
+Leitura leLinha(const QByteArray &linha, TDateTime &data)
 {
   const QString cod_tipo_merc = g_cothis.cod_tipo_merc;
   g_cothis = t_cothis();
@@ -131,7 +191,7 @@ Leitura leLinha(const QByteArray &linha)
     return Leitura::CabecalhoInvalido;
   if (!linha.startsWith("01"))
     return Leitura::Ignorada;
-  if (linha.size() != TamanhoRegistro)
+  if (linha.size() != TamanhoRegistro || temControle(linha))
     return Leitura::Danificada;
   QString codigo = campo(linha, 13, 24).trimmed();
   const QString prazo = campo(linha, 50, 52);
@@ -150,13 +210,19 @@ Leitura leLinha(const QByteArray &linha)
   g_cothis.qtd_negocios = campo(linha, 148, 152);
   g_cothis.qtd_titulos = campo(linha, 153, 170);
   g_cothis.vlr_volume = campo(linha, 171, 188);
-  TDateTime data = 0;
-  const bool valida =
-      !codigo.isEmpty() && TryStrToDate(g_cothis.dat_acao, data) && soDigitos(g_cothis.vlr_abertura) &&
-      soDigitos(g_cothis.vlr_maximo) && soDigitos(g_cothis.vlr_minimo) &&
-      soDigitos(g_cothis.vlr_fechamento) && soDigitos(g_cothis.qtd_negocios) &&
-      soDigitos(g_cothis.qtd_titulos) && soDigitos(g_cothis.vlr_volume);
+  data = 0;
+  bool valida = !codigo.isEmpty() && TryStrToDate(g_cothis.dat_acao, data) &&
+                soDigitos(g_cothis.qtd_negocios) && soDigitos(g_cothis.qtd_titulos);
+  for (const QString *valor : {&g_cothis.vlr_abertura, &g_cothis.vlr_maximo, &g_cothis.vlr_minimo,
+                               &g_cothis.vlr_fechamento, &g_cothis.vlr_volume})
+    valida = valida && soDigitos(*valor) && cabeEmMoeda(*valor);
   return valida ? Leitura::Cotacao : Leitura::Danificada;
+}
+
+Leitura leLinha(const QByteArray &linha)
+{
+  TDateTime data = 0;
+  return leLinha(linha, data);
 }
 
 
@@ -170,6 +236,7 @@ Integridade VerificaIntegridadeCotahist(const QString &caminho, int32_t &linhas)
     return Integridade::Vazio;
   QByteArray linha, ultima;
   bool primeira = true;
+  int32_t registros = 0;
   while (leitor.Proxima(linha)) {
     if (primeira) {
       if (!linha.startsWith("00"))
@@ -179,9 +246,13 @@ Integridade VerificaIntegridadeCotahist(const QString &caminho, int32_t &linhas)
       primeira = false;
     }
     ++linhas;
+    if (linha.startsWith("01"))
+      ++registros;
     if (!linha.isEmpty())
       ultima = linha;
   }
+  if (leitor.LinhaLonga())
+    return Integridade::Danificado;
   if (linhas == 0)
     return Integridade::Vazio;
   if (!ultima.startsWith("99") || ultima.size() < 42)
@@ -191,7 +262,7 @@ Integridade VerificaIntegridadeCotahist(const QString &caminho, int32_t &linhas)
   const qlonglong total = contagem.toLongLong(&ok);
   if (!ok || total != linhas)
     return Integridade::Incompleto;
-  return Integridade::Completo;
+  return registros == 0 ? Integridade::Vazio : Integridade::Completo;
 }
 
 namespace {
@@ -300,7 +371,12 @@ bool verificaArquivos()
     if (tipo == TipoArquivo::Diario) {
       // After a monthly or yearly file of the same selection the dates that
       // precede a daily file are only known once that file is read: the
-      // sequence is not checked there.
+      // sequence is not checked there. Its name still gives the only day its
+      // records may have.
+      if (depoisDePeriodo && ObtemDataNomeArquivo(nome) == 0) {
+        Dialogs::Erro(QStringLiteral("Arquivo %1 com nome inválido.").arg(aspas(nome)));
+        return false;
+      }
       if (!depoisDePeriodo && !VerificaSequenciaImportacao(nome, i)) {
         if (g_des_dat_esperada.isEmpty())
           Dialogs::Erro(QStringLiteral("Arquivo %1 com nome inválido.").arg(aspas(nome)));
@@ -361,6 +437,7 @@ bool preparaTextos(const QStringList &arquivos, const QString &pasta, QStringLis
       linhas = 0;
       break;
     case Integridade::CabecalhoInvalido:
+    case Integridade::Danificado:
       erro = QStringLiteral("Arquivo de cotações %1 corrompido.").arg(aspas(nome));
       danificado = true;
       return false;
@@ -380,9 +457,12 @@ enum class Desfecho { Importada, Cancelada, Falhou };
 
 // Reads the quote files into the local database in one transaction,
 // committed only once every file went in; a failure (its message in `erro`)
-// or the user's Cancel rolls it all back.
-Desfecho incluiCotacoes(const QStringList &arquivos, const QStringList &textos, QString &erro)
+// or the user's Cancel rolls it all back. `registros` gets each file's
+// quote records.
+Desfecho incluiCotacoes(const QStringList &arquivos, const QStringList &textos, QString &erro,
+                        QList<int32_t> &registros)
 {
+  registros.clear();
   if (frmMensCancela) {
     frmMensCancela->ggeMensCancela->setMaximum(g_qtd_itens);
     frmMensCancela->ggeMensCancela->setValue(0);
@@ -400,18 +480,24 @@ Desfecho incluiCotacoes(const QStringList &arquivos, const QStringList &textos, 
   }
   for (int i = 0; i < textos.size(); ++i) {
     const QString nome = nomeSemPasta(arquivos[i]);
+    const Periodo periodo = periodoArquivo(arquivos[i]);
+    registros.append(0);
     LeitorLinhas leitor(textos[i]);
     if (!leitor.Abre()) {
       erro = QStringLiteral("Arquivo %1 corrompido.").arg(aspas(nome));
       return Desfecho::Falhou;
     }
     QByteArray linha;
+    TDateTime data = 0;
     while (leitor.Proxima(linha)) {
-      const Leitura leitura = leLinha(linha);
-      if (leitura == Leitura::CabecalhoInvalido || leitura == Leitura::Danificada) {
+      const Leitura leitura = leLinha(linha, data);
+      if (leitura == Leitura::CabecalhoInvalido || leitura == Leitura::Danificada ||
+          (leitura == Leitura::Cotacao && !periodo.contem(data))) {
         erro = QStringLiteral("Arquivo de cotações %1 corrompido.").arg(aspas(nome));
         return Desfecho::Falhou;
       }
+      if (leitura == Leitura::Cotacao)
+        ++registros.last();
       bool incluiu = true;
       QString codigo = g_cothis.cod_acao;
       if (leitura == Leitura::Cotacao) {
@@ -438,6 +524,10 @@ Desfecho incluiCotacoes(const QStringList &arquivos, const QStringList &textos, 
         if (ConfirmaCancelaImportacao())
           return Desfecho::Cancelada;
       }
+    }
+    if (leitor.LinhaLonga()) {
+      erro = QStringLiteral("Arquivo de cotações %1 corrompido.").arg(aspas(nome));
+      return Desfecho::Falhou;
     }
   }
   if (!inclusao.Conclui()) {
@@ -519,13 +609,21 @@ void finalizaImportacao()
 
 bool LeitorLinhas::Proxima(QByteArray &linha)
 {
-  if (m_arquivo.atEnd())
+  if (m_longa || m_arquivo.atEnd())
     return false;
-  linha = m_arquivo.readLine();
+  // At most the longest line taken and its CR LF: a file without line ends
+  // costs this much memory, not its size.
+  linha = m_arquivo.readLine(TamanhoMaximoLinha + 2);
+  const bool inteira = linha.endsWith('\n') || m_arquivo.atEnd();
   if (linha.endsWith('\n'))
     linha.chop(1);
   if (linha.endsWith('\r'))
     linha.chop(1);
+  if (!inteira || linha.size() > TamanhoMaximoLinha) {
+    m_longa = true;
+    linha.clear();
+    return false;
+  }
   return true;
 }
 
@@ -681,6 +779,15 @@ QString ExtraiArquivoZip(const QString &arquivoZip, const QString &pasta, const 
   }
   if (indice < 0)
     throw EArquivoDanificado(QStringLiteral("Arquivo %1 corrompido.").arg(aspas(nome)));
+  // The member unpacks to the size it declares and no more, and never to
+  // more than a quote file can be: a small archive that expands without end
+  // is refused before it takes the disk.
+  zip_stat_t estado;
+  zip_stat_init(&estado);
+  if (zip_stat_index(arquivo.get(), static_cast<zip_uint64_t>(indice), 0, &estado) != 0 ||
+      !(estado.valid & ZIP_STAT_SIZE) || estado.size > static_cast<zip_uint64_t>(TamanhoMaximoMembro))
+    throw EArquivoDanificado(QStringLiteral("Arquivo %1 corrompido.").arg(aspas(nome)));
+  const zip_uint64_t declarado = estado.size;
   std::unique_ptr<zip_file_t, decltype(&zip_fclose)> entrada(
       zip_fopen_index(arquivo.get(), static_cast<zip_uint64_t>(indice), 0), &zip_fclose);
   if (!entrada)
@@ -690,9 +797,14 @@ QString ExtraiArquivoZip(const QString &arquivoZip, const QString &pasta, const 
   if (!saida.open(QIODevice::WriteOnly | QIODevice::Truncate))
     throw EInOutError(destino + QLatin1String(": ") + saida.errorString());
   QByteArray bloco(1 << 16, Qt::Uninitialized);
+  zip_uint64_t escritos = 0;
   for (;;) {
-    const zip_int64_t lidos = zip_fread(entrada.get(), bloco.data(), static_cast<zip_uint64_t>(bloco.size()));
-    if (lidos < 0) {
+    // One byte past the declared size is enough to tell a member that lies.
+    const zip_uint64_t pedidos = std::min<zip_uint64_t>(static_cast<zip_uint64_t>(bloco.size()), declarado - escritos + 1);
+    const zip_int64_t lidos = zip_fread(entrada.get(), bloco.data(), pedidos);
+    if (lidos > 0)
+      escritos += static_cast<zip_uint64_t>(lidos);
+    if (lidos < 0 || escritos > declarado || (lidos == 0 && escritos != declarado)) {
       saida.close();
       QFile::remove(destino);
       throw EArquivoDanificado(QStringLiteral("Arquivo %1 corrompido.").arg(aspas(nome)));
@@ -712,6 +824,10 @@ QString ExtraiArquivoZip(const QString &arquivoZip, const QString &pasta, const 
 
 void GravaArquivoBanco(const QString &nome, const QString &caminho, TDateTime data)
 {
+  if (!VerNomeArquivoCentral(nome, data)) {
+    GravaLogErroSistema(QStringLiteral("GravaArquivoBanco"), QStringLiteral("Nome de arquivo inválido: %1").arg(nome));
+    return;
+  }
   RotinaRemotaSemResultado("GravaArquivoBanco", [&] {
     TQuery &q = dtmTabelas->fdqeryAuxiliarR;
     q.SqlClear();
@@ -873,18 +989,23 @@ bool ExecutaAbrirImporta(const QString &modo)
                         QStringLiteral("Aguarde. Efetuando a importação das cotações..."));
 
   // Only the first file of the list, a recent daily one, goes to the central
-  // archive, and only once it imported.
+  // archive, and only once it imported with records of its own day (the
+  // reading refuses any other). Every other installation downloads what is
+  // there under its stored name, so only a name they import is sent.
   const QString primeiro = g_lis_arquivos_importacao.first();
-  bool enviaPrimeiro = false;
-  if (tipoArquivo(primeiro) == TipoArquivo::Diario) {
-    const TDateTime data = ObtemDataNomeArquivo(nomeSemPasta(primeiro));
-    enviaPrimeiro = g_dat_cot_maxima == 0 || data == 0 ||
-                    data >= diasUteis(-5, QStringLiteral("N"), g_dat_cot_maxima);
-  }
+  const QString nomePrimeiro = nomeSemPasta(primeiro);
+  const TDateTime dataPrimeiro = ObtemDataNomeArquivo(nomePrimeiro);
+  const bool enviaPrimeiro =
+      VerNomeArquivoCentral(nomePrimeiro, dataPrimeiro) &&
+      (g_dat_cot_maxima == 0 || dataPrimeiro >= diasUteis(-5, QStringLiteral("N"), g_dat_cot_maxima));
 
   // Archives are unpacked into a private folder that disappears with the
-  // import, so nothing of a failed or cancelled one is left behind.
-  QTemporaryDir temporaria;
+  // import, so nothing of a failed or cancelled one is left behind; what a
+  // program that ended halfway left there goes at the next start.
+  const QString pastaImportacao = ObtemPastaTemporariaImportacao();
+  QDir().mkpath(pastaImportacao);
+  QFile::setPermissions(pastaImportacao, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  QTemporaryDir temporaria(pastaImportacao + QStringLiteral("XXXXXX"));
   if (!temporaria.isValid())
     return encerraComErro(caixa, QStringLiteral("Não foi possível criar a pasta temporária da importação."));
   const QStringList arquivos = g_lis_arquivos_importacao;
@@ -906,7 +1027,8 @@ bool ExecutaAbrirImporta(const QString &modo)
     return false;
   }
 
-  switch (incluiCotacoes(arquivos, textos, erro)) {
+  QList<int32_t> registros;
+  switch (incluiCotacoes(arquivos, textos, erro, registros)) {
   case Desfecho::Falhou:
     excluiArquivos(arquivos);
     return encerraComErro(caixa, erro);
@@ -918,8 +1040,8 @@ bool ExecutaAbrirImporta(const QString &modo)
   }
   caixa.Fecha();
   HabilitaMenuPrincipal();
-  if (enviaPrimeiro)
-    GravaArquivoBanco(nomeSemPasta(primeiro), primeiro, ObtemDataNomeArquivo(nomeSemPasta(primeiro)));
+  if (enviaPrimeiro && registros.value(0) > 0)
+    GravaArquivoBanco(nomePrimeiro, primeiro, dataPrimeiro);
   excluiArquivos(arquivos);
 
   finalizaImportacao();

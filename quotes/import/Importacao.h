@@ -62,10 +62,18 @@ bool VerificaSequenciaImportacao(const QString &arquivo, int posicao);
 // The user focused the wait box's Cancel button and confirmed.
 bool ConfirmaCancelaImportacao();
 // Uploads one archive to the central archive unless one of that name exists.
+// Only a name other installations accept for that date (VerNomeArquivoCentral)
+// is ever written; any other is logged and left out.
 void GravaArquivoBanco(const QString &nome, const QString &caminho, TDateTime data);
+// The largest quote file an archive may unpack to: about twice a whole year
+// of today's daily files (some 3 MB a day), so a real yearly file always
+// fits and an archive that expands without end never fills the disk.
+inline constexpr qint64 TamanhoMaximoMembro = qint64(1536) * 1024 * 1024;
 // Extracts the archive's member named `membro` (no other, and never under the
 // path the archive stores) into `pasta`; returns the written file. Raises
-// EInOutError for a damaged archive or a missing member.
+// EInOutError for a damaged archive, a missing member or one that unpacks to
+// more than its declared size or than TamanhoMaximoMembro (nothing of it is
+// left in `pasta`).
 QString ExtraiArquivoZip(const QString &arquivoZip, const QString &pasta, const QString &membro);
 
 // The central archive holds the business day after the newest local quote.
@@ -87,22 +95,30 @@ bool VerificaCotacoes();
 // A central archive name: "COTAHIST_D" + the date as DDMMYYYY + ".ZIP".
 bool VerNomeArquivoCentral(const QString &nome, TDateTime data);
 
-// The lines of a text file, its line ends (CR LF or LF) removed.
+// The lines of a text file, its line ends (CR LF or LF) removed. A line far
+// longer than a record is never read whole: Proxima stops at it and
+// LinhaLonga tells that apart from the end of the file.
 class LeitorLinhas {
 public:
+  static constexpr qint64 TamanhoMaximoLinha = 1024;
+
   explicit LeitorLinhas(const QString &caminho) : m_arquivo(caminho) {}
   bool Abre() { return m_arquivo.open(QIODevice::ReadOnly); }
   bool Proxima(QByteArray &linha);
+  bool LinhaLonga() const { return m_longa; }
 
 private:
   QFile m_arquivo;
+  bool m_longa = false;
 };
 
 // What reading a whole quote file ahead of the import found. A file begins
 // with its header and ends with a trailer that counts every line, header and
 // trailer included: a download cut short (no trailer, fewer lines) must never
-// pass as a whole day. `linhas` gets the file's lines.
-enum class Integridade { Completo, Vazio, CabecalhoInvalido, Incompleto };
+// pass as a whole day. `linhas` gets the file's lines. Vazio: no quote record
+// at all (nothing, or a header and a trailer only); Danificado: a line far
+// longer than a record.
+enum class Integridade { Completo, Vazio, CabecalhoInvalido, Incompleto, Danificado };
 Integridade VerificaIntegridadeCotahist(const QString &caminho, int32_t &linhas);
 
 // Test seam: a call before every cancel check, with the lines read so far.

@@ -34,23 +34,27 @@ void usaSql(TQuery &q, const QString &sql)
 
 quint64 chave(int dia, int acao) { return (static_cast<quint64>(static_cast<quint32>(dia)) << 32) | static_cast<quint32>(acao); }
 
-// The columns of a quote record with their types and the names of their
-// parameters, in VinculaCotacao's order.
+// The columns of a quote record with the types and names of their
+// parameters and the value each column gets (%1: the parameter), in
+// VinculaCotacao's order. The volume goes as whole cents: the driver hands
+// a numeric parameter over through binary floating point, which keeps some
+// 15 of the file's 18 digits (the prices have 13).
 struct ColunaCotacao {
   const char *coluna;
   const char *tipo;
   const char *parametro;
+  const char *valor;
 };
 constexpr std::array<ColunaCotacao, 9> colunasCotacao{{
-    {"COD_ACAO", "varchar(12) character set UTF8", "CodAcao"},
-    {"DAT_ACAO", "date", "DatAcao"},
-    {"VLR_ABERTURA", "numeric(18,4)", "VlrAbertura"},
-    {"VLR_MAXIMO", "numeric(18,4)", "VlrMaximo"},
-    {"VLR_MINIMO", "numeric(18,4)", "VlrMinimo"},
-    {"VLR_FECHAMENTO", "numeric(18,4)", "VlrFechamento"},
-    {"QTD_NEGOCIOS", "integer", "QtdNegocios"},
-    {"QTD_TITULOS", "bigint", "QtdTitulos"},
-    {"VLR_VOLUME", "numeric(18,2)", "VlrVolume"},
+    {"COD_ACAO", "varchar(12) character set UTF8", "CodAcao", "%1"},
+    {"DAT_ACAO", "date", "DatAcao", "%1"},
+    {"VLR_ABERTURA", "numeric(18,4)", "VlrAbertura", "%1"},
+    {"VLR_MAXIMO", "numeric(18,4)", "VlrMaximo", "%1"},
+    {"VLR_MINIMO", "numeric(18,4)", "VlrMinimo", "%1"},
+    {"VLR_FECHAMENTO", "numeric(18,4)", "VlrFechamento", "%1"},
+    {"QTD_NEGOCIOS", "integer", "QtdNegocios", "%1"},
+    {"QTD_TITULOS", "bigint", "QtdTitulos", "%1"},
+    {"VLR_VOLUME", "bigint", "VlrVolumeCentavos", "%1 * 0.01"},
 }};
 
 // One statement inserting `tamanho` quotes: a block whose input variables
@@ -73,7 +77,8 @@ QString sqlBlocoCotacoes(int tamanho)
                          .arg(declaracoes.isEmpty() ? QStringLiteral("  ") : QStringLiteral(",\n  "), variavel,
                               QLatin1String(colunasCotacao[k].tipo), QLatin1String(colunasCotacao[k].parametro))
                          .arg(i);
-      valores += (k == 0 ? QStringLiteral(": ") : QStringLiteral(", : ")) + variavel;
+      valores += (k == 0 ? QString() : QStringLiteral(", ")) +
+                 QString::fromLatin1(colunasCotacao[k].valor).arg(QStringLiteral(": ") + variavel);
     }
     insercoes += QStringLiteral("  insert into COTACAO (%1) values (%2);\n").arg(colunas, valores);
   }
@@ -105,7 +110,7 @@ void PreparaInsercaoCotacao(TQuery &q)
   q.SqlAdd(QStringLiteral("insert into COTACAO (COD_ACAO, DAT_ACAO, VLR_ABERTURA, VLR_MAXIMO, VLR_MINIMO,"));
   q.SqlAdd(QStringLiteral("                     VLR_FECHAMENTO, QTD_NEGOCIOS, QTD_TITULOS, VLR_VOLUME)"));
   q.SqlAdd(QStringLiteral("  values (:CodAcao, :DatAcao, :VlrAbertura, :VlrMaximo, :VlrMinimo,"));
-  q.SqlAdd(QStringLiteral("          :VlrFechamento, :QtdNegocios, :QtdTitulos, :VlrVolume)"));
+  q.SqlAdd(QStringLiteral("          :VlrFechamento, :QtdNegocios, :QtdTitulos, cast(:VlrVolumeCentavos as bigint) * 0.01)"));
 }
 
 void VinculaCotacao(TQuery &q, const t_cothis &c, TDateTime data)
@@ -118,7 +123,7 @@ void VinculaCotacao(TQuery &q, const t_cothis &c, TDateTime data)
   q.ParamByName(QStringLiteral("VlrFechamento")).AsString(TextoDecimal(c.vlr_fechamento, 2));
   q.ParamByName(QStringLiteral("QtdNegocios")).AsInteger(c.qtd_negocios.toLongLong());
   q.ParamByName(QStringLiteral("QtdTitulos")).AsInt64(c.qtd_titulos.toLongLong());
-  q.ParamByName(QStringLiteral("VlrVolume")).AsString(TextoDecimal(c.vlr_volume, 2));
+  q.ParamByName(QStringLiteral("VlrVolumeCentavos")).AsInt64(c.vlr_volume.toLongLong());
 }
 
 TInclusaoCotacoes::TInclusaoCotacoes(int cotacoesPorBloco)
@@ -284,7 +289,7 @@ bool TInclusaoCotacoes::gravaBloco(size_t inicio, int tamanho)
       v[5]->AsString(TextoDecimal(c.vlr_fechamento, 2));
       v[6]->AsInteger(c.qtd_negocios.toLongLong());
       v[7]->AsInt64(c.qtd_titulos.toLongLong());
-      v[8]->AsString(TextoDecimal(c.vlr_volume, 2));
+      v[8]->AsInt64(c.vlr_volume.toLongLong());
     }
     b.query->ExecSQL();
   } catch (const Exception &e) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 Currency C(const char *text) { return *Currency::parse(QString::fromLatin1(text)); }
@@ -62,6 +64,26 @@ TEST(Currency, ConvertsFromFloatingPointHalfToEven)
   EXPECT_EQ(Currency::fromScaled(12345, 2).raw(), 1234500);
   EXPECT_EQ(Currency::fromScaled(123455, 5).raw(), 12346);  // 1.23455 -> 1.2346 (6 is even)
   EXPECT_EQ(Currency::fromScaled(123445, 5).raw(), 12344);
+}
+
+// A value beyond the type raises instead of wrapping into another amount
+// (a volume of 10^16 read back from the database once came out negative).
+TEST(Currency, FromFloatingPointRefusesWhatDoesNotFit)
+{
+  const long double foraDoIntervalo[] = {
+      1e16L,  // the stored volume of eighteen 9s
+      -1e16L,
+      922337203685478.0L,  // the first whole amounts past either end
+      -922337203685478.0L,
+      std::numeric_limits<long double>::infinity(),
+      -std::numeric_limits<long double>::infinity(),
+      std::numeric_limits<long double>::quiet_NaN(),
+  };
+  for (long double v : foraDoIntervalo)
+    EXPECT_THROW(Currency::fromDouble(v), ECurrencyRange) << static_cast<double>(v);
+  // The last whole amounts inside still convert.
+  EXPECT_EQ(Currency::fromDouble(922337203685477.0L).raw(), 9223372036854770000LL);
+  EXPECT_EQ(Currency::fromDouble(-922337203685477.0L).raw(), -9223372036854770000LL);
 }
 
 TEST(Currency, ComparesAndPrints)

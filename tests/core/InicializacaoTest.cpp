@@ -1,6 +1,7 @@
 #include "core/app/Inicializacao.h"
 #include "core/app/MenuPrincipal.h"
 #include "core/base/Global.h"
+#include "core/data/PastaImportacao.h"
 #include "core/session/EsqueciSenha.h"
 #include "core/session/NovaSenha.h"
 #include "core/session/SenhaUsuario.h"
@@ -141,6 +142,28 @@ TEST_F(Inicializacao, FreshInstallationRegistersAndReachesTheMainWindow)
   frmMenuPrincipal->close();
   EXPECT_TRUE(frmMenuPrincipal->isVisible());
   EXPECT_EQ(m_dialogos->texts(), QStringList{QStringLiteral("Tem certeza que quer sair do sistema?")});
+}
+
+// An import cut short (the program killed halfway) leaves its unpacked
+// files in the private folder; the next start removes them.
+TEST_F(Inicializacao, StartUpRemovesWhatAnInterruptedImportLeft)
+{
+  restauraBancoLocal();
+  const QString sobra = ObtemPastaTemporariaImportacao() + QStringLiteral("aB3xY9/COTAHIST_A2024.TXT");
+  ASSERT_TRUE(QDir().mkpath(QFileInfo(sobra).absolutePath()));
+  QFile f(sobra);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(QByteArray(4096, ' '));
+  f.close();
+  m_dialogos->onModal([](QDialog &) {
+    g_cpf_usuario = QStringLiteral("12345678909");
+    g_idf_usuario = 1;
+    g_idf_perfil = 1;
+    return int(QDialog::Accepted);
+  });
+  EXPECT_EQ(inicia(), -1);
+  EXPECT_FALSE(QFileInfo::exists(sobra));
+  EXPECT_FALSE(QFileInfo::exists(ObtemPastaTemporariaImportacao()));
 }
 
 // A person at the keyboard: the registration, then a restart that signs in.

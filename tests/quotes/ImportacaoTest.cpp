@@ -2,6 +2,7 @@
 #include "core/base/Global.h"
 #include "core/base/GlobalRotinas.h"
 #include "core/data/Global_DB.h"
+#include "core/data/PastaImportacao.h"
 #include "core/data/Tabelas.h"
 #include "core/sync/Desdobramentos.h"
 #include "core/widgets/Mensagem.h"
@@ -328,6 +329,174 @@ TEST_F(ImportacaoTeste, HostileFilesLeaveDatabaseAndDiskAsTheyWere)
   EXPECT_EQ(contaLocal(QStringLiteral("COTACAO")), 5);
 }
 
+// The lines of the real day of 08/11/2024, without their line ends.
+QList<QByteArray> linhasDiaReal()
+{
+  QTemporaryDir t;
+  const QByteArray texto = leArquivo(ExtraiArquivoZip(QDir(pastaReais).filePath(QStringLiteral("COTAHIST_D08112024.ZIP")),
+                                                      t.path(), QStringLiteral("COTAHIST_D08112024.TXT")));
+  QList<QByteArray> linhas;
+  for (QByteArray l : texto.split('\n')) {
+    if (l.endsWith('\r'))
+      l.chop(1);
+    if (!l.isEmpty())
+      linhas << l;
+  }
+  return linhas;
+}
+
+// The header, these records and a trailer that counts them, CR LF ended.
+QByteArray textoCotahist(const QList<QByteArray> &real, const QList<QByteArray> &registros)
+{
+  QByteArray trailer = real.last();
+  trailer.replace(31, 11, QByteArray::number(registros.size() + 2).rightJustified(11, '0'));
+  QByteArray texto = real.first() + "\r\n";
+  for (const QByteArray &r : registros)
+    texto += r + "\r\n";
+  return texto + trailer + "\r\n";
+}
+
+// Records with the trading date YYYYMMDD.
+QList<QByteArray> redatados(QList<QByteArray> registros, const QByteArray &data)
+{
+  for (QByteArray &r : registros)
+    r.replace(2, 8, data);
+  return registros;
+}
+
+// Hostile files against a database holding a real day: each is refused, or
+// imports without reaching the central archive, and never changes what the
+// next genuine day finds.
+TEST_F(ImportacaoTeste, HostileFilesAgainstARealDayNeverReachTheArchiveOrBlockTheNextDay)
+{
+  if (!QDir(pastaReais).exists())
+    GTEST_SKIP() << "sem os arquivos reais";
+  const QList<QByteArray> real = linhasDiaReal();
+  ASSERT_EQ(real.size(), 12228);
+  const QList<QByteArray> registros = real.mid(1, real.size() - 2);
+  const QList<QByteArray> poucos = registros.mid(0, 50);             // of Friday 08/11
+  const QList<QByteArray> segunda = redatados(poucos, "20241111");   // Monday 11/11, the next day
+  auto alterado = [](QList<QByteArray> r, int i, int coluna, const QByteArray &valor) {
+    r[i].replace(coluna - 1, valor.size(), valor);
+    return r;
+  };
+  auto zip = [](const QString &membro, const QByteArray &texto) {
+    return [membro, texto](const QString &caminho) { return gravaZip(caminho, {{membro, texto}}); };
+  };
+  auto texto = [](const QByteArray &bytes) {
+    return [bytes](const QString &caminho) {
+      QFile f(caminho);
+      return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+    };
+  };
+  QByteArray semFimDeLinha;
+  for (const QByteArray &l : real)
+    semFimDeLinha += l;
+  QTemporaryDir anual;
+  const QByteArray ano2016 = leArquivo(ExtraiArquivoZip(QDir(pastaReais).filePath(QStringLiteral("COTAHIST_A2016.ZIP")),
+                                                        anual.path(), QStringLiteral("COTAHIST_A2016.TXT")));
+
+  // The real day, imported and archived.
+  const QString sexta = emDownloads(QStringLiteral("COTAHIST_D08112024.ZIP"));
+  ASSERT_TRUE(QFile::copy(QDir(pastaReais).filePath(QStringLiteral("COTAHIST_D08112024.ZIP")), sexta));
+  ASSERT_TRUE(importa({sexta})) << m_dialogos->texts().join(QLatin1Char('\n')).toStdString();
+  const qint64 acoes = contaLocal(QStringLiteral("ACAO"));
+  const qint64 cotacoes = contaLocal(QStringLiteral("COTACAO"));
+  ASSERT_EQ(cotacoes, 12226);
+  const QString arquivados = QStringLiteral("select group_concat(nom_arquivo order by dat_arquivo) from importacao");
+  ASSERT_EQ(consultaCentral(arquivados), QStringLiteral("COTAHIST_D08112024.ZIP"));
+
+  const QString corrompido = QStringLiteral("Arquivo de cotações \"%1\" corrompido.");
+  const QString zipCorrompido = QStringLiteral("Arquivo \"%1\" corrompido.");
+  const QString importadas = QStringLiteral("50 nova(s) cotação(ões) importada(s)");
+  struct Caso {
+    const char *nome;
+    QString arquivo;                            // in Downloads
+    std::function<bool(const QString &)> grava;
+    QString mensagem;                           // %1: the file; an import's only begins so
+    int novas;                                  // quotes it adds; 0: refused
+  } casos[] = {
+      // Imported here, but under a name no other installation downloads.
+      {"name with a prefix", QStringLiteral("evil_COTAHIST_D11112024.ZIP"),
+       zip(QStringLiteral("evil_COTAHIST_D11112024.TXT"), textoCotahist(real, segunda)), importadas, 50},
+      {"lower-case name", QStringLiteral("cotahist_d11112024.zip"),
+       zip(QStringLiteral("COTAHIST_D11112024.TXT"), textoCotahist(real, segunda)), importadas, 50},
+      {"text renamed .RAR", QStringLiteral("COTAHIST_D11112024.RAR"), texto(textoCotahist(real, segunda)), importadas, 50},
+      // Records outside the name's period or after today.
+      {"records of another day", QStringLiteral("COTAHIST_D11112024.ZIP"),
+       zip(QStringLiteral("COTAHIST_D11112024.TXT"), textoCotahist(real, poucos)), corrompido, 0},
+      {"one record in 2099", QStringLiteral("COTAHIST_D11112024.ZIP"),
+       zip(QStringLiteral("COTAHIST_D11112024.TXT"), textoCotahist(real, alterado(segunda, 10, 3, "20991231"))),
+       corrompido, 0},
+      {"monthly file of another month", QStringLiteral("COTAHIST_M102024.ZIP"),
+       zip(QStringLiteral("COTAHIST_M102024.TXT"), textoCotahist(real, poucos)), corrompido, 0},
+      {"monthly file with a record of tomorrow", QStringLiteral("COTAHIST_M112024.ZIP"),
+       zip(QStringLiteral("COTAHIST_M112024.TXT"), textoCotahist(real, poucos + redatados(registros.mid(60, 1), "20241112"))),
+       corrompido, 0},
+      {"yearly file of another year", QStringLiteral("COTAHIST_A2015.ZIP"), zip(QStringLiteral("COTAHIST_A2015.TXT"), ano2016),
+       corrompido, 0},
+      {"header and trailer only", QStringLiteral("COTAHIST_D11112024.ZIP"),
+       zip(QStringLiteral("COTAHIST_D11112024.TXT"), textoCotahist(real, {})), QStringLiteral("Nenhum registro encontrado."), 0},
+      // Work bounded by the honest size.
+      {"zip bomb", QStringLiteral("COTAHIST_D11112024.ZIP"),
+       [](const QString &c) { return GravaZipExpansivel(c, QStringLiteral("COTAHIST_D11112024.TXT"), 4000000000ull, 4000000000ull); },
+       zipCorrompido, 0},
+      {"member larger than it declares", QStringLiteral("COTAHIST_D11112024.ZIP"),
+       [](const QString &c) { return GravaZipExpansivel(c, QStringLiteral("COTAHIST_D11112024.TXT"), 64000000ull, 3020316ull); },
+       zipCorrompido, 0},
+      {"member without line ends", QStringLiteral("COTAHIST_D11112024.ZIP"),
+       zip(QStringLiteral("COTAHIST_D11112024.TXT"), semFimDeLinha), corrompido, 0},
+      // Values that do not fit, a control character.
+      {"volume of eighteen 9s", QStringLiteral("COTAHIST_D11112024.ZIP"),
+       zip(QStringLiteral("COTAHIST_D11112024.TXT"), textoCotahist(real, alterado(segunda, 20, 171, "999999999999999999"))),
+       corrompido, 0},
+      {"first volume past the largest amount", QStringLiteral("COTAHIST_D11112024.ZIP"),
+       zip(QStringLiteral("COTAHIST_D11112024.TXT"), textoCotahist(real, alterado(segunda, 49, 171, "092233720368547759"))),
+       corrompido, 0},
+      {"NUL in a code", QStringLiteral("COTAHIST_D11112024.ZIP"),
+       zip(QStringLiteral("COTAHIST_D11112024.TXT"), textoCotahist(real, alterado(segunda, 30, 15, QByteArray(1, '\0')))),
+       corrompido, 0},
+  };
+  for (const Caso &c : casos) {
+    SCOPED_TRACE(c.nome);
+    const QString caminho = emDownloads(c.arquivo);
+    ASSERT_TRUE(c.grava(caminho));
+    m_dialogos->clear();
+    const bool importou = importa({caminho});
+    ASSERT_FALSE(m_dialogos->texts().isEmpty());
+    const QString mensagem = c.mensagem.contains(QLatin1String("%1")) ? c.mensagem.arg(c.arquivo) : c.mensagem;
+    if (c.novas > 0) {
+      EXPECT_TRUE(importou);
+      EXPECT_TRUE(m_dialogos->texts().last().startsWith(mensagem)) << m_dialogos->texts().last().toStdString();
+    } else {
+      EXPECT_FALSE(importou);
+      EXPECT_EQ(m_dialogos->texts().last(), mensagem);
+    }
+    EXPECT_EQ(contaLocal(QStringLiteral("COTACAO")), cotacoes + c.novas);
+    EXPECT_EQ(contaLocal(QStringLiteral("ACAO")), acoes);
+    EXPECT_EQ(consultaCentral(arquivados), QStringLiteral("COTAHIST_D08112024.ZIP"));
+    // Read, so gone from Downloads; nothing unpacked stays behind.
+    EXPECT_FALSE(QFile::exists(caminho));
+    EXPECT_TRUE(SemArquivoCotahist());
+    EXPECT_TRUE(arquivosEm(ObtemPastaTemporariaImportacao()).isEmpty());
+    EXPECT_EQ(DateToStr(g_dat_cot_maxima), QString::fromLatin1(c.novas > 0 ? "11/11/2024" : "08/11/2024"));
+    if (c.novas > 0) {
+      executaLocal({QStringLiteral("delete from COTACAO where DAT_ACAO = '2024-11-11'")});
+      g_dat_cot_maxima = FromQDate(QDate(2024, 11, 8));
+    }
+    QFile::remove(caminho);
+  }
+
+  // The genuine Monday then imports whole and is archived.
+  const QString genuino = emDownloads(QStringLiteral("COTAHIST_D11112024.ZIP"));
+  ASSERT_TRUE(gravaZip(genuino, {{QStringLiteral("COTAHIST_D11112024.TXT"), textoCotahist(real, redatados(registros, "20241111"))}}));
+  m_dialogos->clear();
+  ASSERT_TRUE(importa({genuino})) << m_dialogos->texts().join(QLatin1Char('\n')).toStdString();
+  EXPECT_EQ(contaLocal(QStringLiteral("COTACAO")), 2 * cotacoes);
+  EXPECT_EQ(DateToStr(g_dat_cot_maxima), QStringLiteral("11/11/2024"));
+  EXPECT_EQ(consultaCentral(arquivados), QStringLiteral("COTAHIST_D08112024.ZIP,COTAHIST_D11112024.ZIP"));
+}
+
 TEST_F(ImportacaoTeste, FileChecksGiveTheirMessages)
 {
   executaLocal({QStringLiteral("insert into ACAO (COD_ACAO, COD_TIPO_MERCADO) values ('PETR4', '010')"),
@@ -641,6 +810,35 @@ TEST_F(ImportacaoTeste, RefusedQuoteIsNamedAndTheImportRolledBack)
   }
 }
 
+// A volume reaches the table to the cent whatever its digits (binary
+// floating point keeps only 15 or 16 of the file's 18), in a block of the
+// import and alone among its last quotes.
+TEST_F(ImportacaoTeste, LargeVolumesAreStoredToTheCent)
+{
+  ParametrosCotahist p;
+  p.primeiraData = QDate(2024, 11, 8);
+  p.acoes = CotacoesPorBloco + 1;
+  GeradorCotahist g(p);
+  QList<QByteArray> linhas = g.linhas();
+  struct Caso {
+    int registro;
+    const char *volume;   // columns 171-188, in cents
+    const char *guardado;
+  } casos[] = {
+      {0, "092233720368547758", "922337203685477.58"},                 // the largest amount, in the first block
+      {CotacoesPorBloco, "090071992547409993", "900719925474099.93"},  // past 2^53 cents, inserted alone
+  };
+  for (const Caso &c : casos)
+    linhas[1 + c.registro].replace(170, 18, c.volume);
+  const QString zip = emDownloads(GeradorCotahist::nomeDiario(p.primeiraData));
+  ASSERT_TRUE(gravaZip(zip, {{GeradorCotahist::nomeMembro(zip), linhas.join("\r\n") + "\r\n"}}));
+  ASSERT_TRUE(importa({zip})) << m_dialogos->texts().join(QLatin1Char('\n')).toStdString();
+  for (const Caso &c : casos)
+    EXPECT_EQ(consultaLocal(QStringLiteral("select cast(VLR_VOLUME as varchar(30)) from COTACAO where COD_ACAO = '%1'")
+                                .arg(g.cotacoes()[c.registro].codAcao)),
+              QLatin1String(c.guardado));
+}
+
 // ---------------------------------------------------------- central archive
 
 TEST_F(ImportacaoTeste, CentralArchiveServesTheMissingDaysAndRefusesBadNames)
@@ -687,8 +885,14 @@ TEST_F(ImportacaoTeste, CentralNameRuleAndNameDates)
       {"COTAHIST_D08112024.ZIP", true},   {"COTAHIST_D09112024.ZIP", false}, {"cotahist_d08112024.zip", false},
       {"COTAHIST_D08112024.ZIP.exe", false}, {"../COTAHIST_D08112024.ZIP", false}, {"COTAHIST_D0811202.ZIP", false},
   };
-  for (const Caso &c : casos)
+  // Only a central name is uploaded, whoever asks.
+  const QString zip = geraDiario(QDate(2024, 11, 8), 3);
+  for (const Caso &c : casos) {
     EXPECT_EQ(VerNomeArquivoCentral(QString::fromLatin1(c.nome), dia), c.central) << c.nome;
+    GravaArquivoBanco(QString::fromLatin1(c.nome), zip, dia);
+  }
+  EXPECT_EQ(consultaCentral(QStringLiteral("select group_concat(nom_arquivo) from importacao")),
+            QStringLiteral("COTAHIST_D08112024.ZIP"));
   EXPECT_EQ(ObtemDataNomeArquivo(QStringLiteral("/x/COTAHIST_D08112024.ZIP")), dia);
   EXPECT_EQ(ObtemDataNomeArquivo(QStringLiteral("COTAHIST_D30022024.ZIP")), 0);
   EXPECT_EQ(ObtemDataNomeArquivo(QStringLiteral("COTAHIST_A2024.ZIP")), 0);

@@ -7,6 +7,7 @@
 #include <QTime>
 #include <algorithm>
 #include <zip.h>
+#include <zlib.h>
 
 namespace {
 
@@ -667,6 +668,98 @@ bool GeradorCotahist::gravaZip(const QString &caminho, FalhaZip falha, QString *
       bytes[i] = static_cast<char>(bytes[i] ^ 0x5A);
   }
   if (!f.resize(0) || !f.seek(0) || f.write(bytes) != bytes.size())
+    return falhou(f.errorString());
+  return true;
+}
+
+bool GravaZipExpansivel(const QString &caminho, const QString &membro, quint64 tamanho, quint64 declarado,
+                        QString *erro)
+{
+  auto falhou = [&](const QString &motivo) {
+    if (erro)
+      *erro = QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2.").arg(caminho, motivo);
+    return false;
+  };
+  constexpr quint64 pedaco = 1000000;
+  if (tamanho == 0 || tamanho % pedaco != 0 || tamanho > 0xFFFFFFFFull || declarado > 0xFFFFFFFFull)
+    return falhou(QStringLiteral("tamanho fora do que o arquivo guarda"));
+
+  // A full flush empties the dictionary: the block for one million blanks
+  // refers to nothing before it, so repeating it gives a valid stream.
+  const QByteArray brancos(static_cast<qsizetype>(pedaco), ' ');
+  z_stream z{};
+  if (deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 9, Z_DEFAULT_STRATEGY) != Z_OK)
+    return falhou(QStringLiteral("deflate"));
+  auto comprime = [&z](const QByteArray &entrada, int modo) {
+    QByteArray saida(static_cast<qsizetype>(deflateBound(&z, static_cast<uLong>(entrada.size())) + 64), Qt::Uninitialized);
+    z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(entrada.constData()));
+    z.avail_in = static_cast<uInt>(entrada.size());
+    z.next_out = reinterpret_cast<Bytef *>(saida.data());
+    z.avail_out = static_cast<uInt>(saida.size());
+    deflate(&z, modo);
+    saida.truncate(saida.size() - static_cast<qsizetype>(z.avail_out));
+    return saida;
+  };
+  const QByteArray bloco = comprime(brancos, Z_FULL_FLUSH);
+  const QByteArray fim = comprime(QByteArray(), Z_FINISH);
+  deflateEnd(&z);
+
+  const quint64 blocos = tamanho / pedaco;
+  const uLong crcPedaco = crc32(0, reinterpret_cast<const Bytef *>(brancos.constData()), static_cast<uInt>(pedaco));
+  uLong crc = 0;
+  for (quint64 i = 0; i < blocos; ++i)
+    crc = crc32_combine(crc, crcPedaco, static_cast<z_off_t>(pedaco));
+  const quint64 comprimido = blocos * static_cast<quint64>(bloco.size()) + static_cast<quint64>(fim.size());
+  if (comprimido > 0xFFFFFFFFull)
+    return falhou(QStringLiteral("dados comprimidos grandes demais"));
+
+  const QByteArray nome = membro.toUtf8();
+  auto le16 = [](QByteArray &b, quint32 v) { b.append(char(v & 0xFF)).append(char((v >> 8) & 0xFF)); };
+  auto le32 = [&](QByteArray &b, quint32 v) { le16(b, v & 0xFFFF); le16(b, v >> 16); };
+  // The fields local and central headers share, from "version needed" on.
+  auto comuns = [&](QByteArray &b) {
+    le16(b, 20);      // version needed
+    le16(b, 0);       // flags
+    le16(b, 8);       // deflate
+    le16(b, 0xA000);  // 20:00
+    le16(b, 0x5968);  // 08/11/2024
+    le32(b, static_cast<quint32>(crc));
+    le32(b, static_cast<quint32>(comprimido));
+    le32(b, static_cast<quint32>(declarado));
+    le16(b, static_cast<quint32>(nome.size()));
+    le16(b, 0);       // extra field
+  };
+  QByteArray local;
+  le32(local, 0x04034b50);
+  comuns(local);
+  local += nome;
+  QByteArray central;
+  le32(central, 0x02014b50);
+  le16(central, 20);  // made by
+  comuns(central);
+  le16(central, 0);   // comment
+  le16(central, 0);   // disk
+  le16(central, 0);   // internal attributes
+  le32(central, 0);   // external attributes
+  le32(central, 0);   // offset of the local header
+  central += nome;
+  QByteArray final;
+  le32(final, 0x06054b50);
+  le16(final, 0);
+  le16(final, 0);
+  le16(final, 1);
+  le16(final, 1);
+  le32(final, static_cast<quint32>(central.size()));
+  le32(final, static_cast<quint32>(static_cast<quint64>(local.size()) + comprimido));
+  le16(final, 0);
+
+  QFile f(caminho);
+  if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(local) != local.size())
+    return falhou(f.errorString());
+  for (quint64 i = 0; i < blocos; ++i)
+    if (f.write(bloco) != bloco.size())
+      return falhou(f.errorString());
+  if (f.write(fim) != fim.size() || f.write(central) != central.size() || f.write(final) != final.size())
     return falhou(f.errorString());
   return true;
 }

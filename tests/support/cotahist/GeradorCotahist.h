@@ -120,3 +120,13 @@ private:
   QList<CotacaoEsperada> m_cotacoes;
   QList<QByteArray> m_registros;  // the quote lines, sound
 };
+
+// A ZIP whose single member `membro` unpacks to `tamanho` blanks and no line
+// end, while its headers declare `declarado` bytes. The deflate stream is
+// one compressed block of blanks written over and over (a thousand to one),
+// so gigabytes cost a few megabytes and no time to write. With `declarado`
+// equal to `tamanho` it is an honest archive that expands far beyond any
+// quote file; with less, one that lies about its size. `tamanho` is a
+// multiple of a million and both stay under 4 GiB.
+bool GravaZipExpansivel(const QString &caminho, const QString &membro, quint64 tamanho, quint64 declarado,
+                        QString *erro = nullptr);
