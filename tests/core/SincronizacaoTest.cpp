@@ -612,6 +612,88 @@ TEST_F(SincronizacaoTeste, ASectorMoveCoversEveryClassOfTheCompanyStillInTheOldS
   EXPECT_EQ(logs(), QString());
 }
 
+// ------------------------------------------------------ refused central codes
+
+TEST_F(SincronizacaoTeste, ACentralRowWithAnEmptyOrShortCodeIsLoggedAndSkippedAndThePullGoesOn)
+{
+  struct Codigo {
+    const char *de;
+    const char *para;  // a code change's other code, of the same length
+  };
+  const Codigo codigos[] = {{"", ""}, {"ABC", "XYZ"}};
+  struct Tabela {
+    const char *rotina;
+    void (*puxa)();
+    const char *linhas;  // the refused row (%1, %2), then one that is applied
+    const char *acoes;   // the local stocks and their sectors afterwards
+    const char *fechamentos;
+    int logsDepoisDaSegunda;  // a twin keeps the refusal from being logged again
+  };
+  const Tabela tabelas[] = {
+      {"CorrigeCotacao", CorrigeCotacao,
+       "insert into corrige_cotacao values ('%1', 'D', '2025-03-12', 2, 'V');"
+       "insert into corrige_cotacao values ('PETR4', 'D', '2025-03-12', 2, 'U')",
+       "ABCD3|Varejo;ABCE4|Varejo;EFGH3|Varejo;PETR4|", "ABCD3|10;ABCE4|10;EFGH3|10;PETR4|5", 1},
+      {"AlteraCodigoAcoes", AlteraCodigoAcoes,
+       "insert into alteracao_acao values ('%1', '%2', '2025-03-11');"
+       "insert into alteracao_acao values ('EFGH3', 'IJKL3', '2025-03-12')",
+       "ABCD3|Varejo;ABCE4|Varejo;IJKL3|Varejo;PETR4|", "ABCD3|10;ABCE4|10;IJKL3|10;PETR4|10", 1},
+      {"AtuTrocaSetores", AtuTrocaSetores,
+       "insert into troca_setor (idf_tro_setor, cod_acao, des_setor_de, des_setor_para)"
+       " values (1, '%1', 'Varejo', 'Tecnologia');"
+       "insert into troca_setor (idf_tro_setor, cod_acao, des_setor_de, des_setor_para)"
+       " values (2, 'EFGH3', 'Varejo', 'Tecnologia')",
+       "ABCD3|Varejo;ABCE4|Varejo;EFGH3|Tecnologia;PETR4|", "ABCD3|10;ABCE4|10;EFGH3|10;PETR4|10", 2},
+      {"AtuSetoresAcoes", AtuSetoresAcoes,
+       "insert into acao_setor (cod_acao, des_setor) values ('%1', 'Tecnologia');"
+       "insert into acao_setor (cod_acao, des_setor) values ('PETR4', 'Petróleo')",
+       "ABCD3|Varejo;ABCE4|Varejo;EFGH3|Varejo;PETR4|Petróleo", "ABCD3|10;ABCE4|10;EFGH3|10;PETR4|10", 2},
+  };
+  for (const Codigo &c : codigos) {
+    for (const Tabela &t : tabelas) {
+      SCOPED_TRACE(QStringLiteral("%1 \"%2\"").arg(QLatin1String(t.rotina), QLatin1String(c.de)).toStdString());
+      executaCentral(QStringLiteral("delete from corrige_cotacao; delete from alteracao_acao; delete from troca_setor;"
+                                    "delete from acao_setor; delete from log_erro_sistema;")
+                     + QString::fromUtf8(t.linhas).arg(QLatin1String(c.de), QLatin1String(c.para)));
+      executaLocal({
+          QStringLiteral("delete from CORRIGE_COTACAO"),
+          QStringLiteral("delete from ALTERACAO_ACAO"),
+          QStringLiteral("delete from COTACAO"),
+          QStringLiteral("delete from ACAO"),
+          QStringLiteral("delete from SETOR where IDF_SETOR <> 23"),
+          QStringLiteral("insert into SETOR (IDF_SETOR, DES_SETOR) values (30, 'Varejo')"),
+          QStringLiteral("insert into SETOR (IDF_SETOR, DES_SETOR) values (31, 'Tecnologia')"),
+          QStringLiteral("insert into ACAO (COD_ACAO, COD_TIPO_MERCADO, IDF_SETOR) values ('ABCD3', '010', 30)"),
+          QStringLiteral("insert into ACAO (COD_ACAO, COD_TIPO_MERCADO, IDF_SETOR) values ('ABCE4', '010', 30)"),
+          QStringLiteral("insert into ACAO (COD_ACAO, COD_TIPO_MERCADO, IDF_SETOR) values ('EFGH3', '010', 30)"),
+          QStringLiteral("insert into ACAO (COD_ACAO, COD_TIPO_MERCADO) values ('PETR4', '010')"),
+          QStringLiteral("insert into COTACAO (COD_ACAO, DAT_ACAO, VLR_FECHAMENTO) values ('ABCD3', '2025-03-10', 10)"),
+          QStringLiteral("insert into COTACAO (COD_ACAO, DAT_ACAO, VLR_FECHAMENTO) values ('ABCE4', '2025-03-10', 10)"),
+          QStringLiteral("insert into COTACAO (COD_ACAO, DAT_ACAO, VLR_FECHAMENTO) values ('EFGH3', '2025-03-10', 10)"),
+          QStringLiteral("insert into COTACAO (COD_ACAO, DAT_ACAO, VLR_FECHAMENTO) values ('PETR4', '2025-03-10', 10)"),
+      });
+
+      t.puxa();
+      EXPECT_EQ(consultaLocal(QStringLiteral("select a.COD_ACAO, s.DES_SETOR from ACAO a"
+                                             " left join SETOR s on s.IDF_SETOR = a.IDF_SETOR order by a.COD_ACAO")),
+                QString::fromUtf8(t.acoes));
+      EXPECT_EQ(consultaLocal(QStringLiteral("select COD_ACAO, VLR_FECHAMENTO from COTACAO order by COD_ACAO")),
+                QString::fromLatin1(t.fechamentos));
+      // One row, under the routine's name, that names the refused code.
+      EXPECT_EQ(logs(), QString::fromLatin1(t.rotina));
+      EXPECT_EQ(consultaCentral(QStringLiteral("select count(*) from log_erro_sistema where msg_erro like '%\"%1\"%'")
+                                    .arg(QLatin1String(c.de))),
+                QStringLiteral("1"));
+
+      t.puxa();
+      EXPECT_EQ(consultaLocal(QStringLiteral("select COD_ACAO, VLR_FECHAMENTO from COTACAO order by COD_ACAO")),
+                QString::fromLatin1(t.fechamentos));
+      EXPECT_EQ(consultaCentral(QStringLiteral("select count(*) from log_erro_sistema")),
+                QString::number(t.logsDepoisDaSegunda));
+    }
+  }
+}
+
 // ------------------------------------------------------------------ links
 
 TEST_F(SincronizacaoTeste, LinksAndLinkParametersArePulled)
