@@ -18,6 +18,10 @@ inline constexpr const char *ServidorEnderecoDesenvolvimento = "servidor/enderec
 inline constexpr const char *ServidorContaProducao = "servidor/conta_producao";
 inline constexpr const char *ServidorContaDesenvolvimento = "servidor/conta_desenvolvimento";
 inline constexpr const char *ServidorSenha = "servidor/senha";
+// Seconds the central connection waits for the server to answer a read or
+// to take a write before it counts the server as gone.
+inline constexpr const char *ServidorTempoLeitura = "servidor/tempo_leitura";
+inline constexpr const char *ServidorTempoEscrita = "servidor/tempo_escrita";
 inline constexpr const char *FirebirdUsuario = "firebird/usuario";
 inline constexpr const char *FirebirdSenha = "firebird/senha";
 inline constexpr const char *GeralCpfAdministrador = "geral/cpf_administrador";

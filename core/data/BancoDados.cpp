@@ -106,6 +106,15 @@ QSqlDatabase &TConexao::Banco()
 
 bool TConexao::Connected() const { return m_db.isValid() && m_db.isOpen(); }
 
+bool TConexao::ServidorPerdido(const QSqlError &erro) const
+{
+  if (m_driver != QLatin1String("QMYSQL"))
+    return false;
+  // CR_SERVER_GONE_ERROR and CR_SERVER_LOST (a read or write time-out too).
+  const QString codigo = erro.nativeErrorCode();
+  return codigo == QLatin1String("2006") || codigo == QLatin1String("2013");
+}
+
 void TConexao::Open()
 {
   if (Connected())
@@ -123,6 +132,8 @@ void TConexao::Open()
   // Another database file, or the same one restored, may sit behind it.
   NovaGeracaoCotacoes();
   if (!db.open()) {
+    if (AoPerderServidor && ServidorPerdido(db.lastError()))
+      AoPerderServidor();
     const QString error = db.lastError().text();
     throw EDatabaseError(error.isEmpty() ? QStringLiteral("Falha ao abrir o banco de dados.") : error);
   }
@@ -365,9 +376,11 @@ TParametro &TQuery::ParamByName(const QString &nome)
   return it->second;
 }
 
-void TQuery::fail(const QString &what, const QString &detail) const
+void TQuery::fail(const QString &what, const QSqlError &erro) const
 {
-  QString msg = detail.trimmed();
+  if (m_conexao.AoPerderServidor && m_conexao.ServidorPerdido(erro))
+    m_conexao.AoPerderServidor();
+  QString msg = erro.text().trimmed();
   if (msg.isEmpty())
     msg = what;
   throw EDatabaseError(msg);
@@ -406,7 +419,7 @@ void TQuery::Prepare()
   // A failed prepare must stop here: the driver would otherwise paste the
   // values into the statement text.
   if (!m_q->prepare(m_sqlPosicional))
-    fail(QStringLiteral("Falha ao preparar o comando."), m_q->lastError().text());
+    fail(QStringLiteral("Falha ao preparar o comando."), m_q->lastError());
   m_alteraCotacoes = TConexao::AlteraCotacoes(m_sqlPosicional);
   m_preparado = true;
 }
@@ -445,7 +458,7 @@ void TQuery::Open()
     ensureTransaction();
   bindAll();
   if (!executa())
-    fail(QStringLiteral("Falha ao executar a consulta."), m_q->lastError().text());
+    fail(QStringLiteral("Falha ao executar a consulta."), m_q->lastError());
   m_geracao = m_conexao.Geracao();
   // The local driver reads the field descriptions from the catalogue on every
   // record() call: read them once per result set.
@@ -471,7 +484,7 @@ void TQuery::ExecSQL()
     ensureTransaction();
   bindAll();
   if (!executa())
-    fail(QStringLiteral("Falha ao executar o comando."), m_q->lastError().text());
+    fail(QStringLiteral("Falha ao executar o comando."), m_q->lastError());
   m_geracao = m_conexao.Geracao();
   m_afetadas = m_q->numRowsAffected();
   m_q->finish();

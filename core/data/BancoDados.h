@@ -10,11 +10,13 @@
 #include "platform/Exception.h"
 
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -50,6 +52,15 @@ public:
   TTransacao *DefaultTransaction = nullptr;
   // Local database: a statement outside a transaction starts one.
   bool TransacaoImplicita = false;
+
+  // Called, before the failure is raised, when the opening or a statement
+  // finds the central server gone: the connection lost, or no answer within
+  // the connection's time-outs. Nothing on the dead connection can succeed
+  // afterwards (it never reconnects by itself).
+  std::function<void()> AoPerderServidor;
+  // Whether the error says so (the MariaDB client's "server gone" and "lost
+  // connection"; a refused login or a failed statement does not).
+  bool ServidorPerdido(const QSqlError &erro) const;
 
   // Bumped by Close and by a transaction end that closes open cursors.
   quint64 Geracao() const { return m_geracao; }
@@ -183,7 +194,7 @@ private:
   void bindAll();
   void ensureTransaction();
   bool executa();
-  void fail(const QString &what, const QString &detail) const;
+  void fail(const QString &what, const QSqlError &erro) const;
   void exigeRolavel(const char *operacao) const;
   void verificaLeitura();
   TCampo valor(int indice) const;

@@ -60,12 +60,17 @@ void ObtemIPServidor()
   encerraComErro(QStringLiteral("Falha ao tentar conectar o servidor, IP não identificado."));
 }
 
+void EncerraServidorForaDoAr()
+{
+  encerraComErro(QStringLiteral("Falha ao tentar conectar o servidor, banco MySQL fora do ar."));
+}
+
 void VerificaServidor()
 {
   ObtemIPServidor();
   const quint16 porta = static_cast<quint16>(ObtemPortaServidor().toUInt());
   if (!Network::ConectaTcp(g_ip_servidor, porta, 2000))
-    encerraComErro(QStringLiteral("Falha ao tentar conectar o servidor, banco MySQL fora do ar."));
+    EncerraServidorForaDoAr();
 }
 
 bool ObtemVersaoArquivo(const QString &arquivo, QString &versao)
@@ -100,6 +105,8 @@ void GravaLogErroSistema(const QString &rotina, const QString &mensagem)
     q.ParamByName(QStringLiteral("DesVersao")).AsString(versao);
     q.ParamByName(QStringLiteral("DatVersao")).AsDate(FromQDate(datVersao));
     q.ExecSQL();
+  } catch (const ProgramEnd::Encerrado &) {
+    throw;  // a lost server ends the program here too (the tests' ending)
   } catch (...) {
     // Logging never fails its caller.
   }

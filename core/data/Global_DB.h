@@ -19,6 +19,9 @@ class TQuery;
 // Finds the server's address and tests its MySQL port; returns only when the
 // server answers, else shows the message and ends the program.
 void VerificaServidor();
+// The guard's ending for a server that accepted the connection but no longer
+// answers: the "banco MySQL fora do ar" message, then the program ends.
+[[noreturn]] void EncerraServidorForaDoAr();
 // Fills g_ip_servidor by echo (the configured address, then the web site
 // host, four rounds one second apart) or ends the program.
 void ObtemIPServidor();

@@ -20,6 +20,10 @@ namespace {
 
 using Tipo = TTabelaMemoria::Tipo;
 
+// Seconds of the central read and write time-outs without a setting: far
+// above any answer of a server at work.
+constexpr int tempoRespostaPadrao = 20;
+
 // Text the engine gives when another process holds the database file
 // (ISC 335545107).
 bool arquivoEmUso(const QString &mensagem)
@@ -81,6 +85,9 @@ TdtmTabelas::TdtmTabelas()
   ibdtbAcoes.DefaultTransaction = &ibtransAcoes;
   ibdtbAcoes.TransacaoImplicita = true;
   fdconRemoto.DefaultTransaction = &fdtransRemoto;
+  // A server that stops answering in the middle of the work is as gone as
+  // one whose port is closed: the guard's ending, not one failure per row.
+  fdconRemoto.AoPerderServidor = [] { EncerraServidorForaDoAr(); };
   defineTabelasMemoria();
 }
 
@@ -225,8 +232,16 @@ void ConfiguraConexaoRemota(const QString &servidor, const QString &porta)
   c.HostName = servidor;
   c.Port = porta.toInt();
   // No reconnect: the temporary table of a publication lives exactly as long
-  // as its connection.
-  c.ConnectOptions = QStringLiteral("MYSQL_OPT_RECONNECT=0;CLIENT_COMPRESS=1;MYSQL_OPT_CONNECT_TIMEOUT=10");
+  // as its connection. Reads and writes are bounded, so that a server that
+  // accepted the connection and then froze is noticed.
+  const auto segundos = [](const char *chave) {
+    const int s = Settings::intValue(chave, tempoRespostaPadrao);
+    return s > 0 ? s : tempoRespostaPadrao;
+  };
+  c.ConnectOptions = QStringLiteral("MYSQL_OPT_RECONNECT=0;CLIENT_COMPRESS=1;MYSQL_OPT_CONNECT_TIMEOUT=10;"
+                                    "MYSQL_OPT_READ_TIMEOUT=%1;MYSQL_OPT_WRITE_TIMEOUT=%2")
+                         .arg(segundos(Settings::ServidorTempoLeitura))
+                         .arg(segundos(Settings::ServidorTempoEscrita));
 }
 
 QString ObtemPageSize()

@@ -14,6 +14,7 @@
 #include "core/widgets/Telas.h"
 #include "platform/Dialogs.h"
 
+#include <QHash>
 #include <vector>
 
 namespace {
@@ -21,6 +22,20 @@ namespace {
 QString texto(const TQuery &q, const char *campo)
 {
   return q.FieldByName(QLatin1String(campo)).AsString().trimmed();
+}
+
+// A published code selects local stocks by itself or as a prefix (every
+// class of a company shares its first four characters): a shorter one, or
+// none, would reach several companies or every stock.
+bool codigoPublicadoValido(const QString &cod_acao)
+{
+  return cod_acao.size() >= 4;
+}
+
+void gravaRecusadas(const char *rotina, const QStringList &mensagens)
+{
+  for (const QString &mensagem : mensagens)
+    GravaLogErroSistema(QString::fromLatin1(rotina), mensagem);
 }
 
 // The id of the sector with that description, created when missing.
@@ -60,6 +75,29 @@ std::vector<t_atuset> leAlteracoesSetores()
     linhas.push_back({texto(r, "des_setor_de"), texto(r, "des_setor_para")});
   r.Close();
   return linhas;
+}
+
+// The sector of each stock the central list assigns one, by code; a row
+// whose code is not valid is left out and described in `recusadas`.
+QHash<QString, QString> leSetoresAcoes(QStringList &recusadas)
+{
+  TQuery &r = dtmTabelas->fdqeryAuxiliarR;
+  r.SqlClear();
+  r.SqlAdd(QStringLiteral("select cod_acao, des_setor"));
+  r.SqlAdd(QStringLiteral("  from acao_setor"));
+  r.SqlAdd(QStringLiteral(" order by cod_acao"));
+  r.Open();
+  QHash<QString, QString> setores;
+  for (; !r.Eof(); r.Next()) {
+    const QString cod_acao = texto(r, "cod_acao");
+    const QString des_setor = texto(r, "des_setor");
+    if (codigoPublicadoValido(cod_acao))
+      setores.insert(cod_acao, des_setor);
+    else
+      recusadas << QStringLiteral("Atribuição inválida do setor \"%1\" à ação \"%2\" ignorada.").arg(des_setor, cod_acao);
+  }
+  r.Close();
+  return setores;
 }
 
 std::vector<t_troset> leTrocasSetores()
@@ -384,7 +422,17 @@ void AtuSetoresAcoes()
       GravaLogErroSistema(QStringLiteral("AtuSetoresAcoes"), e.Message());
     }
 
-    // Assignments of the stocks without a sector.
+    // Assignments of the stocks without a sector. The central list is read
+    // once: the pull asks nothing of the server per stock. Without it no
+    // stock gets a sector, and the renames are kept.
+    QHash<QString, QString> setorCentral;
+    QStringList recusadas;
+    try {
+      setorCentral = leSetoresAcoes(recusadas);
+    } catch (const Exception &e) {
+      GravaLogErroSistema(QStringLiteral("AtuSetoresAcoes"), e.Message());
+    }
+
     QStringList semSetor;
     TQuery &l = dtmTabelas->ibqeryAuxiliarC;
     l.SqlClear();
@@ -399,15 +447,7 @@ void AtuSetoresAcoes()
 
     for (const QString &cod_acao : semSetor) {
       try {
-        TQuery &r = dtmTabelas->fdqeryAuxiliarR;
-        r.SqlClear();
-        r.SqlAdd(QStringLiteral("select des_setor"));
-        r.SqlAdd(QStringLiteral("  from acao_setor"));
-        r.SqlAdd(QStringLiteral(" where cod_acao = :CodAcao"));
-        r.ParamByName(QStringLiteral("CodAcao")).AsString(cod_acao);
-        r.Open();
-        const QString des_setor = r.Eof() ? QString() : texto(r, "des_setor");
-        r.Close();
+        const QString des_setor = setorCentral.value(cod_acao);
         if (!des_setor.isEmpty()) {
           const int32_t idf_setor = obtemOuCriaSetor(des_setor);
           TQuery &q = dtmTabelas->ibqeryAuxiliar2;
@@ -425,18 +465,25 @@ void AtuSetoresAcoes()
       ProcessaPintura();
     }
     dtmTabelas->ibtransAcoes.Commit();
+    gravaRecusadas("AtuSetoresAcoes", recusadas);
   });
 }
 
 void AtuTrocaSetores()
 {
   RotinaRemotaSemResultado("AtuTrocaSetores", [] {
+    QStringList recusadas;
     TGuardaTransacao local(dtmTabelas->ibtransAcoes);
     const std::vector<t_troset> trocas = leTrocasSetores();
     for (const t_troset &t : trocas) {
-      // A code shorter than a company's four characters would reach other
-      // companies' stocks; a move to no sector is none.
-      if (t.cod_acao.size() < 4 || t.des_setor_para.isEmpty())
+      // Kept by no twin: refused (and logged) again at every pull.
+      if (!codigoPublicadoValido(t.cod_acao)) {
+        recusadas << QStringLiteral("Troca inválida de setor da ação \"%1\" de \"%2\" para \"%3\" ignorada.")
+                         .arg(t.cod_acao, t.des_setor_de, t.des_setor_para);
+        continue;
+      }
+      // A move to no sector is none.
+      if (t.des_setor_para.isEmpty())
         continue;
       const int32_t para = obtemOuCriaSetor(t.des_setor_para);
       const int32_t de = ObtemIdfSetor(t.des_setor_de);
@@ -454,6 +501,7 @@ void AtuTrocaSetores()
       q.ExecSQL();
     }
     local.Confirma();
+    gravaRecusadas("AtuTrocaSetores", recusadas);
   });
 }
 
@@ -463,11 +511,19 @@ void CorrigeCotacao()
 {
   RotinaRemotaSemResultado("CorrigeCotacao", [] {
     bool corrigiu = false;
+    QStringList recusadas;
     TGuardaTransacao local(dtmTabelas->ibtransAcoes);
     const std::vector<t_corcot> correcoes = leCorrecoes();
     for (const t_corcot &c : correcoes) {
       if (existeCorrecaoAplicada(c))
         continue;
+      if (!codigoPublicadoValido(c.cod_acao)) {
+        // Remembered as settled, as a refused code change is: logged once.
+        gravaCorrecaoAplicada(c);
+        recusadas << QStringLiteral("Correção inválida das cotações da ação \"%1\" de %2 ignorada.")
+                         .arg(c.cod_acao, DateToStr(c.dat_inicio));
+        continue;
+      }
       AplicaDesdobraAgrupa(c.cod_operacao, c.cod_acao, DateToStr(c.dat_inicio), c.vlr_proporcao.toPlainString(4),
                            c.idc_tipo, QStringLiteral("C"));
       // Without the stock nothing changed: the correction waits for it.
@@ -477,6 +533,7 @@ void CorrigeCotacao()
       }
     }
     local.Confirma();
+    gravaRecusadas("CorrigeCotacao", recusadas);
     if (corrigiu)
       ZeraDestaques();
   });
@@ -492,7 +549,7 @@ void AlteraCodigoAcoes()
     for (const t_altaca &a : alteracoes) {
       if (existeAlteracaoAplicada(a))
         continue;
-      if (a.cod_acao_de.isEmpty() || a.cod_acao_de == a.cod_acao_para
+      if (!codigoPublicadoValido(a.cod_acao_de) || a.cod_acao_de == a.cod_acao_para
           || a.cod_acao_de.size() != a.cod_acao_para.size()) {
         // A change that can never be applied is remembered as settled, with
         // the log row as its note: it no longer holds back the changes after
@@ -514,8 +571,7 @@ void AlteraCodigoAcoes()
     local.Confirma();
     // Logged only once remembered: a pull undone by a failure logs nothing,
     // and the next one logs the refusal when it keeps it.
-    for (const QString &mensagem : recusadas)
-      GravaLogErroSistema(QStringLiteral("AlteraCodigoAcoes"), mensagem);
+    gravaRecusadas("AlteraCodigoAcoes", recusadas);
     if (alterou)
       ZeraDestaques();
   });

@@ -59,7 +59,13 @@ struct t_parlnk {
 // Each runs the server guard first. Except AtuParamLinksAcoes and
 // VerificaParamLinks, which let errors reach their caller, each logs an error
 // under its own name and returns; all but AtuSetoresAcoes then leave the
-// local database as it was before the routine.
+// local database as it was before the routine. A central row whose stock
+// code is empty or shorter than a company's four characters changes nothing
+// and is logged under the routine's name; the rest of the pull goes on.
+// Price corrections and code changes remember such a row in their twin, so
+// it is logged once; sector moves and assignments log it at every pull.
+// A server that stops answering during a pull ends the program with the
+// guard's message (the data module's connection).
 
 // Price corrections not yet in CORRIGE_COTACAO. A correction is remembered
 // only once the installation has a stock it applies to, so one for a stock

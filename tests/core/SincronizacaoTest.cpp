@@ -6,13 +6,192 @@
 #include "core/data/Tabelas.h"
 #include "core/widgets/Telas.h"
 #include "platform/Clock.h"
+#include "platform/Network.h"
+#include "platform/Settings.h"
 #include "tests/support/DataModuleFixture.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <arpa/inet.h>
+#include <atomic>
+#include <chrono>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
 namespace {
+
+// A stand-in for the central server on 127.0.0.1. Until it is frozen it
+// passes every connection it accepts on to the test server; frozen, it keeps
+// its connections open and passes nothing either way, and one it accepts
+// then never hears a word. It counts the connections it accepted. After a
+// minute frozen it lets them all go, so that a client that would wait for
+// ever comes back (and fails its test) instead.
+class ServidorCongelavel {
+public:
+  ServidorCongelavel(quint16 destino, bool congelado) : m_destino(destino), m_congelado(congelado)
+  {
+    m_escuta = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in endereco = loopback(0);
+    socklen_t tamanho = sizeof endereco;
+    if (m_escuta < 0 || ::bind(m_escuta, reinterpret_cast<sockaddr *>(&endereco), sizeof endereco) != 0
+        || ::listen(m_escuta, 16) != 0
+        || ::getsockname(m_escuta, reinterpret_cast<sockaddr *>(&endereco), &tamanho) != 0)
+      return;
+    m_porta = ntohs(endereco.sin_port);
+    m_linha = std::thread([this] { roda(); });
+  }
+  ~ServidorCongelavel()
+  {
+    m_fim = true;
+    if (m_linha.joinable())
+      m_linha.join();
+    soltaTudo();
+    if (m_escuta >= 0)
+      ::close(m_escuta);
+  }
+  quint16 porta() const { return m_porta; }
+  int aceitas() const { return m_aceitas; }
+  void congela() { m_congelado = true; }
+
+private:
+  struct Par {
+    int cliente;
+    int servidor;  // -1: accepted frozen
+  };
+
+  static sockaddr_in loopback(quint16 porta)
+  {
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(porta);
+    return a;
+  }
+
+  void aceita(bool congelado)
+  {
+    const int cliente = ::accept4(m_escuta, nullptr, nullptr, SOCK_CLOEXEC);
+    if (cliente < 0)
+      return;
+    ++m_aceitas;
+    int servidor = -1;
+    if (!congelado) {
+      servidor = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+      const sockaddr_in destino = loopback(m_destino);
+      if (::connect(servidor, reinterpret_cast<const sockaddr *>(&destino), sizeof destino) != 0) {
+        ::close(servidor);
+        ::close(cliente);
+        return;
+      }
+    }
+    m_pares.push_back({cliente, servidor});
+  }
+
+  // False when either side closed.
+  static bool passa(const pollfd &de, int para)
+  {
+    if (!(de.revents & (POLLIN | POLLHUP | POLLERR)))
+      return true;
+    char bytes[16384];
+    const ssize_t lidos = ::read(de.fd, bytes, sizeof bytes);
+    if (lidos <= 0)
+      return false;
+    for (ssize_t enviados = 0; enviados < lidos;) {
+      const ssize_t n = ::send(para, bytes + enviados, static_cast<size_t>(lidos - enviados), MSG_NOSIGNAL);
+      if (n <= 0)
+        return false;
+      enviados += n;
+    }
+    return true;
+  }
+
+  void soltaTudo()
+  {
+    for (const Par &p : m_pares) {
+      ::close(p.cliente);
+      if (p.servidor >= 0)
+        ::close(p.servidor);
+    }
+    m_pares.clear();
+  }
+
+  void roda()
+  {
+    using Relogio = std::chrono::steady_clock;
+    Relogio::time_point congeladoDesde{};
+    bool soltou = false;
+    while (!m_fim) {
+      const bool congelado = m_congelado;
+      if (congelado && congeladoDesde == Relogio::time_point{})
+        congeladoDesde = Relogio::now();
+      if (congelado && !soltou && Relogio::now() - congeladoDesde > std::chrono::seconds(60)) {
+        soltaTudo();
+        soltou = true;
+      }
+      std::vector<pollfd> fds{{m_escuta, POLLIN, 0}};
+      if (!congelado)
+        for (const Par &p : m_pares) {
+          fds.push_back({p.cliente, POLLIN, 0});
+          fds.push_back({p.servidor, POLLIN, 0});
+        }
+      if (::poll(fds.data(), fds.size(), 20) <= 0)
+        continue;
+      if (fds[0].revents & POLLIN)
+        aceita(congelado);
+      if (congelado)
+        continue;
+      std::vector<Par> abertos;
+      for (size_t i = 0; i + 1 < fds.size(); i += 2) {
+        const Par &p = m_pares[i / 2];
+        if (passa(fds[i + 1], p.servidor) && passa(fds[i + 2], p.cliente)) {
+          abertos.push_back(p);
+        } else {
+          ::close(p.cliente);
+          ::close(p.servidor);
+        }
+      }
+      // Those accepted in this round come after the ones polled.
+      abertos.insert(abertos.end(), m_pares.begin() + static_cast<std::ptrdiff_t>((fds.size() - 1) / 2),
+                     m_pares.end());
+      m_pares = std::move(abertos);
+    }
+  }
+
+  quint16 m_destino;
+  std::atomic<bool> m_congelado;
+  std::atomic<bool> m_fim{false};
+  std::atomic<int> m_aceitas{0};
+  int m_escuta = -1;
+  quint16 m_porta = 0;
+  std::vector<Par> m_pares;  // the forwarding thread's own
+  std::thread m_linha;
+};
+
+// The guard passes, as it does for a frozen server (its port still accepts
+// a connection), and counts how often it was asked.
+class GuardaQuePassa : public Network::Backend {
+public:
+  int verificacoes = 0;
+  Network::Eco Ping(const QString &, int) override
+  {
+    Network::Eco eco;
+    eco.respondeu = true;
+    eco.endereco = QStringLiteral("127.0.0.1");
+    return eco;
+  }
+  bool ConectaTcp(const QString &, quint16, int) override
+  {
+    ++verificacoes;
+    return true;
+  }
+};
 
 const QString cpfMaria = QStringLiteral("12345678909");
 const QDate hojeTeste(2025, 3, 20);
@@ -433,6 +612,88 @@ TEST_F(SincronizacaoTeste, ASectorMoveCoversEveryClassOfTheCompanyStillInTheOldS
   EXPECT_EQ(logs(), QString());
 }
 
+// ------------------------------------------------------ refused central codes
+
+TEST_F(SincronizacaoTeste, ACentralRowWithAnEmptyOrShortCodeIsLoggedAndSkippedAndThePullGoesOn)
+{
+  struct Codigo {
+    const char *de;
+    const char *para;  // a code change's other code, of the same length
+  };
+  const Codigo codigos[] = {{"", ""}, {"ABC", "XYZ"}};
+  struct Tabela {
+    const char *rotina;
+    void (*puxa)();
+    const char *linhas;  // the refused row (%1, %2), then one that is applied
+    const char *acoes;   // the local stocks and their sectors afterwards
+    const char *fechamentos;
+    int logsDepoisDaSegunda;  // a twin keeps the refusal from being logged again
+  };
+  const Tabela tabelas[] = {
+      {"CorrigeCotacao", CorrigeCotacao,
+       "insert into corrige_cotacao values ('%1', 'D', '2025-03-12', 2, 'V');"
+       "insert into corrige_cotacao values ('PETR4', 'D', '2025-03-12', 2, 'U')",
+       "ABCD3|Varejo;ABCE4|Varejo;EFGH3|Varejo;PETR4|", "ABCD3|10;ABCE4|10;EFGH3|10;PETR4|5", 1},
+      {"AlteraCodigoAcoes", AlteraCodigoAcoes,
+       "insert into alteracao_acao values ('%1', '%2', '2025-03-11');"
+       "insert into alteracao_acao values ('EFGH3', 'IJKL3', '2025-03-12')",
+       "ABCD3|Varejo;ABCE4|Varejo;IJKL3|Varejo;PETR4|", "ABCD3|10;ABCE4|10;IJKL3|10;PETR4|10", 1},
+      {"AtuTrocaSetores", AtuTrocaSetores,
+       "insert into troca_setor (idf_tro_setor, cod_acao, des_setor_de, des_setor_para)"
+       " values (1, '%1', 'Varejo', 'Tecnologia');"
+       "insert into troca_setor (idf_tro_setor, cod_acao, des_setor_de, des_setor_para)"
+       " values (2, 'EFGH3', 'Varejo', 'Tecnologia')",
+       "ABCD3|Varejo;ABCE4|Varejo;EFGH3|Tecnologia;PETR4|", "ABCD3|10;ABCE4|10;EFGH3|10;PETR4|10", 2},
+      {"AtuSetoresAcoes", AtuSetoresAcoes,
+       "insert into acao_setor (cod_acao, des_setor) values ('%1', 'Tecnologia');"
+       "insert into acao_setor (cod_acao, des_setor) values ('PETR4', 'Petróleo')",
+       "ABCD3|Varejo;ABCE4|Varejo;EFGH3|Varejo;PETR4|Petróleo", "ABCD3|10;ABCE4|10;EFGH3|10;PETR4|10", 2},
+  };
+  for (const Codigo &c : codigos) {
+    for (const Tabela &t : tabelas) {
+      SCOPED_TRACE(QStringLiteral("%1 \"%2\"").arg(QLatin1String(t.rotina), QLatin1String(c.de)).toStdString());
+      executaCentral(QStringLiteral("delete from corrige_cotacao; delete from alteracao_acao; delete from troca_setor;"
+                                    "delete from acao_setor; delete from log_erro_sistema;")
+                     + QString::fromUtf8(t.linhas).arg(QLatin1String(c.de), QLatin1String(c.para)));
+      executaLocal({
+          QStringLiteral("delete from CORRIGE_COTACAO"),
+          QStringLiteral("delete from ALTERACAO_ACAO"),
+          QStringLiteral("delete from COTACAO"),
+          QStringLiteral("delete from ACAO"),
+          QStringLiteral("delete from SETOR where IDF_SETOR <> 23"),
+          QStringLiteral("insert into SETOR (IDF_SETOR, DES_SETOR) values (30, 'Varejo')"),
+          QStringLiteral("insert into SETOR (IDF_SETOR, DES_SETOR) values (31, 'Tecnologia')"),
+          QStringLiteral("insert into ACAO (COD_ACAO, COD_TIPO_MERCADO, IDF_SETOR) values ('ABCD3', '010', 30)"),
+          QStringLiteral("insert into ACAO (COD_ACAO, COD_TIPO_MERCADO, IDF_SETOR) values ('ABCE4', '010', 30)"),
+          QStringLiteral("insert into ACAO (COD_ACAO, COD_TIPO_MERCADO, IDF_SETOR) values ('EFGH3', '010', 30)"),
+          QStringLiteral("insert into ACAO (COD_ACAO, COD_TIPO_MERCADO) values ('PETR4', '010')"),
+          QStringLiteral("insert into COTACAO (COD_ACAO, DAT_ACAO, VLR_FECHAMENTO) values ('ABCD3', '2025-03-10', 10)"),
+          QStringLiteral("insert into COTACAO (COD_ACAO, DAT_ACAO, VLR_FECHAMENTO) values ('ABCE4', '2025-03-10', 10)"),
+          QStringLiteral("insert into COTACAO (COD_ACAO, DAT_ACAO, VLR_FECHAMENTO) values ('EFGH3', '2025-03-10', 10)"),
+          QStringLiteral("insert into COTACAO (COD_ACAO, DAT_ACAO, VLR_FECHAMENTO) values ('PETR4', '2025-03-10', 10)"),
+      });
+
+      t.puxa();
+      EXPECT_EQ(consultaLocal(QStringLiteral("select a.COD_ACAO, s.DES_SETOR from ACAO a"
+                                             " left join SETOR s on s.IDF_SETOR = a.IDF_SETOR order by a.COD_ACAO")),
+                QString::fromUtf8(t.acoes));
+      EXPECT_EQ(consultaLocal(QStringLiteral("select COD_ACAO, VLR_FECHAMENTO from COTACAO order by COD_ACAO")),
+                QString::fromLatin1(t.fechamentos));
+      // One row, under the routine's name, that names the refused code.
+      EXPECT_EQ(logs(), QString::fromLatin1(t.rotina));
+      EXPECT_EQ(consultaCentral(QStringLiteral("select count(*) from log_erro_sistema where msg_erro like '%\"%1\"%'")
+                                    .arg(QLatin1String(c.de))),
+                QStringLiteral("1"));
+
+      t.puxa();
+      EXPECT_EQ(consultaLocal(QStringLiteral("select COD_ACAO, VLR_FECHAMENTO from COTACAO order by COD_ACAO")),
+                QString::fromLatin1(t.fechamentos));
+      EXPECT_EQ(consultaCentral(QStringLiteral("select count(*) from log_erro_sistema")),
+                QString::number(t.logsDepoisDaSegunda));
+    }
+  }
+}
+
 // ------------------------------------------------------------------ links
 
 TEST_F(SincronizacaoTeste, LinksAndLinkParametersArePulled)
@@ -638,6 +899,70 @@ TEST_F(SincronizacaoTeste, ACentralListReplacementIsAllOrNothingAndTheCounterFol
             QStringLiteral("3"));
 
   EXPECT_THROW(substituiListaCentral("usuario", [] {}), EDatabaseError);
+}
+
+// --------------------------------------------------------- a frozen server
+
+TEST_F(SincronizacaoTeste, AServerThatStopsAnsweringEndsThePullWithTheGuardsMessageOnItsOneConnection)
+{
+  for (const char *codigo : {"AAAA3", "BBBB3", "CCCC3", "DDDD3", "EEEE3"}) {
+    executaLocal({QStringLiteral("insert into ACAO (COD_ACAO, COD_TIPO_MERCADO) values ('%1', '010')")
+                      .arg(QLatin1String(codigo))});
+    executaCentral(QStringLiteral("insert into acao_setor (cod_acao, des_setor) values ('%1', 'Energia')")
+                       .arg(QLatin1String(codigo)));
+  }
+  defineConfiguracao(Settings::ServidorTempoLeitura, QStringLiteral("2"));
+  defineConfiguracao(Settings::ServidorTempoEscrita, QStringLiteral("2"));
+  const quint16 portaTeste = static_cast<quint16>(qEnvironmentVariableIntValue("VELBROOK_TEST_MYSQL_PORT"));
+
+  struct Caso {
+    const char *nome;
+    bool mudoDesdeOInicio;
+  };
+  const Caso casos[] = {{"answers, then freezes", false}, {"accepts and never answers", true}};
+  for (const Caso &c : casos) {
+    SCOPED_TRACE(c.nome);
+    ServidorCongelavel servidor(portaTeste, c.mudoDesdeOInicio);
+    ASSERT_NE(servidor.porta(), 0);
+    GuardaQuePassa guarda;
+    Network::setBackend(&guarda);
+    ConfiguraConexaoRemota(QStringLiteral("127.0.0.1"), QString::number(servidor.porta()));
+    if (!c.mudoDesdeOInicio) {
+      TQuery &r = m_dtm->fdqeryAuxiliarR;
+      r.SqlClear();
+      r.SqlAdd(QStringLiteral("select 1"));
+      r.Open();
+      r.Close();
+      servidor.congela();
+    }
+    m_dialogos->clear();
+
+    QElapsedTimer relogio;
+    relogio.start();
+    int fim = -1;
+    try {
+      AtuSetoresAcoes();
+    } catch (const ProgramEnd::Encerrado &e) {
+      fim = e.codigo;
+    }
+    const qint64 ms = relogio.elapsed();
+    Network::setBackend(nullptr);
+    // What the process's end does to the local transaction.
+    m_dtm->ibtransAcoes.Rollback();
+    m_dtm->fdconRemoto.Close();
+
+    EXPECT_EQ(fim, 1);
+    EXPECT_EQ(m_dialogos->texts(),
+              QStringList{QStringLiteral("Falha ao tentar conectar o servidor, banco MySQL fora do ar.")});
+    EXPECT_LT(ms, 40000);  // a bound that only a wait without end can break
+    // One connection for the whole pull, and no guard per stock.
+    EXPECT_EQ(servidor.aceitas(), 1);
+    EXPECT_EQ(guarda.verificacoes, 1);
+    EXPECT_EQ(consultaLocal(QStringLiteral("select count(*) from ACAO where IDF_SETOR is not null")),
+              QStringLiteral("0"));
+  }
+  ConfiguraConexaoRemota(QStringLiteral("127.0.0.1"), QString::number(portaTeste));
+  EXPECT_EQ(logs(), QString());
 }
 
 TEST_F(SincronizacaoTeste, TemporaryTablesOfThePortfolioPublication)
