@@ -208,13 +208,14 @@ private:
       m_y += h;
     }
     if (!m_def.cabecalho.isEmpty()) {
+      m_y += mm(EspacoLinhaMm);
       Banda extra;
       extra.linhas = m_def.cabecalho;
       desenha(extra, m_y);
       m_y += altura(extra);
     }
     if (!m_def.colunas.isEmpty()) {
-      m_y += mm(EspacoLinhaMm);
+      m_y += mm(2 * EspacoLinhaMm);
       Banda titulos;
       titulos.linhaAcima = titulos.linhaAbaixo = true;
       Linha l;
