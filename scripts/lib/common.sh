@@ -14,7 +14,7 @@ VELBROOK_PACKAGES=(
   firebird3.0-server-core firebird3.0-utils libfbclient2 firebird-dev
   mariadb-server-core mariadb-client libmariadb-dev
   libzip-dev libxlsxwriter-dev libsodium-dev
-  xvfb xauth poppler-utils fonts-dejavu-core iputils-ping unzip
+  xvfb xauth poppler-utils fonts-dejavu-core fonts-liberation iputils-ping unzip
 )
 
 as_root() {

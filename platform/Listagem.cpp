@@ -1,0 +1,338 @@
+#include "platform/Listagem.h"
+
+#include "platform/Clock.h"
+#include "platform/Dialogs.h"
+
+#include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QLocale>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <algorithm>
+
+namespace Listagem {
+
+namespace {
+
+// The reports' lines are drawn with a pen of 2 screen pixels (96 per inch).
+constexpr double EspessuraLinhaMm = 2.0 * 25.4 / 96.0;
+// Room between a cell fitted to its text and the next one.
+constexpr double FolgaMm = 1.5;
+// Room between a horizontal line and the text beside it.
+constexpr double EspacoLinhaMm = 0.8;
+
+QString familiaArial()
+{
+  static const QString familia = [] {
+    const QStringList instaladas = QFontDatabase::families();
+    for (const char *nome : {"Arial", "Liberation Sans", "Arimo"}) {
+      const QString n = QString::fromLatin1(nome);
+      if (instaladas.contains(n, Qt::CaseInsensitive))
+        return n;
+    }
+    return QStringLiteral("Arial");  // fontconfig picks its nearest face
+  }();
+  return familia;
+}
+
+QFont fonteDe(const Celula &c) { return Fonte(c.pontos, c.negrito); }
+
+class Pintor {
+public:
+  Pintor(const Definicao &definicao, QPagedPaintDevice &dispositivo, QPainter &p)
+      : m_def(definicao), m_dispositivo(dispositivo), m_p(p),
+        m_pontosPorMm(dispositivo.logicalDpiY() / 25.4),
+        m_largura(dispositivo.pageLayout().paintRectPixels(dispositivo.logicalDpiX()).width()),
+        m_altura(dispositivo.pageLayout().paintRectPixels(dispositivo.logicalDpiY()).height()),
+        m_momento(Clock::agora())
+  {
+  }
+
+  int desenha(const QList<Registro> &registros)
+  {
+    iniciaPagina();
+    Totais totais;
+    QString chave;
+    bool emGrupo = false;
+    int doGrupo = 0;
+    for (qsizetype i = 0; i < registros.size(); ++i) {
+      const Registro &r = registros[i];
+      if (m_def.chaveGrupo) {
+        const QString k = m_def.chaveGrupo(r);
+        if (!emGrupo || k != chave) {
+          if (emGrupo && m_def.rodapeGrupo)
+            coloca(m_def.rodapeGrupo(registros[i - 1], doGrupo));
+          chave = k;
+          emGrupo = true;
+          doGrupo = 0;
+          ++totais.grupos;
+          if (m_def.cabecalhoGrupo)
+            coloca(m_def.cabecalhoGrupo(r));
+        }
+        ++doGrupo;
+      }
+      ++totais.registros;
+      coloca(m_def.detalhe ? m_def.detalhe(r, totais.registros) : detalhePadrao(r));
+    }
+    if (emGrupo && m_def.rodapeGrupo)
+      coloca(m_def.rodapeGrupo(registros.last(), doGrupo));
+
+    if (m_def.resumo) {
+      for (const Banda &b : m_def.resumo(totais))
+        coloca(b);
+    } else if (!m_def.rotuloTotal.isEmpty()) {
+      coloca(BandaTotal(m_def.rotuloTotal, m_def.totalPorGrupos ? totais.grupos : totais.registros,
+                        m_def.mascaraTotal));
+    }
+    return m_pagina;
+  }
+
+private:
+  double mm(double v) const { return v * m_pontosPorMm; }
+
+  double alturaLinha(const Linha &linha) const
+  {
+    double h = QFontMetricsF(Fonte(10), &m_dispositivo).height();
+    for (const Celula &c : linha)
+      h = std::max(h, QFontMetricsF(fonteDe(c), &m_dispositivo).height());
+    return h;
+  }
+
+  double altura(const Banda &b) const
+  {
+    double h = 0;
+    for (const Linha &l : b.linhas)
+      h += alturaLinha(l);
+    if (b.linhaAcima)
+      h += mm(EspessuraLinhaMm + EspacoLinhaMm);
+    if (b.linhaAbaixo)
+      h += mm(EspessuraLinhaMm + EspacoLinhaMm);
+    return h + mm(b.alturaFiguraMm);
+  }
+
+  void desenhaLinha(const Linha &linha, double y, double h)
+  {
+    double x = 0;
+    for (const Celula &c : linha) {
+      const QFont fonte = fonteDe(c);
+      double w;
+      if (c.larguraMm == Celula::Resto)
+        w = m_largura - x;
+      else if (c.larguraMm <= Celula::Ajusta)
+        w = QFontMetricsF(fonte, &m_dispositivo).horizontalAdvance(c.texto) + mm(FolgaMm);
+      else
+        w = mm(c.larguraMm);
+      w = std::min(w, m_largura - x);
+      if (w <= 0)
+        break;
+      m_p.setFont(fonte);
+      m_p.setPen(c.cor.isValid() ? c.cor : QColor(Qt::black));
+      m_p.drawText(QRectF(x, y, w, h), int(c.alinhamento | Qt::AlignVCenter) | Qt::TextSingleLine,
+                   c.texto);
+      x += w;
+    }
+  }
+
+  void desenhaFio(double y)
+  {
+    QPen caneta(Qt::black);
+    caneta.setWidthF(mm(EspessuraLinhaMm));
+    caneta.setCapStyle(Qt::FlatCap);
+    m_p.setPen(caneta);
+    const double meio = y + mm(EspessuraLinhaMm) / 2;
+    m_p.drawLine(QPointF(0, meio), QPointF(m_largura, meio));
+  }
+
+  void desenha(const Banda &b, double y)
+  {
+    if (b.linhaAcima) {
+      desenhaFio(y);
+      y += mm(EspessuraLinhaMm + EspacoLinhaMm);
+    }
+    for (const Linha &l : b.linhas) {
+      const double h = alturaLinha(l);
+      desenhaLinha(l, y, h);
+      y += h;
+    }
+    if (b.alturaFiguraMm > 0 && b.figura) {
+      const QRectF area(0, y, m_largura, mm(b.alturaFiguraMm));
+      m_p.save();
+      b.figura(m_p, area);
+      m_p.restore();
+      y += area.height();
+    }
+    if (b.linhaAbaixo)
+      desenhaFio(y + mm(EspacoLinhaMm));
+  }
+
+  // Puts a band below the last one, on a new page when it does not fit in
+  // what is left of this one (a band taller than a whole page is cut).
+  void coloca(const Banda &b)
+  {
+    const double h = altura(b);
+    if (m_y + h > m_altura && m_y > m_inicioCorpo) {
+      m_dispositivo.newPage();
+      iniciaPagina();
+    }
+    desenha(b, m_y);
+    m_y += h;
+  }
+
+  void iniciaPagina()
+  {
+    ++m_pagina;
+    m_y = 0;
+    const QLocale br(QLocale::Portuguese, QLocale::Brazil);
+    const Linha primeira = {
+        {m_momento.date().toString(QStringLiteral("dd/MM/yyyy")), Celula::Resto},
+    };
+    auto centro = [](const QString &t, double pontos) {
+      return Linha{{t, Celula::Resto, Qt::AlignHCenter, pontos, true}};
+    };
+    auto direita = [](const QString &t) { return Linha{{t, Celula::Resto, Qt::AlignRight}}; };
+    const Linha linhas[2][3] = {
+        {primeira, centro(QStringLiteral("Velbrook"), 13),
+         direita(QStringLiteral("Pág. ") + QString::number(m_pagina))},
+        {{{br.toString(m_momento.time(), QStringLiteral("HH:mm:ss")), Celula::Resto}},
+         centro(m_def.titulo, 12), direita(m_def.codigo)},
+    };
+    for (const auto &faixa : linhas) {
+      double h = 0;
+      for (const Linha &l : faixa)
+        h = std::max(h, alturaLinha(l));
+      for (const Linha &l : faixa)
+        desenhaLinha(l, m_y, h);
+      m_y += h;
+    }
+    if (!m_def.cabecalho.isEmpty()) {
+      m_y += mm(EspacoLinhaMm);
+      Banda extra;
+      extra.linhas = m_def.cabecalho;
+      desenha(extra, m_y);
+      m_y += altura(extra);
+    }
+    if (!m_def.colunas.isEmpty()) {
+      m_y += mm(2 * EspacoLinhaMm);
+      Banda titulos;
+      titulos.linhaAcima = titulos.linhaAbaixo = true;
+      Linha l;
+      for (const Coluna &c : m_def.colunas)
+        l << Celula{c.titulo, c.larguraMm, c.alinhamento, 10, true};
+      titulos.linhas << l;
+      desenha(titulos, m_y);
+      m_y += altura(titulos) + mm(EspacoLinhaMm);
+    }
+    m_inicioCorpo = m_y;
+  }
+
+  Banda detalhePadrao(const Registro &r) const
+  {
+    Linha l;
+    for (qsizetype i = 0; i < m_def.colunas.size(); ++i) {
+      const Coluna &c = m_def.colunas[i];
+      l << Celula{i < r.size() ? r[i].toString() : QString(), c.larguraMm, c.alinhamento};
+    }
+    Banda b;
+    b.linhas << l;
+    return b;
+  }
+
+  const Definicao &m_def;
+  QPagedPaintDevice &m_dispositivo;
+  QPainter &m_p;
+  const double m_pontosPorMm;
+  const double m_largura;
+  const double m_altura;
+  const QDateTime m_momento;
+  int m_pagina = 0;
+  double m_y = 0;
+  double m_inicioCorpo = 0;
+};
+
+}  // namespace
+
+QFont Fonte(double pontos, bool negrito)
+{
+  QFont f(familiaArial());
+  f.setPointSizeF(pontos);
+  f.setBold(negrito);
+  return f;
+}
+
+QPageLayout LayoutPagina(const Definicao &definicao)
+{
+  return QPageLayout(QPageSize(QPageSize::A4),
+                     definicao.paisagem ? QPageLayout::Landscape : QPageLayout::Portrait,
+                     QMarginsF(10, 10, 10, 5), QPageLayout::Millimeter);
+}
+
+int Desenha(const Definicao &definicao, const QList<Registro> &registros,
+            QPagedPaintDevice &dispositivo)
+{
+  QPainter p;
+  if (!p.begin(&dispositivo))
+    return 0;
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setRenderHint(QPainter::TextAntialiasing);
+  const int paginas = Pintor(definicao, dispositivo, p).desenha(registros);
+  p.end();
+  return paginas;
+}
+
+bool GravaPdf(const Definicao &definicao, const QList<Registro> &registros, const QString &caminho,
+              QString &erro)
+{
+  QPdfWriter pdf(caminho);
+  pdf.setResolution(600);
+  pdf.setTitle(definicao.titulo);
+  pdf.setCreator(QStringLiteral("Velbrook"));
+  pdf.setPageLayout(LayoutPagina(definicao));
+  if (Desenha(definicao, registros, pdf) == 0) {
+    erro = QStringLiteral("Não foi possível gravar o arquivo \"%1\".").arg(caminho);
+    return false;
+  }
+  return true;
+}
+
+int Previsualiza(const Definicao &definicao, const QList<Registro> &registros, QWidget *pai)
+{
+  QPrinter impressora(QPrinter::HighResolution);
+  impressora.setPageLayout(LayoutPagina(definicao));
+  impressora.setDocName(definicao.titulo);
+  QPrintPreviewDialog dialogo(&impressora, pai);
+  dialogo.setWindowTitle(definicao.titulo);
+  QObject::connect(&dialogo, &QPrintPreviewDialog::paintRequested, &dialogo,
+                   [&](QPrinter *p) { Desenha(definicao, registros, *p); });
+  dialogo.setWindowState(dialogo.windowState() | Qt::WindowMaximized);
+  return Dialogs::Executa(dialogo);
+}
+
+Banda BandaTotal(const QString &rotulo, qint64 valor, const QString &mascara)
+{
+  Banda b;
+  b.linhas << Linha{{rotulo, Celula::Ajusta, Qt::AlignLeft, 10, true},
+                    {FormataMascara(valor, mascara), Celula::Resto}};
+  return b;
+}
+
+QString FormataMascara(qint64 valor, const QString &mascara)
+{
+  const int minimo = int(mascara.count(u'0'));
+  if (valor == 0 && minimo == 0)
+    return QString();
+  const bool milhar = mascara.contains(u',');
+  // The magnitude as unsigned, so that the lowest int64 has one too.
+  const quint64 absoluto = valor < 0 ? 0 - quint64(valor) : quint64(valor);
+  QString digitos = QString::number(absoluto);
+  if (digitos.size() < minimo)
+    digitos.prepend(QString(minimo - digitos.size(), u'0'));
+  if (milhar)
+    for (qsizetype i = digitos.size() - 3; i > 0; i -= 3)
+      digitos.insert(i, u'.');
+  return valor < 0 ? QLatin1Char('-') + digitos : digitos;
+}
+
+}  // namespace Listagem
