@@ -33,9 +33,12 @@ as_root() {
 # Installs the missing packages (apt's output goes to build/pacotes.log) and
 # makes the programs' locale available.
 ensure_packages() {
-  local missing=() p log=$VELBROOK_BUILD/pacotes.log
+  local missing=() p installed log=$VELBROOK_BUILD/pacotes.log
+  # One query for all of them: one per package takes seconds on a busy machine.
+  installed=" $(dpkg-query -W -f='${Package}:${Status}\n' "${VELBROOK_PACKAGES[@]}" 2>/dev/null \
+    | awk -F: '$2 == "install ok installed" { sub(/:.*/, "", $1); printf "%s ", $1 }')"
   for p in "${VELBROOK_PACKAGES[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+    [[ $installed == *" $p "* ]] || missing+=("$p")
   done
   if [ ${#missing[@]} -gt 0 ]; then
     mkdir -p "$VELBROOK_BUILD"
