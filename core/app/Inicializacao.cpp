@@ -151,14 +151,14 @@ void entraUsuario()
 
 }  // namespace
 
-bool VerFormatoDataCurta()
+bool VerFormatoDataCurta(const QLocale &local)
 {
-  return QLocale::system().dateFormat(QLocale::ShortFormat) == QLatin1String("dd/MM/yyyy");
+  return local.dateFormat(QLocale::ShortFormat) == QLatin1String("dd/MM/yyyy");
 }
 
-bool VerificaFormatoData()
+bool VerificaFormatoData(const QLocale &local)
 {
-  if (VerFormatoDataCurta())
+  if (VerFormatoDataCurta(local))
     return true;
   Dialogs::Erro(QStringLiteral(
       "O Windows está com o formato da data abreviada incorreto. Para corrigir esse problema, vá em "

@@ -14,6 +14,7 @@
 #include "core/widgets/Sobre.h"
 #include "core/widgets/Telas.h"
 #include "platform/Clock.h"
+#include "platform/Desktop.h"
 #include "platform/Dialogs.h"
 #include "platform/ProgramEnd.h"
 #include "platform/Settings.h"
@@ -26,7 +27,6 @@
 #include <QGuiApplication>
 #include <QMenuBar>
 #include <QPainter>
-#include <QPainterPath>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -34,54 +34,54 @@ TfrmMenuPrincipal *frmMenuPrincipal = nullptr;
 
 namespace {
 
-struct Imagem {
-  int indice;
-  const char *texto;
-  QRgb cor;
-};
-
-// Our own toolbar pictures: a coloured tile with a short label.
-const Imagem kImagens[] = {
-    {0, "Par", 0x2E6DA4}, {1, "Lnk", 0x3C8D5A}, {2, "Flt", 0x8E44AD}, {3, "Açõ", 0x1F618D},
-    {4, "Set", 0xB9770E}, {5, "Prf", 0x566573}, {6, "LN", 0x17202A},  {7, "Fer", 0xC0392B},
-    {8, "Cart", 0x117A65}, {9, "Dwn", 0x2874A6}, {10, "Imp", 0x5B2C6F}, {11, "IA", 0x196F3D},
-    {12, "IS", 0x7D6608},  {13, "Tr", 0x626567},
-};
-
-QIcon desenhaImagem(const QString &texto, QColor cor, bool filtro, bool ligado)
+// The toolbar's pictures by index, each as freedesktop icon names, most
+// specific first; the desktop's theme answers, else the installed fallback.
+QStringList nomesImagem(int indice)
 {
-  QPixmap pm(32, 32);
-  pm.fill(Qt::transparent);
-  QPainter p(&pm);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setBrush(cor);
-  p.setPen(cor.darker(140));
-  p.drawRoundedRect(QRectF(1.5, 1.5, 29, 29), 6, 6);
-  p.setPen(Qt::white);
-  if (filtro) {
-    QPainterPath funil;
-    funil.moveTo(7, 8);
-    funil.lineTo(25, 8);
-    funil.lineTo(18, 17);
-    funil.lineTo(18, 25);
-    funil.lineTo(14, 23);
-    funil.lineTo(14, 17);
-    funil.closeSubpath();
-    p.setBrush(Qt::white);
-    p.drawPath(funil);
-    if (!ligado) {
-      p.setPen(QPen(QColor(230, 60, 50), 3));
-      p.drawLine(6, 26, 26, 6);
-    }
-  } else {
-    QFont f(QStringLiteral("DejaVu Sans"));
-    f.setBold(true);
-    f.setPixelSize(texto.size() > 3 ? 9 : 11);
-    p.setFont(f);
-    p.drawText(QRect(0, 0, 32, 32), Qt::AlignCenter, texto);
+  switch (indice) {
+  case 0: return {"preferences-system", "configure", "document-properties"};  // Parâmetros
+  case 1: return {"insert-link", "internet-web-browser"};                    // Links de Ações
+  case 2: return {"view-filter", "edit-find"};                                // Filtros de Ações
+  case 3: return {"view-list-details", "x-office-spreadsheet"};               // Ações
+  case 4: return {"view-list-tree", "folder"};                                // Setores
+  case 5: return {"user-identity", "system-users"};                           // Perfis
+  case 6: return {"dialog-cancel", "process-stop"};                           // Ações Lista Negra
+  case 7: return {"x-office-calendar", "office-calendar"};                    // Feriados
+  case 8: return {"emblem-favorite", "bookmarks"};                            // Carteiras Recomendadas
+  case 9: return {"download", "folder-download", "go-down"};                  // Download Cotações
+  case 10: return {"document-import", "document-open"};                       // Importar Cotações
+  case 11: return {"office-chart-line", "x-office-spreadsheet"};              // Indicadores das Ações
+  case 12: return {"office-chart-bar", "office-chart-pie"};                   // Indicadores dos Setores
+  case 13: return {"system-switch-user", "system-users"};                     // Trocar Perfil
+  default: return {};
   }
-  p.end();
-  return QIcon(pm);
+}
+
+// The filter switch: the filter's picture with a mark of its state, a tick
+// while the filters are on, a cross while they are off. No theme has a
+// picture of a filter that is switched off.
+QIcon imagemChaveFiltros(bool ligado)
+{
+  const QIcon filtro = Desktop::Icone({"view-filter", "edit-find"});
+  const QIcon marca = ligado ? Desktop::Icone({"emblem-checked", "emblem-default", "dialog-ok"})
+                             : Desktop::Icone({"emblem-error", "emblem-unavailable", "process-stop"});
+  if (filtro.isNull())
+    return marca;
+  QIcon icone;
+  for (const int lado : {16, 22, 32, 48}) {
+    QPixmap pm(lado, lado);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    // A theme of fixed sizes may give a smaller picture: centred.
+    const QPixmap base = filtro.pixmap(lado, lado);
+    const QSizeF tamanho = base.deviceIndependentSize();
+    p.drawPixmap(QPointF((lado - tamanho.width()) / 2, (lado - tamanho.height()) / 2), base);
+    const int m = lado / 2 + 1;
+    p.drawPixmap(lado - m, lado - m, marca.pixmap(m, m));
+    p.end();
+    icone.addPixmap(pm);
+  }
+  return icone;
 }
 
 void registraAcessoSemErro(int idfItemMenu)
@@ -104,11 +104,8 @@ void registraAcessoSemErro(int idfItemMenu)
 QIcon ImagemMenuPrincipal(int indice)
 {
   if (indice == 36 || indice == 37)
-    return desenhaImagem(QString(), QColor(0x1B4F72), true, indice == 36);
-  for (const Imagem &i : kImagens)
-    if (i.indice == indice)
-      return desenhaImagem(QString::fromUtf8(i.texto), QColor(i.cor), false, false);
-  return QIcon();
+    return imagemChaveFiltros(indice == 36);
+  return Desktop::Icone(nomesImagem(indice));
 }
 
 void GravaAcessoItemMenu(int idfItemMenu)
@@ -153,10 +150,12 @@ void CentralizaMenuPrincipal()
     w->move((tela.width() - w->frameGeometry().width()) / 2,
             (tela.height() - 27 - w->frameGeometry().height()) / 2);
   }
-  const int largura = w->pnlMenuPrincipal->width() / 2 - 2;
+  // The two images hold the two halves of one picture and meet without a
+  // gap, so the picture shows once across the panel.
+  const int metade = w->pnlMenuPrincipal->width() / 2;
   const int altura = w->pnlMenuPrincipal->height() - 6;
-  w->imgMenuPrincipal->setGeometry(0, 0, largura, altura);
-  w->imgMenuPrincipal1->setGeometry(w->pnlMenuPrincipal->width() / 2, 0, largura, altura);
+  w->imgMenuPrincipal->setGeometry(0, 0, metade, altura);
+  w->imgMenuPrincipal1->setGeometry(metade, 0, w->pnlMenuPrincipal->width() - metade, altura);
 }
 
 void HabilitaMenuPrincipal()
@@ -195,10 +194,12 @@ TfrmMenuPrincipal::TfrmMenuPrincipal()
   setCentralWidget(pnlMenuPrincipal);
   imgMenuPrincipal = new QLabel(pnlMenuPrincipal);
   imgMenuPrincipal1 = new QLabel(pnlMenuPrincipal);
-  for (QLabel *img : {imgMenuPrincipal, imgMenuPrincipal1}) {
+  const QPixmap fundo(QStringLiteral(":/imagens/fundo.jpg"));
+  const int metade = fundo.width() / 2;
+  imgMenuPrincipal->setPixmap(fundo.copy(0, 0, metade, fundo.height()));
+  imgMenuPrincipal1->setPixmap(fundo.copy(metade, 0, fundo.width() - metade, fundo.height()));
+  for (QLabel *img : {imgMenuPrincipal, imgMenuPrincipal1})
     img->setScaledContents(true);
-    img->setPixmap(QPixmap(QStringLiteral(":/imagens/fundo.jpg")));
-  }
   imgMenuPrincipal->setObjectName(QStringLiteral("imgMenuPrincipal"));
   imgMenuPrincipal1->setObjectName(QStringLiteral("imgMenuPrincipal1"));
 
@@ -264,6 +265,7 @@ TfrmMenuPrincipal::TfrmMenuPrincipal()
   tbarMenuPrincipal = addToolBar(QStringLiteral("tbarMenuPrincipal"));
   tbarMenuPrincipal->setObjectName(QStringLiteral("tbarMenuPrincipal"));
   tbarMenuPrincipal->setIconSize(QSize(32, 32));
+  tbarMenuPrincipal->setToolButtonStyle(Qt::ToolButtonIconOnly);
   tbarMenuPrincipal->setMovable(false);
   tbtnParametros = botao("tbtnParametros", QStringLiteral("Parâmetros"), 0, 1);
   tbtnLinksAcoes = botao("tbtnLinksAcoes", QStringLiteral("Links de Ações"), 1, 2);
@@ -305,7 +307,8 @@ QAction *TfrmMenuPrincipal::item(QMenu *menu, const char *nome, const QString &t
 
 QAction *TfrmMenuPrincipal::botao(const char *nome, const QString &dica, int imagem, int numero)
 {
-  QAction *a = tbarMenuPrincipal->addAction(ImagemMenuPrincipal(imagem), QString());
+  // The hint is the text too: a machine without any icon theme shows it.
+  QAction *a = tbarMenuPrincipal->addAction(ImagemMenuPrincipal(imagem), dica);
   a->setObjectName(QString::fromLatin1(nome));
   a->setToolTip(dica);
   a->setStatusTip(dica);

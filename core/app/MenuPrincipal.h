@@ -110,7 +110,7 @@ void RegistraAcoesMenuPrincipal();
 
 // Records one access of a menu item centrally (never for the administrator).
 void GravaAcessoItemMenu(int idfItemMenu);
-// Centres the main window and sizes its two background pictures.
+// Centres the main window and sizes the two halves of its background picture.
 void CentralizaMenuPrincipal();
 // Enables the main window, shows and repaints it.
 void HabilitaMenuPrincipal();

@@ -11,13 +11,19 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QScreen>
 #include <QTableWidget>
+#include <QTreeView>
+#include <algorithm>
 #include <cmath>
 
 // ------------------------------------------------------- labels and screen
@@ -122,13 +128,53 @@ Word ObtemIndiceCombo(QComboBox *combo, const QString &texto)
   return indice < 0 ? Word{65535} : static_cast<Word>(indice);
 }
 
+namespace {
+
+// The detail columns as wide as their titles and the folder's entries, the
+// dialog widened (up to the screen) until they all show whole.
+void ajustaColunas(QFileDialog *dialogo)
+{
+  auto *lista = dialogo->findChild<QTreeView *>(QStringLiteral("treeView"));
+  if (!lista || dialogo->viewMode() != QFileDialog::Detail)
+    return;
+  // Before it shows, the dialog is laid out at the size it will open with.
+  if (!dialogo->isVisible() && !dialogo->testAttribute(Qt::WA_Resized))
+    dialogo->resize(dialogo->sizeHint());
+  if (QLayout *disposicao = dialogo->layout())
+    disposicao->activate();
+  QHeaderView *cabecalho = lista->header();
+  for (int c = 0; c < cabecalho->count(); ++c)
+    if (!cabecalho->isSectionHidden(c))
+      lista->resizeColumnToContents(c);
+  const int necessaria = cabecalho->length() + lista->verticalScrollBar()->sizeHint().width()
+                         + 2 * lista->frameWidth();
+  const int falta = necessaria - lista->width();
+  if (falta <= 0)
+    return;
+  int largura = dialogo->width() + falta;
+  if (const QScreen *tela = dialogo->screen())
+    largura = std::min(largura, tela->availableGeometry().width());
+  dialogo->resize(largura, dialogo->height());
+}
+
+}  // namespace
+
 void AlteraModoExibicaoArquivos(QFileDialog *dialogo, const QString &modo)
 {
   // The file dialog knows two views: the detailed one and the plain list,
   // which stands in for the icon, tile and thumbnail views.
-  if (modo == u"Detalhes")
+  if (modo == u"Detalhes") {
     dialogo->setViewMode(QFileDialog::Detail);
-  else if (modo == u"Lista" || modo == u"Ícones" || modo == u"Lado a lado"
+    // The entries arrive from a thread after the folder changed: the columns
+    // are fitted again each time a folder has loaded.
+    auto *modelo = dialogo->findChild<QFileSystemModel *>();
+    if (modelo && !dialogo->property("velbrook_colunas").toBool()) {
+      dialogo->setProperty("velbrook_colunas", true);
+      QObject::connect(modelo, &QFileSystemModel::directoryLoaded, dialogo,
+                       [dialogo] { ajustaColunas(dialogo); }, Qt::QueuedConnection);
+    }
+    ajustaColunas(dialogo);
+  } else if (modo == u"Lista" || modo == u"Ícones" || modo == u"Lado a lado"
            || modo == u"Miniaturas")
     dialogo->setViewMode(QFileDialog::List);
 }

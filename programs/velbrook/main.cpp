@@ -2,6 +2,7 @@
 
 #include "core/app/Inicializacao.h"
 #include "core/app/MenuPrincipal.h"
+#include "platform/Desktop.h"
 #include "platform/Exception.h"
 #include "quotes/screens/Registro.h"
 #include "registers/Registro.h"
@@ -41,6 +42,7 @@ int main(int argc, char **argv)
 {
   TAplicacao app(argc, argv);
   app.setApplicationName(QStringLiteral("Velbrook"));
+  Desktop::Prepara(app);
   // Every subsystem hands the core its screens, actions and entry points
   // before the first window exists.
   RegistraAcoesMenuPrincipal();

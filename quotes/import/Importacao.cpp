@@ -303,7 +303,10 @@ QStringList escolheArquivos()
   dialogo.setAcceptMode(QFileDialog::AcceptOpen);
   dialogo.setNameFilter(QStringLiteral("Arquivos Cotações (*.zip *.rar *.ZIP *.RAR)"));
   dialogo.setSizeGripEnabled(true);
-  dialogo.setDirectory(ObtemPastaDownloads());
+  // A folder that does not exist would open the dialog in the program's.
+  const QString downloads = ObtemPastaDownloads();
+  QDir().mkpath(downloads);
+  dialogo.setDirectory(downloads);
   dialogo.selectFile(QString());
   AlteraModoExibicaoArquivos(&dialogo, QStringLiteral("Detalhes"));
   QObject::connect(&dialogo, &QFileDialog::directoryEntered, &dialogo,

@@ -7,6 +7,7 @@
 #include "core/session/Perfis.h"
 #include "core/widgets/GuardaMensagem.h"
 #include "core/widgets/Mensagem.h"
+#include "platform/Desktop.h"
 #include "platform/Dialogs.h"
 #include "platform/ShellOpen.h"
 #include "quotes/engine/CotacoesCalculo.h"
@@ -180,6 +181,23 @@ void recalculaMinhaCarteira()
 {
   DefineMaximoProgresso(ContaAcoesUsuario());
   AtualizaIndicadoresAcoes();
+}
+
+// The menu's pictures by the index of the screen's image list, each as
+// freedesktop icon names, most specific first.
+QIcon imagem(int indice)
+{
+  switch (indice) {
+  case 0: return Desktop::Icone({"office-chart-line", "x-office-spreadsheet"});       // chart link
+  case 1: return Desktop::Icone({"list-add"});                                       // include
+  case 2: return Desktop::Icone({"list-remove"});                                    // exclude
+  case 6: return Desktop::Icone({"internet-web-browser", "web-browser", "go-jump"}); // the links
+  case 7: return Desktop::Icone({"dialog-information", "help-about"});               // information link
+  case 8: return Desktop::Icone({"edit-delete", "edit-clear"});                      // exclude all
+  case 9: return Desktop::Icone({"go-jump", "go-next"});                             // move to a profile
+  case 10: return Desktop::Icone({"edit-find-replace", "view-refresh"});             // replace all
+  default: return QIcon();
+  }
 }
 
 void avisa(const AposItemMenu &apos, ItemMenuCotacoes item, const QString &cod_acao)
@@ -394,6 +412,7 @@ void MontaMenuCotacoes(QMenu &menu, const QString &cod_acao, int aba, const Apos
 
   // Links.
   auto *miteVerCotacao = new QMenu(QStringLiteral("&Ver Gráficos/Informações"), &menu);
+  miteVerCotacao->setIcon(imagem(6));
   miteVerCotacao->menuAction()->setObjectName(QStringLiteral("miteVerCotacao"));
   menu.addMenu(miteVerCotacao);
   const std::vector<t_itelin> links = ObtemItensLinksAcao(cod_acao);
@@ -405,7 +424,7 @@ void MontaMenuCotacoes(QMenu &menu, const QString &cod_acao, int aba, const Apos
         miteVerCotacao->addSeparator();
         continue;
       }
-      QAction *acao = miteVerCotacao->addAction(item.des_item);
+      QAction *acao = miteVerCotacao->addAction(imagem(item.nro_imagem), item.des_item);
       // Beyond the tenth link an item has no address and does nothing.
       if (!item.endereco.isEmpty()) {
         const QString endereco = item.endereco;
@@ -419,32 +438,32 @@ void MontaMenuCotacoes(QMenu &menu, const QString &cod_acao, int aba, const Apos
 
   // Own list.
   const bool minhaCarteira = aba == AbaMinhaCarteira;
-  const auto adiciona = [&menu](const char *nome, const QString &texto, bool visivel) {
-    QAction *acao = menu.addAction(texto);
+  const auto adiciona = [&menu](const char *nome, int indice, const QString &texto, bool visivel) {
+    QAction *acao = menu.addAction(imagem(indice), texto);
     acao->setObjectName(QLatin1String(nome));
     acao->setVisible(visivel);
     return acao;
   };
-  QAction *incluir = adiciona("miteIncluirCarteira",
+  QAction *incluir = adiciona("miteIncluirCarteira", 1,
                               minhaCarteira ? QStringLiteral("&Incluir em Minha Carteira")
                                             : QStringLiteral("&Incluir ") + entreAspas(cod_acao) +
                                                   QStringLiteral(" em Minha Carteira"),
                               !minhaCarteira);
   if (!minhaCarteira)
     incluir->setEnabled(!TemAcaoUsuario(cod_acao));
-  QAction *excluir = adiciona("miteExcluirCarteira",
+  QAction *excluir = adiciona("miteExcluirCarteira", 2,
                               minhaCarteira ? QStringLiteral("&Excluir ") + entreAspas(cod_acao) +
                                                   QStringLiteral(" de Minha Carteira")
                                             : QStringLiteral("&Excluir de Minha Carteira"),
                               minhaCarteira);
-  QAction *mover = adiciona("miteMoverPerfil",
+  QAction *mover = adiciona("miteMoverPerfil", 9,
                             minhaCarteira ? QStringLiteral("&Mover ") + entreAspas(cod_acao) +
                                                 QStringLiteral(" para Perfil...")
                                           : QStringLiteral("&Mover para Perfil..."),
                             minhaCarteira && contaPerfis() > 1);
   QAction *excluirTodas =
-      adiciona("miteExcluirTodas", QStringLiteral("Excluir &TODAS as Ações de Minha Carteira"), minhaCarteira);
-  QAction *substituirTodas = adiciona("miteSubstituirTodas", QStringLiteral("&Substituir TODAS as Ações de Minha Carteira"),
+      adiciona("miteExcluirTodas", 8, QStringLiteral("Excluir &TODAS as Ações de Minha Carteira"), minhaCarteira);
+  QAction *substituirTodas = adiciona("miteSubstituirTodas", 10, QStringLiteral("&Substituir TODAS as Ações de Minha Carteira"),
                                       !minhaCarteira && aba == AbaDestaques);
 
   QObject::connect(incluir, &QAction::triggered, incluir, [cod_acao, apos] { ExecutaIncluirCarteira(cod_acao, apos); });

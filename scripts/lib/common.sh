@@ -15,7 +15,13 @@ VELBROOK_PACKAGES=(
   mariadb-server-core mariadb-client libmariadb-dev
   libzip-dev libxlsxwriter-dev libsodium-dev
   xvfb xauth poppler-utils fonts-dejavu-core fonts-liberation iputils-ping unzip
+  # Qt's own texts in Portuguese, the icon theme behind the desktop's (its
+  # pictures are SVG) and the Brazilian locale the programs run with.
+  qt6-translations-l10n breeze-icon-theme libqt6svg6 locales
 )
+
+# The locale of the programs' dates (dd/MM/yyyy).
+VELBROOK_LOCALE=pt_BR.UTF-8
 
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"
@@ -24,27 +30,99 @@ as_root() {
   fi
 }
 
+# Installs the missing packages (apt's output goes to build/pacotes.log) and
+# makes the programs' locale available.
 ensure_packages() {
-  local missing=() p
+  local missing=() p installed log=$VELBROOK_BUILD/pacotes.log
+  # One query for all of them: one per package takes seconds on a busy machine.
+  installed=" $(dpkg-query -W -f='${Package}:${Status}\n' "${VELBROOK_PACKAGES[@]}" 2>/dev/null \
+    | awk -F: '$2 == "install ok installed" { sub(/:.*/, "", $1); printf "%s ", $1 }')"
   for p in "${VELBROOK_PACKAGES[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+    [[ $installed == *" $p "* ]] || missing+=("$p")
   done
-  [ ${#missing[@]} -eq 0 ] && return 0
-  say "Instalando pacotes: ${missing[*]}"
-  export DEBIAN_FRONTEND=noninteractive
-  as_root apt-get update -q >/dev/null || die "apt-get update falhou"
-  as_root apt-get install -y -q --no-install-recommends "${missing[@]}" \
-    || die "não foi possível instalar os pacotes: ${missing[*]}"
+  if [ ${#missing[@]} -gt 0 ]; then
+    mkdir -p "$VELBROOK_BUILD"
+    say "      instalando ${#missing[@]} pacotes: ${missing[*]}"
+    export DEBIAN_FRONTEND=noninteractive
+    { as_root apt-get update -q && as_root apt-get install -y -q --no-install-recommends "${missing[@]}"; } \
+      >"$log" 2>&1 || { tail -20 "$log" >&2; die "não foi possível instalar os pacotes (veja $log)"; }
+  fi
+  ensure_locale
 }
 
-build_project() {
-  local jobs
-  jobs=$(nproc 2>/dev/null || echo 2)
-  if [ ! -f "$VELBROOK_BUILD/build.ninja" ]; then
-    cmake -S "$VELBROOK_ROOT" -B "$VELBROOK_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-      || die "a configuração do CMake falhou"
+# Generates VELBROOK_LOCALE when the system lacks it (a shell or program
+# that asks for a missing locale warns and falls back to "C").
+ensure_locale() {
+  local name=${VELBROOK_LOCALE%%.*}
+  locale -a 2>/dev/null | grep -qix "$name\.utf-\?8" && return 0
+  say "      gerando o locale $VELBROOK_LOCALE"
+  if grep -q "^# *$VELBROOK_LOCALE UTF-8" /etc/locale.gen 2>/dev/null; then
+    as_root sed -i "s/^# *$VELBROOK_LOCALE UTF-8/$VELBROOK_LOCALE UTF-8/" /etc/locale.gen
+  elif ! grep -q "^$VELBROOK_LOCALE UTF-8" /etc/locale.gen 2>/dev/null; then
+    printf '%s UTF-8\n' "$VELBROOK_LOCALE" | as_root tee -a /etc/locale.gen >/dev/null
   fi
-  cmake --build "$VELBROOK_BUILD" -j "$jobs" || die "a compilação falhou"
+  as_root locale-gen >/dev/null || die "não foi possível gerar o locale $VELBROOK_LOCALE"
+}
+
+configure_project() {
+  [ -f "$VELBROOK_BUILD/build.ninja" ] && return 0
+  cmake -S "$VELBROOK_ROOT" -B "$VELBROOK_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    || die "a configuração do CMake falhou"
+}
+
+# build_project [TARGET...]: everything, or only the targets named.
+build_project() {
+  local jobs targets=()
+  jobs=$(nproc 2>/dev/null || echo 2)
+  [ $# -gt 0 ] && targets=(--target "$@")
+  configure_project
+  cmake --build "$VELBROOK_BUILD" -j "$jobs" "${targets[@]}" || die "a compilação falhou"
+}
+
+# build_quietly TARGET...: builds the targets with the compiler's output in
+# build/compilacao.log and one progress line on the terminal (a line per
+# tenth of the work when the output is not a terminal).
+build_quietly() {
+  local log=$VELBROOK_BUILD/compilacao.log
+  mkdir -p "$VELBROOK_BUILD"
+  : >"$log"
+  if ! build_project "$@" 2>&1 | show_progress "$log"; then
+    tail -30 "$log" >&2
+    die "a compilação falhou (veja $log)"
+  fi
+}
+
+# Copies standard input to the log and shows Ninja's "[done/total]" counts.
+show_progress() {
+  local line done total pct shown=-1 terminal=no
+  [ -t 1 ] && terminal=yes
+  exec 3>>"$1"
+  while IFS= read -r line; do
+    printf '%s\n' "$line" >&3
+    if [[ $line == "ninja: no work to do." ]]; then
+      say "      nada a compilar"
+      continue
+    fi
+    [[ $line =~ ^\[([0-9]+)/([0-9]+)\] ]] || continue
+    done=${BASH_REMATCH[1]} total=${BASH_REMATCH[2]}
+    [ "$done" -gt 0 ] || continue
+    pct=$((100 * done / total))
+    if [ "$terminal" = yes ]; then
+      printf '\r      compilando: %d de %d passos (%d%%)' "$done" "$total" "$pct"
+      shown=$pct
+    elif [ $((pct / 10)) -ne "$shown" ]; then
+      shown=$((pct / 10))
+      say "      compilando: $done de $total passos ($pct%)"
+    fi
+  done
+  if [ "$terminal" = yes ] && [ "$shown" -ge 0 ]; then printf '\n'; fi
+  exec 3>&-
+}
+
+# "1 min 05 s" for a number of seconds.
+duration() {
+  local s=$1
+  if [ "$s" -ge 60 ]; then printf '%d min %02d s' $((s / 60)) $((s % 60)); else printf '%d s' "$s"; fi
 }
 
 # A port on 127.0.0.1 that nothing listens on, from $1 upwards.

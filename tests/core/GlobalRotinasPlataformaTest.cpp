@@ -9,14 +9,18 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QDialog>
+#include <QFile>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTreeView>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -184,6 +188,47 @@ TEST(GlobalRotinasPlataforma, FileDialogViewModes)
     AlteraModoExibicaoArquivos(&dialogo, Q(modo));
     EXPECT_EQ(dialogo.viewMode(), QFileDialog::List) << modo;
   }
+}
+
+// The detail view opens with every column as wide as its title and its
+// entries, all of them inside the list; a folder entered later is fitted too.
+TEST(GlobalRotinasPlataforma, TheDetailViewShowsItsColumnsWhole)
+{
+  QTemporaryDir primeira, segunda;
+  const auto cria = [](const QTemporaryDir &pasta, const char *nome) {
+    QFile f(pasta.filePath(Q(nome)));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(123456, 'x'));
+  };
+  cria(primeira, "COTAHIST_D08112024.ZIP");
+  cria(primeira, "COTAHIST_M102024.ZIP");
+  cria(segunda, "COTAHIST_A2023_copia_guardada_antes_da_reinstalacao.ZIP");
+
+  QFileDialog dialogo;
+  dialogo.setOption(QFileDialog::DontUseNativeDialog);
+  dialogo.setDirectory(primeira.path());
+  AlteraModoExibicaoArquivos(&dialogo, Q("Detalhes"));
+  QObject::connect(&dialogo, &QFileDialog::directoryEntered, &dialogo,
+                   [&dialogo] { AlteraModoExibicaoArquivos(&dialogo, Q("Detalhes")); });
+  dialogo.show();
+  auto *lista = dialogo.findChild<QTreeView *>(Q("treeView"));
+  ASSERT_NE(lista, nullptr);
+  QHeaderView *cabecalho = lista->header();
+  const QAbstractItemView *vista = lista;  // the content widths are public here
+  const auto inteiras = [&](int linhas) {
+    if (!lista->model() || lista->model()->rowCount(lista->rootIndex()) != linhas)
+      return false;
+    for (int c = 0; c < cabecalho->count(); ++c)
+      if (!cabecalho->isSectionHidden(c)
+          && cabecalho->sectionSize(c) < std::max(vista->sizeHintForColumn(c), cabecalho->sectionSizeHint(c)))
+        return false;
+    return cabecalho->length() <= lista->viewport()->width();
+  };
+  // The entries arrive from a thread: wait for them, not for a time.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return inteiras(2); }, 10000));
+  dialogo.setDirectory(segunda.path());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return inteiras(1); }, 10000));
+  EXPECT_LE(dialogo.width(), dialogo.screen()->availableGeometry().width());
 }
 
 class DriveUsbTest : public ::testing::Test {

@@ -14,6 +14,7 @@
 #include "platform/Settings.h"
 #include "platform/ShellOpen.h"
 #include "tests/support/DataModuleFixture.h"
+#include "tests/support/ScriptedDialogs.h"
 #include "tests/support/inicio/InicioFixture.h"
 
 #include <QComboBox>
@@ -32,6 +33,39 @@
 namespace {
 
 using Inicializacao = InicioTest;
+
+// The start-up goes on only on a machine whose short date is dd/MM/yyyy; any
+// other format is refused with the message that says how to mend it. The
+// programs run with the Brazilian time locale (as the tests do).
+TEST(FormatoData, OnlyAShortDateOfDayMonthAndFourDigitYearIsAccepted)
+{
+  ScriptedDialogs dialogos;
+  struct Caso {
+    QLocale local;
+    bool aceito;
+  };
+  const Caso casos[] = {
+      {QLocale(QLocale::Portuguese, QLocale::Brazil), true},    // dd/MM/yyyy
+      {QLocale(QLocale::English, QLocale::UnitedKingdom), true}, // dd/MM/yyyy too
+      {QLocale(QLocale::English, QLocale::UnitedStates), false}, // M/d/yy
+      {QLocale(QLocale::Portuguese, QLocale::Portugal), false},  // dd/MM/yy
+      {QLocale(QLocale::German, QLocale::Germany), false},       // dd.MM.yy
+      {QLocale::c(), false},
+  };
+  for (const Caso &c : casos) {
+    const std::string nome = c.local.name().toStdString();
+    dialogos.clear();
+    EXPECT_EQ(VerificaFormatoData(c.local), c.aceito) << nome;
+    if (c.aceito) {
+      EXPECT_TRUE(dialogos.texts().isEmpty()) << nome;
+    } else {
+      ASSERT_EQ(dialogos.texts().size(), 1) << nome;
+      EXPECT_TRUE(dialogos.texts().first().contains(QStringLiteral("\"dd/MM/aaaa\""))) << nome;
+      EXPECT_EQ(dialogos.shown().first().kind, Dialogs::Kind::Error) << nome;
+    }
+  }
+  EXPECT_TRUE(VerFormatoDataCurta()) << "the time locale the programs run with";
+}
 
 TEST_F(Inicializacao, StartUpFailuresShowTheirMessageAndEndWithoutStoringAnything)
 {

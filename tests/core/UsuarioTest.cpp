@@ -3,6 +3,7 @@
 #include "core/data/Tabelas.h"
 #include "core/session/Usuario.h"
 #include "core/widgets/Mensagem.h"
+#include "platform/MaskedFields.h"
 #include "tests/support/DataModuleFixture.h"
 
 #include <QCheckBox>
@@ -491,6 +492,26 @@ TEST_F(Usuario, PasswordFieldAndShowPasswordBox)
   frmUsuario->reject();
   EXPECT_EQ(frmUsuario->editSenha->echoMode(), QLineEdit::Password);
   EXPECT_FALSE(frmUsuario->cboxMostrarSenha->isChecked());
+}
+
+// The registration form opens with the caret in the empty CPF field; a
+// click into its middle still types the CPF from its start.
+TEST_F(Usuario, ACpfTypedAfterAClickInTheMiddleOfTheEmptyFieldIsWhole)
+{
+  MaskedFields::Instala(*qApp);
+  abre(true);
+  frmUsuario->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(frmUsuario));
+  for (const bool focado : {true, false}) {
+    frmUsuario->medtCPFUsuario->clear();
+    (focado ? frmUsuario->medtCPFUsuario : frmUsuario->editNomUsuario)->setFocus();
+    QCoreApplication::processEvents();
+    QTest::mouseClick(frmUsuario->medtCPFUsuario, Qt::LeftButton, {}, frmUsuario->medtCPFUsuario->rect().center());
+    QCoreApplication::processEvents();
+    QTest::keyClicks(frmUsuario->medtCPFUsuario, QStringLiteral("11144477735"));
+    EXPECT_EQ(frmUsuario->medtCPFUsuario->text(), QStringLiteral("111.444.777-35")) << (focado ? "focused" : "not focused");
+  }
+  frmUsuario->reject();
 }
 
 TEST_F(Usuario, LookupsOfTheUser)

@@ -18,6 +18,7 @@
 #include "tests/support/cotahist/GeradorCotahist.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileDialog>
@@ -532,6 +533,28 @@ TEST_F(ImportacaoTeste, FileChecksGiveTheirMessages)
   m_dialogos->clear();
   EXPECT_FALSE(importa({arquivo(QStringLiteral("COTAHIST_D08112024.ZIP")), arquivo(QStringLiteral("COTAHIST_D12112024.ZIP"))}));
   EXPECT_EQ(m_dialogos->texts(), QStringList{QStringLiteral("Importação fora de sequência. Importe o arquivo do dia 11/11/2024.")});
+}
+
+// The open dialog starts in Downloads, which it makes when it is missing (a
+// missing folder would open it in the program's), in the detail view.
+TEST_F(ImportacaoTeste, TheOpenDialogStartsInDownloadsAndMakesItWhenMissing)
+{
+  ASSERT_TRUE(QDir(m_downloads).removeRecursively());
+  QString pasta;
+  bool existia = false;
+  QFileDialog::ViewMode modo = QFileDialog::List;
+  m_dialogos->onModal([&](QDialog &d) {
+    if (auto *dialogo = qobject_cast<QFileDialog *>(&d)) {
+      pasta = dialogo->directory().absolutePath();
+      existia = QFileInfo(pasta).isDir();
+      modo = dialogo->viewMode();
+    }
+    return int(QDialog::Rejected);
+  });
+  EXPECT_FALSE(ExecutaAbrirImporta(QStringLiteral("N")));
+  EXPECT_EQ(pasta, QDir(m_downloads).absolutePath());
+  EXPECT_TRUE(existia);
+  EXPECT_EQ(modo, QFileDialog::Detail);
 }
 
 // A file refused for its content leaves Downloads, so that the download the

@@ -4,6 +4,7 @@
 #include "core/data/Negrito.h"
 #include "core/data/Tabelas.h"
 #include "core/widgets/Mensagem.h"
+#include "platform/Desktop.h"
 #include "platform/ShellOpen.h"
 #include "quotes/engine/CotacoesCalculo.h"
 #include "tests/support/DataModuleFixture.h"
@@ -11,6 +12,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
+#include <QMap>
 #include <QMenu>
 #include <gtest/gtest.h>
 
@@ -183,6 +185,45 @@ TEST_F(MenuCotacoes, LinksGroupedByKindWithTheStockValueEncoded)
     if (a->text().startsWith(QStringLiteral("&Informação Empresa")))
       a->trigger();
   EXPECT_EQ(m_abertos, QStringList{QStringLiteral("https://info.example.com/empresa/BBBB4/resumo")});
+}
+
+// Every item draws a picture of the theme: one for the links submenu, one per
+// kind of link, one for each own-list item.
+TEST_F(MenuCotacoes, EveryItemHasItsPicture)
+{
+  Desktop::InstalaTemaIcones();
+  link("Diário", "G", "https://graficos.example.com/d?papel=COD_ACAO");
+  link("Anual", "G", "https://graficos.example.com/a/COD_ACAO");
+  link("Empresa", "I", "https://info.example.com/empresa/COD_ACAO");
+
+  QMap<QString, QString> figuras;  // item -> picture name
+  for (const int aba : {AbaDestaques, AbaMinhaCarteira}) {
+    QMenu menu;
+    MontaMenuCotacoes(menu, QStringLiteral("AAAA3"), aba);
+    for (QAction *a : menu.actions())
+      if (!a->objectName().isEmpty())
+        figuras.insert(a->objectName(), a->icon().name());
+    for (QAction *a : submenuLinks(menu)->actions())
+      if (!a->isSeparator())
+        figuras.insert(a->text(), a->icon().name());
+  }
+  const QStringList itens = {QStringLiteral("miteVerCotacao"),      QStringLiteral("miteIncluirCarteira"),
+                             QStringLiteral("miteExcluirCarteira"), QStringLiteral("miteMoverPerfil"),
+                             QStringLiteral("miteExcluirTodas"),    QStringLiteral("miteSubstituirTodas")};
+  QStringList vistas;
+  for (const QString &item : itens) {
+    const QString nome = figuras.value(item);
+    EXPECT_FALSE(nome.isEmpty()) << item.toStdString() << ": no picture of the theme";
+    EXPECT_FALSE(vistas.contains(nome)) << item.toStdString() << " repeats " << nome.toStdString();
+    vistas << nome;
+  }
+  const QString grafico = figuras.value(QStringLiteral("&Gráfico Diário de \"AAAA3\""));
+  const QString informacao = figuras.value(QStringLiteral("&Informação Empresa de \"AAAA3\""));
+  EXPECT_FALSE(grafico.isEmpty());
+  EXPECT_FALSE(informacao.isEmpty());
+  EXPECT_EQ(figuras.value(QStringLiteral("&Gráfico Anual de \"AAAA3\"")), grafico);
+  EXPECT_NE(grafico, informacao);
+  EXPECT_FALSE(vistas.contains(grafico) || vistas.contains(informacao));
 }
 
 TEST_F(MenuCotacoes, NoActiveLinkHidesTheLinks)

@@ -1,0 +1,122 @@
+#include "core/app/MenuPrincipal.h"
+
+#include "platform/Desktop.h"
+
+#include <QImage>
+#include <QPixmap>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+QImage figura(const QIcon &icone) { return icone.pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32); }
+
+bool temDesenho(const QImage &img)
+{
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = 0; x < img.width(); ++x)
+      if (qAlpha(img.pixel(x, y)) > 0)
+        return true;
+  return false;
+}
+
+class MenuPrincipal : public ::testing::Test {
+protected:
+  void SetUp() override { Desktop::InstalaTemaIcones(); }
+  void TearDown() override { frmMenuPrincipal = nullptr; }
+};
+
+}  // namespace
+
+// Each toolbar button shows a picture of the theme, its own one, and keeps
+// its hint; the filter switch's two looks differ, and the menu item of the
+// switch carries the same picture as its button.
+TEST_F(MenuPrincipal, ToolbarButtonsDrawThemePicturesAndKeepTheirHints)
+{
+  TfrmMenuPrincipal menu;
+  struct Botao {
+    QAction *TfrmMenuPrincipal::*botao;
+    const char *dica;
+  };
+  const Botao botoes[] = {
+      {&TfrmMenuPrincipal::tbtnParametros, "Parâmetros"},
+      {&TfrmMenuPrincipal::tbtnLinksAcoes, "Links de Ações"},
+      {&TfrmMenuPrincipal::tbtnDestaques, "Filtros de Ações"},
+      {&TfrmMenuPrincipal::tbtnAcoes, "Ações"},
+      {&TfrmMenuPrincipal::tbtnSetores, "Setores"},
+      {&TfrmMenuPrincipal::tbtnPerfis, "Perfis"},
+      {&TfrmMenuPrincipal::tbtnListaNegra, "Ações Lista Negra"},
+      {&TfrmMenuPrincipal::tbtnFeriados, "Feriados"},
+      {&TfrmMenuPrincipal::tbtnCarteiras, "Carteiras Recomendadas"},
+      {&TfrmMenuPrincipal::tbtnDownload, "Download Cotações"},
+      {&TfrmMenuPrincipal::tbtnImporta, "Importar Cotações"},
+      {&TfrmMenuPrincipal::tbtnCotacoes, "Indicadores das Ações"},
+      {&TfrmMenuPrincipal::tbtnCotacoesSetores, "Indicadores dos Setores"},
+      {&TfrmMenuPrincipal::tbtnFiltrosAcoes, "Desligar Filtros de Ações"},
+      {&TfrmMenuPrincipal::tbtnTrocaPerfil, "Trocar Perfil"},
+  };
+  QList<QImage> vistas;
+  for (const Botao &b : botoes) {
+    QAction *a = menu.*b.botao;
+    const QString dica = QString::fromUtf8(b.dica);
+    EXPECT_EQ(a->toolTip(), dica);
+    const QImage img = figura(a->icon());
+    ASSERT_FALSE(img.isNull()) << b.dica;
+    EXPECT_TRUE(temDesenho(img)) << b.dica << ": an empty picture";
+    if (a != menu.tbtnFiltrosAcoes) {
+      EXPECT_FALSE(a->icon().name().isEmpty()) << b.dica << ": not a picture of the theme";
+    }
+    for (int i = 0; i < vistas.size(); ++i)
+      EXPECT_NE(img, vistas[i]) << b.dica << " looks like " << botoes[i].dica;
+    vistas << img;
+  }
+
+  const QImage ligado = figura(menu.tbtnFiltrosAcoes->icon());
+  EXPECT_EQ(figura(menu.miteFiltrosAcoes->icon()), ligado);
+  menu.MostraChaveFiltros(QStringLiteral("N"));
+  const QImage desligado = figura(menu.tbtnFiltrosAcoes->icon());
+  EXPECT_TRUE(temDesenho(desligado));
+  EXPECT_NE(desligado, ligado);
+  EXPECT_EQ(figura(menu.miteFiltrosAcoes->icon()), desligado);
+  EXPECT_EQ(menu.tbtnFiltrosAcoes->toolTip(), QStringLiteral("Ligar Filtros de Ações"));
+  for (const QImage &outra : vistas)
+    EXPECT_NE(desligado, outra);
+}
+
+// The background picture shows once across the panel at the common screen
+// width: the panel looks like the one picture stretched over it.
+TEST_F(MenuPrincipal, TheBackgroundPictureShowsOnceAcrossThePanel)
+{
+  TfrmMenuPrincipal menu;
+  frmMenuPrincipal = &menu;
+  menu.setEnabled(true);
+  menu.resize(1366, 700);
+  menu.show();
+  CentralizaMenuPrincipal();
+
+  QWidget *painel = menu.pnlMenuPrincipal;
+  const int altura = painel->height() - 6;
+  ASSERT_GT(altura, 100);
+  const QImage vista = painel->grab(QRect(0, 0, painel->width(), altura)).toImage().convertToFormat(QImage::Format_RGB32);
+  const QImage esperada = QPixmap(QStringLiteral(":/imagens/fundo.jpg"))
+                              .toImage()
+                              .scaled(vista.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                              .convertToFormat(QImage::Format_RGB32);
+  ASSERT_EQ(vista.size(), esperada.size());
+  // Mean difference per channel over the whole panel, and the worst column:
+  // two copies side by side differ everywhere, a gap between halves in one
+  // column.
+  double total = 0, piorColuna = 0;
+  for (int x = 0; x < vista.width(); ++x) {
+    double coluna = 0;
+    for (int y = 0; y < vista.height(); ++y) {
+      const QRgb a = vista.pixel(x, y), b = esperada.pixel(x, y);
+      coluna += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
+    }
+    coluna /= 3.0 * vista.height();
+    total += coluna;
+    piorColuna = std::max(piorColuna, coluna);
+  }
+  EXPECT_LT(total / vista.width(), 2.0);
+  EXPECT_LT(piorColuna, 8.0);
+}
