@@ -58,8 +58,10 @@ void destaca(QPushButton *b, bool sim)
   QFont f = b->font();
   f.setBold(sim);
   b->setFont(f);
+  // The enabled groups only: a disabled button keeps its grey text.
   QPalette p = b->palette();
-  p.setColor(QPalette::ButtonText, sim ? kAzulMarinho : QPalette().color(QPalette::WindowText));
+  for (const QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive})
+    p.setColor(g, QPalette::ButtonText, sim ? kAzulMarinho : QPalette().color(g, QPalette::WindowText));
   b->setPalette(p);
 }
 
@@ -188,6 +190,7 @@ void TfrmNavegacao::montaTela()
   principal->addLayout(rodape);
   principal->addWidget(sbarNavegacao);
   setMinimumWidth(static_cast<int>(m_botoes.size()) * (kLarguraBotao + 2) + 24);
+  resize(sizeHint());
 }
 
 QPushButton *TfrmNavegacao::Botao(const QString &palavra) const
@@ -322,6 +325,8 @@ bool TfrmNavegacao::eventFilter(QObject *obj, QEvent *event)
         e->deselect();
         e->end(false);
       });
+    } else if (auto *m = qobject_cast<QPlainTextEdit *>(w)) {
+      m->moveCursor(QTextCursor::End);
     }
   }
   return QDialog::eventFilter(obj, event);

@@ -8,13 +8,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTest>
 
 namespace {
 
-// With VELBROOK_SCREENSHOT_DIR set (a run under Xvfb), saves the dialog for
-// a person to look at.
+// With VELBROOK_SCREENSHOT_DIR set (a run under Xvfb), saves the dialog and
+// the screen for a person to look at.
 void salvaImagem(QWidget *w, const QString &nome)
 {
   const QString dir = qEnvironmentVariable("VELBROOK_SCREENSHOT_DIR");
@@ -26,6 +27,8 @@ void salvaImagem(QWidget *w, const QString &nome)
     QTest::qWait(40);
   }
   w->grab().save(QDir(dir).filePath(nome + QStringLiteral(".png")));
+  if (QScreen *s = QGuiApplication::primaryScreen())
+    s->grabWindow(0).save(QDir(dir).filePath(nome + QStringLiteral("-tela.png")));
 }
 
 void executaSql(const QString &sql, const std::function<void(TQuery &)> &parametros)
@@ -94,7 +97,7 @@ protected:
   }
 
   static bool negrito(QPushButton *b) { return b->font().bold(); }
-  static QColor cor(QPushButton *b) { return b->palette().color(QPalette::ButtonText); }
+  static QColor cor(QPushButton *b) { return b->palette().color(QPalette::Active, QPalette::ButtonText); }
 };
 
 TEST_F(TelaNavegacao, RendersTheDescriptionAndForwardsEveryEvent)
@@ -131,6 +134,9 @@ TEST_F(TelaNavegacao, RendersTheDescriptionAndForwardsEveryEvent)
     EXPECT_EQ(negrito(w), std::string(b.palavra) == "Sel") << b.palavra;
   }
   EXPECT_EQ(cor(f.Botao(QStringLiteral("Sel"))), QColor(0, 0, 128));
+  // A disabled button keeps the style's grey.
+  EXPECT_EQ(f.Botao(QStringLiteral("Pri"))->palette().color(QPalette::Disabled, QPalette::ButtonText),
+            QPalette().color(QPalette::Disabled, QPalette::ButtonText));
   EXPECT_EQ(f.Rotulo(0)->text(), QStringLiteral("Descrição"));
   EXPECT_EQ(qobject_cast<QLineEdit *>(f.Campo(0))->maxLength(), 60);
   EXPECT_EQ(f.focusWidget(), f.Campo(0));
