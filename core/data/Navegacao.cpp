@@ -166,9 +166,9 @@ void TControleNavegacao::MostraRegistro()
 {
   for (int i = 0; i < QtdCampos(); ++i) {
     const TCampoNavegacao &c = m_descricao.campos[i];
-    if (c.coluna.isEmpty())
-      continue;
-    const QVariant valor = m_origem.Valor(c.coluna);
+    // A field without a column shows nothing of its own (the screen's hook
+    // may fill it); never the criterion typed before.
+    const QVariant valor = c.coluna.isEmpty() ? QVariant() : m_origem.Valor(c.coluna);
     m_textos[i] = c.formata ? c.formata(valor) : textoPadrao(c, valor);
     m_lembrados[i] = m_textos[i];
   }
@@ -230,11 +230,11 @@ bool TControleNavegacao::MontaCondicao()
   g_par_condicao.clear();
   for (int i = 0; i < QtdCampos(); ++i) {
     const TCampoNavegacao &c = m_descricao.campos[i];
-    if (c.colunaPesquisa.isEmpty() && !m_descricao.montaCondicao)
+    if (c.colunaPesquisa.isEmpty() && !c.montaCondicao)
       continue;
     const qsizetype antes = g_par_condicao.size();
-    if (m_descricao.montaCondicao)
-      m_descricao.montaCondicao(*this, i);
+    if (c.montaCondicao)
+      c.montaCondicao(m_textos[i]);
     else
       MontaCondicaoPesquisa(c.colunaPesquisa, c.valorPesquisa ? c.valorPesquisa(m_textos[i]) : m_textos[i],
                             c.tipo, c.acentos, c.contem);

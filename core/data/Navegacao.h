@@ -51,6 +51,10 @@ struct TCampoNavegacao {
   // The field's text for the column's value; trimmed text, dates in
   // dd/MM/yyyy (and hh:mm:ss for "DT") when empty.
   std::function<QString(const QVariant &valor)> formata;
+  // Appends the field's condition itself (to g_des_condicao and
+  // g_par_condicao, values bound) in place of MontaCondicaoPesquisa: a
+  // value MontaCondicaoPesquisa cannot take, such as an operator symbol.
+  std::function<void(const QString &texto)> montaCondicao;
 };
 
 // A screen-specific button; it follows "Lis" on the bar.
@@ -112,8 +116,6 @@ struct TDescricaoNavegacao {
   // After the generic LimpaCampos and MostraRegistro (field states).
   std::function<void(TControleNavegacao &, const QString &modo)> aposLimpar;
   std::function<void(TControleNavegacao &)> aposMostrar;
-  // Appends a field's condition itself (in place of MontaCondicaoPesquisa).
-  std::function<void(TControleNavegacao &, int campo)> montaCondicao;
 };
 
 // What the widgets do for the controller: show the state now (a pressed

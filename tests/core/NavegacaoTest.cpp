@@ -257,6 +257,19 @@ TEST_F(Navegacao, EachFieldSearchesItsColumnByItsKindAndOptions)
               campo("dat_alteracao", "D", true, true),  campo("dat_hor_erro", "DT", true, true),
               campo("cpf_usuario", "M", true, true),    campo("IDC_ATIVO", "C", true, true)};
   d.campos[7].valorPesquisa = [](const QString &t) { return ConverteSN(t); };
+  // A field that builds its own condition, numbered along with the others.
+  TCampoNavegacao operador;
+  operador.nome = QStringLiteral("cboxCodOperador");
+  operador.montaCondicao = [](const QString &texto) {
+    const QString simbolo = ConverteTextoOperador(texto);
+    if (simbolo.isEmpty())
+      return;
+    if (!g_des_condicao.isEmpty())
+      g_des_condicao += QStringLiteral(" and ");
+    g_des_condicao += QStringLiteral("COD_OPERADOR = :Pesquisa%1").arg(g_par_condicao.size() + 1);
+    g_par_condicao << gt_parcon{QStringLiteral("Pesquisa%1").arg(g_par_condicao.size() + 1), QStringLiteral("O"), simbolo};
+  };
+  d.campos << operador;
   // A field the screen shows but does not search.
   TCampoNavegacao soMostra;
   soMostra.nome = QStringLiteral("editObservacao");
@@ -264,8 +277,8 @@ TEST_F(Navegacao, EachFieldSearchesItsColumnByItsKindAndOptions)
   d.campos << soMostra;
   TControleNavegacao c(d, m_origem);
   const char16_t *textos[] = {u"petr", u"ação", u"on", u"<=12", u"01/02/2024", u"05/03/2024 14:30:15",
-                              u"123", u"NÃO", u"ignorado"};
-  for (int i = 0; i < 9; ++i)
+                              u"123", u"NÃO", u"MAIOR OU IGUAL A", u"ignorado"};
+  for (int i = 0; i < 10; ++i)
     c.DefineTexto(i, QString::fromUtf16(textos[i]));
   ASSERT_TRUE(c.MontaCondicao());
   EXPECT_EQ(g_des_condicao, QStringLiteral("upper (b.COD_ACAO) like :Pesquisa1 and "
@@ -275,7 +288,8 @@ TEST_F(Navegacao, EachFieldSearchesItsColumnByItsKindAndOptions)
                                            "dat_alteracao = :Pesquisa5 and "
                                            "dat_hor_erro = :Pesquisa6 and "
                                            "upper (cpf_usuario) = :Pesquisa7 and "
-                                           "upper (IDC_ATIVO) like :Pesquisa8"));
+                                           "upper (IDC_ATIVO) like :Pesquisa8 and "
+                                           "COD_OPERADOR = :Pesquisa9"));
   const QList<QVariant> esperados = {QStringLiteral("%PETR%"),
                                      QString::fromUtf16(u"%AçãO%"),
                                      QStringLiteral("ON"),
@@ -283,13 +297,14 @@ TEST_F(Navegacao, EachFieldSearchesItsColumnByItsKindAndOptions)
                                      QDate(2024, 2, 1),
                                      QDateTime(QDate(2024, 3, 5), QTime(14, 30, 15)),
                                      QStringLiteral("123"),
-                                     QStringLiteral("%N%")};
+                                     QStringLiteral("%N%"),
+                                     QStringLiteral(">=")};
   ASSERT_EQ(g_par_condicao.size(), esperados.size());
   for (qsizetype i = 0; i < esperados.size(); ++i)
     EXPECT_EQ(g_par_condicao[i].valor, esperados[i]) << i;
 
   // Empty fields add nothing; only the typed one remains.
-  for (int i = 0; i < 9; ++i)
+  for (int i = 0; i < 10; ++i)
     c.DefineTexto(i, i == 2 ? QStringLiteral("pn") : QString());
   ASSERT_TRUE(c.MontaCondicao());
   EXPECT_EQ(g_des_condicao, QStringLiteral("upper (b.COD_TIPO_ACAO) = :Pesquisa1"));
