@@ -347,6 +347,24 @@ TEST_F(Navegacao, IncPressedThreeTimesInsertsTwoWithoutAsking)
   EXPECT_EQ(m_origem.linhas.size(), 2);
 }
 
+TEST_F(Navegacao, AFieldWithoutAColumnKeepsNoStaleTextWhenARecordShows)
+{
+  preenche(2);
+  TDescricaoNavegacao d = descricaoToy(m_origem);
+  TCampoNavegacao nota;
+  nota.nome = QStringLiteral("editNota");
+  d.campos << nota;
+  TControleNavegacao c(d, m_origem);
+  c.Mostra();
+  c.DefineTexto(2, QStringLiteral("rascunho"));
+  c.Seleciona();
+  EXPECT_EQ(c.Texto(0), QStringLiteral("SETOR 1"));
+  EXPECT_TRUE(c.Texto(2).isEmpty());
+  // Nothing changed, so the move asks nothing.
+  c.Proximo();
+  EXPECT_TRUE(m_dialogos.texts().isEmpty());
+}
+
 TEST_F(Navegacao, ARecordLimitStopsIncBeforeAnythingElse)
 {
   TDescricaoNavegacao d = descricaoToy(m_origem);

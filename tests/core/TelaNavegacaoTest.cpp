@@ -4,6 +4,7 @@
 #include "tests/support/DataModuleFixture.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -62,7 +63,12 @@ TDescricaoNavegacao descricaoToy()
   idf.coluna = idf.colunaPesquisa = QStringLiteral("IDF_SETOR");
   idf.tipo = QStringLiteral("N");
   idf.soPesquisa = true;
-  d.campos = {des, idf};
+  TCampoNavegacao ativo;
+  ativo.nome = QStringLiteral("cboxIdcAtivo");
+  ativo.rotulo = QStringLiteral("Ativo?");
+  ativo.controle = TCampoNavegacao::Controle::Combo;
+  ativo.itens = {QStringLiteral("SIM"), QStringLiteral("NÃO")};
+  d.campos = {des, idf, ativo};
   d.inclui = [](TControleNavegacao &c) {
     executaSql(QStringLiteral("insert into SETOR (DES_SETOR) values (:DesSetor)"),
                [&](TQuery &q) { q.ParamByName(QStringLiteral("DesSetor")).AsString(c.Texto(0)); });
@@ -147,7 +153,16 @@ TEST_F(TelaNavegacao, RendersTheDescriptionAndForwardsEveryEvent)
   QTest::keyClick(f.Campo(0), Qt::Key_Return);
   EXPECT_EQ(f.focusWidget(), f.Campo(1));
   QTest::keyClick(f.Campo(1), Qt::Key_Down);
+  EXPECT_EQ(f.focusWidget(), f.Campo(2));
+  // In a combo box Down picks the next item; Enter moves on.
+  auto *combo = qobject_cast<QComboBox *>(f.Campo(2));
+  combo->setCurrentIndex(0);
+  QTest::keyClick(combo->lineEdit(), Qt::Key_Down);
+  EXPECT_EQ(combo->currentText(), QStringLiteral("NÃO"));
+  EXPECT_EQ(f.focusWidget(), combo);
+  QTest::keyClick(combo->lineEdit(), Qt::Key_Return);
   EXPECT_EQ(f.focusWidget(), f.btnFechar);
+  combo->setCurrentIndex(-1);
 
   // A typed criterion, then Sel: the first match, prX pressed and focused.
   // Typed text with accents goes in as the edit's input (the test keyboard
