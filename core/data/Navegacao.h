@@ -1,0 +1,220 @@
+#pragma once
+// The register browse frame without widgets. A register screen describes
+// itself once (TDescricaoNavegacao: caption, fields, select, fixed conditions,
+// order, capabilities, its own routines as hooks); TControleNavegacao holds
+// the mode, the position and the record count in the shared browse globals
+// (g_idc_selecao, g_idc_inclusao, g_des_condicao, g_qtd_registros,
+// g_nro_registro, g_idc_alteracao), the field texts and the remembered ones,
+// and answers which buttons are enabled, which one is pressed, where the focus
+// goes and what the status bar says. The dialog (core/widgets/TelaNavegacao.h)
+// only copies the typed texts in, forwards each event and shows the state.
+//
+// Modes "S" (selection) and "I" (inclusion) of LimpaCampos, "A" (alteration)
+// and "I" of ValidaCampos, and its origins "N" (a move or Inc) and "F"
+// (Fechar) keep their one-letter values: the members' own routines take them.
+
+#include "core/data/OrigemRegistros.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <array>
+#include <functional>
+
+class TControleNavegacao;
+
+// One field of a browse screen, in screen order.
+struct TCampoNavegacao {
+  enum class Controle { Texto, Mascara, Combo, Memo };
+
+  QString nome;    // the widget's name ("editDesPerfil")
+  QString rotulo;  // its label ("Perfil"), also in the messages
+  Controle controle = Controle::Texto;
+  int tamanho = 0;         // most characters; 0 without a limit
+  QString mascara;         // input mask of a masked field
+  QStringList itens;       // items of a combo box
+  QString coluna;          // the selection's column shown in the field
+  // The expression the search compares ("b.COD_ACAO"); empty: the field is
+  // not a search criterion.
+  QString colunaPesquisa;
+  QString tipo = QStringLiteral("C");  // "C", "N", "D", "DT", "M", "O"
+  bool acentos = true;  // upper-cases accented letters too (else a to z only)
+  bool contem = true;   // a bare text matches anywhere in the column
+  bool obrigatorio = false;  // "Campo "…" não pode ficar vazio."
+  // Typed only as a criterion: entered outside selection mode, the focus
+  // goes to the button bar.
+  bool soPesquisa = false;
+  // The value searched for the typed text ("SIM" -> "S"); the text itself
+  // when empty.
+  std::function<QString(const QString &texto)> valorPesquisa;
+  // The field's text for the column's value; trimmed text, dates in
+  // dd/MM/yyyy (and hh:mm:ss for "DT") when empty.
+  std::function<QString(const QVariant &valor)> formata;
+  // Appends the field's condition itself (to g_des_condicao and
+  // g_par_condicao, values bound) in place of MontaCondicaoPesquisa: a
+  // value MontaCondicaoPesquisa cannot take, such as an operator symbol.
+  std::function<void(const QString &texto)> montaCondicao;
+};
+
+// A screen-specific button; it follows "Lis" on the bar.
+struct TBotaoNavegacao {
+  QString nome;     // the widget's name ("btnImportar")
+  QString palavra;  // its name for DestacaBotao ("Importar")
+  QString legenda;
+  QString dica;
+  bool vinculado = false;     // acts on the shown record: enabled in browse mode only
+  bool soManutencao = false;  // shown to users with maintenance rights only
+  std::function<void(TControleNavegacao &)> acao;
+};
+
+struct TDescricaoNavegacao {
+  QString classe;  // "TfrmPerfis"
+  QString nome;    // the dialog's object name ("frmPerfis")
+  std::function<QString()> legenda;
+  bool central = false;
+  // The error-log routine of the central selection.
+  QString rotina;
+  QList<TCampoNavegacao> campos;
+
+  // "select ... from ..." without where and order; the listing's own one
+  // (empty: the same) runs with the same fixed conditions and condition.
+  QString select;
+  QString condicoesFixas;  // "IDF_USUARIO = :IdfUsuario"; empty: none
+  std::function<TValoresFixos()> valoresFixos;
+  QString ordem;
+  QString selectListagem;
+  QString ordemListagem;
+  // The error-log routine of the central listing.
+  QString rotinaListagem;
+
+  bool inclusao = true;
+  bool remocao = true;
+  // No validation on moves and Fechar closes at once.
+  bool somenteLeitura = false;
+  QList<TBotaoNavegacao> botoes;
+
+  QString msgConfirmaAlteracao = QStringLiteral("Confirma a alteração do registro?");
+  QString msgConfirmaInclusao = QStringLiteral("Confirma a inclusão do registro?");
+  QString msgConfirmaExclusao = QStringLiteral("Confirma a exclusão do registro?");
+
+  // The screen's routines. A validation hook that refuses calls
+  // TControleNavegacao::FalhaCampo (message, field put back, focus) or tells
+  // the user itself, and returns false.
+  std::function<bool(TControleNavegacao &, int campo, const QString &modo)> validaCampo;
+  // After every field passed: duplicate keys and the like.
+  std::function<bool(TControleNavegacao &, const QString &modo)> validaRegistro;
+  std::function<void(TControleNavegacao &)> altera;
+  std::function<void(TControleNavegacao &)> inclui;
+  // Inc: a record limit, tested before anything else; false stops.
+  std::function<bool(TControleNavegacao &)> verLimite;
+  // Rem: the screen's own refusal, before the question; false stops.
+  std::function<bool(TControleNavegacao &)> permiteRemocao;
+  std::function<void(TControleNavegacao &)> remove;
+  // Lis: the listing of the open report query.
+  std::function<void(TControleNavegacao &, TQuery *relatorio)> lista;
+  // After the generic LimpaCampos and MostraRegistro (field states).
+  std::function<void(TControleNavegacao &, const QString &modo)> aposLimpar;
+  std::function<void(TControleNavegacao &)> aposMostrar;
+};
+
+// What the widgets do for the controller: show the state now (a pressed
+// button, a status text under a dialog) and the wait box.
+struct TAvisosNavegacao {
+  std::function<void()> atualiza;
+  std::function<void(const QString &texto)> mostraMensagem;
+  std::function<void()> fechaMensagem;
+};
+
+class TControleNavegacao {
+public:
+  // The bar's buttons by their DestacaBotao names.
+  static const QStringList &BotoesBarra();
+
+  TControleNavegacao(TDescricaoNavegacao descricao, TOrigemRegistros &origem);
+
+  const TDescricaoNavegacao &Descricao() const { return m_descricao; }
+  TOrigemRegistros &Origem() { return m_origem; }
+  void DefineAvisos(TAvisosNavegacao avisos) { m_avisos = std::move(avisos); }
+
+  // ---------------------------------------------------------------- state
+  int QtdCampos() const { return static_cast<int>(m_textos.size()); }
+  int IndiceCampo(const QString &nome) const;
+  QString Texto(int campo) const { return m_textos.value(campo); }
+  void DefineTexto(int campo, const QString &texto);
+  QString Lembrado(int campo) const { return m_lembrados.value(campo); }
+  bool CampoHabilitado(int campo) const { return m_camposHabilitados.value(campo); }
+  void HabilitaCampo(int campo, bool sim);
+
+  // A bar button ("Sel" ... "Lis") or a screen button (its word). A button
+  // the screen leaves out is never visible nor enabled.
+  bool Visivel(const QString &botao) const;
+  bool Habilitado(const QString &botao) const;
+  void HabilitaBotao(const QString &botao, bool sim);
+  QString Destacado() const { return m_destacado; }
+  // A button's word, a field's name or "Fechar".
+  QString Foco() const { return m_foco; }
+  void DefineFoco(const QString &foco) { m_foco = foco; }
+  QString Status() const { return m_status; }
+  // A column of the shown record.
+  QVariant Valor(const QString &coluna) const { return m_origem.Valor(coluna); }
+
+  // --------------------------------------------------------------- events
+  void Mostra();
+  void Seleciona();
+  void Primeiro();
+  void Proximo();
+  void Anterior();
+  void Ultimo();
+  void Inclui();
+  void Remove();
+  void Lista();
+  void BotaoExtra(const QString &palavra);
+  // True when the dialog may close.
+  bool Fecha();
+  // Where the focus goes when the field is entered; empty: it stays.
+  QString EntraCampo(int campo) const;
+
+  // ------------------------------------------------- the frame's routines
+  void LimpaCampos(const QString &modo);
+  void DestacaBotao(const QString &botao);
+  void MostraRegistro();
+  bool ValidaCampos(const QString &modo, const QString &origem);
+  bool VerCamposVazios() const;
+  // Builds g_des_condicao and g_par_condicao from the typed fields; false
+  // (message shown, field focused, no condition) when a number field holds
+  // something that is not a number.
+  bool MontaCondicao();
+  // The statement of the selection or of the listing with the fixed
+  // conditions and g_des_condicao.
+  QString SqlSelecao() const;
+  QString SqlListagem() const;
+
+  // For the screens' hooks: the error dialog, the remembered text put back
+  // in mode "A", the field focused; false.
+  bool FalhaCampo(int campo, const QString &mensagem);
+  // Re-runs the selection keeping the position and shows the record (a
+  // rename that changes the order).
+  void Reconta();
+
+private:
+  int indiceBotao(const QString &botao) const;
+  void atualizaBotoesPosicao();
+  bool validaMovimento();
+  void status(const QString &texto);
+  void aviso() const;
+  TValoresFixos valoresFixos() const;
+
+  TDescricaoNavegacao m_descricao;
+  TOrigemRegistros &m_origem;
+  TAvisosNavegacao m_avisos;
+  QStringList m_textos;
+  QStringList m_lembrados;
+  QList<bool> m_camposHabilitados;
+  QList<bool> m_botoesHabilitados;  // bar, then the screen's buttons
+  QString m_destacado;
+  QString m_foco;
+  QString m_status;
+  QString m_modoValidacao;  // of the running ValidaCampos
+  bool m_manutencao = false;  // the maintainer-only buttons show
+};

@@ -1,0 +1,333 @@
+#include "core/widgets/TelaNavegacao.h"
+
+#include "core/data/GlobalPesquisa.h"
+#include "core/widgets/JanelaPrincipal.h"
+#include "core/widgets/Mensagem.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+struct t_botao_barra {
+  const char *palavra;
+  const char *nome;
+  const char16_t *legenda;
+  const char16_t *dica;
+};
+
+const t_botao_barra kBarra[] = {
+    {"Sel", "bbtnSeleciona", u"&Sel", u"Seleciona registros de acordo com critérios"},
+    {"Pri", "bbtnPrimeiro", u"&Pri", u"Mostra o primeiro registro"},
+    {"prX", "bbtnProximo", u"pr&X", u"Mostra o próximo registro"},
+    {"Ant", "bbtnAnterior", u"&Ant", u"Mostra o registro anterior"},
+    {"Ult", "bbtnUltimo", u"&Ult", u"Mostra o último registro"},
+    {"Inc", "bbtnInclui", u"&Inc", u"Inclui um novo registro"},
+    {"Rem", "bbtnRemove", u"&Rem", u"Remove o registro atual"},
+    {"Lis", "bbtnLista", u"&Lis", u"Lista os registros selecionados"},
+};
+
+constexpr int kLarguraBotao = 65;
+const QColor kAzulMarinho(0, 0, 128);
+
+QPushButton *criaBotao(const QString &nome, const QString &legenda, const QString &dica, QWidget *pai)
+{
+  auto *b = new QPushButton(legenda, pai);
+  b->setObjectName(nome);
+  b->setToolTip(dica);
+  b->setFixedWidth(kLarguraBotao);
+  // Enter moves between the fields; it never presses a button.
+  b->setAutoDefault(false);
+  b->setDefault(false);
+  return b;
+}
+
+void destaca(QPushButton *b, bool sim)
+{
+  QFont f = b->font();
+  f.setBold(sim);
+  b->setFont(f);
+  // The enabled groups only: a disabled button keeps its grey text.
+  QPalette p = b->palette();
+  for (const QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive})
+    p.setColor(g, QPalette::ButtonText, sim ? kAzulMarinho : QPalette().color(g, QPalette::WindowText));
+  b->setPalette(p);
+}
+
+}  // namespace
+
+TfrmNavegacao::TfrmNavegacao(TDescricaoNavegacao descricao, std::unique_ptr<TOrigemRegistros> origem,
+                             QWidget *parent)
+    : QDialog(parent), m_origem(std::move(origem))
+{
+  if (!m_origem)
+    m_origem = std::make_unique<TOrigemConsulta>(descricao.central ? OrigemCentral(descricao.rotina)
+                                                                   : OrigemLocal(descricao.rotina));
+  m_controle = std::make_unique<TControleNavegacao>(std::move(descricao), *m_origem);
+  m_controle->DefineAvisos({[this] {
+                              mostraEstado();
+                              ProcessaPintura();
+                            },
+                            [](const QString &texto) { MostraMensagem(texto); }, [] { FechaMensagem(); }});
+  montaTela();
+}
+
+TfrmNavegacao::~TfrmNavegacao() = default;
+
+void TfrmNavegacao::montaTela()
+{
+  const TDescricaoNavegacao &d = m_controle->Descricao();
+  setObjectName(d.nome);
+  setWindowTitle(d.legenda ? d.legenda() : QString());
+
+  pnlBotoes = new QFrame(this);
+  pnlBotoes->setObjectName(QStringLiteral("pnlBotoes"));
+  pnlBotoes->setFrameShape(QFrame::Panel);
+  pnlBotoes->setFrameShadow(QFrame::Sunken);
+  auto *barra = new QHBoxLayout(pnlBotoes);
+  barra->setContentsMargins(4, 4, 4, 4);
+  barra->setSpacing(2);
+  auto adiciona = [&](const QString &palavra, QPushButton *b, const std::function<void()> &acao) {
+    m_botoes << b;
+    m_palavras << palavra;
+    barra->addWidget(b);
+    connect(b, &QPushButton::clicked, this, [this, acao] { executa(acao); });
+  };
+  TControleNavegacao &c = *m_controle;
+  const std::function<void()> acoes[] = {
+      [&c] { c.Seleciona(); }, [&c] { c.Primeiro(); }, [&c] { c.Proximo(); }, [&c] { c.Anterior(); },
+      [&c] { c.Ultimo(); },    [&c] { c.Inclui(); },   [&c] { c.Remove(); },  [&c] { c.Lista(); },
+  };
+  for (size_t i = 0; i < std::size(kBarra); ++i) {
+    const t_botao_barra &b = kBarra[i];
+    adiciona(QString::fromLatin1(b.palavra),
+             criaBotao(QString::fromLatin1(b.nome), QString::fromUtf16(b.legenda), QString::fromUtf16(b.dica),
+                       pnlBotoes),
+             acoes[i]);
+  }
+  for (const TBotaoNavegacao &b : d.botoes) {
+    const QString palavra = b.palavra;
+    adiciona(palavra, criaBotao(b.nome, b.legenda, b.dica, pnlBotoes), [&c, palavra] { c.BotaoExtra(palavra); });
+  }
+  barra->addStretch();
+
+  auto *grade = new QGridLayout;
+  grade->setContentsMargins(8, 8, 8, 8);
+  for (int i = 0; i < d.campos.size(); ++i) {
+    const TCampoNavegacao &campo = d.campos[i];
+    auto *rotulo = new QLabel(campo.rotulo, this);
+    rotulo->setObjectName(QStringLiteral("lbl") + campo.nome.mid(campo.nome.indexOf(QRegularExpression(QStringLiteral("[A-Z]")))));
+    QWidget *w = nullptr;
+    switch (campo.controle) {
+    case TCampoNavegacao::Controle::Combo: {
+      auto *cb = new QComboBox(this);
+      cb->setEditable(true);
+      cb->setInsertPolicy(QComboBox::NoInsert);
+      cb->addItems(campo.itens);
+      cb->setCurrentIndex(-1);
+      w = cb;
+      break;
+    }
+    case TCampoNavegacao::Controle::Memo: {
+      auto *m = new QPlainTextEdit(this);
+      m->setTabChangesFocus(true);
+      m->setFixedHeight(m->fontMetrics().lineSpacing() * 3 + 10);
+      w = m;
+      break;
+    }
+    default: {
+      auto *e = new QLineEdit(this);
+      if (campo.tamanho > 0)
+        e->setMaxLength(campo.tamanho);
+      if (!campo.mascara.isEmpty())
+        e->setInputMask(campo.mascara);
+      w = e;
+      break;
+    }
+    }
+    w->setObjectName(campo.nome);
+    w->installEventFilter(this);
+    if (auto *cb = qobject_cast<QComboBox *>(w))
+      cb->lineEdit()->installEventFilter(this);
+    rotulo->setBuddy(w);
+    grade->addWidget(rotulo, i, 0);
+    grade->addWidget(w, i, 1);
+    m_rotulos << rotulo;
+    m_campos << w;
+  }
+  grade->setColumnStretch(1, 1);
+
+  btnFechar = new QPushButton(QStringLiteral("&Fechar"), this);
+  btnFechar->setObjectName(QStringLiteral("btnFechar"));
+  btnFechar->setAutoDefault(false);
+  connect(btnFechar, &QPushButton::clicked, this, [this] { btnFecharClick(); });
+  auto *rodape = new QHBoxLayout;
+  rodape->setContentsMargins(8, 0, 8, 4);
+  rodape->addStretch();
+  rodape->addWidget(btnFechar);
+
+  sbarNavegacao = new QStatusBar(this);
+  sbarNavegacao->setObjectName(QStringLiteral("sbar") + d.classe.mid(4));
+  sbarNavegacao->setSizeGripEnabled(false);
+
+  auto *principal = new QVBoxLayout(this);
+  principal->setContentsMargins(0, 0, 0, 0);
+  principal->setSpacing(4);
+  principal->addWidget(pnlBotoes);
+  principal->addLayout(grade);
+  principal->addStretch();
+  principal->addLayout(rodape);
+  principal->addWidget(sbarNavegacao);
+  setMinimumWidth(static_cast<int>(m_botoes.size()) * (kLarguraBotao + 2) + 24);
+  resize(sizeHint());
+}
+
+QPushButton *TfrmNavegacao::Botao(const QString &palavra) const
+{
+  const qsizetype i = m_palavras.indexOf(palavra);
+  return i < 0 ? nullptr : m_botoes[i];
+}
+
+QString TfrmNavegacao::TextoCampo(int indice) const
+{
+  QWidget *w = m_campos.value(indice);
+  if (auto *e = qobject_cast<QLineEdit *>(w)) {
+    // A masked field holding only its literals ("/ /") is empty.
+    if (!e->inputMask().isEmpty() && VerAlfanumerico(e->text()).isEmpty())
+      return QString();
+    return e->text();
+  }
+  if (auto *cb = qobject_cast<QComboBox *>(w))
+    return cb->currentText();
+  if (auto *m = qobject_cast<QPlainTextEdit *>(w))
+    return m->toPlainText();
+  return QString();
+}
+
+void TfrmNavegacao::defineTextoCampo(int indice, const QString &texto)
+{
+  if (TextoCampo(indice) == texto)
+    return;
+  QWidget *w = m_campos.value(indice);
+  if (auto *e = qobject_cast<QLineEdit *>(w))
+    e->setText(texto);
+  else if (auto *cb = qobject_cast<QComboBox *>(w)) {
+    const int i = cb->findText(texto);
+    cb->setCurrentIndex(i);
+    if (i < 0)
+      cb->setEditText(texto);
+  } else if (auto *m = qobject_cast<QPlainTextEdit *>(w))
+    m->setPlainText(texto);
+}
+
+void TfrmNavegacao::puxaTextos()
+{
+  for (int i = 0; i < m_campos.size(); ++i)
+    m_controle->DefineTexto(i, TextoCampo(i));
+}
+
+QWidget *TfrmNavegacao::alvoFoco(const QString &foco) const
+{
+  if (foco == QLatin1String("Fechar"))
+    return btnFechar;
+  if (QPushButton *b = Botao(foco))
+    return b;
+  const int i = m_controle->IndiceCampo(foco);
+  return i < 0 ? nullptr : m_campos[i];
+}
+
+void TfrmNavegacao::mostraEstado()
+{
+  const TControleNavegacao &c = *m_controle;
+  for (int i = 0; i < m_campos.size(); ++i) {
+    defineTextoCampo(i, c.Texto(i));
+    m_campos[i]->setEnabled(c.CampoHabilitado(i));
+    // Enabled fields in the window colour, disabled ones in the 3-D face.
+    QPalette p = m_campos[i]->palette();
+    p.setColor(QPalette::Base, QPalette().color(c.CampoHabilitado(i) ? QPalette::Base : QPalette::Button));
+    m_campos[i]->setPalette(p);
+  }
+  for (int i = 0; i < m_botoes.size(); ++i) {
+    m_botoes[i]->setVisible(c.Visivel(m_palavras[i]));
+    m_botoes[i]->setEnabled(c.Habilitado(m_palavras[i]));
+    destaca(m_botoes[i], m_palavras[i] == c.Destacado());
+  }
+  if (sbarNavegacao->currentMessage() != c.Status())
+    sbarNavegacao->showMessage(c.Status());
+  if (QWidget *alvo = alvoFoco(c.Foco()); alvo && alvo->isEnabled() && alvo->isVisible() && !alvo->hasFocus())
+    alvo->setFocus();
+}
+
+void TfrmNavegacao::executa(const std::function<void()> &evento)
+{
+  puxaTextos();
+  evento();
+  mostraEstado();
+}
+
+void TfrmNavegacao::FormShow()
+{
+  setWindowTitle(m_controle->Descricao().legenda ? m_controle->Descricao().legenda() : QString());
+  executa([this] { m_controle->Mostra(); });
+}
+
+void TfrmNavegacao::showEvent(QShowEvent *event)
+{
+  QDialog::showEvent(event);
+  if (!event->spontaneous())
+    FormShow();
+}
+
+void TfrmNavegacao::btnFecharClick()
+{
+  puxaTextos();
+  const bool fecha = m_controle->Fecha();
+  mostraEstado();
+  if (fecha)
+    done(QDialog::Rejected);
+}
+
+bool TfrmNavegacao::eventFilter(QObject *obj, QEvent *event)
+{
+  auto *w = qobject_cast<QWidget *>(obj);
+  auto *combo = w ? qobject_cast<QComboBox *>(w->parentWidget()) : nullptr;
+  const int indice = static_cast<int>(m_campos.indexOf(combo && m_campos.contains(combo) ? combo : w));
+  if (indice < 0)
+    return QDialog::eventFilter(obj, event);
+  if (event->type() == QEvent::KeyPress) {
+    const auto *tecla = static_cast<QKeyEvent *>(event);
+    // Enter in every field, and Down too in the edit fields, act as Tab.
+    const bool ehCombo = qobject_cast<QComboBox *>(m_campos[indice]) != nullptr;
+    if (VerTeclaAvanca(tecla, !ehCombo)) {
+      focusNextChild();
+      return true;
+    }
+  } else if (event->type() == QEvent::FocusIn) {
+    puxaTextos();
+    const QString desvio = m_controle->EntraCampo(indice);
+    if (!desvio.isEmpty()) {
+      if (QWidget *alvo = alvoFoco(desvio))
+        QTimer::singleShot(0, alvo, [alvo] { alvo->setFocus(); });
+    } else if (auto *e = qobject_cast<QLineEdit *>(w)) {
+      // After the edit's own focus handling, which would select the text.
+      QTimer::singleShot(0, e, [e] {
+        e->deselect();
+        e->end(false);
+      });
+    } else if (auto *m = qobject_cast<QPlainTextEdit *>(w)) {
+      m->moveCursor(QTextCursor::End);
+    }
+  }
+  return QDialog::eventFilter(obj, event);
+}

@@ -1,0 +1,225 @@
+#include "core/base/Global.h"
+#include "core/data/Tabelas.h"
+#include "core/widgets/TelaNavegacao.h"
+#include "tests/support/DataModuleFixture.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTest>
+
+namespace {
+
+// With VELBROOK_SCREENSHOT_DIR set (a run under Xvfb), saves the dialog and
+// the screen for a person to look at.
+void salvaImagem(QWidget *w, const QString &nome)
+{
+  const QString dir = qEnvironmentVariable("VELBROOK_SCREENSHOT_DIR");
+  if (dir.isEmpty())
+    return;
+  QDir().mkpath(dir);
+  for (int i = 0; i < 5; ++i) {
+    QCoreApplication::processEvents();
+    QTest::qWait(40);
+  }
+  w->grab().save(QDir(dir).filePath(nome + QStringLiteral(".png")));
+  if (QScreen *s = QGuiApplication::primaryScreen())
+    s->grabWindow(0).save(QDir(dir).filePath(nome + QStringLiteral("-tela.png")));
+}
+
+void executaSql(const QString &sql, const std::function<void(TQuery &)> &parametros)
+{
+  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  q.SqlClear();
+  q.SqlAdd(sql);
+  parametros(q);
+  q.ExecSQL();
+  dtmTabelas->ibtransAcoes.CommitRetaining();
+}
+
+// A toy sector register: the name, and the code searched as a number.
+TDescricaoNavegacao descricaoToy()
+{
+  TDescricaoNavegacao d;
+  d.classe = QStringLiteral("TfrmToySetores");
+  d.nome = QStringLiteral("frmToySetores");
+  d.legenda = [] { return QStringLiteral("Setores de Ações"); };
+  d.select = QStringLiteral("select IDF_SETOR,\n       DES_SETOR\n  from SETOR");
+  d.ordem = QStringLiteral("DES_SETOR");
+  TCampoNavegacao des;
+  des.nome = QStringLiteral("editDesSetor");
+  des.rotulo = QStringLiteral("Descrição");
+  des.tamanho = 60;
+  des.coluna = des.colunaPesquisa = QStringLiteral("DES_SETOR");
+  des.obrigatorio = true;
+  TCampoNavegacao idf;
+  idf.nome = QStringLiteral("editIdfSetor");
+  idf.rotulo = QStringLiteral("Código");
+  idf.coluna = idf.colunaPesquisa = QStringLiteral("IDF_SETOR");
+  idf.tipo = QStringLiteral("N");
+  idf.soPesquisa = true;
+  TCampoNavegacao ativo;
+  ativo.nome = QStringLiteral("cboxIdcAtivo");
+  ativo.rotulo = QStringLiteral("Ativo?");
+  ativo.controle = TCampoNavegacao::Controle::Combo;
+  ativo.itens = {QStringLiteral("SIM"), QStringLiteral("NÃO")};
+  d.campos = {des, idf, ativo};
+  d.inclui = [](TControleNavegacao &c) {
+    executaSql(QStringLiteral("insert into SETOR (DES_SETOR) values (:DesSetor)"),
+               [&](TQuery &q) { q.ParamByName(QStringLiteral("DesSetor")).AsString(c.Texto(0)); });
+  };
+  TBotaoNavegacao navegador;
+  navegador.nome = QStringLiteral("bbtnNavegador");
+  navegador.palavra = QStringLiteral("Navegador");
+  navegador.legenda = QStringLiteral("&Web");
+  navegador.dica = QStringLiteral("Abre a página do setor");
+  navegador.vinculado = true;
+  d.botoes = {navegador};
+  return d;
+}
+
+class TelaNavegacao : public DataModuleTest {
+protected:
+  void SetUp() override
+  {
+    ReiniciaGlobal();
+    DataModuleTest::SetUp();
+    if (HasFatalFailure())
+      return;
+    restauraBancoLocal();
+    conecta();
+    executaLocal({QStringLiteral("insert into SETOR (IDF_SETOR, DES_SETOR) values (30, 'Energia Elétrica')"),
+                  QStringLiteral("insert into SETOR (IDF_SETOR, DES_SETOR) values (31, 'Construção Civil')")});
+  }
+  void TearDown() override
+  {
+    DataModuleTest::TearDown();
+    ReiniciaGlobal();
+  }
+
+  static bool negrito(QPushButton *b) { return b->font().bold(); }
+  static QColor cor(QPushButton *b) { return b->palette().color(QPalette::Active, QPalette::ButtonText); }
+};
+
+TEST_F(TelaNavegacao, RendersTheDescriptionAndForwardsEveryEvent)
+{
+  TfrmNavegacao f(descricaoToy());
+  f.show();
+  f.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+  EXPECT_EQ(f.windowTitle(), QStringLiteral("Setores de Ações"));
+  EXPECT_EQ(f.objectName(), QStringLiteral("frmToySetores"));
+
+  struct Botao {
+    const char *palavra, *nome;
+    const char16_t *legenda, *dica;
+  } barra[] = {
+      {"Sel", "bbtnSeleciona", u"&Sel", u"Seleciona registros de acordo com critérios"},
+      {"Pri", "bbtnPrimeiro", u"&Pri", u"Mostra o primeiro registro"},
+      {"prX", "bbtnProximo", u"pr&X", u"Mostra o próximo registro"},
+      {"Ant", "bbtnAnterior", u"&Ant", u"Mostra o registro anterior"},
+      {"Ult", "bbtnUltimo", u"&Ult", u"Mostra o último registro"},
+      {"Inc", "bbtnInclui", u"&Inc", u"Inclui um novo registro"},
+      {"Rem", "bbtnRemove", u"&Rem", u"Remove o registro atual"},
+      {"Lis", "bbtnLista", u"&Lis", u"Lista os registros selecionados"},
+      {"Navegador", "bbtnNavegador", u"&Web", u"Abre a página do setor"},
+  };
+  for (const Botao &b : barra) {
+    QPushButton *w = f.Botao(QString::fromLatin1(b.palavra));
+    ASSERT_NE(w, nullptr) << b.palavra;
+    EXPECT_EQ(w->objectName(), QString::fromLatin1(b.nome));
+    EXPECT_EQ(w->text(), QString::fromUtf16(b.legenda));
+    EXPECT_EQ(w->toolTip(), QString::fromUtf16(b.dica));
+    EXPECT_EQ(w->width(), 65) << b.palavra;
+    EXPECT_EQ(w->isEnabled(), std::string("Sel Inc").find(b.palavra) != std::string::npos) << b.palavra;
+    EXPECT_EQ(negrito(w), std::string(b.palavra) == "Sel") << b.palavra;
+  }
+  EXPECT_EQ(cor(f.Botao(QStringLiteral("Sel"))), QColor(0, 0, 128));
+  // A disabled button keeps the style's grey.
+  EXPECT_EQ(f.Botao(QStringLiteral("Pri"))->palette().color(QPalette::Disabled, QPalette::ButtonText),
+            QPalette().color(QPalette::Disabled, QPalette::ButtonText));
+  EXPECT_EQ(f.Rotulo(0)->text(), QStringLiteral("Descrição"));
+  EXPECT_EQ(qobject_cast<QLineEdit *>(f.Campo(0))->maxLength(), 60);
+  EXPECT_EQ(f.focusWidget(), f.Campo(0));
+  salvaImagem(&f, QStringLiteral("navegacao-selecao"));
+
+  // Enter and Down act as Tab in the fields.
+  f.Campo(0)->setFocus();
+  QTest::keyClick(f.Campo(0), Qt::Key_Return);
+  EXPECT_EQ(f.focusWidget(), f.Campo(1));
+  QTest::keyClick(f.Campo(1), Qt::Key_Down);
+  EXPECT_EQ(f.focusWidget(), f.Campo(2));
+  // In a combo box Down picks the next item; Enter moves on.
+  auto *combo = qobject_cast<QComboBox *>(f.Campo(2));
+  combo->setCurrentIndex(0);
+  QTest::keyClick(combo->lineEdit(), Qt::Key_Down);
+  EXPECT_EQ(combo->currentText(), QStringLiteral("NÃO"));
+  EXPECT_EQ(f.focusWidget(), combo);
+  QTest::keyClick(combo->lineEdit(), Qt::Key_Return);
+  EXPECT_EQ(f.focusWidget(), f.btnFechar);
+  combo->setCurrentIndex(-1);
+
+  // A typed criterion, then Sel: the first match, prX pressed and focused.
+  // Typed text with accents goes in as the edit's input (the test keyboard
+  // knows ASCII only).
+  qobject_cast<QLineEdit *>(f.Campo(0))->insert(QStringLiteral("ção"));
+  f.Botao(QStringLiteral("Sel"))->click();
+  EXPECT_EQ(f.TextoCampo(0), QStringLiteral("Construção Civil"));
+  EXPECT_EQ(f.sbarNavegacao->currentMessage(), QStringLiteral("1/1 registro(s) selecionado(s)"));
+  EXPECT_FALSE(f.Botao(QStringLiteral("prX"))->isEnabled());
+  EXPECT_TRUE(f.Botao(QStringLiteral("Navegador"))->isEnabled());
+  EXPECT_EQ(f.focusWidget(), f.Botao(QStringLiteral("Sel")));
+
+  // Every sector: three, the pressed look moves to prX.
+  f.Botao(QStringLiteral("Sel"))->click();
+  EXPECT_TRUE(f.TextoCampo(0).isEmpty());
+  f.Botao(QStringLiteral("Sel"))->click();
+  EXPECT_EQ(f.TextoCampo(0), QStringLiteral("Construção Civil"));
+  EXPECT_EQ(f.TextoCampo(1), QStringLiteral("31"));
+  EXPECT_EQ(f.sbarNavegacao->currentMessage(), QStringLiteral("1/3 registro(s) selecionado(s)"));
+  EXPECT_TRUE(negrito(f.Botao(QStringLiteral("prX"))));
+  EXPECT_FALSE(negrito(f.Botao(QStringLiteral("Sel"))));
+  EXPECT_EQ(f.focusWidget(), f.Botao(QStringLiteral("prX")));
+  f.Botao(QStringLiteral("prX"))->click();
+  EXPECT_EQ(f.TextoCampo(0), QStringLiteral("Energia Elétrica"));
+  EXPECT_TRUE(f.Botao(QStringLiteral("Pri"))->isEnabled());
+  salvaImagem(&f, QStringLiteral("navegacao-consulta"));
+  // The code is a criterion only: entered while browsing, the focus goes to the bar.
+  // (The wait box of Sel took the activation away.)
+  f.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+  f.Campo(1)->setFocus();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(f.focusWidget(), f.Botao(QStringLiteral("Sel")));
+
+  // Inc, a name, Inc: stored without a question, counted in the status bar.
+  f.Botao(QStringLiteral("Inc"))->click();
+  EXPECT_TRUE(f.TextoCampo(0).isEmpty());
+  QTest::keyClicks(f.Campo(0), QStringLiteral("Sa"));
+  qobject_cast<QLineEdit *>(f.Campo(0))->insert(QStringLiteral("úde"));
+  salvaImagem(&f, QStringLiteral("navegacao-inclusao"));
+  f.Botao(QStringLiteral("Inc"))->click();
+  EXPECT_EQ(consultaLocal(QStringLiteral("select count(*) from SETOR where DES_SETOR = 'Saúde'")), QStringLiteral("1"));
+  EXPECT_EQ(f.sbarNavegacao->currentMessage(), QStringLiteral("1 registro(s) incluído(s)"));
+  EXPECT_TRUE(m_dialogos->texts().isEmpty()) << m_dialogos->texts().join(QLatin1Char('|')).toStdString();
+
+  // Fechar with the fields empty in inclusion closes at once, as Cancel.
+  f.btnFechar->click();
+  EXPECT_FALSE(f.isVisible());
+  EXPECT_EQ(f.result(), QDialog::Rejected);
+
+  // Shown again: selection mode with empty fields.
+  f.show();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(g_idc_selecao);
+  EXPECT_TRUE(f.TextoCampo(0).isEmpty());
+  EXPECT_FALSE(f.Botao(QStringLiteral("Lis"))->isEnabled());
+  f.close();
+}
+
+}  // namespace
