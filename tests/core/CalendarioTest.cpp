@@ -3,6 +3,7 @@
 #include "core/widgets/Calendario.h"
 #include "platform/Clock.h"
 #include "tests/support/DataModuleFixture.h"
+#include "tests/support/Imagens.h"
 #include "tests/support/ScriptedDialogs.h"
 
 #include <QAbstractItemModel>
@@ -22,21 +23,6 @@ namespace {
 
 QDate Q(int d, int m, int y) { return QDate(y, m, d); }
 TDateTime D(int d, int m, int y) { return EncodeDate(y, m, d); }
-
-// With VELBROOK_SCREENSHOT_DIR set (a run under Xvfb), saves the picker for a
-// person to look at.
-void salvaImagem(QWidget *w, const QString &nome)
-{
-  const QString dir = qEnvironmentVariable("VELBROOK_SCREENSHOT_DIR");
-  if (dir.isEmpty())
-    return;
-  QDir().mkpath(dir);
-  for (int i = 0; i < 5; ++i) {
-    QCoreApplication::processEvents();
-    QTest::qWait(40);
-  }
-  w->grab().save(QDir(dir).filePath(nome + QStringLiteral(".png")));
-}
 
 QTableView *gradeDias(TfrmCalendario &f)
 {
@@ -282,7 +268,7 @@ TEST_F(CalendarioBanco, ClickingAHolidayShowsItsName)
     QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, celulaDia(f, 21));
     EXPECT_EQ(f.calvCalendario->toolTip(), QStringLiteral("Tiradentes"));
     f.calvCalendario->setSelectedDate(Q(15, 4, 2025));
-    salvaImagem(&f, QStringLiteral("calendario"));
+    SalvaImagemTela(&f, QStringLiteral("calendario"));
     f.reject();
     EXPECT_EQ(f.calvCalendario->toolTip(), QString()) << "closing clears the hint";
   }));

@@ -1,6 +1,7 @@
 #include "core/session/EsqueciSenha.h"
 
 #include "core/base/Global.h"
+#include "tests/support/Imagens.h"
 #include "tests/support/DataModuleFixture.h"
 
 #include <QApplication>
@@ -12,21 +13,6 @@
 #include <QTest>
 
 namespace {
-
-void saveScreenshot(QWidget *w, const QString &name)
-{
-  const QString dir = qEnvironmentVariable("VELBROOK_SCREENSHOT_DIR");
-  if (dir.isEmpty())
-    return;
-  QDir().mkpath(dir);
-  for (int i = 0; i < 5; ++i) {
-    QCoreApplication::processEvents();
-    QTest::qWait(40);
-  }
-  w->grab().save(QDir(dir).filePath(name + QStringLiteral(".png")));
-  if (QScreen *s = QGuiApplication::primaryScreen())
-    s->grabWindow(0).save(QDir(dir).filePath(name + QStringLiteral("-tela.png")));
-}
 
 const QString cpfMaria = QStringLiteral("12345678909");
 const QString cpfJoao = QStringLiteral("98765432100");
@@ -89,7 +75,7 @@ TEST_F(EsqueciSenha, ShowingEmptiesTheFields)
   m_form.editEMail->setText(certas.email);
   m_form.medtNroDDD->setText(QStringLiteral("11"));
   m_form.medtNroTelefone->setText(QStringLiteral("12345678"));
-  saveScreenshot(&m_form, QStringLiteral("esqueci-senha"));
+  SalvaImagemTela(&m_form, QStringLiteral("esqueci-senha"));
 
   // Enter and the Down arrow move on as Tab.
   m_form.activateWindow();

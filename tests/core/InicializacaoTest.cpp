@@ -165,9 +165,9 @@ TEST_F(Inicializacao, FreshInstallationRegistersAndReachesTheMainWindow)
                                 QStringLiteral("A&nálises"), QStringLiteral("Relatórios"), QStringLiteral("A&juda")}));
   EXPECT_FALSE(frmMenuPrincipal->miteZerarSenha->isVisible());  // not the administrator
   EXPECT_TRUE(frmMenuPrincipal->miteSair->isEnabled());
-  SalvaTela(frmMenuPrincipal, QStringLiteral("menu-principal"));
+  SalvaImagemTela(frmMenuPrincipal, QStringLiteral("menu-principal"));
   frmMenuPrincipal->miteCadastros->popup(frmMenuPrincipal->mapToGlobal(QPoint(60, 20)));
-  SalvaTela(frmMenuPrincipal, QStringLiteral("menu-cadastros"));
+  SalvaImagemTela(frmMenuPrincipal, QStringLiteral("menu-cadastros"));
   frmMenuPrincipal->miteCadastros->hide();
 
   // Closing and answering No keeps the program going and stores nothing.
@@ -214,7 +214,7 @@ TEST_F(Inicializacao, RegistersThenSignsInAfterARestart)
     f->medtNroDDD->setText(QStringLiteral("11"));
     f->medtNroTelefone->setText(QStringLiteral("987654321"));
     f->editSenha->setText(QStringLiteral("Cotação2025"));
-    SalvaTela(&d, QStringLiteral("cadastro-usuario"));
+    SalvaImagemTela(&d, QStringLiteral("cadastro-usuario"));
     f->bbtnIncluiClick();
     d.hide();
     return d.result();
@@ -226,7 +226,7 @@ TEST_F(Inicializacao, RegistersThenSignsInAfterARestart)
   EXPECT_EQ(consultaCentral(QStringLiteral("select concat_ws('|', nom_usuario, cod_senha > 0) from usuario "
                                            "where cpf_usuario = '52998224725'")),
             QStringLiteral("Ana Souza|1"));
-  SalvaTela(frmMenuPrincipal, QStringLiteral("menu-principal-usuario"));
+  SalvaImagemTela(frmMenuPrincipal, QStringLiteral("menu-principal-usuario"));
 
   // The program ends and starts again: this time the user signs in.
   TearDownProgramState();
@@ -240,7 +240,7 @@ TEST_F(Inicializacao, RegistersThenSignsInAfterARestart)
     EXPECT_EQ(f->cboxCPFUsuario->currentText().remove(QRegularExpression(QStringLiteral("\\D"))),
               QStringLiteral("52998224725"));
     f->editSenha->setText(QStringLiteral("Cotação2025"));
-    SalvaTela(&d, QStringLiteral("entrada-usuario"));
+    SalvaImagemTela(&d, QStringLiteral("entrada-usuario"));
     f->btnOKClick();
     d.hide();
     return d.result();

@@ -1,5 +1,6 @@
 #include "core/widgets/Abertura.h"
 #include "core/widgets/Mensagem.h"
+#include "tests/support/Imagens.h"
 
 #include <QApplication>
 #include <QDir>
@@ -12,23 +13,6 @@
 
 namespace {
 
-// With VELBROOK_SCREENSHOT_DIR set (a run under Xvfb), saves what is on the
-// screen and the widget itself for a person to look at.
-void saveScreenshot(QWidget *w, const QString &name)
-{
-  const QString dir = qEnvironmentVariable("VELBROOK_SCREENSHOT_DIR");
-  if (dir.isEmpty())
-    return;
-  QDir().mkpath(dir);
-  for (int i = 0; i < 5; ++i) {
-    QCoreApplication::processEvents();
-    QTest::qWait(40);
-  }
-  w->grab().save(QDir(dir).filePath(name + QStringLiteral(".png")));
-  if (QScreen *s = QGuiApplication::primaryScreen())
-    s->grabWindow(0).save(QDir(dir).filePath(name + QStringLiteral("-tela.png")));
-}
-
 TEST(Mensagem, BoxesShowTrimmedTextsAndCloseOnTheirOwn)
 {
   MostraMensagem(QStringLiteral("   Aguarde. Calculando os indicadores...  "));
@@ -37,7 +21,7 @@ TEST(Mensagem, BoxesShowTrimmedTextsAndCloseOnTheirOwn)
   EXPECT_EQ(frmMensagem->windowTitle(), QStringLiteral("Mensagem"));
   EXPECT_EQ(frmMensagem->lblMensagem->text(), QStringLiteral("Aguarde. Calculando os indicadores..."));
   EXPECT_EQ(frmMensagem->lblMensagem->alignment(), Qt::AlignCenter);
-  saveScreenshot(frmMensagem, QStringLiteral("mensagem"));
+  SalvaImagemTela(frmMensagem, QStringLiteral("mensagem"));
 
   MostraMensGauge(QStringLiteral("Aguarde. Importando as cotações..."));
   ASSERT_NE(frmMensGauge, nullptr);
@@ -52,7 +36,7 @@ TEST(Mensagem, BoxesShowTrimmedTextsAndCloseOnTheirOwn)
   AtualizaMensGauge(QStringLiteral("Aguarde. Atualizando as cotações e índices..."));
   EXPECT_TRUE(frmMensagem->isVisible());  // both stay up
   EXPECT_TRUE(frmMensGauge->isVisible());
-  saveScreenshot(frmMensGauge, QStringLiteral("mensgauge"));
+  SalvaImagemTela(frmMensGauge, QStringLiteral("mensgauge"));
 
   FechaMensagem();
   EXPECT_EQ(frmMensagem, nullptr);
@@ -83,7 +67,7 @@ TEST(Mensagem, OnlyTheFocusedCancelButtonCancels)
   QApplication::setActiveWindow(frmMensCancela);
   ProcessaPinturaCancela();
   EXPECT_FALSE(VerCancelarFocado());
-  saveScreenshot(frmMensCancela, QStringLiteral("menscancela"));
+  SalvaImagemTela(frmMensCancela, QStringLiteral("menscancela"));
 
   auto post = [](QWidget *to, QEvent *e) { QCoreApplication::postEvent(to, e); };
   post(frmMensCancela->pnlMensCancela,
@@ -118,9 +102,9 @@ TEST(Abertura, ShowsPictureNameAndStatus)
   splash.show();
   splash.MostraSituacao(QStringLiteral("Executando manutenção..."));
   EXPECT_EQ(splash.lblAbertura_2->text(), QStringLiteral("Executando manutenção..."));
-  saveScreenshot(&splash, QStringLiteral("abertura"));
+  SalvaImagemTela(&splash, QStringLiteral("abertura"));
   splash.MostraSituacao(QStringLiteral("Efetuando a compactação..."));
-  saveScreenshot(&splash, QStringLiteral("abertura-compactacao"));
+  SalvaImagemTela(&splash, QStringLiteral("abertura-compactacao"));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "core/base/Global.h"
 #include "core/session/SenhaUsuario.h"
+#include "tests/support/Imagens.h"
 #include "tests/support/DataModuleFixture.h"
 
 #include <QApplication>
@@ -14,21 +15,6 @@
 #include <QTest>
 
 namespace {
-
-void saveScreenshot(QWidget *w, const QString &name)
-{
-  const QString dir = qEnvironmentVariable("VELBROOK_SCREENSHOT_DIR");
-  if (dir.isEmpty())
-    return;
-  QDir().mkpath(dir);
-  for (int i = 0; i < 5; ++i) {
-    QCoreApplication::processEvents();
-    QTest::qWait(40);
-  }
-  w->grab().save(QDir(dir).filePath(name + QStringLiteral(".png")));
-  if (QScreen *s = QGuiApplication::primaryScreen())
-    s->grabWindow(0).save(QDir(dir).filePath(name + QStringLiteral("-tela.png")));
-}
 
 const QString cpfMaria = QStringLiteral("12345678909");
 constexpr int codigoAntigo = 1234;
@@ -126,7 +112,7 @@ TEST_F(NovaSenha, FieldsKeepTextAndDisplayForTheNextShowing)
   EXPECT_EQ(f.editConfirmeSenha->text(), QStringLiteral("dois"));
   EXPECT_EQ(f.editDigiteSenha->echoMode(), QLineEdit::Normal);
   EXPECT_EQ(f.focusWidget(), f.editDigiteSenha);
-  saveScreenshot(&f, QStringLiteral("nova-senha"));
+  SalvaImagemTela(&f, QStringLiteral("nova-senha"));
   f.cboxMostrarSenha->click();
   EXPECT_EQ(f.editDigiteSenha->echoMode(), QLineEdit::Password);
   EXPECT_EQ(f.editConfirmeSenha->echoMode(), QLineEdit::Password);

@@ -13,6 +13,7 @@
 #include "platform/Clock.h"
 #include "platform/ShellOpen.h"
 #include "tests/support/DataModuleFixture.h"
+#include "tests/support/Imagens.h"
 #include "tests/support/FalhasRegistro.h"
 
 #include <QCheckBox>
@@ -28,23 +29,6 @@
 #include <functional>
 
 namespace {
-
-// With VELBROOK_SCREENSHOT_DIR set (a run under Xvfb), saves what is on the
-// screen and the widget itself for a person to look at.
-void saveScreenshot(QWidget *w, const QString &name)
-{
-  const QString dir = qEnvironmentVariable("VELBROOK_SCREENSHOT_DIR");
-  if (dir.isEmpty())
-    return;
-  QDir().mkpath(dir);
-  for (int i = 0; i < 5; ++i) {
-    QCoreApplication::processEvents();
-    QTest::qWait(40);
-  }
-  w->grab().save(QDir(dir).filePath(name + QStringLiteral(".png")));
-  if (QScreen *s = QGuiApplication::primaryScreen())
-    s->grabWindow(0).save(QDir(dir).filePath(name + QStringLiteral("-tela.png")));
-}
 
 QString vezes(QChar c, int n) { return QString(n, c); }
 
@@ -225,7 +209,7 @@ TEST_F(SenhaUsuario, ShowingPresentsTheLastUserAndProfile)
   EXPECT_TRUE(m_form.cboxMostrarSenha->isVisible());
   EXPECT_TRUE(m_form.lblEsqueciSenha->isVisible());
   digita(QStringLiteral("segredo"));
-  saveScreenshot(&m_form, QStringLiteral("senha-usuario"));
+  SalvaImagemTela(&m_form, QStringLiteral("senha-usuario"));
   m_form.cboxMostrarSenha->click();
   EXPECT_EQ(m_form.editSenha->echoMode(), QLineEdit::Normal);
   m_form.btnCancelar->click();
@@ -398,7 +382,7 @@ TEST_F(SenhaUsuario, RememberedSignInNeedsNoCentralQueryUntilSomethingChanges)
   EXPECT_TRUE(m_form.cboxSenha->isChecked());
   EXPECT_EQ(m_form.editSenha->text(), g_des_senha_mascara);
   EXPECT_EQ(m_form.focusWidget(), m_form.btnOK);
-  saveScreenshot(&m_form, QStringLiteral("senha-usuario-lembrada"));
+  SalvaImagemTela(&m_form, QStringLiteral("senha-usuario-lembrada"));
   ok();
   restringe(false);
   EXPECT_EQ(m_form.result(), QDialog::Accepted);

@@ -2,6 +2,7 @@
 #include "core/widgets/Sobre.h"
 #include "platform/FileVersion.h"
 #include "platform/ShellOpen.h"
+#include "tests/support/Imagens.h"
 #include "tests/support/ScriptedDialogs.h"
 
 #include <QDir>
@@ -14,21 +15,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// With VELBROOK_SCREENSHOT_DIR set (a run under Xvfb), saves the box for a
-// person to look at.
-void salvaImagem(QWidget *w, const QString &nome)
-{
-  const QString dir = qEnvironmentVariable("VELBROOK_SCREENSHOT_DIR");
-  if (dir.isEmpty())
-    return;
-  QDir().mkpath(dir);
-  for (int i = 0; i < 5; ++i) {
-    QCoreApplication::processEvents();
-    QTest::qWait(40);
-  }
-  w->grab().save(QDir(dir).filePath(nome + QStringLiteral(".png")));
-}
 
 class Sobre : public ::testing::Test {
 protected:
@@ -56,7 +42,7 @@ TEST_F(Sobre, ShowsTheProgramsVersionAndDateAndClosesWithOK)
     // Centred on the text beside the logo, whatever the version's length.
     const int centro = f.lblVersao->x() + f.lblVersao->width() / 2;
     EXPECT_NEAR(centro, f.lblNomeProduto_1->geometry().center().x(), 3);
-    salvaImagem(&f, QStringLiteral("sobre"));
+    SalvaImagemTela(&f, QStringLiteral("sobre"));
     f.btnOK->click();
     return f.result();
   });

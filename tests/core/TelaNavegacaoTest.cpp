@@ -1,6 +1,7 @@
 #include "core/base/Global.h"
 #include "core/data/Tabelas.h"
 #include "core/widgets/TelaNavegacao.h"
+#include "tests/support/Imagens.h"
 #include "tests/support/DataModuleFixture.h"
 
 #include <QApplication>
@@ -14,23 +15,6 @@
 #include <QTest>
 
 namespace {
-
-// With VELBROOK_SCREENSHOT_DIR set (a run under Xvfb), saves the dialog and
-// the screen for a person to look at.
-void salvaImagem(QWidget *w, const QString &nome)
-{
-  const QString dir = qEnvironmentVariable("VELBROOK_SCREENSHOT_DIR");
-  if (dir.isEmpty())
-    return;
-  QDir().mkpath(dir);
-  for (int i = 0; i < 5; ++i) {
-    QCoreApplication::processEvents();
-    QTest::qWait(40);
-  }
-  w->grab().save(QDir(dir).filePath(nome + QStringLiteral(".png")));
-  if (QScreen *s = QGuiApplication::primaryScreen())
-    s->grabWindow(0).save(QDir(dir).filePath(nome + QStringLiteral("-tela.png")));
-}
 
 void executaSql(const QString &sql, const std::function<void(TQuery &)> &parametros)
 {
@@ -146,7 +130,7 @@ TEST_F(TelaNavegacao, RendersTheDescriptionAndForwardsEveryEvent)
   EXPECT_EQ(f.Rotulo(0)->text(), QStringLiteral("Descrição"));
   EXPECT_EQ(qobject_cast<QLineEdit *>(f.Campo(0))->maxLength(), 60);
   EXPECT_EQ(f.focusWidget(), f.Campo(0));
-  salvaImagem(&f, QStringLiteral("navegacao-selecao"));
+  SalvaImagemTela(&f, QStringLiteral("navegacao-selecao"));
 
   // Enter and Down act as Tab in the fields.
   f.Campo(0)->setFocus();
@@ -188,7 +172,7 @@ TEST_F(TelaNavegacao, RendersTheDescriptionAndForwardsEveryEvent)
   f.Botao(QStringLiteral("prX"))->click();
   EXPECT_EQ(f.TextoCampo(0), QStringLiteral("Energia Elétrica"));
   EXPECT_TRUE(f.Botao(QStringLiteral("Pri"))->isEnabled());
-  salvaImagem(&f, QStringLiteral("navegacao-consulta"));
+  SalvaImagemTela(&f, QStringLiteral("navegacao-consulta"));
   // The code is a criterion only: entered while browsing, the focus goes to the bar.
   // (The wait box of Sel took the activation away.)
   f.activateWindow();
@@ -202,7 +186,7 @@ TEST_F(TelaNavegacao, RendersTheDescriptionAndForwardsEveryEvent)
   EXPECT_TRUE(f.TextoCampo(0).isEmpty());
   QTest::keyClicks(f.Campo(0), QStringLiteral("Sa"));
   qobject_cast<QLineEdit *>(f.Campo(0))->insert(QStringLiteral("úde"));
-  salvaImagem(&f, QStringLiteral("navegacao-inclusao"));
+  SalvaImagemTela(&f, QStringLiteral("navegacao-inclusao"));
   f.Botao(QStringLiteral("Inc"))->click();
   EXPECT_EQ(consultaLocal(QStringLiteral("select count(*) from SETOR where DES_SETOR = 'Saúde'")), QStringLiteral("1"));
   EXPECT_EQ(f.sbarNavegacao->currentMessage(), QStringLiteral("1 registro(s) incluído(s)"));

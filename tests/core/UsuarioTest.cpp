@@ -4,6 +4,7 @@
 #include "core/session/Usuario.h"
 #include "core/widgets/Mensagem.h"
 #include "platform/MaskedFields.h"
+#include "tests/support/Imagens.h"
 #include "tests/support/DataModuleFixture.h"
 
 #include <QCheckBox>
@@ -16,23 +17,6 @@
 #include <QTest>
 
 namespace {
-
-// With VELBROOK_SCREENSHOT_DIR set (a run under Xvfb), saves the dialog and
-// the screen for a person to look at.
-void saveScreenshot(QWidget *w, const QString &name)
-{
-  const QString dir = qEnvironmentVariable("VELBROOK_SCREENSHOT_DIR");
-  if (dir.isEmpty())
-    return;
-  QDir().mkpath(dir);
-  for (int i = 0; i < 5; ++i) {
-    QCoreApplication::processEvents();
-    QTest::qWait(40);
-  }
-  w->grab().save(QDir(dir).filePath(name + QStringLiteral(".png")));
-  if (QScreen *s = QGuiApplication::primaryScreen())
-    s->grabWindow(0).save(QDir(dir).filePath(name + QStringLiteral("-tela.png")));
-}
 
 // The password code as the sign-in computes it, written out here so that a
 // wrong weight or a missing trim in the dialog shows.
@@ -207,7 +191,7 @@ TEST_F(Usuario, RegistrationWritesTheUserHereAndCentrallyAndSeedsTheFirstProfile
   EXPECT_TRUE(frmUsuario->medtCPFUsuario->isEnabled());
   EXPECT_FALSE(frmUsuario->cboxMostrarSenha->isVisible());
   preenche("52998224725", " Maria da Silva ", " maria@example.com ", "11", "12345678", " segredo1 ");
-  saveScreenshot(frmUsuario, QStringLiteral("usuario-registro"));
+  SalvaImagemTela(frmUsuario, QStringLiteral("usuario-registro"));
   frmUsuario->bbtnIncluiClick();
 
   EXPECT_TRUE(m_dialogos->texts().isEmpty()) << m_dialogos->texts().join(QLatin1Char('|')).toStdString();
@@ -431,7 +415,7 @@ TEST_F(Usuario, UpdateShowsTheCentralRowAndWritesOnlyConfirmedChanges)
   EXPECT_EQ(frmUsuario->TextoTelefone(), QStringLiteral(" 1234-5678"));
   EXPECT_EQ(frmUsuario->editSenha->text(), g_des_senha_mascara);
   EXPECT_EQ(frmUsuario->sbarUsuario->currentMessage(), QStringLiteral("1/1 registro(s) selecionado(s)"));
-  saveScreenshot(frmUsuario, QStringLiteral("usuario-atualizacao"));
+  SalvaImagemTela(frmUsuario, QStringLiteral("usuario-atualizacao"));
   const QString antes = usuarioCentral(kCpf);
 
   // No change: nothing asked, nothing written, closes.
@@ -488,7 +472,7 @@ TEST_F(Usuario, PasswordFieldAndShowPasswordBox)
   frmUsuario->editSenha->setText(QStringLiteral("abc"));
   QTest::mouseClick(frmUsuario->cboxMostrarSenha, Qt::LeftButton);
   EXPECT_EQ(frmUsuario->editSenha->echoMode(), QLineEdit::Normal);
-  saveScreenshot(frmUsuario, QStringLiteral("usuario-senha"));
+  SalvaImagemTela(frmUsuario, QStringLiteral("usuario-senha"));
   frmUsuario->reject();
   EXPECT_EQ(frmUsuario->editSenha->echoMode(), QLineEdit::Password);
   EXPECT_FALSE(frmUsuario->cboxMostrarSenha->isChecked());

@@ -16,6 +16,7 @@
 #include "quotes/screens/GradeCotacoes.h"
 #include "quotes/screens/Registro.h"
 #include "tests/support/DataModuleFixture.h"
+#include "tests/support/Imagens.h"
 #include "tests/support/cotahist/GeradorCotahist.h"
 
 #include <QApplication>
@@ -53,21 +54,6 @@ void PreparaMercadoCotacoes();
 namespace {
 
 using namespace cotacoes_teste;
-
-// With VELBROOK_SCREENSHOT_DIR set (a run under Xvfb), saves the screen for a
-// person to look at.
-void salvaImagem(QWidget *w, const QString &nome)
-{
-  const QString pasta = qEnvironmentVariable("VELBROOK_SCREENSHOT_DIR");
-  if (pasta.isEmpty())
-    return;
-  QDir().mkpath(pasta);
-  for (int i = 0; i < 5; ++i) {
-    QCoreApplication::processEvents();
-    QTest::qWait(40);
-  }
-  w->grab().save(QDir(pasta).filePath(nome + QStringLiteral(".png")));
-}
 
 // The screen's own state back to a first opening.
 void zeraEstadoTela()
@@ -852,7 +838,7 @@ TEST_F(CotacoesTela, ScreenshotsOfEveryTab)
       if (aba != AbaTodas)
         t.pgctrlCotacoes->setCurrentIndex(aba);
       t.stgrCotacoes->setCurrentIndex(t.grade->index(2, 1));
-      salvaImagem(&t, QStringLiteral("cotacoes_aba%1_%2").arg(aba).arg(largura));
+      SalvaImagemTela(&t, QStringLiteral("cotacoes_aba%1_%2").arg(aba).arg(largura));
     }
     m_tela.reset();
   }

@@ -3,6 +3,7 @@
 #include "core/base/Global.h"
 #include "platform/Clock.h"
 #include "platform/ShellOpen.h"
+#include "tests/support/Imagens.h"
 #include "tests/support/DataModuleFixture.h"
 
 #include <QApplication>
@@ -19,23 +20,6 @@
 #include <memory>
 
 namespace {
-
-// With VELBROOK_SCREENSHOT_DIR set (a run under Xvfb), saves the dialog and
-// the screen for a person to look at.
-void saveScreenshot(QWidget *w, const QString &name)
-{
-  const QString dir = qEnvironmentVariable("VELBROOK_SCREENSHOT_DIR");
-  if (dir.isEmpty())
-    return;
-  QDir().mkpath(dir);
-  for (int i = 0; i < 5; ++i) {
-    QCoreApplication::processEvents();
-    QTest::qWait(40);
-  }
-  w->grab().save(QDir(dir).filePath(name + QStringLiteral(".png")));
-  if (QScreen *s = QGuiApplication::primaryScreen())
-    s->grabWindow(0).save(QDir(dir).filePath(name + QStringLiteral("-tela.png")));
-}
 
 QStringList itens(const QComboBox *c)
 {
@@ -453,7 +437,7 @@ TEST_F(SeriesHistoricas, CaptionLabelsAndButtons)
   EXPECT_EQ(f.btnOK->text(), QStringLiteral("OK"));
   EXPECT_EQ(f.btnFechar->text(), QStringLiteral("Fechar"));
   ativa(f);  // only for the picture's focus mark
-  saveScreenshot(&f, QStringLiteral("series_historicas"));
+  SalvaImagemTela(&f, QStringLiteral("series_historicas"));
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "platform/Processes.h"
 #include "platform/ShellOpen.h"
 #include "tests/support/DataModuleFixture.h"
+#include "tests/support/Imagens.h"
 #include "tests/support/FalhasRegistro.h"
 
 #include <QCoreApplication>
@@ -26,23 +27,6 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
-
-// Saves a picture of the widget (and of the whole screen) into
-// $VELBROOK_SCREENSHOT_DIR; nothing when that is not set.
-inline void SalvaTela(QWidget *w, const QString &nome)
-{
-  const QString dir = qEnvironmentVariable("VELBROOK_SCREENSHOT_DIR");
-  if (dir.isEmpty())
-    return;
-  QDir().mkpath(dir);
-  for (int i = 0; i < 10; ++i) {
-    QCoreApplication::processEvents();
-    QTest::qWait(30);
-  }
-  w->grab().save(QDir(dir).filePath(nome + QStringLiteral(".png")));
-  if (QScreen *s = QGuiApplication::primaryScreen())
-    s->grabWindow(0).save(QDir(dir).filePath(nome + QStringLiteral("-tela.png")));
-}
 
 class InicioTest : public DataModuleTest {
 protected:
