@@ -217,8 +217,7 @@ void ConcluiInicializacao()
 
   // 1-3: who is signed in, and the profile's parameters.
   g_nom_usuario = TraduzUsuario(g_cpf_usuario);
-  menu->setWindowTitle(QStringLiteral("Velbrook - ") + g_nom_usuario + QStringLiteral(" - ")
-                       + ObtemDesPerfil(g_idf_usuario, g_idf_perfil).toUpper());
+  MostraLegendaPrincipal();
   MostraMensagem(QStringLiteral("Aguarde. Concluindo a inicialização..."));
   CarregaParametrosUsuario();
 

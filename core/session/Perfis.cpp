@@ -1,6 +1,10 @@
 #include "core/session/Perfis.h"
 
+#include "core/base/Global.h"
 #include "core/data/Tabelas.h"
+#include "core/widgets/JanelaPrincipal.h"
+
+#include <QWidget>
 
 QString ObtemDesPerfil(int32_t idfUsuario, int32_t idfPerfil)
 {
@@ -16,4 +20,41 @@ QString ObtemDesPerfil(int32_t idfUsuario, int32_t idfPerfil)
   const QString des = q.Eof() ? QString() : q.FieldByName(QStringLiteral("DES_PERFIL")).AsString().trimmed();
   q.Close();
   return des;
+}
+
+int ContaPerfisUsuario()
+{
+  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  q.SqlClear();
+  q.SqlAdd(QStringLiteral("select count(*)"));
+  q.SqlAdd(QStringLiteral("  from PERFIL"));
+  q.SqlAdd(QStringLiteral("  where IDF_USUARIO = :IdfUsuario"));
+  q.ParamByName(QStringLiteral("IdfUsuario")).AsInteger(g_idf_usuario);
+  return static_cast<int>(Conta(q));
+}
+
+int32_t ObtemPrimeiroPerfil(int32_t idfUsuario)
+{
+  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  q.SqlClear();
+  q.SqlAdd(QStringLiteral("select min (IDF_PERFIL) as IDF_PERFIL"));
+  q.SqlAdd(QStringLiteral("  from PERFIL"));
+  q.SqlAdd(QStringLiteral("  where IDF_USUARIO = :IdfUsuario"));
+  q.ParamByName(QStringLiteral("IdfUsuario")).AsInteger(idfUsuario);
+  q.Open();
+  const int32_t idf = q.Eof() || q.FieldByName(QStringLiteral("IDF_PERFIL")).IsNull()
+                          ? 0
+                          : static_cast<int32_t>(q.FieldByName(QStringLiteral("IDF_PERFIL")).AsInteger());
+  q.Close();
+  return idf;
+}
+
+void MostraLegendaPrincipal(const QString &nomUsuario)
+{
+  QWidget *principal = JanelaPrincipal();
+  if (!principal)
+    return;
+  const QString nome = nomUsuario.isEmpty() ? g_nom_usuario : nomUsuario;
+  principal->setWindowTitle(QStringLiteral("Velbrook - ") + nome + QStringLiteral(" - ")
+                            + ObtemDesPerfil(g_idf_usuario, g_idf_perfil).toUpper());
 }

@@ -588,9 +588,7 @@ void TfrmUsuario::AtualizaUsuario()
   } catch (const Exception &e) {
     GravaLogErroSistema(QStringLiteral("AtualizaUsuario"), e.Message());
   }
-  if (QWidget *principal = JanelaPrincipal())
-    principal->setWindowTitle(QStringLiteral("Velbrook - ") + editNomUsuario->text().trimmed()
-                                     + QStringLiteral(" - ") + ObtemDesPerfil(g_idf_usuario, g_idf_perfil).toUpper());
+  MostraLegendaPrincipal(editNomUsuario->text().trimmed());
 }
 
 void TfrmUsuario::bbtnIncluiClick()

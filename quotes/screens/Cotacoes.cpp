@@ -129,17 +129,6 @@ void corFonte(QWidget *w, const QColor &cor)
   w->setPalette(p);
 }
 
-int contaPerfisUsuario()
-{
-  TQuery &q = dtmTabelas->ibqeryAuxiliar;
-  q.SqlClear();
-  q.SqlAdd(QStringLiteral("select count(*)"));
-  q.SqlAdd(QStringLiteral("  from PERFIL"));
-  q.SqlAdd(QStringLiteral("  where IDF_USUARIO = :IdfUsuario"));
-  q.ParamByName(QStringLiteral("IdfUsuario")).AsInteger(g_idf_usuario);
-  return static_cast<int>(Conta(q));
-}
-
 }  // namespace
 
 void DefineLarguraTelaCotacoes(int largura) { g_largura_tela_cotacoes = largura; }
@@ -1122,7 +1111,7 @@ void TfrmCotacoes::sbtnTrocaPerfilClick()
   GravaAcessoItemMenu(23);
   lblLetraBusca->hide();
   g_idc_palavra_achada = false;
-  g_qtd_perfis = static_cast<SmallInt>(contaPerfisUsuario());
+  g_qtd_perfis = static_cast<SmallInt>(ContaPerfisUsuario());
   if (g_qtd_perfis < 2) {
     Dialogs::Informacao(QStringLiteral("Nenhum outro perfil encontrado."));
     return;
