@@ -2,6 +2,7 @@
 
 #include "core/base/Global.h"
 #include "core/data/Tabelas.h"
+#include "core/session/ParametrosUsuario.h"
 #include "core/widgets/JanelaPrincipal.h"
 
 #include <QWidget>
@@ -57,4 +58,35 @@ void MostraLegendaPrincipal(const QString &nomUsuario)
   const QString nome = nomUsuario.isEmpty() ? g_nom_usuario : nomUsuario;
   principal->setWindowTitle(QStringLiteral("Velbrook - ") + nome + QStringLiteral(" - ")
                             + ObtemDesPerfil(g_idf_usuario, g_idf_perfil).toUpper());
+}
+
+void TrocaPerfil(int32_t idfPerfil)
+{
+  g_idf_perfil = idfPerfil;
+  MostraLegendaPrincipal();
+  g_dat_calc_acoes = 0;
+  g_dat_calc_setores = 0;
+  g_cod_mercado_ant.fill(99);
+  CarregaParametrosUsuario();
+}
+
+void SelecionaOutroPerfil(int32_t idfPerfil)
+{
+  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  q.SqlClear();
+  q.SqlAdd(QStringLiteral("select IDF_PERFIL"));
+  q.SqlAdd(QStringLiteral("  from PERFIL"));
+  q.SqlAdd(QStringLiteral("  where IDF_PERFIL <> :IdfPerfil and"));
+  q.SqlAdd(QStringLiteral("        IDF_USUARIO = :IdfUsuario"));
+  q.ParamByName(QStringLiteral("IdfPerfil")).AsInteger(idfPerfil);
+  q.ParamByName(QStringLiteral("IdfUsuario")).AsInteger(g_idf_usuario);
+  q.Open();
+  const int32_t outro = q.Eof() ? 0 : static_cast<int32_t>(q.FieldByName(QStringLiteral("IDF_PERFIL")).AsInteger());
+  q.Close();
+  if (outro == 0)
+    return;
+  if (g_idt_troca_perfil == QLatin1String("M"))
+    TrocaPerfil(outro);
+  else
+    g_idf_perfil_destino = outro;
 }

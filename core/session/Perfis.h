@@ -15,3 +15,12 @@ int32_t ObtemPrimeiroPerfil(int32_t idfUsuario);
 // The main window's caption: "Velbrook - <user> - <PROFILE>", with the
 // signed-in user's name unless another is given.
 void MostraLegendaPrincipal(const QString &nomUsuario = QString());
+
+// Makes p the current profile: caption, both indicator screens compute again
+// (computed dates 0, remembered markets 99) and the profile's parameters. Not
+// stored: the last profile reaches the system parameters at exit.
+void TrocaPerfil(int32_t idfPerfil);
+// With exactly two profiles, the one that is not `idfPerfil`: in mode "M"
+// (g_idt_troca_perfil) it becomes current, in any other mode it is the move's
+// target (g_idf_perfil_destino).
+void SelecionaOutroPerfil(int32_t idfPerfil);
