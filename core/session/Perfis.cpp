@@ -4,6 +4,10 @@
 #include "core/data/Tabelas.h"
 #include "core/session/ParametrosUsuario.h"
 #include "core/widgets/JanelaPrincipal.h"
+#include "core/widgets/Telas.h"
+#include "platform/Dialogs.h"
+
+#include <QDialog>
 
 #include <QWidget>
 
@@ -89,4 +93,19 @@ void SelecionaOutroPerfil(int32_t idfPerfil)
     TrocaPerfil(outro);
   else
     g_idf_perfil_destino = outro;
+}
+
+bool EscolheOutroPerfil(const QString &modo)
+{
+  g_qtd_perfis = static_cast<SmallInt>(ContaPerfisUsuario());
+  if (g_qtd_perfis < 2) {
+    Dialogs::Informacao(QStringLiteral("Nenhum outro perfil encontrado."));
+    return false;
+  }
+  g_idt_troca_perfil = modo;
+  if (g_qtd_perfis == 2) {
+    SelecionaOutroPerfil(g_idf_perfil);
+    return true;
+  }
+  return MostraTela(QStringLiteral("TfrmTrocaPerfil")) == QDialog::Accepted;
 }

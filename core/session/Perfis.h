@@ -24,3 +24,8 @@ void TrocaPerfil(int32_t idfPerfil);
 // (g_idt_troca_perfil) it becomes current, in any other mode it is the move's
 // target (g_idf_perfil_destino).
 void SelecionaOutroPerfil(int32_t idfPerfil);
+// The profile dialog's protocol for its openers, in mode "M" (switch) or
+// "C" (choose the target of a move): fewer than two profiles tell "Nenhum
+// outro perfil encontrado."; two take the other one at once; more show
+// TfrmTrocaPerfil. True when a profile was switched to or chosen.
+bool EscolheOutroPerfil(const QString &modo);
