@@ -211,6 +211,17 @@ QString DicaCabecalhoCotacoes(int coluna, const QString &n, int *tempo)
   return QString::fromUtf8(d.antes) + n + QStringLiteral(" cotações");
 }
 
+QString DicaCabecalhoSetores(int coluna, const QString &n, int *tempo)
+{
+  if (coluna == IndiceColuna(ColunaCotacoes::IndLat)) {
+    if (tempo)
+      *tempo = 7500;
+    return QStringLiteral("Variação Média entre Máximos Atuais e Fechamentos Anteriores nas últimas ") + n
+           + QStringLiteral(" cotações");
+  }
+  return DicaCabecalhoCotacoes(coluna, n, tempo);
+}
+
 QString DicaDescricaoCotacoes(const QString &cod_acao, const QString &des_acao, int *tempo)
 {
   QString dica = ObtemSetorAcao(cod_acao, g_sql_mercado).trimmed();
@@ -259,7 +270,18 @@ QString DicaDescricaoCotacoes(const QString &cod_acao, const QString &des_acao, 
 
 // ----------------------------------------------------------------- model
 
-TGradeCotacoes::TGradeCotacoes(QObject *pai) : QAbstractTableModel(pai) {}
+EstadoGrade EstadoGradeAcoes()
+{
+  return {&g_nro_coluna_ordem, &g_nro_linha_sel, &g_nro_cotacoes_tela, &g_des_titulos_colunas,
+          &g_lis_acoes_negrito, &g_cod_acao_busca};
+}
+
+TGradeCotacoes::TGradeCotacoes(QObject *pai) : TGradeCotacoes(SaborGrade::Acoes, EstadoGradeAcoes(), pai) {}
+
+TGradeCotacoes::TGradeCotacoes(SaborGrade sabor, const EstadoGrade &estado, QObject *pai)
+    : QAbstractTableModel(pai), m_sabor(sabor), m_estado(estado)
+{
+}
 
 int TGradeCotacoes::rowCount(const QModelIndex &pai) const
 {
@@ -338,7 +360,7 @@ int TGradeCotacoes::MontaGradeCotacoes(const TTabelaMemoria &tabela, bool novoCa
     m_acoesNovasLidas = false;
   // Read before the reset begins, so that a failure leaves the rows shown
   // (the next refill reads again); an empty list needs no marks.
-  if (total > 0 && !m_acoesNovasLidas) {
+  if (m_sabor == SaborGrade::Acoes && total > 0 && !m_acoesNovasLidas) {
     m_acoesNovas = leAcoesNovas(g_sql_mercado);
     m_acoesNovasLidas = true;
   }
@@ -364,8 +386,10 @@ int TGradeCotacoes::MontaGradeCotacoes(const TTabelaMemoria &tabela, bool novoCa
                    : QString();
     l.nova = m_acoesNovas.contains(l.codigo);
     l.regras = ValoresMostradosCotacoes(l.valores);
-    l.inclinacao = ObtemInclinacaoCotMax(l.codigo);
-    if (encontrada < 0 && !g_cod_acao_busca.isEmpty() && l.codigo == g_cod_acao_busca)
+    // A sector has no trend of its own.
+    l.inclinacao = m_sabor == SaborGrade::Acoes ? ObtemInclinacaoCotMax(l.codigo) : SmallInt(0);
+    const QString &busca = *m_estado.cod_acao_busca;
+    if (encontrada < 0 && !busca.isEmpty() && l.codigo == busca)
       encontrada = r;
     m_linhas.push_back(std::move(l));
   }
@@ -407,7 +431,7 @@ void TGradeCotacoes::AtualizaMarcas()
 
 bool TGradeCotacoes::foraCriterio(const Linha &l, int coluna) const
 {
-  if (g_nro_aba_cotacoes != AbaMinhaCarteira)
+  if (m_sabor != SaborGrade::Acoes || g_nro_aba_cotacoes != AbaMinhaCarteira)
     return false;
   for (size_t i = 0; i < g_forcri.size() && i < g_qtd_forcri; ++i)
     if (g_forcri[i].cod_acao == l.codigo && (coluna == 2 || coluna == g_forcri[i].nro_coluna))
@@ -419,7 +443,10 @@ QVariant TGradeCotacoes::corFonte(const Linha &l, int coluna) const
 {
   if (coluna < 1 || coluna > 12)
     return QVariant();
-  switch (CorCelulaCotacoes(static_cast<ColunaCotacoes>(coluna), l.regras, l.inclinacao, g_parame)) {
+  const auto c = static_cast<ColunaCotacoes>(coluna);
+  const auto cor = m_sabor == SaborGrade::Setores ? CorCelulaSetores(c, l.regras, g_parame)
+                                                         : CorCelulaCotacoes(c, l.regras, l.inclinacao, g_parame);
+  switch (cor) {
   case CorCotacoes::Vermelha:
     return QColor(Qt::red);
   case CorCotacoes::Verde:
@@ -433,10 +460,10 @@ QVariant TGradeCotacoes::corFonte(const Linha &l, int coluna) const
 bool TGradeCotacoes::negrito(const Linha &l, int coluna) const
 {
   if (coluna == 1)
-    return NegritoCodigoCotacoes(l.codigo, g_lis_acoes_negrito);
+    return NegritoCodigoCotacoes(l.codigo, *m_estado.lis_negrito);
   if (coluna >= 3 && coluna <= 12)
     return NegritoCelulaCotacoes(static_cast<ColunaCotacoes>(coluna), l.regras, g_parame,
-                                 g_nro_cotacoes_tela);
+                                 *m_estado.nro_cotacoes);
   return false;
 }
 
@@ -444,17 +471,17 @@ QVariant TGradeCotacoes::fundo(int linha, int coluna, const Linha *l) const
 {
   const int linhaGrade = linha + 1;
   if (coluna == 0)
-    return CorCotacoes(linhaGrade == g_nro_linha_sel && l ? g_cor_branca : g_cor_coluna_fixa);
+    return CorCotacoes(linhaGrade == *m_estado.nro_linha_sel && l ? g_cor_branca : g_cor_coluna_fixa);
   TColor cor = g_cor_branca;
   if (linhaGrade % 2 == 0)
     cor = g_cor_borda_inativa;
-  if (coluna == g_nro_coluna_ordem)
+  if (coluna == *m_estado.nro_coluna_ordem)
     cor = g_cor_3d_clara;
-  if (l && g_nro_aba_cotacoes == AbaDestaques
+  if (l && m_sabor == SaborGrade::Acoes && g_nro_aba_cotacoes == AbaDestaques
       && DestaqueColunaCotacoes(texto(*l, linha, IndiceColuna(ColunaCotacoes::CodColuna)),
                                 static_cast<ColunaCotacoes>(coluna)))
     cor = g_cor_creme;
-  if (linhaGrade == g_nro_linha_sel)
+  if (linhaGrade == *m_estado.nro_linha_sel)
     cor = g_cor_linha_marcada;
   if (l && foraCriterio(*l, coluna))
     cor = g_cor_laranja;
@@ -479,14 +506,14 @@ QVariant TGradeCotacoes::data(const QModelIndex &indice, int papel) const
     if (!l)
       return QVariant();
     if (coluna == 0)
-      return linha + 1 == g_nro_linha_sel ? QVariant(CorCotacoes(g_cor_azul)) : QVariant();
+      return linha + 1 == *m_estado.nro_linha_sel ? QVariant(CorCotacoes(g_cor_azul)) : QVariant();
     return corFonte(*l, coluna);
   case Qt::BackgroundRole:
     return QBrush(fundo(linha, coluna, l).value<QColor>());
   case Qt::FontRole: {
     if (!l)
       return QVariant();
-    const bool b = coluna == 0 ? linha + 1 == g_nro_linha_sel : negrito(*l, coluna);
+    const bool b = coluna == 0 ? linha + 1 == *m_estado.nro_linha_sel : negrito(*l, coluna);
     if (!b)
       return QVariant();
     QFont f;
@@ -505,14 +532,18 @@ QVariant TGradeCotacoes::headerData(int secao, Qt::Orientation orientacao, int p
   switch (papel) {
   case Qt::DisplayRole:
     if (secao >= 4 && secao <= 12)
-      return g_des_titulos_colunas[static_cast<size_t>(secao - 4)].trimmed();
+      return (*m_estado.titulos)[static_cast<size_t>(secao - 4)].trimmed();
+    if (m_sabor == SaborGrade::Setores && secao == IndiceColuna(ColunaCotacoes::Acao))
+      return QStringLiteral("Setor");
     return QString::fromUtf8(kColunas[secao].cabecalho);
   case Qt::TextAlignmentRole:
     return QVariant::fromValue(Qt::AlignHCenter | Qt::AlignTop);
   case Qt::ToolTipRole: {
     if (secao < 3 || secao > 12)
       return QVariant();
-    QString n = QString::number(g_nro_cotacoes_tela);
+    QString n = QString::number(*m_estado.nro_cotacoes);
+    if (m_sabor == SaborGrade::Setores)
+      return DicaCabecalhoSetores(secao, n);
     if (g_nro_aba_cotacoes == AbaDestaques) {
       n = QStringLiteral("N");
       const QString indicador = indicadorColuna(secao);

@@ -1,6 +1,7 @@
 #pragma once
-// The grid of the stock indicators screen: one row per listed stock of
-// dtmTabelas->clidsCotacoes in the table's current sort order. The model
+// The grid of the indicator screens: one row per listed stock of
+// dtmTabelas->clidsCotacoes (or per sector of clidsCotacoesSetores) in the
+// table's current sort order. The model
 // holds the table's typed values and formats a cell's text only when it is
 // asked for (shown or exported); the colour, bold and background rules of
 // RegrasGrade, fed with the values, are the model's roles. Sorting is the
@@ -52,13 +53,36 @@ QString DicaCabecalhoCotacoes(int coluna, const QString &n, int *tempo = nullptr
 // month holding it; `tempo` the time it stays up.
 QString DicaDescricaoCotacoes(const QString &cod_acao, const QString &des_acao, int *tempo = nullptr);
 
+// The header hint of the sector grid: the stock grid's, except that IL
+// explains itself as an average variation and N is always the number.
+QString DicaCabecalhoSetores(int coluna, const QString &n, int *tempo = nullptr);
+
 // Colours the model hands out (Windows values $00BBGGRR turned into QColor).
 QColor CorCotacoes(TColor cor);
+
+// Which screen a grid belongs to: the stocks' (tabs, new-stock marks, trends,
+// own-list and highlight backgrounds) or the sectors' (one row per sector,
+// IL never coloured, the bold-sector list).
+enum class SaborGrade { Acoes, Setores };
+
+// The screen state a grid paints and refills by. The stock grid's is the
+// globals above; the sector screen keeps its own.
+struct EstadoGrade {
+  int *nro_coluna_ordem;                  // the sorted column
+  int *nro_linha_sel;                     // the marked row, 1 the first data row
+  Word *nro_cotacoes;                     // N, for the bold limits and the hints
+  const std::array<QString, 9> *titulos;  // header texts of columns 4 to 12
+  const QStringList *lis_negrito;         // codes shown bold
+  const QString *cod_acao_busca;          // the code type-ahead found
+};
+EstadoGrade EstadoGradeAcoes();
 
 class TGradeCotacoes : public QAbstractTableModel {
   Q_OBJECT
 public:
   explicit TGradeCotacoes(QObject *pai = nullptr);
+  TGradeCotacoes(SaborGrade sabor, const EstadoGrade &estado, QObject *pai = nullptr);
+  SaborGrade Sabor() const { return m_sabor; }
 
   int rowCount(const QModelIndex &pai = QModelIndex()) const override;
   int columnCount(const QModelIndex &pai = QModelIndex()) const override;
@@ -110,6 +134,8 @@ private:
   bool negrito(const Linha &l, int coluna) const;
   bool foraCriterio(const Linha &l, int coluna) const;
 
+  SaborGrade m_sabor = SaborGrade::Acoes;
+  EstadoGrade m_estado;
   QList<Linha> m_linhas;
   // The columns whose field the last table copied had (a missing one shows empty).
   std::array<bool, QtdColunasCotacoes> m_temCampo{};

@@ -16,7 +16,7 @@ const QString &textoColuna(const QStringList &textos, ColunaCotacoes coluna)
   return i < textos.size() ? textos.at(i) : vazio;
 }
 
-enum class Regra { Grade, Exportacao };
+enum class Regra { Grade, Exportacao, Setores };
 
 CorCotacoes corCelula(Regra regra, ColunaCotacoes coluna, const ValoresLinhaCotacoes &v,
                       SmallInt inclinacao, const gt_parame &parame)
@@ -36,6 +36,8 @@ CorCotacoes corCelula(Regra regra, ColunaCotacoes coluna, const ValoresLinhaCota
     verde = v.var_nro_dias > zero;
     break;
   case ColunaCotacoes::IndLat:
+    if (regra == Regra::Setores)
+      break;
     vermelha = v.ind_lat > zero && inclinacao == -1;
     // The grid wants a rising trend; the export colours any other positive IL.
     verde = v.ind_lat > zero && (regra == Regra::Exportacao || inclinacao == 1);
@@ -142,6 +144,11 @@ CorCotacoes CorCelulaExportacao(ColunaCotacoes coluna, const ValoresLinhaCotacoe
                                 SmallInt inclinacao, const gt_parame &parame)
 {
   return corCelula(Regra::Exportacao, coluna, valores, inclinacao, parame);
+}
+
+CorCotacoes CorCelulaSetores(ColunaCotacoes coluna, const ValoresLinhaCotacoes &valores, const gt_parame &parame)
+{
+  return corCelula(Regra::Setores, coluna, valores, 0, parame);
 }
 
 LimitesNegrito CalculaLimitesNegrito(const gt_parame &parame, int n)

@@ -83,6 +83,10 @@ CorCotacoes CorCelulaCotacoes(ColunaCotacoes coluna, const ValoresLinhaCotacoes 
 // that a positive IL is green whatever the trend unless the trend is -1.
 CorCotacoes CorCelulaExportacao(ColunaCotacoes coluna, const ValoresLinhaCotacoes &valores,
                                 SmallInt inclinacao, const gt_parame &parame);
+// Font colour of a cell of the sector grid and of its export: as the stock
+// grid's, except that a sector has no trend, so its IL is never coloured.
+CorCotacoes CorCelulaSetores(ColunaCotacoes coluna, const ValoresLinhaCotacoes &valores,
+                             const gt_parame &parame);
 
 // The limits g_lim_negrito_nn_np and g_lim_negrito_sv for a window of n
 // quotes: Trunc(n x per / 100).
