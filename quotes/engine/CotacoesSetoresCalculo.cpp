@@ -359,6 +359,33 @@ void IncluiClidsCotacoesSetores()
   t.Append(valores);
 }
 
+std::vector<t_acao> ObtemAcoesSetor(const t_estado_setores &estado, int32_t idf_setor)
+{
+  TQuery &q = dtmTabelas->ibqeryAuxiliarC1;
+  q.SqlClear();
+  q.SqlAdd(QStringLiteral("select distinct a.COD_ACAO,"));
+  q.SqlAdd(QStringLiteral("                b.DES_ACAO,"));
+  q.SqlAdd(QStringLiteral("                b.COD_TIPO_ACAO"));
+  q.SqlAdd(QStringLiteral("  from COTACAO a, ACAO b"));
+  q.SqlAdd(QStringLiteral("  where a.COD_ACAO = b.COD_ACAO and"));
+  q.SqlAdd(QStringLiteral("        b.IDF_SETOR = :IdfSetor and "));
+  q.SqlAdd(QStringLiteral("        a.DAT_ACAO = :DatAcao and "));
+  q.SqlAdd(estado.sql_mercado + QStringLiteral(" and "));
+  q.SqlAdd(estado.filtro.texto);
+  if (g_parame.idc_acao_lista_negra.toUpper() == QLatin1String("N"))
+    q.SqlAdd(QStringLiteral(" and ") + g_sql_lista_negra);
+  q.SqlAdd(QStringLiteral("  order by a.COD_ACAO"));
+  q.ParamByName(QStringLiteral("IdfSetor")).AsInteger(idf_setor);
+  atribuiSelecaoAcoes(q, estado);
+  q.Open();
+  std::vector<t_acao> acoes;
+  for (; !q.Eof(); q.Next())
+    acoes.push_back({q.Fields(0).AsString().trimmed(), q.Fields(1).AsString().trimmed(),
+                     q.Fields(2).AsString().trimmed()});
+  q.Close();
+  return acoes;
+}
+
 void CalculaTotaisSetores(t_estado_setores &estado)
 {
   estado.vlr_var_media = Currency();

@@ -10,6 +10,7 @@
 #include "core/data/Global_DB.h"
 
 #include <QString>
+#include <vector>
 
 class QWidget;
 class TQuery;
@@ -59,6 +60,19 @@ void IncluiAcaoIndicadorSetor(TQuery &query, Word nroCotacoes);
 
 // Appends the sector line of g_cotaco to clidsCotacoesSetores.
 void IncluiClidsCotacoesSetores();
+
+// One stock of a sector, as the sector screen lists it in a hint (the record
+// t_acao of that screen).
+struct t_acao {
+  QString cod_acao;
+  QString des_acao;
+  QString cod_tipo_acao;
+};
+
+// The stocks of the sector `idf_setor` quoted on the screen date under the
+// market, filter and black-list conditions of the stock selection, in code
+// order, every text trimmed.
+std::vector<t_acao> ObtemAcoesSetor(const t_estado_setores &estado, int32_t idf_setor);
 
 // The totals from the sector count and the sectors up, stable and down: the
 // average change ArredondaCasas(2, g_vlr_soma_variacao / sectors) and the

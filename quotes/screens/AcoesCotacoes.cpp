@@ -62,3 +62,14 @@ void ExecutaAbrirCotacoes()
   if (frmMenuPrincipal)
     frmMenuPrincipal->MostraChaveFiltros(ObtemIdcFiltroAcoes());
 }
+
+void ExecutaAbrirCotacoesSetores()
+{
+  GravaAcessoItemMenu(13);
+  // Without current quotes the sector screen just stays closed.
+  if (!VerificaCotacoes())
+    return;
+  MostraTela(QStringLiteral("TfrmCotacoesSetores"));
+  if (frmMenuPrincipal)
+    frmMenuPrincipal->MostraChaveFiltros(ObtemIdcFiltroAcoes());
+}

@@ -73,7 +73,7 @@ void escreveCabecalho(Planilha &p, const ConteudoGradeIndicadores &g)
   p.defineAlinhamento(LinhaData, 7, Alinhamento::Esquerda);
 
   escreveNegrito(p, LinhaCabecalho, 1, QStringLiteral("Item"));
-  escreveNegrito(p, LinhaCabecalho, 2, QStringLiteral("Ação"));
+  escreveNegrito(p, LinhaCabecalho, 2, g.idc_setores ? QStringLiteral("Setor") : QStringLiteral("Ação"));
   escreveNegrito(p, LinhaCabecalho, 3, QStringLiteral("Descrição"));
   escreveNegrito(p, LinhaCabecalho, 5, QStringLiteral("Var%"));
   for (int c = ColunaTitulos; c <= ColunaTitulosFim; ++c) {
@@ -129,8 +129,9 @@ void escreveLinha(Planilha &p, int linha, const QStringList &textos, const Valor
   };
   const QString codigo = texto(ColunaCotacoes::Acao).trimmed();
   const QString cod_coluna = texto(ColunaCotacoes::CodColuna);
-  // Only a positive IL asks for the trend.
-  const SmallInt tendencia = valores.ind_lat > Currency() ? inclinacao(codigo) : SmallInt(0);
+  // Only a stock's positive IL asks for the trend.
+  const SmallInt tendencia =
+      !g.idc_setores && valores.ind_lat > Currency() ? inclinacao(codigo) : SmallInt(0);
 
   for (int k = 0; k <= IndiceColuna(ColunaCotacoes::VlrVolume); ++k) {
     const auto coluna = static_cast<ColunaCotacoes>(k);
@@ -144,7 +145,8 @@ void escreveLinha(Planilha &p, int linha, const QStringList &textos, const Valor
       p.defineAlinhamento(linha, c, Alinhamento::Centro);
       p.defineNegrito(linha, c, NegritoCodigoCotacoes(codigo, g.lis_negrito));
     }
-    const CorCotacoes cor = CorCelulaExportacao(coluna, valores, tendencia, g_parame);
+    const CorCotacoes cor = g.idc_setores ? CorCelulaSetores(coluna, valores, g_parame)
+                                          : CorCelulaExportacao(coluna, valores, tendencia, g_parame);
     if (cor != CorCotacoes::Padrao)
       p.defineCorFonte(linha, c, corDe(cor));
     if (NegritoCelulaCotacoes(coluna, valores, g_parame, n))
@@ -154,11 +156,12 @@ void escreveLinha(Planilha &p, int linha, const QStringList &textos, const Valor
   }
 }
 
-QString textoContagem(int quantidade, int percentual)
+// "#,##0 (##0%)" for stocks, "##0 (##0%)" for sectors.
+QString textoContagem(int quantidade, int percentual, bool milhar)
 {
   const QLocale ptBr(QLocale::Portuguese, QLocale::Brazil);
-  return ptBr.toString(quantidade) + QStringLiteral(" (") + QString::number(percentual)
-         + QStringLiteral("%)");
+  return (milhar ? ptBr.toString(quantidade) : QString::number(quantidade)) + QStringLiteral(" (")
+         + QString::number(percentual) + QStringLiteral("%)");
 }
 
 void escreveRodape(Planilha &p, int f, const ConteudoGradeIndicadores &g)
@@ -179,14 +182,19 @@ void escreveRodape(Planilha &p, int f, const ConteudoGradeIndicadores &g)
     int quantidade, percentual;
     QColor cor;
   };
-  const Total totais[] = {
+  const Total acoes[] = {
       {1, 3, QStringLiteral("AÇÕES EM ALTA :"), g.qtd_alta, g.per_alta, CorVerde},
       {5, 7, QStringLiteral("AÇÕES ESTÁVEIS :"), g.qtd_estavel, g.per_estavel, QColor()},
       {9, 12, QStringLiteral("AÇÕES EM BAIXA :"), g.qtd_baixa, g.per_baixa, CorVermelha},
   };
-  for (const Total &t : totais) {
+  const Total setores[] = {
+      {1, 3, QStringLiteral("SETORES EM ALTA :"), g.qtd_alta, g.per_alta, CorVerde},
+      {4, 6, QStringLiteral("SETORES ESTÁVEIS :"), g.qtd_estavel, g.per_estavel, QColor()},
+      {8, 11, QStringLiteral("SETORES EM BAIXA :"), g.qtd_baixa, g.per_baixa, CorVermelha},
+  };
+  for (const Total &t : g.idc_setores ? setores : acoes) {
     escreveNegrito(p, f + 2, t.colunaRotulo, t.rotulo);
-    escreveNegrito(p, f + 2, t.colunaValor, textoContagem(t.quantidade, t.percentual));
+    escreveNegrito(p, f + 2, t.colunaValor, textoContagem(t.quantidade, t.percentual, !g.idc_setores));
     p.defineAlinhamento(f + 2, t.colunaValor, Alinhamento::Esquerda);
     if (t.cor.isValid())
       p.defineCorFonte(f + 2, t.colunaValor, t.cor);

@@ -1,6 +1,6 @@
 #pragma once
-// Export of the stock indicators grid to a spreadsheet workbook: what the
-// grid shows (the current tab, in its sort order) with the grid's colour and
+// Export of an indicators grid (stocks or sectors) to a spreadsheet
+// workbook: what the grid shows (the current tab, in its sort order) with the grid's colour and
 // bold rules, the totals below. The workbook is handed to the desktop's
 // spreadsheet program and the program keeps no reference to it.
 
@@ -31,7 +31,10 @@ struct ConteudoGradeIndicadores {
   // from its texts (LeValoresLinhaCotacoes).
   QList<ValoresLinhaCotacoes> valores;
   bool idc_destaques = false;  // the highlights tab: COD_COLUNA marks columns
-  QStringList lis_negrito;     // codes shown bold (g_lis_acoes_negrito)
+  // The sector grid: "Setor" heads the codes, IL takes no colour, and the
+  // footer counts sectors in its own cells.
+  bool idc_setores = false;
+  QStringList lis_negrito;     // codes shown bold (g_lis_acoes_negrito, g_lis_setores_negrito)
   Currency vlr_var_media;      // g_vlr_var_media
   int qtd_alta = 0, qtd_estavel = 0, qtd_baixa = 0;
   int per_alta = 0, per_estavel = 0, per_baixa = 0;
