@@ -90,7 +90,13 @@ TfrmCotacoesSetores::TfrmCotacoesSetores(std::unique_ptr<t_estado_tela_setores> 
   FormCreate();
 }
 
-TfrmCotacoesSetores::~TfrmCotacoesSetores() = default;
+TfrmCotacoesSetores::~TfrmCotacoesSetores()
+{
+  // The grid reads the state this screen owns: it lets go of the model
+  // before the state goes, and the window hides while both are there.
+  hide();
+  m_visao->setModel(nullptr);
+}
 
 void TfrmCotacoesSetores::FormCreate()
 {

@@ -151,7 +151,7 @@ void escreveLinha(Planilha &p, int linha, const QStringList &textos, const Valor
       p.defineCorFonte(linha, c, corDe(cor));
     if (NegritoCelulaCotacoes(coluna, valores, g_parame, n))
       p.defineNegrito(linha, c, true);
-    if (g.idc_destaques && DestaqueColunaCotacoes(cod_coluna, coluna))
+    if (g.idc_destaques && !g.idc_setores && DestaqueColunaCotacoes(cod_coluna, coluna))
       p.defineCorInterior(linha, c, CorCreme);
   }
 }

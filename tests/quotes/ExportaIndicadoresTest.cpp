@@ -359,6 +359,58 @@ TEST_F(ExportaIndicadores, WithoutRowsTheTotalsStartAtRowSeven)
   confere(negativa, {7, 3, nullptr, -0.0025, "0.00%", true, Vermelho, "", "left"});
 }
 
+// The sector grid's export: "Setor" heads the codes, the codes are bold by
+// the sector list, IL is never coloured and no column is cream (even with a
+// COD_COLUNA), and the footer counts sectors in its own cells, without
+// thousands separators.
+TEST_F(ExportaIndicadores, SectorGridHasItsHeaderFooterAndUncolouredIL)
+{
+  ConteudoGradeIndicadores g = grade();
+  g.des_titulo = QStringLiteral("Indicadores dos Setores");
+  g.linhas[0][IndiceColuna(ColunaCotacoes::Acao)] = QStringLiteral("  PETROL");
+  g.linhas[0][IndiceColuna(ColunaCotacoes::Descricao)] = QStringLiteral("  PETRÓLEO E GÁS");
+  g.linhas[1][IndiceColuna(ColunaCotacoes::Acao)] = QStringLiteral("  MINERA");
+  g.idc_setores = true;
+  g.lis_negrito = QStringList{QStringLiteral("PETROL")};
+  const LeitorXlsx::Pasta x = exporta(g);
+  EXPECT_EQ(x.folhas, QStringList{QStringLiteral("Indicadores")});
+  EXPECT_TRUE(tendenciasPedidas.isEmpty()) << tendenciasPedidas.join(u' ').toStdString();
+
+  const char *G = "General", *D2 = "#,##0.00";
+  const Esperado celulas[] = {
+      {1, 1, "Indicadores dos Setores", 0, G, true, "", "", ""},
+      {5, 2, "Setor", 0, G, true, "", "", ""},
+      {5, 3, "Descrição", 0, G, true, "", "", ""},
+      {5, 6, "Var%(20)", 0, G, true, "", "", ""},
+      {6, 2, "PETROL", 0, G, true, Vermelho, "", "center"},
+      {6, 3, "PETRÓLEO E GÁS", 0, G, false, "", "", ""},
+      // IL 1,00: no colour, no cream (its COD_COLUNA names it); EC 20 neither.
+      {6, 7, nullptr, 1, D2, false, "", "", ""},
+      {6, 14, "20", 0, G, true, Verde, "", ""},
+      {6, 8, nullptr, 75, D2, true, Verde, "", ""},
+      {7, 2, "MINERA", 0, G, false, Verde, "", "center"},
+      {7, 7, nullptr, 0.5, D2, false, "", "", ""},
+      {8, 7, nullptr, 2, D2, false, "", "", ""},
+      // Totals: F = 4 + 7; labels in A, D and H, values in C, F and K.
+      {11, 1, "VARIAÇÃO MÉDIA :", 0, G, true, "", "", ""},
+      {11, 3, nullptr, 0.0067, "0.00%", true, Verde, "", "left"},
+      {13, 1, "SETORES EM ALTA :", 0, G, true, "", "", ""},
+      {13, 3, "1234 (45%)", 0, G, true, Verde, "", "left"},
+      {13, 4, "SETORES ESTÁVEIS :", 0, G, true, "", "", ""},
+      {13, 6, "2 (0%)", 0, G, true, "", "", "left"},
+      {13, 8, "SETORES EM BAIXA :", 0, G, true, "", "", ""},
+      {13, 11, "1500 (55%)", 0, G, true, Vermelho, "", "left"},
+  };
+  for (const Esperado &e : celulas)
+    confere(x, e);
+  // Nothing in the stock footer's other cells.
+  for (int coluna : {5, 7, 9, 12})
+    EXPECT_EQ(x.celula(13, coluna), nullptr) << coluna;
+  for (int linha = 6; linha <= 9; ++linha)
+    for (int coluna = 1; coluna <= 20; ++coluna)
+      EXPECT_EQ(x.estilo(linha, coluna).corInterior, QString()) << linha << "," << coluna;
+}
+
 TEST_F(ExportaIndicadores, WithoutASpreadsheetProgramOnlyTellsTheUser)
 {
   QTemporaryDir vazia;

@@ -227,4 +227,47 @@ TEST(RegrasGrade, BoldCodesAndHighlightedColumns)
         << c.cod_coluna << " coluna " << IndiceColuna(c.coluna);
 }
 
+// The sector grid and its export: the stock rules but IL, which a sector
+// (without a trend) never colours; bold reads the same thresholds.
+TEST(RegrasGrade, SectorFlavourColoursAndBold)
+{
+  struct Case {
+    const char *caso;
+    QStringList textos;
+    ColunaCotacoes coluna;
+    CorCotacoes cor;
+    bool negrito;  // with N = 20
+  };
+  const auto V = CorCotacoes::Vermelha, G = CorCotacoes::Verde, P = CorCotacoes::Padrao;
+  const Case cases[] = {
+      {"IL positivo grande", linha({{C::IndLat, "6,00"}}), C::IndLat, P, true},
+      {"IL positivo pequeno", linha({{C::IndLat, "0,01"}}), C::IndLat, P, false},
+      {"IL negativo", linha({{C::IndLat, "-5,00"}}), C::IndLat, P, true},
+      {"IFR no limite verde, queda após alta",
+       linha({{C::Ifr, "70,00"}, {C::Variacao, "-0,01"}, {C::VariacaoAnt, "0,01"}}), C::Ifr, G, true},
+      {"IFR no limite verde, queda após queda",
+       linha({{C::Ifr, "70,00"}, {C::Variacao, "-0,01"}, {C::VariacaoAnt, "-0,01"}}), C::Ifr, G, false},
+      {"IFR no limite verde, alta após alta",
+       linha({{C::Ifr, "70,00"}, {C::Variacao, "0,01"}, {C::VariacaoAnt, "0,01"}}), C::Ifr, G, false},
+      {"IFR no limite verde, dia estável",
+       linha({{C::Ifr, "70,00"}, {C::Variacao, "0,00"}, {C::VariacaoAnt, "0,50"}}), C::Ifr, G, false},
+      {"IFR no limite vermelho, alta após queda",
+       linha({{C::Ifr, "30,00"}, {C::Variacao, "0,50"}, {C::VariacaoAnt, "-0,50"}}), C::Ifr, V, true},
+      {"EC igual a N", linha({{C::Ec, "20"}}), C::Ec, G, true},
+      {"EC zero", linha({{C::Ec, "0"}}), C::Ec, V, true},
+      {"EC entre", linha({{C::Ec, "12"}}), C::Ec, G, false},
+      {"sigla segue Var%", linha({{C::Variacao, "-0,01"}}), C::Acao, V, false},
+      {"Var% no limite", linha({{C::Variacao, "3,00"}}), C::Variacao, G, true},
+      {"SV abaixo do negativo", linha({{C::Sv, "-9"}}), C::Sv, V, true},
+      {"PV positivo", linha({{C::Pv, "1,00"}}), C::Pv, G, false},
+      {"descrição sem cor", linha({{C::Variacao, "5,00"}}), C::Descricao, P, false},
+  };
+  const gt_parame p = perfil();
+  for (const Case &c : cases) {
+    const ValoresLinhaCotacoes v = LeValoresLinhaCotacoes(c.textos);
+    EXPECT_STREQ(nome(CorCelulaSetores(c.coluna, v, p)), nome(c.cor)) << c.caso;
+    EXPECT_EQ(NegritoCelulaCotacoes(c.coluna, v, p, 20), c.negrito) << c.caso;
+  }
+}
+
 }  // namespace
