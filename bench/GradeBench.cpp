@@ -1,6 +1,8 @@
-// Timing program of the stock indicators grid: a thousand generated stocks
-// in the screen's in-memory table, shown by the screen's grid, and a header
-// click on each sortable column, ascending and descending. A click is what
+// Timing program of the indicator grids: a thousand generated stocks in the
+// stock screen's in-memory table, shown by the screen's grid, and a header
+// click on each sortable column, ascending and descending; then the sector
+// screen's refill of its grid from its table and its header clicks, over
+// generated sectors. A click is what
 // the user waits for: the handler (the table's named order, the grid
 // refilled from it) and the grid's repaint. The baseline, measured in the
 // same run, is std::stable_sort of the same rows, by the same keys and ties,
@@ -9,7 +11,7 @@
 // new-stock marks there in one statement, and not again at a click); the
 // central database is never reached.
 //
-//   bench_grade [--acoes N] [--repeticoes N] [--pasta DIR]
+//   bench_grade [--acoes N] [--setores N] [--repeticoes N] [--pasta DIR]
 //
 // Run by hand; never by CI.
 
@@ -25,6 +27,7 @@
 #include "platform/Tools.h"
 #include "quotes/engine/CotacoesCalculo.h"
 #include "quotes/screens/Cotacoes.h"
+#include "quotes/screens/CotacoesSetores.h"
 #include "quotes/screens/GradeCotacoes.h"
 #include "quotes/screens/RegrasGrade.h"
 
@@ -58,6 +61,7 @@ public:
 
 struct Opcoes {
   int acoes = 1000;
+  int setores = 100;
   int repeticoes = 15;
   QString pasta;
 };
@@ -243,6 +247,68 @@ double maximo(const std::vector<double> &v) { return v.empty() ? 0 : *std::max_e
 
 double milissegundos(const QElapsedTimer &t) { return static_cast<double>(t.nsecsElapsed()) / 1e6; }
 
+// The sector screen over `quantidade` generated sectors: its refill
+// (MontaGradeCotacoesSetores and the repaint) and a header click on every
+// sortable column both ways, against std::stable_sort of the same rows.
+// True when every click gave the baseline's order.
+bool medeSetores(TdtmTabelas &dtm, int quantidade, int repeticoes)
+{
+  std::vector<Linha> base = geraLinhas(quantidade);
+  for (Linha &l : base)
+    l.cod_acao = QStringLiteral("SET%1").arg(l.sequencia, 3, 10, QLatin1Char('0'));
+  TfrmCotacoesSetores tela;
+  g_dat_calc_setores = g_dat_cot_maxima;
+  tela.show();
+  preencheTabela(dtm.clidsCotacoesSetores, base);
+
+  std::vector<double> refill, cliques, ordenacoes;
+  for (int rep = 0; rep < repeticoes; ++rep) {
+    QElapsedTimer t;
+    t.start();
+    tela.MontaGradeCotacoesSetores();
+    tela.stgrCotacoesSetores->viewport()->repaint();
+    refill.push_back(milissegundos(t));
+  }
+  if (tela.grade->QtdLinhasDados() != quantidade)
+    throw Falha(QStringLiteral("a grade dos setores mostra %1 linhas, não %2").arg(tela.grade->QtdLinhasDados()).arg(quantidade));
+
+  bool iguais = true;
+  for (int rep = 0; rep < repeticoes; ++rep) {
+    for (int c = 1; c <= IndiceColuna(ColunaCotacoes::VlrVolume); ++c) {
+      for (int k = 0; k < 2; ++k) {
+        QElapsedTimer t;
+        t.start();
+        tela.stgrCotacoesSetoresMouseDown(c, -1);
+        tela.stgrCotacoesSetores->viewport()->repaint();
+        cliques.push_back(milissegundos(t));
+        const bool decrescente = dtm.clidsCotacoesSetores.IndexName().endsWith(QLatin1String("Desc"));
+        t.restart();
+        ordenaBase(base, c, decrescente);
+        ordenacoes.push_back(milissegundos(t));
+        if (rep == 0)
+          for (int i = 0; i < quantidade && iguais; ++i)
+            if (tela.grade->Codigo(i) != base[static_cast<size_t>(i)].cod_acao) {
+              std::fprintf(stderr, "bench_grade: sectors, column %d %s: row %d is %s in the grid, %s in the baseline\n",
+                           c, decrescente ? "desc" : "asc", i + 1, qPrintable(tela.grade->Codigo(i)),
+                           qPrintable(base[static_cast<size_t>(i)].cod_acao));
+              iguais = false;
+            }
+      }
+    }
+  }
+  const double mr = mediana(refill), mc = mediana(cliques), mb = mediana(ordenacoes);
+  std::printf("\nSector grid, %d rows, %d refills and %d clicks per column and direction.\n\n", quantidade,
+              repeticoes, repeticoes);
+  std::printf("| what | median ms | max ms | stable_sort median ms | ratio |\n");
+  std::printf("|------|----------:|-------:|----------------------:|------:|\n");
+  std::printf("| refill (MontaGradeCotacoesSetores + repaint) | %9.2f | %6.2f | %21.3f | %5.0f |\n", mr,
+              maximo(refill), mb, mb > 0 ? mr / mb : 0.0);
+  std::printf("| header click (sort + refill + repaint) | %9.2f | %6.2f | %21.3f | %5.0f |\n", mc, maximo(cliques),
+              mb, mb > 0 ? mc / mb : 0.0);
+  std::printf("\nSector orders %s the baseline's.\n", iguais ? "equal" : "DIFFER from");
+  return iguais;
+}
+
 int executaBench(const Opcoes &o)
 {
   const TAmbienteBench ambiente(o.pasta, QStringLiteral("bench_grade"));
@@ -341,6 +407,8 @@ int executaBench(const Opcoes &o)
     }
     std::printf("\nAll clicks: median %.2f ms, max %.2f ms. Orders %s the baseline's.\n", mediana(todos),
                 maximo(todos), iguais ? "equal" : "DIFFER from");
+    const bool setoresIguais = medeSetores(dtm, o.setores, o.repeticoes);
+    iguais = iguais && setoresIguais;
     if (QSqlDatabase::contains(dtm.fdconRemoto.Nome()))
       throw Falha(QStringLiteral("algo tentou usar o banco central"));
     if (resposta.mensagens)
@@ -357,15 +425,17 @@ int executaBench(const Opcoes &o)
 Opcoes leOpcoes(const QCoreApplication &app)
 {
   QCommandLineParser p;
-  p.setApplicationDescription(QStringLiteral("Benchmark of the stock grid's header clicks (run by hand, never in CI)."));
+  p.setApplicationDescription(QStringLiteral("Benchmark of the indicator grids' refills and header clicks (run by hand, never in CI)."));
   p.addHelpOption();
   const QCommandLineOption acoes(QStringLiteral("acoes"), QStringLiteral("Rows of the grid (1000)."), QStringLiteral("N"));
+  const QCommandLineOption setores(QStringLiteral("setores"), QStringLiteral("Rows of the sector grid (100)."),
+                                   QStringLiteral("N"));
   const QCommandLineOption repeticoes(QStringLiteral("repeticoes"),
                                       QStringLiteral("Clicks per column and direction (15)."), QStringLiteral("N"));
   const QCommandLineOption pasta(QStringLiteral("pasta"),
                                  QStringLiteral("Work folder, kept afterwards (default: a temporary one, removed)."),
                                  QStringLiteral("DIR"));
-  p.addOptions({acoes, repeticoes, pasta});
+  p.addOptions({acoes, setores, repeticoes, pasta});
   p.process(app);
   Opcoes o;
   auto numero = [&](const QCommandLineOption &opcao, int atual) {
@@ -378,6 +448,7 @@ Opcoes leOpcoes(const QCoreApplication &app)
     return v;
   };
   o.acoes = numero(acoes, o.acoes);
+  o.setores = numero(setores, o.setores);
   o.repeticoes = numero(repeticoes, o.repeticoes);
   o.pasta = p.value(pasta);
   return o;
