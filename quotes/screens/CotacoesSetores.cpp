@@ -115,6 +115,13 @@ void TfrmCotacoesSetores::aplicaLayout()
   posicionaControles();
   stgrCotacoesSetores->setGeometry(8, 38, 941, 371);
   btnFechar->move(btnFechar->x(), 489);
+  // "SETORES" is longer than "AÇÕES": the count labels are wider.
+  lblAcoesAlt->setGeometry(110, 434, 160, 18);
+  lblQtdAcoesAlt->setGeometry(272, 434, 90, 18);
+  lblAcoesEst->setGeometry(372, 434, 172, 18);
+  lblQtdAcoesEst->setGeometry(546, 434, 90, 18);
+  lblAcoesBai->setGeometry(646, 434, 166, 18);
+  lblQtdAcoesBai->setGeometry(814, 434, 96, 18);
   int largura = 957;
   const int altura = 536;
 

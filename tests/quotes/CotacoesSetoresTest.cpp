@@ -11,13 +11,21 @@
 #include "core/widgets/Telas.h"
 #include "platform/Clock.h"
 #include "quotes/engine/CotacoesCalculo.h"
+#include "quotes/engine/Indicadores.h"
+#include "quotes/import/Importacao.h"
 #include "quotes/screens/Cotacoes.h"
 #include "quotes/screens/GradeCotacoes.h"
 #include "quotes/screens/Registro.h"
 #include "tests/support/DataModuleFixture.h"
+#include "tests/support/Imagens.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCursor>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QFont>
 #include <QHeaderView>
 #include <QLabel>
@@ -72,6 +80,7 @@ void zeraEstadoTelas()
   g_des_valor_campo.clear();
   g_lis_acoes_negrito.clear();
   g_lis_setores_negrito.clear();
+  g_cor_linha_marcada = g_cor_linha_marcada_padrao;
   g_nro_aba_cotacoes = AbaTodas;
   DefineLarguraTelaCotacoes(0);
 }
@@ -638,6 +647,113 @@ TEST_F(CotacoesSetoresTela, MenuItemAndButtonOpenTheScreenAfterTheQuoteGuard)
   EXPECT_EQ(titulo, QString());
   EXPECT_EQ(servicos.join(QLatin1Char(' ')), QString());
   LiberaTelas();
+  Clock::libera();
+}
+
+// The screen at 1100 (narrow) and 1280 (wide) pixels on the exchange's real
+// quotes of January 2016 (three sessions), imported as the user imports
+// them, for a person to look at: colours, bold sectors, the footer and the
+// hint listing a sector's stocks.
+TEST_F(CotacoesSetoresTela, ScreenshotsOnRealQuotes)
+{
+  const QString real = QStringLiteral("/work/shared/data/cotahist/COTAHIST_A2016.ZIP");
+  if (qEnvironmentVariableIsEmpty("VELBROOK_SCREENSHOT_DIR"))
+    GTEST_SKIP() << "VELBROOK_SCREENSHOT_DIR não definido";
+  if (!QFile::exists(real))
+    GTEST_SKIP() << "sem os arquivos reais";
+  Clock::fixa(QDateTime(QDate(2016, 1, 7), QTime(10, 0)));
+  executaCentral(QStringLiteral("delete from importacao; delete from log_erro_sistema"));
+  executaLocal({QStringLiteral("insert into PARAMETRO_SISTEMA (DAT_ULT_RESTORE) values ('2016-01-07')")});
+  g_cpf_administrador = cpfAdministrador();
+  g_cpf_usuario = cpfAdministrador();
+  g_idc_atraso_atualizacao = false;
+  g_dat_cot_maxima = g_dat_cot_minima = 0;
+  g_lis_feriados.clear();
+  const QString downloads = ObtemPastaDownloads();
+  QDir().mkpath(downloads);
+  const QString arquivo = QDir(downloads).filePath(QStringLiteral("COTAHIST_A2016.ZIP"));
+  ASSERT_TRUE(QFile::copy(real, arquivo));
+  m_dialogos->onModal([arquivo](QDialog &d) {
+    auto *dialogo = qobject_cast<QFileDialog *>(&d);
+    if (!dialogo)
+      return int(QDialog::Rejected);
+    dialogo->setDirectory(QFileInfo(arquivo).absolutePath());
+    dialogo->selectFile(QFileInfo(arquivo).fileName());
+    return int(QDialog::Accepted);
+  });
+  ASSERT_TRUE(ExecutaAbrirImporta(QStringLiteral("N"))) << m_dialogos->texts().join(u'\n').toStdString();
+
+  // Sectors for the companies by their names, as the central register gives them.
+  const struct {
+    int idf;
+    const char *setor;
+    const char *nomes;
+  } setores[] = {
+      {101, "BANCOS", "'ITAUUNIBANCO%', 'BRADESCO%', 'BRASIL%', 'SANTANDER%', 'BANRISUL%', 'ABC BRASIL%', 'BTGP%'"},
+      {102, "PETRÓLEO, GÁS E BIOCOMBUSTÍVEIS", "'PETROBRAS%', 'ULTRAPAR%', 'COSAN%', 'QGEP%', 'PETRORIO%'"},
+      {103, "MINERAÇÃO", "'VALE%', 'BRADESPAR%', 'MMX%'"},
+      {104, "ENERGIA ELÉTRICA", "'CEMIG%', 'COPEL%', 'ELETROBRAS%', 'CPFL%', 'ENERGIAS BR%', 'TRAN PAULIST%', 'TAESA%', 'EQUATORIAL%', 'LIGHT%', 'ENGIE%', 'TRACTEBEL%', 'CESP%', 'AES TIETE%'"},
+      {105, "SIDERURGIA E METALURGIA", "'GERDAU%', 'USIMINAS%', 'SID NACIONAL%', 'MET GERDAU%'"},
+      {106, "COMÉRCIO", "'LOJAS AMERIC%', 'LOJAS RENNER%', 'MAGAZ LUIZA%', 'B2W%', 'P.ACUCAR%', 'HERING%', 'GUARARAPES%'"},
+      {107, "CONSTRUÇÃO CIVIL", "'CYRELA%', 'MRV%', 'GAFISA%', 'EVEN%', 'EZTEC%', 'DIRECIONAL%', 'TECNISA%', 'ROSSI%', 'HELBOR%', 'PDG%'"},
+      {108, "TELECOMUNICAÇÕES", "'TELEF BRASIL%', 'TIM PART%', 'OI%'"},
+      {109, "ALIMENTOS E BEBIDAS", "'AMBEV%', 'BRF%', 'JBS%', 'MARFRIG%', 'MINERVA%', 'M.DIASBRANCO%'"},
+  };
+  QStringList sql;
+  for (const auto &s : setores) {
+    sql << QStringLiteral("insert into SETOR (IDF_SETOR, DES_SETOR) values (%1, '%2')").arg(s.idf).arg(QString::fromUtf8(s.setor));
+    for (const QString &nome : QString::fromLatin1(s.nomes).split(QStringLiteral(", ")))
+      sql << QStringLiteral("update ACAO set IDF_SETOR = %1 where DES_ACAO like %2").arg(s.idf).arg(nome);
+  }
+  sql << QStringLiteral("insert into PERFIL (IDF_PERFIL, IDF_USUARIO, DES_PERFIL) values (1, 1, 'Principal')")
+      << QStringLiteral("insert into PARAMETRO_USUARIO (IDF_USUARIO, IDF_PERFIL, COD_MERCADO, NRO_DIAS_INDICES,"
+                        " IDC_FILTRO_ACOES) values (1, 1, 0, 2, 'N')");
+  executa(sql);
+  ASSERT_GT(consulta(QStringLiteral("select count(*) from ACAO where IDF_SETOR is not null")).toInt(), 30);
+
+  g_idf_usuario = 1;
+  g_idf_perfil = 1;
+  g_parame = gt_parame();
+  g_parame.cod_mercado = 0;
+  g_parame.idc_acao_lista_negra = QStringLiteral("S");
+  g_parame.idc_acao_estavel = QStringLiteral("N");
+  g_parame.nro_dias_cotacoes = 300;
+  g_parame.vlr_negrito_var = Currency::fromInt(2);
+  g_parame.vlr_negrito_var_n = Currency::fromInt(3);
+  g_parame.vlr_negrito_il = Currency::fromInt(3);
+  g_parame.per_verde_ifr = 70;
+  g_parame.per_vermelho_ifr = 30;
+  g_parame.vlr_negrito_pv = Currency::fromInt(5);
+  g_parame.per_negrito_nn_np = 20;
+  g_parame.per_negrito_sv = 30;
+  g_parame.vlr_negrito_dfm = Currency::fromInt(1);
+  g_sql_tipo_mercado = ObtemSqlTipoMercado(0);
+  g_sql_lista_negra.clear();
+  g_dat_cot_maxima = ObtemDatCotMaxima(g_sql_tipo_mercado);
+  g_dat_cot_minima = ObtemDatCotMinima(g_sql_tipo_mercado);
+  g_dat_ult_importacao = DateToStr(g_dat_cot_maxima);
+  g_dat_cotacao = 0;
+  g_nro_cotacoes = 2;
+  CarregaCotMax();
+  zeraEstadoTelas();
+  g_lis_setores_negrito = {QStringLiteral("BANCOS"), QStringLiteral("MINERA")};
+
+  for (int largura : {1100, 1280}) {
+    g_dat_calc_setores = 0;
+    TfrmCotacoesSetores &t = abre(largura);
+    t.move(0, 0);
+    ASSERT_GT(t.grade->QtdLinhasDados(), 5);
+    // The hint of the third sector's stocks, the pointer over its description.
+    const QModelIndex descricao = t.grade->index(2, 2);
+    t.stgrCotacoesSetores->setCurrentIndex(descricao);
+    SalvaImagemTela(&t, QStringLiteral("setores_%1").arg(largura));
+    QCursor::setPos(t.stgrCotacoesSetores->viewport()->mapToGlobal(
+        t.stgrCotacoesSetores->visualRect(descricao).center()));
+    t.stgrCotacoesSetoresMouseUp(2, 2);
+    EXPECT_FALSE(t.stgrCotacoesSetores->viewport()->toolTip().isEmpty());
+    SalvaImagemTela(&t, QStringLiteral("setores_%1_dica").arg(largura));
+    m_setores.reset();
+  }
   Clock::libera();
 }
 
