@@ -1111,16 +1111,13 @@ void TfrmCotacoes::sbtnTrocaPerfilClick()
   GravaAcessoItemMenu(23);
   lblLetraBusca->hide();
   g_idc_palavra_achada = false;
-  g_qtd_perfis = static_cast<SmallInt>(ContaPerfisUsuario());
-  if (g_qtd_perfis < 2) {
-    Dialogs::Informacao(QStringLiteral("Nenhum outro perfil encontrado."));
-    return;
-  }
-  g_idt_troca_perfil = QStringLiteral("M");
-  // The profile switch dialog does the switch itself (parameters, signals).
-  if (MostraTela(QStringLiteral("TfrmTrocaPerfil")) == QDialog::Accepted) {
+  // The switch itself (parameters, signals) happens there; with fewer than
+  // two profiles nothing else does.
+  if (EscolheOutroPerfil(QStringLiteral("M"))) {
     g_sql_filtro = GeraFiltroAcoes(g_parame.cod_mercado);
     FormShow();
+  } else if (g_qtd_perfis < 2) {
+    return;
   }
   g_idc_filtro = ObtemIdcFiltroAcoes();
   mostraChaveFiltro();
