@@ -12,6 +12,12 @@
 
 namespace {
 
+// The record the screen shows: its id (0: none) and its name as loaded.
+struct t_regant {
+  int32_t idf_perfil = 0;
+  QString des_perfil;
+};
+
 TParametro &par(TQuery &q, const char *nome) { return q.ParamByName(QString::fromLatin1(nome)); }
 
 void escreve(TQuery &q, std::initializer_list<const char *> linhas)
@@ -222,7 +228,7 @@ bool ConfirmaAlteracaoPerfil(TControleNavegacao &controle, const QString &modo, 
 
 TDescricaoNavegacao DescricaoPerfis()
 {
-  auto regant = std::make_shared<t_regant_perfil>();
+  auto regant = std::make_shared<t_regant>();
 
   TDescricaoNavegacao d;
   d.classe = QStringLiteral("TfrmPerfis");
@@ -246,7 +252,7 @@ TDescricaoNavegacao DescricaoPerfis()
   d.msgConfirmaInclusao = QStringLiteral("Confirma a inclusão do perfil?");
   d.msgConfirmaExclusao = QStringLiteral("Confirma a exclusão do perfil?");
 
-  d.aposLimpar = [regant](TControleNavegacao &, const QString &) { *regant = t_regant_perfil{}; };
+  d.aposLimpar = [regant](TControleNavegacao &, const QString &) { *regant = t_regant{}; };
   d.aposMostrar = [regant](TControleNavegacao &c) {
     regant->idf_perfil = static_cast<int32_t>(c.Valor(QStringLiteral("IDF_PERFIL")).toInt());
     regant->des_perfil = c.Lembrado(0);

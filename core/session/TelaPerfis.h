@@ -14,12 +14,6 @@
 class QWidget;
 class TQuery;
 
-// The record the screen shows: its id (0: none) and its name as loaded.
-struct t_regant_perfil {
-  int32_t idf_perfil = 0;
-  QString des_perfil;
-};
-
 // ------------------------------------------------------------------ rules
 
 // Another profile of the signed-in user, not `idfPerfil`, has exactly this
