@@ -7,6 +7,9 @@
 #include "core/data/GuardaTransacao.h"
 #include "core/data/ItensMenu.h"
 #include "core/data/Tabelas.h"
+#include "core/session/Perfis.h"
+#include "core/session/TelaPerfis.h"
+#include "core/session/TrocaPerfil.h"
 #include "core/session/Usuario.h"
 #include "core/widgets/Abertura.h"
 #include "core/widgets/Mensagem.h"
@@ -500,8 +503,31 @@ void TfrmMenuPrincipal::ExecutaAbrirAtualizarUsuario()
   Dialogs::Executa(*frmUsuario);
 }
 
+namespace {
+
+void ExecutaAbrirPerfis()
+{
+  GravaAcessoItemMenu(6);
+  MostraTela(QStringLiteral("TfrmPerfis"));
+}
+
+void ExecutaTrocarPerfil()
+{
+  GravaAcessoItemMenu(TfrmMenuPrincipal::kItemTrocarPerfil);
+  EscolheOutroPerfil(QStringLiteral("M"));
+  // Only the toolbar button follows the new profile's filter flag.
+  if (frmMenuPrincipal)
+    frmMenuPrincipal->MostraChaveFiltros(ObtemIdcFiltroAcoes(), false);
+}
+
+}  // namespace
+
 void RegistraAcoesMenuPrincipal()
 {
+  RegistraTela(QStringLiteral("TfrmPerfis"), [] { return new TfrmPerfis(); });
+  RegistraTela(QStringLiteral("TfrmTrocaPerfil"), [] { return new TfrmTrocaPerfil(); });
+  RegistraAcao(6, QStringLiteral("TfrmPerfis"), [] { ExecutaAbrirPerfis(); });
+  RegistraAcao(TfrmMenuPrincipal::kItemTrocarPerfil, QStringLiteral("TfrmTrocaPerfil"), [] { ExecutaTrocarPerfil(); });
   RegistraAcao(22, QStringLiteral("TfrmUsuario"), [] {
     if (frmMenuPrincipal)
       frmMenuPrincipal->ExecutaAbrirAtualizarUsuario();

@@ -105,7 +105,8 @@ private:
 
 extern TfrmMenuPrincipal *frmMenuPrincipal;
 
-// Registers the main window's own actions (manual, about box).
+// Registers the main window's own actions (manual, about box, profiles and
+// the profile switch) and the core's screens they open.
 void RegistraAcoesMenuPrincipal();
 
 // Records one access of a menu item centrally (never for the administrator).

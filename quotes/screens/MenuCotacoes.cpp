@@ -12,15 +12,8 @@
 #include "platform/ShellOpen.h"
 #include "quotes/engine/CotacoesCalculo.h"
 
-#include <QComboBox>
-#include <QDialog>
-#include <QFormLayout>
-#include <QHBoxLayout>
-#include <QLineEdit>
 #include <QMenu>
-#include <QPushButton>
 #include <QUrl>
-#include <QVBoxLayout>
 
 t_parlin g_parlin;
 
@@ -68,109 +61,6 @@ QString parametroAcao(const QString &des_link_acao, const QString &idt_tipo, con
   const QString valor = q.Eof() ? QString() : q.FieldByName(QStringLiteral("PARAM_ACAO")).AsString().trimmed();
   q.Close();
   return valor;
-}
-
-// ------------------------------------------------------------- profiles
-
-int contaPerfis()
-{
-  TQuery &q = dtmTabelas->ibqeryAuxiliar;
-  escreve(q, {"select count(*)", "  from PERFIL", "  where IDF_USUARIO = :IdfUsuario"});
-  par(q, "IdfUsuario").AsInteger(g_idf_usuario);
-  return static_cast<int>(Conta(q));
-}
-
-struct t_outper {
-  int32_t idf_perfil = 0;
-  QString des_perfil;
-};
-
-// The user's profiles other than the current one, by name.
-std::vector<t_outper> outrosPerfis()
-{
-  TQuery &q = dtmTabelas->ibqeryAuxiliar;
-  escreve(q, {"select DES_PERFIL,", "       IDF_PERFIL", "  from PERFIL", "  where IDF_USUARIO = :IdfUsuario and",
-              "        IDF_PERFIL <> :IdfPerfil", "  order by DES_PERFIL"});
-  par(q, "IdfUsuario").AsInteger(g_idf_usuario);
-  par(q, "IdfPerfil").AsInteger(g_idf_perfil);
-  q.Open();
-  std::vector<t_outper> perfis;
-  for (; !q.Eof(); q.Next())
-    perfis.push_back({static_cast<int32_t>(q.FieldByName(QStringLiteral("IDF_PERFIL")).AsInteger()),
-                      q.FieldByName(QStringLiteral("DES_PERFIL")).AsString().trimmed()});
-  q.Close();
-  return perfis;
-}
-
-// The profile dialog in its "move" mode: the current profile and the choice
-// among the others. The choice is read after the dialog closed with OK.
-class DialogoMoverPerfil : public QDialog {
-public:
-  explicit DialogoMoverPerfil(const std::vector<t_outper> &perfis)
-  {
-    setObjectName(QStringLiteral("frmTrocaPerfil"));
-    setWindowTitle(QStringLiteral("Mover para Perfil"));
-    auto *editPerfilDe = new QLineEdit(ObtemDesPerfil(g_idf_usuario, g_idf_perfil), this);
-    editPerfilDe->setObjectName(QStringLiteral("editPerfilDe"));
-    editPerfilDe->setReadOnly(true);
-    editPerfilDe->setFocusPolicy(Qt::NoFocus);
-    cboxDesPerfil = new QComboBox(this);
-    cboxDesPerfil->setObjectName(QStringLiteral("cboxDesPerfil"));
-    for (const t_outper &p : perfis)
-      cboxDesPerfil->addItem(p.des_perfil, p.idf_perfil);
-    cboxDesPerfil->setCurrentIndex(0);
-    auto *btnOK = new QPushButton(QStringLiteral("OK"), this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->setDefault(true);
-    auto *btnFechar = new QPushButton(QStringLiteral("Fechar"), this);
-    btnFechar->setObjectName(QStringLiteral("btnFechar"));
-    connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
-    connect(btnFechar, &QPushButton::clicked, this, &QDialog::reject);
-
-    auto *campos = new QFormLayout;
-    campos->addRow(QStringLiteral("De Perfil"), editPerfilDe);
-    campos->addRow(QStringLiteral("Para Perfil"), cboxDesPerfil);
-    auto *botoes = new QHBoxLayout;
-    botoes->addStretch();
-    botoes->addWidget(btnOK);
-    botoes->addWidget(btnFechar);
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(campos);
-    layout->addLayout(botoes);
-    btnOK->setFocus();
-  }
-
-  int32_t escolhido() const
-  {
-    return cboxDesPerfil->currentIndex() < 0 ? 0 : cboxDesPerfil->currentData().toInt();
-  }
-
-private:
-  QComboBox *cboxDesPerfil = nullptr;
-};
-
-// Sets g_idf_perfil_destino; false when there is no target.
-bool escolhePerfilDestino()
-{
-  g_qtd_perfis = static_cast<SmallInt>(contaPerfis());
-  g_idt_troca_perfil = QStringLiteral("C");
-  const std::vector<t_outper> perfis = outrosPerfis();
-  if (g_qtd_perfis < 2 || perfis.empty()) {
-    Dialogs::Informacao(QStringLiteral("Nenhum outro perfil encontrado."));
-    return false;
-  }
-  if (g_qtd_perfis == 2) {
-    g_idf_perfil_destino = perfis.front().idf_perfil;
-    return true;
-  }
-  DialogoMoverPerfil dialogo(perfis);
-  if (Dialogs::Executa(dialogo) != QDialog::Accepted)
-    return false;
-  const int32_t destino = dialogo.escolhido();
-  if (destino == 0)
-    return false;
-  g_idf_perfil_destino = destino;
-  return true;
 }
 
 // The progress box of the own list's recomputation.
@@ -355,7 +245,7 @@ bool ExecutaExcluirCarteira(const QString &cod_acao, const AposItemMenu &apos)
 
 bool ExecutaMoverPerfil(const QString &cod_acao, const AposItemMenu &apos)
 {
-  if (cod_acao.isEmpty() || !escolhePerfilDestino())
+  if (cod_acao.isEmpty() || !EscolheOutroPerfil(QStringLiteral("C")))
     return false;
   TGuardaMensagem caixa(TGuardaMensagem::Caixa::MensGauge, kAguardeCalculo);
   // Into the target first: should the exclusion fail, the stock is in both
@@ -460,7 +350,7 @@ void MontaMenuCotacoes(QMenu &menu, const QString &cod_acao, int aba, const Apos
                             minhaCarteira ? QStringLiteral("&Mover ") + entreAspas(cod_acao) +
                                                 QStringLiteral(" para Perfil...")
                                           : QStringLiteral("&Mover para Perfil..."),
-                            minhaCarteira && contaPerfis() > 1);
+                            minhaCarteira && ContaPerfisUsuario() > 1);
   QAction *excluirTodas =
       adiciona("miteExcluirTodas", 8, QStringLiteral("Excluir &TODAS as Ações de Minha Carteira"), minhaCarteira);
   QAction *substituirTodas = adiciona("miteSubstituirTodas", 10, QStringLiteral("&Substituir TODAS as Ações de Minha Carteira"),

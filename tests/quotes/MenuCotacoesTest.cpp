@@ -1,9 +1,11 @@
 #include "quotes/screens/MenuCotacoes.h"
 
+#include "core/app/MenuPrincipal.h"
 #include "core/base/Global.h"
 #include "core/data/Negrito.h"
 #include "core/data/Tabelas.h"
 #include "core/widgets/Mensagem.h"
+#include "core/widgets/Telas.h"
 #include "platform/Desktop.h"
 #include "platform/ShellOpen.h"
 #include "quotes/engine/CotacoesCalculo.h"
@@ -14,6 +16,7 @@
 #include <QLineEdit>
 #include <QMap>
 #include <QMenu>
+#include <QPushButton>
 #include <gtest/gtest.h>
 
 // The market of the stock computation's tests (CotacoesCalculoTest.cpp):
@@ -340,16 +343,19 @@ TEST_F(MenuCotacoes, MoveWithThreeProfilesUsesTheChoiceOfTheDialog)
 {
   terceiroPerfil();
   calculaMinhaCarteira();
+  RegistraAcoesMenuPrincipal();  // the profile dialog
 
   // Closed with "Fechar": nothing moves.
   QStringList escolhas;
   m_dialogos->onModal([&](QDialog &d) {
+    d.show();
     EXPECT_EQ(d.windowTitle(), QStringLiteral("Mover para Perfil"));
     EXPECT_EQ(d.findChild<QLineEdit *>(QStringLiteral("editPerfilDe"))->text(), QStringLiteral("Principal"));
     auto *combo = d.findChild<QComboBox *>(QStringLiteral("cboxDesPerfil"));
     for (int i = 0; i < combo->count(); ++i)
       escolhas << combo->itemText(i);
-    return int(QDialog::Rejected);
+    d.findChild<QPushButton *>(QStringLiteral("btnFechar"))->click();
+    return d.result();
   });
   EXPECT_FALSE(ExecutaMoverPerfil(QStringLiteral("AAAA3")));
   EXPECT_EQ(escolhas, (QStringList{QStringLiteral("Curto"), QStringLiteral("Longo")}));
@@ -357,12 +363,15 @@ TEST_F(MenuCotacoes, MoveWithThreeProfilesUsesTheChoiceOfTheDialog)
 
   // "Longo" chosen and OK.
   m_dialogos->onModal([](QDialog &d) {
+    d.show();
     d.findChild<QComboBox *>(QStringLiteral("cboxDesPerfil"))->setCurrentIndex(1);
-    return int(QDialog::Accepted);
+    d.findChild<QPushButton *>(QStringLiteral("btnOK"))->click();
+    return d.result();
   });
   EXPECT_TRUE(ExecutaMoverPerfil(QStringLiteral("AAAA3")));
   EXPECT_EQ(m_dialogos->modalsRun(), 2);
   EXPECT_EQ(listaPropria(), QStringLiteral("1|EEEE3;1|GGGG3;2|BBBB4;3|AAAA3"));
+  LiberaTelas();
 }
 
 TEST_F(MenuCotacoes, ExcludeAll)

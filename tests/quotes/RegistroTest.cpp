@@ -18,7 +18,10 @@ TEST(Registro, TheQuoteSubsystemFillsEveryEntryAndTheMainWindowOffersItsItems)
   EXPECT_TRUE(TelaRegistrada(QStringLiteral("TfrmCotacoes")));
   EXPECT_TRUE(TelaRegistrada(QStringLiteral("TfrmSeriesHistoricas")));
   EXPECT_TRUE(TelaRegistrada(QStringLiteral("TfrmCotacoesSetores")));
-  EXPECT_EQ(AcoesRegistradas(), (QList<int>{10, 11, 12, 13, 21, 22, 24, 29, 36}));
+  EXPECT_TRUE(TelaRegistrada(QStringLiteral("TfrmPerfis")));
+  EXPECT_TRUE(TelaRegistrada(QStringLiteral("TfrmTrocaPerfil")));
+  EXPECT_EQ(AcoesRegistradas(), (QList<int>{6, 10, 11, 12, 13, 21, 22, 23, 24, 29, 36}));
+  EXPECT_EQ(ClasseAcao(6), QStringLiteral("TfrmPerfis"));
   EXPECT_EQ(ClasseAcao(12), QStringLiteral("TfrmCotacoes"));
   EXPECT_EQ(ClasseAcao(13), QStringLiteral("TfrmCotacoesSetores"));
   EXPECT_EQ(ClasseAcao(10), QStringLiteral("TfrmSeriesHistoricas"));
