@@ -529,6 +529,32 @@ TEST_F(ParametrosTela, OpeningShowsTheRowAsStoredAndStartsAVisit)
   EXPECT_FALSE(t.btnMercados->isEnabled());
 }
 
+TEST_F(ParametrosTela, EnterMovesOnAsTabAndSoDoesTheDownArrowInAnEdit)
+{
+  TfrmParametros &t = abre();
+  struct Caso {
+    QWidget *campo;
+    Qt::Key tecla;
+    QWidget *seguinte;  // null: the focus stays
+  };
+  const Caso casos[] = {
+      {t.editDiasCotacoes, Qt::Key_Return, t.editAcoesNovas},
+      {t.editAcoesNovas, Qt::Key_Down, t.cboxIdcAcaoListaNegra},
+      {t.cboxIdcAcaoListaNegra, Qt::Key_Enter, t.cboxIdcAcaoEstavel},
+      {t.cboxVlrZoomGraficos, Qt::Key_Down, nullptr},
+      {t.editVlrNegritoDFM, Qt::Key_Return, t.btnFechar},
+  };
+  for (const Caso &c : casos) {
+    SCOPED_TRACE(c.campo->objectName().toStdString());
+    c.campo->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(c.campo, c.tecla);
+    EXPECT_EQ(t.focusWidget(), c.seguinte ? c.seguinte : c.campo);
+  }
+  // Enter never presses a button: the screen is still open, nothing asked.
+  EXPECT_TRUE(t.isVisible());
+  EXPECT_EQ(m_dialogos->texts(), QStringList());
+}
+
 TEST_F(ParametrosTela, ARefusedFieldGetsTheProfilesValueBackAndTheFocus)
 {
   alteraLinha(QStringLiteral("VLR_NEGRITO_DFM = 2.5, IDC_ACAO_LISTA_NEGRA = 'S'"));
