@@ -2,8 +2,8 @@
 // The analysis parameters screen: the profile's market, the length of the
 // quote history, when a stock counts as new, the black-list and stable-stock
 // switches, the chart zoom and the thresholds of the indicator grids. The
-// values are checked and stored only by "Fechar"; a user with maintenance
-// rights publishes them from the administrator's first profile as the
+// values are checked and stored only by "Fechar"; saved from the first
+// profile of a user with maintenance rights, they are published as the
 // defaults of new users.
 //
 // The rules (field checks, change detection, the save and the publication)
