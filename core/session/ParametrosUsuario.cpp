@@ -1,9 +1,12 @@
 #include "core/session/ParametrosUsuario.h"
 
+#include "core/data/Global_DB.h"
 #include "core/data/Tabelas.h"
 #include "core/widgets/GlobalRotinasTela.h"
+#include "core/widgets/GuardaMensagem.h"
 
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -105,6 +108,32 @@ bool VerMercadoHabilitado(SmallInt mercado)
   return Existe(q);
 }
 
+bool TemCotacaoMercado(SmallInt mercado)
+{
+  // The exchange's market-type codes of each market.
+  static const char *const kCodigos[] = {
+      "'010'", "'050', '060'", "'017'", "'020'", "'012', '013', '070', '080'", "'030'",
+  };
+  if (mercado < 0 || mercado > 5)
+    return false;
+  std::optional<TGuardaMensagem> espera;
+  if (mercado == 4)
+    espera.emplace(TGuardaMensagem::Caixa::Mensagem, QStringLiteral("Aguarde. Pesquisando as cotações..."));
+  const t_filaco filtro = GeraFiltroAcoes(mercado);
+  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  q.SqlClear();
+  q.SqlAdd(QStringLiteral("select count(*)"));
+  q.SqlAdd(QStringLiteral("  from COTACAO a, ACAO b"));
+  q.SqlAdd(QStringLiteral("  where a.COD_ACAO = b.COD_ACAO and"));
+  q.SqlAdd(QStringLiteral(" b.COD_TIPO_MERCADO in (") + QLatin1String(kCodigos[mercado]) + QStringLiteral(")")
+           + QStringLiteral(" and "));
+  q.SqlAdd(filtro.texto);
+  if (g_parame.idc_acao_lista_negra == QLatin1String("N") && !g_sql_lista_negra.isEmpty())
+    q.SqlAdd(QStringLiteral(" and ") + g_sql_lista_negra);
+  AtribuiFiltroAcoes(q, filtro);
+  return Existe(q);
+}
+
 SmallInt ObtemZoomTela()
 {
   // Halves to even, as the other whole-number roundings of the program.
@@ -114,6 +143,23 @@ SmallInt ObtemZoomTela()
   if (zoom < 150)
     return 125;
   return 150;
+}
+
+bool VerZoomGraficos(const QString &texto) { return ObtemValorZoom(texto) != 0; }
+
+QString ObtemTextoZoom(SmallInt zoom)
+{
+  if (zoom == 100 || zoom == 125 || zoom == 150)
+    return QString::number(zoom) + QLatin1Char('%');
+  return QString();
+}
+
+SmallInt ObtemValorZoom(const QString &texto)
+{
+  for (SmallInt zoom : {SmallInt(100), SmallInt(125), SmallInt(150)})
+    if (texto == ObtemTextoZoom(zoom))
+      return zoom;
+  return 0;
 }
 
 void AtualizaZoomGraficos()

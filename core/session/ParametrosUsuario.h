@@ -2,7 +2,8 @@
 // The analysis parameters of the signed-in user's profile: their load into
 // g_parame, the indicator window N, the chart zoom that follows the screen
 // scaling once, the markets of the stable-stock rule and the chart links a
-// market change copies. All work on the profile's PARAMETRO_USUARIO row.
+// market change copies. All work on the profile's PARAMETRO_USUARIO row, but
+// for the quotes probe of a market choice and the zoom texts.
 
 #include "core/base/Global.h"
 
@@ -21,8 +22,18 @@ void AjustaNroDiasIndices();
 // One of the profile's six market flags names this market.
 bool VerMercadoHabilitado(SmallInt mercado);
 
+// At least one quote of a stock of the market passes the profile's stock
+// filter of that market and, when the profile leaves black-listed stocks out,
+// the black list. Market 4 (many stocks) counts under a wait box.
+bool TemCotacaoMercado(SmallInt mercado);
+
 // The screen scaling as a chart zoom: 100, 125 or 150.
 SmallInt ObtemZoomTela();
+// The three chart zooms as the parameters screen offers them: "100%",
+// "125%" and "150%". Any other text or value is none of them (false, 0, "").
+bool VerZoomGraficos(const QString &texto);
+QString ObtemTextoZoom(SmallInt zoom);
+SmallInt ObtemValorZoom(const QString &texto);
 // While the profile's zoom has not been set (IDC_ZOOM_GRAFICOS 'N'), makes
 // it the screen's and marks it set.
 void AtualizaZoomGraficos();

@@ -7,6 +7,7 @@
 #include "quotes/screens/AcoesCotacoes.h"
 #include "quotes/screens/Cotacoes.h"
 #include "quotes/screens/CotacoesSetores.h"
+#include "quotes/screens/Parametros.h"
 #include "quotes/screens/SeriesHistoricas.h"
 
 void RegistraCotacoes()
@@ -25,4 +26,6 @@ void RegistraCotacoes()
   RegistraAcao(12, QStringLiteral("TfrmCotacoes"), ExecutaAbrirCotacoes);
   RegistraTela(QStringLiteral("TfrmCotacoesSetores"), [] { return new TfrmCotacoesSetores(); });
   RegistraAcao(13, QStringLiteral("TfrmCotacoesSetores"), ExecutaAbrirCotacoesSetores);
+  RegistraTela(QStringLiteral("TfrmParametros"), [] { return new TfrmParametros(); });
+  RegistraAcao(1, QStringLiteral("TfrmParametros"), ExecutaAbrirParametros);
 }
