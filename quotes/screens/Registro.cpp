@@ -6,6 +6,7 @@
 #include "quotes/import/Importacao.h"
 #include "quotes/screens/AcoesCotacoes.h"
 #include "quotes/screens/Cotacoes.h"
+#include "quotes/screens/Destaques.h"
 #include "quotes/screens/SeriesHistoricas.h"
 
 void RegistraCotacoes()
@@ -22,4 +23,6 @@ void RegistraCotacoes()
   RegistraAcao(10, QStringLiteral("TfrmSeriesHistoricas"), ExecutaAbrirDownload);
   RegistraAcao(11, QString(), [] { ExecutaAbrirImporta(QStringLiteral("N")); });
   RegistraAcao(12, QStringLiteral("TfrmCotacoes"), ExecutaAbrirCotacoes);
+  RegistraTela(QStringLiteral("TfrmDestaques"), [] { return new TfrmDestaques(); });
+  RegistraAcao(3, QStringLiteral("TfrmDestaques"), ExecutaAbrirDestaques);
 }

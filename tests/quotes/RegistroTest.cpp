@@ -17,7 +17,9 @@ TEST(Registro, TheQuoteSubsystemFillsEveryEntryAndTheMainWindowOffersItsItems)
   EXPECT_TRUE(ServicosCotacoesRegistrados());
   EXPECT_TRUE(TelaRegistrada(QStringLiteral("TfrmCotacoes")));
   EXPECT_TRUE(TelaRegistrada(QStringLiteral("TfrmSeriesHistoricas")));
-  EXPECT_EQ(AcoesRegistradas(), (QList<int>{10, 11, 12, 21, 22, 24, 29, 36}));
+  EXPECT_TRUE(TelaRegistrada(QStringLiteral("TfrmDestaques")));
+  EXPECT_EQ(AcoesRegistradas(), (QList<int>{3, 10, 11, 12, 21, 22, 24, 29, 36}));
+  EXPECT_EQ(ClasseAcao(3), QStringLiteral("TfrmDestaques"));
   EXPECT_EQ(ClasseAcao(12), QStringLiteral("TfrmCotacoes"));
   EXPECT_EQ(ClasseAcao(10), QStringLiteral("TfrmSeriesHistoricas"));
   {
