@@ -3,6 +3,8 @@
 #include "core/base/Global.h"
 #include "core/data/Tabelas.h"
 #include "core/session/Perfis.h"
+#include "core/widgets/Telas.h"
+#include "quotes/screens/Registro.h"
 #include "tests/platform/LeitorPdf.h"
 #include "tests/support/DataModuleFixture.h"
 #include "tests/support/Imagens.h"
@@ -705,6 +707,25 @@ TEST_F(DestaquesBanco, TheImportExampleOfTwoMarkets)
                 criterio("Preço mínimo", 11, "<>", "8", 0, 0, nullptr, "S", 1, 3)});
   ImportaCriterios();
   EXPECT_EQ(criterios(4), QString::fromUtf16(u"Preço mínimo|11|F|<>|8.0000|-|-|-|-|S"));
+}
+
+TEST_F(DestaquesBanco, MenuItemThreeRecordsTheAccessAndShowsTheScreenModally)
+{
+  g_cpf_usuario = QStringLiteral("11144477735");
+  LimpaRegistro();
+  RegistraCotacoes();
+  QString mostrada;
+  m_dialogos->onModal([&](QDialog &d) {
+    mostrada = d.objectName();
+    return int(QDialog::Rejected);
+  });
+  ASSERT_TRUE(ExecutaAcao(3));
+  EXPECT_EQ(mostrada, QStringLiteral("frmDestaques"));
+  EXPECT_EQ(m_dialogos->modalsRun(), 1);
+  EXPECT_EQ(consultaCentral(QStringLiteral("select cpf_usuario, cod_mercado from acesso_item_menu"
+                                           " where idf_item_menu = 3")),
+            QStringLiteral("11144477735\t0"));
+  LiberaTelas();
 }
 
 // ------------------------------------------------------------- publication
