@@ -517,11 +517,21 @@ bool TControleNavegacao::Fecha()
   return ValidaCampos(kAlteracao, kFechar);
 }
 
-QString TControleNavegacao::EntraCampo(int campo) const
+QString TControleNavegacao::EntraCampo(int campo)
 {
   if (campo < 0 || campo >= QtdCampos())
     return QString();
   if (m_descricao.campos[campo].soPesquisa && !g_idc_selecao)
     return QStringLiteral("Sel");
-  return QString();
+  return m_descricao.entraCampo ? m_descricao.entraCampo(*this, campo) : QString();
+}
+
+QString TControleNavegacao::SaiCampo(int campo)
+{
+  if (campo < 0 || campo >= QtdCampos() || !m_descricao.saiCampo)
+    return QString();
+  const QString foco = m_descricao.saiCampo(*this, campo);
+  if (!foco.isEmpty())
+    m_foco = foco;
+  return foco;
 }

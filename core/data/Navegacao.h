@@ -65,6 +65,8 @@ struct TBotaoNavegacao {
   QString dica;
   bool vinculado = false;     // acts on the shown record: enabled in browse mode only
   bool soManutencao = false;  // shown to users with maintenance rights only
+  // Sits by Fechar instead of on the bar (a button of the whole register).
+  bool rodape = false;
   std::function<void(TControleNavegacao &)> acao;
 };
 
@@ -116,6 +118,11 @@ struct TDescricaoNavegacao {
   // After the generic LimpaCampos and MostraRegistro (field states).
   std::function<void(TControleNavegacao &, const QString &modo)> aposLimpar;
   std::function<void(TControleNavegacao &)> aposMostrar;
+  // Entering and leaving a field: the screen's own field rules (defaults,
+  // layouts). Each may change texts and field states and answers where the
+  // focus goes instead (a field's name or a button's word); empty: it stays.
+  std::function<QString(TControleNavegacao &, int campo)> entraCampo;
+  std::function<QString(TControleNavegacao &, int campo)> saiCampo;
 };
 
 // What the widgets do for the controller: show the state now (a pressed
@@ -173,7 +180,10 @@ public:
   // True when the dialog may close.
   bool Fecha();
   // Where the focus goes when the field is entered; empty: it stays.
-  QString EntraCampo(int campo) const;
+  QString EntraCampo(int campo);
+  // The field was left (the texts copied in): where the focus goes; empty:
+  // where the user sent it.
+  QString SaiCampo(int campo);
 
   // ------------------------------------------------- the frame's routines
   void LimpaCampos(const QString &modo);

@@ -4,6 +4,7 @@
 #include "core/widgets/JanelaPrincipal.h"
 #include "core/widgets/Mensagem.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFrame>
 #include <QGridLayout>
@@ -12,8 +13,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QRegularExpression>
+#include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QSignalBlocker>
 #include <QStatusBar>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -98,10 +101,15 @@ void TfrmNavegacao::montaTela()
   auto *barra = new QHBoxLayout(pnlBotoes);
   barra->setContentsMargins(4, 4, 4, 4);
   barra->setSpacing(2);
-  auto adiciona = [&](const QString &palavra, QPushButton *b, const std::function<void()> &acao) {
+  QList<QPushButton *> doRodape;
+  auto adiciona = [&](const QString &palavra, QPushButton *b, const std::function<void()> &acao,
+                      bool rodape = false) {
     m_botoes << b;
     m_palavras << palavra;
-    barra->addWidget(b);
+    if (rodape)
+      doRodape << b;
+    else
+      barra->addWidget(b);
     connect(b, &QPushButton::clicked, this, [this, acao] { executa(acao); });
   };
   TControleNavegacao &c = *m_controle;
@@ -118,7 +126,13 @@ void TfrmNavegacao::montaTela()
   }
   for (const TBotaoNavegacao &b : d.botoes) {
     const QString palavra = b.palavra;
-    adiciona(palavra, criaBotao(b.nome, b.legenda, b.dica, pnlBotoes), [&c, palavra] { c.BotaoExtra(palavra); });
+    QPushButton *botao = criaBotao(b.nome, b.legenda, b.dica, b.rodape ? static_cast<QWidget *>(this) : pnlBotoes);
+    if (b.rodape) {
+      // Sized by its caption, as Fechar beside it.
+      botao->setMinimumWidth(0);
+      botao->setMaximumWidth(QWIDGETSIZE_MAX);
+    }
+    adiciona(palavra, botao, [&c, palavra] { c.BotaoExtra(palavra); }, b.rodape);
   }
   barra->addStretch();
 
@@ -143,6 +157,18 @@ void TfrmNavegacao::montaTela()
       auto *m = new QPlainTextEdit(this);
       m->setTabChangesFocus(true);
       m->setFixedHeight(m->fontMetrics().lineSpacing() * 3 + 10);
+      if (campo.tamanho > 0) {
+        const int limite = campo.tamanho;
+        // Typed or pasted past the limit: the excess goes, as in an edit.
+        connect(m, &QPlainTextEdit::textChanged, m, [m, limite] {
+          const QString texto = m->toPlainText();
+          if (texto.size() <= limite)
+            return;
+          QSignalBlocker bloqueio(m);
+          m->setPlainText(texto.left(limite));
+          m->moveCursor(QTextCursor::End);
+        });
+      }
       w = m;
       break;
     }
@@ -175,6 +201,8 @@ void TfrmNavegacao::montaTela()
   auto *rodape = new QHBoxLayout;
   rodape->setContentsMargins(8, 0, 8, 4);
   rodape->addStretch();
+  for (QPushButton *b : doRodape)
+    rodape->addWidget(b);
   rodape->addWidget(btnFechar);
 
   sbarNavegacao = new QStatusBar(this);
@@ -189,7 +217,7 @@ void TfrmNavegacao::montaTela()
   principal->addStretch();
   principal->addLayout(rodape);
   principal->addWidget(sbarNavegacao);
-  setMinimumWidth(static_cast<int>(m_botoes.size()) * (kLarguraBotao + 2) + 24);
+  setMinimumWidth(static_cast<int>(m_botoes.size() - doRodape.size()) * (kLarguraBotao + 2) + 24);
   resize(sizeHint());
 }
 
@@ -247,17 +275,30 @@ QWidget *TfrmNavegacao::alvoFoco(const QString &foco) const
   return i < 0 ? nullptr : m_campos[i];
 }
 
+void TfrmNavegacao::mostraCampos()
+{
+  const TControleNavegacao &c = *m_controle;
+  // Every text first, then the fields turned on before those turned off:
+  // disabling the field that has the focus moves it to the next usable one,
+  // which copies the texts back into the controller as it is entered.
+  for (int i = 0; i < m_campos.size(); ++i)
+    defineTextoCampo(i, c.Texto(i));
+  for (const bool habilita : {true, false})
+    for (int i = 0; i < m_campos.size(); ++i) {
+      if (c.CampoHabilitado(i) != habilita)
+        continue;
+      m_campos[i]->setEnabled(habilita);
+      // Enabled fields in the window colour, disabled ones in the 3-D face.
+      QPalette p = m_campos[i]->palette();
+      p.setColor(QPalette::Base, QPalette().color(habilita ? QPalette::Base : QPalette::Button));
+      m_campos[i]->setPalette(p);
+    }
+}
+
 void TfrmNavegacao::mostraEstado()
 {
   const TControleNavegacao &c = *m_controle;
-  for (int i = 0; i < m_campos.size(); ++i) {
-    defineTextoCampo(i, c.Texto(i));
-    m_campos[i]->setEnabled(c.CampoHabilitado(i));
-    // Enabled fields in the window colour, disabled ones in the 3-D face.
-    QPalette p = m_campos[i]->palette();
-    p.setColor(QPalette::Base, QPalette().color(c.CampoHabilitado(i) ? QPalette::Base : QPalette::Button));
-    m_campos[i]->setPalette(p);
-  }
+  mostraCampos();
   for (int i = 0; i < m_botoes.size(); ++i) {
     m_botoes[i]->setVisible(c.Visivel(m_palavras[i]));
     m_botoes[i]->setEnabled(c.Habilitado(m_palavras[i]));
@@ -316,6 +357,9 @@ bool TfrmNavegacao::eventFilter(QObject *obj, QEvent *event)
   } else if (event->type() == QEvent::FocusIn) {
     puxaTextos();
     const QString desvio = m_controle->EntraCampo(indice);
+    // A default the screen gave the field on entering it.
+    for (int i = 0; i < m_campos.size(); ++i)
+      defineTextoCampo(i, m_controle->Texto(i));
     if (!desvio.isEmpty()) {
       if (QWidget *alvo = alvoFoco(desvio))
         QTimer::singleShot(0, alvo, [alvo] { alvo->setFocus(); });
@@ -328,6 +372,27 @@ bool TfrmNavegacao::eventFilter(QObject *obj, QEvent *event)
     } else if (auto *m = qobject_cast<QPlainTextEdit *>(w)) {
       m->moveCursor(QTextCursor::End);
     }
+  } else if (event->type() == QEvent::FocusOut) {
+    // Left for another control of this dialog: not for a combo box's list
+    // or another window, nor when the window loses the activation.
+    const auto reason = static_cast<QFocusEvent *>(event)->reason();
+    QWidget *campo = m_campos[indice];
+    QWidget *novo = QApplication::focusWidget();
+    if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason || !novo
+        || novo->window() != window() || novo == campo || campo->isAncestorOf(novo))
+      return QDialog::eventFilter(obj, event);
+    puxaTextos();
+    const QString desvio = m_controle->SaiCampo(indice);
+    if (desvio.isEmpty())
+      return QDialog::eventFilter(obj, event);
+    mostraCampos();
+    // After the focus change under way, unless something moved it since.
+    QPointer<QWidget> destino = QApplication::focusWidget();
+    if (QWidget *alvo = alvoFoco(desvio))
+      QTimer::singleShot(0, alvo, [alvo, destino] {
+        if (QApplication::focusWidget() == destino && alvo->isEnabled())
+          alvo->setFocus();
+      });
   }
   return QDialog::eventFilter(obj, event);
 }

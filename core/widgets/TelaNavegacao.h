@@ -51,6 +51,9 @@ private:
   // Runs one event of the controller between the two copies.
   void executa(const std::function<void()> &evento);
   void puxaTextos();
+  // The fields' texts and states; mostraEstado also the buttons, the status
+  // and the focus.
+  void mostraCampos();
   void mostraEstado();
   void defineTextoCampo(int indice, const QString &texto);
   QWidget *alvoFoco(const QString &foco) const;

@@ -8,6 +8,7 @@
 #include "quotes/screens/Cotacoes.h"
 #include "quotes/screens/CotacoesSetores.h"
 #include "quotes/screens/Parametros.h"
+#include "quotes/screens/Destaques.h"
 #include "quotes/screens/SeriesHistoricas.h"
 
 void RegistraCotacoes()
@@ -28,4 +29,6 @@ void RegistraCotacoes()
   RegistraAcao(13, QStringLiteral("TfrmCotacoesSetores"), ExecutaAbrirCotacoesSetores);
   RegistraTela(QStringLiteral("TfrmParametros"), [] { return new TfrmParametros(); });
   RegistraAcao(1, QStringLiteral("TfrmParametros"), ExecutaAbrirParametros);
+  RegistraTela(QStringLiteral("TfrmDestaques"), [] { return new TfrmDestaques(); });
+  RegistraAcao(3, QStringLiteral("TfrmDestaques"), ExecutaAbrirDestaques);
 }

@@ -590,4 +590,55 @@ TEST_F(Navegacao, CapabilitiesAndScreenButtons)
   EXPECT_FALSE(c.Habilitado(QStringLiteral("Desdobra")));
 }
 
+TEST_F(Navegacao, TheScreensOwnRulesOnEnteringAndLeavingAField)
+{
+  preenche(2);
+  TDescricaoNavegacao d = descricaoToy(m_origem);
+  // Entering the order without a name goes back to the name; an empty
+  // order gets 1. Leaving a typed name locks the order and sends the focus
+  // to the bar.
+  d.entraCampo = [](TControleNavegacao &c, int campo) {
+    if (campo != 1)
+      return QString();
+    if (c.Texto(1).isEmpty())
+      c.DefineTexto(1, QStringLiteral("1"));
+    return c.Texto(0).isEmpty() ? QStringLiteral("editDesSetor") : QString();
+  };
+  d.saiCampo = [](TControleNavegacao &c, int campo) {
+    if (campo != 0 || c.Texto(0).isEmpty())
+      return QString();
+    c.HabilitaCampo(1, false);
+    return QStringLiteral("Inc");
+  };
+  TControleNavegacao c(d, m_origem);
+  c.Mostra();
+  EXPECT_EQ(c.EntraCampo(1), QStringLiteral("editDesSetor"));
+  EXPECT_EQ(c.Texto(1), QStringLiteral("1"));
+  c.DefineTexto(0, QStringLiteral("BANCOS"));
+  EXPECT_TRUE(c.EntraCampo(1).isEmpty());
+  EXPECT_TRUE(c.EntraCampo(5).isEmpty());
+  // A rule that says nothing leaves the focus where the frame had it.
+  EXPECT_TRUE(c.SaiCampo(1).isEmpty());
+  EXPECT_EQ(c.Foco(), QStringLiteral("editDesSetor"));
+  EXPECT_EQ(c.SaiCampo(0), QStringLiteral("Inc"));
+  EXPECT_EQ(c.Foco(), QStringLiteral("Inc"));
+  EXPECT_FALSE(c.CampoHabilitado(1));
+  EXPECT_TRUE(c.SaiCampo(-1).isEmpty());
+
+  // A criterion-only field goes to the bar before the screen is asked.
+  d.campos[1].soPesquisa = true;
+  TControleNavegacao so(d, m_origem);
+  so.Mostra();
+  so.Seleciona();
+  so.DefineTexto(1, QString());
+  EXPECT_EQ(so.EntraCampo(1), QStringLiteral("Sel"));
+  EXPECT_TRUE(so.Texto(1).isEmpty());
+  // Without rules of its own a screen keeps the frame's behaviour.
+  TControleNavegacao sem(descricaoToy(m_origem), m_origem);
+  sem.Mostra();
+  EXPECT_TRUE(sem.EntraCampo(1).isEmpty());
+  EXPECT_TRUE(sem.SaiCampo(0).isEmpty());
+  EXPECT_TRUE(sem.Texto(1).isEmpty());
+}
+
 }  // namespace

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
@@ -203,6 +204,95 @@ TEST_F(TelaNavegacao, RendersTheDescriptionAndForwardsEveryEvent)
   EXPECT_TRUE(g_idc_selecao);
   EXPECT_TRUE(f.TextoCampo(0).isEmpty());
   EXPECT_FALSE(f.Botao(QStringLiteral("Lis"))->isEnabled());
+  f.close();
+}
+
+TEST_F(TelaNavegacao, TheScreensFieldRulesAFooterButtonAndAMemosLimit)
+{
+  TDescricaoNavegacao d = descricaoToy();
+  d.campos[1].soPesquisa = false;
+  TCampoNavegacao obs;
+  obs.nome = QStringLiteral("reditDesObservacao");
+  obs.rotulo = QStringLiteral("Observação");
+  obs.controle = TCampoNavegacao::Controle::Memo;
+  obs.tamanho = 10;
+  d.campos << obs;
+  // Leaving a typed name locks the code, answers "NÃO" and goes to the
+  // combo box; entering the combo box empty gives "SIM".
+  d.saiCampo = [](TControleNavegacao &c, int campo) {
+    if (campo != 0 || c.Texto(0).isEmpty())
+      return QString();
+    c.HabilitaCampo(1, false);
+    c.DefineTexto(2, QString::fromUtf16(u"NÃO"));
+    return QStringLiteral("cboxIdcAtivo");
+  };
+  d.entraCampo = [](TControleNavegacao &c, int campo) {
+    if (campo == 2 && c.Texto(2).isEmpty())
+      c.DefineTexto(2, QStringLiteral("SIM"));
+    return QString();
+  };
+  int importacoes = 0;
+  TBotaoNavegacao importar;
+  importar.nome = QStringLiteral("btnImportar");
+  importar.palavra = QStringLiteral("Importar");
+  importar.legenda = QStringLiteral("Importar");
+  importar.rodape = true;
+  importar.acao = [&](TControleNavegacao &) { ++importacoes; };
+  d.botoes = {importar};
+  TfrmNavegacao f(d);
+  f.show();
+  f.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+
+  // The footer button sits by Fechar, off the bar, which alone sets the
+  // least width; it still acts through the controller.
+  QPushButton *b = f.Botao(QStringLiteral("Importar"));
+  ASSERT_NE(b, nullptr);
+  EXPECT_FALSE(f.pnlBotoes->isAncestorOf(b));
+  EXPECT_EQ(b->geometry().center().y(), f.btnFechar->geometry().center().y());
+  EXPECT_LT(b->x(), f.btnFechar->x());
+  EXPECT_EQ(f.minimumWidth(), 8 * 67 + 24);
+  b->click();
+  EXPECT_EQ(importacoes, 1);
+  EXPECT_TRUE(negrito(b));
+
+  // Entering the combo box empty: its default shows.
+  f.Campo(2)->setFocus();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(f.TextoCampo(2), QStringLiteral("SIM"));
+  // Left empty, the name changes nothing; typed, its rule runs on leaving.
+  auto *combo = qobject_cast<QComboBox *>(f.Campo(2));
+  combo->setCurrentIndex(-1);
+  f.Campo(0)->setFocus();
+  QTest::keyClick(f.Campo(0), Qt::Key_Tab);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(f.focusWidget(), f.Campo(1));
+  EXPECT_TRUE(f.Campo(1)->isEnabled());
+  f.Campo(0)->setFocus();
+  QTest::keyClicks(f.Campo(0), QStringLiteral("Bancos"));
+  QTest::keyClick(f.Campo(0), Qt::Key_Return);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(f.Campo(1)->isEnabled());
+  EXPECT_EQ(f.TextoCampo(2), QString::fromUtf16(u"NÃO"));
+  EXPECT_EQ(f.focusWidget(), combo);
+  // A popup taking the focus is no leaving: the name's rule does not run.
+  f.Campo(0)->setFocus();
+  QCoreApplication::processEvents();
+  combo->setCurrentIndex(0);
+  combo->showPopup();
+  QCoreApplication::processEvents();
+  combo->hidePopup();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(f.TextoCampo(2), QStringLiteral("SIM"));
+
+  // A memo keeps to its size, typed or pasted.
+  auto *memo = qobject_cast<QPlainTextEdit *>(f.Campo(3));
+  ASSERT_NE(memo, nullptr);
+  memo->setFocus();
+  memo->insertPlainText(QStringLiteral("0123456789abc"));
+  EXPECT_EQ(memo->toPlainText(), QStringLiteral("0123456789"));
+  QTest::keyClicks(memo, QStringLiteral("xy"));
+  EXPECT_EQ(memo->toPlainText(), QStringLiteral("0123456789"));
   f.close();
 }
 

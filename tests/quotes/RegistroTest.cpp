@@ -20,10 +20,12 @@ TEST(Registro, TheQuoteSubsystemFillsEveryEntryAndTheMainWindowOffersItsItems)
   EXPECT_TRUE(TelaRegistrada(QStringLiteral("TfrmCotacoesSetores")));
   EXPECT_TRUE(TelaRegistrada(QStringLiteral("TfrmPerfis")));
   EXPECT_TRUE(TelaRegistrada(QStringLiteral("TfrmTrocaPerfil")));
-  EXPECT_EQ(AcoesRegistradas(), (QList<int>{6, 10, 11, 12, 13, 21, 22, 23, 24, 29, 36}));
+  EXPECT_EQ(AcoesRegistradas(), (QList<int>{1, 3, 6, 10, 11, 12, 13, 21, 22, 23, 24, 29, 36}));
   EXPECT_EQ(ClasseAcao(6), QStringLiteral("TfrmPerfis"));
   EXPECT_TRUE(TelaRegistrada(QStringLiteral("TfrmParametros")));
   EXPECT_EQ(ClasseAcao(1), QStringLiteral("TfrmParametros"));
+  EXPECT_TRUE(TelaRegistrada(QStringLiteral("TfrmDestaques")));
+  EXPECT_EQ(ClasseAcao(3), QStringLiteral("TfrmDestaques"));
   EXPECT_EQ(ClasseAcao(12), QStringLiteral("TfrmCotacoes"));
   EXPECT_EQ(ClasseAcao(13), QStringLiteral("TfrmCotacoesSetores"));
   EXPECT_EQ(ClasseAcao(10), QStringLiteral("TfrmSeriesHistoricas"));
