@@ -110,7 +110,10 @@ void DesenhaGrafico(QPainter &p, const t_grafico_relatorio &g, QPointF origem, d
   p.translate(origem);
   p.scale(escala, escala);
   cena.render(&p, QRectF(QPointF(0, 0), QSizeF(m.tamanho)), QRectF(QPointF(0, 0), QSizeF(m.tamanho)));
+  // In chart pixels, so that the painter's scale sizes it with the chart
+  // (12 points on the 96-dot screen the design is measured on).
   QFont fonteTitulo = Listagem::Fonte(12, true);
+  fonteTitulo.setPixelSize(16);
   p.setFont(fonteTitulo);
   p.setPen(g.titulo_verde ? QColor(0, 128, 0) : QColor(255, 0, 0));
   p.drawText(QRectF(m.titulo, QSizeF(m.tamanho.width() - m.titulo.x(), 40)), Qt::AlignLeft | Qt::AlignTop,

@@ -256,6 +256,9 @@ TEST_F(RelatorioRanking, ChartGrowsWithTheZoomAndColoursItsBarsBySign)
     g_parame.vlr_zoom_graficos = static_cast<SmallInt>(zoom);
     const QImage img = pagina(pdf(r, QStringLiteral("zoom%1").arg(zoom)));
     ASSERT_FALSE(img.isNull());
+    // For a person to look at (runs under Xvfb).
+    if (const QString dir = qEnvironmentVariable("VELBROOK_SCREENSHOT_DIR"); !dir.isEmpty())
+      img.save(QDir(dir).filePath(QStringLiteral("rel04_zoom%1.png").arg(zoom)));
     const QRect verdes = areaCor(img, verde), vermelhas = areaCor(img, vermelho);
     ASSERT_FALSE(verdes.isEmpty());
     ASSERT_FALSE(vermelhas.isEmpty());
