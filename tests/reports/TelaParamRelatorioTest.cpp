@@ -199,6 +199,33 @@ TEST_F(TelaRanking, LeavingAFieldChecksItAndPutsAValidValueBack)
   }
 }
 
+TEST_F(TelaRanking, ClickingADateOpensThePickerInTheFieldsMode)
+{
+  TfrmRankingAcoes &t = abre();
+  QStringList modos;
+  const auto escolhe = [&modos](TDateTime dia, bool aceita) {
+    return [&modos, dia, aceita](QDialog &) {
+      modos << g_cod_calendario + QString::number(g_nro_cot_calendario) + QLatin1Char(' ') + DateToStr(g_dat_calendario);
+      g_dat_calendario = dia;
+      return int(aceita ? QDialog::Accepted : QDialog::Rejected);
+    };
+  };
+  m_dialogos->onModal(escolhe(dia(12), true));
+  t.medtDataClick();
+  EXPECT_EQ(t.medtData->text(), QStringLiteral("12/12/2024"));
+  EXPECT_EQ(t.medtData->cursorPosition(), 10);
+  m_dialogos->onModal(escolhe(dia(2), true));
+  t.medtDatNroCotacoesClick();
+  EXPECT_EQ(t.medtDatNroCotacoes->text(), QStringLiteral("02/12/2024"));
+  m_dialogos->onModal(escolhe(dia(3), false));
+  t.medtDataClick();
+  EXPECT_EQ(t.medtData->text(), QStringLiteral("12/12/2024"));
+  EXPECT_EQ(t.medtData->selectedText(), QStringLiteral("12/12/2024"));
+  // The report date with its minimum of quotes before it; the window start
+  // with none, from the date it holds.
+  EXPECT_EQ(modos, QStringList({"DR1 16/12/2024", "CR0 09/12/2024", "DR1 12/12/2024"}));
+}
+
 TEST_F(TelaRanking, EnterAndDownMoveToTheNextField)
 {
   TfrmRankingAcoes &t = abre();
