@@ -1,6 +1,7 @@
 #include "reports/common/TelaParamRelatorio.h"
 
 #include "core/base/DiasUteis.h"
+#include "core/widgets/Mensagem.h"
 #include "core/widgets/Telas.h"
 #include "platform/Spreadsheet.h"
 #include "reports/RankingAcoes.h"
@@ -14,6 +15,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPrintPreviewDialog>
 #include <QPushButton>
@@ -341,6 +343,45 @@ TEST_F(TelaRanking, WorkTablesAreEmptyAfterEveryRunRefusedOnesToo)
   EXPECT_EQ(t.cboxCodIndicador->currentText(), QStringLiteral("TODOS"));
 }
 
+TEST_F(TelaRanking, ALongCountShowsItsProgressWithOkAndFecharOff)
+{
+  // 760 more stocks quoted on 16/12 only: 772 quotes on D, of which the
+  // eleven stable stocks count (the new ones and LLLL3 miss the window).
+  QStringList sql;
+  for (int i = 0; i < 760; ++i) {
+    const QString codigo = QStringLiteral("N%1").arg(i, 4, 10, QLatin1Char('0'));
+    sql << QStringLiteral("insert into ACAO (COD_ACAO, DES_ACAO, COD_TIPO_ACAO, COD_TIPO_MERCADO) values ('%1', 'NOVA', 'ON', '010')")
+               .arg(codigo)
+        << QStringLiteral("insert into COTACAO (COD_ACAO, DAT_ACAO, VLR_ABERTURA, VLR_MAXIMO, VLR_MINIMO, VLR_FECHAMENTO,"
+                          " QTD_TITULOS, VLR_VOLUME) values ('%1', '2024-12-16', 1, 1, 1, 1, 1, 1)")
+               .arg(codigo);
+  }
+  executaLocal(sql);
+  TfrmRankingAcoes &t = abre();
+  g_dat_ini_nro_cotacoes = dia(9);
+  QStringList passos;
+  const t_filaco semFiltro;
+  const int contadas = t.Param().ContaCotacoesValidas(
+      [&](TQuery &q) {
+        passos << (frmMensGauge ? frmMensGauge->lblMensGauge->text() : QStringLiteral("sem caixa"));
+        AcrescentaSelecaoRanking(q, semFiltro);
+      },
+      [&](TQuery &q) { AtribuiSelecaoRanking(q, dia(16), semFiltro); },
+      [&](bool h) { passos << (h ? QStringLiteral("liga") : QStringLiteral("desliga")); });
+  EXPECT_EQ(g_qtd_itens, 772);
+  EXPECT_EQ(contadas, 11);
+  EXPECT_EQ(passos, QStringList({"sem caixa", "desliga", "Aguarde. Contando as cotações...", "liga"}));
+  EXPECT_EQ(frmMensGauge, nullptr);
+
+  // Without the rule the count is the quotes on D, read once.
+  defineRegraEstavel(QStringLiteral("N"));
+  passos.clear();
+  EXPECT_EQ(t.Param().ContaCotacoesValidas([&](TQuery &q) { passos << QStringLiteral("leitura"); AcrescentaSelecaoRanking(q, semFiltro); },
+                                           [&](TQuery &q) { AtribuiSelecaoRanking(q, dia(16), semFiltro); }),
+            772);
+  EXPECT_EQ(passos, QStringList{QStringLiteral("leitura")});
+}
+
 TEST_F(TelaRanking, BothRankingsAreRegisteredWithTheirMenuItems)
 {
   LimpaRegistro();
@@ -355,6 +396,14 @@ TEST_F(TelaRanking, BothRankingsAreRegisteredWithTheirMenuItems)
   setores->show();
   EXPECT_EQ(setores->windowTitle(), QStringLiteral("Ranking dos Setores - Mercado à Vista"));
   SalvaImagemTela(setores, QStringLiteral("ranking_setores"));
+  // Its whole run: the report previewed, the work tables left empty.
+  setores->cboxCodIndicador->setCurrentIndex(1);
+  respondePrevia(QStringLiteral("ranking_setores_previa"));
+  setores->btnOKClick();
+  EXPECT_EQ(m_dialogos->modalsRun(), 1);
+  EXPECT_TRUE(m_dialogos->texts().isEmpty()) << m_dialogos->texts().join(u'\n').toStdString();
+  EXPECT_EQ(linhas("T_ACAO_INDICADOR"), 0);
+  EXPECT_EQ(linhas("T_REL_INDICADOR"), 0);
   setores->hide();
   LiberaTelas();
   LimpaRegistro();
