@@ -60,8 +60,9 @@ void DesenhaGrafico(QPainter &p, const t_grafico_relatorio &g, QPointF origem, d
     negativos->append(v < 0 ? v : 0);
     menor = std::min(menor, v);
     maior = std::max(maior, v);
-    // The category axis keeps one category per distinct text.
-    QString r = b.rotulo;
+    // The category axis keeps one category per distinct, non-empty text (a
+    // sector without an abbreviation has none).
+    QString r = b.rotulo.isEmpty() ? QString(QChar(0x200B)) : b.rotulo;
     while (rotulos.contains(r))
       r += QChar(0x200B);
     rotulos << r;
