@@ -117,8 +117,9 @@ void TfrmParamRelatorio::FinalizaLayout(int y)
   btnOK->setObjectName(QStringLiteral("btnOK"));
   btnFechar = new QPushButton(QStringLiteral("Fechar"), this);
   btnFechar->setObjectName(QStringLiteral("btnFechar"));
+  // Enter on a focused button presses it; the fields take Enter themselves.
   for (QPushButton *b : {btnOK, btnFechar})
-    b->setAutoDefault(false);
+    b->setAutoDefault(true);
   btnOK->setGeometry(largura / 2 - 82, y + 4, 75, 25);
   btnFechar->setGeometry(largura / 2 + 7, y + 4, 75, 25);
   connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
