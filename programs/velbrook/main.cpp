@@ -6,6 +6,7 @@
 #include "platform/Exception.h"
 #include "quotes/screens/Registro.h"
 #include "registers/Registro.h"
+#include "reports/Registro.h"
 
 #include <QApplication>
 
@@ -48,6 +49,7 @@ int main(int argc, char **argv)
   RegistraAcoesMenuPrincipal();
   RegistraTelasCadastros();
   RegistraCotacoes();
+  RegistraRelatorios();
   try {
     ExecutaInicializacao();
   } catch (const std::exception &e) {

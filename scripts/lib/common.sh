@@ -11,6 +11,8 @@ VELBROOK_PACKAGES=(
   build-essential cmake ninja-build pkg-config ccache
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-base-private-dev qt6-charts-dev libqt6sql6-ibase libqt6sql6-mysql
+  # Qt Charts' CMake package asks for Qt's OpenGL module.
+  libqt6opengl6-dev
   firebird3.0-server-core firebird3.0-utils libfbclient2 firebird-dev
   mariadb-server-core mariadb-client libmariadb-dev
   libzip-dev libxlsxwriter-dev libsodium-dev

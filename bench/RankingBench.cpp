@@ -1,0 +1,349 @@
+// Timing program of the stock ranking's "TODOS" over a generated market,
+// against the literal way in the same run: the engine reading its own stock
+// on every call, one insert per stock into T_ACAO_INDICADOR, one
+// insert-select per indicator into T_REL_INDICADOR and one update per
+// rescaled row. Both ways must leave the same T_REL_INDICADOR and select the
+// same ten stocks; the program prints the times and their ratio.
+//
+//   bench_ranking [--acoes N] [--dias N] [--n N] [--repeticoes N] [--pasta DIR]
+//
+// Run by hand; never by CI.
+
+#include "bench/AmbienteBench.h"
+#include "core/base/DiasUteis.h"
+#include "core/base/Global.h"
+#include "core/base/GlobalRotinas.h"
+#include "core/data/Global_DB.h"
+#include "core/data/Tabelas.h"
+#include "platform/Dialogs.h"
+#include "platform/Tools.h"
+#include "quotes/engine/CotacoesCalculo.h"
+#include "quotes/engine/CotacoesSetoresCalculo.h"
+#include "quotes/engine/Indicadores.h"
+#include "reports/RankingAcoes.h"
+
+#include <QCommandLineParser>
+#include <QDate>
+#include <QDialog>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+
+#include <algorithm>
+#include <cstdio>
+#include <random>
+#include <vector>
+
+namespace {
+
+struct Opcoes {
+  int acoes = 1000;
+  int dias = 300;
+  int n = 250;
+  int repeticoes = 3;
+  QString pasta;
+};
+
+class SemDialogos : public Dialogs::Responder {
+public:
+  bool respond(Dialogs::Kind, const QString &texto) override
+  {
+    std::fprintf(stderr, "bench_ranking: dialog: %s\n", qPrintable(texto));
+    return true;
+  }
+  int runModal(QDialog &) override { return QDialog::Rejected; }
+};
+
+void executa(const QStringList &comandos)
+{
+  TQuery &q = dtmTabelas->ibqeryAuxiliar2;
+  for (const QString &sql : comandos) {
+    q.SqlClear();
+    q.SqlAdd(sql);
+    q.ExecSQL();
+  }
+  dtmTabelas->ibtransAcoes.Commit();
+}
+
+// The cash market only: every stock quoted every business day, a random walk
+// in cents; a few sectors; holidays on fixed days.
+QDate geraMercado(const Opcoes &o)
+{
+  QStringList feriados;
+  for (int ano = 2022; ano <= 2026; ++ano)
+    for (const char *dm : {"01/01", "21/04", "01/05", "07/09", "12/10", "02/11", "15/11", "25/12"})
+      feriados << QStringLiteral("%1/%2").arg(QLatin1String(dm)).arg(ano);
+  g_lis_feriados = feriados;
+  std::vector<QDate> dias;
+  for (QDate d(2023, 1, 2); int(dias.size()) < o.dias; d = d.addDays(1))
+    if (d.dayOfWeek() <= 5 && !feriados.contains(d.toString(QStringLiteral("dd/MM/yyyy"))))
+      dias.push_back(d);
+
+  QStringList sql = {
+      QStringLiteral("insert into USUARIO (IDF_USUARIO, CPF_USUARIO) values (1, '12345678909')"),
+      QStringLiteral("insert into PERFIL (IDF_PERFIL, IDF_USUARIO, DES_PERFIL) values (1, 1, 'Principal')"),
+  };
+  for (int s = 0; s < 30; ++s)
+    sql << QStringLiteral("insert into SETOR (IDF_SETOR, DES_SETOR) values (%1, 'Setor %2')").arg(101 + s).arg(s + 1);
+  executa(sql);
+
+  TQuery &acao = dtmTabelas->ibqeryAuxiliar1;
+  acao.SqlClear();
+  acao.SqlAdd(QStringLiteral("insert into ACAO (COD_ACAO, DES_ACAO, COD_TIPO_ACAO, COD_TIPO_MERCADO, IDF_SETOR)"
+                             " values (:CodAcao, :DesAcao, 'ON', '010', :IdfSetor)"));
+  QStringList codigos;
+  for (int i = 0; i < o.acoes; ++i) {
+    const QString codigo = QString(QChar(u'A' + (i / 676) % 26)) + QChar(u'A' + (i / 26) % 26) + QChar(u'A' + i % 26)
+                           + QStringLiteral("X3");
+    codigos << codigo;
+    acao.ParamByName(QStringLiteral("CodAcao")).AsString(codigo);
+    acao.ParamByName(QStringLiteral("DesAcao")).AsString(QStringLiteral("EMPRESA%1").arg(i));
+    if (i % 17 == 0)
+      acao.ParamByName(QStringLiteral("IdfSetor")).Clear();
+    else
+      acao.ParamByName(QStringLiteral("IdfSetor")).AsInteger(101 + i % 30);
+    acao.ExecSQL();
+  }
+  std::mt19937_64 aleatorio(20241216);
+  std::normal_distribution<double> passo(0.0, 0.02);
+  std::vector<int64_t> fechamento(size_t(o.acoes));
+  for (auto &f : fechamento)
+    f = 500 + int64_t(aleatorio() % 9500);
+  TQuery &q = dtmTabelas->ibqeryCotacoes;
+  q.SqlClear();
+  q.SqlAdd(QStringLiteral("insert into COTACAO (COD_ACAO, DAT_ACAO, VLR_ABERTURA, VLR_MAXIMO, VLR_MINIMO,"
+                          " VLR_FECHAMENTO, QTD_NEGOCIOS, QTD_TITULOS, VLR_VOLUME)"
+                          " values (:CodAcao, :DatAcao, :VlrAbertura, :VlrMaximo, :VlrMinimo, :VlrFechamento, 1,"
+                          " 1000, :VlrVolume)"));
+  const auto centavos = [](int64_t c) { return Currency::fromRaw(c * 100); };
+  for (const QDate &d : dias) {
+    for (int i = 0; i < o.acoes; ++i) {
+      const int64_t abertura = fechamento[size_t(i)];
+      const int64_t f = std::max<int64_t>(1, std::llround(double(abertura) * (1.0 + passo(aleatorio))));
+      fechamento[size_t(i)] = f;
+      q.ParamByName(QStringLiteral("CodAcao")).AsString(codigos[i]);
+      q.ParamByName(QStringLiteral("DatAcao")).AsDate(FromQDate(d));
+      q.ParamByName(QStringLiteral("VlrAbertura")).AsCurrency(centavos(abertura));
+      q.ParamByName(QStringLiteral("VlrMaximo")).AsCurrency(centavos(std::max(abertura, f)));
+      q.ParamByName(QStringLiteral("VlrMinimo")).AsCurrency(centavos(std::min(abertura, f)));
+      q.ParamByName(QStringLiteral("VlrFechamento")).AsCurrency(centavos(f));
+      q.ParamByName(QStringLiteral("VlrVolume")).AsCurrency(centavos(f * (1000 + i % 7)));
+      q.ExecSQL();
+    }
+  }
+  dtmTabelas->ibtransAcoes.Commit();
+  executa({QStringLiteral("set statistics index PK_COTACAO"), QStringLiteral("set statistics index PK_ACAO")});
+  return dias.back();
+}
+
+// ------------------------------------------------------- the literal way
+
+void literal(const t_calculo_ranking &c)
+{
+  LimpaTAcaoIndicador();
+  struct t_acao {
+    QString cod_acao, des_acao;
+    Currency vlr_fechamento, vlr_volume;
+    int32_t idf_setor = 0;
+  };
+  std::vector<t_acao> acoes;
+  {
+    TQuery &q = dtmTabelas->ibqeryAuxiliarC;
+    q.SqlClear();
+    q.SqlAdd(QStringLiteral("select a.COD_ACAO, b.DES_ACAO, a.VLR_FECHAMENTO, b.IDF_SETOR, a.VLR_VOLUME"));
+    AcrescentaSelecaoRanking(q, c.filtro);
+    q.SqlAdd(QStringLiteral("  order by a.COD_ACAO"));
+    AtribuiSelecaoRanking(q, c.dat_fim, c.filtro);
+    q.Open();
+    for (; !q.Eof(); q.Next())
+      acoes.push_back({q.Fields(0).AsString().trimmed(), q.Fields(1).AsString(), q.Fields(2).AsCurrency(),
+                       q.Fields(4).AsCurrency(), static_cast<int32_t>(q.Fields(3).AsInteger())});
+    q.Close();
+  }
+  g_dat_cotacao = c.dat_fim;
+  TQuery insere(dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryInsereLiteral"));
+  for (const t_acao &a : acoes) {
+    g_cotaco = gt_cotaco();
+    g_cotaco.cod_acao = a.cod_acao;
+    g_cotaco.des_acao = a.des_acao;
+    g_cotaco.vlr_fechamento = a.vlr_fechamento;
+    g_cotaco.idf_setor = a.idf_setor;
+    g_cotaco.vlr_volume = a.vlr_volume;
+    ApuraIndicadoresAcao(g_sql_tipo_mercado, c.n, c.dat_ini, c.dat_fim);
+    if (VerAcaoEstavel(g_cotaco.ec, g_nro_cotacoes))
+      IncluiAcaoIndicadorSetor(insere, c.n);
+  }
+  dtmTabelas->ibtransAcoes.Commit();
+
+  LimpaTRelIndicador();
+  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  for (int i = 1; i <= 4; ++i) {
+    const t_indicador_ranking &ind = ObtemIndicadorRanking(i);
+    q.SqlClear();
+    q.SqlAdd(QStringLiteral("insert into T_REL_INDICADOR (COD_INDICADOR, COD_ACAO, IDF_SETOR, VLR_VOLUME, VLR_ACAO)"));
+    q.SqlAdd(QStringLiteral("  select cast(:CodIndicador as varchar(20)), COD_ACAO, IDF_SETOR, VLR_VOLUME, ")
+             + QLatin1String(ind.coluna));
+    q.SqlAdd(QStringLiteral("    from T_ACAO_INDICADOR"));
+    q.ParamByName(QStringLiteral("CodIndicador")).AsString(QLatin1String(ind.cod_indicador));
+    q.ExecSQL();
+  }
+  dtmTabelas->ibtransAcoes.Commit();
+  for (int i = 1; i <= 4; ++i) {
+    const QString cod = QLatin1String(ObtemIndicadorRanking(i).cod_indicador);
+    q.SqlClear();
+    q.SqlAdd(QStringLiteral("select cast(max(VLR_ACAO) as varchar(24)), cast(min(VLR_ACAO) as varchar(24))"
+                            " from T_REL_INDICADOR where COD_INDICADOR = :CodIndicador"));
+    q.ParamByName(QStringLiteral("CodIndicador")).AsString(cod);
+    q.Open();
+    const t_varset v = CalculaCoeficientes100(q.Fields(0).AsCurrency(), q.Fields(1).AsCurrency());
+    q.Close();
+    std::vector<std::pair<QString, Currency>> linhas;
+    TQuery &l = dtmTabelas->ibqeryAuxiliarC;
+    l.SqlClear();
+    l.SqlAdd(QStringLiteral("select COD_ACAO, cast(VLR_ACAO as varchar(24)) from T_REL_INDICADOR"
+                            " where COD_INDICADOR = :CodIndicador"));
+    l.ParamByName(QStringLiteral("CodIndicador")).AsString(cod);
+    l.Open();
+    for (; !l.Eof(); l.Next())
+      linhas.emplace_back(l.Fields(0).AsString().trimmed(), l.Fields(1).AsCurrency());
+    l.Close();
+    q.SqlClear();
+    q.SqlAdd(QStringLiteral("update T_REL_INDICADOR set VLR_100 = :Vlr100"
+                            " where COD_INDICADOR = :CodIndicador and COD_ACAO = :CodAcao"));
+    for (const auto &[codigo, valor] : linhas) {
+      q.ParamByName(QStringLiteral("Vlr100")).AsCurrency(CalculaValor100(v, valor));
+      q.ParamByName(QStringLiteral("CodIndicador")).AsString(cod);
+      q.ParamByName(QStringLiteral("CodAcao")).AsString(codigo);
+      q.ExecSQL();
+    }
+    dtmTabelas->ibtransAcoes.Commit();
+  }
+}
+
+void rapido(const t_calculo_ranking &c)
+{
+  CalculaIndicadoresRanking(c);
+  CalculaRankingAcoes(c);
+}
+
+// T_REL_INDICADOR whole, in a fixed order, and the ten stocks selected.
+QString resultado()
+{
+  QStringList linhas;
+  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  q.SqlClear();
+  q.SqlAdd(QStringLiteral("select COD_INDICADOR, COD_ACAO, IDF_SETOR, cast(VLR_VOLUME as varchar(24)),"
+                          " cast(VLR_ACAO as varchar(24)), cast(VLR_100 as varchar(24))"
+                          " from T_REL_INDICADOR order by COD_INDICADOR, COD_ACAO"));
+  q.Open();
+  for (; !q.Eof(); q.Next()) {
+    QStringList campos;
+    for (int i = 0; i < 6; ++i)
+      campos << q.Fields(i).AsString();
+    linhas << campos.join(u'|');
+  }
+  q.Close();
+  for (const t_linha_ranking &l : SelecionaRankingAcoes(0, 0))
+    linhas << l.cod_acao + QLatin1Char('=') + l.valor.toPlainString();
+  return linhas.join(u'\n');
+}
+
+double segundos(const std::function<void()> &f)
+{
+  QElapsedTimer t;
+  t.start();
+  f();
+  return double(t.nsecsElapsed()) / 1e9;
+}
+
+int executaBench(const Opcoes &o)
+{
+  const TAmbienteBench ambiente(o.pasta, QStringLiteral("bench_ranking"));
+  SemDialogos dialogos;
+  Dialogs::setResponder(&dialogos);
+  TdtmTabelas dtm;
+  dtmTabelas = &dtm;
+  const QString arquivo = QDir(ambiente.Pasta()).filePath(QStringLiteral("ACOES.FDB"));
+  QFile::remove(arquivo);
+  const Tools::Resultado r = Tools::Executa(
+      Tools::Ferramenta::Gbak,
+      {QStringLiteral("-c"), QStringLiteral("-p"), QStringLiteral("8192"), QStringLiteral(VELBROOK_BACKUP_LOCAL), arquivo});
+  if (!r.ok())
+    throw Falha(QStringLiteral("gbak -c falhou (%1): %2").arg(r.codigoSaida).arg(r.saida.trimmed()));
+  dtm.ibdtbAcoes.DatabaseName = arquivo;
+  dtm.ibdtbAcoes.UserName = QStringLiteral("SYSDBA");
+  dtm.ibdtbAcoes.ConnectOptions = QStringLiteral("ISC_DPB_LC_CTYPE=UTF8");
+  dtm.ibdtbAcoes.Open();
+
+  std::printf("generating %d stocks over %d business days...\n", o.acoes, o.dias);
+  std::fflush(stdout);
+  const QDate ultimo = geraMercado(o);
+  g_idf_usuario = 1;
+  g_idf_perfil = 1;
+  g_parame = gt_parame();
+  g_parame.cod_mercado = 0;
+  g_parame.nro_dias_cotacoes = o.dias;
+  g_parame.idc_acao_lista_negra = QStringLiteral("S");
+  g_parame.idc_acao_estavel = QStringLiteral("N");
+  g_sql_tipo_mercado = ObtemSqlTipoMercado(0);
+  g_dat_cot_maxima = ObtemDatCotMaxima(g_sql_tipo_mercado);
+  g_dat_cot_minima = ObtemDatCotMinima(g_sql_tipo_mercado);
+  g_nro_cotacoes = static_cast<Word>(o.n);
+  CarregaCotMax();
+
+  t_calculo_ranking c;
+  c.n = static_cast<Word>(o.n);
+  c.dat_fim = FromQDate(ultimo);
+  c.dat_ini = SomaDiasUteis(static_cast<SmallInt>(-o.n), QStringLiteral("N"), c.dat_fim, g_dat_cot_maxima,
+                            g_dat_cot_minima);
+  c.indicador = 0;
+  g_dat_ini_nro_cotacoes = c.dat_ini;
+  g_dat_acao_ini = SomaDiasUteis(1, QStringLiteral("N"), c.dat_ini, g_dat_cot_maxima, g_dat_cot_minima);
+  CarregaNroCotacoesAcoes(g_dat_acao_ini, c.dat_fim);
+
+  std::vector<double> tRapido, tLiteral;
+  QString rRapido, rLiteral;
+  for (int i = 0; i < o.repeticoes; ++i) {
+    tRapido.push_back(segundos([&] { rapido(c); }));
+    rRapido = resultado();
+    tLiteral.push_back(segundos([&] { literal(c); }));
+    rLiteral = resultado();
+  }
+  LimpaTRelIndicador();
+  LimpaTAcaoIndicador();
+  const double mRapido = *std::min_element(tRapido.begin(), tRapido.end());
+  const double mLiteral = *std::min_element(tLiteral.begin(), tLiteral.end());
+  std::printf("\n\"TODOS\", %d stocks, N = %d, best of %d runs\n", o.acoes, o.n, o.repeticoes);
+  std::printf("  literal (own reads, insert per stock, update per row)  %8.3f s\n", mLiteral);
+  std::printf("  ranking (one read, batched inserts, rescaled in memory) %8.3f s\n", mRapido);
+  std::printf("  ratio literal / ranking                                 %8.1f x\n", mLiteral / mRapido);
+  const bool iguais = rRapido == rLiteral;
+  std::printf("  results equal (%lld lines)                               %s\n",
+              static_cast<long long>(rRapido.count(u'\n') + 1), iguais ? "yes" : "NO");
+  dtm.FechaConexoes();
+  dtmTabelas = nullptr;
+  Dialogs::setResponder(nullptr);
+  return iguais ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+  return ExecutaProgramaBench(argc, argv, "bench_ranking", [](const QCoreApplication &app) {
+    QCommandLineParser p;
+    p.addOption({QStringLiteral("acoes"), QStringLiteral("stocks"), QStringLiteral("N"), QStringLiteral("1000")});
+    p.addOption({QStringLiteral("dias"), QStringLiteral("business days"), QStringLiteral("N"), QStringLiteral("300")});
+    p.addOption({QStringLiteral("n"), QStringLiteral("quotes of the window"), QStringLiteral("N"), QStringLiteral("250")});
+    p.addOption({QStringLiteral("repeticoes"), QStringLiteral("runs of each way"), QStringLiteral("N"), QStringLiteral("3")});
+    p.addOption({QStringLiteral("pasta"), QStringLiteral("work folder"), QStringLiteral("DIR")});
+    p.process(app);
+    Opcoes o;
+    o.acoes = p.value(QStringLiteral("acoes")).toInt();
+    o.dias = p.value(QStringLiteral("dias")).toInt();
+    o.n = p.value(QStringLiteral("n")).toInt();
+    o.repeticoes = std::max(1, p.value(QStringLiteral("repeticoes")).toInt());
+    o.pasta = p.value(QStringLiteral("pasta"));
+    return executaBench(o);
+  });
+}

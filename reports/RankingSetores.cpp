@@ -1,0 +1,246 @@
+#include "reports/RankingSetores.h"
+
+#include "core/base/DiasUteis.h"
+#include "core/data/BancoDados.h"
+#include "core/data/Global_DB.h"
+#include "core/data/Tabelas.h"
+#include "core/widgets/GuardaMensagem.h"
+#include "core/widgets/Mensagem.h"
+#include "platform/Dialogs.h"
+#include "reports/RelRankingAcoes.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QPushButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <vector>
+
+void CalculaMediaSetores(int indicador)
+{
+  const t_indicador_ranking &ind = ObtemIndicadorRanking(indicador);
+  if (!ind.coluna)
+    return;
+  // SV is a whole number per stock: summed as a decimal, so that the
+  // database's quotient keeps four decimals like the others.
+  const QString coluna = QLatin1String(ind.coluna);
+  const QString soma = ind.inteiro ? QStringLiteral("sum(cast(%1 as numeric(18,4)))").arg(coluna)
+                                   : QStringLiteral("sum(%1)").arg(coluna);
+  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  q.SqlClear();
+  q.SqlAdd(QStringLiteral("insert into T_REL_INDICADOR (COD_INDICADOR, IDF_SETOR, VLR_VOLUME, NRO_ACOES, VLR_MEDIA)"));
+  q.SqlAdd(QStringLiteral("  select cast(:CodIndicador as varchar(20)), coalesce(IDF_SETOR, 0),"));
+  q.SqlAdd(QStringLiteral("         sum(VLR_VOLUME) / count(*), count(*), ") + soma + QStringLiteral(" / count(*)"));
+  q.SqlAdd(QStringLiteral("    from T_ACAO_INDICADOR"));
+  q.SqlAdd(QStringLiteral("    group by coalesce(IDF_SETOR, 0)"));
+  q.ParamByName(QStringLiteral("CodIndicador")).AsString(QString::fromLatin1(ind.cod_indicador));
+  q.ExecSQL();
+  dtmTabelas->ibtransAcoes.Commit();
+}
+
+void CalculaValor100Setores(int indicador)
+{
+  const QString cod = QString::fromLatin1(ObtemIndicadorRanking(indicador).cod_indicador);
+  struct t_setor {
+    int32_t idf_setor;
+    Currency vlr_media;
+  };
+  std::vector<t_setor> setores;
+  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  q.SqlClear();
+  q.SqlAdd(QStringLiteral("select IDF_SETOR, cast(VLR_MEDIA as varchar(24)) from T_REL_INDICADOR"));
+  q.SqlAdd(QStringLiteral("  where COD_INDICADOR = :CodIndicador"));
+  q.ParamByName(QStringLiteral("CodIndicador")).AsString(cod);
+  q.Open();
+  for (; !q.Eof(); q.Next())
+    setores.push_back({static_cast<int32_t>(q.Fields(0).AsInteger()), q.Fields(1).AsCurrency()});
+  q.Close();
+  if (setores.empty())
+    return;
+  Currency maximo = setores.front().vlr_media, minimo = maximo;
+  for (const t_setor &s : setores) {
+    maximo = std::max(maximo, s.vlr_media);
+    minimo = std::min(minimo, s.vlr_media);
+  }
+  const t_varset v = CalculaCoeficientes100(maximo, minimo);
+  q.SqlClear();
+  q.SqlAdd(QStringLiteral("update T_REL_INDICADOR set VLR_100 = :Vlr100"));
+  q.SqlAdd(QStringLiteral("  where COD_INDICADOR = :CodIndicador and IDF_SETOR = :IdfSetor"));
+  for (const t_setor &s : setores) {
+    q.ParamByName(QStringLiteral("Vlr100")).AsCurrency(CalculaValor100(v, s.vlr_media));
+    q.ParamByName(QStringLiteral("CodIndicador")).AsString(cod);
+    q.ParamByName(QStringLiteral("IdfSetor")).AsInteger(s.idf_setor);
+    q.ExecSQL();
+  }
+  dtmTabelas->ibtransAcoes.Commit();
+}
+
+void CalculaRankingSetores(const t_calculo_ranking &c)
+{
+  LimpaTRelIndicador();
+  if (c.indicador == 0) {
+    for (int i = 1; i <= 4; ++i)
+      CalculaMediaSetores(i);
+    for (int i = 1; i <= 4; ++i)
+      CalculaValor100Setores(i);
+  } else if (c.indicador > 0 && c.indicador < g_qtd_indicadores_ranking) {
+    CalculaMediaSetores(c.indicador);
+  }
+}
+
+QList<t_linha_ranking> SelecionaRankingSetores(int indicador, int ordem)
+{
+  const QString valor = indicador == 0 ? QStringLiteral("sum(VLR_100) / count(*)")
+                                       : QStringLiteral("sum(VLR_MEDIA) / count(*)");
+  const QString volume = QStringLiteral("sum(VLR_VOLUME) / count(*)");
+  TQuery &q = dtmTabelas->ibqeryRelAuxiliar;
+  q.SqlClear();
+  q.SqlAdd(QStringLiteral("select first 10 IDF_SETOR, NRO_ACOES,"));
+  q.SqlAdd(QStringLiteral("       cast(") + valor + QStringLiteral(" as varchar(24)) as VALOR,"));
+  q.SqlAdd(QStringLiteral("       cast(") + volume + QStringLiteral(" as varchar(24)) as VOLUME"));
+  q.SqlAdd(QStringLiteral("  from T_REL_INDICADOR"));
+  q.SqlAdd(QStringLiteral("  group by IDF_SETOR, NRO_ACOES"));
+  q.SqlAdd(QStringLiteral("  order by ") + valor + (ordem == 1 ? QStringLiteral(" asc, ") : QStringLiteral(" desc, "))
+           + volume + QStringLiteral(" desc"));
+  q.Open();
+  QList<t_linha_ranking> linhas;
+  for (; !q.Eof(); q.Next()) {
+    t_linha_ranking l;
+    l.idf_setor = static_cast<int32_t>(q.Fields(0).AsInteger());
+    l.nro_acoes = static_cast<int>(q.Fields(1).AsInteger());
+    l.valor = q.Fields(2).AsCurrency();
+    l.volume = q.Fields(3).AsCurrency();
+    linhas << l;
+  }
+  q.Close();
+  return linhas;
+}
+
+TfrmRankingSetores::TfrmRankingSetores() : TfrmParamRelatorio(MembroRelatorio::RankingSetores)
+{
+  lblCodIndicador = new QLabel(QStringLiteral("Indicador"), this);
+  lblCodIndicador->setObjectName(QStringLiteral("lblCodIndicador"));
+  lblCodIndicador->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  lblCodIndicador->setGeometry(8, 82, 92, 20);
+  cboxCodIndicador = CriaComboIndicador(this);
+  cboxCodIndicador->setGeometry(106, 80, 110, 24);
+  cboxCodIndicador->installEventFilter(this);
+  cboxCodIndicador->lineEdit()->installEventFilter(this);
+  rgrpSetores = CriaGrupoRanking(this, QStringLiteral(" Setores "), grupoSetores);
+  rgrpSetores->setObjectName(QStringLiteral("rgrpSetores"));
+  rgrpSetores->setGeometry(106, 112, 150, 70);
+  FinalizaLayout(192);
+}
+
+int TfrmRankingSetores::IndiceIndicador() const { return IndiceComboIndicador(cboxCodIndicador); }
+
+void TfrmRankingSetores::MostraCampos()
+{
+  if (cboxCodIndicador->currentIndex() < 0 && cboxCodIndicador->currentText().isEmpty())
+    cboxCodIndicador->setCurrentIndex(std::clamp(m_param.armazenados[1], 0, g_qtd_indicadores_ranking - 1));
+  if (grupoSetores->checkedId() < 0)
+    grupoSetores->button(m_param.armazenados[2] == 1 ? 1 : 0)->setChecked(true);
+}
+
+std::array<int, 3> TfrmRankingSetores::ValoresParametros() const
+{
+  return {0, IndiceIndicador(), std::max(grupoSetores->checkedId(), 0)};
+}
+
+bool TfrmRankingSetores::eventFilter(QObject *objeto, QEvent *evento)
+{
+  if ((objeto == cboxCodIndicador || objeto == cboxCodIndicador->lineEdit()) && evento->type() == QEvent::KeyPress) {
+    const int tecla = static_cast<QKeyEvent *>(evento)->key();
+    if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {
+      focusNextChild();
+      return true;
+    }
+  }
+  return TfrmParamRelatorio::eventFilter(objeto, evento);
+}
+
+void TfrmRankingSetores::btnOKClick()
+{
+  if (!VerificaEntrada())
+    return;
+  TParamRelatorio &p = m_param;
+
+  t_calculo_ranking c;
+  c.n = static_cast<Word>(p.NroValido());
+  c.dat_fim = p.DataRelatorio();
+  c.dat_ini = SomaDiasUteis(-static_cast<SmallInt>(c.n), QStringLiteral("N"), c.dat_fim, g_dat_cot_maxima,
+                            g_dat_cot_minima);
+  g_dat_ini_nro_cotacoes = SomaDiasUteis(-static_cast<SmallInt>(g_nro_cotacoes), QStringLiteral("N"), c.dat_fim,
+                                         g_dat_cot_maxima, g_dat_cot_minima);
+  p.FechaEspera();
+  g_percot.data_ini = DateToStr(c.dat_ini);
+  g_percot.data_fim = p.data;
+  c.filtro = p.filtro;
+  c.ordem = std::max(grupoSetores->checkedId(), 0);
+
+  const int contadas = p.ContaCotacoesValidas(
+      [&c](TQuery &q) { AcrescentaSelecaoRanking(q, c.filtro); },
+      [&c](TQuery &q) { AtribuiSelecaoRanking(q, c.dat_fim, c.filtro); },
+      [this](bool h) { HabilitaBotoes(h); });
+  if (contadas == 0) {
+    HabilitaBotoes(true);
+    Dialogs::Erro(ObtemMsgSemAcoes(g_parame.cod_mercado));
+    medtData->setFocus();
+    return;
+  }
+  const QString des_indicador = cboxCodIndicador->currentText().trimmed();
+  if (!ValidaIndicador(des_indicador, QStringLiteral("T"))) {
+    HabilitaBotoes(true);
+    Dialogs::Erro(QStringLiteral("Campo \"Indicador\" vazio ou inválido."));
+    cboxCodIndicador->setCurrentIndex(0);
+    cboxCodIndicador->setFocus();
+    return;
+  }
+  c.indicador = IndiceIndicador();
+
+  HabilitaBotoes(false);
+  {
+    LimpezaTabelasRanking limpeza;
+    QList<t_linha_ranking> linhas;
+    {
+      TGuardaMensagem caixa(TGuardaMensagem::Caixa::MensGauge, QStringLiteral("Aguarde. Calculando os indicadores..."));
+      if (frmMensGauge) {
+        frmMensGauge->ggeMensGauge->setMaximum(g_qtd_itens);
+        frmMensGauge->ggeMensGauge->setValue(0);
+      }
+      CalculaIndicadoresRanking(c, [this](int lidas) {
+        update();
+        if (frmMensGauge) {
+          frmMensGauge->ggeMensGauge->setValue(lidas);
+          frmMensGauge->show();
+        }
+        ProcessaPintura();
+      });
+      CalculaRankingSetores(c);
+      linhas = SelecionaRankingSetores(c.indicador, c.ordem);
+    }
+    t_rel_ranking r;
+    r.indicador = c.indicador;
+    r.des_indicador = des_indicador;
+    r.ordem = c.ordem;
+    r.des_nro = editDiasCotacoes->text().trimmed();
+    r.linhas = linhas;
+    PrevisualizaRelRanking(r, true, this);
+    if (cboxExportar && cboxExportar->isChecked()) {
+      t_exportacao_ranking e;
+      e.setores = true;
+      e.des_indicador = des_indicador;
+      e.indicador = c.indicador;
+      e.ordem = c.ordem;
+      e.des_nro = r.des_nro;
+      e.linhas = linhas;
+      ExportaRanking(e);
+    }
+  }
+  HabilitaBotoes(true);
+  btnOK->setFocus();
+}

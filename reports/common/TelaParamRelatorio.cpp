@@ -1,0 +1,366 @@
+#include "reports/common/TelaParamRelatorio.h"
+
+#include "core/base/GlobalRotinas.h"
+#include "core/widgets/JanelaPrincipal.h"
+
+#include <QCheckBox>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QToolButton>
+
+namespace {
+
+QLabel *rotulo(QWidget *pai, const char *nome, const QString &texto)
+{
+  auto *l = new QLabel(texto, pai);
+  l->setObjectName(QLatin1String(nome));
+  l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  return l;
+}
+
+QLineEdit *campoData(QWidget *pai, const char *nome)
+{
+  auto *e = new QLineEdit(pai);
+  e->setObjectName(QLatin1String(nome));
+  e->setInputMask(QStringLiteral("99/99/9999;_"));
+  e->setText(g_des_data_projeto);
+  return e;
+}
+
+// The small step buttons and "Última" are reached by the mouse only.
+QToolButton *seta(QWidget *pai, const char *nome, Qt::ArrowType direcao, const QString &dica)
+{
+  auto *b = new QToolButton(pai);
+  b->setObjectName(QLatin1String(nome));
+  b->setArrowType(direcao);
+  b->setToolTip(dica);
+  b->setFocusPolicy(Qt::NoFocus);
+  b->setAutoRepeat(false);
+  return b;
+}
+
+const QColor CorVermelha(255, 0, 0);
+const QColor CorVerde(0, 128, 0);
+
+}  // namespace
+
+TfrmParamRelatorio::TfrmParamRelatorio(MembroRelatorio membro) : m_param(membro)
+{
+  setObjectName(QString::fromLatin1(m_param.Membro().classe).mid(1));
+  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
+
+  lblCotacoes = rotulo(this, "lblCotacoes", QStringLiteral("Data Cotação"));
+  medtData = campoData(this, "medtData");
+  QFont negrito = medtData->font();
+  negrito.setBold(true);
+  medtData->setFont(negrito);
+  btnDataCima = seta(this, "btnDataCima", Qt::UpArrow, QStringLiteral("Aumenta a data das cotações"));
+  btnDataBaixo = seta(this, "btnDataBaixo", Qt::DownArrow, QStringLiteral("Diminui a data das cotações"));
+  btnUltima = new QPushButton(QStringLiteral("Última"), this);
+  btnUltima->setObjectName(QStringLiteral("btnUltima"));
+  btnUltima->setToolTip(QStringLiteral("Vai para a data da última cotação"));
+  btnUltima->setFocusPolicy(Qt::NoFocus);
+  btnUltima->setAutoDefault(false);
+
+  lblNroCotacoes = rotulo(this, "lblNroCotacoes", QStringLiteral("Nro. Cotações"));
+  editDiasCotacoes = new QLineEdit(this);
+  editDiasCotacoes->setObjectName(QStringLiteral("editDiasCotacoes"));
+  editDiasCotacoes->setMaxLength(3);
+  btnNroCotacoesCima = seta(this, "btnNroCotacoesCima", Qt::UpArrow, QStringLiteral("Aumenta o número de cotações"));
+  btnNroCotacoesBaixo =
+      seta(this, "btnNroCotacoesBaixo", Qt::DownArrow, QStringLiteral("Diminui o número de cotações"));
+  medtDatNroCotacoes = campoData(this, "medtDatNroCotacoes");
+  // Outside the tab order, but a click still edits it.
+  medtDatNroCotacoes->setFocusPolicy(Qt::ClickFocus);
+
+  lblCotacoes->setGeometry(8, 14, 92, 20);
+  medtData->setGeometry(106, 12, 90, 24);
+  btnDataCima->setGeometry(198, 11, 18, 13);
+  btnDataBaixo->setGeometry(198, 24, 18, 13);
+  btnUltima->setGeometry(224, 12, 60, 24);
+  lblNroCotacoes->setGeometry(8, 46, 92, 20);
+  editDiasCotacoes->setGeometry(106, 44, 40, 24);
+  btnNroCotacoesCima->setGeometry(148, 43, 18, 13);
+  btnNroCotacoesBaixo->setGeometry(148, 56, 18, 13);
+  medtDatNroCotacoes->setGeometry(174, 44, 90, 24);
+
+  for (QObject *o : {static_cast<QObject *>(medtData), static_cast<QObject *>(editDiasCotacoes),
+                     static_cast<QObject *>(medtDatNroCotacoes)})
+    o->installEventFilter(this);
+  connect(btnDataCima, &QToolButton::clicked, this, &TfrmParamRelatorio::btnDataCimaClick);
+  connect(btnDataBaixo, &QToolButton::clicked, this, &TfrmParamRelatorio::btnDataBaixoClick);
+  connect(btnUltima, &QPushButton::clicked, this, &TfrmParamRelatorio::btnUltimaClick);
+  connect(btnNroCotacoesCima, &QToolButton::clicked, this, &TfrmParamRelatorio::btnNroCotacoesCimaClick);
+  connect(btnNroCotacoesBaixo, &QToolButton::clicked, this, &TfrmParamRelatorio::btnNroCotacoesBaixoClick);
+}
+
+TfrmParamRelatorio::~TfrmParamRelatorio() = default;
+
+void TfrmParamRelatorio::FinalizaLayout(int y)
+{
+  // Made after the member's fields, so that the tab order runs from the
+  // panel through them to the check box and the buttons.
+  if (m_param.Membro().exportar) {
+    cboxExportar = new QCheckBox(QStringLiteral("Exportar para Excel"), this);
+    cboxExportar->setObjectName(QStringLiteral("cboxExportar"));
+    cboxExportar->setGeometry(106, y, 170, 22);
+    cboxExportar->installEventFilter(this);
+    connect(cboxExportar, &QCheckBox::clicked, this, &TfrmParamRelatorio::cboxExportarClick);
+    y += 30;
+  }
+  const int largura = 300;
+  btnOK = new QPushButton(QStringLiteral("OK"), this);
+  btnOK->setObjectName(QStringLiteral("btnOK"));
+  btnFechar = new QPushButton(QStringLiteral("Fechar"), this);
+  btnFechar->setObjectName(QStringLiteral("btnFechar"));
+  // Enter on a focused button presses it; the fields take Enter themselves.
+  for (QPushButton *b : {btnOK, btnFechar})
+    b->setAutoDefault(true);
+  btnOK->setGeometry(largura / 2 - 82, y + 4, 75, 25);
+  btnFechar->setGeometry(largura / 2 + 7, y + 4, 75, 25);
+  connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
+  connect(btnFechar, &QPushButton::clicked, this, &TfrmParamRelatorio::btnFecharClick);
+  setFixedSize(largura, y + 40);
+}
+
+void TfrmParamRelatorio::showEvent(QShowEvent *event)
+{
+  QDialog::showEvent(event);
+  if (!event->spontaneous()) {
+    CentralizaNaJanelaPrincipal(this);
+    FormShow();
+  }
+}
+
+void TfrmParamRelatorio::MostraTextos()
+{
+  const auto poe = [](QLineEdit *e, const QString &texto) {
+    if (e->text() != texto)
+      e->setText(texto);
+  };
+  poe(medtData, m_param.data);
+  poe(editDiasCotacoes, m_param.nro);
+  poe(medtDatNroCotacoes, m_param.dat_nro);
+  QPalette p = medtData->palette();
+  p.setColor(QPalette::Text, m_param.data_desatualizada ? CorVermelha : CorVerde);
+  medtData->setPalette(p);
+}
+
+void TfrmParamRelatorio::LeTextos()
+{
+  m_param.data = medtData->text();
+  m_param.nro = editDiasCotacoes->text();
+  m_param.dat_nro = medtDatNroCotacoes->text();
+}
+
+void TfrmParamRelatorio::FormShow()
+{
+  LeTextos();
+  const QString titulo = m_param.Mostra([this] {
+    MostraTextos();
+    MostraCampos();
+  });
+  setWindowTitle(titulo);
+  MostraTextos();
+  if (cboxExportar)
+    cboxExportar->setChecked(false);
+  HabilitaBotoes(true);
+  btnOK->setFocus();
+}
+
+void TfrmParamRelatorio::medtDataEnter()
+{
+  LeTextos();
+  m_param.EntraData();
+}
+
+void TfrmParamRelatorio::medtDataExit()
+{
+  if (m_saindo)
+    return;
+  m_saindo = true;
+  LeTextos();
+  const bool valido = m_param.SaiData();
+  MostraTextos();
+  m_saindo = false;
+  if (!valido)
+    medtData->setFocus();
+}
+
+void TfrmParamRelatorio::medtDataClick()
+{
+  LeTextos();
+  if (m_param.EscolheData()) {
+    MostraTextos();
+    medtData->end(false);
+  } else {
+    medtData->selectAll();
+  }
+}
+
+void TfrmParamRelatorio::medtDatNroCotacoesEnter()
+{
+  LeTextos();
+  m_param.EntraDatNro();
+}
+
+void TfrmParamRelatorio::medtDatNroCotacoesExit()
+{
+  if (m_saindo)
+    return;
+  m_saindo = true;
+  LeTextos();
+  const bool valido = m_param.SaiDatNro();
+  MostraTextos();
+  m_saindo = false;
+  if (!valido)
+    medtDatNroCotacoes->setFocus();
+}
+
+void TfrmParamRelatorio::medtDatNroCotacoesClick()
+{
+  LeTextos();
+  if (m_param.EscolheDatNro()) {
+    MostraTextos();
+    medtDatNroCotacoes->end(false);
+  } else {
+    medtDatNroCotacoes->selectAll();
+  }
+}
+
+void TfrmParamRelatorio::editDiasCotacoesEnter()
+{
+  editDiasCotacoes->end(false);
+  LeTextos();
+  m_param.EntraNro();
+}
+
+void TfrmParamRelatorio::editDiasCotacoesExit()
+{
+  if (m_saindo)
+    return;
+  m_saindo = true;
+  LeTextos();
+  const bool valido = m_param.SaiNro();
+  MostraTextos();
+  m_saindo = false;
+  if (!valido)
+    editDiasCotacoes->setFocus();
+}
+
+void TfrmParamRelatorio::btnDataCimaClick()
+{
+  LeTextos();
+  m_param.DataCima();
+  MostraTextos();
+}
+
+void TfrmParamRelatorio::btnDataBaixoClick()
+{
+  LeTextos();
+  m_param.DataBaixo();
+  MostraTextos();
+}
+
+void TfrmParamRelatorio::btnUltimaClick()
+{
+  LeTextos();
+  m_param.Ultima();
+  MostraTextos();
+}
+
+void TfrmParamRelatorio::btnNroCotacoesCimaClick()
+{
+  LeTextos();
+  m_param.NroCima();
+  MostraTextos();
+}
+
+void TfrmParamRelatorio::btnNroCotacoesBaixoClick()
+{
+  LeTextos();
+  m_param.NroBaixo();
+  MostraTextos();
+}
+
+void TfrmParamRelatorio::cboxExportarClick()
+{
+  // VerExcelInstalado tells the user itself.
+  if (cboxExportar && cboxExportar->isChecked() && !VerExcelInstalado())
+    cboxExportar->setChecked(false);
+}
+
+void TfrmParamRelatorio::btnFecharClick()
+{
+  LeTextos();
+  m_param.GravaParamRelatorio(ValoresParametros());
+  reject();
+}
+
+void TfrmParamRelatorio::HabilitaBotoes(bool habilita)
+{
+  btnOK->setEnabled(habilita);
+  btnFechar->setEnabled(habilita);
+}
+
+bool TfrmParamRelatorio::VerificaEntrada()
+{
+  LeTextos();
+  const CampoRelatorio campo = m_param.VerificaEntrada();
+  MostraTextos();
+  if (campo == CampoRelatorio::Nenhum)
+    return true;
+  HabilitaBotoes(true);
+  FocaCampo(campo);
+  return false;
+}
+
+void TfrmParamRelatorio::FocaCampo(CampoRelatorio campo)
+{
+  switch (campo) {
+  case CampoRelatorio::Data: medtData->setFocus(); break;
+  case CampoRelatorio::Nro: editDiasCotacoes->setFocus(); break;
+  case CampoRelatorio::DatNro: medtDatNroCotacoes->setFocus(); break;
+  case CampoRelatorio::Nenhum: break;
+  }
+}
+
+bool TfrmParamRelatorio::eventFilter(QObject *objeto, QEvent *evento)
+{
+  const auto tipo = evento->type();
+  if (tipo == QEvent::KeyPress) {
+    const int tecla = static_cast<QKeyEvent *>(evento)->key();
+    const bool enter = tecla == Qt::Key_Return || tecla == Qt::Key_Enter;
+    if (objeto == cboxExportar && cboxExportar) {
+      if (enter) {
+        cboxExportar->click();
+        return true;
+      }
+    } else if (enter || tecla == Qt::Key_Down) {
+      focusNextChild();
+      return true;
+    }
+  } else if (tipo == QEvent::FocusIn || tipo == QEvent::FocusOut) {
+    // A dialog or popup of our own taking the focus is no entry or exit.
+    const Qt::FocusReason razao = static_cast<QFocusEvent *>(evento)->reason();
+    if (razao != Qt::ActiveWindowFocusReason && razao != Qt::PopupFocusReason && !m_saindo) {
+      const bool entra = tipo == QEvent::FocusIn;
+      if (objeto == medtData)
+        entra ? medtDataEnter() : medtDataExit();
+      else if (objeto == editDiasCotacoes)
+        entra ? editDiasCotacoesEnter() : editDiasCotacoesExit();
+      else if (objeto == medtDatNroCotacoes)
+        entra ? medtDatNroCotacoesEnter() : medtDatNroCotacoesExit();
+    }
+  } else if (tipo == QEvent::MouseButtonRelease) {
+    if (objeto == medtData)
+      medtDataClick();
+    else if (objeto == medtDatNroCotacoes)
+      medtDatNroCotacoesClick();
+  }
+  return QDialog::eventFilter(objeto, evento);
+}

@@ -1,0 +1,44 @@
+#pragma once
+// The small market of the ranking tests: twelve stocks over the 30 business
+// days from Monday 04/11/2024 to Monday 16/12/2024, with the holiday on
+// Friday 15/11 (no quote that day). Every close is 10,00 but the one of
+// 16/12, which is 10,00 + delta; with D = 16/12 and N = 5 the window holds
+// 09/12 .. 16/12 (six quotes) and the engine gives
+//   VAR%(5) = 10 x delta, IFR 100 for a rise, 0 for a fall, 50 unchanged,
+//   SV +1 / -1 / 0, DFM = 5/6 x delta (two decimals).
+// LLLL3 has no quote on 11/12: under the stable-stocks rule (N = 5 stable
+// quotes) it is dropped. DDDD3 is CCCC3's twin with twice the volume.
+//
+//   code   delta  VAR%(5)  IFR  SV   DFM   sector
+//   AAAA3  +1,00   10,00   100   1   0,83  101 Bancos
+//   BBBB3  +0,50    5,00   100   1   0,42  101 Bancos
+//   CCCC3  +0,20    2,00   100   1   0,17  102 Energia Elétrica
+//   DDDD3  +0,20    2,00   100   1   0,17  102 Energia Elétrica (volume 200.000)
+//   EEEE3   0,00    0,00    50   0   0,00  102 Energia Elétrica
+//   FFFF3  -0,10   -1,00     0  -1  -0,08  103 Mineração e Siderurgia
+//   GGGG3  -0,30   -3,00     0  -1  -0,25  103 Mineração e Siderurgia
+//   HHHH3  -0,60   -6,00     0  -1  -0,50  104 Saúde (its only stock)
+//   IIII3  -1,20  -12,00     0  -1  -1,00  none
+//   JJJJ3  +0,60    6,00   100   1   0,50  none
+//   KKKK3  +0,30    3,00   100   1   0,25  105 Varejo
+//   LLLL3  +2,00   20,00   100   1   1,67  101 Bancos (no quote on 11/12)
+
+#include "core/base/Global.h"
+#include "tests/support/DataModuleFixture.h"
+
+#include <QStringList>
+
+class MercadoRankingTeste : public DataModuleTest {
+protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // The profile's stable-stocks rule ("S" or "N"); the market is always
+  // chosen for it.
+  void defineRegraEstavel(const QString &regra);
+  // Rows of a work table, "|"-joined fields, ";"-joined rows.
+  QString tabela(const QString &sql) { return consultaLocal(sql); }
+  int linhas(const char *tabela);
+
+  static TDateTime dia(int d, int m = 12) { return EncodeDate(2024, m, d); }
+};
