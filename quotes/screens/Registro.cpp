@@ -7,8 +7,8 @@
 #include "quotes/screens/AcoesCotacoes.h"
 #include "quotes/screens/Cotacoes.h"
 #include "quotes/screens/CotacoesSetores.h"
-#include "quotes/screens/Parametros.h"
 #include "quotes/screens/Destaques.h"
+#include "quotes/screens/Parametros.h"
 #include "quotes/screens/SeriesHistoricas.h"
 
 void RegistraCotacoes()
