@@ -219,9 +219,7 @@ bool TControleNavegacao::ValidaCampos(const QString &modo, const QString &origem
   }
   if (origem == kFechar && !Dialogs::Confirmacao(m_descricao.msgConfirmaInclusao))
     return true;
-  if (m_descricao.inclui)
-    m_descricao.inclui(*this);
-  return true;
+  return !m_descricao.inclui || m_descricao.inclui(*this);
 }
 
 bool TControleNavegacao::MontaCondicao()

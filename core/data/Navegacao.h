@@ -107,7 +107,9 @@ struct TDescricaoNavegacao {
   // After every field passed: duplicate keys and the like.
   std::function<bool(TControleNavegacao &, const QString &modo)> validaRegistro;
   std::function<void(TControleNavegacao &)> altera;
-  std::function<void(TControleNavegacao &)> inclui;
+  // False when the record could not be stored (the hook told the user): the
+  // typed texts stay and nothing is counted.
+  std::function<bool(TControleNavegacao &)> inclui;
   // Inc: a record limit, tested before anything else; false stops.
   std::function<bool(TControleNavegacao &)> verLimite;
   // Rem: the screen's own refusal, before the question; false stops.

@@ -270,7 +270,7 @@ TDescricaoNavegacao DescricaoPerfis()
     // is ordered by name.
     c.Reconta();
   };
-  d.inclui = [](TControleNavegacao &c) { IncluiPerfil(c.Texto(0)); };
+  d.inclui = [](TControleNavegacao &c) { return IncluiPerfil(c.Texto(0)) != 0; };
   d.permiteRemocao = [](TControleNavegacao &) {
     if (ContaPerfisUsuario() <= 1) {
       Dialogs::Erro(QStringLiteral("Único perfil do usuário, remoção não permitida."));

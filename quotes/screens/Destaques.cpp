@@ -451,6 +451,7 @@ TDescricaoNavegacao DescricaoDestaques(const QStringList &indicadores)
   d.inclui = [](TControleNavegacao &c) {
     IncluiCriterio(textosControle(c));
     g_idc_alterou[4] = true;
+    return true;
   };
   d.altera = [](TControleNavegacao &c) {
     const QStringList textos = textosControle(c);

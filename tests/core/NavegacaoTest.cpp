@@ -78,6 +78,7 @@ TDescricaoNavegacao descricaoToy(OrigemMemoria &origem)
   d.campos = {nome, ordem};
   d.inclui = [&origem](TControleNavegacao &c) {
     origem.linhas << linha(c.Texto(0), c.Texto(1).toInt());
+    return true;
   };
   d.altera = [&origem](TControleNavegacao &c) { origem.linhas[origem.atual - 1] = linha(c.Texto(0), c.Texto(1).toInt()); };
   d.remove = [&origem](TControleNavegacao &) { origem.linhas.removeAt(origem.atual - 1); };

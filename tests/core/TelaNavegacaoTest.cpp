@@ -57,6 +57,7 @@ TDescricaoNavegacao descricaoToy()
   d.inclui = [](TControleNavegacao &c) {
     executaSql(QStringLiteral("insert into SETOR (DES_SETOR) values (:DesSetor)"),
                [&](TQuery &q) { q.ParamByName(QStringLiteral("DesSetor")).AsString(c.Texto(0)); });
+    return true;
   };
   TBotaoNavegacao navegador;
   navegador.nome = QStringLiteral("bbtnNavegador");

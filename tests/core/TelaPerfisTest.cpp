@@ -342,12 +342,15 @@ TEST_F(TelaPerfis, AFailedCopyRollsTheNewProfileBack)
   EXPECT_EQ(g_idf_perfil, 1);
   EXPECT_EQ(legenda(), QStringLiteral("Velbrook - Maria Souza - PRINCIPAL"));
   EXPECT_TRUE(frmMensagem == nullptr || !frmMensagem->isVisible());
+  // Not counted as inserted, and the typed name stays for another try.
+  EXPECT_EQ(status(f), QString());
+  EXPECT_EQ(f.TextoCampo(0), QStringLiteral("Novo"));
 
   executaLocal({QStringLiteral("delete from CRITERIO_DESTAQUE where IDF_PERFIL = 10")});
   m_dialogos->clear();
-  digita(f, QStringLiteral("Novo"));
   clica(f, "Inc");
   EXPECT_EQ(textos(), QString());
+  EXPECT_EQ(status(f), QStringLiteral("1 registro(s) incluído(s)"));
   EXPECT_EQ(nomes(), QStringLiteral("1|Principal;2|Curto;11|Novo"));
   EXPECT_EQ(linhasPerfil(11), QStringLiteral("1 1 3 0 0 0 1"));
   EXPECT_EQ(g_idf_perfil, 11);
