@@ -480,7 +480,8 @@ QGroupBox *CriaGrupoRanking(QWidget *pai, const QString &titulo, QButtonGroup *&
   return caixa;
 }
 
-TfrmRankingAcoes::TfrmRankingAcoes() : TfrmParamRelatorio(MembroRelatorio::RankingAcoes)
+TfrmRanking::TfrmRanking(MembroRelatorio membro, const QString &tituloGrupo, const QString &nomeGrupo, bool setores)
+    : TfrmParamRelatorio(membro), m_setores(setores)
 {
   lblCodIndicador = new QLabel(QStringLiteral("Indicador"), this);
   lblCodIndicador->setObjectName(QStringLiteral("lblCodIndicador"));
@@ -490,28 +491,28 @@ TfrmRankingAcoes::TfrmRankingAcoes() : TfrmParamRelatorio(MembroRelatorio::Ranki
   cboxCodIndicador->setGeometry(106, 80, 110, 24);
   cboxCodIndicador->installEventFilter(this);
   cboxCodIndicador->lineEdit()->installEventFilter(this);
-  rgrpAcoes = CriaGrupoRanking(this, QStringLiteral(" Ações "), grupoAcoes);
-  rgrpAcoes->setObjectName(QStringLiteral("rgrpAcoes"));
-  rgrpAcoes->setGeometry(106, 112, 150, 70);
+  m_rgrpOrdem = CriaGrupoRanking(this, tituloGrupo, m_grupoOrdem);
+  m_rgrpOrdem->setObjectName(nomeGrupo);
+  m_rgrpOrdem->setGeometry(106, 112, 150, 70);
   FinalizaLayout(192);
 }
 
-int TfrmRankingAcoes::IndiceIndicador() const { return IndiceComboIndicador(cboxCodIndicador); }
+int TfrmRanking::IndiceIndicador() const { return IndiceComboIndicador(cboxCodIndicador); }
 
-void TfrmRankingAcoes::MostraCampos()
+void TfrmRanking::MostraCampos()
 {
   if (cboxCodIndicador->currentIndex() < 0 && cboxCodIndicador->currentText().isEmpty())
     cboxCodIndicador->setCurrentIndex(std::clamp(m_param.armazenados[1], 0, g_qtd_indicadores_ranking - 1));
-  if (grupoAcoes->checkedId() < 0)
-    grupoAcoes->button(m_param.armazenados[2] == 1 ? 1 : 0)->setChecked(true);
+  if (m_grupoOrdem->checkedId() < 0)
+    m_grupoOrdem->button(m_param.armazenados[2] == 1 ? 1 : 0)->setChecked(true);
 }
 
-std::array<int, 3> TfrmRankingAcoes::ValoresParametros() const
+std::array<int, 3> TfrmRanking::ValoresParametros() const
 {
-  return {0, IndiceIndicador(), std::max(grupoAcoes->checkedId(), 0)};
+  return {0, IndiceIndicador(), std::max(m_grupoOrdem->checkedId(), 0)};
 }
 
-bool TfrmRankingAcoes::eventFilter(QObject *objeto, QEvent *evento)
+bool TfrmRanking::eventFilter(QObject *objeto, QEvent *evento)
 {
   if ((objeto == cboxCodIndicador || objeto == cboxCodIndicador->lineEdit()) && evento->type() == QEvent::KeyPress) {
     const int tecla = static_cast<QKeyEvent *>(evento)->key();
@@ -523,7 +524,7 @@ bool TfrmRankingAcoes::eventFilter(QObject *objeto, QEvent *evento)
   return TfrmParamRelatorio::eventFilter(objeto, evento);
 }
 
-void TfrmRankingAcoes::btnOKClick()
+void TfrmRanking::btnOKClick()
 {
   if (!VerificaEntrada())
     return;
@@ -540,7 +541,7 @@ void TfrmRankingAcoes::btnOKClick()
   g_percot.data_ini = DateToStr(c.dat_ini);
   g_percot.data_fim = p.data;
   c.filtro = p.filtro;
-  c.ordem = std::max(grupoAcoes->checkedId(), 0);
+  c.ordem = std::max(m_grupoOrdem->checkedId(), 0);
 
   const int contadas = p.ContaCotacoesValidas(
       [&c](TQuery &q) { AcrescentaSelecaoRanking(q, c.filtro); },
@@ -576,8 +577,7 @@ void TfrmRankingAcoes::btnOKClick()
         update();
         mostraProgresso(lidas);
       });
-      CalculaRankingAcoes(c);
-      linhas = SelecionaRankingAcoes(c.indicador, c.ordem);
+      linhas = CalculaRanking(c);
     }
     t_rel_ranking r;
     r.indicador = c.indicador;
@@ -585,9 +585,10 @@ void TfrmRankingAcoes::btnOKClick()
     r.ordem = c.ordem;
     r.des_nro = editDiasCotacoes->text().trimmed();
     r.linhas = linhas;
-    PrevisualizaRelRanking(r, false, this);
+    PrevisualizaRelRanking(r, m_setores, this);
     if (cboxExportar && cboxExportar->isChecked()) {
       t_exportacao_ranking e;
+      e.setores = m_setores;
       e.des_indicador = des_indicador;
       e.indicador = c.indicador;
       e.ordem = c.ordem;
@@ -598,4 +599,17 @@ void TfrmRankingAcoes::btnOKClick()
   }
   HabilitaBotoes(true);
   btnOK->setFocus();
+}
+
+TfrmRankingAcoes::TfrmRankingAcoes()
+    : TfrmRanking(MembroRelatorio::RankingAcoes, QStringLiteral(" Ações "), QStringLiteral("rgrpAcoes"), false)
+{
+  rgrpAcoes = m_rgrpOrdem;
+  grupoAcoes = m_grupoOrdem;
+}
+
+QList<t_linha_ranking> TfrmRankingAcoes::CalculaRanking(const t_calculo_ranking &c)
+{
+  CalculaRankingAcoes(c);
+  return SelecionaRankingAcoes(c.indicador, c.ordem);
 }

@@ -116,24 +116,46 @@ bool ExportaRanking(const t_exportacao_ranking &e);
 class Planilha;
 void PreenchePlanilhaRanking(Planilha &planilha, const t_exportacao_ranking &e);
 
-class TfrmRankingAcoes : public TfrmParamRelatorio {
+// Both ranking dialogs: the indicator combo and the order group below the
+// panel, and the run of OK. A member gives its group's title and name and
+// its own computation of the ranked rows.
+class TfrmRanking : public TfrmParamRelatorio {
   Q_OBJECT
 public:
-  TfrmRankingAcoes();
+  TfrmRanking(MembroRelatorio membro, const QString &tituloGrupo, const QString &nomeGrupo, bool setores);
 
   QLabel *lblCodIndicador;
   QComboBox *cboxCodIndicador;
-  QGroupBox *rgrpAcoes;
-  QButtonGroup *grupoAcoes;
 
   void btnOKClick() override;
   // The ranking's index of the combo's text: its item, -1 when it is none.
   int IndiceIndicador() const;
 
 protected:
+  // The work tables of the run from T_ACAO_INDICADOR, and the first ten rows.
+  virtual QList<t_linha_ranking> CalculaRanking(const t_calculo_ranking &c) = 0;
+
   void MostraCampos() override;
   std::array<int, 3> ValoresParametros() const override;
   bool eventFilter(QObject *objeto, QEvent *evento) override;
+
+  QGroupBox *m_rgrpOrdem;
+  QButtonGroup *m_grupoOrdem;
+
+private:
+  const bool m_setores;
+};
+
+class TfrmRankingAcoes : public TfrmRanking {
+  Q_OBJECT
+public:
+  TfrmRankingAcoes();
+
+  QGroupBox *rgrpAcoes;
+  QButtonGroup *grupoAcoes;
+
+protected:
+  QList<t_linha_ranking> CalculaRanking(const t_calculo_ranking &c) override;
 };
 
 // Shared by both ranking dialogs: the indicator combo and the radio group.

@@ -1,23 +1,9 @@
 #include "reports/RankingSetores.h"
 
-#include "core/base/DiasUteis.h"
 #include "core/data/BancoDados.h"
 #include "core/data/Global_DB.h"
 #include "core/data/Tabelas.h"
-#include "core/widgets/GuardaMensagem.h"
-#include "core/widgets/Mensagem.h"
-#include "platform/Dialogs.h"
-#include "reports/RelRankingAcoes.h"
 
-#include <QButtonGroup>
-#include <QCheckBox>
-#include <QPushButton>
-#include <QCheckBox>
-#include <QComboBox>
-#include <QGroupBox>
-#include <QKeyEvent>
-#include <QLabel>
-#include <QLineEdit>
 #include <vector>
 
 void CalculaMediaSetores(int indicador)
@@ -120,127 +106,15 @@ QList<t_linha_ranking> SelecionaRankingSetores(int indicador, int ordem)
   return linhas;
 }
 
-TfrmRankingSetores::TfrmRankingSetores() : TfrmParamRelatorio(MembroRelatorio::RankingSetores)
+TfrmRankingSetores::TfrmRankingSetores()
+    : TfrmRanking(MembroRelatorio::RankingSetores, QStringLiteral(" Setores "), QStringLiteral("rgrpSetores"), true)
 {
-  lblCodIndicador = new QLabel(QStringLiteral("Indicador"), this);
-  lblCodIndicador->setObjectName(QStringLiteral("lblCodIndicador"));
-  lblCodIndicador->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  lblCodIndicador->setGeometry(8, 82, 92, 20);
-  cboxCodIndicador = CriaComboIndicador(this);
-  cboxCodIndicador->setGeometry(106, 80, 110, 24);
-  cboxCodIndicador->installEventFilter(this);
-  cboxCodIndicador->lineEdit()->installEventFilter(this);
-  rgrpSetores = CriaGrupoRanking(this, QStringLiteral(" Setores "), grupoSetores);
-  rgrpSetores->setObjectName(QStringLiteral("rgrpSetores"));
-  rgrpSetores->setGeometry(106, 112, 150, 70);
-  FinalizaLayout(192);
+  rgrpSetores = m_rgrpOrdem;
+  grupoSetores = m_grupoOrdem;
 }
 
-int TfrmRankingSetores::IndiceIndicador() const { return IndiceComboIndicador(cboxCodIndicador); }
-
-void TfrmRankingSetores::MostraCampos()
+QList<t_linha_ranking> TfrmRankingSetores::CalculaRanking(const t_calculo_ranking &c)
 {
-  if (cboxCodIndicador->currentIndex() < 0 && cboxCodIndicador->currentText().isEmpty())
-    cboxCodIndicador->setCurrentIndex(std::clamp(m_param.armazenados[1], 0, g_qtd_indicadores_ranking - 1));
-  if (grupoSetores->checkedId() < 0)
-    grupoSetores->button(m_param.armazenados[2] == 1 ? 1 : 0)->setChecked(true);
-}
-
-std::array<int, 3> TfrmRankingSetores::ValoresParametros() const
-{
-  return {0, IndiceIndicador(), std::max(grupoSetores->checkedId(), 0)};
-}
-
-bool TfrmRankingSetores::eventFilter(QObject *objeto, QEvent *evento)
-{
-  if ((objeto == cboxCodIndicador || objeto == cboxCodIndicador->lineEdit()) && evento->type() == QEvent::KeyPress) {
-    const int tecla = static_cast<QKeyEvent *>(evento)->key();
-    if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {
-      focusNextChild();
-      return true;
-    }
-  }
-  return TfrmParamRelatorio::eventFilter(objeto, evento);
-}
-
-void TfrmRankingSetores::btnOKClick()
-{
-  if (!VerificaEntrada())
-    return;
-  TParamRelatorio &p = m_param;
-
-  t_calculo_ranking c;
-  c.n = static_cast<Word>(p.NroValido());
-  c.dat_fim = p.DataRelatorio();
-  c.dat_ini = SomaDiasUteis(-static_cast<SmallInt>(c.n), QStringLiteral("N"), c.dat_fim, g_dat_cot_maxima,
-                            g_dat_cot_minima);
-  g_dat_ini_nro_cotacoes = SomaDiasUteis(-static_cast<SmallInt>(g_nro_cotacoes), QStringLiteral("N"), c.dat_fim,
-                                         g_dat_cot_maxima, g_dat_cot_minima);
-  p.FechaEspera();
-  g_percot.data_ini = DateToStr(c.dat_ini);
-  g_percot.data_fim = p.data;
-  c.filtro = p.filtro;
-  c.ordem = std::max(grupoSetores->checkedId(), 0);
-
-  const int contadas = p.ContaCotacoesValidas(
-      [&c](TQuery &q) { AcrescentaSelecaoRanking(q, c.filtro); },
-      [&c](TQuery &q) { AtribuiSelecaoRanking(q, c.dat_fim, c.filtro); },
-      [this](bool h) { HabilitaBotoes(h); });
-  if (contadas == 0) {
-    HabilitaBotoes(true);
-    Dialogs::Erro(ObtemMsgSemAcoes(g_parame.cod_mercado));
-    medtData->setFocus();
-    return;
-  }
-  const QString des_indicador = cboxCodIndicador->currentText().trimmed();
-  if (!ValidaIndicador(des_indicador, QStringLiteral("T"))) {
-    HabilitaBotoes(true);
-    Dialogs::Erro(QStringLiteral("Campo \"Indicador\" vazio ou inválido."));
-    cboxCodIndicador->setCurrentIndex(0);
-    cboxCodIndicador->setFocus();
-    return;
-  }
-  c.indicador = IndiceIndicador();
-
-  HabilitaBotoes(false);
-  {
-    LimpezaTabelasRanking limpeza;
-    QList<t_linha_ranking> linhas;
-    {
-      TGuardaMensagem caixa(TGuardaMensagem::Caixa::MensGauge, QStringLiteral("Aguarde. Calculando os indicadores..."));
-      if (frmMensGauge) {
-        frmMensGauge->ggeMensGauge->setMaximum(g_qtd_itens);
-        frmMensGauge->ggeMensGauge->setValue(0);
-      }
-      CalculaIndicadoresRanking(c, [this](int lidas) {
-        update();
-        if (frmMensGauge) {
-          frmMensGauge->ggeMensGauge->setValue(lidas);
-          frmMensGauge->show();
-        }
-        ProcessaPintura();
-      });
-      CalculaRankingSetores(c);
-      linhas = SelecionaRankingSetores(c.indicador, c.ordem);
-    }
-    t_rel_ranking r;
-    r.indicador = c.indicador;
-    r.des_indicador = des_indicador;
-    r.ordem = c.ordem;
-    r.des_nro = editDiasCotacoes->text().trimmed();
-    r.linhas = linhas;
-    PrevisualizaRelRanking(r, true, this);
-    if (cboxExportar && cboxExportar->isChecked()) {
-      t_exportacao_ranking e;
-      e.setores = true;
-      e.des_indicador = des_indicador;
-      e.indicador = c.indicador;
-      e.ordem = c.ordem;
-      e.des_nro = r.des_nro;
-      e.linhas = linhas;
-      ExportaRanking(e);
-    }
-  }
-  HabilitaBotoes(true);
-  btnOK->setFocus();
+  CalculaRankingSetores(c);
+  return SelecionaRankingSetores(c.indicador, c.ordem);
 }

@@ -8,9 +8,7 @@
 #include "reports/RankingAcoes.h"
 
 class QButtonGroup;
-class QComboBox;
 class QGroupBox;
-class QLabel;
 
 // One grouped insert of the indicator's sector averages (index 1 to 4).
 void CalculaMediaSetores(int indicador);
@@ -21,21 +19,14 @@ void CalculaRankingSetores(const t_calculo_ranking &c);
 // The first ten sectors, best or worst first.
 QList<t_linha_ranking> SelecionaRankingSetores(int indicador, int ordem);
 
-class TfrmRankingSetores : public TfrmParamRelatorio {
+class TfrmRankingSetores : public TfrmRanking {
   Q_OBJECT
 public:
   TfrmRankingSetores();
 
-  QLabel *lblCodIndicador;
-  QComboBox *cboxCodIndicador;
   QGroupBox *rgrpSetores;
   QButtonGroup *grupoSetores;
 
-  void btnOKClick() override;
-  int IndiceIndicador() const;
-
 protected:
-  void MostraCampos() override;
-  std::array<int, 3> ValoresParametros() const override;
-  bool eventFilter(QObject *objeto, QEvent *evento) override;
+  QList<t_linha_ranking> CalculaRanking(const t_calculo_ranking &c) override;
 };
