@@ -27,7 +27,28 @@ void confirma()
 
 }  // namespace
 
-void CarregaParametrosUsuario()
+void AtribuiCamposParametros(const TQuery &q, gt_parame &p, bool zoom)
+{
+  auto campo = [&q](const char *nome) { return q.FieldByName(QLatin1String(nome)); };
+  p.cod_mercado = static_cast<SmallInt>(campo("COD_MERCADO").AsInteger());
+  p.nro_dias_cotacoes = static_cast<int32_t>(campo("NRO_DIAS_COTACOES").AsInteger());
+  p.nro_acoes_novas = static_cast<SmallInt>(campo("NRO_ACOES_NOVAS").AsInteger());
+  p.idc_acao_lista_negra = campo("IDC_ACAO_LISTA_NEGRA").AsString().trimmed();
+  p.idc_acao_estavel = campo("IDC_ACAO_ESTAVEL").AsString().trimmed();
+  if (zoom)
+    p.vlr_zoom_graficos = static_cast<SmallInt>(campo("VLR_ZOOM_GRAFICOS").AsInteger());
+  p.vlr_negrito_var = campo("VLR_NEGRITO_VAR").AsCurrency();
+  p.vlr_negrito_var_n = campo("VLR_NEGRITO_VAR_N").AsCurrency();
+  p.vlr_negrito_il = campo("VLR_NEGRITO_IL").AsCurrency();
+  p.per_verde_ifr = static_cast<int32_t>(campo("PER_VERDE_IFR").AsInteger());
+  p.per_vermelho_ifr = static_cast<int32_t>(campo("PER_VERMELHO_IFR").AsInteger());
+  p.vlr_negrito_pv = campo("VLR_NEGRITO_PV").AsCurrency();
+  p.per_negrito_nn_np = static_cast<int32_t>(campo("PER_NEGRITO_NN_NP").AsInteger());
+  p.per_negrito_sv = static_cast<int32_t>(campo("PER_NEGRITO_SV").AsInteger());
+  p.vlr_negrito_dfm = campo("VLR_NEGRITO_DFM").AsCurrency();
+}
+
+bool LeParametrosUsuario(gt_parame &p)
 {
   TQuery &q = dtmTabelas->ibqeryAuxiliar;
   q.SqlClear();
@@ -38,24 +59,16 @@ void CarregaParametrosUsuario()
   q.SqlAdd(QStringLiteral("  from PARAMETRO_USUARIO"));
   filtraPerfil(q);
   q.Open();
-  if (!q.Eof()) {
-    auto campo = [&q](const char *nome) { return q.FieldByName(QLatin1String(nome)); };
-    g_parame.cod_mercado = static_cast<SmallInt>(campo("COD_MERCADO").AsInteger());
-    g_parame.nro_dias_cotacoes = static_cast<int32_t>(campo("NRO_DIAS_COTACOES").AsInteger());
-    g_parame.nro_acoes_novas = static_cast<SmallInt>(campo("NRO_ACOES_NOVAS").AsInteger());
-    g_parame.idc_acao_lista_negra = campo("IDC_ACAO_LISTA_NEGRA").AsString().trimmed();
-    g_parame.idc_acao_estavel = campo("IDC_ACAO_ESTAVEL").AsString().trimmed();
-    g_parame.vlr_zoom_graficos = static_cast<SmallInt>(campo("VLR_ZOOM_GRAFICOS").AsInteger());
-    g_parame.vlr_negrito_var = campo("VLR_NEGRITO_VAR").AsCurrency();
-    g_parame.vlr_negrito_var_n = campo("VLR_NEGRITO_VAR_N").AsCurrency();
-    g_parame.vlr_negrito_il = campo("VLR_NEGRITO_IL").AsCurrency();
-    g_parame.per_verde_ifr = static_cast<int32_t>(campo("PER_VERDE_IFR").AsInteger());
-    g_parame.per_vermelho_ifr = static_cast<int32_t>(campo("PER_VERMELHO_IFR").AsInteger());
-    g_parame.vlr_negrito_pv = campo("VLR_NEGRITO_PV").AsCurrency();
-    g_parame.per_negrito_nn_np = static_cast<int32_t>(campo("PER_NEGRITO_NN_NP").AsInteger());
-    g_parame.per_negrito_sv = static_cast<int32_t>(campo("PER_NEGRITO_SV").AsInteger());
-    g_parame.vlr_negrito_dfm = campo("VLR_NEGRITO_DFM").AsCurrency();
-  }
+  const bool existe = !q.Eof();
+  if (existe)
+    AtribuiCamposParametros(q, p);
+  q.Close();
+  return existe;
+}
+
+void CarregaParametrosUsuario()
+{
+  LeParametrosUsuario(g_parame);
   // A history shorter than 30 days leaves too few quotes for the indicators.
   if (g_parame.nro_dias_cotacoes >= 1 && g_parame.nro_dias_cotacoes <= 29)
     g_parame.nro_dias_cotacoes = 30;

@@ -7,6 +7,14 @@
 
 #include "core/base/Global.h"
 
+class TQuery;
+
+// The profile's row into p; false, p untouched, without a row.
+bool LeParametrosUsuario(gt_parame &p);
+// The analysis fields of the open row of a PARAMETRO_USUARIO query, local or
+// central (names in either case), into p; VLR_ZOOM_GRAFICOS only with `zoom`.
+void AtribuiCamposParametros(const TQuery &q, gt_parame &p, bool zoom = true);
+
 // Loads g_parame from the profile's row; without a row g_parame keeps its
 // contents. A history of 1 to 29 days becomes 30 either way.
 void CarregaParametrosUsuario();

@@ -172,34 +172,7 @@ void filtraPerfil(TQuery &q)
 gt_parame leRetrato()
 {
   gt_parame p = g_parame;
-  TQuery &q = dtmTabelas->ibqeryAuxiliar;
-  q.SqlClear();
-  q.SqlAdd(QStringLiteral("select COD_MERCADO, NRO_DIAS_COTACOES, NRO_ACOES_NOVAS, IDC_ACAO_LISTA_NEGRA,"));
-  q.SqlAdd(QStringLiteral("       IDC_ACAO_ESTAVEL, VLR_ZOOM_GRAFICOS, VLR_NEGRITO_VAR, VLR_NEGRITO_VAR_N,"));
-  q.SqlAdd(QStringLiteral("       VLR_NEGRITO_IL, PER_VERDE_IFR, PER_VERMELHO_IFR, VLR_NEGRITO_PV,"));
-  q.SqlAdd(QStringLiteral("       PER_NEGRITO_NN_NP, PER_NEGRITO_SV, VLR_NEGRITO_DFM"));
-  q.SqlAdd(QStringLiteral("  from PARAMETRO_USUARIO"));
-  filtraPerfil(q);
-  q.Open();
-  if (!q.Eof()) {
-    auto campo = [&q](const char *nome) { return q.FieldByName(QLatin1String(nome)); };
-    p.cod_mercado = static_cast<SmallInt>(campo("COD_MERCADO").AsInteger());
-    p.nro_dias_cotacoes = static_cast<int32_t>(campo("NRO_DIAS_COTACOES").AsInteger());
-    p.nro_acoes_novas = static_cast<SmallInt>(campo("NRO_ACOES_NOVAS").AsInteger());
-    p.idc_acao_lista_negra = campo("IDC_ACAO_LISTA_NEGRA").AsString().trimmed();
-    p.idc_acao_estavel = campo("IDC_ACAO_ESTAVEL").AsString().trimmed();
-    p.vlr_zoom_graficos = static_cast<SmallInt>(campo("VLR_ZOOM_GRAFICOS").AsInteger());
-    p.vlr_negrito_var = campo("VLR_NEGRITO_VAR").AsCurrency();
-    p.vlr_negrito_var_n = campo("VLR_NEGRITO_VAR_N").AsCurrency();
-    p.vlr_negrito_il = campo("VLR_NEGRITO_IL").AsCurrency();
-    p.per_verde_ifr = static_cast<int32_t>(campo("PER_VERDE_IFR").AsInteger());
-    p.per_vermelho_ifr = static_cast<int32_t>(campo("PER_VERMELHO_IFR").AsInteger());
-    p.vlr_negrito_pv = campo("VLR_NEGRITO_PV").AsCurrency();
-    p.per_negrito_nn_np = static_cast<int32_t>(campo("PER_NEGRITO_NN_NP").AsInteger());
-    p.per_negrito_sv = static_cast<int32_t>(campo("PER_NEGRITO_SV").AsInteger());
-    p.vlr_negrito_dfm = campo("VLR_NEGRITO_DFM").AsCurrency();
-  }
-  q.Close();
+  LeParametrosUsuario(p);
   return comoMostrado(p);
 }
 
@@ -221,22 +194,8 @@ gt_parame leParametrosCentrais()
     q.Close();
     throw Exception(QStringLiteral("Parâmetros padrão do administrador não encontrados no servidor."));
   }
-  auto campo = [&q](const char *nome) { return q.FieldByName(QLatin1String(nome)); };
   gt_parame p;
-  p.cod_mercado = static_cast<SmallInt>(campo("cod_mercado").AsInteger());
-  p.nro_dias_cotacoes = static_cast<int32_t>(campo("nro_dias_cotacoes").AsInteger());
-  p.nro_acoes_novas = static_cast<SmallInt>(campo("nro_acoes_novas").AsInteger());
-  p.idc_acao_lista_negra = campo("idc_acao_lista_negra").AsString().trimmed();
-  p.idc_acao_estavel = campo("idc_acao_estavel").AsString().trimmed();
-  p.vlr_negrito_var = campo("vlr_negrito_var").AsCurrency();
-  p.vlr_negrito_var_n = campo("vlr_negrito_var_n").AsCurrency();
-  p.vlr_negrito_il = campo("vlr_negrito_il").AsCurrency();
-  p.per_verde_ifr = static_cast<int32_t>(campo("per_verde_ifr").AsInteger());
-  p.per_vermelho_ifr = static_cast<int32_t>(campo("per_vermelho_ifr").AsInteger());
-  p.vlr_negrito_pv = campo("vlr_negrito_pv").AsCurrency();
-  p.per_negrito_nn_np = static_cast<int32_t>(campo("per_negrito_nn_np").AsInteger());
-  p.per_negrito_sv = static_cast<int32_t>(campo("per_negrito_sv").AsInteger());
-  p.vlr_negrito_dfm = campo("vlr_negrito_dfm").AsCurrency();
+  AtribuiCamposParametros(q, p, false);
   q.Close();
   return p;
 }
