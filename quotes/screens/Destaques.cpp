@@ -661,7 +661,9 @@ void RemoveCriterio(int32_t idf_criterio)
 
 namespace {
 
-QList<gt_crides> criteriosOutrosMercados()
+// The profile's active criteria of its own market (the publication's rows,
+// by type descending) or of the other markets (the import's, market by market).
+QList<gt_crides> criteriosAtivos(bool outrosMercados)
 {
   TQuery &q = dtmTabelas->ibqeryAuxiliar1;
   q.SqlClear();
@@ -670,9 +672,11 @@ QList<gt_crides> criteriosOutrosMercados()
   q.SqlAdd(QStringLiteral("  from CRITERIO_DESTAQUE"));
   q.SqlAdd(QStringLiteral(" where IDF_USUARIO = :IdfUsuario"));
   q.SqlAdd(QStringLiteral("   and IDF_PERFIL = :IdfPerfil"));
-  q.SqlAdd(QStringLiteral("   and COD_MERCADO <> :CodMercado"));
+  q.SqlAdd(outrosMercados ? QStringLiteral("   and COD_MERCADO <> :CodMercado")
+                          : QStringLiteral("   and COD_MERCADO = :CodMercado"));
   q.SqlAdd(QStringLiteral("   and IDC_ATIVO = :IdcAtivo"));
-  q.SqlAdd(QStringLiteral(" order by COD_MERCADO, IDF_CRITERIO"));
+  q.SqlAdd(outrosMercados ? QStringLiteral(" order by COD_MERCADO, IDF_CRITERIO")
+                          : QStringLiteral(" order by IDT_TIPO desc, IDF_CRITERIO"));
   bindEscopo(q);
   q.ParamByName(QStringLiteral("IdcAtivo")).AsString(kSim);
   q.Open();
@@ -700,7 +704,7 @@ QList<gt_crides> criteriosOutrosMercados()
 
 void ImportaCriterios()
 {
-  const QList<gt_crides> linhas = criteriosOutrosMercados();
+  const QList<gt_crides> linhas = criteriosAtivos(true);
   TGuardaTransacao transacao(dtmTabelas->ibtransAcoes);
   for (const gt_crides &c : linhas) {
     const int32_t existente = idfCriterioDescricao(c.des_criterio);
@@ -773,35 +777,7 @@ void AtuDestaque()
 {
   VerificaServidor();
   try {
-    TQuery &l = dtmTabelas->ibqeryAuxiliar1;
-    l.SqlClear();
-    l.SqlAdd(QStringLiteral("select DES_CRITERIO, IDF_INDICADOR, IDT_TIPO, COD_OPERADOR, VLR_CRITERIO,"));
-    l.SqlAdd(QStringLiteral("       NRO_DIAS_COTACOES, NRO_ITENS, IDC_DECRESCENTE, DES_OBSERVACAO"));
-    l.SqlAdd(QStringLiteral("  from CRITERIO_DESTAQUE"));
-    l.SqlAdd(QStringLiteral(" where IDF_USUARIO = :IdfUsuario"));
-    l.SqlAdd(QStringLiteral("   and IDF_PERFIL = :IdfPerfil"));
-    l.SqlAdd(QStringLiteral("   and COD_MERCADO = :CodMercado"));
-    l.SqlAdd(QStringLiteral("   and IDC_ATIVO = :IdcAtivo"));
-    l.SqlAdd(QStringLiteral(" order by IDT_TIPO desc, IDF_CRITERIO"));
-    bindEscopo(l);
-    l.ParamByName(QStringLiteral("IdcAtivo")).AsString(kSim);
-    l.Open();
-    QList<gt_crides> linhas;
-    for (; !l.Eof(); l.Next()) {
-      const auto campo = [&l](const char *nome) { return l.FieldByName(QString::fromLatin1(nome)); };
-      gt_crides c;
-      c.des_criterio = campo("DES_CRITERIO").AsString().trimmed();
-      c.idf_indicador = static_cast<int32_t>(campo("IDF_INDICADOR").AsInteger());
-      c.idt_tipo = campo("IDT_TIPO").AsString().trimmed();
-      c.cod_operador = campo("COD_OPERADOR").AsString().trimmed();
-      c.vlr_criterio = campo("VLR_CRITERIO").AsCurrency();
-      c.nro_dias_cotacoes = static_cast<SmallInt>(campo("NRO_DIAS_COTACOES").AsInteger());
-      c.nro_itens = static_cast<SmallInt>(campo("NRO_ITENS").AsInteger());
-      c.idc_decrescente = campo("IDC_DECRESCENTE").AsString().trimmed();
-      c.des_observacao = campo("DES_OBSERVACAO").AsString();
-      linhas << c;
-    }
-    l.Close();
+    const QList<gt_crides> linhas = criteriosAtivos(false);
 
     {
       // Both statements or neither; the server commits at the counter's
