@@ -139,23 +139,12 @@ void TfrmCotacoes::aplicaLayout()
                 medtNroCotacoes, btnNroCotacoesCima, btnNroCotacoesBaixo, medtDatNroCotacoes, cboxDesSetor});
     centraliza(lblAcoesAlt, lblQtdAcoesBai,
                {lblAcoesAlt, lblQtdAcoesAlt, lblAcoesEst, lblQtdAcoesEst, lblAcoesBai, lblQtdAcoesBai});
-    const int distancia = lblVlrVarMed->x() - lblVarMed->x();
-    lblVarMed->move(lblAcoesEst->x() + 2, lblVarMed->y());
-    lblVlrVarMed->move(lblVarMed->x() + distancia, lblVlrVarMed->y());
-    sbtnFiltrosAcoes->move(btnExportar->x() + 82, btnExportar->y());
-    sbtnTrocaPerfil->move(btnExportar->x() + 125, btnExportar->y());
     btnFechar->move(stgrCotacoes->x() + (larguraGrade - btnFechar->width()) / 2, btnFechar->y());
   } else {
-    lblLetraBusca->move(lblLetraBusca->x(), 423);
-    sbtnFiltrosAcoes->move(btnExportar->x(), btnExportar->y() + 30);
-    sbtnTrocaPerfil->move(sbtnFiltrosAcoes->x() + 43, sbtnFiltrosAcoes->y());
     btnFechar->move(btnFechar->x(), btnFechar->y() - 11);
     altura -= 11;
-    for (int c = 13; c <= 18; ++c) {
-      const int extra = c <= 16 ? 3 : c == 17 ? 4 : 5;
-      stgrCotacoes->setColumnWidth(c, stgrCotacoes->columnWidth(c) + extra);
-    }
   }
+  posicionaRodape(2, 3);
   sbarCotacoes->setGeometry(0, altura - 20, largura, 20);
   setFixedSize(largura, altura);
 }

@@ -139,21 +139,9 @@ void TfrmCotacoesSetores::aplicaLayout()
     moveJuntos(lblAcoesAlt,
                (larguraGrade - (lblQtdAcoesBai->geometry().right() + 1 - lblAcoesAlt->x())) / 2 + 8,
                {lblAcoesAlt, lblQtdAcoesAlt, lblAcoesEst, lblQtdAcoesEst, lblAcoesBai, lblQtdAcoesBai});
-    const int distancia = lblVlrVarMed->x() - lblVarMed->x();
-    lblVarMed->move(lblAcoesEst->x() + 10, lblVarMed->y());
-    lblVlrVarMed->move(lblVarMed->x() + distancia, lblVlrVarMed->y());
-    sbtnFiltrosAcoes->move(btnExportar->x() + 82, btnExportar->y());
-    sbtnTrocaPerfil->move(btnExportar->x() + 125, btnExportar->y());
     btnFechar->move((larguraGrade - btnFechar->width()) / 2, btnFechar->y());
-  } else {
-    lblLetraBusca->move(lblLetraBusca->x(), 423);
-    sbtnFiltrosAcoes->move(btnExportar->x(), btnExportar->y() + 30);
-    sbtnTrocaPerfil->move(sbtnFiltrosAcoes->x() + 43, sbtnFiltrosAcoes->y());
-    for (int c = 13; c <= 18; ++c) {
-      const int extra = c <= 16 ? 11 : c == 17 ? 12 : 13;
-      stgrCotacoesSetores->setColumnWidth(c, stgrCotacoesSetores->columnWidth(c) + extra);
-    }
   }
+  posicionaRodape(10, 11);
   sbarCotacoesSetores->setGeometry(0, altura - 20, largura, 20);
   setFixedSize(largura, altura);
 }

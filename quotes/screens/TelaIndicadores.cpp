@@ -271,6 +271,25 @@ void TTelaIndicadores::moveJuntos(QWidget *primeiro, int novo, const QList<QWidg
     w->move(w->x() - esquerda + novo, w->y());
 }
 
+void TTelaIndicadores::posicionaRodape(int recuoVarMed, int extra)
+{
+  if (m_largo) {
+    const int distancia = lblVlrVarMed->x() - lblVarMed->x();
+    lblVarMed->move(lblAcoesEst->x() + recuoVarMed, lblVarMed->y());
+    lblVlrVarMed->move(lblVarMed->x() + distancia, lblVlrVarMed->y());
+    sbtnFiltrosAcoes->move(btnExportar->x() + 82, btnExportar->y());
+    sbtnTrocaPerfil->move(btnExportar->x() + 125, btnExportar->y());
+    return;
+  }
+  lblLetraBusca->move(lblLetraBusca->x(), 423);
+  sbtnFiltrosAcoes->move(btnExportar->x(), btnExportar->y() + 30);
+  sbtnTrocaPerfil->move(sbtnFiltrosAcoes->x() + 43, sbtnFiltrosAcoes->y());
+  for (int c = 13; c <= 18; ++c) {
+    const int mais = c <= 16 ? extra : c == 17 ? extra + 1 : extra + 2;
+    m_visao->setColumnWidth(c, m_visao->columnWidth(c) + mais);
+  }
+}
+
 void TTelaIndicadores::posicionaControles()
 {
   lblCotacoes->setGeometry(8, 10, 54, 20);

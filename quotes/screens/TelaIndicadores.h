@@ -158,6 +158,11 @@ protected:
   static void moveJuntos(QWidget *primeiro, int novo, const QList<QWidget *> &todos);
   // The design places of the top row, the totals and the buttons.
   void posicionaControles();
+  // After the grid's width is set: when wide, V%Med. `recuoVarMed` right of
+  // the stable count and the two switches beside "Exportar"; when narrow, the
+  // type-ahead label lower, the switches under "Exportar" and the last six
+  // columns `extra` wider (17 and 18 one and two more).
+  void posicionaRodape(int recuoVarMed, int extra);
 
   void showEvent(QShowEvent *event) override;
   void closeEvent(QCloseEvent *event) override;
