@@ -5,6 +5,7 @@
 #include "core/data/Global_DB.h"
 #include "core/widgets/Mensagem.h"
 #include "platform/Clock.h"
+#include "quotes/engine/CotacoesCalculo.h"
 
 namespace {
 
@@ -112,4 +113,20 @@ void MercadoRankingTeste::defineRegraEstavel(const QString &regra)
 int MercadoRankingTeste::linhas(const char *t)
 {
   return consultaLocal(QStringLiteral("select count(*) from %1").arg(QLatin1String(t))).toInt();
+}
+
+t_calculo_ranking MercadoRankingTeste::calculaIndicadores(int indicador, int ordem, const t_filaco &filtro)
+{
+  t_calculo_ranking c;
+  c.n = 5;
+  c.dat_fim = dia(16);
+  c.dat_ini = SomaDiasUteis(-5, QStringLiteral("N"), c.dat_fim, g_dat_cot_maxima, g_dat_cot_minima);
+  c.indicador = indicador;
+  c.ordem = ordem;
+  c.filtro = filtro;
+  g_dat_ini_nro_cotacoes = c.dat_ini;
+  g_dat_acao_ini = SomaDiasUteis(1, QStringLiteral("N"), c.dat_ini, g_dat_cot_maxima, g_dat_cot_minima);
+  CarregaNroCotacoesAcoes(g_dat_acao_ini, c.dat_fim);
+  CalculaIndicadoresRanking(c);
+  return c;
 }

@@ -24,6 +24,7 @@
 //   LLLL3  +2,00   20,00   100   1   1,67  101 Bancos (no quote on 11/12)
 
 #include "core/base/Global.h"
+#include "reports/RankingAcoes.h"
 #include "tests/support/DataModuleFixture.h"
 
 #include <QStringList>
@@ -39,6 +40,9 @@ protected:
   // Rows of a work table, "|"-joined fields, ";"-joined rows.
   QString tabela(const QString &sql) { return consultaLocal(sql); }
   int linhas(const char *tabela);
+  // The stock loop of one run as the dialogs make it for D = 16/12 and
+  // N = 5, T_ACAO_INDICADOR filled; the run's values for the ranking stage.
+  t_calculo_ranking calculaIndicadores(int indicador, int ordem, const t_filaco &filtro = {});
 
   static TDateTime dia(int d, int m = 12) { return EncodeDate(2024, m, d); }
 };

@@ -45,17 +45,7 @@ protected:
   // work tables filled for a look, then the ranked rows.
   QList<t_linha_ranking> calcula(int indicador, int ordem, const t_filaco &filtro = {})
   {
-    t_calculo_ranking c;
-    c.n = 5;
-    c.dat_fim = dia(16);
-    c.dat_ini = SomaDiasUteis(-5, QStringLiteral("N"), c.dat_fim, g_dat_cot_maxima, g_dat_cot_minima);
-    c.indicador = indicador;
-    c.ordem = ordem;
-    c.filtro = filtro;
-    g_dat_ini_nro_cotacoes = c.dat_ini;
-    g_dat_acao_ini = SomaDiasUteis(1, QStringLiteral("N"), c.dat_ini, g_dat_cot_maxima, g_dat_cot_minima);
-    CarregaNroCotacoesAcoes(g_dat_acao_ini, c.dat_fim);
-    CalculaIndicadoresRanking(c);
+    const t_calculo_ranking c = calculaIndicadores(indicador, ordem, filtro);
     CalculaRankingAcoes(c);
     return SelecionaRankingAcoes(indicador, ordem);
   }
