@@ -135,7 +135,11 @@ bool TemCotacaoMercado(SmallInt mercado)
   const t_filaco filtro = GeraFiltroAcoes(mercado);
   TQuery &q = dtmTabelas->ibqeryAuxiliar;
   q.SqlClear();
+  // One quote answers: the database stops at the first instead of counting
+  // every quote of the market on each click of the radio group.
   q.SqlAdd(QStringLiteral("select count(*)"));
+  q.SqlAdd(QStringLiteral("  from rdb$database"));
+  q.SqlAdd(QStringLiteral("  where exists (select 1"));
   q.SqlAdd(QStringLiteral("  from COTACAO a, ACAO b"));
   q.SqlAdd(QStringLiteral("  where a.COD_ACAO = b.COD_ACAO and"));
   q.SqlAdd(QStringLiteral(" b.COD_TIPO_MERCADO in (") + QLatin1String(kCodigos[mercado]) + QStringLiteral(")")
@@ -143,6 +147,7 @@ bool TemCotacaoMercado(SmallInt mercado)
   q.SqlAdd(filtro.texto);
   if (g_parame.idc_acao_lista_negra == QLatin1String("N") && !g_sql_lista_negra.isEmpty())
     q.SqlAdd(QStringLiteral(" and ") + g_sql_lista_negra);
+  q.SqlAdd(QStringLiteral(")"));
   AtribuiFiltroAcoes(q, filtro);
   return Existe(q);
 }
