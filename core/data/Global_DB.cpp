@@ -1,6 +1,7 @@
 #include "core/data/Global_DB.h"
 
 #include "core/base/Global.h"
+#include "core/data/GuardaTransacao.h"
 #include "core/data/Tabelas.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
@@ -109,5 +110,24 @@ void GravaLogErroSistema(const QString &rotina, const QString &mensagem)
     throw;  // a lost server ends the program here too (the tests' ending)
   } catch (...) {
     // Logging never fails its caller.
+  }
+}
+
+bool GravaDoisBancos(const char *rotina, const std::function<void()> &corpo)
+{
+  VerificaServidor();
+  try {
+    TGuardaTransacao local(dtmTabelas->ibtransAcoes);
+    TGuardaTransacao remota(dtmTabelas->fdtransRemoto);
+    corpo();
+    remota.Confirma();
+    local.Confirma();
+    return true;
+  } catch (const Exception &e) {
+    // The guards have taken both back by now; the log row is not part of
+    // the change.
+    GravaLogErroSistema(QString::fromLatin1(rotina), e.Message());
+    Dialogs::Erro(QStringLiteral("Não foi possível atualizar. Tente novamente mais tarde."));
+    return false;
   }
 }

@@ -63,6 +63,14 @@ bool RotinaRemotaSemResultado(const char *rotina, Corpo &&corpo)
   });
 }
 
+// A maintainer's change published at once: `corpo` writes its local and its
+// central rows, each database in one transaction. The central one commits
+// first, so that a refused central write leaves the local database as it was:
+// both are rolled back, the failure is logged under `rotina` and the user
+// reads "Não foi possível atualizar. Tente novamente mais tarde.". True when
+// both committed.
+bool GravaDoisBancos(const char *rotina, const std::function<void()> &corpo);
+
 // ------------------------------------------------------------------ holidays
 
 // Refills g_lis_feriados with the active local holidays, in date order.
