@@ -436,7 +436,7 @@ TfrmPontoEntrada::TfrmPontoEntrada() : TfrmParamRelatorio(MembroRelatorio::Ponto
 
   cboxAdicionar = new QCheckBox(QStringLiteral("Adicionar à aba Minha Carteira"), this);
   cboxAdicionar->setObjectName(QStringLiteral("cboxAdicionar"));
-  cboxAdicionar->setGeometry(106, 172, 190, 22);
+  cboxAdicionar->setGeometry(60, 172, 236, 22);  // its long label needs the room
 
   for (QObject *o : {static_cast<QObject *>(cboxValores), static_cast<QObject *>(cboxValores->lineEdit()),
                      static_cast<QObject *>(editNroAcoes), static_cast<QObject *>(editNroMinVezes),

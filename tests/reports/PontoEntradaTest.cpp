@@ -3,6 +3,7 @@
 #include "core/base/DiasUteis.h"
 #include "core/data/Global_DB.h"
 #include "tests/reports/MercadoRanking.h"
+#include "tests/support/Imagens.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -244,6 +245,7 @@ TEST_F(PontoEntrada, OwnListAdditionAsksForANumberAndAddsOnlyNewStocks)
   EXPECT_EQ(t.editNroAcoes->text(), QStringLiteral("999"));
   EXPECT_EQ(t.editNroMinVezes->text(), QStringLiteral("2"));
   EXPECT_EQ(t.cboxValores->currentText(), QStringLiteral("FECHAMENTO"));
+  SalvaImagemTela(&t, QStringLiteral("ponto_entrada"));
 
   t.cboxAdicionar->setChecked(true);
   t.btnOKClick();
