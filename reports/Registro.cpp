@@ -2,6 +2,7 @@
 
 #include "core/app/MenuPrincipal.h"
 #include "core/widgets/Telas.h"
+#include "reports/PontoEntrada.h"
 #include "reports/RankingAcoes.h"
 #include "reports/RankingSetores.h"
 
@@ -28,4 +29,5 @@ void RegistraRelatorios()
 {
   registra<TfrmRankingAcoes>(MembroRelatorio::RankingAcoes);
   registra<TfrmRankingSetores>(MembroRelatorio::RankingSetores);
+  registra<TfrmPontoEntrada>(MembroRelatorio::PontoEntrada);
 }
