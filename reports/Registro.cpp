@@ -2,10 +2,15 @@
 
 #include "core/app/MenuPrincipal.h"
 #include "core/widgets/Telas.h"
+#include "reports/EstatisticasAcessos.h"
 #include "reports/RankingAcoes.h"
 #include "reports/RankingSetores.h"
+#include "reports/RelDesdobra.h"
 
 namespace {
+
+// The main window's number of "Estatísticas de Acessos".
+constexpr int ItemEstatisticasAcessos = 32;
 
 // A report dialog's action: the menu access, then the dialog, created on
 // first use and kept.
@@ -28,4 +33,9 @@ void RegistraRelatorios()
 {
   registra<TfrmRankingAcoes>(MembroRelatorio::RankingAcoes);
   registra<TfrmRankingSetores>(MembroRelatorio::RankingSetores);
+  // Maintenance items: no access is recorded for them.
+  const QString estatisticas = QStringLiteral("TfrmEstatisticasAcessos");
+  RegistraTela(estatisticas, [] { return new TfrmEstatisticasAcessos(); });
+  RegistraAcao(ItemEstatisticasAcessos, estatisticas, [estatisticas] { MostraTela(estatisticas); });
+  RegistraAcao(TfrmMenuPrincipal::kItemRelDesdobra, QStringLiteral("TfrmRelDesdobra"), [] { ExecutaAbrirRelDesdobra(); });
 }
