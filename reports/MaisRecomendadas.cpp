@@ -4,6 +4,7 @@
 #include "core/data/BancoDados.h"
 #include "core/data/Tabelas.h"
 #include "core/session/Perfis.h"
+#include "platform/Planilha.h"
 
 namespace {
 
@@ -134,4 +135,59 @@ bool GravaPdfRelMaisRecom(bool setores, TDateTime dat_cart_recom, const QList<t_
   QList<Listagem::Registro> registros;
   const Listagem::Definicao d = DefinicaoRelMaisRecom(setores, dat_cart_recom, linhas, registros);
   return Listagem::GravaPdf(d, registros, caminho, erro);
+}
+
+void PreenchePlanilhaMaisRecom(Planilha &p, bool setores, TDateTime dat_cart_recom,
+                               const QList<t_linha_recomendada> &linhas)
+{
+  using Alinhamento = Planilha::Alinhamento;
+  const auto negrito = [&p](int l, int c, const QString &t) {
+    p.escreveTexto(l, c, t);
+    p.defineNegrito(l, c, true);
+  };
+  p.defineNomeFolha(setores ? QStringLiteral("Setores Mais Recomendados") : QStringLiteral("Ações Mais Recomendadas"));
+  negrito(1, 1, QStringLiteral("Mercado:"));
+  p.escreveTexto(1, 2, QStringLiteral("MERCADO À VISTA"));
+  p.defineCorFonte(1, 2, CorMarinho);
+  negrito(1, 5, QStringLiteral("Mês/Ano:"));
+  // The leading blank keeps the month a text.
+  p.escreveTexto(1, 6, QLatin1Char(' ') + mesAno(dat_cart_recom));
+  p.defineCorFonte(1, 6, !setores && VerMesCartRecomDesatualizado(dat_cart_recom) ? CorVermelha : CorMarinho);
+
+  const int colunaRecom = setores ? 7 : 11;
+  negrito(3, 1, QStringLiteral("Item"));
+  if (setores) {
+    negrito(3, 2, QStringLiteral("Setor"));
+  } else {
+    negrito(3, 2, QStringLiteral("Ação"));
+    negrito(3, 3, QStringLiteral("Descrição"));
+    negrito(3, 6, QStringLiteral("Setor"));
+  }
+  negrito(3, colunaRecom, QStringLiteral("Recomendações"));
+  const QString condicao = ObtemSqlTipoMercado(0);
+  for (int i = 1; i <= linhas.size(); ++i) {
+    const t_linha_recomendada &l = linhas.at(i - 1);
+    const int r = i + 3;
+    p.escreveNumero(r, 1, i);
+    p.defineAlinhamento(r, 1, Alinhamento::Centro);
+    if (setores) {
+      p.escreveTexto(r, 2, l.des_setor.trimmed());
+    } else {
+      p.escreveTexto(r, 2, l.cod_acao.trimmed());
+      p.escreveTexto(r, 3, ObtemNomeAcao(l.cod_acao, condicao));
+      p.escreveTexto(r, 6, ObtemDesSetor(l.idf_setor));
+    }
+    p.escreveNumero(r, colunaRecom, l.recomendacoes);
+    p.defineAlinhamento(r, colunaRecom, Alinhamento::Centro);
+  }
+  p.ajustaColunas();
+  p.defineLarguraColuna(1, 8.45);
+  if (setores) {
+    for (int c = 2; c <= 5; ++c)
+      p.defineLarguraColuna(c, 8.09);
+  } else {
+    p.defineLarguraColuna(2, 7.45);
+    for (int c = 3; c <= 10; ++c)
+      p.defineLarguraColuna(c, 8.09);
+  }
 }

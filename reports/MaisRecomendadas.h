@@ -42,3 +42,10 @@ Listagem::Definicao DefinicaoRelMaisRecom(bool setores, TDateTime dat_cart_recom
                                           QList<Listagem::Registro> &registros);
 bool GravaPdfRelMaisRecom(bool setores, TDateTime dat_cart_recom, const QList<t_linha_recomendada> &linhas,
                           const QString &caminho, QString &erro);
+
+class Planilha;
+// The sheet of the export, the report's rows: row 1 the market and the month
+// (the month red when outdated in the stock sheet only), row 3 the titles,
+// the ranked rows from row 4, the widths.
+void PreenchePlanilhaMaisRecom(Planilha &p, bool setores, TDateTime dat_cart_recom,
+                               const QList<t_linha_recomendada> &linhas);

@@ -1,6 +1,7 @@
 #include "reports/MaisRecomendadas.h"
 
 #include "platform/Clock.h"
+#include "platform/Planilha.h"
 #include "tests/platform/LeitorPdf.h"
 #include "tests/reports/MercadoRanking.h"
 
@@ -111,6 +112,51 @@ TEST_F(MaisRecomendadas, NothingWithoutAMonthOrAQuoteOnTheDate)
   p = parametros();
   p.idf_usuario = 2;
   EXPECT_TRUE(ObtemMaisRecomendadas(true, p).isEmpty());
+}
+
+// The sheets hold the report's rows; the month's colour follows the rule in
+// the stock sheet only.
+TEST_F(MaisRecomendadas, SheetsHoldTheReportsRowsTitlesAndWidths)
+{
+  const QColor marinho(0, 0, 128), vermelho(255, 0, 0);
+  for (const bool setores : {false, true}) {
+    for (const QDate hoje : {QDate(2025, 1, 10), QDate(2025, 2, 1)}) {
+      Clock::fixa(QDateTime(hoje, QTime(10, 0)));
+      Planilha p;
+      PreenchePlanilhaMaisRecom(p, setores, EncodeDate(2024, 12, 1), ObtemMaisRecomendadas(setores, parametros()));
+      const auto texto = [&p](int l, int c) { return p.celula(l, c) ? p.celula(l, c)->texto : QString(); };
+      EXPECT_EQ(p.nomeFolha(), setores ? QStringLiteral("Setores Mais Recomendados")
+                                       : QStringLiteral("Ações Mais Recomendadas"));
+      EXPECT_EQ(texto(1, 2), QStringLiteral("MERCADO À VISTA"));
+      EXPECT_TRUE(p.celula(1, 1)->negrito);
+      EXPECT_EQ(texto(1, 6), QStringLiteral(" 12/2024"));
+      const bool vermelha = !setores && hoje.month() == 2;
+      EXPECT_EQ(p.celula(1, 6)->corFonte, vermelha ? vermelho : marinho) << setores << " " << hoje.month();
+      const int colunaRecom = setores ? 7 : 11;
+      EXPECT_EQ(texto(3, colunaRecom), QStringLiteral("Recomendações"));
+      EXPECT_TRUE(p.celula(3, colunaRecom)->negrito);
+      EXPECT_EQ(p.celula(4, 1)->numero, 1);
+      EXPECT_EQ(p.celula(4, colunaRecom)->alinhamento, Planilha::Alinhamento::Centro);
+      if (setores) {
+        EXPECT_EQ(texto(4, 2), QStringLiteral("Energia Elétrica"));
+        EXPECT_EQ(p.celula(4, 7)->numero, 4);
+        EXPECT_EQ(texto(7, 2), QStringLiteral("Saúde"));
+        EXPECT_EQ(p.celula(8, 1), nullptr);
+        EXPECT_DOUBLE_EQ(p.larguraColuna(2), 8.09);
+      } else {
+        EXPECT_EQ(texto(4, 2), QStringLiteral("DDDD3"));
+        EXPECT_EQ(texto(4, 3), QStringLiteral("EMPRESA D ON"));
+        EXPECT_EQ(texto(4, 6), QStringLiteral("Energia Elétrica"));
+        EXPECT_EQ(p.celula(4, 11)->numero, 2);
+        EXPECT_EQ(texto(9, 2), QStringLiteral("HHHH3"));
+        EXPECT_EQ(p.celula(10, 1), nullptr);
+        EXPECT_DOUBLE_EQ(p.larguraColuna(2), 7.45);
+        EXPECT_DOUBLE_EQ(p.larguraColuna(10), 8.09);
+      }
+      EXPECT_DOUBLE_EQ(p.larguraColuna(1), 8.45);
+    }
+  }
+  Clock::fixa(QDateTime(QDate(2024, 12, 17), QTime(10, 0)));
 }
 
 TEST(MesCartRecom, OutdatedBeforeThePreviousMonthsFirstDay)
