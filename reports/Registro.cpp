@@ -6,6 +6,9 @@
 #include "reports/RankingAcoes.h"
 #include "reports/RankingSetores.h"
 #include "reports/RelDesdobra.h"
+#include "reports/TelaMaisRecomendadas.h"
+
+#include <tuple>
 
 namespace {
 
@@ -33,6 +36,17 @@ void RegistraRelatorios()
 {
   registra<TfrmRankingAcoes>(MembroRelatorio::RankingAcoes);
   registra<TfrmRankingSetores>(MembroRelatorio::RankingSetores);
+  for (const auto &[item, classe, setores] :
+       {std::tuple{18, QStringLiteral("TfrmAcoesMaisRecom"), false}, std::tuple{19, QStringLiteral("TfrmSetoresMaisRecom"), true}}) {
+    if (setores)
+      RegistraTela(classe, [] { return new TfrmSetoresMaisRecom(); });
+    else
+      RegistraTela(classe, [] { return new TfrmAcoesMaisRecom(); });
+    RegistraAcao(item, classe, [classe, item] {
+      GravaAcessoItemMenu(item);
+      MostraTela(classe);
+    });
+  }
   // Maintenance items: no access is recorded for them.
   const QString estatisticas = QStringLiteral("TfrmEstatisticasAcessos");
   RegistraTela(estatisticas, [] { return new TfrmEstatisticasAcessos(); });

@@ -2,6 +2,11 @@
 
 #include "platform/Clock.h"
 #include "platform/Planilha.h"
+#include "core/widgets/Telas.h"
+#include "reports/Registro.h"
+#include "reports/TelaMaisRecomendadas.h"
+
+#include <QCheckBox>
 #include "tests/platform/LeitorPdf.h"
 #include "tests/reports/MercadoRanking.h"
 
@@ -157,6 +162,48 @@ TEST_F(MaisRecomendadas, SheetsHoldTheReportsRowsTitlesAndWidths)
     }
   }
   Clock::fixa(QDateTime(QDate(2024, 12, 17), QTime(10, 0)));
+}
+
+// OK of both dialogs: the month read at showing, the message of an empty
+// ranking, else the preview.
+TEST_F(MaisRecomendadas, DialogsPreviewOrSayNothingWasFound)
+{
+  LimpaRegistro();
+  RegistraRelatorios();
+  const struct {
+    const char *classe;
+    const char *vazio;
+  } casos[] = {{"TfrmAcoesMaisRecom", "Nenhuma ação encontrada para esse mercado."},
+               {"TfrmSetoresMaisRecom", "Nenhum setor encontrado para esse mercado."}};
+  for (const auto &c : casos) {
+    auto *tela = dynamic_cast<TfrmMaisRecom *>(ObtemTela(QString::fromLatin1(c.classe)));
+    ASSERT_NE(tela, nullptr) << c.classe;
+    tela->cboxExportar->setChecked(true);
+    tela->FormShow();
+    EXPECT_FALSE(tela->cboxExportar->isChecked());
+    EXPECT_EQ(tela->DatCartRecom(), EncodeDate(2024, 12, 1)) << c.classe;
+    EXPECT_TRUE(tela->windowTitle().endsWith(QStringLiteral(" - Mercado à Vista"))) << tela->windowTitle().toStdString();
+    m_dialogos->clear();
+    int antes = m_dialogos->modalsRun();
+    tela->btnOKClick();
+    EXPECT_TRUE(m_dialogos->texts().isEmpty()) << m_dialogos->texts().join(u'|').toStdString();
+    EXPECT_EQ(m_dialogos->modalsRun(), antes + 1) << c.classe;
+
+    // Without active portfolios the month is 0 and nothing is ranked.
+    executaLocal({"update CARTEIRA_RECOMENDADA set IDC_ATIVA = 'N'"});
+    tela->FormShow();
+    EXPECT_EQ(tela->DatCartRecom(), 0);
+    m_dialogos->clear();
+    antes = m_dialogos->modalsRun();
+    tela->btnOKClick();
+    EXPECT_EQ(m_dialogos->texts(), QStringList{QString::fromUtf8(c.vazio)});
+    EXPECT_EQ(m_dialogos->modalsRun(), antes);
+    executaLocal({"update CARTEIRA_RECOMENDADA set IDC_ATIVA = 'S' where IDF_CART_RECOM <> 3"});
+  }
+  EXPECT_EQ(ClasseAcao(18), QStringLiteral("TfrmAcoesMaisRecom"));
+  EXPECT_EQ(ClasseAcao(19), QStringLiteral("TfrmSetoresMaisRecom"));
+  LiberaTelas();
+  LimpaRegistro();
 }
 
 TEST(MesCartRecom, OutdatedBeforeThePreviousMonthsFirstDay)
