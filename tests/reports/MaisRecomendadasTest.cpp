@@ -7,6 +7,8 @@
 #include "reports/TelaMaisRecomendadas.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QImage>
 #include "tests/platform/LeitorPdf.h"
 #include "tests/reports/MercadoRanking.h"
 
@@ -117,6 +119,37 @@ TEST_F(MaisRecomendadas, NothingWithoutAMonthOrAQuoteOnTheDate)
   p = parametros();
   p.idf_usuario = 2;
   EXPECT_TRUE(ObtemMaisRecomendadas(true, p).isEmpty());
+}
+
+// The month prints red once outdated; the header's values are navy.
+TEST_F(MaisRecomendadas, Rel02MonthTurnsRedOnceOutdated)
+{
+  const auto pixels = [this](const QDate &hoje, const QColor &cor) {
+    Clock::fixa(QDateTime(hoje, QTime(10, 0)));
+    const QString caminho = m_pasta.filePath(QStringLiteral("cor%1.pdf").arg(hoje.month()));
+    QString erro;
+    EXPECT_TRUE(GravaPdfRelMaisRecom(false, EncodeDate(2024, 12, 1), ObtemMaisRecomendadas(false, parametros()),
+                                     caminho, erro));
+    LeitorPdf::executa(QStringLiteral("pdftoppm"),
+                       {QStringLiteral("-r"), QStringLiteral("72"), QStringLiteral("-png"), QStringLiteral("-singlefile"),
+                        caminho, caminho},
+                       erro);
+    const QImage img(caminho + QStringLiteral(".png"));
+    EXPECT_FALSE(img.isNull()) << erro.toStdString();
+    int n = 0;
+    for (int y = 0; y < img.height(); ++y)
+      for (int x = 0; x < img.width(); ++x) {
+        const QRgb p = img.pixel(x, y);
+        n += std::abs(qRed(p) - cor.red()) <= 40 && std::abs(qGreen(p) - cor.green()) <= 40 &&
+             std::abs(qBlue(p) - cor.blue()) <= 40;
+      }
+    return n;
+  };
+  const QColor vermelho(255, 0, 0), marinho(0, 0, 128);
+  EXPECT_EQ(pixels(QDate(2025, 1, 31), vermelho), 0);
+  EXPECT_GT(pixels(QDate(2025, 1, 31), marinho), 0);
+  EXPECT_GT(pixels(QDate(2025, 2, 1), vermelho), 0);
+  Clock::fixa(QDateTime(QDate(2024, 12, 17), QTime(10, 0)));
 }
 
 // The sheets hold the report's rows; the month's colour follows the rule in
