@@ -1,0 +1,154 @@
+#include "reports/EstatisticasAcessos.h"
+
+#include "core/base/GlobalRotinas.h"
+#include "core/data/BancoDados.h"
+#include "core/data/Global_DB.h"
+#include "core/data/Tabelas.h"
+#include "platform/Dialogs.h"
+
+#include <QButtonGroup>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace {
+
+using Listagem::Banda;
+using Listagem::Celula;
+using Listagem::Coluna;
+using Listagem::Linha;
+
+constexpr double LarguraDescricao = 110, LarguraAcessos = 30;
+
+}  // namespace
+
+ResultadoEstatistica ObtemEstatisticasAcessos(TipoEstatistica tipo, QList<t_linha_estatistica> &linhas)
+{
+  linhas.clear();
+  const bool itens = tipo == TipoEstatistica::ItensMenu;
+  return RotinaRemota(itens ? "EstatisticasAcessos1" : "EstatisticasAcessos2", ResultadoEstatistica::Falhou, [&] {
+    TQuery &q = dtmTabelas->fdqeryRelAuxiliarR;
+    q.Close();
+    q.SqlClear();
+    q.SqlAdd(itens ? QStringLiteral("select b.des_item_menu, count(*) acessos")
+                   : QStringLiteral("select a.cod_mercado, count(*) acessos"));
+    q.SqlAdd(QStringLiteral("  from acesso_item_menu a, item_menu b"));
+    q.SqlAdd(QStringLiteral("  where a.idf_item_menu = b.idf_item_menu"));
+    q.SqlAdd(itens ? QStringLiteral("  group by b.des_item_menu") : QStringLiteral("  group by a.cod_mercado"));
+    q.SqlAdd(QStringLiteral("  order by 2 desc, 1"));
+    q.Open();
+    for (; !q.Eof(); q.Next()) {
+      t_linha_estatistica l;
+      if (itens)
+        l.des_item_menu = q.Fields(0).AsString();
+      else
+        l.cod_mercado = q.Fields(0).IsNull() ? -1 : static_cast<int>(q.Fields(0).AsInteger());
+      l.acessos = q.FieldByName(QStringLiteral("acessos")).AsInteger();
+      linhas << l;
+    }
+    q.Close();
+    return linhas.isEmpty() ? ResultadoEstatistica::Vazio : ResultadoEstatistica::Encontrou;
+  });
+}
+
+Listagem::Definicao DefinicaoRelEstatisticas(TipoEstatistica tipo, const QList<t_linha_estatistica> &linhas,
+                                             QList<Listagem::Registro> &registros)
+{
+  const bool itens = tipo == TipoEstatistica::ItensMenu;
+  Listagem::Definicao d;
+  d.codigo = itens ? QStringLiteral("Rel-09") : QStringLiteral("Rel-10");
+  d.titulo = itens ? QStringLiteral("Acessos de Itens de Menu") : QStringLiteral("Acessos de Mercados");
+  d.colunas = {Coluna(itens ? QStringLiteral("Item de Menu") : QStringLiteral("Mercado"), LarguraDescricao),
+               Coluna(QStringLiteral("Acessos"), LarguraAcessos, Qt::AlignRight)};
+  registros.clear();
+  qint64 total = 0;
+  for (const t_linha_estatistica &l : linhas) {
+    // A market code outside the known ones prints an empty name.
+    const QString des = itens ? l.des_item_menu : ObtemDesMercado(static_cast<SmallInt>(l.cod_mercado));
+    registros << Listagem::Registro{des, Listagem::FormataMascara(l.acessos, QStringLiteral("#,##0"))};
+    total += l.acessos;
+  }
+  d.detalhe = [](const Listagem::Registro &r, int) {
+    return Banda({Linha{Celula(r[0].toString(), LarguraDescricao),
+                        Celula(r[1].toString(), LarguraAcessos, Qt::AlignRight)}});
+  };
+  d.resumo = [total](const Listagem::Totais &) {
+    return QList<Banda>{Listagem::BandaTotal(QStringLiteral("Total de Acessos :"), total)};
+  };
+  return d;
+}
+
+bool GravaPdfRelEstatisticas(TipoEstatistica tipo, const QList<t_linha_estatistica> &linhas, const QString &caminho,
+                             QString &erro)
+{
+  QList<Listagem::Registro> registros;
+  const Listagem::Definicao d = DefinicaoRelEstatisticas(tipo, linhas, registros);
+  return Listagem::GravaPdf(d, registros, caminho, erro);
+}
+
+TfrmEstatisticasAcessos::TfrmEstatisticasAcessos(QWidget *pai) : QDialog(pai)
+{
+  setObjectName(QStringLiteral("frmEstatisticasAcessos"));
+  setWindowTitle(QStringLiteral("Estatísticas de Acessos"));
+  rgrpEstatisticasAcessos = new QGroupBox(QStringLiteral(" Tipo "), this);
+  rgrpEstatisticasAcessos->setObjectName(QStringLiteral("rgrpEstatisticasAcessos"));
+  m_grupoTipo = new QButtonGroup(this);
+  auto *tipos = new QVBoxLayout(rgrpEstatisticasAcessos);
+  int id = 0;
+  for (const QString &t : {QStringLiteral("Itens de Menu"), QStringLiteral("Mercados")}) {
+    auto *r = new QRadioButton(t, rgrpEstatisticasAcessos);
+    m_grupoTipo->addButton(r, id++);
+    tipos->addWidget(r);
+  }
+  btnOK = new QPushButton(QStringLiteral("OK"), this);
+  btnOK->setObjectName(QStringLiteral("btnOK"));
+  btnFechar = new QPushButton(QStringLiteral("Fechar"), this);
+  btnFechar->setObjectName(QStringLiteral("btnFechar"));
+  auto *botoes = new QHBoxLayout;
+  botoes->addStretch();
+  botoes->addWidget(btnOK);
+  botoes->addWidget(btnFechar);
+  auto *layout = new QVBoxLayout(this);
+  layout->addWidget(rgrpEstatisticasAcessos);
+  layout->addLayout(botoes);
+  connect(btnOK, &QPushButton::clicked, this, &TfrmEstatisticasAcessos::btnOKClick);
+  connect(btnFechar, &QPushButton::clicked, this, &TfrmEstatisticasAcessos::btnFecharClick);
+}
+
+void TfrmEstatisticasAcessos::showEvent(QShowEvent *evento)
+{
+  QDialog::showEvent(evento);
+  FormShow();
+}
+
+void TfrmEstatisticasAcessos::FormShow()
+{
+  // The choice is kept between openings; the first item until there is one.
+  if (m_grupoTipo->checkedId() < 0)
+    m_grupoTipo->button(0)->setChecked(true);
+  btnOK->setFocus();
+}
+
+void TfrmEstatisticasAcessos::btnOKClick()
+{
+  const auto tipo = static_cast<TipoEstatistica>(m_grupoTipo->checkedId() < 0 ? 0 : m_grupoTipo->checkedId());
+  QList<t_linha_estatistica> linhas;
+  switch (ObtemEstatisticasAcessos(tipo, linhas)) {
+  case ResultadoEstatistica::Falhou:
+    // Logged already; a failed count is neither "no access" nor a report.
+    return;
+  case ResultadoEstatistica::Vazio:
+    Dialogs::Informacao(QStringLiteral("Nenhum acesso de usuário encontrado."));
+    return;
+  case ResultadoEstatistica::Encontrou:
+    break;
+  }
+  QList<Listagem::Registro> registros;
+  const Listagem::Definicao d = DefinicaoRelEstatisticas(tipo, linhas, registros);
+  Listagem::Previsualiza(d, registros, this);
+  btnOK->setFocus();
+}
+
+void TfrmEstatisticasAcessos::btnFecharClick() { reject(); }
