@@ -1,0 +1,145 @@
+#include "reports/CotacoesPeriodo.h"
+
+#include "core/base/DiasUteis.h"
+#include "core/data/BancoDados.h"
+#include "core/data/Tabelas.h"
+#include "quotes/engine/CotacoesCalculo.h"
+
+#include <memory>
+
+namespace {
+
+TDateTime somaDias(int dias, TDateTime data)
+{
+  return SomaDiasUteis(static_cast<SmallInt>(dias), QStringLiteral("N"), data, g_dat_cot_maxima, g_dat_cot_minima);
+}
+
+bool regraEstavel()
+{
+  return g_parame.idc_acao_estavel.toUpper() == QLatin1String("S") && g_idc_acoes_estaveis;
+}
+
+}  // namespace
+
+t_periodo_cotacoes MontaPeriodoCotacoes(TDateTime datFim, int n, const QString &codAcao, const t_filaco &filtro)
+{
+  t_periodo_cotacoes p;
+  p.dat_fim = datFim;
+  p.n = n;
+  p.dat_ini = somaDias(-n, datFim);
+  if (p.dat_ini == g_dat_cot_minima && n > 1)
+    p.n = ContaDiasUteis(g_dat_cot_minima, datFim);
+  p.cod_acao = codAcao;
+  p.filtro = filtro;
+  return p;
+}
+
+void AcrescentaSelecaoPeriodo(TQuery &q, const t_periodo_cotacoes &p)
+{
+  q.SqlAdd(QStringLiteral("  from COTACAO a, ACAO b"));
+  q.SqlAdd(QStringLiteral("  where a.COD_ACAO = b.COD_ACAO and"));
+  q.SqlAdd(QStringLiteral("        a.DAT_ACAO between :DatAcaoIni and :DatAcaoFim and"));
+  if (!p.cod_acao.isEmpty())
+    q.SqlAdd(QStringLiteral("        a.COD_ACAO = :CodAcao and"));
+  q.SqlAdd(QStringLiteral("        ") + g_sql_tipo_mercado);
+  if (p.cod_acao.isEmpty() && !p.filtro.texto.trimmed().isEmpty())
+    q.SqlAdd(QStringLiteral("    and ") + p.filtro.texto);
+  if (g_parame.idc_acao_lista_negra.toUpper() == QLatin1String("N") && !g_sql_lista_negra.isEmpty())
+    q.SqlAdd(QStringLiteral("    and ") + g_sql_lista_negra);
+}
+
+void AtribuiSelecaoPeriodo(TQuery &q, const t_periodo_cotacoes &p, TDateTime datAcaoIni)
+{
+  q.ParamByName(QStringLiteral("DatAcaoIni")).AsDate(datAcaoIni);
+  q.ParamByName(QStringLiteral("DatAcaoFim")).AsDate(p.dat_fim);
+  if (!p.cod_acao.isEmpty())
+    q.ParamByName(QStringLiteral("CodAcao")).AsString(p.cod_acao);
+  else
+    AtribuiFiltroAcoes(q, p.filtro);
+}
+
+QList<t_cotacao_periodo> LeCotacoesPeriodo(const t_periodo_cotacoes &p, TDateTime datAcaoIni)
+{
+  QList<t_cotacao_periodo> linhas;
+  TQuery &q = dtmTabelas->ibqeryAuxiliarC;
+  q.SqlClear();
+  q.SqlAdd(QStringLiteral("select a.DAT_ACAO, a.COD_ACAO, ")
+           + ColunaDecimalTexto(QStringLiteral("a."), QStringLiteral("VLR_FECHAMENTO")));
+  AcrescentaSelecaoPeriodo(q, p);
+  q.SqlAdd(QStringLiteral("  order by a.DAT_ACAO desc, a.COD_ACAO"));
+  AtribuiSelecaoPeriodo(q, p, datAcaoIni);
+  q.Open();
+  for (; !q.Eof(); q.Next())
+    linhas.append({q.Fields(0).AsDateTime(), q.Fields(1).AsString().trimmed(), q.Fields(2).AsCurrency()});
+  q.Close();
+  return linhas;
+}
+
+t_fonte_dias FonteCotacoesPeriodo(const t_periodo_cotacoes &p, const std::function<void()> &progresso)
+{
+  // The day's search bound, shared by the lambdas of one loop.
+  auto limite = std::make_shared<TDateTime>(p.dat_ini);
+  const bool estavel = regraEstavel();
+  t_fonte_dias f;
+  f.novo_dia = [limite, p, estavel](TDateTime dia, bool primeiro) {
+    *limite = primeiro ? p.dat_ini : somaDias(-p.n, dia);
+    if (estavel)
+      CarregaNroCotacoesAcoes(somaDias(1, somaDias(-g_nro_cotacoes, dia)), dia);
+  };
+  f.fechamento_anterior = [limite](const t_cotacao_periodo &r) {
+    return ObtemVlrFechamento(r.cod_acao, -1, g_sql_tipo_mercado, *limite, r.dat_acao);
+  };
+  f.conta = [estavel](const t_cotacao_periodo &r) {
+    // Off the rule the counts are not loaded; the rule itself needs none.
+    return ContaAcaoEstavel(g_parame.idc_acao_estavel, g_idc_acoes_estaveis,
+                            estavel ? ObtemNroCotacoesAcao(r.cod_acao) : g_nro_cotacoes, g_nro_cotacoes);
+  };
+  f.progresso = progresso;
+  return f;
+}
+
+void LimpaTRelCotacao()
+{
+  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  q.SqlClear();
+  q.SqlAdd(QStringLiteral("delete from T_REL_COTACAO"));
+  q.ExecSQL();
+  dtmTabelas->ibtransAcoes.Commit();
+}
+
+t_resultado_alta_baixa CalculaAcoesAltaBaixa(const t_periodo_cotacoes &p, const std::function<void()> &progresso)
+{
+  LimpaTRelCotacao();
+  const t_resultado_alta_baixa r = ApuraAcoesAltaBaixa(LeCotacoesPeriodo(p, somaDias(-1, p.dat_ini)),
+                                                       FonteCotacoesPeriodo(p, progresso));
+  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  q.SqlClear();
+  q.SqlAdd(QStringLiteral("insert into T_REL_COTACAO (DAT_ACAO, PER_ACAO_ALTA, PER_ACAO_BAIXA)"));
+  q.SqlAdd(QStringLiteral("  values (:DatAcao, :PerAcaoAlta, :PerAcaoBaixa)"));
+  for (const t_dia_alta_baixa &d : r.dias) {
+    q.ParamByName(QStringLiteral("DatAcao")).AsDate(d.dat_acao);
+    q.ParamByName(QStringLiteral("PerAcaoAlta")).AsInteger(d.per.alta);
+    q.ParamByName(QStringLiteral("PerAcaoBaixa")).AsInteger(d.per.baixa);
+    q.ExecSQL();
+  }
+  dtmTabelas->ibtransAcoes.Commit();
+  return r;
+}
+
+t_resultado_variacao CalculaVariacaoMedia(const t_periodo_cotacoes &p, const std::function<void()> &progresso)
+{
+  LimpaTRelCotacao();
+  const t_resultado_variacao r = ApuraVariacaoMedia(LeCotacoesPeriodo(p, p.dat_ini), FonteCotacoesPeriodo(p, progresso),
+                                                    !p.cod_acao.isEmpty(), p.dat_ini, p.dat_fim);
+  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  q.SqlClear();
+  q.SqlAdd(QStringLiteral("insert into T_REL_COTACAO (DAT_ACAO, VLR_VARIACAO)"));
+  q.SqlAdd(QStringLiteral("  values (:DatAcao, :VlrVariacao)"));
+  for (const t_dia_variacao &d : r.dias) {
+    q.ParamByName(QStringLiteral("DatAcao")).AsDate(d.dat_acao);
+    q.ParamByName(QStringLiteral("VlrVariacao")).AsCurrency(d.vlr_variacao);
+    q.ExecSQL();
+  }
+  dtmTabelas->ibtransAcoes.Commit();
+  return r;
+}

@@ -1,0 +1,91 @@
+#include "reports/CotacoesPeriodo.h"
+
+#include "core/base/DiasUteis.h"
+#include "core/data/Global_DB.h"
+#include "tests/reports/MercadoRanking.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The ranking market: every close 10,00 up to 16/12, where seven stocks
+// rise, EEEE3 stays and four fall; LLLL3 has no quote on 11/12.
+class CotacoesPeriodo : public MercadoRankingTeste {
+protected:
+  // The reported days of T_REL_COTACAO as "day|up|down".
+  QString diasAltaBaixa()
+  {
+    return tabela(QStringLiteral("select extract(day from DAT_ACAO), PER_ACAO_ALTA, PER_ACAO_BAIXA"
+                                 " from T_REL_COTACAO order by DAT_ACAO"));
+  }
+  QString diasVariacao()
+  {
+    return tabela(QStringLiteral("select extract(day from DAT_ACAO) from T_REL_COTACAO order by DAT_ACAO"));
+  }
+  void carregaJanelaD()
+  {
+    g_dat_ini_nro_cotacoes = SomaDiasUteis(-g_nro_cotacoes, QStringLiteral("N"), dia(16), g_dat_cot_maxima,
+                                           g_dat_cot_minima);
+  }
+};
+
+TEST_F(CotacoesPeriodo, UpAndDownWritesEachDayFromSToDWithTheStableRulePerDay)
+{
+  const struct {
+    const char *regra;
+    const char *dias;
+    int64_t contadas;
+  } casos[] = {
+      // Every stock: 7 up, 1 unchanged, 4 down of 12 on 16/12.
+      {"N", "9|0|0;10|0|0;11|0|0;12|0|0;13|0|0;16|58|34", 71},
+      // LLLL3 misses 11/12 inside the windows ending on 12, 13 and 16/12
+      // only: 6 up, 1 unchanged, 4 down of 11 on 16/12.
+      {"S", "9|0|0;10|0|0;11|0|0;12|0|0;13|0|0;16|55|36", 68},
+  };
+  for (const auto &c : casos) {
+    SCOPED_TRACE(c.regra);
+    defineRegraEstavel(QString::fromLatin1(c.regra));
+    carregaJanelaD();
+    int lidas = 0;
+    const t_periodo_cotacoes p = MontaPeriodoCotacoes(dia(16), 5, QString(), t_filaco());
+    EXPECT_EQ(p.dat_ini, dia(9));
+    const t_resultado_alta_baixa r = CalculaAcoesAltaBaixa(p, [&lidas] { ++lidas; });
+    EXPECT_EQ(diasAltaBaixa(), QString::fromLatin1(c.dias));  // 06/12 only closes 09/12
+    EXPECT_EQ(r.contadas, c.contadas);
+    EXPECT_EQ(lidas, 12 * 7 - 1);  // 06/12 to 16/12, LLLL3's gap
+  }
+  LimpaTRelCotacao();
+  EXPECT_EQ(linhas("T_REL_COTACAO"), 0);
+}
+
+TEST_F(CotacoesPeriodo, AverageVariationOfAllStocksAndOfOne)
+{
+  defineRegraEstavel(QStringLiteral("N"));
+  carregaJanelaD();
+  const struct {
+    const char *acao;
+    const char *periodo;
+  } casos[] = {
+      {"", "2.17"},        // 26,00 over 12 on 16/12, the other days 0
+      {"AAAA3", "10.00"},  // 10,00 on 09/12, 11,00 on 16/12
+  };
+  for (const auto &c : casos) {
+    SCOPED_TRACE(c.acao);
+    const t_resultado_variacao r =
+        CalculaVariacaoMedia(MontaPeriodoCotacoes(dia(16), 5, QString::fromLatin1(c.acao), t_filaco()));
+    EXPECT_EQ(diasVariacao(), QStringLiteral("10;11;12;13;16"));  // N days after S
+    EXPECT_EQ(r.periodo.toPlainString(2), QString::fromLatin1(c.periodo));
+  }
+}
+
+TEST_F(CotacoesPeriodo, PeriodReachingTheEarliestQuoteShortensN)
+{
+  // 04/11 is the earliest quote: 40 business days back clamp there, and N
+  // becomes the 29 business days from 04/11 to 13/12 (15/11 a holiday).
+  const t_periodo_cotacoes p = MontaPeriodoCotacoes(dia(16), 40, QString(), t_filaco());
+  EXPECT_EQ(p.dat_ini, dia(4, 11));
+  EXPECT_EQ(p.n, 29);
+  EXPECT_EQ(MontaPeriodoCotacoes(dia(16), 0, QString(), t_filaco()).dat_ini, dia(16));
+}
+
+}  // namespace
