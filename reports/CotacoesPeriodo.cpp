@@ -98,6 +98,25 @@ t_fonte_dias FonteCotacoesPeriodo(const t_periodo_cotacoes &p, const std::functi
   return f;
 }
 
+bool ValidaAcaoVariacao(const QString &texto)
+{
+  if (texto == g_des_todas)
+    return true;
+  if (texto.trimmed().isEmpty())
+    return false;
+  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  q.SqlClear();
+  q.SqlAdd(QStringLiteral("select count(*)"));
+  q.SqlAdd(QStringLiteral("  from COTACAO a, ACAO b"));
+  q.SqlAdd(QStringLiteral("  where a.COD_ACAO = b.COD_ACAO and"));
+  q.SqlAdd(QStringLiteral("        a.COD_ACAO = :CodAcao and"));
+  q.SqlAdd(QStringLiteral("        ") + g_sql_tipo_mercado);
+  if (g_parame.idc_acao_lista_negra.toUpper() == QLatin1String("N") && !g_sql_lista_negra.isEmpty())
+    q.SqlAdd(QStringLiteral("    and ") + g_sql_lista_negra);
+  q.ParamByName(QStringLiteral("CodAcao")).AsString(texto);
+  return Conta(q) > 0;
+}
+
 void LimpaTRelCotacao()
 {
   TQuery &q = dtmTabelas->ibqeryAuxiliar;

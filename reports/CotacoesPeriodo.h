@@ -38,6 +38,12 @@ QList<t_cotacao_periodo> LeCotacoesPeriodo(const t_periodo_cotacoes &p, TDateTim
 // the previous close through ObtemVlrFechamento, the rule of the profile.
 t_fonte_dias FonteCotacoesPeriodo(const t_periodo_cotacoes &p, const std::function<void()> &progresso = {});
 
+// The text of the average variation's stock field: "TODAS", or a code
+// quoted under the market condition and not left out by the black list when
+// the profile leaves black-listed stocks out.
+inline const QString g_des_todas = QStringLiteral("TODAS");
+bool ValidaAcaoVariacao(const QString &texto);
+
 // T_REL_COTACAO emptied and committed.
 void LimpaTRelCotacao();
 

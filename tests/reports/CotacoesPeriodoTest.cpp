@@ -88,4 +88,28 @@ TEST_F(CotacoesPeriodo, PeriodReachingTheEarliestQuoteShortensN)
   EXPECT_EQ(MontaPeriodoCotacoes(dia(16), 0, QString(), t_filaco()).dat_ini, dia(16));
 }
 
+TEST_F(CotacoesPeriodo, StockFieldTakesTodasOrAQuotedCodeOutsideTheBlackList)
+{
+  executaLocal({QStringLiteral("insert into ACAO_LISTA_NEGRA (COD_ACAO, IDF_USUARIO) values ('BBBB3', 1)")});
+  g_sql_lista_negra = QStringLiteral(" a.COD_ACAO not in (select COD_ACAO from ACAO_LISTA_NEGRA where IDF_USUARIO = 1)");
+  const struct {
+    const char *idc_lista_negra, *texto;
+    bool valido;
+  } casos[] = {
+      {"N", "TODAS", true},
+      {"N", "AAAA3", true},
+      {"N", "BBBB3", false},  // black-listed and left out
+      {"S", "BBBB3", true},   // black-listed stocks shown
+      {"S", "ZZZZ3", false},  // never quoted
+      {"S", "", false},
+      {"S", "todas", false},  // the combo upper-cases what is typed
+  };
+  for (const auto &c : casos) {
+    SCOPED_TRACE(std::string(c.idc_lista_negra) + " " + c.texto);
+    g_parame.idc_acao_lista_negra = QString::fromLatin1(c.idc_lista_negra);
+    EXPECT_EQ(ValidaAcaoVariacao(QString::fromLatin1(c.texto)), c.valido);
+  }
+  g_sql_lista_negra.clear();
+}
+
 }  // namespace
