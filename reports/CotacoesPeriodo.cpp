@@ -5,6 +5,9 @@
 #include "core/data/Tabelas.h"
 #include "quotes/engine/CotacoesCalculo.h"
 
+#include <QHash>
+#include <QPair>
+
 #include <memory>
 
 namespace {
@@ -75,8 +78,32 @@ QList<t_cotacao_periodo> LeCotacoesPeriodo(const t_periodo_cotacoes &p, TDateTim
   return linhas;
 }
 
-t_fonte_dias FonteCotacoesPeriodo(const t_periodo_cotacoes &p, const std::function<void()> &progresso)
+t_fonte_dias FonteCotacoesPeriodo(const t_periodo_cotacoes &p, const QList<t_cotacao_periodo> &linhas,
+                                  const std::function<void()> &progresso)
 {
+  struct t_anterior {
+    TDateTime dat_acao = 0;
+    Currency vlr_fechamento;
+  };
+  // The stock's nearest earlier row of the selection stands for the probe
+  // of ObtemVlrFechamento when nothing but the market and the black list
+  // chose the rows: both keep or drop a stock whole, so no quote of the
+  // stock lies between the two rows. A stock's oldest row still asks the
+  // database, and so does every row under a filter, which may drop single
+  // quotes.
+  using Chave = QPair<QString, TDateTime>;
+  auto anteriores = std::make_shared<QHash<Chave, t_anterior>>();
+  const bool semFiltro = !p.cod_acao.isEmpty() || p.filtro.valores.isEmpty();
+  if (semFiltro) {
+    QHash<QString, t_anterior> ultimo;
+    for (auto it = linhas.crbegin(); it != linhas.crend(); ++it) {
+      const auto u = ultimo.constFind(it->cod_acao);
+      if (u != ultimo.cend())
+        anteriores->insert({it->cod_acao, it->dat_acao}, *u);
+      ultimo.insert(it->cod_acao, {it->dat_acao, it->vlr_fechamento});
+    }
+  }
+
   // The day's search bound, shared by the lambdas of one loop.
   auto limite = std::make_shared<TDateTime>(p.dat_ini);
   const bool estavel = regraEstavel();
@@ -86,7 +113,12 @@ t_fonte_dias FonteCotacoesPeriodo(const t_periodo_cotacoes &p, const std::functi
     if (estavel)
       CarregaNroCotacoesAcoes(somaDias(1, somaDias(-g_nro_cotacoes, dia)), dia);
   };
-  f.fechamento_anterior = [limite](const t_cotacao_periodo &r) {
+  f.fechamento_anterior = [limite, anteriores, semFiltro](const t_cotacao_periodo &r) {
+    if (semFiltro) {
+      const auto a = anteriores->constFind({r.cod_acao, r.dat_acao});
+      if (a != anteriores->cend())
+        return a->dat_acao >= *limite ? a->vlr_fechamento : Currency();
+    }
     return ObtemVlrFechamento(r.cod_acao, -1, g_sql_tipo_mercado, *limite, r.dat_acao);
   };
   f.conta = [estavel](const t_cotacao_periodo &r) {
@@ -129,8 +161,8 @@ void LimpaTRelCotacao()
 t_resultado_alta_baixa CalculaAcoesAltaBaixa(const t_periodo_cotacoes &p, const std::function<void()> &progresso)
 {
   LimpaTRelCotacao();
-  const t_resultado_alta_baixa r = ApuraAcoesAltaBaixa(LeCotacoesPeriodo(p, somaDias(-1, p.dat_ini)),
-                                                       FonteCotacoesPeriodo(p, progresso));
+  const QList<t_cotacao_periodo> linhas = LeCotacoesPeriodo(p, somaDias(-1, p.dat_ini));
+  const t_resultado_alta_baixa r = ApuraAcoesAltaBaixa(linhas, FonteCotacoesPeriodo(p, linhas, progresso));
   TQuery &q = dtmTabelas->ibqeryAuxiliar;
   q.SqlClear();
   q.SqlAdd(QStringLiteral("insert into T_REL_COTACAO (DAT_ACAO, PER_ACAO_ALTA, PER_ACAO_BAIXA)"));
@@ -148,7 +180,8 @@ t_resultado_alta_baixa CalculaAcoesAltaBaixa(const t_periodo_cotacoes &p, const 
 t_resultado_variacao CalculaVariacaoMedia(const t_periodo_cotacoes &p, const std::function<void()> &progresso)
 {
   LimpaTRelCotacao();
-  const t_resultado_variacao r = ApuraVariacaoMedia(LeCotacoesPeriodo(p, p.dat_ini), FonteCotacoesPeriodo(p, progresso),
+  const QList<t_cotacao_periodo> linhas = LeCotacoesPeriodo(p, p.dat_ini);
+  const t_resultado_variacao r = ApuraVariacaoMedia(linhas, FonteCotacoesPeriodo(p, linhas, progresso),
                                                     !p.cod_acao.isEmpty(), p.dat_ini, p.dat_fim);
   TQuery &q = dtmTabelas->ibqeryAuxiliar;
   q.SqlClear();

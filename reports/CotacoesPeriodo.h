@@ -35,8 +35,10 @@ QList<t_cotacao_periodo> LeCotacoesPeriodo(const t_periodo_cotacoes &p, TDateTim
 // The day loops' database side: each new day's search bound (N business
 // days back; S for the first day) and stable window (g_nro_cotacoes
 // business days ending on it, reloaded only under the stable-stocks rule),
-// the previous close through ObtemVlrFechamento, the rule of the profile.
-t_fonte_dias FonteCotacoesPeriodo(const t_periodo_cotacoes &p, const std::function<void()> &progresso = {});
+// the previous close as ObtemVlrFechamento gives it (from the period's own
+// `linhas` where they hold it), the rule of the profile.
+t_fonte_dias FonteCotacoesPeriodo(const t_periodo_cotacoes &p, const QList<t_cotacao_periodo> &linhas,
+                                  const std::function<void()> &progresso = {});
 
 // The text of the average variation's stock field: "TODAS", or a code
 // quoted under the market condition and not left out by the black list when

@@ -4,6 +4,7 @@
 #include "core/data/Global_DB.h"
 #include "tests/reports/MercadoRanking.h"
 
+#include <QMap>
 #include <gtest/gtest.h>
 
 namespace {
@@ -86,6 +87,46 @@ TEST_F(CotacoesPeriodo, PeriodReachingTheEarliestQuoteShortensN)
   EXPECT_EQ(p.dat_ini, dia(4, 11));
   EXPECT_EQ(p.n, 29);
   EXPECT_EQ(MontaPeriodoCotacoes(dia(16), 0, QString(), t_filaco()).dat_ini, dia(16));
+}
+
+TEST_F(CotacoesPeriodo, PreviousCloseFromTheRowsMatchesTheProbe)
+{
+  // MMMM3: 06/12 and 16/12 only, so on 16/12 nothing lies in 09/12..13/12;
+  // NNNN3: 05/12 and 10/12, its earlier close outside the selection.
+  QStringList sql;
+  for (const char *codigo : {"MMMM3", "NNNN3"})
+    sql << QStringLiteral("insert into ACAO (COD_ACAO, DES_ACAO, COD_TIPO_ACAO, COD_TIPO_MERCADO)"
+                          " values ('%1', 'EMPRESA M', 'ON', '010')").arg(QLatin1String(codigo));
+  const char *cotacoes[][3] = {{"MMMM3", "2024-12-06", "10"}, {"MMMM3", "2024-12-16", "11"},
+                               {"NNNN3", "2024-12-05", "9"},  {"NNNN3", "2024-12-10", "10"}};
+  for (const auto &c : cotacoes)
+    sql << QStringLiteral("insert into COTACAO (COD_ACAO, DAT_ACAO, VLR_ABERTURA, VLR_MAXIMO, VLR_MINIMO,"
+                          " VLR_FECHAMENTO, QTD_TITULOS, VLR_VOLUME) values ('%1', '%2', %3, %3, %3, %3, 1000, 5000)")
+               .arg(QLatin1String(c[0]), QLatin1String(c[1]), QLatin1String(c[2]));
+  executaLocal(sql);
+  defineRegraEstavel(QStringLiteral("N"));
+
+  const t_periodo_cotacoes p = MontaPeriodoCotacoes(dia(16), 5, QString(), t_filaco());
+  const QList<t_cotacao_periodo> linhas = LeCotacoesPeriodo(p, dia(6));
+  t_fonte_dias f = FonteCotacoesPeriodo(p, linhas);
+  bool temDia = false;
+  TDateTime diaAtual = 0, limite = 0;
+  QMap<QString, Currency> vistos;
+  for (const t_cotacao_periodo &r : linhas) {
+    if (!temDia || r.dat_acao != diaAtual) {
+      f.novo_dia(r.dat_acao, !temDia);
+      limite = temDia ? SomaDiasUteis(-5, QStringLiteral("N"), r.dat_acao, g_dat_cot_maxima, g_dat_cot_minima) : p.dat_ini;
+      diaAtual = r.dat_acao;
+      temDia = true;
+    }
+    const Currency anterior = f.fechamento_anterior(r);
+    SCOPED_TRACE((r.cod_acao + QLatin1Char(' ') + DateToStr(r.dat_acao)).toStdString());
+    EXPECT_EQ(anterior, ObtemVlrFechamento(r.cod_acao, -1, g_sql_tipo_mercado, limite, r.dat_acao));
+    vistos.insert(r.cod_acao + DateToStr(r.dat_acao), anterior);
+  }
+  EXPECT_EQ(vistos.value(QStringLiteral("MMMM316/12/2024"), Currency::fromInt(-1)), Currency());
+  EXPECT_EQ(vistos.value(QStringLiteral("NNNN310/12/2024")), Currency::fromInt(9));
+  EXPECT_EQ(vistos.value(QStringLiteral("LLLL312/12/2024")), Currency::fromInt(10));
 }
 
 TEST_F(CotacoesPeriodo, StockFieldTakesTodasOrAQuotedCodeOutsideTheBlackList)
