@@ -1,0 +1,197 @@
+#include "reports/CotacoesPeriodo.h"
+
+#include "core/base/DiasUteis.h"
+#include "core/data/BancoDados.h"
+#include "core/data/Tabelas.h"
+#include "quotes/engine/CotacoesCalculo.h"
+
+#include <QHash>
+#include <QPair>
+
+#include <memory>
+
+namespace {
+
+TDateTime somaDias(int dias, TDateTime data)
+{
+  return SomaDiasUteis(static_cast<SmallInt>(dias), QStringLiteral("N"), data, g_dat_cot_maxima, g_dat_cot_minima);
+}
+
+bool regraEstavel()
+{
+  return g_parame.idc_acao_estavel.toUpper() == QLatin1String("S") && g_idc_acoes_estaveis;
+}
+
+}  // namespace
+
+t_periodo_cotacoes MontaPeriodoCotacoes(TDateTime datFim, int n, const QString &codAcao, const t_filaco &filtro)
+{
+  t_periodo_cotacoes p;
+  p.dat_fim = datFim;
+  p.n = n;
+  p.dat_ini = somaDias(-n, datFim);
+  if (p.dat_ini == g_dat_cot_minima && n > 1)
+    p.n = ContaDiasUteis(g_dat_cot_minima, datFim);
+  p.cod_acao = codAcao;
+  p.filtro = filtro;
+  return p;
+}
+
+void AcrescentaSelecaoPeriodo(TQuery &q, const t_periodo_cotacoes &p)
+{
+  q.SqlAdd(QStringLiteral("  from COTACAO a, ACAO b"));
+  q.SqlAdd(QStringLiteral("  where a.COD_ACAO = b.COD_ACAO and"));
+  q.SqlAdd(QStringLiteral("        a.DAT_ACAO between :DatAcaoIni and :DatAcaoFim and"));
+  if (!p.cod_acao.isEmpty())
+    q.SqlAdd(QStringLiteral("        a.COD_ACAO = :CodAcao and"));
+  q.SqlAdd(QStringLiteral("        ") + g_sql_tipo_mercado);
+  if (p.cod_acao.isEmpty() && !p.filtro.texto.trimmed().isEmpty())
+    q.SqlAdd(QStringLiteral("    and ") + p.filtro.texto);
+  if (g_parame.idc_acao_lista_negra.toUpper() == QLatin1String("N") && !g_sql_lista_negra.isEmpty())
+    q.SqlAdd(QStringLiteral("    and ") + g_sql_lista_negra);
+}
+
+void AtribuiSelecaoPeriodo(TQuery &q, const t_periodo_cotacoes &p, TDateTime datAcaoIni)
+{
+  q.ParamByName(QStringLiteral("DatAcaoIni")).AsDate(datAcaoIni);
+  q.ParamByName(QStringLiteral("DatAcaoFim")).AsDate(p.dat_fim);
+  if (!p.cod_acao.isEmpty())
+    q.ParamByName(QStringLiteral("CodAcao")).AsString(p.cod_acao);
+  else
+    AtribuiFiltroAcoes(q, p.filtro);
+}
+
+QList<t_cotacao_periodo> LeCotacoesPeriodo(const t_periodo_cotacoes &p, TDateTime datAcaoIni)
+{
+  QList<t_cotacao_periodo> linhas;
+  TQuery &q = dtmTabelas->ibqeryAuxiliarC;
+  q.SqlClear();
+  q.SqlAdd(QStringLiteral("select a.DAT_ACAO, a.COD_ACAO, ")
+           + ColunaDecimalTexto(QStringLiteral("a."), QStringLiteral("VLR_FECHAMENTO")));
+  AcrescentaSelecaoPeriodo(q, p);
+  q.SqlAdd(QStringLiteral("  order by a.DAT_ACAO desc, a.COD_ACAO"));
+  AtribuiSelecaoPeriodo(q, p, datAcaoIni);
+  q.Open();
+  for (; !q.Eof(); q.Next())
+    linhas.append({q.Fields(0).AsDateTime(), q.Fields(1).AsString().trimmed(), q.Fields(2).AsCurrency()});
+  q.Close();
+  return linhas;
+}
+
+t_fonte_dias FonteCotacoesPeriodo(const t_periodo_cotacoes &p, const QList<t_cotacao_periodo> &linhas,
+                                  const std::function<void()> &progresso)
+{
+  struct t_anterior {
+    TDateTime dat_acao = 0;
+    Currency vlr_fechamento;
+  };
+  // The stock's nearest earlier row of the selection stands for the probe
+  // of ObtemVlrFechamento when nothing but the market and the black list
+  // chose the rows: both keep or drop a stock whole, so no quote of the
+  // stock lies between the two rows. A stock's oldest row still asks the
+  // database, and so does every row under a filter, which may drop single
+  // quotes.
+  using Chave = QPair<QString, TDateTime>;
+  auto anteriores = std::make_shared<QHash<Chave, t_anterior>>();
+  const bool semFiltro = !p.cod_acao.isEmpty() || p.filtro.valores.isEmpty();
+  if (semFiltro) {
+    QHash<QString, t_anterior> ultimo;
+    for (auto it = linhas.crbegin(); it != linhas.crend(); ++it) {
+      const auto u = ultimo.constFind(it->cod_acao);
+      if (u != ultimo.cend())
+        anteriores->insert({it->cod_acao, it->dat_acao}, *u);
+      ultimo.insert(it->cod_acao, {it->dat_acao, it->vlr_fechamento});
+    }
+  }
+
+  // The day's search bound, shared by the lambdas of one loop.
+  auto limite = std::make_shared<TDateTime>(p.dat_ini);
+  const bool estavel = regraEstavel();
+  t_fonte_dias f;
+  f.novo_dia = [limite, p, estavel](TDateTime dia, bool primeiro) {
+    *limite = primeiro ? p.dat_ini : somaDias(-p.n, dia);
+    if (estavel)
+      CarregaNroCotacoesAcoes(somaDias(1, somaDias(-g_nro_cotacoes, dia)), dia);
+  };
+  f.fechamento_anterior = [limite, anteriores, semFiltro](const t_cotacao_periodo &r) {
+    if (semFiltro) {
+      const auto a = anteriores->constFind({r.cod_acao, r.dat_acao});
+      if (a != anteriores->cend())
+        return a->dat_acao >= *limite ? a->vlr_fechamento : Currency();
+    }
+    return ObtemVlrFechamento(r.cod_acao, -1, g_sql_tipo_mercado, *limite, r.dat_acao);
+  };
+  f.conta = [estavel](const t_cotacao_periodo &r) {
+    // Off the rule the counts are not loaded; the rule itself needs none.
+    return ContaAcaoEstavel(g_parame.idc_acao_estavel, g_idc_acoes_estaveis,
+                            estavel ? ObtemNroCotacoesAcao(r.cod_acao) : g_nro_cotacoes, g_nro_cotacoes);
+  };
+  f.progresso = progresso;
+  return f;
+}
+
+bool ValidaAcaoVariacao(const QString &texto)
+{
+  if (texto == g_des_todas)
+    return true;
+  if (texto.trimmed().isEmpty())
+    return false;
+  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  q.SqlClear();
+  q.SqlAdd(QStringLiteral("select count(*)"));
+  q.SqlAdd(QStringLiteral("  from COTACAO a, ACAO b"));
+  q.SqlAdd(QStringLiteral("  where a.COD_ACAO = b.COD_ACAO and"));
+  q.SqlAdd(QStringLiteral("        a.COD_ACAO = :CodAcao and"));
+  q.SqlAdd(QStringLiteral("        ") + g_sql_tipo_mercado);
+  if (g_parame.idc_acao_lista_negra.toUpper() == QLatin1String("N") && !g_sql_lista_negra.isEmpty())
+    q.SqlAdd(QStringLiteral("    and ") + g_sql_lista_negra);
+  q.ParamByName(QStringLiteral("CodAcao")).AsString(texto);
+  return Conta(q) > 0;
+}
+
+void LimpaTRelCotacao()
+{
+  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  q.SqlClear();
+  q.SqlAdd(QStringLiteral("delete from T_REL_COTACAO"));
+  q.ExecSQL();
+  dtmTabelas->ibtransAcoes.Commit();
+}
+
+t_resultado_alta_baixa CalculaAcoesAltaBaixa(const t_periodo_cotacoes &p, const std::function<void()> &progresso)
+{
+  LimpaTRelCotacao();
+  const QList<t_cotacao_periodo> linhas = LeCotacoesPeriodo(p, somaDias(-1, p.dat_ini));
+  const t_resultado_alta_baixa r = ApuraAcoesAltaBaixa(linhas, FonteCotacoesPeriodo(p, linhas, progresso));
+  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  q.SqlClear();
+  q.SqlAdd(QStringLiteral("insert into T_REL_COTACAO (DAT_ACAO, PER_ACAO_ALTA, PER_ACAO_BAIXA)"));
+  q.SqlAdd(QStringLiteral("  values (:DatAcao, :PerAcaoAlta, :PerAcaoBaixa)"));
+  for (const t_dia_alta_baixa &d : r.dias) {
+    q.ParamByName(QStringLiteral("DatAcao")).AsDate(d.dat_acao);
+    q.ParamByName(QStringLiteral("PerAcaoAlta")).AsInteger(d.per.alta);
+    q.ParamByName(QStringLiteral("PerAcaoBaixa")).AsInteger(d.per.baixa);
+    q.ExecSQL();
+  }
+  dtmTabelas->ibtransAcoes.Commit();
+  return r;
+}
+
+t_resultado_variacao CalculaVariacaoMedia(const t_periodo_cotacoes &p, const std::function<void()> &progresso)
+{
+  LimpaTRelCotacao();
+  const QList<t_cotacao_periodo> linhas = LeCotacoesPeriodo(p, p.dat_ini);
+  const t_resultado_variacao r = ApuraVariacaoMedia(linhas, FonteCotacoesPeriodo(p, linhas, progresso),
+                                                    !p.cod_acao.isEmpty(), p.dat_ini, p.dat_fim);
+  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  q.SqlClear();
+  q.SqlAdd(QStringLiteral("insert into T_REL_COTACAO (DAT_ACAO, VLR_VARIACAO)"));
+  q.SqlAdd(QStringLiteral("  values (:DatAcao, :VlrVariacao)"));
+  for (const t_dia_variacao &d : r.dias) {
+    q.ParamByName(QStringLiteral("DatAcao")).AsDate(d.dat_acao);
+    q.ParamByName(QStringLiteral("VlrVariacao")).AsCurrency(d.vlr_variacao);
+    q.ExecSQL();
+  }
+  dtmTabelas->ibtransAcoes.Commit();
+  return r;
+}

@@ -1,0 +1,57 @@
+#pragma once
+// The database side of the day-by-day reports: the period's quote rows, the
+// day loops' previous close and stable test, and the work table
+// T_REL_COTACAO both reports fill (empty outside a computation).
+
+#include "core/data/Global_DB.h"
+#include "reports/AcoesAltaBaixa.h"
+
+class TQuery;
+
+// One computation's period: the report date D, N after the earliest-date
+// correction, S (N business days before D), the stock ("" for all) and the
+// profile's filter.
+struct t_periodo_cotacoes {
+  TDateTime dat_fim = 0;
+  TDateTime dat_ini = 0;
+  int n = 0;
+  QString cod_acao;
+  t_filaco filtro;
+};
+
+// The period of report date D and N as typed: S is N business days before
+// D; when S lands on the earliest quote date and N > 1, N becomes the
+// business days from that date up to the day before D.
+t_periodo_cotacoes MontaPeriodoCotacoes(TDateTime datFim, int n, const QString &codAcao, const t_filaco &filtro);
+
+// The period's rows of COTACAO a, ACAO b ("from ... where", no ordering)
+// between :DatAcaoIni and :DatAcaoFim: one stock by :CodAcao, else the
+// filter; the market and, when the profile leaves them out, the black list.
+void AcrescentaSelecaoPeriodo(TQuery &q, const t_periodo_cotacoes &p);
+void AtribuiSelecaoPeriodo(TQuery &q, const t_periodo_cotacoes &p, TDateTime datAcaoIni);
+// The rows themselves, newest day first, then code.
+QList<t_cotacao_periodo> LeCotacoesPeriodo(const t_periodo_cotacoes &p, TDateTime datAcaoIni);
+
+// The day loops' database side: each new day's search bound (N business
+// days back; S for the first day) and stable window (g_nro_cotacoes
+// business days ending on it, reloaded only under the stable-stocks rule),
+// the previous close as ObtemVlrFechamento gives it (from the period's own
+// `linhas` where they hold it), the rule of the profile.
+t_fonte_dias FonteCotacoesPeriodo(const t_periodo_cotacoes &p, const QList<t_cotacao_periodo> &linhas,
+                                  const std::function<void()> &progresso = {});
+
+// The text of the average variation's stock field: "TODAS", or a code
+// quoted under the market condition and not left out by the black list when
+// the profile leaves black-listed stocks out.
+inline const QString g_des_todas = QStringLiteral("TODAS");
+bool ValidaAcaoVariacao(const QString &texto);
+
+// T_REL_COTACAO emptied and committed.
+void LimpaTRelCotacao();
+
+// "Ações em Alta e Baixa" from S - 1 to D into T_REL_COTACAO (committed).
+t_resultado_alta_baixa CalculaAcoesAltaBaixa(const t_periodo_cotacoes &p,
+                                             const std::function<void()> &progresso = {});
+// "Variação Média das Ações" from S to D into T_REL_COTACAO (committed once).
+t_resultado_variacao CalculaVariacaoMedia(const t_periodo_cotacoes &p,
+                                          const std::function<void()> &progresso = {});
