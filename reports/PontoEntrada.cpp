@@ -87,7 +87,7 @@ std::pair<Currency, Currency> FaixaSuporte(Currency nivel)
           arredondaRazao(Int128(nivel.raw()) * (base + faixa), base)};
 }
 
-Currency VariacaoFechamento(Currency fechamentoD, Currency fechamentoD5)
+Currency VariacaoFechamentoD5(Currency fechamentoD, Currency fechamentoD5)
 {
   if (fechamentoD5 <= Currency())
     return {};
@@ -230,7 +230,7 @@ int CalculaPontoEntrada(const t_calculo_entrada &c, const std::function<void(int
         }
       if (!achou)
         fechamentoD5 = ObtemFechamentoAcao(codigo, c.dat_d5);
-      p->vlr_per_var = VariacaoFechamento(serie.front().vlr_fechamento, fechamentoD5);
+      p->vlr_per_var = VariacaoFechamentoD5(serie.front().vlr_fechamento, fechamentoD5);
       const auto par = [&grava](const char *n) -> TParametro & { return grava.ParamByName(QString::fromLatin1(n)); };
       par("CodAcao").AsString(p->cod_acao);
       par("IdfSetor").AsInteger(p->idf_setor);

@@ -64,7 +64,7 @@ std::optional<t_ponent> CalculaSuportesAcao(const std::vector<t_cotacao_entrada>
 
 // round2((close on D / close on D5 - 1) x 100); 0 when the close on D5 is
 // not above 0.
-Currency VariacaoFechamento(Currency fechamentoD, Currency fechamentoD5);
+Currency VariacaoFechamentoD5(Currency fechamentoD, Currency fechamentoD5);
 
 // Empties T_REL_ENTRADA and commits.
 void LimpaTRelEntrada();

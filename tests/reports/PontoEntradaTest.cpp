@@ -128,7 +128,7 @@ TEST(SuportesAcao, RoundingToCentsFollowsTheHalfCentRuleExactly)
                    {"1.00499", "1.00", "0.50"}, {"10.10", "10.00", "1.00"}};
   for (const auto &v : variacoes) {
     SCOPED_TRACE(v.d);
-    EXPECT_EQ(VariacaoFechamento(moeda(v.d), moeda(v.d5)).toPlainString(2), QString::fromLatin1(v.esperado));
+    EXPECT_EQ(VariacaoFechamentoD5(moeda(v.d), moeda(v.d5)).toPlainString(2), QString::fromLatin1(v.esperado));
   }
 }
 
