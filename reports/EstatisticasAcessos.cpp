@@ -92,6 +92,8 @@ TfrmEstatisticasAcessos::TfrmEstatisticasAcessos(QWidget *pai) : QDialog(pai)
 {
   setObjectName(QStringLiteral("frmEstatisticasAcessos"));
   setWindowTitle(QStringLiteral("Estatísticas de Acessos"));
+  // Room in the title bar for the caption and the window buttons.
+  setMinimumWidth(fontMetrics().horizontalAdvance(windowTitle()) + 110);
   rgrpEstatisticasAcessos = new QGroupBox(QStringLiteral(" Tipo "), this);
   rgrpEstatisticasAcessos->setObjectName(QStringLiteral("rgrpEstatisticasAcessos"));
   m_grupoTipo = new QButtonGroup(this);

@@ -4,6 +4,7 @@
 #include "reports/Registro.h"
 #include "tests/platform/LeitorPdf.h"
 #include "tests/support/DataModuleFixture.h"
+#include "tests/support/Imagens.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -102,6 +103,9 @@ TEST_F(EstatisticasAcessos, DialogShowsTheMessageTheReportOrAfterAFailureNothing
   ASSERT_TRUE(TelaRegistrada(QStringLiteral("TfrmEstatisticasAcessos")));
   auto *tela = dynamic_cast<TfrmEstatisticasAcessos *>(ObtemTela(QStringLiteral("TfrmEstatisticasAcessos")));
   ASSERT_NE(tela, nullptr);
+  tela->show();
+  SalvaImagemTela(tela, QStringLiteral("TfrmEstatisticasAcessos"));
+  tela->hide();
   tela->FormShow();
   EXPECT_EQ(tela->m_grupoTipo->checkedId(), 0);
 

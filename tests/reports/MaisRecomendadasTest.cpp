@@ -2,18 +2,25 @@
 
 #include "platform/Clock.h"
 #include "platform/Planilha.h"
+#include "platform/ShellOpen.h"
+#include "platform/Spreadsheet.h"
 #include "core/widgets/Telas.h"
 #include "reports/Registro.h"
 #include "reports/TelaMaisRecomendadas.h"
 
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
 #include <QImage>
+#include <QTest>
 #include "tests/platform/LeitorPdf.h"
+#include "tests/platform/LeitorXlsx.h"
 #include "tests/reports/MercadoRanking.h"
+#include "tests/support/Imagens.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
@@ -211,6 +218,9 @@ TEST_F(MaisRecomendadas, DialogsPreviewOrSayNothingWasFound)
   for (const auto &c : casos) {
     auto *tela = dynamic_cast<TfrmMaisRecom *>(ObtemTela(QString::fromLatin1(c.classe)));
     ASSERT_NE(tela, nullptr) << c.classe;
+    tela->show();
+    SalvaImagemTela(tela, QString::fromLatin1(c.classe));
+    tela->hide();
     tela->cboxExportar->setChecked(true);
     tela->FormShow();
     EXPECT_FALSE(tela->cboxExportar->isChecked());
@@ -235,6 +245,183 @@ TEST_F(MaisRecomendadas, DialogsPreviewOrSayNothingWasFound)
   }
   EXPECT_EQ(ClasseAcao(18), QStringLiteral("TfrmAcoesMaisRecom"));
   EXPECT_EQ(ClasseAcao(19), QStringLiteral("TfrmSetoresMaisRecom"));
+  LiberaTelas();
+  LimpaRegistro();
+}
+
+// A data folder whose only application opens .xlsx files, or none at all.
+void usaProgramaPlanilha(const QTemporaryDir &pasta, bool instalado)
+{
+  Spreadsheet::usaPastasDados({pasta.path()});
+  QDir(pasta.path()).mkpath(QStringLiteral("applications"));
+  QFile f(pasta.filePath(QStringLiteral("applications/calc.desktop")));
+  if (!instalado) {
+    f.remove();
+    return;
+  }
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("[Desktop Entry]\nType=Application\nMimeType=" + QByteArray(Spreadsheet::XlsxMimeType) + ";\n");
+}
+
+// OK with the box ticked previews, then writes the workbook and hands it to
+// the spreadsheet program; the file on disk holds the report's rows. In
+// February 2025 the month 12/2024 is outdated: red in the stock sheet, navy
+// in the sector sheet.
+TEST_F(MaisRecomendadas, OkExportsTheWorkbookTheWayTheReportShowsIt)
+{
+  LimpaRegistro();
+  RegistraRelatorios();
+  QTemporaryDir programas;
+  usaProgramaPlanilha(programas, true);
+  qputenv("TMPDIR", m_pasta.path().toLocal8Bit());
+  QStringList abertos;
+  ShellOpen::setOpener([&abertos](const QString &f) {
+    abertos << f;
+    return true;
+  });
+  Clock::fixa(QDateTime(QDate(2025, 2, 1), QTime(10, 0)));
+
+  struct Texto {
+    int linha, coluna;
+    const char *texto;
+    bool negrito;
+    const char *cor;
+  };
+  const Texto cabecalho[] = {{1, 1, "Mercado:", true, ""}, {1, 2, "MERCADO À VISTA", false, "000080"},
+                             {1, 5, "Mês/Ano:", true, ""}, {3, 1, "Item", true, ""}};
+  const struct {
+    const char *classe;
+    const char *folha;
+    const char *corMes;
+    std::vector<Texto> textos;
+    int colunaRecom;
+    std::vector<int> recomendacoes;  // column colunaRecom from row 4
+    std::vector<std::pair<int, double>> larguras;
+  } casos[] = {
+      {"TfrmAcoesMaisRecom",
+       "Ações Mais Recomendadas",
+       "FF0000",
+       {{3, 2, "Ação", true, ""},
+        {3, 3, "Descrição", true, ""},
+        {3, 6, "Setor", true, ""},
+        {3, 11, "Recomendações", true, ""},
+        {4, 2, "DDDD3", false, ""},
+        {4, 3, "EMPRESA D ON", false, ""},
+        {4, 6, "Energia Elétrica", false, ""},
+        {9, 2, "HHHH3", false, ""},
+        {9, 6, "Saúde", false, ""}},
+       11,
+       {2, 2, 2, 2, 2, 1},
+       {{1, 8.45}, {2, 7.45}, {3, 8.09}, {6, 8.09}, {10, 8.09}}},
+      {"TfrmSetoresMaisRecom",
+       "Setores Mais Recomendados",
+       "000080",
+       {{3, 2, "Setor", true, ""},
+        {3, 7, "Recomendações", true, ""},
+        {4, 2, "Energia Elétrica", false, ""},
+        {5, 2, "Mineração e Siderurgia", false, ""},
+        {6, 2, "Bancos", false, ""},
+        {7, 2, "Saúde", false, ""}},
+       7,
+       {4, 4, 2, 1},
+       {{1, 8.45}, {2, 8.09}, {5, 8.09}}},
+  };
+  for (const auto &c : casos) {
+    SCOPED_TRACE(c.classe);
+    auto *tela = dynamic_cast<TfrmMaisRecom *>(ObtemTela(QString::fromLatin1(c.classe)));
+    ASSERT_NE(tela, nullptr);
+    tela->FormShow();
+    tela->cboxExportar->click();
+    ASSERT_TRUE(tela->cboxExportar->isChecked());
+    m_dialogos->clear();
+    abertos.clear();
+    const int antes = m_dialogos->modalsRun();
+    tela->btnOKClick();
+    EXPECT_TRUE(m_dialogos->texts().isEmpty()) << m_dialogos->texts().join(u'|').toStdString();
+    EXPECT_EQ(m_dialogos->modalsRun(), antes + 1);
+    ASSERT_EQ(abertos.size(), 1);
+
+    const LeitorXlsx::Pasta p(abertos.first());
+    ASSERT_TRUE(p.erro.isEmpty()) << p.erro.toStdString();
+    EXPECT_EQ(p.folhas, QStringList{QString::fromUtf8(c.folha)});
+    std::vector<Texto> textos(std::begin(cabecalho), std::end(cabecalho));
+    textos.insert(textos.end(), c.textos.begin(), c.textos.end());
+    textos.push_back({1, 6, " 12/2024", false, c.corMes});
+    for (const Texto &t : textos) {
+      SCOPED_TRACE(QStringLiteral("%1,%2 %3").arg(t.linha).arg(t.coluna).arg(QString::fromUtf8(t.texto)).toStdString());
+      EXPECT_EQ(p.texto(t.linha, t.coluna), QString::fromUtf8(t.texto));
+      EXPECT_EQ(p.estilo(t.linha, t.coluna).negrito, t.negrito);
+      EXPECT_EQ(p.estilo(t.linha, t.coluna).corFonte, QLatin1String(t.cor));
+    }
+    for (int i = 0; i < int(c.recomendacoes.size()); ++i) {
+      const int r = i + 4;
+      SCOPED_TRACE(r);
+      ASSERT_NE(p.celula(r, 1), nullptr);
+      EXPECT_FALSE(p.celula(r, 1)->ehTexto());
+      EXPECT_EQ(p.celula(r, 1)->numero(), i + 1);
+      EXPECT_EQ(p.estilo(r, 1).alinhamento, QStringLiteral("center"));
+      ASSERT_NE(p.celula(r, c.colunaRecom), nullptr);
+      EXPECT_EQ(p.celula(r, c.colunaRecom)->numero(), c.recomendacoes[i]);
+      EXPECT_EQ(p.estilo(r, c.colunaRecom).alinhamento, QStringLiteral("center"));
+    }
+    EXPECT_EQ(p.ultimaLinha(), 3 + int(c.recomendacoes.size()));
+    // The file keeps whole pixels of the width.
+    for (const auto &[coluna, largura] : c.larguras)
+      EXPECT_NEAR(p.largura(coluna), largura, 0.08) << coluna;
+  }
+  ShellOpen::setOpener({});
+  qunsetenv("TMPDIR");
+  Spreadsheet::usaPastasDados({});
+  Clock::fixa(QDateTime(QDate(2024, 12, 17), QTime(10, 0)));
+  LiberaTelas();
+  LimpaRegistro();
+}
+
+// Ticking the box (by click or Enter) without a spreadsheet program says so
+// and unticks it; OK then previews and writes nothing.
+TEST_F(MaisRecomendadas, ExportBoxNeedsASpreadsheetProgram)
+{
+  LimpaRegistro();
+  RegistraRelatorios();
+  QTemporaryDir programas;
+  usaProgramaPlanilha(programas, false);
+  QStringList abertos;
+  ShellOpen::setOpener([&abertos](const QString &f) {
+    abertos << f;
+    return true;
+  });
+  for (const char *classe : {"TfrmAcoesMaisRecom", "TfrmSetoresMaisRecom"}) {
+    SCOPED_TRACE(classe);
+    auto *tela = dynamic_cast<TfrmMaisRecom *>(ObtemTela(QString::fromLatin1(classe)));
+    ASSERT_NE(tela, nullptr);
+    tela->FormShow();
+    m_dialogos->clear();
+    tela->cboxExportar->click();
+    EXPECT_FALSE(tela->cboxExportar->isChecked());
+    EXPECT_EQ(m_dialogos->texts(), QStringList{QStringLiteral("Microsoft Excel não encontrado.")});
+    m_dialogos->clear();
+    QTest::keyClick(tela->cboxExportar, Qt::Key_Return);
+    EXPECT_FALSE(tela->cboxExportar->isChecked());
+    EXPECT_EQ(m_dialogos->texts(), QStringList{QStringLiteral("Microsoft Excel não encontrado.")});
+
+    m_dialogos->clear();
+    const int antes = m_dialogos->modalsRun();
+    tela->btnOKClick();
+    EXPECT_EQ(m_dialogos->modalsRun(), antes + 1);
+    EXPECT_TRUE(m_dialogos->texts().isEmpty()) << m_dialogos->texts().join(u'|').toStdString();
+    EXPECT_TRUE(abertos.isEmpty());
+
+    // With the program there, Enter ticks the box and a second Enter unticks it.
+    usaProgramaPlanilha(programas, true);
+    QTest::keyClick(tela->cboxExportar, Qt::Key_Return);
+    EXPECT_TRUE(tela->cboxExportar->isChecked());
+    QTest::keyClick(tela->cboxExportar, Qt::Key_Enter);
+    EXPECT_FALSE(tela->cboxExportar->isChecked());
+    EXPECT_TRUE(m_dialogos->texts().isEmpty());
+    usaProgramaPlanilha(programas, false);
+  }
+  ShellOpen::setOpener({});
+  Spreadsheet::usaPastasDados({});
   LiberaTelas();
   LimpaRegistro();
 }
