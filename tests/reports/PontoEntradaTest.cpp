@@ -10,6 +10,8 @@
 #include <QLineEdit>
 #include <gtest/gtest.h>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -212,6 +214,34 @@ TEST_F(PontoEntrada, ResultRowsOfTheMarketAndTheLastStockOfTheData)
   EXPECT_EQ(codigos(SelecionaPontoEntrada(999, 6)), QStringList{"EEEE3"});
 }
 
+// The progress: every quote of the window read, then the walk over the kept
+// ones from 0 (the stable-stocks rule drops LLLL3's five quotes: read, not
+// walked), once per stock.
+TEST_F(PontoEntrada, ProgressCountsTheQuotesReadThenTheQuotesWalked)
+{
+  std::vector<int> lidas, percorridas;
+  std::string ordem;
+  CalculaPontoEntrada(
+      calculo(),
+      [&](int n) {
+        lidas.push_back(n);
+        ordem += 'l';
+      },
+      [&](int n) {
+        percorridas.push_back(n);
+        ordem += 'p';
+      });
+  ASSERT_EQ(lidas.size(), 71u);
+  for (size_t i = 0; i < lidas.size(); ++i)
+    EXPECT_EQ(lidas[i], int(i) + 1);
+  EXPECT_EQ(ordem, std::string(71, 'l') + std::string(12, 'p'));
+  ASSERT_EQ(percorridas.size(), 12u);
+  EXPECT_EQ(percorridas.front(), 0);
+  for (size_t i = 1; i < percorridas.size(); ++i)
+    EXPECT_EQ(percorridas[i] - percorridas[i - 1], 6) << i;
+  EXPECT_EQ(percorridas.back(), 66);
+}
+
 TEST_F(PontoEntrada, MinimumPricesMeasureTheDistanceFromTheClose)
 {
   // D's minimum is 8,00: no older day near it, so 10,00 from the day
@@ -301,8 +331,9 @@ TEST_F(PontoEntrada, FieldChecksPutTheLastValidValueBack)
     t.editNroMinVezes->setText(QString::fromUtf8(c.nro_min_vezes));
     t.btnOKClick();
     EXPECT_EQ(m_dialogos->texts(), QStringList{QString::fromUtf8(c.mensagem)});
-    if (c.campo)
+    if (c.campo) {
       EXPECT_EQ((t.*c.campo)->text(), QString::fromLatin1(c.volta));
+    }
   }
   EXPECT_EQ(m_dialogos->modalsRun(), 0);
 
