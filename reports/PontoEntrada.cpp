@@ -605,8 +605,9 @@ void TfrmPontoEntrada::btnOKClick()
         if (!frmMensGauge)
           return;
         if (percorridas == 0) {
-          AtualizaMensGauge(QStringLiteral("Aguarde. Processando as cotações..."));
           frmMensGauge->ggeMensGauge->setMaximum(qRound(0.99 * g_qtd_itens));
+          frmMensGauge->ggeMensGauge->setValue(0);
+          AtualizaMensGauge(QStringLiteral("Aguarde. Processando as cotações..."));
         }
         update();
         mostraProgresso(std::min(percorridas, frmMensGauge->ggeMensGauge->maximum()));

@@ -2,14 +2,17 @@
 
 #include "core/base/DiasUteis.h"
 #include "core/data/Global_DB.h"
+#include "core/widgets/Mensagem.h"
 #include "tests/reports/MercadoRanking.h"
 #include "tests/support/Imagens.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <gtest/gtest.h>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -308,6 +311,63 @@ TEST_F(PontoEntrada, OwnListAdditionAsksForANumberAndAddsOnlyNewStocks)
   t.btnOKClick();
   EXPECT_EQ(m_dialogos->texts().value(1), QStringLiteral("1 ação incluída na aba Minha Carteira."));
   EXPECT_EQ(tabela(QStringLiteral("select COD_ACAO from ACAO_USUARIO")), QStringLiteral("EEEE3"));
+}
+
+// What the progress box showed while painted: its text and its bar's maximum.
+class CaixaProgresso : public QObject {
+public:
+  CaixaProgresso() { qApp->installEventFilter(this); }
+  ~CaixaProgresso() override { qApp->removeEventFilter(this); }
+  std::set<std::pair<QString, int>> vistas;
+
+protected:
+  bool eventFilter(QObject *objeto, QEvent *evento) override
+  {
+    if (evento->type() == QEvent::Paint && frmMensGauge && objeto == frmMensGauge->ggeMensGauge)
+      vistas.insert({frmMensGauge->lblMensGauge->text(), frmMensGauge->ggeMensGauge->maximum()});
+    return false;
+  }
+};
+
+// The options market's walk over the read quotes has its own text and a
+// bar of 99 % of the window's quotes; the other markets keep the first box.
+TEST_F(PontoEntrada, OptionsMarketWalksUnderItsOwnWaitText)
+{
+  defineRegraEstavel(QStringLiteral("N"));
+  const QString selecionando = QStringLiteral("Aguarde. Selecionando as cotações...");
+  const QString processando = QStringLiteral("Aguarde. Processando as cotações...");
+  // The window 09/12 .. 16/12 holds 71 quotes (LLLL3 lacks one); 70 is
+  // round(0,99 x 71).
+  const struct {
+    SmallInt mercado;
+    const char *tipo;
+    std::set<std::pair<QString, int>> walk;  // what the box showed besides the first text
+  } casos[] = {
+      {0, "010", {}},
+      {4, "070", {{processando, 70}}},
+  };
+  for (const auto &c : casos) {
+    SCOPED_TRACE(c.mercado);
+    executaLocal({QStringLiteral("update ACAO set COD_TIPO_MERCADO = '%1'").arg(QLatin1String(c.tipo))});
+    g_parame.cod_mercado = c.mercado;
+    g_sql_tipo_mercado = ObtemSqlTipoMercado(c.mercado);
+    m_tela.reset();
+    TfrmPontoEntrada &t = abre();
+    t.editNroAcoes->setText(QStringLiteral("3"));
+    m_dialogos->clear();
+    const int antes = m_dialogos->modalsRun();
+    CaixaProgresso caixa;
+    t.btnOKClick();
+    EXPECT_EQ(m_dialogos->modalsRun(), antes + 1);  // the preview
+    EXPECT_TRUE(m_dialogos->texts().isEmpty()) << m_dialogos->texts().join(u'|').toStdString();
+    EXPECT_TRUE(caixa.vistas.count({selecionando, 71}));
+    std::set<std::pair<QString, int>> walk;
+    for (const auto &v : caixa.vistas)
+      if (v.first != selecionando)
+        walk.insert(v);
+    EXPECT_EQ(walk, c.walk);
+    EXPECT_EQ(codigos(t.UltimasLinhas()), (QStringList{"EEEE3", "FFFF3", "GGGG3"}));
+  }
 }
 
 TEST_F(PontoEntrada, FieldChecksPutTheLastValidValueBack)
