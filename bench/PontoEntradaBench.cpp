@@ -415,8 +415,6 @@ int executaBench(const Opcoes &o)
     std::printf("  results equal (%lld result rows, %lld with a second support, %lld listed)  %s\n",
                 static_cast<long long>(linhasRapido.size() - listadas), static_cast<long long>(segundos),
                 static_cast<long long>(listadas), iguais ? "yes" : "NO");
-    if (qEnvironmentVariableIsSet("BENCH_MOSTRA"))
-      std::printf("%s\n", qPrintable(linhasRapido.mid(0, 5).join(u'\n')));
     if (!iguais) {
       ++falhas;
       const QStringList &a = linhasRapido, b = rLiteral.split(u'\n');
