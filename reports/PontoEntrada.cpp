@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -196,41 +197,80 @@ void AtribuiSelecaoEntrada(TQuery &q, const t_calculo_entrada &c)
   AtribuiFiltroAcoes(q, c.filtro);
 }
 
-int CalculaPontoEntrada(const t_calculo_entrada &c, const std::function<void(int)> &progresso)
+int CalculaPontoEntrada(const t_calculo_entrada &c, const std::function<void(int)> &progresso,
+                        const std::function<void(int)> &processamento)
 {
   LimpaTRelEntrada();
 
+  // First the window's quotes, read once by stock, newest first: each
+  // stock's series whole.
+  struct t_serie {
+    QString cod_acao;
+    int32_t idf_setor = 0;
+    std::vector<t_cotacao_entrada> cotacoes;
+  };
+  std::vector<t_serie> series;
+  TQuery &q = dtmTabelas->ibqeryAuxiliarC;
+  q.SqlClear();
+  const QString valor = c.minimos ? QStringLiteral("VLR_MINIMO") : QStringLiteral("VLR_FECHAMENTO");
+  q.SqlAdd(QStringLiteral("select a.DAT_ACAO, a.COD_ACAO, b.IDF_SETOR, ")
+           + ColunaDecimalTexto(QStringLiteral("a."), valor) + QStringLiteral(", ")
+           + ColunaDecimalTexto(QStringLiteral("a."), QStringLiteral("VLR_MAXIMO")) + QStringLiteral(", ")
+           + ColunaDecimalTexto(QStringLiteral("a."), QStringLiteral("VLR_VOLUME")) + QStringLiteral(", ")
+           + ColunaDecimalTexto(QStringLiteral("a."), QStringLiteral("VLR_FECHAMENTO")));
+  AcrescentaSelecaoEntrada(q, c.filtro);
+  q.SqlAdd(QStringLiteral("  order by a.COD_ACAO, a.DAT_ACAO desc"));
+  AtribuiSelecaoEntrada(q, c);
+  q.Open();
+  int lidas = 0;
+  bool mantem = false;
+  QString codigo;
+  for (; !q.Eof(); q.Next()) {
+    const QString cod = q.Fields(1).AsString().trimmed();
+    if (lidas == 0 || cod != codigo) {
+      codigo = cod;
+      mantem = mantemAcao(cod);
+      if (mantem)
+        series.push_back({cod, static_cast<int32_t>(q.Fields(2).AsInteger()), {}});
+    }
+    if (mantem) {
+      series.back().cotacoes.push_back({q.Fields(0).AsDateTime(), q.Fields(3).AsCurrency(), q.Fields(4).AsCurrency(),
+                                        q.Fields(5).AsCurrency(), q.Fields(6).AsCurrency()});
+    }
+    ++lidas;
+    if (progresso)
+      progresso(lidas);
+  }
+  q.Close();
+
+  // Then the supports, stock by stock; every series, the one that ends the
+  // data included, is closed the same way.
   TQuery grava(dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryGravaRelEntrada"));
   grava.SqlAdd(QStringLiteral("insert into T_REL_ENTRADA (COD_ACAO, IDF_SETOR, DAT_COTACAO, VLR_SUPORTE_1, NRO_DIAS_1,"));
   grava.SqlAdd(QStringLiteral("    VLR_SUPORTE_2, NRO_DIAS_2, VLR_MAXIMO, VLR_VOLUME, VLR_DIF_FECHAM, VLR_PER_VAR)"));
   grava.SqlAdd(QStringLiteral("  values (:CodAcao, :IdfSetor, :DatCotacao, :VlrSuporte1, :NroDias1,"));
   grava.SqlAdd(QStringLiteral("    :VlrSuporte2, :NroDias2, :VlrMaximo, :VlrVolume, :VlrDifFecham, :VlrPerVar)"));
-
-  int gravadas = 0;
-  QString codigo;
-  int32_t setor = 0;
-  std::vector<t_cotacao_entrada> serie;
-  // Every series, the one that ends the data included, is closed here.
-  const auto fecha = [&] {
-    if (serie.empty())
-      return;
-    std::optional<t_ponent> p = CalculaSuportesAcao(serie, c.dat_fim);
+  if (processamento)
+    processamento(0);
+  int gravadas = 0, percorridas = 0;
+  for (const t_serie &s : series) {
+    std::optional<t_ponent> p = CalculaSuportesAcao(s.cotacoes, c.dat_fim);
     if (p) {
-      p->cod_acao = codigo;
-      p->idf_setor = setor;
+      p->cod_acao = s.cod_acao;
+      p->idf_setor = s.idf_setor;
       // The close 5 business days back from the series when it holds that
       // day, from COTACAO (stepping back) otherwise.
       Currency fechamentoD5;
       bool achou = false;
-      for (const t_cotacao_entrada &e : serie)
+      for (const t_cotacao_entrada &e : s.cotacoes)
         if (e.dat_cotacao == c.dat_d5) {
           fechamentoD5 = e.vlr_fechamento;
           achou = true;
           break;
         }
       if (!achou)
-        fechamentoD5 = ObtemFechamentoAcao(codigo, c.dat_d5);
-      p->vlr_per_var = VariacaoFechamentoD5(serie.front().vlr_fechamento, fechamentoD5);
+        fechamentoD5 = ObtemFechamentoAcao(s.cod_acao, c.dat_d5);
+      p->vlr_per_var = VariacaoFechamentoD5(s.cotacoes.front().vlr_fechamento, fechamentoD5);
       const auto par = [&grava](const char *n) -> TParametro & { return grava.ParamByName(QString::fromLatin1(n)); };
       par("CodAcao").AsString(p->cod_acao);
       par("IdfSetor").AsInteger(p->idf_setor);
@@ -251,42 +291,10 @@ int CalculaPontoEntrada(const t_calculo_entrada &c, const std::function<void(int
       grava.ExecSQL();
       ++gravadas;
     }
-    serie.clear();
-  };
-
-  TQuery &q = dtmTabelas->ibqeryAuxiliarC;
-  q.SqlClear();
-  const QString valor = c.minimos ? QStringLiteral("VLR_MINIMO") : QStringLiteral("VLR_FECHAMENTO");
-  q.SqlAdd(QStringLiteral("select a.DAT_ACAO, a.COD_ACAO, b.IDF_SETOR, ")
-           + ColunaDecimalTexto(QStringLiteral("a."), valor) + QStringLiteral(", ")
-           + ColunaDecimalTexto(QStringLiteral("a."), QStringLiteral("VLR_MAXIMO")) + QStringLiteral(", ")
-           + ColunaDecimalTexto(QStringLiteral("a."), QStringLiteral("VLR_VOLUME")) + QStringLiteral(", ")
-           + ColunaDecimalTexto(QStringLiteral("a."), QStringLiteral("VLR_FECHAMENTO")));
-  AcrescentaSelecaoEntrada(q, c.filtro);
-  // By stock, newest first: each stock's series in one pass.
-  q.SqlAdd(QStringLiteral("  order by a.COD_ACAO, a.DAT_ACAO desc"));
-  AtribuiSelecaoEntrada(q, c);
-  q.Open();
-  int lidas = 0;
-  bool mantem = false, primeira = true;
-  for (; !q.Eof(); q.Next()) {
-    const QString cod = q.Fields(1).AsString().trimmed();
-    if (primeira || cod != codigo) {
-      primeira = false;
-      fecha();
-      codigo = cod;
-      setor = static_cast<int32_t>(q.Fields(2).AsInteger());
-      mantem = mantemAcao(cod);
-    }
-    if (mantem)
-      serie.push_back({q.Fields(0).AsDateTime(), q.Fields(3).AsCurrency(), q.Fields(4).AsCurrency(),
-                       q.Fields(5).AsCurrency(), q.Fields(6).AsCurrency()});
-    ++lidas;
-    if (progresso)
-      progresso(lidas);
+    percorridas += static_cast<int>(s.cotacoes.size());
+    if (processamento)
+      processamento(percorridas);
   }
-  q.Close();
-  fecha();
   dtmTabelas->ibtransAcoes.Commit();
   return gravadas;
 }
@@ -589,10 +597,28 @@ void TfrmPontoEntrada::btnOKClick()
       frmMensGauge->ggeMensGauge->setMaximum(g_qtd_itens);
       frmMensGauge->ggeMensGauge->setValue(0);
     }
-    CalculaPontoEntrada(c, [this](int lidas) {
-      update();
-      mostraProgresso(lidas);
-    });
+    // The options market's windows are the largest: their walk over the
+    // read quotes gets a text and a bar of its own.
+    std::function<void(int)> processamento;
+    if (g_parame.cod_mercado == MercadoOpcoes)
+      processamento = [this](int percorridas) {
+        if (!frmMensGauge)
+          return;
+        if (percorridas == 0) {
+          frmMensGauge->ggeMensGauge->setMaximum(qRound(0.99 * g_qtd_itens));
+          frmMensGauge->ggeMensGauge->setValue(0);
+          AtualizaMensGauge(QStringLiteral("Aguarde. Processando as cotações..."));
+        }
+        update();
+        mostraProgresso(std::min(percorridas, frmMensGauge->ggeMensGauge->maximum()));
+      };
+    CalculaPontoEntrada(
+        c,
+        [this](int lidas) {
+          update();
+          mostraProgresso(lidas);
+        },
+        processamento);
     m_linhas = SelecionaPontoEntrada(*nroAcoes, *nroMinVezes);
   }
   HabilitaBotoes(true);

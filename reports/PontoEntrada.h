@@ -87,9 +87,12 @@ void AcrescentaSelecaoEntrada(TQuery &q, const t_filaco &filtro);
 void AtribuiSelecaoEntrada(TQuery &q, const t_calculo_entrada &c);
 
 // The window's quotes read once (the stable-stocks rule as the quote count
-// applies it), the supports of every stock into T_REL_ENTRADA; the stocks
-// with a result row. `progresso` runs after every quote read.
-int CalculaPontoEntrada(const t_calculo_entrada &c, const std::function<void(int)> &progresso = {});
+// applies it), then the supports of every stock into T_REL_ENTRADA; the
+// stocks with a result row. `progresso` runs after every quote read with
+// the count read; `processamento` once with 0 when all are read, then after
+// every stock with the count of kept quotes walked.
+int CalculaPontoEntrada(const t_calculo_entrada &c, const std::function<void(int)> &progresso = {},
+                        const std::function<void(int)> &processamento = {});
 
 // The listed rows: the first `nroAcoes` with at least `nroMinVezes` days at
 // the first support, nearest first.

@@ -2,14 +2,19 @@
 
 #include "core/base/DiasUteis.h"
 #include "core/data/Global_DB.h"
+#include "core/widgets/Mensagem.h"
 #include "tests/reports/MercadoRanking.h"
 #include "tests/support/Imagens.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <gtest/gtest.h>
 #include <memory>
+#include <set>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -212,6 +217,34 @@ TEST_F(PontoEntrada, ResultRowsOfTheMarketAndTheLastStockOfTheData)
   EXPECT_EQ(codigos(SelecionaPontoEntrada(999, 6)), QStringList{"EEEE3"});
 }
 
+// The progress: every quote of the window read, then the walk over the kept
+// ones from 0 (the stable-stocks rule drops LLLL3's five quotes: read, not
+// walked), once per stock.
+TEST_F(PontoEntrada, ProgressCountsTheQuotesReadThenTheQuotesWalked)
+{
+  std::vector<int> lidas, percorridas;
+  std::string ordem;
+  CalculaPontoEntrada(
+      calculo(),
+      [&](int n) {
+        lidas.push_back(n);
+        ordem += 'l';
+      },
+      [&](int n) {
+        percorridas.push_back(n);
+        ordem += 'p';
+      });
+  ASSERT_EQ(lidas.size(), 71u);
+  for (size_t i = 0; i < lidas.size(); ++i)
+    EXPECT_EQ(lidas[i], int(i) + 1);
+  EXPECT_EQ(ordem, std::string(71, 'l') + std::string(12, 'p'));
+  ASSERT_EQ(percorridas.size(), 12u);
+  EXPECT_EQ(percorridas.front(), 0);
+  for (size_t i = 1; i < percorridas.size(); ++i)
+    EXPECT_EQ(percorridas[i] - percorridas[i - 1], 6) << i;
+  EXPECT_EQ(percorridas.back(), 66);
+}
+
 TEST_F(PontoEntrada, MinimumPricesMeasureTheDistanceFromTheClose)
 {
   // D's minimum is 8,00: no older day near it, so 10,00 from the day
@@ -280,6 +313,63 @@ TEST_F(PontoEntrada, OwnListAdditionAsksForANumberAndAddsOnlyNewStocks)
   EXPECT_EQ(tabela(QStringLiteral("select COD_ACAO from ACAO_USUARIO")), QStringLiteral("EEEE3"));
 }
 
+// What the progress box showed while painted: its text and its bar's maximum.
+class CaixaProgresso : public QObject {
+public:
+  CaixaProgresso() { qApp->installEventFilter(this); }
+  ~CaixaProgresso() override { qApp->removeEventFilter(this); }
+  std::set<std::pair<QString, int>> vistas;
+
+protected:
+  bool eventFilter(QObject *objeto, QEvent *evento) override
+  {
+    if (evento->type() == QEvent::Paint && frmMensGauge && objeto == frmMensGauge->ggeMensGauge)
+      vistas.insert({frmMensGauge->lblMensGauge->text(), frmMensGauge->ggeMensGauge->maximum()});
+    return false;
+  }
+};
+
+// The options market's walk over the read quotes has its own text and a
+// bar of 99 % of the window's quotes; the other markets keep the first box.
+TEST_F(PontoEntrada, OptionsMarketWalksUnderItsOwnWaitText)
+{
+  defineRegraEstavel(QStringLiteral("N"));
+  const QString selecionando = QStringLiteral("Aguarde. Selecionando as cotações...");
+  const QString processando = QStringLiteral("Aguarde. Processando as cotações...");
+  // The window 09/12 .. 16/12 holds 71 quotes (LLLL3 lacks one); 70 is
+  // round(0,99 x 71).
+  const struct {
+    SmallInt mercado;
+    const char *tipo;
+    std::set<std::pair<QString, int>> walk;  // what the box showed besides the first text
+  } casos[] = {
+      {0, "010", {}},
+      {4, "070", {{processando, 70}}},
+  };
+  for (const auto &c : casos) {
+    SCOPED_TRACE(c.mercado);
+    executaLocal({QStringLiteral("update ACAO set COD_TIPO_MERCADO = '%1'").arg(QLatin1String(c.tipo))});
+    g_parame.cod_mercado = c.mercado;
+    g_sql_tipo_mercado = ObtemSqlTipoMercado(c.mercado);
+    m_tela.reset();
+    TfrmPontoEntrada &t = abre();
+    t.editNroAcoes->setText(QStringLiteral("3"));
+    m_dialogos->clear();
+    const int antes = m_dialogos->modalsRun();
+    CaixaProgresso caixa;
+    t.btnOKClick();
+    EXPECT_EQ(m_dialogos->modalsRun(), antes + 1);  // the preview
+    EXPECT_TRUE(m_dialogos->texts().isEmpty()) << m_dialogos->texts().join(u'|').toStdString();
+    EXPECT_TRUE(caixa.vistas.count({selecionando, 71}));
+    std::set<std::pair<QString, int>> walk;
+    for (const auto &v : caixa.vistas)
+      if (v.first != selecionando)
+        walk.insert(v);
+    EXPECT_EQ(walk, c.walk);
+    EXPECT_EQ(codigos(t.UltimasLinhas()), (QStringList{"EEEE3", "FFFF3", "GGGG3"}));
+  }
+}
+
 TEST_F(PontoEntrada, FieldChecksPutTheLastValidValueBack)
 {
   TfrmPontoEntrada &t = abre();
@@ -301,8 +391,9 @@ TEST_F(PontoEntrada, FieldChecksPutTheLastValidValueBack)
     t.editNroMinVezes->setText(QString::fromUtf8(c.nro_min_vezes));
     t.btnOKClick();
     EXPECT_EQ(m_dialogos->texts(), QStringList{QString::fromUtf8(c.mensagem)});
-    if (c.campo)
+    if (c.campo) {
       EXPECT_EQ((t.*c.campo)->text(), QString::fromLatin1(c.volta));
+    }
   }
   EXPECT_EQ(m_dialogos->modalsRun(), 0);
 

@@ -1,0 +1,455 @@
+// Timing program of the entry and exit points over a generated market,
+// against the literal way in the same run: every kept quote of the window
+// inserted into T_REL_ENTRADA one by one (read by date), read back ordered
+// by stock, the table emptied, then the walk writing each stock's first
+// support with an insert and its second with a read and an update. Both ways
+// must leave the same T_REL_ENTRADA and select the same stocks; the program
+// prints the times and their ratio, for closing and for minimum prices.
+//
+//   bench_ponto_entrada [--acoes N] [--dias N] [--n N] [--repeticoes N] [--pasta DIR]
+//
+// Run by hand; never by CI.
+
+#include "bench/AmbienteBench.h"
+#include "core/base/DiasUteis.h"
+#include "core/base/Global.h"
+#include "core/base/GlobalRotinas.h"
+#include "core/data/Global_DB.h"
+#include "core/data/Tabelas.h"
+#include "platform/Dialogs.h"
+#include "platform/Tools.h"
+#include "quotes/engine/CotacoesCalculo.h"
+#include "reports/PontoEntrada.h"
+
+#include <QCommandLineParser>
+#include <QDate>
+#include <QDialog>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+
+#include <algorithm>
+#include <cstdio>
+#include <random>
+#include <vector>
+
+namespace {
+
+struct Opcoes {
+  int acoes = 1000;
+  int dias = 250;
+  int n = 249;  // the window holds every generated day
+  int repeticoes = 3;
+  QString pasta;
+};
+
+class SemDialogos : public Dialogs::Responder {
+public:
+  bool respond(Dialogs::Kind, const QString &texto) override
+  {
+    std::fprintf(stderr, "bench_ponto_entrada: dialog: %s\n", qPrintable(texto));
+    return true;
+  }
+  int runModal(QDialog &) override { return QDialog::Rejected; }
+};
+
+void executa(const QStringList &comandos)
+{
+  TQuery &q = dtmTabelas->ibqeryAuxiliar2;
+  for (const QString &sql : comandos) {
+    q.SqlClear();
+    q.SqlAdd(sql);
+    q.ExecSQL();
+  }
+  dtmTabelas->ibtransAcoes.Commit();
+}
+
+// The cash market only: every stock quoted every business day, a random walk
+// in cents with its day's minimum and maximum around it; a few sectors;
+// holidays on fixed days. The walk comes back to its levels often enough
+// for two supports.
+QDate geraMercado(const Opcoes &o)
+{
+  QStringList feriados;
+  for (int ano = 2022; ano <= 2026; ++ano)
+    for (const char *dm : {"01/01", "21/04", "01/05", "07/09", "12/10", "02/11", "15/11", "25/12"})
+      feriados << QStringLiteral("%1/%2").arg(QLatin1String(dm)).arg(ano);
+  g_lis_feriados = feriados;
+  std::vector<QDate> dias;
+  for (QDate d(2023, 1, 2); int(dias.size()) < o.dias; d = d.addDays(1))
+    if (d.dayOfWeek() <= 5 && !feriados.contains(d.toString(QStringLiteral("dd/MM/yyyy"))))
+      dias.push_back(d);
+
+  QStringList sql = {
+      QStringLiteral("insert into USUARIO (IDF_USUARIO, CPF_USUARIO) values (1, '12345678909')"),
+      QStringLiteral("insert into PERFIL (IDF_PERFIL, IDF_USUARIO, DES_PERFIL) values (1, 1, 'Principal')"),
+  };
+  for (int s = 0; s < 30; ++s)
+    sql << QStringLiteral("insert into SETOR (IDF_SETOR, DES_SETOR) values (%1, 'Setor %2')").arg(101 + s).arg(s + 1);
+  executa(sql);
+
+  TQuery &acao = dtmTabelas->ibqeryAuxiliar1;
+  acao.SqlClear();
+  acao.SqlAdd(QStringLiteral("insert into ACAO (COD_ACAO, DES_ACAO, COD_TIPO_ACAO, COD_TIPO_MERCADO, IDF_SETOR)"
+                             " values (:CodAcao, :DesAcao, 'ON', '010', :IdfSetor)"));
+  QStringList codigos;
+  for (int i = 0; i < o.acoes; ++i) {
+    const QString codigo = QString(QChar(u'A' + (i / 676) % 26)) + QChar(u'A' + (i / 26) % 26) + QChar(u'A' + i % 26)
+                           + QStringLiteral("X3");
+    codigos << codigo;
+    acao.ParamByName(QStringLiteral("CodAcao")).AsString(codigo);
+    acao.ParamByName(QStringLiteral("DesAcao")).AsString(QStringLiteral("EMPRESA%1").arg(i));
+    if (i % 17 == 0)
+      acao.ParamByName(QStringLiteral("IdfSetor")).Clear();
+    else
+      acao.ParamByName(QStringLiteral("IdfSetor")).AsInteger(101 + i % 30);
+    acao.ExecSQL();
+  }
+  std::mt19937_64 aleatorio(20241216);
+  std::normal_distribution<double> passo(0.0, 0.015);
+  std::uniform_int_distribution<int> faixa(0, 3);  // per cent of the day's range
+  std::vector<int64_t> fechamento(size_t(o.acoes));
+  for (auto &f : fechamento)
+    f = 500 + int64_t(aleatorio() % 9500);
+  TQuery &q = dtmTabelas->ibqeryCotacoes;
+  q.SqlClear();
+  q.SqlAdd(QStringLiteral("insert into COTACAO (COD_ACAO, DAT_ACAO, VLR_ABERTURA, VLR_MAXIMO, VLR_MINIMO,"
+                          " VLR_FECHAMENTO, QTD_NEGOCIOS, QTD_TITULOS, VLR_VOLUME)"
+                          " values (:CodAcao, :DatAcao, :VlrAbertura, :VlrMaximo, :VlrMinimo, :VlrFechamento, 1,"
+                          " 1000, :VlrVolume)"));
+  const auto centavos = [](int64_t c) { return Currency::fromRaw(c * 100); };
+  for (const QDate &d : dias) {
+    for (int i = 0; i < o.acoes; ++i) {
+      const int64_t abertura = fechamento[size_t(i)];
+      const int64_t f = std::max<int64_t>(1, std::llround(double(abertura) * (1.0 + passo(aleatorio))));
+      fechamento[size_t(i)] = f;
+      const int64_t maximo = std::max(abertura, f) * (100 + faixa(aleatorio)) / 100;
+      const int64_t minimo = std::max<int64_t>(1, std::min(abertura, f) * (100 - faixa(aleatorio)) / 100);
+      q.ParamByName(QStringLiteral("CodAcao")).AsString(codigos[i]);
+      q.ParamByName(QStringLiteral("DatAcao")).AsDate(FromQDate(d));
+      q.ParamByName(QStringLiteral("VlrAbertura")).AsCurrency(centavos(abertura));
+      q.ParamByName(QStringLiteral("VlrMaximo")).AsCurrency(centavos(maximo));
+      q.ParamByName(QStringLiteral("VlrMinimo")).AsCurrency(centavos(minimo));
+      q.ParamByName(QStringLiteral("VlrFechamento")).AsCurrency(centavos(f));
+      q.ParamByName(QStringLiteral("VlrVolume")).AsCurrency(centavos(f * (1000 + (i * 7 + d.day()) % 13)));
+      q.ExecSQL();
+    }
+  }
+  dtmTabelas->ibtransAcoes.Commit();
+  executa({QStringLiteral("set statistics index PK_COTACAO"), QStringLiteral("set statistics index PK_ACAO")});
+  return dias.back();
+}
+
+// ------------------------------------------------------- the literal way
+
+bool mantemAcao(const QString &cod_acao)
+{
+  const QString regra = g_parame.idc_acao_estavel.toUpper();
+  if (regra == QLatin1String("N"))
+    return true;
+  return regra == QLatin1String("S") && (!g_idc_acoes_estaveis || ObtemNroCotacoesAcao(cod_acao) == g_nro_cotacoes);
+}
+
+struct t_linha {
+  QString cod_acao;
+  int32_t idf_setor = 0;
+  TDateTime dat_cotacao = 0;
+  Currency vlr_valor, vlr_maximo, vlr_volume, vlr_fechamento;
+};
+
+// The stock's result row: level 1 inserts it, level 2 reads it back and
+// either takes the first place (when strictly nearer) or the second.
+void gravaRelEntrada(int nivel, const t_ponent &p, const t_calculo_entrada &c)
+{
+  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  if (nivel == 1) {
+    q.SqlClear();
+    q.SqlAdd(QStringLiteral("insert into T_REL_ENTRADA (COD_ACAO, IDF_SETOR, DAT_COTACAO, VLR_SUPORTE_1, NRO_DIAS_1,"
+                            " VLR_MAXIMO, VLR_VOLUME, VLR_DIF_FECHAM, VLR_PER_VAR)"
+                            " values (:CodAcao, :IdfSetor, :DatCotacao, :VlrSuporte1, :NroDias1, :VlrMaximo,"
+                            " :VlrVolume, :VlrDifFecham, :VlrPerVar)"));
+    q.ParamByName(QStringLiteral("CodAcao")).AsString(p.cod_acao);
+    q.ParamByName(QStringLiteral("IdfSetor")).AsInteger(p.idf_setor);
+    q.ParamByName(QStringLiteral("DatCotacao")).AsDateTime(0);
+    q.ParamByName(QStringLiteral("VlrSuporte1")).AsCurrency(p.vlr_suporte_1);
+    q.ParamByName(QStringLiteral("NroDias1")).AsInteger(p.nro_dias_1);
+    q.ParamByName(QStringLiteral("VlrMaximo")).AsCurrency(p.vlr_maximo);
+    q.ParamByName(QStringLiteral("VlrVolume")).AsCurrency(p.vlr_volume);
+    q.ParamByName(QStringLiteral("VlrDifFecham")).AsCurrency(p.vlr_dif_fecham);
+    q.ParamByName(QStringLiteral("VlrPerVar"))
+        .AsCurrency(VariacaoFechamentoD5(ObtemFechamentoAcao(p.cod_acao, c.dat_fim),
+                                       ObtemFechamentoAcao(p.cod_acao, c.dat_d5)));
+    q.ExecSQL();
+    return;
+  }
+  q.SqlClear();
+  q.SqlAdd(QStringLiteral("select ") + ColunaDecimalTexto(QString(), QStringLiteral("VLR_SUPORTE_1"))
+           + QStringLiteral(", NRO_DIAS_1, ") + ColunaDecimalTexto(QString(), QStringLiteral("VLR_DIF_FECHAM"))
+           + QStringLiteral(" from T_REL_ENTRADA where COD_ACAO = :CodAcao"));
+  q.ParamByName(QStringLiteral("CodAcao")).AsString(p.cod_acao);
+  q.Open();
+  const Currency suporte1 = q.Fields(0).AsCurrency();
+  const int nroDias1 = q.Fields(1).AsInteger();
+  const Currency distancia = q.Fields(2).AsCurrency();
+  q.Close();
+  q.SqlClear();
+  if (distancia > p.vlr_dif_fecham) {
+    q.SqlAdd(QStringLiteral("update T_REL_ENTRADA set VLR_SUPORTE_1 = :VlrSuporte1, NRO_DIAS_1 = :NroDias1,"
+                            " VLR_MAXIMO = :VlrMaximo, VLR_VOLUME = :VlrVolume, VLR_DIF_FECHAM = :VlrDifFecham,"
+                            " VLR_SUPORTE_2 = :VlrSuporte2, NRO_DIAS_2 = :NroDias2 where COD_ACAO = :CodAcao"));
+    q.ParamByName(QStringLiteral("VlrSuporte1")).AsCurrency(p.vlr_suporte_1);
+    q.ParamByName(QStringLiteral("NroDias1")).AsInteger(p.nro_dias_1);
+    q.ParamByName(QStringLiteral("VlrMaximo")).AsCurrency(p.vlr_maximo);
+    q.ParamByName(QStringLiteral("VlrVolume")).AsCurrency(p.vlr_volume);
+    q.ParamByName(QStringLiteral("VlrDifFecham")).AsCurrency(p.vlr_dif_fecham);
+    q.ParamByName(QStringLiteral("VlrSuporte2")).AsCurrency(suporte1);
+    q.ParamByName(QStringLiteral("NroDias2")).AsInteger(nroDias1);
+  } else {
+    q.SqlAdd(QStringLiteral("update T_REL_ENTRADA set VLR_SUPORTE_2 = :VlrSuporte2, NRO_DIAS_2 = :NroDias2"
+                            " where COD_ACAO = :CodAcao"));
+    q.ParamByName(QStringLiteral("VlrSuporte2")).AsCurrency(p.vlr_suporte_1);
+    q.ParamByName(QStringLiteral("NroDias2")).AsInteger(p.nro_dias_1);
+  }
+  q.ParamByName(QStringLiteral("CodAcao")).AsString(p.cod_acao);
+  q.ExecSQL();
+  dtmTabelas->ibtransAcoes.CommitRetaining();
+}
+
+// One stock's rows, newest first: the anchors from the newest to the
+// second-oldest, each against the older rows, until two levels registered.
+void percorreSerie(const std::vector<t_linha> &s, const t_calculo_entrada &c)
+{
+  if (s.front().dat_cotacao != c.dat_fim)
+    return;
+  const Currency fechamento = s.front().vlr_fechamento;
+  const Currency referencia = s.front().vlr_valor;
+  int registrados = 0;
+  for (size_t a = 0; a + 1 < s.size() && registrados < 2; ++a) {
+    const Currency nivel = s[a].vlr_valor;
+    const auto [inferior, superior] = FaixaSuporte(nivel);
+    int toques = 0;
+    Currency somaMaximos = s[a].vlr_maximo;
+    for (size_t t = a + 1; t < s.size(); ++t)
+      if (s[t].vlr_valor >= inferior && s[t].vlr_valor <= superior) {
+        ++toques;
+        somaMaximos += s[t].vlr_maximo;
+      }
+    if (toques == 0 || s.back().vlr_valor < referencia)
+      continue;
+    t_ponent p;
+    p.cod_acao = s[a].cod_acao;
+    p.idf_setor = s[a].idf_setor;
+    p.vlr_suporte_1 = nivel;
+    p.nro_dias_1 = static_cast<int16_t>(toques + 1);
+    p.vlr_maximo = MediaDuasCasas(somaMaximos, toques + 1);
+    p.vlr_volume = s[a].vlr_volume;
+    p.vlr_dif_fecham = ArredondaDuasCasas(fechamento >= nivel ? fechamento - nivel : nivel - fechamento);
+    gravaRelEntrada(++registrados, p, c);
+  }
+}
+
+void literal(const t_calculo_entrada &c)
+{
+  LimpaTRelEntrada();
+  // Stage 1: the window's quotes by date, each kept one a row of the table.
+  TQuery insere(dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryInsereEntradaLiteral"));
+  insere.SqlAdd(QStringLiteral("insert into T_REL_ENTRADA (COD_ACAO, IDF_SETOR, DAT_COTACAO, VLR_SUPORTE_1, NRO_DIAS_1,"
+                               " VLR_MAXIMO, VLR_VOLUME, VLR_DIF_FECHAM)"
+                               " values (:CodAcao, :IdfSetor, :DatCotacao, :VlrSuporte1, 0, :VlrMaximo, :VlrVolume,"
+                               " :VlrDifFecham)"));
+  TQuery &q = dtmTabelas->ibqeryAuxiliarC;
+  q.SqlClear();
+  const QString valor = c.minimos ? QStringLiteral("VLR_MINIMO") : QStringLiteral("VLR_FECHAMENTO");
+  q.SqlAdd(QStringLiteral("select a.DAT_ACAO, a.COD_ACAO, b.IDF_SETOR, ")
+           + ColunaDecimalTexto(QStringLiteral("a."), valor) + QStringLiteral(", ")
+           + ColunaDecimalTexto(QStringLiteral("a."), QStringLiteral("VLR_MAXIMO")) + QStringLiteral(", ")
+           + ColunaDecimalTexto(QStringLiteral("a."), QStringLiteral("VLR_VOLUME")) + QStringLiteral(", ")
+           + ColunaDecimalTexto(QStringLiteral("a."), QStringLiteral("VLR_FECHAMENTO")));
+  AcrescentaSelecaoEntrada(q, c.filtro);
+  q.SqlAdd(QStringLiteral("  order by a.DAT_ACAO desc, a.COD_ACAO"));
+  AtribuiSelecaoEntrada(q, c);
+  q.Open();
+  for (; !q.Eof(); q.Next()) {
+    const QString cod = q.Fields(1).AsString().trimmed();
+    if (!mantemAcao(cod))
+      continue;
+    insere.ParamByName(QStringLiteral("CodAcao")).AsString(cod);
+    insere.ParamByName(QStringLiteral("IdfSetor")).AsInteger(q.Fields(2).AsInteger());
+    insere.ParamByName(QStringLiteral("DatCotacao")).AsDateTime(q.Fields(0).AsDateTime());
+    insere.ParamByName(QStringLiteral("VlrSuporte1")).AsCurrency(q.Fields(3).AsCurrency());
+    insere.ParamByName(QStringLiteral("VlrMaximo")).AsCurrency(q.Fields(4).AsCurrency());
+    insere.ParamByName(QStringLiteral("VlrVolume")).AsCurrency(q.Fields(5).AsCurrency());
+    insere.ParamByName(QStringLiteral("VlrDifFecham")).AsCurrency(q.Fields(6).AsCurrency());
+    insere.ExecSQL();
+  }
+  q.Close();
+  dtmTabelas->ibtransAcoes.Commit();
+
+  // Stage 2: read back by stock, newest first, the table emptied, the walk.
+  std::vector<t_linha> linhas;
+  q.SqlClear();
+  q.SqlAdd(QStringLiteral("select COD_ACAO, IDF_SETOR, DAT_COTACAO, ")
+           + ColunaDecimalTexto(QString(), QStringLiteral("VLR_SUPORTE_1")) + QStringLiteral(", ")
+           + ColunaDecimalTexto(QString(), QStringLiteral("VLR_MAXIMO")) + QStringLiteral(", ")
+           + ColunaDecimalTexto(QString(), QStringLiteral("VLR_VOLUME")) + QStringLiteral(", ")
+           + ColunaDecimalTexto(QString(), QStringLiteral("VLR_DIF_FECHAM"))
+           + QStringLiteral(" from T_REL_ENTRADA order by COD_ACAO, DAT_COTACAO desc"));
+  q.Open();
+  for (; !q.Eof(); q.Next())
+    linhas.push_back({q.Fields(0).AsString().trimmed(), static_cast<int32_t>(q.Fields(1).AsInteger()),
+                      q.Fields(2).AsDateTime(), q.Fields(3).AsCurrency(), q.Fields(4).AsCurrency(),
+                      q.Fields(5).AsCurrency(), q.Fields(6).AsCurrency()});
+  q.Close();
+  LimpaTRelEntrada();
+  std::vector<t_linha> serie;
+  for (size_t i = 0; i < linhas.size(); ++i) {
+    serie.push_back(linhas[i]);
+    if (i + 1 == linhas.size() || linhas[i + 1].cod_acao != linhas[i].cod_acao) {
+      percorreSerie(serie, c);
+      serie.clear();
+    }
+  }
+  dtmTabelas->ibtransAcoes.Commit();
+}
+
+// T_REL_ENTRADA whole, in a fixed order, and the listed stocks.
+QString resultado()
+{
+  QStringList linhas;
+  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  q.SqlClear();
+  q.SqlAdd(QStringLiteral("select COD_ACAO, IDF_SETOR, DAT_COTACAO, cast(VLR_SUPORTE_1 as varchar(24)), NRO_DIAS_1,"
+                          " cast(VLR_SUPORTE_2 as varchar(24)), NRO_DIAS_2, cast(VLR_MAXIMO as varchar(24)),"
+                          " cast(VLR_VOLUME as varchar(24)), cast(VLR_DIF_FECHAM as varchar(24)),"
+                          " cast(VLR_PER_VAR as varchar(24)) from T_REL_ENTRADA order by COD_ACAO"));
+  q.Open();
+  for (; !q.Eof(); q.Next()) {
+    QStringList campos;
+    for (int i = 0; i < 11; ++i)
+      campos << (q.Fields(i).IsNull() ? QStringLiteral("-") : q.Fields(i).AsString());
+    linhas << campos.join(u'|');
+  }
+  q.Close();
+  for (const t_ponent &p : SelecionaPontoEntrada(999, 2))
+    linhas << QStringLiteral("> ") + p.cod_acao;
+  return linhas.join(u'\n');
+}
+
+double segundos(const std::function<void()> &f)
+{
+  QElapsedTimer t;
+  t.start();
+  f();
+  return double(t.nsecsElapsed()) / 1e9;
+}
+
+int executaBench(const Opcoes &o)
+{
+  const TAmbienteBench ambiente(o.pasta, QStringLiteral("bench_ponto_entrada"));
+  SemDialogos dialogos;
+  Dialogs::setResponder(&dialogos);
+  TdtmTabelas dtm;
+  dtmTabelas = &dtm;
+  const QString arquivo = QDir(ambiente.Pasta()).filePath(QStringLiteral("ACOES.FDB"));
+  QFile::remove(arquivo);
+  const Tools::Resultado r = Tools::Executa(
+      Tools::Ferramenta::Gbak,
+      {QStringLiteral("-c"), QStringLiteral("-p"), QStringLiteral("8192"), QStringLiteral(VELBROOK_BACKUP_LOCAL), arquivo});
+  if (!r.ok())
+    throw Falha(QStringLiteral("gbak -c falhou (%1): %2").arg(r.codigoSaida).arg(r.saida.trimmed()));
+  dtm.ibdtbAcoes.DatabaseName = arquivo;
+  dtm.ibdtbAcoes.UserName = QStringLiteral("SYSDBA");
+  dtm.ibdtbAcoes.ConnectOptions = QStringLiteral("ISC_DPB_LC_CTYPE=UTF8");
+  dtm.ibdtbAcoes.Open();
+
+  std::printf("generating %d stocks over %d business days...\n", o.acoes, o.dias);
+  std::fflush(stdout);
+  const QDate ultimo = geraMercado(o);
+  g_idf_usuario = 1;
+  g_idf_perfil = 1;
+  g_parame = gt_parame();
+  g_parame.cod_mercado = 0;
+  g_parame.nro_dias_cotacoes = o.dias;
+  g_parame.idc_acao_lista_negra = QStringLiteral("S");
+  g_parame.idc_acao_estavel = QStringLiteral("N");
+  g_sql_tipo_mercado = ObtemSqlTipoMercado(0);
+  g_dat_cot_maxima = ObtemDatCotMaxima(g_sql_tipo_mercado);
+  g_dat_cot_minima = ObtemDatCotMinima(g_sql_tipo_mercado);
+  g_nro_cotacoes = static_cast<Word>(o.n);
+
+  t_calculo_entrada c;
+  c.dat_fim = FromQDate(ultimo);
+  c.dat_ini = SomaDiasUteis(static_cast<SmallInt>(-o.n), QStringLiteral("N"), c.dat_fim, g_dat_cot_maxima,
+                            g_dat_cot_minima);
+  c.dat_d5 = SomaDiasUteis(-g_nro_cotacoes_variacao, QStringLiteral("N"), c.dat_fim, g_dat_cot_maxima,
+                           g_dat_cot_minima);
+
+  int falhas = 0;
+  for (const bool minimos : {false, true}) {
+    c.minimos = minimos;
+    std::vector<double> tRapido, tLiteral;
+    QString rRapido, rLiteral;
+    for (int i = 0; i < o.repeticoes; ++i) {
+      tRapido.push_back(segundos([&] { CalculaPontoEntrada(c); }));
+      rRapido = resultado();
+      tLiteral.push_back(segundos([&] { literal(c); }));
+      rLiteral = resultado();
+    }
+    LimpaTRelEntrada();
+    const double mRapido = *std::min_element(tRapido.begin(), tRapido.end());
+    const double mLiteral = *std::min_element(tLiteral.begin(), tLiteral.end());
+    const QStringList linhasRapido = rRapido.split(u'\n');
+    const qsizetype listadas = std::count_if(linhasRapido.begin(), linhasRapido.end(),
+                                             [](const QString &l) { return l.startsWith(QStringLiteral("> ")); });
+    std::printf("\n\"%s\", %d stocks, N = %d, best of %d runs\n", minimos ? "MÍNIMOS" : "FECHAMENTO", o.acoes, o.n,
+                o.repeticoes);
+    std::printf("  literal (insert per quote, read back by stock, update per level 2)  %8.3f s\n", mLiteral);
+    std::printf("  CalculaPontoEntrada (one read by stock, one insert per stock)       %8.3f s\n", mRapido);
+    std::printf("  ratio literal / CalculaPontoEntrada                                 %8.1f x\n",
+                mLiteral / mRapido);
+    const bool iguais = rRapido == rLiteral;
+    // Result rows with a second support: "-" marks an empty one.
+    const qsizetype segundos = std::count_if(linhasRapido.begin(), linhasRapido.end(), [](const QString &l) {
+      return !l.startsWith(QStringLiteral("> ")) && l.section(u'|', 5, 5) != QLatin1String("-");
+    });
+    std::printf("  results equal (%lld result rows, %lld with a second support, %lld listed)  %s\n",
+                static_cast<long long>(linhasRapido.size() - listadas), static_cast<long long>(segundos),
+                static_cast<long long>(listadas), iguais ? "yes" : "NO");
+    if (!iguais) {
+      ++falhas;
+      const QStringList &a = linhasRapido, b = rLiteral.split(u'\n');
+      for (qsizetype i = 0; i < std::max(a.size(), b.size()); ++i)
+        if (a.value(i) != b.value(i)) {
+          std::printf("  first difference, line %lld:\n    %s\n    %s\n", static_cast<long long>(i + 1),
+                      qPrintable(a.value(i)), qPrintable(b.value(i)));
+          break;
+        }
+    }
+  }
+  dtm.FechaConexoes();
+  dtmTabelas = nullptr;
+  Dialogs::setResponder(nullptr);
+  return falhas == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+  return ExecutaProgramaBench(argc, argv, "bench_ponto_entrada", [](const QCoreApplication &app) {
+    QCommandLineParser p;
+    p.addOption({QStringLiteral("acoes"), QStringLiteral("stocks"), QStringLiteral("N"), QStringLiteral("1000")});
+    p.addOption({QStringLiteral("dias"), QStringLiteral("business days"), QStringLiteral("N"), QStringLiteral("250")});
+    p.addOption({QStringLiteral("n"), QStringLiteral("quotes of the window"), QStringLiteral("N"), QStringLiteral("249")});
+    p.addOption({QStringLiteral("repeticoes"), QStringLiteral("runs of each way"), QStringLiteral("N"), QStringLiteral("3")});
+    p.addOption({QStringLiteral("pasta"), QStringLiteral("work folder"), QStringLiteral("DIR")});
+    p.process(app);
+    Opcoes o;
+    o.acoes = p.value(QStringLiteral("acoes")).toInt();
+    o.dias = p.value(QStringLiteral("dias")).toInt();
+    o.n = p.value(QStringLiteral("n")).toInt();
+    o.repeticoes = std::max(1, p.value(QStringLiteral("repeticoes")).toInt());
+    o.pasta = p.value(QStringLiteral("pasta"));
+    return executaBench(o);
+  });
+}
