@@ -4,6 +4,7 @@
 #include "core/widgets/Telas.h"
 #include "reports/RankingAcoes.h"
 #include "reports/RankingSetores.h"
+#include "reports/TelaAcoesAltaBaixa.h"
 
 namespace {
 
@@ -28,4 +29,5 @@ void RegistraRelatorios()
 {
   registra<TfrmRankingAcoes>(MembroRelatorio::RankingAcoes);
   registra<TfrmRankingSetores>(MembroRelatorio::RankingSetores);
+  registra<TfrmAcoesAltaBaixa>(MembroRelatorio::AcoesAltaBaixa);
 }
