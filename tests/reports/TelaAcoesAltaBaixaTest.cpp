@@ -133,6 +133,29 @@ TEST_F(AcoesAltaBaixa, NoCountedStockGivesTheMessageAndNoReport)
   EXPECT_TRUE(t.isVisible());
 }
 
+TEST_F(AcoesAltaBaixa, NroTakesZeroNotLessAndOnlyFecharStoresIt)
+{
+  TfrmAcoesAltaBaixa &t = abre();
+  // N = 0 is the report date alone; the down button stops there.
+  defineNro(QStringLiteral("1"));
+  t.btnNroCotacoesBaixoClick();
+  t.btnNroCotacoesBaixoClick();
+  EXPECT_EQ(t.editDiasCotacoes->text(), QStringLiteral("0"));
+  EXPECT_EQ(t.medtDatNroCotacoes->text(), QStringLiteral("16/12/2024"));
+  EXPECT_TRUE(m_dialogos->texts().isEmpty()) << m_dialogos->texts().join(u'\n').toStdString();
+  defineNro(QStringLiteral("-1"));
+  EXPECT_EQ(m_dialogos->texts(), QStringList{QStringLiteral("Campo \"Nro. Cotações\" não pode ser negativo.")});
+  EXPECT_EQ(t.editDiasCotacoes->text(), QStringLiteral("0"));
+
+  defineNro(QStringLiteral("7"));
+  EXPECT_EQ(consultaLocal(QStringLiteral("select count(*) from PARAM_RELATORIO")), QStringLiteral("0"));
+  t.btnFecharClick();
+  EXPECT_EQ(consultaLocal(QStringLiteral("select R03_NRO_COTACOES from PARAM_RELATORIO"
+                                         " where IDF_USUARIO = 1 and IDF_PERFIL = 1")),
+            QStringLiteral("7"));
+  EXPECT_EQ(t.result(), int(QDialog::Rejected));
+}
+
 TEST_F(AcoesAltaBaixa, RegisteredForItsMenuItemAndRunsTheDefaultPeriod)
 {
   LimpaRegistro();
