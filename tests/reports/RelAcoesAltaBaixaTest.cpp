@@ -112,10 +112,8 @@ TEST_F(RelAcoesAltaBaixa, Rel01ShowsItsHeaderTheDaysAndThePeriodsShares)
     EXPECT_GT(baixa.center().x(), r.center().x());
   }
 
-  // An out-of-date report date is printed red, and the page says so only
-  // through the colour: the texts stay the same.
-  g_percot.data_fim = QStringLiteral("13/12/2024");
-  t_rel_acoes_alta_baixa r = relatorio();
+  // A report date older than the newest business day is printed red.
+  const t_rel_acoes_alta_baixa r = relatorio();
   g_percot.data_fim = QStringLiteral("13/12/2024");
   const QImage desatualizado = pagina(pdf(r, QStringLiteral("rel01_desatualizado")));
   const QImage atual = pagina(pdf(relatorio(), QStringLiteral("rel01_atual")));
