@@ -118,6 +118,21 @@ TEST_F(AcoesAltaBaixa, ADayOfSevenUpTwoUnchangedThreeDownPrints58And25)
   EXPECT_LT(alta[0].caixa.bottom(), baixa[0].caixa.top());
 }
 
+TEST_F(AcoesAltaBaixa, ZeroQuotesBackReportTheDateAlone)
+{
+  defineRegraEstavel(QStringLiteral("N"));
+  TfrmAcoesAltaBaixa &t = abre();
+  defineNro(QStringLiteral("0"));
+  gravaPrevia(QStringLiteral("zero"));
+  t.btnOKClick();
+  EXPECT_EQ(m_dialogos->modalsRun(), 1);
+  // S = D: 13/12 is read only to close 16/12, whose search for a previous
+  // close ends at S itself.
+  EXPECT_EQ(m_dias_previa.section(u'|', 0, 0), QStringLiteral("16"));
+  EXPECT_FALSE(m_dias_previa.contains(u';'));
+  EXPECT_TRUE(textoPdf(m_pdf).contains(QStringLiteral("Período Cotações : 16/12/2024 a 16/12/2024")));
+}
+
 TEST_F(AcoesAltaBaixa, NoCountedStockGivesTheMessageAndNoReport)
 {
   // A stable-stocks flag other than "S" or "N" counts no stock on any day,
