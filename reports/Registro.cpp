@@ -7,6 +7,7 @@
 #include "reports/RankingAcoes.h"
 #include "reports/RankingSetores.h"
 #include "reports/RelDesdobra.h"
+#include "reports/TelaAcoesAltaBaixa.h"
 #include "reports/TelaMaisRecomendadas.h"
 
 namespace {
@@ -39,6 +40,7 @@ void RegistraRelatorios()
 {
   registra<TfrmRankingAcoes>(MembroRelatorio::RankingAcoes);
   registra<TfrmRankingSetores>(MembroRelatorio::RankingSetores);
+  registra<TfrmAcoesAltaBaixa>(MembroRelatorio::AcoesAltaBaixa);
   registra<TfrmPontoEntrada>(MembroRelatorio::PontoEntrada);
   registra<TfrmAcoesMaisRecom>(18, QStringLiteral("TfrmAcoesMaisRecom"));
   registra<TfrmSetoresMaisRecom>(19, QStringLiteral("TfrmSetoresMaisRecom"));
