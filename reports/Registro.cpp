@@ -4,6 +4,7 @@
 #include "core/widgets/Telas.h"
 #include "reports/RankingAcoes.h"
 #include "reports/RankingSetores.h"
+#include "reports/VariacaoMedia.h"
 
 namespace {
 
@@ -28,4 +29,6 @@ void RegistraRelatorios()
 {
   registra<TfrmRankingAcoes>(MembroRelatorio::RankingAcoes);
   registra<TfrmRankingSetores>(MembroRelatorio::RankingSetores);
+
+  registra<TfrmVariacaoMedia>(MembroRelatorio::VariacaoMedia);
 }
