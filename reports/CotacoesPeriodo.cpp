@@ -177,6 +177,26 @@ t_resultado_alta_baixa CalculaAcoesAltaBaixa(const t_periodo_cotacoes &p, const 
   return r;
 }
 
+QList<t_dia_alta_baixa> SelecionaRelAcoesAltaBaixa()
+{
+  TQuery &q = dtmTabelas->ibqeryRelAuxiliar;
+  q.SqlClear();
+  q.SqlAdd(QStringLiteral("select DAT_ACAO, PER_ACAO_ALTA, PER_ACAO_BAIXA"));
+  q.SqlAdd(QStringLiteral("  from T_REL_COTACAO"));
+  q.SqlAdd(QStringLiteral("  order by DAT_ACAO"));
+  q.Open();
+  QList<t_dia_alta_baixa> dias;
+  for (; !q.Eof(); q.Next()) {
+    t_dia_alta_baixa d;
+    d.dat_acao = q.Fields(0).AsDateTime();
+    d.per.alta = static_cast<SmallInt>(q.Fields(1).AsInteger());
+    d.per.baixa = static_cast<SmallInt>(q.Fields(2).AsInteger());
+    dias << d;
+  }
+  q.Close();
+  return dias;
+}
+
 t_resultado_variacao CalculaVariacaoMedia(const t_periodo_cotacoes &p, const std::function<void()> &progresso)
 {
   LimpaTRelCotacao();

@@ -52,6 +52,9 @@ void LimpaTRelCotacao();
 // "Ações em Alta e Baixa" from S - 1 to D into T_REL_COTACAO (committed).
 t_resultado_alta_baixa CalculaAcoesAltaBaixa(const t_periodo_cotacoes &p,
                                              const std::function<void()> &progresso = {});
+// The reported days of "Ações em Alta e Baixa" as T_REL_COTACAO holds
+// them, oldest first.
+QList<t_dia_alta_baixa> SelecionaRelAcoesAltaBaixa();
 // "Variação Média das Ações" from S to D into T_REL_COTACAO (committed once).
 t_resultado_variacao CalculaVariacaoMedia(const t_periodo_cotacoes &p,
                                           const std::function<void()> &progresso = {});

@@ -4,6 +4,7 @@
 #include "core/widgets/Telas.h"
 #include "reports/RankingAcoes.h"
 #include "reports/RankingSetores.h"
+#include "reports/TelaAcoesAltaBaixa.h"
 #include "reports/VariacaoMedia.h"
 
 namespace {
@@ -29,6 +30,7 @@ void RegistraRelatorios()
 {
   registra<TfrmRankingAcoes>(MembroRelatorio::RankingAcoes);
   registra<TfrmRankingSetores>(MembroRelatorio::RankingSetores);
+  registra<TfrmAcoesAltaBaixa>(MembroRelatorio::AcoesAltaBaixa);
 
   registra<TfrmVariacaoMedia>(MembroRelatorio::VariacaoMedia);
 }

@@ -1,10 +1,12 @@
 #include "reports/common/GraficoRelatorio.h"
 
 #include <QBarCategoryAxis>
+#include <QBarSeries>
 #include <QBarSet>
 #include <QChart>
 #include <QCoreApplication>
 #include <QGraphicsScene>
+#include <QLocale>
 #include <QPainter>
 #include <QStackedBarSeries>
 #include <QValueAxis>
@@ -35,49 +37,146 @@ t_medidas_grafico ObtemMedidasGrafico(int zoom, SmallInt cod_mercado)
   return m;
 }
 
+t_medidas_grafico ObtemMedidasGraficoDias(int zoom, int titulo_100, int titulo_125, int titulo_150)
+{
+  t_medidas_grafico m;
+  switch (zoom) {
+  case 125:
+    m.plotagem = QRect(QPoint(10, 60), QPoint(1290, 690));
+    m.titulo = QPoint(titulo_125, 5);
+    m.fonte_rotulos = 7;
+    break;
+  case 150:
+    m.plotagem = QRect(QPoint(10, 60), QPoint(1550, 820));
+    m.titulo = QPoint(titulo_150, 5);
+    m.fonte_rotulos = 8;
+    break;
+  default:
+    m.plotagem = QRect(QPoint(10, 60), QPoint(1035, 560));
+    m.titulo = QPoint(titulo_100, 5);
+    m.fonte_rotulos = 6;
+    break;
+  }
+  m.tamanho = QSize(m.plotagem.right() + 10, m.plotagem.bottom() + 10);
+  return m;
+}
+
+t_medidas_grafico MedidasGrafico(const t_grafico_relatorio &g)
+{
+  return g.medidas ? *g.medidas : ObtemMedidasGrafico(g.zoom, g.cod_mercado);
+}
+
 QColor CorBarraGrafico(Currency valor)
 {
   return valor < Currency() ? QColor(240, 128, 128) : QColor(60, 179, 113);
 }
 
+QString TextoMarcaGrafico(Currency valor)
+{
+  static const QLocale ptBR(QLocale::Portuguese, QLocale::Brazil);
+  const Currency r = valor.rounded(3);
+  const bool negativo = r < Currency();
+  const QString simples = (negativo ? -r : r).toPlainString(3);  // "1234.125"
+  const qsizetype ponto = simples.indexOf(u'.');
+  QString t = ptBR.toString(simples.left(ponto).toLongLong());
+  QString decimais = simples.mid(ponto + 1);
+  while (decimais.endsWith(u'0'))
+    decimais.chop(1);
+  if (!decimais.isEmpty())
+    t += ptBR.decimalPoint() + decimais;
+  return negativo ? u'-' + t : t;
+}
+
+namespace {
+
+// A category per label: the axis keeps one per distinct, non-empty text (a
+// sector without an abbreviation has none).
+QString rotuloUnico(const QString &rotulo, const QStringList &anteriores)
+{
+  QString r = rotulo.isEmpty() ? QString(QChar(0x200B)) : rotulo;
+  while (anteriores.contains(r))
+    r += QChar(0x200B);
+  return r;
+}
+
+// A bar of the chart: its category, its place among the series drawn side
+// by side, and its value, for the value marks.
+struct t_marca {
+  int categoria;
+  int serie;
+  Currency valor;
+};
+
+}  // namespace
+
 void DesenhaGrafico(QPainter &p, const t_grafico_relatorio &g, QPointF origem, double escala)
 {
-  const t_medidas_grafico m = ObtemMedidasGrafico(g.zoom, g.cod_mercado);
+  const t_medidas_grafico m = MedidasGrafico(g);
+  const bool varias = !g.series.isEmpty();
+  constexpr double LarguraBarras = 0.6;
 
-  // Two stacked sets, one per colour: a bar is its value in one of them and
-  // nothing in the other.
-  auto *positivos = new QBarSet(QStringLiteral("+"));
-  auto *negativos = new QBarSet(QStringLiteral("-"));
-  positivos->setColor(CorBarraGrafico(Currency()));
-  negativos->setColor(CorBarraGrafico(Currency::fromInt(-1)));
-  positivos->setBorderColor(CorBarraGrafico(Currency()).darker(130));
-  negativos->setBorderColor(CorBarraGrafico(Currency::fromInt(-1)).darker(130));
   QStringList rotulos;
+  QList<t_marca> marcas;
   double menor = 0, maior = 0;
-  for (const t_barra_grafico &b : g.barras) {
-    const double v = b.valor.toDouble();
-    positivos->append(v >= 0 ? v : 0);
-    negativos->append(v < 0 ? v : 0);
-    menor = std::min(menor, v);
-    maior = std::max(maior, v);
-    // The category axis keeps one category per distinct, non-empty text (a
-    // sector without an abbreviation has none).
-    QString r = b.rotulo.isEmpty() ? QString(QChar(0x200B)) : b.rotulo;
-    while (rotulos.contains(r))
-      r += QChar(0x200B);
-    rotulos << r;
+  QAbstractBarSeries *serie = nullptr;
+  int nroSeries = 1;
+  if (varias) {
+    auto *lado = new QBarSeries;
+    for (const QString &r : g.rotulos)
+      rotulos << rotuloUnico(r, rotulos);
+    for (int s = 0; s < g.series.size(); ++s) {
+      const t_serie_grafico &sg = g.series[s];
+      auto *conjunto = new QBarSet(sg.nome);
+      conjunto->setColor(sg.cor);
+      conjunto->setBorderColor(sg.cor.darker(130));
+      for (int i = 0; i < rotulos.size(); ++i) {
+        const Currency c = i < sg.valores.size() ? sg.valores[i] : Currency();
+        const double v = c.toDouble();
+        conjunto->append(v);
+        marcas << t_marca{i, s, c};
+        menor = std::min(menor, v);
+        maior = std::max(maior, v);
+      }
+      lado->append(conjunto);
+    }
+    nroSeries = std::max(1, static_cast<int>(g.series.size()));
+    serie = lado;
+  } else {
+    // Two stacked sets, one per colour: a bar is its value in one of them and
+    // nothing in the other.
+    auto *positivos = new QBarSet(QStringLiteral("+"));
+    auto *negativos = new QBarSet(QStringLiteral("-"));
+    positivos->setColor(CorBarraGrafico(Currency()));
+    negativos->setColor(CorBarraGrafico(Currency::fromInt(-1)));
+    positivos->setBorderColor(CorBarraGrafico(Currency()).darker(130));
+    negativos->setBorderColor(CorBarraGrafico(Currency::fromInt(-1)).darker(130));
+    for (const t_barra_grafico &b : g.barras) {
+      const double v = b.valor.toDouble();
+      positivos->append(v >= 0 ? v : 0);
+      negativos->append(v < 0 ? v : 0);
+      marcas << t_marca{static_cast<int>(rotulos.size()), 0, b.valor};
+      menor = std::min(menor, v);
+      maior = std::max(maior, v);
+      rotulos << rotuloUnico(b.rotulo, rotulos);
+    }
+    auto *pilha = new QStackedBarSeries;
+    pilha->append(positivos);
+    pilha->append(negativos);
+    serie = pilha;
   }
-  auto *serie = new QStackedBarSeries;
-  serie->append(positivos);
-  serie->append(negativos);
-  serie->setBarWidth(0.6);
+  serie->setBarWidth(LarguraBarras);
 
   auto *grafico = new QChart;
   grafico->setAnimationOptions(QChart::NoAnimation);
-  grafico->legend()->hide();
   grafico->setBackgroundRoundness(0);
   grafico->setMargins(QMargins(4, 4, 4, 4));
   grafico->addSeries(serie);
+  if (varias) {
+    grafico->legend()->setAlignment(Qt::AlignBottom);
+    grafico->legend()->setFont(Listagem::Fonte(8));
+  } else {
+    grafico->legend()->hide();
+  }
 
   auto *eixoX = new QBarCategoryAxis;
   eixoX->append(rotulos);
@@ -111,8 +210,24 @@ void DesenhaGrafico(QPainter &p, const t_grafico_relatorio &g, QPointF origem, d
   p.translate(origem);
   p.scale(escala, escala);
   cena.render(&p, QRectF(QPointF(0, 0), QSizeF(m.tamanho)), QRectF(QPointF(0, 0), QSizeF(m.tamanho)));
-  // In chart pixels, so that the painter's scale sizes it with the chart
-  // (12 points on the 96-dot screen the design is measured on).
+  // Texts in chart pixels, so that the painter's scale sizes them with the
+  // chart (points on the 96-dot screen the design is measured on).
+  if (g.marcas) {
+    QFont fonteMarcas = Listagem::Fonte(m.fonte_rotulos);
+    fonteMarcas.setPixelSize(std::max(1, qRound(m.fonte_rotulos * 96.0 / 72.0)));
+    p.setFont(fonteMarcas);
+    p.setPen(Qt::black);
+    const double alturaTexto = fonteMarcas.pixelSize() + 4;
+    for (const t_marca &mc : marcas) {
+      // Where Qt Charts lays the bar out: the category's centre, less half
+      // the bars' width, plus the bar's share of it.
+      const double x = mc.categoria - LarguraBarras / 2 + (mc.serie + 0.5) * LarguraBarras / nroSeries;
+      const bool negativo = mc.valor < Currency();
+      const QPointF topo = grafico->mapToScene(grafico->mapToPosition(QPointF(x, mc.valor.toDouble()), serie));
+      const QRectF caixa(topo.x() - 40, negativo ? topo.y() + 1 : topo.y() - alturaTexto - 1, 80, alturaTexto);
+      p.drawText(caixa, Qt::AlignHCenter | (negativo ? Qt::AlignTop : Qt::AlignBottom), TextoMarcaGrafico(mc.valor));
+    }
+  }
   QFont fonteTitulo = Listagem::Fonte(12, true);
   fonteTitulo.setPixelSize(16);
   p.setFont(fonteTitulo);
@@ -122,16 +237,16 @@ void DesenhaGrafico(QPainter &p, const t_grafico_relatorio &g, QPointF origem, d
   p.restore();
 }
 
-Listagem::Banda BandaGrafico(const t_grafico_relatorio &grafico)
+Listagem::Banda BandaGrafico(const t_grafico_relatorio &grafico, double larguraPaginaMm)
 {
-  const t_medidas_grafico m = ObtemMedidasGrafico(grafico.zoom, grafico.cod_mercado);
+  const t_medidas_grafico m = MedidasGrafico(grafico);
   Listagem::Banda b;
   b.alturaFiguraMm = m.tamanho.height() * g_mm_por_pixel_grafico + 4;
-  b.figura = [grafico](QPainter &p, const QRectF &area) {
-    // The band spans the page's width, which is 190 mm: device units per
-    // chart pixel from that.
-    const double escala = area.width() / 190.0 * g_mm_por_pixel_grafico;
-    DesenhaGrafico(p, grafico, area.topLeft() + QPointF(0, 4 * area.width() / 190.0), escala);
+  b.figura = [grafico, larguraPaginaMm](QPainter &p, const QRectF &area) {
+    // The band spans the page's printable width: device units per chart
+    // pixel from that.
+    const double porMm = area.width() / larguraPaginaMm;
+    DesenhaGrafico(p, grafico, area.topLeft() + QPointF(0, 4 * porMm), porMm * g_mm_por_pixel_grafico);
   };
   return b;
 }

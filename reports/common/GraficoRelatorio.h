@@ -1,9 +1,13 @@
 #pragma once
-// The reports' bar chart: one bar per listed row, green for a value of zero
-// or more and light red below zero, drawn with Qt Charts and painted into a
-// report page as a band of the listing renderer, so that the preview and the
-// PDF show the same chart. Its size follows the profile's chart zoom
-// (vlr_zoom_graficos: 100, 125 or 150; any other value keeps the 100 design).
+// The reports' bar chart, drawn with Qt Charts and painted into a report
+// page as a band of the listing renderer, so that the preview and the PDF
+// show the same chart. It carries either one series coloured by sign (green
+// for a value of zero or more, light red below zero; no legend) or several
+// named series of fixed colours, side by side in each category, with their
+// legend below. Bars may be marked with their values. Its size follows the
+// profile's chart zoom (vlr_zoom_graficos: 100, 125 or 150; any other value
+// keeps the 100 design), by the rankings' measures unless the report gives
+// its own.
 
 #include "core/base/Currency.h"
 #include "core/base/Global.h"
@@ -14,20 +18,19 @@
 #include <QPoint>
 #include <QRect>
 #include <QString>
+#include <QStringList>
+#include <optional>
 
 struct t_barra_grafico {
   QString rotulo;
   Currency valor;  // already rounded as the bar shows it
 };
 
-struct t_grafico_relatorio {
-  QString titulo;
-  bool titulo_verde = true;  // "10 Melhores" green, "10 Piores" red
-  QString eixo_x;            // "Ação", "Setor"
-  QString eixo_y;            // the value header
-  QList<t_barra_grafico> barras;
-  int zoom = 100;
-  SmallInt cod_mercado = 0;
+// One named series of the chart with several: a value per category label.
+struct t_serie_grafico {
+  QString nome;  // the legend's text
+  QColor cor;
+  QList<Currency> valores;  // in the order of t_grafico_relatorio::rotulos
 };
 
 // The chart's design measures in chart pixels: the plot rectangle, where the
@@ -38,16 +41,46 @@ struct t_medidas_grafico {
   int fonte_rotulos = 7;
   QSize tamanho;
 };
+
+struct t_grafico_relatorio {
+  QString titulo;
+  bool titulo_verde = true;  // "10 Melhores" green, "10 Piores" red
+  QString eixo_x;            // "Ação", "Setor"
+  QString eixo_y;            // the value header
+  // One series coloured by sign: a bar per entry.
+  QList<t_barra_grafico> barras;
+  // Several series: used instead of `barras` when not empty, one bar of each
+  // series per label of `rotulos`.
+  QStringList rotulos;
+  QList<t_serie_grafico> series;
+  bool marcas = false;  // every bar marked with its value ("#,##0.###")
+  int zoom = 100;
+  SmallInt cod_mercado = 0;
+  // The report's own measures; unset: ObtemMedidasGrafico(zoom, cod_mercado).
+  std::optional<t_medidas_grafico> medidas;
+};
+
+// The rankings' measures.
 t_medidas_grafico ObtemMedidasGrafico(int zoom, SmallInt cod_mercado);
+// The day charts' measures (plot rectangles 10,60 to 1035,560 / 1290,690 /
+// 1550,820, title top 5, labels 6/7/8 pt), with the title's left position
+// at each of the three zooms.
+t_medidas_grafico ObtemMedidasGraficoDias(int zoom, int titulo_100, int titulo_125, int titulo_150);
+// The measures the chart is drawn with.
+t_medidas_grafico MedidasGrafico(const t_grafico_relatorio &grafico);
 
 QColor CorBarraGrafico(Currency valor);
 
-// The page's width holds the widest design (zoom 150); the others are
-// narrower by their own measures.
+// A value mark's text: up to three decimals, none when whole, pt-BR.
+QString TextoMarcaGrafico(Currency valor);
+
+// The page's width holds the widest design: 1070 chart pixels across a
+// portrait page's 190 mm, 1560 across a landscape page's 277 mm.
 inline constexpr double g_mm_por_pixel_grafico = 190.0 / 1070.0;
 
-// A band holding the chart, for a listing's summary.
-Listagem::Banda BandaGrafico(const t_grafico_relatorio &grafico);
+// A band holding the chart, for a listing's band list; `larguraPaginaMm` is
+// the printable width of the listing's page (190 portrait, 277 landscape).
+Listagem::Banda BandaGrafico(const t_grafico_relatorio &grafico, double larguraPaginaMm = 190.0);
 
 // Paints the chart at chart-pixel scale `escala` (device units per chart
 // pixel) with its top left corner at `origem`.

@@ -1,5 +1,7 @@
 #include "reports/common/GraficoRelatorio.h"
 
+#include "platform/Listagem.h"
+
 #include <QImage>
 #include <QPainter>
 #include <gtest/gtest.h>
@@ -11,22 +13,26 @@ bool perto(QRgb p, QColor c)
   return std::abs(qRed(p) - c.red()) <= 4 && std::abs(qGreen(p) - c.green()) <= 4 && std::abs(qBlue(p) - c.blue()) <= 4;
 }
 
-// The chart's bars from left to right: "+" for a green one, "-" for a red one.
-QString barras(const t_grafico_relatorio &g)
+QImage desenha(const t_grafico_relatorio &g)
 {
-  const t_medidas_grafico m = ObtemMedidasGrafico(g.zoom, g.cod_mercado);
-  QImage img(m.tamanho, QImage::Format_RGB32);
+  QImage img(MedidasGrafico(g).tamanho, QImage::Format_RGB32);
   img.fill(Qt::white);
-  {
-    QPainter p(&img);
-    DesenhaGrafico(p, g, QPointF(0, 0), 1.0);
-  }
-  const QColor verde = CorBarraGrafico(Currency()), vermelho = CorBarraGrafico(Currency::fromInt(-1));
+  QPainter p(&img);
+  DesenhaGrafico(p, g, QPointF(0, 0), 1.0);
+  return img;
+}
+
+const QColor verde(60, 179, 113), vermelho(240, 128, 128);
+
+// The chart's bars from left to right, looked for in the rows [0, ate):
+// "+" for a green one, "-" for a red one.
+QString barras(const QImage &img, int ate)
+{
   QString out;
   QChar anterior;
   for (int x = 0; x < img.width(); ++x) {
     QChar coluna;
-    for (int y = 0; y < img.height() && coluna.isNull(); ++y) {
+    for (int y = 0; y < ate && coluna.isNull(); ++y) {
       if (perto(img.pixel(x, y), verde))
         coluna = u'+';
       else if (perto(img.pixel(x, y), vermelho))
@@ -49,7 +55,193 @@ TEST(GraficoRelatorio, EveryRowGetsItsBarLabelledOrNot)
   // A sector without an abbreviation and two with the same one.
   g.barras = {{QStringLiteral("Bancos"), Currency::fromInt(7)}, {QString(), Currency::fromInt(-3)},
               {QStringLiteral("Bancos"), Currency::fromInt(1)}, {QStringLiteral("Saude"), Currency::fromInt(-6)}};
-  EXPECT_EQ(barras(g), QStringLiteral("+-+-"));
+  const QImage img = desenha(g);
+  EXPECT_EQ(barras(img, img.height()), QStringLiteral("+-+-"));
+}
+
+// A bar found in the image: its columns and the rows it covers.
+struct t_barra_achada {
+  int esquerda, direita, topo, base;
+  bool verde;
+};
+
+QList<t_barra_achada> achaBarras(const QImage &img, int ate)
+{
+  QList<t_barra_achada> out;
+  for (int x = 0; x < img.width(); ++x) {
+    int topo = -1, base = -1;
+    bool eVerde = false;
+    for (int y = 0; y < ate; ++y) {
+      const bool v = perto(img.pixel(x, y), verde), r = perto(img.pixel(x, y), vermelho);
+      if (v || r) {
+        if (topo < 0) {
+          topo = y;
+          eVerde = v;
+        }
+        base = y;
+      }
+    }
+    if (topo < 0)
+      continue;
+    if (!out.isEmpty() && out.last().direita == x - 1 && out.last().verde == eVerde)
+      out.last().direita = x;
+    else
+      out << t_barra_achada{x, x, topo, base, eVerde};
+  }
+  // Border columns of a darker shade leave no gap, so a bar is what is
+  // wider than a few columns.
+  out.removeIf([](const t_barra_achada &b) { return b.direita - b.esquerda < 3; });
+  return out;
+}
+
+// Dark pixels (text) in a rectangle.
+int escuros(const QImage &img, QRect r)
+{
+  r = r.intersected(img.rect());
+  int n = 0;
+  for (int y = r.top(); y <= r.bottom(); ++y)
+    for (int x = r.left(); x <= r.right(); ++x)
+      n += qGray(img.pixel(x, y)) < 100;
+  return n;
+}
+
+t_grafico_relatorio graficoDuasSeries()
+{
+  t_grafico_relatorio g;
+  g.titulo = QStringLiteral("Ações em Alta e Baixa");
+  g.eixo_x = QStringLiteral("Data Cotação");
+  g.eixo_y = QStringLiteral("Valor (%)");
+  g.rotulos = {QStringLiteral("12/12/2024"), QStringLiteral("13/12/2024"), QStringLiteral("16/12/2024")};
+  g.series = {{QStringLiteral("Em Alta"), verde, {Currency::fromInt(58), Currency::fromInt(20), Currency()}},
+              {QStringLiteral("Em Baixa"), vermelho, {Currency::fromInt(25), Currency::fromInt(70), Currency::fromInt(40)}}};
+  g.marcas = true;
+  g.medidas = ObtemMedidasGraficoDias(100, 395, 525, 655);
+  return g;
+}
+
+TEST(GraficoRelatorio, NamedSeriesStandSideBySideInTheirColoursWithTheLegendBelow)
+{
+  const t_grafico_relatorio g = graficoDuasSeries();
+  const QImage img = desenha(g);
+  const t_medidas_grafico m = MedidasGrafico(g);
+  // The legend's markers sit in the chart's lowest rows, below the axis.
+  const int legenda = m.plotagem.bottom() - 30;
+  // A zero draws no bar: the third day has only its red one.
+  EXPECT_EQ(barras(img, legenda), QStringLiteral("+-+--"));
+  const QString marcadores = barras(img.copy(0, legenda, img.width(), img.height() - legenda), 40);
+  EXPECT_EQ(marcadores, QStringLiteral("+-"));
+
+  // The heights follow the values on one scale: 58 against 25, 20 against 70.
+  const QList<t_barra_achada> b = achaBarras(img, legenda);
+  ASSERT_EQ(b.size(), 5);
+  const double alturas[] = {58, 25, 20, 70, 40};
+  const double escala = (b[0].base - b[0].topo) / 58.0;
+  for (int i = 0; i < 5; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_NEAR(b[i].base - b[i].topo, alturas[i] * escala, 3);
+    EXPECT_NEAR(b[i].base, b[0].base, 1);
+  }
+
+  // The sign-coloured chart of a ranking has no legend.
+  t_grafico_relatorio r;
+  r.barras = {{QStringLiteral("AAAA3"), Currency::fromInt(5)}, {QStringLiteral("BBBB3"), Currency::fromInt(-5)}};
+  const QImage ranking = desenha(r);
+  const int legendaRanking = ObtemMedidasGrafico(100, 0).plotagem.bottom() - 30;
+  EXPECT_EQ(barras(ranking.copy(0, legendaRanking, ranking.width(), 40), 40), QString());
+}
+
+TEST(GraficoRelatorio, ValueMarksSitOverEachBarOrUnderANegativeOne)
+{
+  for (const bool varias : {true, false}) {
+    SCOPED_TRACE(varias);
+    t_grafico_relatorio g = graficoDuasSeries();
+    if (!varias) {
+      g.series.clear();
+      g.barras = {{QStringLiteral("12/12/2024"), *Currency::parse(u"2,17")},
+                  {QStringLiteral("13/12/2024"), Currency::fromInt(-3)},
+                  {QStringLiteral("16/12/2024"), Currency::fromInt(4)}};
+    }
+    const int legenda = MedidasGrafico(g).plotagem.bottom() - 30;
+    const QImage com = desenha(g);
+    g.marcas = false;
+    const QImage sem = desenha(g);
+    const QList<t_barra_achada> b = achaBarras(com, legenda);
+    ASSERT_EQ(b.size(), varias ? 5 : 3);
+    for (const t_barra_achada &barra : b) {
+      SCOPED_TRACE(barra.esquerda);
+      // Text right over (or under) the bar, centred on it, and none there
+      // without the marks.
+      const bool negativo = !varias && !barra.verde;
+      const QRect faixa = negativo ? QRect(barra.esquerda, barra.base + 2, barra.direita - barra.esquerda + 1, 14)
+                                   : QRect(barra.esquerda, barra.topo - 15, barra.direita - barra.esquerda + 1, 14);
+      EXPECT_GT(escuros(com, faixa), 5);
+      EXPECT_EQ(escuros(sem, faixa), 0);
+    }
+  }
+}
+
+TEST(GraficoRelatorio, MarkTextsInPtBr)
+{
+  const struct {
+    const char *valor, *texto;
+  } casos[] = {{"58", "58"}, {"0", "0"}, {"2,17", "2,17"}, {"-3,5", "-3,5"}, {"1234,125", "1.234,125"}, {"-0,0001", "0"}};
+  for (const auto &c : casos)
+    EXPECT_EQ(TextoMarcaGrafico(*Currency::parse(QString::fromUtf8(c.valor))), QString::fromUtf8(c.texto)) << c.valor;
+}
+
+TEST(GraficoRelatorio, DayChartMeasuresByZoomAndTheReportsTitle)
+{
+  const struct {
+    int zoom;
+    QRect plotagem;
+    int fonte, titulo_alta_baixa, titulo_variacao;
+  } casos[] = {
+      {100, QRect(QPoint(10, 60), QPoint(1035, 560)), 6, 395, 375},
+      {125, QRect(QPoint(10, 60), QPoint(1290, 690)), 7, 525, 505},
+      {150, QRect(QPoint(10, 60), QPoint(1550, 820)), 8, 655, 635},
+      {110, QRect(QPoint(10, 60), QPoint(1035, 560)), 6, 395, 375},
+  };
+  for (const auto &c : casos) {
+    SCOPED_TRACE(c.zoom);
+    const t_medidas_grafico a = ObtemMedidasGraficoDias(c.zoom, 395, 525, 655);
+    const t_medidas_grafico v = ObtemMedidasGraficoDias(c.zoom, 375, 505, 635);
+    EXPECT_EQ(a.plotagem, c.plotagem);
+    EXPECT_EQ(a.fonte_rotulos, c.fonte);
+    EXPECT_EQ(a.titulo, QPoint(c.titulo_alta_baixa, 5));
+    EXPECT_EQ(v.titulo, QPoint(c.titulo_variacao, 5));
+    EXPECT_EQ(a.tamanho, QSize(c.plotagem.right() + 10, c.plotagem.bottom() + 10));
+  }
+  // Without measures of its own a chart has the rankings'.
+  t_grafico_relatorio g;
+  g.zoom = 125;
+  g.cod_mercado = 4;
+  EXPECT_EQ(MedidasGrafico(g).plotagem, ObtemMedidasGrafico(125, 4).plotagem);
+  g.medidas = ObtemMedidasGraficoDias(125, 525, 525, 525);
+  EXPECT_EQ(MedidasGrafico(g).plotagem, QRect(QPoint(10, 60), QPoint(1290, 690)));
+}
+
+TEST(GraficoRelatorio, BandScalesTheChartToThePagesWidth)
+{
+  // The widest day chart fills a landscape page as the widest ranking chart
+  // fills a portrait one.
+  for (const double largura : {190.0, 277.0}) {
+    SCOPED_TRACE(largura);
+    t_grafico_relatorio g = graficoDuasSeries();
+    g.medidas = largura > 200 ? ObtemMedidasGraficoDias(150, 655, 655, 655) : ObtemMedidasGrafico(150, 0);
+    const Listagem::Banda b = BandaGrafico(g, largura);
+    // 10 device units per millimetre.
+    QImage img(qRound(largura * 10), qRound(b.alturaFiguraMm * 10), QImage::Format_RGB32);
+    img.fill(Qt::white);
+    {
+      QPainter p(&img);
+      b.figura(p, QRectF(0, 0, img.width(), img.height()));
+    }
+    const QList<t_barra_achada> achadas = achaBarras(img, img.height());
+    ASSERT_FALSE(achadas.isEmpty());
+    // The last bar ends near the right edge, inside the page.
+    EXPECT_LT(achadas.last().direita, img.width());
+    EXPECT_GT(achadas.last().direita, img.width() * 0.8);
+  }
 }
 
 }  // namespace

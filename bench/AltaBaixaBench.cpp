@@ -1,0 +1,306 @@
+// Timing program of "Ações em Alta e Baixa" over a generated market, against
+// the literal way in the same run: the previous close of every row asked of
+// the database through the probe chain of ObtemVlrFechamento, and each
+// closed day inserted into T_REL_COTACAO on its own with a commit retaining.
+// Both ways must leave the same T_REL_COTACAO and the same period totals;
+// the program prints the times and their ratio.
+//
+//   bench_alta_baixa [--acoes N] [--dias N] [--n N] [--faltas PERMIL]
+//                    [--estavel S|N] [--repeticoes N] [--pasta DIR]
+//
+// Run by hand; never by CI.
+
+#include "bench/AmbienteBench.h"
+#include "core/base/DiasUteis.h"
+#include "core/base/Global.h"
+#include "core/base/GlobalRotinas.h"
+#include "core/data/Global_DB.h"
+#include "core/data/Tabelas.h"
+#include "platform/Dialogs.h"
+#include "platform/Tools.h"
+#include "reports/AcoesAltaBaixa.h"
+#include "reports/CotacoesPeriodo.h"
+
+#include <QCommandLineParser>
+#include <QDate>
+#include <QDialog>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+
+#include <algorithm>
+#include <cstdio>
+#include <random>
+#include <vector>
+
+namespace {
+
+struct Opcoes {
+  int acoes = 1000;
+  int dias = 250;
+  int n = 248;
+  int faltas = 20;  // quotes left out, per thousand
+  QString estavel = QStringLiteral("N");
+  int repeticoes = 3;
+  QString pasta;
+};
+
+class SemDialogos : public Dialogs::Responder {
+public:
+  bool respond(Dialogs::Kind, const QString &texto) override
+  {
+    std::fprintf(stderr, "bench_alta_baixa: dialog: %s\n", qPrintable(texto));
+    return true;
+  }
+  int runModal(QDialog &) override { return QDialog::Rejected; }
+};
+
+TDateTime somaDias(int dias, TDateTime data)
+{
+  return SomaDiasUteis(static_cast<SmallInt>(dias), QStringLiteral("N"), data, g_dat_cot_maxima, g_dat_cot_minima);
+}
+
+// The cash market: a random walk in cents per stock, some of its quotes left
+// out (so that the previous close is searched further back and the stable
+// rule drops stocks), unchanged closes now and then; holidays on fixed days.
+QDate geraMercado(const Opcoes &o)
+{
+  QStringList feriados;
+  for (int ano = 2022; ano <= 2026; ++ano)
+    for (const char *dm : {"01/01", "21/04", "01/05", "07/09", "12/10", "02/11", "15/11", "25/12"})
+      feriados << QStringLiteral("%1/%2").arg(QLatin1String(dm)).arg(ano);
+  g_lis_feriados = feriados;
+  std::vector<QDate> dias;
+  for (QDate d(2023, 1, 2); int(dias.size()) < o.dias; d = d.addDays(1))
+    if (d.dayOfWeek() <= 5 && !feriados.contains(d.toString(QStringLiteral("dd/MM/yyyy"))))
+      dias.push_back(d);
+
+  TQuery &aux = dtmTabelas->ibqeryAuxiliar2;
+  aux.SqlClear();
+  aux.SqlAdd(QStringLiteral("insert into USUARIO (IDF_USUARIO, CPF_USUARIO) values (1, '12345678909')"));
+  aux.ExecSQL();
+  aux.SqlClear();
+  aux.SqlAdd(QStringLiteral("insert into PERFIL (IDF_PERFIL, IDF_USUARIO, DES_PERFIL) values (1, 1, 'Principal')"));
+  aux.ExecSQL();
+
+  TQuery &acao = dtmTabelas->ibqeryAuxiliar1;
+  acao.SqlClear();
+  acao.SqlAdd(QStringLiteral("insert into ACAO (COD_ACAO, DES_ACAO, COD_TIPO_ACAO, COD_TIPO_MERCADO)"
+                             " values (:CodAcao, :DesAcao, 'ON', '010')"));
+  QStringList codigos;
+  for (int i = 0; i < o.acoes; ++i) {
+    const QString codigo = QString(QChar(u'A' + (i / 676) % 26)) + QChar(u'A' + (i / 26) % 26) + QChar(u'A' + i % 26)
+                           + QStringLiteral("X3");
+    codigos << codigo;
+    acao.ParamByName(QStringLiteral("CodAcao")).AsString(codigo);
+    acao.ParamByName(QStringLiteral("DesAcao")).AsString(QStringLiteral("EMPRESA%1").arg(i));
+    acao.ExecSQL();
+  }
+  std::mt19937_64 aleatorio(20241216);
+  std::normal_distribution<double> passo(0.0, 0.015);
+  std::vector<int64_t> fechamento(size_t(o.acoes));
+  for (auto &f : fechamento)
+    f = 100 + int64_t(aleatorio() % 4900);
+  TQuery &q = dtmTabelas->ibqeryCotacoes;
+  q.SqlClear();
+  q.SqlAdd(QStringLiteral("insert into COTACAO (COD_ACAO, DAT_ACAO, VLR_ABERTURA, VLR_MAXIMO, VLR_MINIMO,"
+                          " VLR_FECHAMENTO, QTD_NEGOCIOS, QTD_TITULOS, VLR_VOLUME)"
+                          " values (:CodAcao, :DatAcao, :VlrAbertura, :VlrMaximo, :VlrMinimo, :VlrFechamento, 1,"
+                          " 1000, :VlrVolume)"));
+  const auto centavos = [](int64_t c) { return Currency::fromRaw(c * 100); };
+  for (const QDate &d : dias) {
+    for (int i = 0; i < o.acoes; ++i) {
+      if (int(aleatorio() % 1000) < o.faltas)
+        continue;
+      const int64_t abertura = fechamento[size_t(i)];
+      const int64_t f = std::max<int64_t>(1, std::llround(double(abertura) * (1.0 + passo(aleatorio))));
+      fechamento[size_t(i)] = f;
+      q.ParamByName(QStringLiteral("CodAcao")).AsString(codigos[i]);
+      q.ParamByName(QStringLiteral("DatAcao")).AsDate(FromQDate(d));
+      q.ParamByName(QStringLiteral("VlrAbertura")).AsCurrency(centavos(abertura));
+      q.ParamByName(QStringLiteral("VlrMaximo")).AsCurrency(centavos(std::max(abertura, f)));
+      q.ParamByName(QStringLiteral("VlrMinimo")).AsCurrency(centavos(std::min(abertura, f)));
+      q.ParamByName(QStringLiteral("VlrFechamento")).AsCurrency(centavos(f));
+      q.ParamByName(QStringLiteral("VlrVolume")).AsCurrency(centavos(f * 1000));
+      q.ExecSQL();
+    }
+  }
+  dtmTabelas->ibtransAcoes.Commit();
+  for (const char *indice : {"set statistics index PK_COTACAO", "set statistics index PK_ACAO"}) {
+    aux.SqlClear();
+    aux.SqlAdd(QLatin1String(indice));
+    aux.ExecSQL();
+  }
+  dtmTabelas->ibtransAcoes.Commit();
+  return dias.back();
+}
+
+// ------------------------------------------------------- the literal way
+
+// The day loop as written: every row's previous close from the database,
+// every closed day inserted and committed retaining before the next.
+t_resultado_alta_baixa literal(const t_periodo_cotacoes &p)
+{
+  LimpaTRelCotacao();
+  const QList<t_cotacao_periodo> linhas = LeCotacoesPeriodo(p, somaDias(-1, p.dat_ini));
+  TQuery insere(dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryInsereLiteral"));
+  insere.SqlAdd(QStringLiteral("insert into T_REL_COTACAO (DAT_ACAO, PER_ACAO_ALTA, PER_ACAO_BAIXA)"
+                               " values (:DatAcao, :PerAcaoAlta, :PerAcaoBaixa)"));
+  const bool estavel = g_parame.idc_acao_estavel.toUpper() == QLatin1String("S") && g_idc_acoes_estaveis;
+  t_resultado_alta_baixa res;
+  int64_t c = 0, u = 0, z = 0;
+  bool temDia = false;
+  TDateTime dia = 0, limite = p.dat_ini;
+  for (const t_cotacao_periodo &r : linhas) {
+    if (!temDia || r.dat_acao != dia) {
+      if (temDia) {
+        const t_percentuais per = PercentuaisAltaBaixa(c, u, z);
+        insere.ParamByName(QStringLiteral("DatAcao")).AsDate(dia);
+        insere.ParamByName(QStringLiteral("PerAcaoAlta")).AsInteger(per.alta);
+        insere.ParamByName(QStringLiteral("PerAcaoBaixa")).AsInteger(per.baixa);
+        insere.ExecSQL();
+        dtmTabelas->ibtransAcoes.CommitRetaining();
+        res.dias.append({dia, per});
+        res.contadas += c;
+        res.altas += u;
+        res.estaveis += z;
+      }
+      limite = temDia ? somaDias(-p.n, r.dat_acao) : p.dat_ini;
+      if (estavel)
+        CarregaNroCotacoesAcoes(somaDias(1, somaDias(-g_nro_cotacoes, r.dat_acao)), r.dat_acao);
+      c = u = z = 0;
+      dia = r.dat_acao;
+      temDia = true;
+    }
+    const Currency anterior = ObtemVlrFechamento(r.cod_acao, -1, g_sql_tipo_mercado, limite, r.dat_acao);
+    const Currency v = VariacaoFechamento(r.vlr_fechamento, anterior);
+    const int16_t janela = estavel ? ObtemNroCotacoesAcao(r.cod_acao) : static_cast<int16_t>(g_nro_cotacoes);
+    if (!ContaAcaoEstavel(g_parame.idc_acao_estavel, g_idc_acoes_estaveis, janela,
+                          static_cast<int16_t>(g_nro_cotacoes)))
+      continue;
+    ++c;
+    if (v > Currency())
+      ++u;
+    else if (v.isZero())
+      ++z;
+  }
+  dtmTabelas->ibtransAcoes.Commit();
+  res.periodo = PercentuaisAltaBaixa(res.contadas, res.altas, res.estaveis);
+  return res;
+}
+
+// T_REL_COTACAO whole and the period's totals and shares.
+QString resultado(const t_resultado_alta_baixa &r)
+{
+  QStringList linhas;
+  for (const t_dia_alta_baixa &d : SelecionaRelAcoesAltaBaixa())
+    linhas << QStringLiteral("%1|%2|%3").arg(DateToStr(d.dat_acao)).arg(d.per.alta).arg(d.per.baixa);
+  linhas << QStringLiteral("C=%1 U=%2 Z=%3 alta=%4 baixa=%5")
+                .arg(r.contadas)
+                .arg(r.altas)
+                .arg(r.estaveis)
+                .arg(r.periodo.alta)
+                .arg(r.periodo.baixa);
+  return linhas.join(u'\n');
+}
+
+double segundos(const std::function<void()> &f)
+{
+  QElapsedTimer t;
+  t.start();
+  f();
+  return double(t.nsecsElapsed()) / 1e9;
+}
+
+int executaBench(const Opcoes &o)
+{
+  const TAmbienteBench ambiente(o.pasta, QStringLiteral("bench_alta_baixa"));
+  SemDialogos dialogos;
+  Dialogs::setResponder(&dialogos);
+  TdtmTabelas dtm;
+  dtmTabelas = &dtm;
+  const QString arquivo = QDir(ambiente.Pasta()).filePath(QStringLiteral("ACOES.FDB"));
+  QFile::remove(arquivo);
+  const Tools::Resultado r = Tools::Executa(
+      Tools::Ferramenta::Gbak,
+      {QStringLiteral("-c"), QStringLiteral("-p"), QStringLiteral("8192"), QStringLiteral(VELBROOK_BACKUP_LOCAL), arquivo});
+  if (!r.ok())
+    throw Falha(QStringLiteral("gbak -c falhou (%1): %2").arg(r.codigoSaida).arg(r.saida.trimmed()));
+  dtm.ibdtbAcoes.DatabaseName = arquivo;
+  dtm.ibdtbAcoes.UserName = QStringLiteral("SYSDBA");
+  dtm.ibdtbAcoes.ConnectOptions = QStringLiteral("ISC_DPB_LC_CTYPE=UTF8");
+  dtm.ibdtbAcoes.Open();
+
+  std::printf("generating %d stocks over %d business days (%d per thousand quotes missing)...\n", o.acoes, o.dias,
+              o.faltas);
+  std::fflush(stdout);
+  const QDate ultimo = geraMercado(o);
+  g_idf_usuario = 1;
+  g_idf_perfil = 1;
+  g_parame = gt_parame();
+  g_parame.cod_mercado = 0;
+  g_parame.nro_dias_cotacoes = o.dias;
+  g_parame.idc_acao_lista_negra = QStringLiteral("S");
+  g_parame.idc_acao_estavel = o.estavel;
+  g_idc_acoes_estaveis = true;
+  g_nro_cotacoes = 15;
+  g_sql_tipo_mercado = ObtemSqlTipoMercado(0);
+  g_dat_cot_maxima = ObtemDatCotMaxima(g_sql_tipo_mercado);
+  g_dat_cot_minima = ObtemDatCotMinima(g_sql_tipo_mercado);
+
+  const t_periodo_cotacoes p = MontaPeriodoCotacoes(FromQDate(ultimo), o.n, QString(), t_filaco());
+  std::vector<double> tRapido, tLiteral;
+  QString rRapido, rLiteral;
+  int64_t linhas = 0;
+  for (int i = 0; i < o.repeticoes; ++i) {
+    t_resultado_alta_baixa res;
+    tRapido.push_back(segundos([&] { res = CalculaAcoesAltaBaixa(p, [&linhas] { ++linhas; }); }));
+    rRapido = resultado(res);
+    tLiteral.push_back(segundos([&] { res = literal(p); }));
+    rLiteral = resultado(res);
+  }
+  LimpaTRelCotacao();
+  const double mRapido = *std::min_element(tRapido.begin(), tRapido.end());
+  const double mLiteral = *std::min_element(tLiteral.begin(), tLiteral.end());
+  std::printf("\n\"Ações em Alta e Baixa\", %d stocks, N = %d (S = %s), stable rule \"%s\", %lld rows, best of %d runs\n",
+              o.acoes, p.n, qPrintable(DateToStr(p.dat_ini)), qPrintable(o.estavel),
+              static_cast<long long>(linhas / o.repeticoes), o.repeticoes);
+  std::printf("  literal (previous-close query chain per row, insert per day)  %8.3f s\n", mLiteral);
+  std::printf("  report  (previous close from the period's rows, one commit)   %8.3f s\n", mRapido);
+  std::printf("  ratio literal / report                                        %8.1f x\n", mLiteral / mRapido);
+  const bool iguais = rRapido == rLiteral;
+  std::printf("  results equal (%lld days)                                         %s\n",
+              static_cast<long long>(rRapido.count(u'\n')), iguais ? "yes" : "NO");
+  std::printf("  %s\n", qPrintable(rRapido.section(u'\n', -1)));
+  dtm.FechaConexoes();
+  dtmTabelas = nullptr;
+  Dialogs::setResponder(nullptr);
+  return iguais ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+  return ExecutaProgramaBench(argc, argv, "bench_alta_baixa", [](const QCoreApplication &app) {
+    QCommandLineParser p;
+    p.addOption({QStringLiteral("acoes"), QStringLiteral("stocks"), QStringLiteral("N"), QStringLiteral("1000")});
+    p.addOption({QStringLiteral("dias"), QStringLiteral("business days"), QStringLiteral("N"), QStringLiteral("250")});
+    p.addOption({QStringLiteral("n"), QStringLiteral("quotes of the period"), QStringLiteral("N"), QStringLiteral("248")});
+    p.addOption({QStringLiteral("faltas"), QStringLiteral("quotes missing per thousand"), QStringLiteral("PERMIL"),
+                 QStringLiteral("20")});
+    p.addOption({QStringLiteral("estavel"), QStringLiteral("stable-stocks rule"), QStringLiteral("S|N"), QStringLiteral("N")});
+    p.addOption({QStringLiteral("repeticoes"), QStringLiteral("runs of each way"), QStringLiteral("N"), QStringLiteral("3")});
+    p.addOption({QStringLiteral("pasta"), QStringLiteral("work folder"), QStringLiteral("DIR")});
+    p.process(app);
+    Opcoes o;
+    o.acoes = p.value(QStringLiteral("acoes")).toInt();
+    o.dias = p.value(QStringLiteral("dias")).toInt();
+    o.n = p.value(QStringLiteral("n")).toInt();
+    o.faltas = std::clamp(p.value(QStringLiteral("faltas")).toInt(), 0, 999);
+    o.estavel = p.value(QStringLiteral("estavel")).toUpper();
+    o.repeticoes = std::max(1, p.value(QStringLiteral("repeticoes")).toInt());
+    o.pasta = p.value(QStringLiteral("pasta"));
+    return executaBench(o);
+  });
+}

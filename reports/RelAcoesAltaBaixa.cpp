@@ -1,0 +1,92 @@
+#include "reports/RelAcoesAltaBaixa.h"
+
+#include "core/base/DiasUteis.h"
+#include "core/base/GlobalRotinas.h"
+#include "core/data/Global_DB.h"
+#include "core/session/Perfis.h"
+
+namespace {
+
+using Listagem::Banda;
+using Listagem::Celula;
+using Listagem::Linha;
+
+const QColor CorVerde(0, 128, 0);
+const QColor CorVermelha(255, 0, 0);
+const QColor CorMarinho(0, 0, 128);
+const QColor CorAlta(60, 179, 113);
+const QColor CorBaixa(240, 128, 128);
+
+Celula rotulo(const QString &t) { return Celula(t, Celula::Ajusta, Qt::AlignLeft, 10, true); }
+Celula valor(const QString &t, QColor cor = CorMarinho) { return Celula(t, Celula::Ajusta, Qt::AlignLeft, 10, false, cor); }
+// A gap between the header's groups.
+Celula espaco() { return Celula(QString(), 6); }
+
+// The printable width of a landscape A4 page, in millimetres.
+constexpr double LarguraPaisagemMm = 277;
+
+}  // namespace
+
+t_grafico_relatorio GraficoRelAcoesAltaBaixa(const t_rel_acoes_alta_baixa &r)
+{
+  t_grafico_relatorio g;
+  g.titulo = QStringLiteral("Ações em Alta e Baixa");
+  g.eixo_x = QStringLiteral("Data Cotação");
+  g.eixo_y = QStringLiteral("Valor (%)");
+  g.zoom = g_parame.vlr_zoom_graficos;
+  g.cod_mercado = g_parame.cod_mercado;
+  g.medidas = ObtemMedidasGraficoDias(g.zoom, 395, 525, 655);
+  g.marcas = true;
+  t_serie_grafico alta{QStringLiteral("Em Alta"), CorAlta, {}};
+  t_serie_grafico baixa{QStringLiteral("Em Baixa"), CorBaixa, {}};
+  for (const t_dia_alta_baixa &d : r.dias) {
+    g.rotulos << DateToStr(d.dat_acao);
+    alta.valores << Currency::fromInt(d.per.alta);
+    baixa.valores << Currency::fromInt(d.per.baixa);
+  }
+  g.series = {alta, baixa};
+  return g;
+}
+
+Listagem::Definicao DefinicaoRelAcoesAltaBaixa(const t_rel_acoes_alta_baixa &r)
+{
+  Listagem::Definicao d;
+  d.codigo = QStringLiteral("Rel-01");
+  d.titulo = QStringLiteral("Ações em Alta e Baixa");
+  d.paisagem = true;
+
+  TDateTime fim = 0;
+  TryStrToDate(g_percot.data_fim, fim);
+  g_dat_cot_atu_rel = fim;
+  const QColor corFim = VerRelatorioDesatualizado() ? CorVermelha : CorVerde;
+  d.cabecalho = {Linha{
+      rotulo(QStringLiteral("Perfil :")), valor(ObtemDesPerfil(g_idf_usuario, g_idf_perfil).toUpper()), espaco(),
+      rotulo(QStringLiteral("Mercado :")), valor(ObtemDesMercado(g_parame.cod_mercado).toUpper()), espaco(),
+      rotulo(QStringLiteral("Período Cotações :")), valor(g_percot.data_ini), valor(QStringLiteral("a")),
+      valor(g_percot.data_fim, corFim), espaco(),
+      rotulo(QStringLiteral("Nro. Cotações :")), valor(r.des_nro)}};
+
+  const t_grafico_relatorio grafico = GraficoRelAcoesAltaBaixa(r);
+  const t_percentuais periodo = r.periodo;
+  d.resumo = [grafico, periodo](const Listagem::Totais &) {
+    // The title band's line, the chart, then the period's shares.
+    Banda fio;
+    fio.linhaAbaixo = true;
+    Banda totais({Linha{Celula(QString(), 60), rotulo(QStringLiteral("Em Alta no Período :")),
+                        valor(QString::number(periodo.alta) + u'%', CorVerde), Celula(QString(), 30),
+                        rotulo(QStringLiteral("Em Baixa no Período :")),
+                        valor(QString::number(periodo.baixa) + u'%', CorVermelha)}});
+    return QList<Banda>{fio, BandaGrafico(grafico, LarguraPaisagemMm), totais};
+  };
+  return d;
+}
+
+int PrevisualizaRelAcoesAltaBaixa(const t_rel_acoes_alta_baixa &r, QWidget *pai)
+{
+  return Listagem::Previsualiza(DefinicaoRelAcoesAltaBaixa(r), {}, pai);
+}
+
+bool GravaPdfRelAcoesAltaBaixa(const t_rel_acoes_alta_baixa &r, const QString &caminho, QString &erro)
+{
+  return Listagem::GravaPdf(DefinicaoRelAcoesAltaBaixa(r), {}, caminho, erro);
+}

@@ -1,0 +1,172 @@
+#include "reports/RelAcoesAltaBaixa.h"
+
+#include "core/data/Global_DB.h"
+#include "tests/platform/LeitorPdf.h"
+#include "tests/reports/MercadoRanking.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <gtest/gtest.h>
+
+namespace {
+
+class RelAcoesAltaBaixa : public MercadoRankingTeste {
+protected:
+  // Three days as the work table would give them.
+  static t_rel_acoes_alta_baixa relatorio()
+  {
+    t_rel_acoes_alta_baixa r;
+    r.dias = {{dia(12), {40, 35}}, {dia(13), {0, 100}}, {dia(16), {58, 25}}};
+    r.periodo = {33, 53};
+    r.des_nro = QStringLiteral("2");
+    g_percot.data_ini = QStringLiteral("12/12/2024");
+    g_percot.data_fim = QStringLiteral("16/12/2024");
+    return r;
+  }
+  QString pdf(const t_rel_acoes_alta_baixa &r, const QString &nome)
+  {
+    const QString caminho = m_pasta.filePath(nome + QStringLiteral(".pdf"));
+    QString erro;
+    EXPECT_TRUE(GravaPdfRelAcoesAltaBaixa(r, caminho, erro)) << erro.toStdString();
+    return caminho;
+  }
+  // The first page as pixels, 50 per inch.
+  QImage pagina(const QString &arquivo)
+  {
+    QString erro;
+    const QString base = arquivo + QStringLiteral("-p");
+    LeitorPdf::executa(QStringLiteral("pdftoppm"),
+                       {QStringLiteral("-r"), QStringLiteral("50"), QStringLiteral("-png"), QStringLiteral("-f"),
+                        QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"), arquivo, base},
+                       erro);
+    EXPECT_TRUE(erro.isEmpty()) << erro.toStdString();
+    for (const QString &f : QDir(m_pasta.path()).entryList({QFileInfo(base).fileName() + QStringLiteral("*.png")}))
+      return QImage(m_pasta.filePath(f));
+    return {};
+  }
+  QTemporaryDir m_pasta;
+};
+
+bool perto(QRgb p, QColor c)
+{
+  return std::abs(qRed(p) - c.red()) <= 4 && std::abs(qGreen(p) - c.green()) <= 4 && std::abs(qBlue(p) - c.blue()) <= 4;
+}
+
+QRect areaCor(const QImage &img, QColor cor)
+{
+  QRect area;
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = 0; x < img.width(); ++x)
+      if (perto(img.pixel(x, y), cor))
+        area |= QRect(x, y, 1, 1);
+  return area;
+}
+
+TEST_F(RelAcoesAltaBaixa, Rel01ShowsItsHeaderTheDaysAndThePeriodsShares)
+{
+  const QString arquivo = pdf(relatorio(), QStringLiteral("rel01"));
+  QString erro;
+  const QStringList paginas = LeitorPdf::paginas(arquivo, erro);
+  ASSERT_TRUE(erro.isEmpty()) << erro.toStdString();
+  ASSERT_EQ(paginas.size(), 1);
+  const QString texto = LeitorPdf::linhas(paginas.first()).join(u'\n');
+  for (const char *t : {"Velbrook", "Pág. 1", "Rel-01",
+                        "Perfil : PRINCIPAL Mercado : MERCADO À VISTA Período Cotações : 12/12/2024 a 16/12/2024"
+                        " Nro. Cotações : 2",
+                        "Valor (%)", "Data Cotação", "Em Alta Em Baixa",
+                        "Em Alta no Período : 33% Em Baixa no Período : 53%"})
+    EXPECT_TRUE(texto.contains(QString::fromUtf8(t))) << t << "\n" << texto.toStdString();
+  // The page title and the chart's.
+  EXPECT_EQ(texto.count(QStringLiteral("Ações em Alta e Baixa")), 2) << texto.toStdString();
+
+  // One label per day from left to right, and under each its two marks,
+  // "Em Alta" first.
+  const LeitorPdf::Documento d = LeitorPdf::palavras(arquivo, erro);
+  const struct {
+    const char *dia, *alta, *baixa;
+  } dias[] = {{"12/12/2024", "40", "35"}, {"13/12/2024", "0", "100"}, {"16/12/2024", "58", "25"}};
+  double anterior = 0;
+  for (const auto &c : dias) {
+    SCOPED_TRACE(c.dia);
+    // The header's period may show the same date, higher up.
+    QList<LeitorPdf::Palavra> rotulo = d.procura(QLatin1String(c.dia));
+    ASSERT_FALSE(rotulo.isEmpty());
+    std::sort(rotulo.begin(), rotulo.end(), [](const auto &a, const auto &b) { return a.caixa.top() < b.caixa.top(); });
+    const QRectF r = rotulo.last().caixa;
+    EXPECT_GT(r.left(), anterior);
+    anterior = r.right();
+    // The marks over the label's column: "Em Alta" left of its centre.
+    auto marca = [&](const char *t) {
+      for (const LeitorPdf::Palavra &w : d.procura(QLatin1String(t)))
+        if (std::abs(w.caixa.center().x() - r.center().x()) < 60 && w.caixa.bottom() < r.top())
+          return w.caixa;
+      return QRectF();
+    };
+    const QRectF alta = marca(c.alta), baixa = marca(c.baixa);
+    ASSERT_FALSE(alta.isNull());
+    ASSERT_FALSE(baixa.isNull());
+    EXPECT_LT(alta.center().x(), r.center().x());
+    EXPECT_GT(baixa.center().x(), r.center().x());
+  }
+
+  // A report date older than the newest business day is printed red.
+  const t_rel_acoes_alta_baixa r = relatorio();
+  g_percot.data_fim = QStringLiteral("13/12/2024");
+  const QImage desatualizado = pagina(pdf(r, QStringLiteral("rel01_desatualizado")));
+  const QImage atual = pagina(pdf(relatorio(), QStringLiteral("rel01_atual")));
+  // Red text only in the header (the period's "Em Baixa" share is red too,
+  // lower down).
+  const auto vermelhoAcima = [](const QImage &img) {
+    for (int y = 0; y < img.height() / 5; ++y)
+      for (int x = 0; x < img.width(); ++x)
+        if (qRed(img.pixel(x, y)) > 200 && qGreen(img.pixel(x, y)) < 80 && qBlue(img.pixel(x, y)) < 80)
+          return true;
+    return false;
+  };
+  EXPECT_TRUE(vermelhoAcima(desatualizado));
+  EXPECT_FALSE(vermelhoAcima(atual));
+}
+
+TEST_F(RelAcoesAltaBaixa, ChartSizeFollowsTheZoomInItsTwoColours)
+{
+  const t_rel_acoes_alta_baixa r = relatorio();
+  const QColor alta(60, 179, 113), baixa(240, 128, 128);
+  QList<QRect> areas;
+  for (int zoom : {100, 125, 150, 110}) {
+    SCOPED_TRACE(zoom);
+    g_parame.vlr_zoom_graficos = static_cast<SmallInt>(zoom);
+    const QString arquivo = pdf(r, QStringLiteral("zoom%1").arg(zoom));
+    QString erro;
+    EXPECT_EQ(LeitorPdf::paginas(arquivo, erro).size(), 1);  // the chart fits the landscape page
+    const QImage img = pagina(arquivo);
+    ASSERT_FALSE(img.isNull());
+    EXPECT_GT(img.width(), img.height());
+    if (const QString dir = qEnvironmentVariable("VELBROOK_SCREENSHOT_DIR"); !dir.isEmpty())
+      img.save(QDir(dir).filePath(QStringLiteral("rel01_zoom%1.png").arg(zoom)));
+    const QRect verdes = areaCor(img, alta), vermelhas = areaCor(img, baixa);
+    ASSERT_FALSE(verdes.isEmpty());
+    ASSERT_FALSE(vermelhas.isEmpty());
+    // Each day's green bar stands left of its red one, the last day's red
+    // bar last; 13/12's red bar of 100 is the tallest.
+    EXPECT_LT(verdes.left(), vermelhas.left());
+    EXPECT_GT(vermelhas.right(), verdes.right());
+    EXPECT_LT(vermelhas.top(), verdes.top());
+    areas << (verdes | vermelhas);
+  }
+  // Width and height grow with the plot rectangles (1025 x 500, 1280 x 630,
+  // 1540 x 760 chart pixels), the legend's markers taking part.
+  for (int i : {1, 2}) {
+    SCOPED_TRACE(i);
+    const double largura = double(areas[i].width()) / areas[0].width();
+    const double altura = double(areas[i].height()) / areas[0].height();
+    EXPECT_NEAR(largura, i == 1 ? 1280.0 / 1025 : 1540.0 / 1025, 0.08);
+    EXPECT_NEAR(altura, i == 1 ? 630.0 / 500 : 760.0 / 500, 0.12);
+  }
+  // Another zoom keeps the design of 100.
+  EXPECT_EQ(areas[3], areas[0]);
+}
+
+}  // namespace
