@@ -18,30 +18,29 @@ const QColor CorVermelha(255, 0, 0);
 const QColor CorMarinho(0, 0, 128);
 const QColor CorPreta(0, 0, 0);
 
-// The line under the chart is laid out in the form's screen pixels.
-double mmDePixels(int pixels) { return pixels * 25.4 / 96.0; }
-
 Celula rotulo(const QString &t) { return Celula(t, Celula::Ajusta, Qt::AlignLeft, 10, true); }
 Celula valor(const QString &t, QColor cor = CorMarinho) { return Celula(t, Celula::Ajusta, Qt::AlignLeft, 10, false, cor); }
+// A gap between the header's groups.
+Celula espaco() { return Celula(QString(), 6); }
 
-// The period's variation and, for one stock, its first and last closes.
+// The printable width of a landscape A4 page, in millimetres.
+constexpr double LarguraPaisagemMm = 277;
+
+// The period's variation and, for one stock, its first and last closes. The
+// line starts where the form puts it, in the chart's pixels, so that it
+// stands under the chart's middle; its texts follow one another, since a
+// 10-point label is wider than the form's slot at the chart's scale.
 Banda bandaPeriodo(const t_rel_variacao &r)
 {
   const int esquerda = r.uma_acao ? 416 : 466;
-  const int numero = r.uma_acao ? 562 : 612;
-  Linha l{Celula(QString(), mmDePixels(esquerda)),
-          Celula(QStringLiteral("Variação no Período :"), mmDePixels(numero - esquerda), Qt::AlignLeft, 10, true)};
-  const QString periodo = FormataDuasCasas(r.periodo) + QLatin1Char('%');
-  const QColor cor = CorVariacao(r.periodo, CorPreta);
-  if (r.uma_acao) {
-    l << Celula(periodo, mmDePixels(620 - numero), Qt::AlignLeft, 10, true, cor)
-      << Celula(QLatin1Char('(') + FormataDuasCasas(r.primeiro) + QStringLiteral(" => ")
-                    + FormataDuasCasas(r.ultimo) + QLatin1Char(')'),
-                Celula::Resto, Qt::AlignLeft, 10, true);
-  } else {
-    l << Celula(periodo, Celula::Resto, Qt::AlignLeft, 10, true, cor);
-  }
-  return Banda({Linha{}, l});
+  Linha l{Celula(QString(), esquerda * g_mm_por_pixel_grafico), rotulo(QStringLiteral("Variação no Período :")),
+          Celula(FormataDuasCasas(r.periodo) + QLatin1Char('%'), Celula::Ajusta, Qt::AlignLeft, 10, true,
+                 CorVariacao(r.periodo, CorPreta))};
+  if (r.uma_acao)
+    l << Celula(QLatin1Char('(') + FormataDuasCasas(r.primeiro) + QStringLiteral(" => ") + FormataDuasCasas(r.ultimo)
+                    + QLatin1Char(')'),
+                Celula::Ajusta, Qt::AlignLeft, 10, true);
+  return Banda({l});
 }
 
 }  // namespace
@@ -71,6 +70,8 @@ t_grafico_relatorio GraficoRelVariacao(const t_rel_variacao &r)
   g.eixo_x = QStringLiteral("Data Cotação");
   g.zoom = g_parame.vlr_zoom_graficos;
   g.cod_mercado = g_parame.cod_mercado;
+  g.medidas = ObtemMedidasGraficoDias(g.zoom, 375, 505, 635);
+  g.marcas = true;
   for (const t_dia_variacao &d : r.dias)
     g.barras << t_barra_grafico{DateToStr(d.dat_acao), d.vlr_variacao.rounded(2)};
   return g;
@@ -87,19 +88,23 @@ Listagem::Definicao DefinicaoRelVariacao(const t_rel_variacao &r, QList<Listagem
   TryStrToDate(g_percot.data_fim, fim);
   g_dat_cot_atu_rel = fim;
   const QColor corFim = VerRelatorioDesatualizado() ? CorVermelha : CorVerde;
-  d.cabecalho = {Linha{rotulo(QStringLiteral("Perfil :")), valor(ObtemDesPerfil(g_idf_usuario, g_idf_perfil).toUpper()),
-                       rotulo(QStringLiteral("Mercado :")), valor(ObtemDesMercado(g_parame.cod_mercado).toUpper()),
-                       rotulo(QStringLiteral("Período Cotações :")), valor(g_percot.data_ini),
-                       valor(QStringLiteral("a")), valor(g_percot.data_fim, corFim),
-                       rotulo(QStringLiteral("Nro. Cotações :")), valor(r.des_nro), rotulo(QStringLiteral("Ação :")),
-                       valor(r.des_acao, CorVariacao(r.periodo, CorMarinho))}};
+  d.cabecalho = {Linha{
+      rotulo(QStringLiteral("Perfil :")), valor(ObtemDesPerfil(g_idf_usuario, g_idf_perfil).toUpper()), espaco(),
+      rotulo(QStringLiteral("Mercado :")), valor(ObtemDesMercado(g_parame.cod_mercado).toUpper()), espaco(),
+      rotulo(QStringLiteral("Período Cotações :")), valor(g_percot.data_ini), valor(QStringLiteral("a")),
+      valor(g_percot.data_fim, corFim), espaco(),
+      rotulo(QStringLiteral("Nro. Cotações :")), valor(r.des_nro), espaco(),
+      rotulo(QStringLiteral("Ação :")), valor(r.des_acao, CorVariacao(r.periodo, CorMarinho))}};
 
   // The days are the chart's; the detail band prints nothing.
   registros.clear();
   d.detalhe = [](const Listagem::Registro &, int) { return Banda(); };
   const t_grafico_relatorio grafico = GraficoRelVariacao(r);
   d.resumo = [grafico, r](const Listagem::Totais &) {
-    return QList<Banda>{BandaGrafico(grafico), bandaPeriodo(r)};
+    // The title band's line, the chart, then the period's variation.
+    Banda fio;
+    fio.linhaAbaixo = true;
+    return QList<Banda>{fio, BandaGrafico(grafico, LarguraPaisagemMm), bandaPeriodo(r)};
   };
   return d;
 }

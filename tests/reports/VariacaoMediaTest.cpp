@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -46,8 +47,9 @@ bool perto(QRgb p, QColor c, int folga = 4)
          && std::abs(qBlue(p) - c.blue()) <= folga;
 }
 
-// The area the pixels of one colour take in `img` (within `dentro`, when given).
-QRect areaCor(const QImage &img, QColor cor, QRect dentro = {})
+// The area the pixels of one colour take in `img` (within `dentro`, when
+// given); a text's smoothed edges need the wider `folga`.
+QRect areaCor(const QImage &img, QColor cor, QRect dentro = {}, int folga = 4)
 {
   if (dentro.isNull())
     dentro = img.rect();
@@ -55,7 +57,7 @@ QRect areaCor(const QImage &img, QColor cor, QRect dentro = {})
   QRect area;
   for (int y = dentro.top(); y <= dentro.bottom(); ++y)
     for (int x = dentro.left(); x <= dentro.right(); ++x)
-      if (perto(img.pixel(x, y), cor, 40))
+      if (perto(img.pixel(x, y), cor, folga))
         area |= QRect(x, y, 1, 1);
   return area;
 }
@@ -290,6 +292,31 @@ TEST_F(VariacaoMedia, Rel07PrintsTheFallOfTheCompoundedPeriodInRed)
     EXPECT_TRUE(t.contains(QString::fromUtf8(esperado))) << esperado << "\n" << t.toStdString();
   EXPECT_FALSE(t.contains(QStringLiteral("=>")));
 
+  // A bar per day from left to right, each marked with its average in the
+  // day's column (a fall's mark hangs under its bar, down by the label).
+  QString erro;
+  const LeitorPdf::Documento d = LeitorPdf::palavras(arquivo, erro);
+  const struct {
+    const char *dia, *marca;
+  } dias[] = {{"10/12/2024", "0"}, {"11/12/2024", "0"}, {"12/12/2024", "0"}, {"13/12/2024", "10"},
+              {"16/12/2024", "-10"}};
+  double anterior = 0;
+  for (const auto &c : dias) {
+    SCOPED_TRACE(c.dia);
+    // The header's period shows 16/12 too, higher up.
+    QList<LeitorPdf::Palavra> rotulos = d.procura(QLatin1String(c.dia));
+    ASSERT_FALSE(rotulos.isEmpty());
+    std::sort(rotulos.begin(), rotulos.end(),
+              [](const auto &a, const auto &b) { return a.caixa.top() < b.caixa.top(); });
+    const QRectF r = rotulos.last().caixa;
+    EXPECT_GT(r.left(), anterior);
+    anterior = r.right();
+    bool marcada = false;
+    for (const LeitorPdf::Palavra &w : d.procura(QLatin1String(c.marca)))
+      marcada |= std::abs(w.caixa.center().x() - r.center().x()) < 20 && w.caixa.top() < r.bottom();
+    EXPECT_TRUE(marcada) << c.marca;
+  }
+
   // The period's value and the header's stock text in red.
   const int dpi = 100;
   const QImage img = pagina(arquivo, dpi);
@@ -297,8 +324,8 @@ TEST_F(VariacaoMedia, Rel07PrintsTheFallOfTheCompoundedPeriodInRed)
   for (const char *palavra : {"-1,00%", "TODAS"}) {
     SCOPED_TRACE(palavra);
     const QRect c = caixa(arquivo, QLatin1String(palavra), dpi);
-    EXPECT_FALSE(areaCor(img, QColor(255, 0, 0), c).isEmpty());
-    EXPECT_TRUE(areaCor(img, QColor(0, 128, 0), c).isEmpty());
+    EXPECT_FALSE(areaCor(img, QColor(255, 0, 0), c, 40).isEmpty());
+    EXPECT_TRUE(areaCor(img, QColor(0, 128, 0), c, 40).isEmpty());
   }
 
   // One stock adds its first and last closes.
