@@ -245,6 +245,19 @@ TEST_F(VariacaoMedia, OkRefusesAStockOutsideTheMarketOrTheBlackList)
   }
 }
 
+TEST_F(VariacaoMedia, OkStopsWithTheMarketsMessageWhenNoQuoteCounts)
+{
+  // LLLL3 is quoted, but under the stable-stocks rule its window up to 16/12
+  // misses 11/12: none of its quotes counts.
+  TfrmVariacaoMedia &t = abre();
+  t.cboxCodAcao->setCurrentText(QStringLiteral("LLLL3"));
+  t.btnOKClick();
+  EXPECT_EQ(m_dialogos->texts(), QStringList{QStringLiteral("Nenhuma ação encontrada para o Mercado à Vista.")});
+  EXPECT_EQ(m_dialogos->modalsRun(), 0);
+  EXPECT_TRUE(t.btnOK->isEnabled());
+  EXPECT_EQ(t.focusWidget(), t.medtData);
+}
+
 TEST_F(VariacaoMedia, OkPreviewsTheDailyAveragesAndTheCompoundedPeriod)
 {
   subidaEQueda();
@@ -360,6 +373,27 @@ TEST_F(VariacaoMedia, Rel07ChartGrowsWithTheZoomAndColoursItsBarsBySign)
   EXPECT_LT(larguras[0], larguras[1]);
   EXPECT_LT(larguras[1], larguras[2]);
   EXPECT_EQ(larguras[3], larguras[0]);
+
+  // The day charts' plot rectangles, with this report's title positions.
+  const struct {
+    int zoom;
+    QRect plotagem;
+    QPoint titulo;
+    int fonte;
+  } casos[] = {
+      {100, QRect(QPoint(10, 60), QPoint(1035, 560)), QPoint(375, 5), 6},
+      {125, QRect(QPoint(10, 60), QPoint(1290, 690)), QPoint(505, 5), 7},
+      {150, QRect(QPoint(10, 60), QPoint(1550, 820)), QPoint(635, 5), 8},
+      {90, QRect(QPoint(10, 60), QPoint(1035, 560)), QPoint(375, 5), 6},
+  };
+  for (const auto &c : casos) {
+    SCOPED_TRACE(c.zoom);
+    g_parame.vlr_zoom_graficos = static_cast<SmallInt>(c.zoom);
+    const t_medidas_grafico m = MedidasGrafico(GraficoRelVariacao(r));
+    EXPECT_EQ(m.plotagem, c.plotagem);
+    EXPECT_EQ(m.titulo, c.titulo);
+    EXPECT_EQ(m.fonte_rotulos, c.fonte);
+  }
 }
 
 TEST(RelVariacaoMedia, PeriodValueFormatAndColours)
