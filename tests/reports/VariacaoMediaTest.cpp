@@ -100,6 +100,13 @@ protected:
     });
   }
 
+  // N typed and left.
+  void defineNro(const QString &n)
+  {
+    m_tela->editDiasCotacoes->setText(n);
+    m_tela->editDiasCotacoesExit();
+  }
+
   // Every stock +10 % on 13/12 and -10 % on 16/12: with D = 16/12 and N = 5
   // the days 10/12 .. 12/12 average 0, 13/12 +10,00 and 16/12 -10,00.
   void subidaEQueda()
@@ -261,8 +268,8 @@ TEST_F(VariacaoMedia, OkStopsWithTheMarketsMessageWhenNoQuoteCounts)
 TEST_F(VariacaoMedia, OkPreviewsTheDailyAveragesAndTheCompoundedPeriod)
 {
   subidaEQueda();
-  abre().editDiasCotacoes->setText(QStringLiteral("5"));
-  m_tela->editDiasCotacoesExit();
+  abre();
+  defineNro(QStringLiteral("5"));
   const t_rel_variacao r = executa(QStringLiteral("TODAS"), QStringLiteral("variacao_media_previa"));
   EXPECT_EQ(linhas("T_REL_COTACAO"), 0);
   EXPECT_EQ(g_percot.data_ini, QStringLiteral("09/12/2024"));
@@ -285,6 +292,38 @@ TEST_F(VariacaoMedia, OkPreviewsTheDailyAveragesAndTheCompoundedPeriod)
   EXPECT_EQ(u.ultimo.toPlainString(2), QStringLiteral("9.90"));
   EXPECT_EQ(u.periodo, Currency::fromInt(-1));
   EXPECT_EQ(linhas("T_REL_COTACAO"), 0);
+
+  // N = 1: the report date alone, and its average is the period's.
+  defineNro(QStringLiteral("1"));
+  const t_rel_variacao um = executa(QStringLiteral("TODAS"));
+  ASSERT_EQ(um.dias.size(), 1);
+  EXPECT_EQ(DateToStr(um.dias[0].dat_acao), QStringLiteral("16/12/2024"));
+  EXPECT_EQ(um.dias[0].vlr_variacao, Currency::fromInt(-10));
+  EXPECT_EQ(um.periodo, Currency::fromInt(-10));
+}
+
+TEST_F(VariacaoMedia, NroTakesOneNotZeroAndOnlyFecharStoresIt)
+{
+  TfrmVariacaoMedia &t = abre();
+  // The down button stops at 1, the day before D.
+  defineNro(QStringLiteral("2"));
+  t.btnNroCotacoesBaixoClick();
+  t.btnNroCotacoesBaixoClick();
+  EXPECT_EQ(t.editDiasCotacoes->text(), QStringLiteral("1"));
+  EXPECT_EQ(t.medtDatNroCotacoes->text(), QStringLiteral("13/12/2024"));
+  EXPECT_TRUE(m_dialogos->texts().isEmpty()) << m_dialogos->texts().join(u'\n').toStdString();
+  defineNro(QStringLiteral("0"));
+  EXPECT_EQ(m_dialogos->texts(),
+            QStringList{QStringLiteral("Campo \"Nro. Cotações\" não pode ser zero ou negativo.")});
+  EXPECT_EQ(t.editDiasCotacoes->text(), QStringLiteral("1"));
+
+  defineNro(QStringLiteral("7"));
+  EXPECT_EQ(consultaLocal(QStringLiteral("select count(*) from PARAM_RELATORIO")), QStringLiteral("0"));
+  t.btnFecharClick();
+  EXPECT_EQ(consultaLocal(QStringLiteral("select R04_NRO_COTACOES from PARAM_RELATORIO"
+                                         " where IDF_USUARIO = 1 and IDF_PERFIL = 1")),
+            QStringLiteral("7"));
+  EXPECT_EQ(t.result(), int(QDialog::Rejected));
 }
 
 // -------------------------------------------------------------- the report
@@ -292,8 +331,8 @@ TEST_F(VariacaoMedia, OkPreviewsTheDailyAveragesAndTheCompoundedPeriod)
 TEST_F(VariacaoMedia, Rel07PrintsTheFallOfTheCompoundedPeriodInRed)
 {
   subidaEQueda();
-  abre().editDiasCotacoes->setText(QStringLiteral("5"));
-  m_tela->editDiasCotacoesExit();
+  abre();
+  defineNro(QStringLiteral("5"));
   const QString arquivo = pdf(executa(QStringLiteral("TODAS")), QStringLiteral("rel07"));
   const QString t = texto(arquivo);
   for (const char *esperado :
@@ -351,8 +390,8 @@ TEST_F(VariacaoMedia, Rel07PrintsTheFallOfTheCompoundedPeriodInRed)
 TEST_F(VariacaoMedia, Rel07ChartGrowsWithTheZoomAndColoursItsBarsBySign)
 {
   subidaEQueda();
-  abre().editDiasCotacoes->setText(QStringLiteral("5"));
-  m_tela->editDiasCotacoesExit();
+  abre();
+  defineNro(QStringLiteral("5"));
   const t_rel_variacao r = executa(QStringLiteral("TODAS"));
   QList<int> larguras;
   for (int zoom : {100, 125, 150, 90}) {
