@@ -9,6 +9,7 @@
 #include "reports/RelDesdobra.h"
 #include "reports/TelaAcoesAltaBaixa.h"
 #include "reports/TelaMaisRecomendadas.h"
+#include "reports/VariacaoMedia.h"
 
 namespace {
 
@@ -41,6 +42,7 @@ void RegistraRelatorios()
   registra<TfrmRankingAcoes>(MembroRelatorio::RankingAcoes);
   registra<TfrmRankingSetores>(MembroRelatorio::RankingSetores);
   registra<TfrmAcoesAltaBaixa>(MembroRelatorio::AcoesAltaBaixa);
+  registra<TfrmVariacaoMedia>(MembroRelatorio::VariacaoMedia);
   registra<TfrmPontoEntrada>(MembroRelatorio::PontoEntrada);
   registra<TfrmAcoesMaisRecom>(18, QStringLiteral("TfrmAcoesMaisRecom"));
   registra<TfrmSetoresMaisRecom>(19, QStringLiteral("TfrmSetoresMaisRecom"));

@@ -36,8 +36,9 @@ public:
 
   TParamRelatorio &Param() { return m_param; }
 
-  // Handlers, public so that tests act as the user would.
-  void FormShow();
+  // Handlers, public so that tests act as the user would. A member that
+  // fills a field from the showing's filter extends FormShow.
+  virtual void FormShow();
   void medtDataEnter();
   void medtDataExit();
   void medtDataClick();

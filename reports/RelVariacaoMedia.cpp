@@ -1,0 +1,124 @@
+#include "reports/RelVariacaoMedia.h"
+
+#include "core/base/DateTime.h"
+#include "core/base/DiasUteis.h"
+#include "core/base/GlobalRotinas.h"
+#include "core/data/Global_DB.h"
+#include "core/session/Perfis.h"
+#include "core/widgets/GlobalRotinasTela.h"
+
+namespace {
+
+using Listagem::Banda;
+using Listagem::Celula;
+using Listagem::Linha;
+
+const QColor CorVerde(0, 128, 0);
+const QColor CorVermelha(255, 0, 0);
+const QColor CorMarinho(0, 0, 128);
+const QColor CorPreta(0, 0, 0);
+
+Celula rotulo(const QString &t) { return Celula(t, Celula::Ajusta, Qt::AlignLeft, 10, true); }
+Celula valor(const QString &t, QColor cor = CorMarinho) { return Celula(t, Celula::Ajusta, Qt::AlignLeft, 10, false, cor); }
+// A gap between the header's groups.
+Celula espaco() { return Celula(QString(), 6); }
+
+// The printable width of a landscape A4 page, in millimetres.
+constexpr double LarguraPaisagemMm = 277;
+
+// The period's variation and, for one stock, its first and last closes. The
+// line starts where the form puts it, in the chart's pixels, so that it
+// stands under the chart's middle; its texts follow one another, since a
+// 10-point label is wider than the form's slot at the chart's scale.
+Banda bandaPeriodo(const t_rel_variacao &r)
+{
+  const int esquerda = r.uma_acao ? 416 : 466;
+  Linha l{Celula(QString(), esquerda * g_mm_por_pixel_grafico), rotulo(QStringLiteral("Variação no Período :")),
+          Celula(FormataDuasCasas(r.periodo) + QLatin1Char('%'), Celula::Ajusta, Qt::AlignLeft, 10, true,
+                 CorVariacao(r.periodo, CorPreta))};
+  if (r.uma_acao)
+    l << Celula(QLatin1Char('(') + FormataDuasCasas(r.primeiro) + QStringLiteral(" => ") + FormataDuasCasas(r.ultimo)
+                    + QLatin1Char(')'),
+                Celula::Ajusta, Qt::AlignLeft, 10, true);
+  return Banda({l});
+}
+
+}  // namespace
+
+QString FormataDuasCasas(Currency v)
+{
+  const int64_t centavos = v.rounded(2).raw() / 100;
+  const int64_t absoluto = centavos < 0 ? -centavos : centavos;
+  return (centavos < 0 ? QStringLiteral("-") : QString())
+         + Listagem::FormataMascara(absoluto / 100, QStringLiteral("###,###,###,###,##0")) + QLatin1Char(',')
+         + QStringLiteral("%1").arg(absoluto % 100, 2, 10, QLatin1Char('0'));
+}
+
+QColor CorVariacao(Currency v, QColor zero)
+{
+  if (v > Currency())
+    return CorVerde;
+  if (v < Currency())
+    return CorVermelha;
+  return zero;
+}
+
+t_grafico_relatorio GraficoRelVariacao(const t_rel_variacao &r)
+{
+  t_grafico_relatorio g;
+  g.titulo = QStringLiteral("Variacão Média das Ações");
+  g.eixo_x = QStringLiteral("Data Cotação");
+  g.zoom = g_parame.vlr_zoom_graficos;
+  g.cod_mercado = g_parame.cod_mercado;
+  g.medidas = ObtemMedidasGraficoDias(g.zoom, 375, 505, 635);
+  g.marcas = true;
+  for (const t_dia_variacao &d : r.dias)
+    g.barras << t_barra_grafico{DateToStr(d.dat_acao), d.vlr_variacao.rounded(2)};
+  return g;
+}
+
+Listagem::Definicao DefinicaoRelVariacao(const t_rel_variacao &r, QList<Listagem::Registro> &registros)
+{
+  Listagem::Definicao d;
+  d.codigo = QStringLiteral("Rel-07");
+  d.titulo = QStringLiteral("Variacão Média das Ações");
+  d.paisagem = true;
+
+  TDateTime fim = 0;
+  TryStrToDate(g_percot.data_fim, fim);
+  g_dat_cot_atu_rel = fim;
+  const QColor corFim = VerRelatorioDesatualizado() ? CorVermelha : CorVerde;
+  d.cabecalho = {Linha{
+      rotulo(QStringLiteral("Perfil :")), valor(ObtemDesPerfil(g_idf_usuario, g_idf_perfil).toUpper()), espaco(),
+      rotulo(QStringLiteral("Mercado :")), valor(ObtemDesMercado(g_parame.cod_mercado).toUpper()), espaco(),
+      rotulo(QStringLiteral("Período Cotações :")), valor(g_percot.data_ini), valor(QStringLiteral("a")),
+      valor(g_percot.data_fim, corFim), espaco(),
+      rotulo(QStringLiteral("Nro. Cotações :")), valor(r.des_nro), espaco(),
+      rotulo(QStringLiteral("Ação :")), valor(r.des_acao, CorVariacao(r.periodo, CorMarinho))}};
+
+  // The days are the chart's; the detail band prints nothing.
+  registros.clear();
+  d.detalhe = [](const Listagem::Registro &, int) { return Banda(); };
+  const t_grafico_relatorio grafico = GraficoRelVariacao(r);
+  d.resumo = [grafico, r](const Listagem::Totais &) {
+    // The title band's line, the chart, then the period's variation.
+    Banda fio;
+    fio.linhaAbaixo = true;
+    return QList<Banda>{fio, BandaGrafico(grafico, LarguraPaisagemMm), bandaPeriodo(r)};
+  };
+  return d;
+}
+
+int PrevisualizaRelVariacao(const t_rel_variacao &r, QWidget *pai)
+{
+  QList<Listagem::Registro> registros;
+  const Listagem::Definicao d = DefinicaoRelVariacao(r, registros);
+  return Listagem::Previsualiza(d, registros, pai);
+}
+
+bool GravaPdfRelVariacao(const t_rel_variacao &r, const QString &caminho, QString &erro)
+{
+  QList<Listagem::Registro> registros;
+  const Listagem::Definicao d = DefinicaoRelVariacao(r, registros);
+  return Listagem::GravaPdf(d, registros, caminho, erro);
+}
