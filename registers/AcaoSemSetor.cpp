@@ -162,7 +162,7 @@ QString LegendaSitePesquisa(const QString &nomeSite, const QString &texto)
 
 QString EnderecoPesquisa(const QString &pagina, const QString &texto)
 {
-  // D5: the stock's text enters the address only percent-encoded.
+  // The stock's text enters the address only percent-encoded.
   return pagina + QString::fromLatin1(QUrl::toPercentEncoding(texto));
 }
 
@@ -571,7 +571,7 @@ void TfrmAcaoSemSetor::btnOKClick()
   const bool gravou = GravaAcoesSemSetor(escolhas, VerUsuarioAdministrador());
   FechaMensagem();
   if (!gravou)
-    return;  // D30: the choices stay on the grid
+    return;  // the choices stay on the grid for another try
   // The stock register refreshes nothing: Cancel either way.
   reject();
 }

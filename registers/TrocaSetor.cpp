@@ -80,8 +80,7 @@ void moveLocal(const QStringList &prefixos, int32_t idfPara)
   l.SqlAdd(QStringLiteral(" where COD_ACAO like :CodAcao"));
   for (const QString &codigo : prefixos) {
     l.ParamByName(QStringLiteral("IdfSetor")).AsInteger(idfPara);
-    // The prefix is bound: a "%" or "_" typed into a code stays a character
-    // of the pattern's own, never text of the statement.
+    // The prefix is bound, never pasted into the statement's text.
     l.ParamByName(QStringLiteral("CodAcao")).AsString(codigo.left(4) + QLatin1Char('%'));
     l.ExecSQL();
   }
@@ -207,7 +206,7 @@ void TfrmTrocaSetor::btnOKClick()
   }
   const QStringList codigos = SelecionaAcoesTrocaSetor();
   if (!TrocaSetorAcoes(codigos, editSetorDe->text(), para, VerUsuarioAdministrador()))
-    return;  // D30: the dialog stays with its inputs
+    return;  // the dialog stays with its inputs for another try
   g_dat_calc_setores = 0;
   g_dat_calc_acoes = 0;
   Dialogs::Informacao(QStringLiteral("Troca de setor concluída."));

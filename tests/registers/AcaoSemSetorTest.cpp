@@ -434,9 +434,11 @@ TEST_F(AcaoSemSetorTeste, ShownByNameAndClosingClearsTheFlagTheImportWaitsOn)
 
 TEST_F(AcaoSemSetorTeste, Screenshot)
 {
-  for (const char *c : {"ABEV3", "BBAS3", "PCAR3", "PEAB3", "PETR4", "PFRM3"})
-    acao(QString::fromLatin1(c), QStringLiteral("EMPRESA ") + QLatin1String(c).left(2));
-  acoesNumeradas(24);
+  const char *acoes[][2] = {{"ABEV3", "AMBEV S/A"}, {"BBAS3", "BRASIL"}, {"PCAR3", "P.ACUCAR-CBD"},
+                            {"PEAB3", "PAR AL BAHIA"}, {"PETR4", "PETROBRAS"}, {"PFRM3", "PROFARMA"}};
+  for (const auto &a : acoes)
+    acao(QString::fromLatin1(a[0]), QString::fromLatin1(a[1]));
+  acoesNumeradas(24, u'Z');
   TfrmAcaoSemSetor &t = abre();
   t.move(20, 20);
   escolhe(QStringLiteral("ABEV3"), QStringLiteral("BANCOS"));
@@ -447,6 +449,7 @@ TEST_F(AcaoSemSetorTeste, Screenshot)
   SalvaImagemTela(&t, QStringLiteral("acao_sem_setor_combo"));
   t.cboxDesSetor->hidePopup();
   EXPECT_TRUE(t.cboxDesSetor->isVisibleTo(&t));
+  EXPECT_EQ(t.stgrAcaoSemSetor->rowAt(0), 0);
 }
 
 }  // namespace

@@ -149,7 +149,7 @@ TEST_F(TrocaSetorTeste, AnUnregisteredTargetIsRefusedBeforeAnythingIsWritten)
   seleciona(QStringLiteral("ABCD"), 2);
   TfrmTrocaSetor &t = abre();
   const QString antes = setores();
-  for (const char *digitado : {"", "VAREJ", "VAREJO ", "varejo", "XYZ"}) {
+  for (const char *digitado : {"", "VAREJ", "VAREJOS", "varejo", " VAREJO"}) {
     SCOPED_TRACE(digitado);
     t.cboxDesSetor->setEditText(QString::fromUtf8(digitado));
     m_dialogos->clear();
