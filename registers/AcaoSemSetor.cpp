@@ -425,7 +425,7 @@ void TfrmAcaoSemSetor::posicionaCombo(const QModelIndex &indice)
 {
   const QRect r = stgrAcaoSemSetor->visualRect(indice);
   m_linha_combo = indice.row();
-  cboxDesSetor->setGeometry(r.left(), r.top(), r.width() + 1, std::max(r.height() + 1, cboxDesSetor->minimumSizeHint().height()));
+  cboxDesSetor->setGeometry(r.left(), r.top(), r.width() + 1, r.height() + 1);
   cboxDesSetor->show();
   cboxDesSetor->raise();
   cboxDesSetor->setFocus();

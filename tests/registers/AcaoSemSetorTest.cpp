@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -430,6 +431,25 @@ TEST_F(AcaoSemSetorTeste, ShownByNameAndClosingClearsTheFlagTheImportWaitsOn)
   EXPECT_EQ(linhas, 1);
   LiberaTelas();
   LimpaRegistro();
+}
+
+TEST_F(AcaoSemSetorTeste, ClassificaOpensTheSectorClassificationPage)
+{
+  QStringList abertos;
+  ShellOpen::setOpener([&](const QString &a) {
+    abertos << a;
+    return true;
+  });
+  const bool vazia = consultaCentral(QStringLiteral("select count(*) from parametro_sistema")) == u"0";
+  const QString anterior = consultaCentral(QStringLiteral("select coalesce(max(link_clas_setor), '') from parametro_sistema"));
+  executaCentral(vazia ? QStringLiteral("insert into parametro_sistema (link_clas_setor) values ('https://bolsa.example/setores')")
+                       : QStringLiteral("update parametro_sistema set link_clas_setor = 'https://bolsa.example/setores'"));
+  TfrmAcaoSemSetor &t = abre();
+  t.btnClassifica->click();
+  EXPECT_EQ(abertos, QStringList{QStringLiteral("https://bolsa.example/setores")});
+  EXPECT_EQ(t.btnClassifica->toolTip(), QStringLiteral("Abre o link de classificação setorial"));
+  executaCentral(vazia ? QStringLiteral("delete from parametro_sistema")
+                       : QStringLiteral("update parametro_sistema set link_clas_setor = '%1'").arg(anterior));
 }
 
 TEST_F(AcaoSemSetorTeste, Screenshot)
