@@ -209,6 +209,14 @@ TEST_F(AcaoSemSetorTeste, LeavingTheComboKeepsOnlyARegisteredSector)
   t.cboxDesSetorExit();
   t.stgrAcaoSemSetorMouseDown(celula);
   EXPECT_EQ(t.cboxDesSetor->currentText(), QStringLiteral("BANCOS"));
+  // Enter in the combo steps right, as the Right arrow does; it never
+  // reaches OK.
+  t.cboxDesSetor->lineEdit()->setCursorPosition(0);
+  m_dialogos->clear();
+  QTest::keyClick(t.cboxDesSetor->lineEdit(), Qt::Key_Return);
+  EXPECT_EQ(t.cboxDesSetor->lineEdit()->cursorPosition(), 1);
+  EXPECT_TRUE(t.isVisible());
+  EXPECT_TRUE(m_dialogos->texts().isEmpty());
 }
 
 TEST_F(AcaoSemSetorTeste, ComboOpensOnlyOverAStocksSectorCellSelectedSinceTheLastWheelTurn)
