@@ -58,7 +58,7 @@ const QColor kCorLinhaPar(212, 208, 200);
 QList<t_linsem> SelecionaAcoesSemSetor()
 {
   // The label of every stock in the same statement: its description and
-  // kind, and its first quote for the new-stock mark, in place of three
+  // kind, and its first quote for the new-stock mark, in place of two
   // statements per stock.
   TQuery &q = dtmTabelas->ibqeryAuxiliarC;
   q.SqlClear();
