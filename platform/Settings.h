@@ -26,7 +26,10 @@ inline constexpr const char *FirebirdUsuario = "firebird/usuario";
 inline constexpr const char *FirebirdSenha = "firebird/senha";
 inline constexpr const char *GeralCpfAdministrador = "geral/cpf_administrador";
 inline constexpr const char *GeralSite = "geral/site";
+// The web search page (its address ends in the query key, "q=") and the
+// site's name that the menus show beside it.
 inline constexpr const char *PaginaPesquisa = "paginas/pesquisa";
+inline constexpr const char *PaginaPesquisaNome = "paginas/pesquisa_nome";
 inline constexpr const char *PaginaCotacoes = "paginas/cotacoes";
 inline constexpr const char *PaginaCalendarioDesdobramentos = "paginas/calendario_desdobramentos";
 inline constexpr const char *PaginaHostCotacoesHistoricas = "paginas/host_cotacoes_historicas";

@@ -2,7 +2,9 @@
 
 #include "core/app/MenuPrincipal.h"
 #include "core/widgets/Telas.h"
+#include "registers/AcaoSemSetor.h"
 #include "registers/Feriados.h"
+#include "registers/TrocaSetor.h"
 
 void RegistraTelasCadastros()
 {
@@ -12,4 +14,9 @@ void RegistraTelasCadastros()
     if (frmMenuPrincipal)
       frmMenuPrincipal->ExecutaAbrirFeriados(QStringLiteral("N"));
   });
+
+  // Stocks without a sector (the stock register and the quote import open
+  // it by name) and the sector move of the stock register.
+  RegistraTela(QStringLiteral("TfrmAcaoSemSetor"), [] { return new TfrmAcaoSemSetor(); });
+  RegistraTela(QStringLiteral("TfrmTrocaSetor"), [] { return new TfrmTrocaSetor(); });
 }

@@ -1,0 +1,220 @@
+// Timing program of the stocks-without-sector grid: loading 10,000 stocks
+// without a sector, with their labels and new-stock marks, into the screen's
+// grid model in one statement, against the literal way in the same run (a
+// read of the codes, then ObtemNomeAcao per stock: its description and kind,
+// and its first quote under its own market's condition). Both must give the
+// same rows; the program prints the times, the statements and their ratio.
+//
+//   bench_acao_sem_setor [--acoes N] [--dias N] [--repeticoes N] [--pasta DIR]
+//
+// Run by hand; never by CI.
+
+#include "bench/AmbienteBench.h"
+#include "core/base/DiasUteis.h"
+#include "core/base/Global.h"
+#include "core/base/GlobalRotinas.h"
+#include "core/data/Global_DB.h"
+#include "core/data/Tabelas.h"
+#include "platform/Dialogs.h"
+#include "platform/Tools.h"
+#include "registers/AcaoSemSetor.h"
+
+#include <QCommandLineParser>
+#include <QDate>
+#include <QDialog>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+struct Opcoes {
+  int acoes = 10000;
+  int dias = 10;
+  int repeticoes = 3;
+  QString pasta;
+};
+
+class SemDialogos : public Dialogs::Responder {
+public:
+  bool respond(Dialogs::Kind, const QString &texto) override
+  {
+    std::fprintf(stderr, "bench_acao_sem_setor: dialog: %s\n", qPrintable(texto));
+    return true;
+  }
+  int runModal(QDialog &) override { return QDialog::Rejected; }
+};
+
+// Stocks of four market types (one no market lists), most without a sector;
+// each quoted on `dias` business days from a start spread over two months,
+// some never, so that marks fall on both sides of g_dat_acao_nova.
+std::vector<QDate> geraAcoes(const Opcoes &o)
+{
+  std::vector<QDate> dias;
+  for (QDate d(2026, 1, 5); int(dias.size()) < 40 + o.dias; d = d.addDays(1))
+    if (d.dayOfWeek() <= 5)
+      dias.push_back(d);
+  TQuery &s = dtmTabelas->ibqeryAuxiliar2;
+  s.SqlClear();
+  s.SqlAdd(QStringLiteral("insert into SETOR (IDF_SETOR, DES_SETOR) values (101, 'ENERGIA')"));
+  s.ExecSQL();
+  const char *tipos[] = {"010", "020", "070", "999"};
+  TQuery &acao = dtmTabelas->ibqeryAuxiliar1;
+  acao.SqlClear();
+  acao.SqlAdd(QStringLiteral("insert into ACAO (COD_ACAO, DES_ACAO, COD_TIPO_ACAO, COD_TIPO_MERCADO, IDF_SETOR)"
+                             " values (:CodAcao, :DesAcao, :CodTipoAcao, :CodTipoMercado, :IdfSetor)"));
+  TQuery &q = dtmTabelas->ibqeryCotacoes;
+  q.SqlClear();
+  q.SqlAdd(QStringLiteral("insert into COTACAO (COD_ACAO, DAT_ACAO, VLR_FECHAMENTO) values (:CodAcao, :DatAcao, 10)"));
+  // A tenth more with a sector, which the grid leaves out.
+  const int total = o.acoes + o.acoes / 10;
+  for (int i = 0; i < total; ++i) {
+    const QString codigo = QString(QChar(u'A' + (i / 17576) % 26)) + QChar(u'A' + (i / 676) % 26)
+                           + QChar(u'A' + (i / 26) % 26) + QChar(u'A' + i % 26) + QString::number(3 + i % 9);
+    acao.ParamByName(QStringLiteral("CodAcao")).AsString(codigo);
+    acao.ParamByName(QStringLiteral("DesAcao")).AsString(QStringLiteral("EMPRESA%1").arg(i));
+    acao.ParamByName(QStringLiteral("CodTipoAcao")).AsString(i % 2 ? QStringLiteral("ON") : QStringLiteral("PN"));
+    acao.ParamByName(QStringLiteral("CodTipoMercado")).AsString(QLatin1String(tipos[i % 4]));
+    if (i % 11 == 10)
+      acao.ParamByName(QStringLiteral("IdfSetor")).AsInteger(101);
+    else
+      acao.ParamByName(QStringLiteral("IdfSetor")).Clear();
+    acao.ExecSQL();
+    if (i % 13 == 0)
+      continue;  // never quoted
+    const int inicio = (i * 7) % 40;
+    for (int d = 0; d < o.dias; ++d) {
+      q.ParamByName(QStringLiteral("CodAcao")).AsString(codigo);
+      q.ParamByName(QStringLiteral("DatAcao")).AsDate(FromQDate(dias[size_t(inicio + d)]));
+      q.ExecSQL();
+    }
+  }
+  dtmTabelas->ibtransAcoes.Commit();
+  s.SqlClear();
+  s.SqlAdd(QStringLiteral("set statistics index PK_COTACAO"));
+  s.ExecSQL();
+  dtmTabelas->ibtransAcoes.Commit();
+  return dias;
+}
+
+// The literal way: the codes and market types, then a label per stock.
+QList<t_linsem> literal()
+{
+  struct t_acasem {
+    QString cod_acao, cod_tipo_mercado;
+  };
+  std::vector<t_acasem> acoes;
+  TQuery &q = dtmTabelas->ibqeryAuxiliarC;
+  q.SqlClear();
+  q.SqlAdd(QStringLiteral("select COD_ACAO, COD_TIPO_MERCADO"));
+  q.SqlAdd(QStringLiteral("  from ACAO"));
+  q.SqlAdd(QStringLiteral(" where IDF_SETOR is null"));
+  q.SqlAdd(QStringLiteral(" order by COD_ACAO"));
+  q.Open();
+  for (; !q.Eof(); q.Next())
+    acoes.push_back({q.Fields(0).AsString().trimmed(), q.Fields(1).AsString()});
+  q.Close();
+  QList<t_linsem> linhas;
+  for (const t_acasem &a : acoes)
+    linhas << t_linsem{a.cod_acao, ObtemNomeAcao(a.cod_acao, ObtemSqlTipoMercado(ObtemIndiceMercado(a.cod_tipo_mercado))),
+                       QString()};
+  return linhas;
+}
+
+struct Medida {
+  double segundos = 0;
+  quint64 comandos = 0;
+};
+
+Medida mede(TModeloAcaoSemSetor &modelo, const std::function<QList<t_linsem>()> &carga)
+{
+  modelo.Limpa();
+  const quint64 antes = TQuery::QtdComandos();
+  QElapsedTimer t;
+  t.start();
+  modelo.Carrega(carga());
+  return {double(t.nsecsElapsed()) / 1e9, TQuery::QtdComandos() - antes};
+}
+
+int executaBench(const Opcoes &o)
+{
+  const TAmbienteBench ambiente(o.pasta, QStringLiteral("bench_acao_sem_setor"));
+  SemDialogos dialogos;
+  Dialogs::setResponder(&dialogos);
+  TdtmTabelas dtm;
+  dtmTabelas = &dtm;
+  const QString arquivo = QDir(ambiente.Pasta()).filePath(QStringLiteral("ACOES.FDB"));
+  QFile::remove(arquivo);
+  const Tools::Resultado r = Tools::Executa(
+      Tools::Ferramenta::Gbak,
+      {QStringLiteral("-c"), QStringLiteral("-p"), QStringLiteral("8192"), QStringLiteral(VELBROOK_BACKUP_LOCAL), arquivo});
+  if (!r.ok())
+    throw Falha(QStringLiteral("gbak -c falhou (%1): %2").arg(r.codigoSaida).arg(r.saida.trimmed()));
+  dtm.ibdtbAcoes.DatabaseName = arquivo;
+  dtm.ibdtbAcoes.UserName = QStringLiteral("SYSDBA");
+  dtm.ibdtbAcoes.ConnectOptions = QStringLiteral("ISC_DPB_LC_CTYPE=UTF8");
+  dtm.ibdtbAcoes.Open();
+
+  std::printf("generating %d stocks without sector, %d quotes each...\n", o.acoes, o.dias);
+  std::fflush(stdout);
+  const std::vector<QDate> dias = geraAcoes(o);
+  g_dat_cot_maxima = FromQDate(dias.back());
+  g_dat_cot_minima = FromQDate(dias.front());
+  // Stocks first quoted in the last 20 business days are new.
+  g_dat_acao_nova = SomaDiasUteis(-20, QStringLiteral("N"), g_dat_cot_maxima, g_dat_cot_maxima, g_dat_cot_minima);
+
+  TModeloAcaoSemSetor modelo;
+  std::vector<Medida> mRapido, mLiteral;
+  QList<t_linsem> rRapido, rLiteral;
+  for (int i = 0; i < o.repeticoes; ++i) {
+    mRapido.push_back(mede(modelo, SelecionaAcoesSemSetor));
+    rRapido = modelo.Linhas();
+    mLiteral.push_back(mede(modelo, literal));
+    rLiteral = modelo.Linhas();
+  }
+  const auto melhor = [](const std::vector<Medida> &v) {
+    return *std::min_element(v.begin(), v.end(), [](const Medida &a, const Medida &b) { return a.segundos < b.segundos; });
+  };
+  const Medida a = melhor(mLiteral), b = melhor(mRapido);
+  long long marcas = 0;
+  for (const t_linsem &l : rRapido)
+    marcas += l.nom_acao.endsWith(QStringLiteral(" *"));
+  std::printf("\n%lld stocks without sector (%lld marked new), best of %d runs\n",
+              static_cast<long long>(rRapido.size()), marcas, o.repeticoes);
+  std::printf("  literal (codes, then the label per stock)  %8.3f s  %8llu statements\n", a.segundos,
+              static_cast<unsigned long long>(a.comandos));
+  std::printf("  grid load (one statement)                  %8.3f s  %8llu statements\n", b.segundos,
+              static_cast<unsigned long long>(b.comandos));
+  std::printf("  ratio literal / grid load                  %8.1f x\n", a.segundos / b.segundos);
+  const bool iguais = rRapido == rLiteral && !rRapido.isEmpty();
+  std::printf("  rows equal (%lld rows)                      %s\n", static_cast<long long>(rRapido.size()),
+              iguais ? "yes" : "NO");
+  dtm.FechaConexoes();
+  dtmTabelas = nullptr;
+  Dialogs::setResponder(nullptr);
+  return iguais ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+  return ExecutaProgramaBench(argc, argv, "bench_acao_sem_setor", [](const QCoreApplication &app) {
+    QCommandLineParser p;
+    p.addOption({QStringLiteral("acoes"), QStringLiteral("stocks without sector"), QStringLiteral("N"), QStringLiteral("10000")});
+    p.addOption({QStringLiteral("dias"), QStringLiteral("quotes per stock"), QStringLiteral("N"), QStringLiteral("10")});
+    p.addOption({QStringLiteral("repeticoes"), QStringLiteral("runs of each way"), QStringLiteral("N"), QStringLiteral("3")});
+    p.addOption({QStringLiteral("pasta"), QStringLiteral("work folder"), QStringLiteral("DIR")});
+    p.process(app);
+    Opcoes o;
+    o.acoes = p.value(QStringLiteral("acoes")).toInt();
+    o.dias = std::max(1, p.value(QStringLiteral("dias")).toInt());
+    o.repeticoes = std::max(1, p.value(QStringLiteral("repeticoes")).toInt());
+    o.pasta = p.value(QStringLiteral("pasta"));
+    return executaBench(o);
+  });
+}

@@ -1,0 +1,214 @@
+#include "registers/TrocaSetor.h"
+
+#include "core/base/DateTime.h"
+#include "core/base/Global.h"
+#include "core/base/GlobalRotinas.h"
+#include "core/data/Global_DB.h"
+#include "core/data/GlobalPesquisa.h"
+#include "core/data/GuardaTransacao.h"
+#include "core/data/Tabelas.h"
+#include "core/widgets/CombosCotacoes.h"
+#include "core/widgets/Mensagem.h"
+#include "platform/Clock.h"
+#include "platform/Dialogs.h"
+#include "platform/Exception.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+bool ExisteSetor(const QString &des_setor)
+{
+  TQuery &q = dtmTabelas->ibqeryAuxiliar1;
+  q.SqlClear();
+  q.SqlAdd(QStringLiteral("select count(*) as QTD"));
+  q.SqlAdd(QStringLiteral("  from SETOR"));
+  q.SqlAdd(QStringLiteral(" where DES_SETOR = :DesSetor"));
+  q.ParamByName(QStringLiteral("DesSetor")).AsString(des_setor);
+  q.Open();
+  const bool existe = !q.Eof() && q.FieldByName(QStringLiteral("QTD")).AsInteger() > 0;
+  q.Close();
+  return existe;
+}
+
+QStringList PrefixosTrocaSetor(const QStringList &codigos)
+{
+  QStringList primeiros;
+  QString anterior;
+  for (const QString &c : codigos) {
+    const QString codigo = c.trimmed();
+    if (primeiros.isEmpty() || codigo.left(4) != anterior.left(4))
+      primeiros << codigo;
+    anterior = codigo;
+  }
+  return primeiros;
+}
+
+QStringList SelecionaAcoesTrocaSetor()
+{
+  TQuery &q = dtmTabelas->ibqeryAuxiliarC1;
+  q.SqlClear();
+  q.SqlAdd(QStringLiteral("select b.COD_ACAO"));
+  q.SqlAdd(QStringLiteral("  from ACAO b, SETOR c"));
+  q.SqlAdd(QStringLiteral(" where b.IDF_SETOR = c.IDF_SETOR"));
+  if (!g_sql_tipo_mercado.trimmed().isEmpty())
+    q.SqlAdd(QStringLiteral("   and") + g_sql_tipo_mercado);
+  q.SqlAdd(QStringLiteral("   and ") + (g_des_condicao.trimmed().isEmpty() ? QStringLiteral("1 = 1") : g_des_condicao));
+  q.SqlAdd(QStringLiteral(" order by b.COD_ACAO"));
+  AtribuiCondicaoPesquisa(q);
+  q.Open();
+  QStringList codigos;
+  for (; !q.Eof(); q.Next())
+    codigos << q.FieldByName(QStringLiteral("COD_ACAO")).AsString().trimmed();
+  q.Close();
+  return codigos;
+}
+
+namespace {
+
+void moveLocal(const QStringList &prefixos, int32_t idfPara)
+{
+  TQuery &l = dtmTabelas->ibqeryAuxiliar2;
+  l.SqlClear();
+  l.SqlAdd(QStringLiteral("update ACAO"));
+  l.SqlAdd(QStringLiteral("   set IDF_SETOR = :IdfSetor"));
+  l.SqlAdd(QStringLiteral(" where COD_ACAO like :CodAcao"));
+  for (const QString &codigo : prefixos) {
+    l.ParamByName(QStringLiteral("IdfSetor")).AsInteger(idfPara);
+    // The prefix is bound, never pasted into the statement's text.
+    l.ParamByName(QStringLiteral("CodAcao")).AsString(codigo.left(4) + QLatin1Char('%'));
+    l.ExecSQL();
+  }
+}
+
+}  // namespace
+
+bool TrocaSetorAcoes(const QStringList &codigos, const QString &de, const QString &para, bool publica)
+{
+  const QStringList prefixos = PrefixosTrocaSetor(codigos);
+  const int32_t idfPara = ObtemIdfSetor(para.trimmed());
+  if (!publica) {
+    try {
+      TGuardaTransacao local(dtmTabelas->ibtransAcoes);
+      moveLocal(prefixos, idfPara);
+      local.Confirma();
+      return true;
+    } catch (const Exception &e) {
+      GravaLogErroSistema(QStringLiteral("AtuTrocaSetor"), e.Message());
+      Dialogs::Erro(QStringLiteral("Não foi possível atualizar. Tente novamente mais tarde."));
+      return false;
+    }
+  }
+  return GravaDoisBancos("AtuTrocaSetor", [&] {
+    moveLocal(prefixos, idfPara);
+    TQuery &r = dtmTabelas->fdqeryAuxiliarR;
+    r.SqlClear();
+    r.SqlAdd(QStringLiteral("insert into troca_setor (cod_acao, des_setor_de, des_setor_para, dat_inclusao)"));
+    r.SqlAdd(QStringLiteral("  values (:CodAcao, :DesSetorDe, :DesSetorPara, :DatInclusao)"));
+    for (const QString &codigo : prefixos) {
+      r.ParamByName(QStringLiteral("CodAcao")).AsString(codigo);
+      r.ParamByName(QStringLiteral("DesSetorDe")).AsString(de.trimmed());
+      r.ParamByName(QStringLiteral("DesSetorPara")).AsString(para.trimmed());
+      r.ParamByName(QStringLiteral("DatInclusao")).AsDate(FromQDate(Clock::hoje()));
+      r.ExecSQL();
+    }
+  });
+}
+
+// ------------------------------------------------------------------ screen
+
+TfrmTrocaSetor::TfrmTrocaSetor()
+{
+  setObjectName(QStringLiteral("frmTrocaSetor"));
+  setWindowTitle(QStringLiteral("Troca Setor"));
+  editSetorDe = new QLineEdit(this);
+  editSetorDe->setObjectName(QStringLiteral("editSetorDe"));
+  editSetorDe->setReadOnly(true);
+  editSetorDe->setMinimumWidth(300);
+  cboxDesSetor = new QComboBox(this);
+  cboxDesSetor->setObjectName(QStringLiteral("cboxDesSetor"));
+  cboxDesSetor->setEditable(true);
+  cboxDesSetor->setInsertPolicy(QComboBox::NoInsert);
+  cboxDesSetor->setMaxVisibleItems(16);
+  // Upper case as typed, like the sector names.
+  connect(cboxDesSetor->lineEdit(), &QLineEdit::textEdited, this, [this](const QString &texto) {
+    QLineEdit *e = cboxDesSetor->lineEdit();
+    const int cursor = e->cursorPosition();
+    e->setText(texto.toUpper());
+    e->setCursorPosition(cursor);
+  });
+  btnOK = new QPushButton(QStringLiteral("OK"), this);
+  btnOK->setObjectName(QStringLiteral("btnOK"));
+  btnFechar = new QPushButton(QStringLiteral("Fechar"), this);
+  btnFechar->setObjectName(QStringLiteral("btnFechar"));
+  btnOK->setAutoDefault(false);
+  btnFechar->setAutoDefault(false);
+
+  auto *campos = new QFormLayout;
+  campos->addRow(QStringLiteral("De Setor"), editSetorDe);
+  campos->addRow(QStringLiteral("Para Setor"), cboxDesSetor);
+  auto *botoes = new QHBoxLayout;
+  botoes->addStretch();
+  botoes->addWidget(btnOK);
+  botoes->addWidget(btnFechar);
+  auto *layout = new QVBoxLayout(this);
+  layout->addLayout(campos);
+  layout->addLayout(botoes);
+  editSetorDe->installEventFilter(this);
+  connect(btnOK, &QPushButton::clicked, this, &TfrmTrocaSetor::btnOKClick);
+  connect(btnFechar, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TfrmTrocaSetor::showEvent(QShowEvent *e)
+{
+  QDialog::showEvent(e);
+  FormShow();
+}
+
+bool TfrmTrocaSetor::eventFilter(QObject *objeto, QEvent *e)
+{
+  // The From sector is shown, never typed: entering it moves on.
+  if (objeto == editSetorDe && e->type() == QEvent::FocusIn)
+    cboxDesSetor->setFocus();
+  return QDialog::eventFilter(objeto, e);
+}
+
+void TfrmTrocaSetor::FormShow()
+{
+  editSetorDe->setText(g_des_setor_sel);
+  PreencheComboSetores(QStringLiteral("R"), cboxDesSetor);
+  cboxDesSetor->setCurrentIndex(-1);
+  cboxDesSetor->setEditText(QString());
+  cboxDesSetor->setFocus();
+}
+
+void TfrmTrocaSetor::btnOKClick()
+{
+  const QString para = cboxDesSetor->currentText();
+  if (!ExisteSetor(para)) {
+    Dialogs::Erro(QStringLiteral("Campo \"Setor Para\" vazio ou inválido."));
+    cboxDesSetor->setCurrentIndex(-1);
+    cboxDesSetor->setEditText(QString());
+    cboxDesSetor->setFocus();
+    return;
+  }
+  const QString pergunta = g_qtd_registros == 1
+                               ? QStringLiteral("Confirma a troca de setor do registro selecionado?")
+                               : QStringLiteral("Confirma a troca de setor dos registros selecionados?");
+  if (!Dialogs::ConfirmacaoPadraoNao(pergunta + QStringLiteral("\nAs ações de outros mercados também serão atualizadas."))) {
+    cboxDesSetor->setFocus();
+    return;
+  }
+  const QStringList codigos = SelecionaAcoesTrocaSetor();
+  if (!TrocaSetorAcoes(codigos, editSetorDe->text(), para, VerUsuarioAdministrador()))
+    return;  // the dialog stays with its inputs for another try
+  g_dat_calc_setores = 0;
+  g_dat_calc_acoes = 0;
+  Dialogs::Informacao(QStringLiteral("Troca de setor concluída."));
+  accept();
+}
