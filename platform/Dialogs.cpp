@@ -11,7 +11,7 @@ namespace {
 
 Responder *g_responder = nullptr;
 
-bool showBox(Kind kind, const QString &text)
+bool showBox(Kind kind, const QString &text, bool simPadrao = true)
 {
   if (g_responder)
     return g_responder->respond(kind, text);
@@ -41,7 +41,7 @@ bool showBox(Kind kind, const QString &text)
   if (kind == Kind::Confirmation) {
     QPushButton *yes = box.addButton(QStringLiteral("&Sim"), QMessageBox::YesRole);
     QPushButton *no = box.addButton(QStringLiteral("&Não"), QMessageBox::NoRole);
-    box.setDefaultButton(yes);
+    box.setDefaultButton(simPadrao ? yes : no);
     box.setEscapeButton(no);
     box.exec();
     return box.clickedButton() == yes;
@@ -60,6 +60,7 @@ void Erro(const QString &text) { showBox(Kind::Error, text); }
 void Informacao(const QString &text) { showBox(Kind::Information, text); }
 void Aviso(const QString &text) { showBox(Kind::Warning, text); }
 bool Confirmacao(const QString &text) { return showBox(Kind::Confirmation, text); }
+bool ConfirmacaoNaoPadrao(const QString &text) { return showBox(Kind::Confirmation, text, false); }
 
 int Executa(QDialog &dialog)
 {

@@ -30,6 +30,9 @@ void Informacao(const QString &text);
 void Aviso(const QString &text);
 // True on "Sim".
 bool Confirmacao(const QString &text);
+// The same with "Não" as the default button, for a change that cannot be
+// taken back: Enter alone never confirms it.
+bool ConfirmacaoNaoPadrao(const QString &text);
 
 // Shows a modal form and returns its result; every modal form of the
 // programs goes through here.

@@ -2,6 +2,8 @@
 
 #include "core/app/MenuPrincipal.h"
 #include "core/widgets/Telas.h"
+#include "registers/AlteraCodigo.h"
+#include "registers/DesdobraAgrupa.h"
 #include "registers/Feriados.h"
 
 void RegistraTelasCadastros()
@@ -12,4 +14,8 @@ void RegistraTelasCadastros()
     if (frmMenuPrincipal)
       frmMenuPrincipal->ExecutaAbrirFeriados(QStringLiteral("N"));
   });
+
+  // Opened by the stock register for its selected stock (g_cod_acao_sel).
+  RegistraTela(QStringLiteral("TfrmDesdobraAgrupa"), [] { return new TfrmDesdobraAgrupa(); });
+  RegistraTela(QStringLiteral("TfrmAlteraCodigo"), [] { return new TfrmAlteraCodigo(); });
 }
