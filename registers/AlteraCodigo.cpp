@@ -200,10 +200,15 @@ void TfrmAlteraCodigo::btnOKClick()
   // failed move publishes and records nothing, and a refused publication
   // takes the move back.
   const bool gravou = GravaDoisBancos("AlteraCodigo", [&] {
-    AlteraCodigo(de, para, QStringLiteral("N"));
-    PublicaAlteracaoAcao(alteracao);
-    if (VerUsuarioAdministrador())
-      GravaAlteracaoAplicada(alteracao);
+    try {
+      AlteraCodigo(de, para, QStringLiteral("N"));
+      PublicaAlteracaoAcao(alteracao);
+      if (VerUsuarioAdministrador())
+        GravaAlteracaoAplicada(alteracao);
+    } catch (...) {
+      espera.Fecha();  // before the error is shown
+      throw;
+    }
   });
   if (!gravou) {
     espera.Fecha();

@@ -246,11 +246,16 @@ void TfrmDesdobraAgrupa::btnOKClick()
   // The local prices, the published row and the local twin together: a
   // correction other installations never receive is not applied here either.
   const bool gravou = GravaDoisBancos("DesdobraAgrupa", [&] {
-    AplicaDesdobraAgrupa(operacao, correcao.cod_acao, dataTexto, proporcaoTexto, correcao.idc_tipo,
-                         QStringLiteral("C"));
-    PublicaCorrecaoCotacao(correcao);
-    if (VerUsuarioAdministrador() && ExisteAcao(correcao.cod_acao))
-      GravaCorrecaoAplicada(correcao);
+    try {
+      AplicaDesdobraAgrupa(operacao, correcao.cod_acao, dataTexto, proporcaoTexto, correcao.idc_tipo,
+                           QStringLiteral("C"));
+      PublicaCorrecaoCotacao(correcao);
+      if (VerUsuarioAdministrador() && ExisteAcao(correcao.cod_acao))
+        GravaCorrecaoAplicada(correcao);
+    } catch (...) {
+      espera.Fecha();  // before the error is shown
+      throw;
+    }
   });
   if (!gravou) {
     espera.Fecha();
