@@ -3,6 +3,8 @@
 #include "core/app/MenuPrincipal.h"
 #include "core/widgets/Telas.h"
 #include "registers/AcaoSemSetor.h"
+#include "registers/AlteraCodigo.h"
+#include "registers/DesdobraAgrupa.h"
 #include "registers/Feriados.h"
 #include "registers/TrocaSetor.h"
 
@@ -19,4 +21,7 @@ void RegistraTelasCadastros()
   // it by name) and the sector move of the stock register.
   RegistraTela(QStringLiteral("TfrmAcaoSemSetor"), [] { return new TfrmAcaoSemSetor(); });
   RegistraTela(QStringLiteral("TfrmTrocaSetor"), [] { return new TfrmTrocaSetor(); });
+  // Opened by the stock register for its selected stock (g_cod_acao_sel).
+  RegistraTela(QStringLiteral("TfrmDesdobraAgrupa"), [] { return new TfrmDesdobraAgrupa(); });
+  RegistraTela(QStringLiteral("TfrmAlteraCodigo"), [] { return new TfrmAlteraCodigo(); });
 }

@@ -258,6 +258,12 @@ void gravaAlteracaoAplicada(const t_altaca &a)
 
 }  // namespace
 
+// ------------------------------------- price corrections and code changes
+
+bool ExisteCorrecaoAplicada(const t_corcot &c) { return existeCorrecaoAplicada(c); }
+void GravaCorrecaoAplicada(const t_corcot &c) { gravaCorrecaoAplicada(c); }
+void GravaAlteracaoAplicada(const t_altaca &a) { gravaAlteracaoAplicada(a); }
+
 // ---------------------------------------------------------------- lookups
 
 bool ExisteAcao(const QString &cod_acao)

@@ -99,6 +99,22 @@ void VerificaParamLinks();
 // Deletes every row of T_PARAM_LINK_ACAO (not committed).
 void LimpaTParamLinkAcao();
 
+// ------------------------------------ price corrections and code changes
+// The local twins and the central rows of a split, a grouping or a code
+// change made here. They run inside the caller's transactions, commit
+// nothing and let errors reach the caller.
+
+// CORRIGE_COTACAO holds the correction (code, operation, date, proportion).
+bool ExisteCorrecaoAplicada(const t_corcot &c);
+// Records the correction in CORRIGE_COTACAO.
+void GravaCorrecaoAplicada(const t_corcot &c);
+// Publishes the correction in corrige_cotacao.
+void PublicaCorrecaoCotacao(const t_corcot &c);
+// Records the code change in ALTERACAO_ACAO.
+void GravaAlteracaoAplicada(const t_altaca &a);
+// Publishes the code change in alteracao_acao.
+void PublicaAlteracaoAcao(const t_altaca &a);
+
 // --------------------------------------------------------------- lookups
 
 bool ExisteAcao(const QString &cod_acao);
