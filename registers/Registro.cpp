@@ -2,7 +2,9 @@
 
 #include "core/app/MenuPrincipal.h"
 #include "core/widgets/Telas.h"
+#include "registers/Acoes.h"
 #include "registers/Feriados.h"
+#include "registers/Setores.h"
 
 void RegistraTelasCadastros()
 {
@@ -12,4 +14,10 @@ void RegistraTelasCadastros()
     if (frmMenuPrincipal)
       frmMenuPrincipal->ExecutaAbrirFeriados(QStringLiteral("N"));
   });
+
+  // The stock register and the sector register.
+  RegistraTela(QStringLiteral("TfrmAcoes"), [] { return new TfrmAcoes(); });
+  RegistraAcao(4, QStringLiteral("TfrmAcoes"), ExecutaAbrirAcoes);
+  RegistraTela(QStringLiteral("TfrmSetores"), [] { return new TfrmSetores(); });
+  RegistraAcao(5, QStringLiteral("TfrmSetores"), ExecutaAbrirSetores);
 }
