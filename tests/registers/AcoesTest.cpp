@@ -7,6 +7,7 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStatusBar>
@@ -175,6 +176,20 @@ TEST_F(TelaAcoes, BrowsesTheMarketsStocksWithTypeSectorAndMark)
   }
 }
 
+// Records, for every paint of the watched widget, the open wait box's text.
+class PinturasComCaixa : public QObject {
+public:
+  QStringList textos;
+
+protected:
+  bool eventFilter(QObject *obj, QEvent *event) override
+  {
+    if (event->type() == QEvent::Paint)
+      textos << (frmMensagem && frmMensagem->isVisible() ? frmMensagem->lblMensagem->text() : QString());
+    return QObject::eventFilter(obj, event);
+  }
+};
+
 // The codes are read once per market: a stock quoted later shows only after
 // the market changed, and the options market reads them behind the wait box.
 TEST_F(TelaAcoes, TheCodesAreReadOncePerMarket)
@@ -197,7 +212,13 @@ TEST_F(TelaAcoes, TheCodesAreReadOncePerMarket)
            << QStringLiteral("insert into COTACAO (COD_ACAO, DAT_ACAO, VLR_FECHAMENTO) values ('OPC%1', '2024-03-08', 1)")
                   .arg(i, 3, 10, QLatin1Char('0'));
   executaLocal(opcoes);
+  // Each paint of the screen while the codes are read, with the wait box's text.
+  PinturasComCaixa pinturas;
+  f.installEventFilter(&pinturas);
   f.show();
+  f.removeEventFilter(&pinturas);
+  // Painted every 200 codes, the wait box up, and not for every code.
+  EXPECT_EQ(pinturas.textos.count(QStringLiteral("Aguarde. Selecionando as ações...")), 2) << pinturas.textos.join(u'|').toStdString();
   EXPECT_EQ(f.windowTitle(), QStringLiteral("Ações - Mercado de Opções"));
   EXPECT_EQ(f.cboxCodAcao()->count(), 451);
   EXPECT_EQ(f.cboxCodAcao()->itemText(0), QStringLiteral("ABCDA10"));
