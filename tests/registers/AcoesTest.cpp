@@ -146,6 +146,11 @@ TEST_F(TelaAcoes, BrowsesTheMarketsStocksWithTypeSectorAndMark)
       clica(f, QStringLiteral("Ant"));
       SalvaImagemTela(&f, QStringLiteral("acoes-manutencao"));
     }
+    // Type and sector are typed only as criteria: entered now, the focus
+    // goes to the bar.
+    EXPECT_EQ(f.Controle().EntraCampo(kCampoTipoAcao), QStringLiteral("Sel"));
+    EXPECT_EQ(f.Controle().EntraCampo(kCampoDesSetor), QStringLiteral("Sel"));
+    EXPECT_EQ(f.Controle().EntraCampo(kCampoCodAcao), QString());
     // Read-only: a text typed over a shown record is never asked about.
     m_dialogos->clear();
     digita(f.cboxCodAcao(), QStringLiteral("OUTRA3"));
