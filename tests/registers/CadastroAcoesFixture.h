@@ -15,6 +15,7 @@
 
 #include <QDate>
 #include <QDialog>
+#include <QFile>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
@@ -132,8 +133,8 @@ protected:
       linhas << LeitorPdf::linhas(p);
     return linhas;
   }
-  // A page of the PDF as a PNG beside it (VELBROOK_SCREENSHOT_DIR), for a
-  // person to look at.
+  // The first page of the PDF as a PNG, and the PDF itself, in
+  // VELBROOK_SCREENSHOT_DIR, for a person to look at.
   static void salvaPagina(const QString &pdf, const QString &nome)
   {
     const QString dir = qEnvironmentVariable("VELBROOK_SCREENSHOT_DIR");
@@ -146,5 +147,8 @@ protected:
                         pdf, dir + QLatin1Char('/') + nome},
                        erro);
     EXPECT_TRUE(erro.isEmpty()) << erro.toStdString();
+    const QString copia = dir + QLatin1Char('/') + nome + QStringLiteral(".pdf");
+    QFile::remove(copia);
+    QFile::copy(pdf, copia);
   }
 };
