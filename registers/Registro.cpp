@@ -3,9 +3,11 @@
 #include "core/app/MenuPrincipal.h"
 #include "core/widgets/Telas.h"
 #include "registers/AcaoSemSetor.h"
+#include "registers/Acoes.h"
 #include "registers/AlteraCodigo.h"
 #include "registers/DesdobraAgrupa.h"
 #include "registers/Feriados.h"
+#include "registers/Setores.h"
 #include "registers/TrocaSetor.h"
 
 void RegistraTelasCadastros()
@@ -24,4 +26,9 @@ void RegistraTelasCadastros()
   // Opened by the stock register for its selected stock (g_cod_acao_sel).
   RegistraTela(QStringLiteral("TfrmDesdobraAgrupa"), [] { return new TfrmDesdobraAgrupa(); });
   RegistraTela(QStringLiteral("TfrmAlteraCodigo"), [] { return new TfrmAlteraCodigo(); });
+  // The stock register and the sector register.
+  RegistraTela(QStringLiteral("TfrmAcoes"), [] { return new TfrmAcoes(); });
+  RegistraAcao(4, QStringLiteral("TfrmAcoes"), ExecutaAbrirAcoes);
+  RegistraTela(QStringLiteral("TfrmSetores"), [] { return new TfrmSetores(); });
+  RegistraAcao(5, QStringLiteral("TfrmSetores"), ExecutaAbrirSetores);
 }

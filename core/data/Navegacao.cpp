@@ -213,7 +213,19 @@ bool TControleNavegacao::ValidaCampos(const QString &modo, const QString &origem
   if (m_descricao.validaRegistro && !m_descricao.validaRegistro(*this, modo))
     return false;
   if (alteracao) {
-    if (Dialogs::Confirmacao(m_descricao.msgConfirmaAlteracao) && m_descricao.altera)
+    if (!Dialogs::Confirmacao(m_descricao.msgConfirmaAlteracao))
+      return true;
+    if (m_descricao.gravaAlteracao) {
+      if (m_descricao.gravaAlteracao(*this))
+        return true;
+      for (int i = 0; i < QtdCampos(); ++i)
+        if (m_textos[i] != m_lembrados[i]) {
+          m_foco = m_descricao.campos[i].nome;
+          break;
+        }
+      return false;
+    }
+    if (m_descricao.altera)
       m_descricao.altera(*this);
     return true;
   }

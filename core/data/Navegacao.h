@@ -107,6 +107,10 @@ struct TDescricaoNavegacao {
   // After every field passed: duplicate keys and the like.
   std::function<bool(TControleNavegacao &, const QString &modo)> validaRegistro;
   std::function<void(TControleNavegacao &)> altera;
+  // In place of `altera`, a change that may not be stored (a refused
+  // publication): false (the hook told the user) keeps the typed texts, the
+  // focus on the first changed field and the record where it is.
+  std::function<bool(TControleNavegacao &)> gravaAlteracao;
   // False when the record could not be stored (the hook told the user): the
   // typed texts stay and nothing is counted.
   std::function<bool(TControleNavegacao &)> inclui;

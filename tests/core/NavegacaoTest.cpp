@@ -503,6 +503,40 @@ TEST_F(Navegacao, AnEditedRecordIsValidatedBeforeEveryMove)
   EXPECT_EQ(g_nro_registro, 2);
 }
 
+// A change the screen could not store (its hook said so) keeps the typed
+// text and the record, on a move and on Fechar; stored, the move goes on.
+TEST_F(Navegacao, AChangeThatCouldNotBeStoredKeepsTheTextAndTheRecord)
+{
+  preenche(3);
+  bool grava = false;
+  TDescricaoNavegacao d = descricaoToy(m_origem);
+  d.altera = nullptr;
+  d.gravaAlteracao = [this, &grava](TControleNavegacao &c) {
+    if (grava)
+      m_origem.linhas[m_origem.atual - 1] = linha(c.Texto(0), c.Texto(1).toInt());
+    return grava;
+  };
+  TControleNavegacao c(d, m_origem);
+  c.Mostra();
+  c.Seleciona();
+  c.Proximo();
+  c.DefineTexto(1, QStringLiteral("9"));
+  c.Proximo();
+  EXPECT_EQ(m_dialogos.texts(), QStringList{QStringLiteral("Confirma a alteração do registro?")});
+  EXPECT_EQ(g_nro_registro, 2);
+  EXPECT_EQ(c.Texto(1), QStringLiteral("9"));
+  EXPECT_EQ(c.Foco(), QStringLiteral("editNroOrdem"));
+  EXPECT_FALSE(c.Fecha());
+  EXPECT_EQ(c.Texto(1), QStringLiteral("9"));
+
+  grava = true;
+  m_dialogos.clear();
+  c.Proximo();
+  EXPECT_EQ(m_dialogos.texts(), QStringList{QStringLiteral("Confirma a alteração do registro?")});
+  EXPECT_EQ(g_nro_registro, 3);
+  EXPECT_EQ(m_origem.linhas[1].value(QStringLiteral("NRO_ORDEM")), QVariant(9));
+}
+
 TEST_F(Navegacao, FecharByMode)
 {
   struct Caso {

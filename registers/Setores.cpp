@@ -1,0 +1,296 @@
+#include "registers/Setores.h"
+
+#include "core/app/MenuPrincipal.h"
+#include "core/base/DateTime.h"
+#include "core/base/GlobalRotinas.h"
+#include "core/data/Global_DB.h"
+#include "core/data/ItensMenu.h"
+#include "core/data/Tabelas.h"
+#include "core/session/DadosUsuario.h"
+#include "core/widgets/Telas.h"
+#include "platform/Clock.h"
+#include "platform/Dialogs.h"
+#include "platform/ShellOpen.h"
+
+#include <QGridLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+
+#include <memory>
+
+namespace {
+
+// The record the screen shows: its id (0: none) and its description as
+// loaded.
+struct t_regant {
+  int32_t idf_setor = 0;
+  QString des_setor;
+};
+
+TParametro &par(TQuery &q, const char *nome) { return q.ParamByName(QString::fromLatin1(nome)); }
+
+void escreve(TQuery &q, std::initializer_list<const char *> linhas)
+{
+  q.SqlClear();
+  for (const char *l : linhas)
+    q.SqlAdd(QString::fromUtf8(l));
+}
+
+void confirmaRetendo()
+{
+  if (dtmTabelas->ibtransAcoes.InTransaction())
+    dtmTabelas->ibtransAcoes.CommitRetaining();
+}
+
+void zeraDatasCalculo()
+{
+  g_dat_calc_setores = 0;
+  g_dat_calc_acoes = 0;
+}
+
+void renomeiaLocal(int32_t idfSetor, const QString &desSetor)
+{
+  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  escreve(q, {"update SETOR", "  set DES_SETOR = :DesSetor", "  where IDF_SETOR = :IdfSetor"});
+  par(q, "DesSetor").AsString(desSetor);
+  par(q, "IdfSetor").AsInteger(idfSetor);
+  q.ExecSQL();
+}
+
+void publicaRenomeacao(const QString &desSetorDe, const QString &desSetorPara)
+{
+  const TDateTime hoje = FromQDate(Clock::hoje());
+  TQuery &r = dtmTabelas->fdqeryAuxiliarR;
+  escreve(r, {"insert into alteracao_setor", "  (des_setor_de,", "   des_setor_para,", "   dat_inclusao)",
+              "  values (:DesSetorDe,", "          :DesSetorPara,", "          :DatInclusao)"});
+  par(r, "DesSetorDe").AsString(desSetorDe.trimmed());
+  par(r, "DesSetorPara").AsString(desSetorPara.trimmed());
+  par(r, "DatInclusao").AsDate(hoje);
+  r.ExecSQL();
+  escreve(r, {"update acao_setor", "  set des_setor = :DesSetorPara,", "      dat_inclusao = :DatInclusao",
+              "  where des_setor = :DesSetorDe"});
+  par(r, "DesSetorPara").AsString(desSetorPara.trimmed());
+  par(r, "DatInclusao").AsDate(hoje);
+  par(r, "DesSetorDe").AsString(desSetorDe.trimmed());
+  r.ExecSQL();
+}
+
+// The generator never goes below the funds sector: a new sector must never
+// take the id the quote import gives the funds.
+void pisoGeradorSetor()
+{
+  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  escreve(q, {"select gen_id (GEN_SETOR_ID, 0)", "  from rdb$database"});
+  if (Conta(q) >= kIdfSetorFundos)
+    return;
+  escreve(q, {"set generator GEN_SETOR_ID to 23"});
+  q.ExecSQL();
+}
+
+}  // namespace
+
+// ------------------------------------------------------------------ rules
+
+bool ExisteDesSetor(const QString &desSetor, int32_t idfSetor)
+{
+  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  escreve(q, {"select count(*)", "  from SETOR", "  where IDF_SETOR <> :IdfSetor and", "        DES_SETOR = :DesSetor"});
+  par(q, "IdfSetor").AsInteger(idfSetor);
+  par(q, "DesSetor").AsString(desSetor);
+  return Conta(q) > 0;
+}
+
+bool AtualizaSetores(int32_t idfSetor, const QString &desSetorDe, const QString &desSetorPara)
+{
+  if (VerUsuarioAdministrador()) {
+    const bool gravou = GravaDoisBancos("AtualizaSetores", [&] {
+      renomeiaLocal(idfSetor, desSetorPara);
+      publicaRenomeacao(desSetorDe, desSetorPara);
+    });
+    if (!gravou)
+      return false;
+  } else {
+    renomeiaLocal(idfSetor, desSetorPara);
+    confirmaRetendo();
+  }
+  zeraDatasCalculo();
+  return true;
+}
+
+void IncluiSetor(const QString &desSetor)
+{
+  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  escreve(q, {"insert into SETOR", "  (DES_SETOR)", "  values (:DesSetor)"});
+  par(q, "DesSetor").AsString(desSetor);
+  q.ExecSQL();
+  confirmaRetendo();
+  zeraDatasCalculo();
+}
+
+QString MsgSetorUtilizado(qint64 qtdAcoes)
+{
+  if (qtdAcoes <= 0)
+    return QString();
+  const QString qtd = Listagem::FormataMascara(qtdAcoes, QStringLiteral("##,##0"));
+  return qtdAcoes == 1
+             ? QStringLiteral("Existe %1 ação que utiliza esse setor. Registro não removido.").arg(qtd)
+             : QStringLiteral("Existem %1 ações que utilizam esse setor. Registro não removido.").arg(qtd);
+}
+
+bool RemoveSetor(int32_t idfSetor)
+{
+  if (idfSetor == kIdfSetorFundos) {
+    Dialogs::Erro(QStringLiteral("Setor utilizado pela importação. Registro não removido."));
+    return false;
+  }
+  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  escreve(q, {"select count(*)", "  from ACAO", "  where IDF_SETOR = :IdfSetor"});
+  par(q, "IdfSetor").AsInteger(idfSetor);
+  const QString recusa = MsgSetorUtilizado(Conta(q));
+  if (!recusa.isEmpty()) {
+    Dialogs::Erro(recusa);
+    return false;
+  }
+  escreve(q, {"delete from SETOR", "  where IDF_SETOR = :IdfSetor"});
+  par(q, "IdfSetor").AsInteger(idfSetor);
+  q.ExecSQL();
+  confirmaRetendo();
+  AtualizaGenerator(QStringLiteral("GEN_SETOR_ID"), QStringLiteral("IDF_SETOR"), QStringLiteral("SETOR"));
+  pisoGeradorSetor();
+  confirmaRetendo();
+  zeraDatasCalculo();
+  return true;
+}
+
+void AbreLinkClasSetor()
+{
+  const QString link = ObtemLinkClasSetor();
+  if (!ShellOpen::EnderecoPermitido(link)) {
+    Dialogs::Erro(QStringLiteral("Link de classificação setorial inválido."));
+    return;
+  }
+  ShellOpen::AbreEndereco(link);
+}
+
+// ------------------------------------------------------------ the screen
+
+TDescricaoNavegacao DescricaoSetores()
+{
+  auto regant = std::make_shared<t_regant>();
+
+  TDescricaoNavegacao d;
+  d.classe = QStringLiteral("TfrmSetores");
+  d.nome = QStringLiteral("frmSetores");
+  d.legenda = [] { return QStringLiteral("Setores"); };
+  TCampoNavegacao des;
+  des.nome = QStringLiteral("editDesSetor");
+  des.rotulo = QStringLiteral("Setor");
+  des.tamanho = 30;
+  des.coluna = des.colunaPesquisa = QStringLiteral("DES_SETOR");
+  des.obrigatorio = true;
+  d.campos = {des};
+
+  d.select = QStringLiteral("select IDF_SETOR,\n       DES_SETOR\n  from SETOR");
+  d.ordem = QStringLiteral("DES_SETOR");
+  d.selectListagem = QStringLiteral("select DES_SETOR\n  from SETOR");
+
+  d.aposLimpar = [regant](TControleNavegacao &, const QString &) { *regant = t_regant{}; };
+  d.aposMostrar = [regant](TControleNavegacao &c) {
+    regant->idf_setor = static_cast<int32_t>(c.Valor(QStringLiteral("IDF_SETOR")).toInt());
+    regant->des_setor = c.Lembrado(0);
+  };
+  d.validaRegistro = [regant](TControleNavegacao &c, const QString &modo) {
+    const QString texto = c.Texto(0);
+    const int32_t proprio = modo == QLatin1String("A") ? regant->idf_setor : 0;
+    if (ExisteDesSetor(texto.trimmed(), proprio))
+      return c.FalhaCampo(0, QStringLiteral("Setor com a descrição \"%1\" já existe.").arg(texto));
+    return true;
+  };
+  d.gravaAlteracao = [regant](TControleNavegacao &c) {
+    if (!AtualizaSetores(regant->idf_setor, regant->des_setor, c.Texto(0).trimmed())) {
+      // The rollback closed the selection: read again, the typed name kept.
+      const QString digitado = c.Texto(0);
+      c.Reconta();
+      c.DefineTexto(0, digitado);
+      return false;
+    }
+    // The new name may move the record: the position is kept, as the list
+    // is ordered by name.
+    c.Reconta();
+    return true;
+  };
+  d.inclui = [](TControleNavegacao &c) {
+    IncluiSetor(c.Texto(0).trimmed());
+    return true;
+  };
+  d.remove = [regant](TControleNavegacao &) { RemoveSetor(regant->idf_setor); };
+  d.lista = [](TControleNavegacao &, TQuery *relatorio) {
+    Listagem::Previsualiza(TfrmLisSetores::Definicao(),
+                           relatorio ? TfrmLisSetores::Registros(*relatorio) : QList<Listagem::Registro>{});
+  };
+  return d;
+}
+
+void ExecutaAbrirSetores()
+{
+  GravaAcessoItemMenu(5);
+  MostraTela(QStringLiteral("TfrmSetores"));
+}
+
+TfrmSetores::TfrmSetores(QWidget *parent) : TfrmNavegacao(DescricaoSetores(), nullptr, parent)
+{
+  auto *e = qobject_cast<QLineEdit *>(editDesSetor());
+  // Letters as typed while searching, upper case for a record.
+  connect(e, &QLineEdit::textEdited, e, [e](const QString &texto) {
+    if (g_idc_selecao)
+      return;
+    const QString maiusculo = texto.toUpper();
+    if (maiusculo == texto)
+      return;
+    const int cursor = e->cursorPosition();
+    e->setText(maiusculo);
+    e->setCursorPosition(cursor);
+  });
+
+  btnBrowser = new QPushButton(this);
+  btnBrowser->setObjectName(QStringLiteral("btnBrowser"));
+  btnBrowser->setToolTip(QStringLiteral("Abre o link de classificação setorial"));
+  btnBrowser->setIcon(QIcon::fromTheme(QStringLiteral("internet-web-browser"),
+                                       style()->standardIcon(QStyle::SP_DirLinkIcon)));
+  btnBrowser->setAutoDefault(false);
+  btnBrowser->setFocusPolicy(Qt::NoFocus);
+  connect(btnBrowser, &QPushButton::clicked, this, [] { AbreLinkClasSetor(); });
+  // Beside the field, in the frame's field grid.
+  for (int i = 0; layout() && i < layout()->count(); ++i)
+    if (auto *grade = qobject_cast<QGridLayout *>(layout()->itemAt(i)->layout())) {
+      grade->addWidget(btnBrowser, 0, 2);
+      break;
+    }
+}
+
+// ----------------------------------------------------------- the listing
+
+namespace TfrmLisSetores {
+
+Listagem::Definicao Definicao()
+{
+  Listagem::Definicao d;
+  d.codigo = QStringLiteral("Lis-06");
+  d.titulo = QStringLiteral("Listagem de Setores");
+  d.colunas << Listagem::Coluna{QStringLiteral("Setor"), 80};
+  d.rotuloTotal = QStringLiteral("Total de Setores :");
+  return d;
+}
+
+QList<Listagem::Registro> Registros(TQuery &relatorio)
+{
+  QList<Listagem::Registro> registros;
+  if (!relatorio.Active())
+    return registros;
+  for (; !relatorio.Eof(); relatorio.Next())
+    registros << Listagem::Registro{relatorio.FieldByName(QStringLiteral("DES_SETOR")).AsString().trimmed()};
+  return registros;
+}
+
+}  // namespace TfrmLisSetores
