@@ -50,14 +50,22 @@ struct Membro {
     TDescricaoGrade d;
     d.classe = QStringLiteral("TfrmTeste");
     using E = TColunaGrade::Editor;
-    d.colunas = {{.titulo = QStringLiteral("Item"), .largura = 47, .editor = E::Tela},
-                 {.titulo = QStringLiteral("Ação"), .largura = 94, .editor = E::Combo, .esquerda = true,
-                  .indice = QStringLiteral("indCodAcao")},
-                 {.titulo = QStringLiteral("Descrição"), .largura = 157, .editor = E::Tela, .esquerda = true,
-                  .indice = QStringLiteral("indDesAcao")},
-                 {.titulo = QStringLiteral("Revisão"), .largura = 70, .editor = E::Grade, .mascara = kMascaraMes,
-                  .indice = QStringLiteral("indRevisao"), .padrao = [] { return QStringLiteral("03/2024"); },
-                  .valido = mesValido}};
+    auto coluna = [](const QString &titulo, int largura, E editor, const QString &indice, bool esquerda) {
+      TColunaGrade c;
+      c.titulo = titulo;
+      c.largura = largura;
+      c.editor = editor;
+      c.indice = indice;
+      c.esquerda = esquerda;
+      return c;
+    };
+    d.colunas = {coluna(QStringLiteral("Item"), 47, E::Tela, {}, false),
+                 coluna(QStringLiteral("Ação"), 94, E::Combo, QStringLiteral("indCodAcao"), true),
+                 coluna(QStringLiteral("Descrição"), 157, E::Tela, QStringLiteral("indDesAcao"), true),
+                 coluna(QStringLiteral("Revisão"), 70, E::Grade, QStringLiteral("indRevisao"), false)};
+    d.colunas[3].mascara = kMascaraMes;
+    d.colunas[3].padrao = [] { return QStringLiteral("03/2024"); };
+    d.colunas[3].valido = mesValido;
     d.chave = [](const QStringList &c) { return c.value(0).trimmed(); };
     d.rotuloDuplicada = QStringLiteral("Ação ");
     d.comboNoDuplicado = true;
