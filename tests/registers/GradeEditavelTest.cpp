@@ -433,7 +433,8 @@ TEST_F(GradeEditavelTest, OkAsksOnlyAfterChangesAndSavesOnlyOnYes)
     dialogos.clear();
     if (c.altera)
       grade->DefineCelula(1, 3, QStringLiteral("12/2023"));
-    dialogos.answer(c.sim);
+    if (c.perguntou)
+      dialogos.answer(c.sim);
     EXPECT_TRUE(grade->OK()) << "the screen closes either way";
     EXPECT_EQ(dialogos.texts().contains(QStringLiteral("Confirma as alterações realizadas?")), c.perguntou);
     EXPECT_EQ(m.gravacoes, c.gravacoes);
