@@ -474,6 +474,28 @@ void TGradeEditavel::Excluir()
     m_duplicada = 0;
 }
 
+void TGradeEditavel::ExcluirPeloBotao()
+{
+  if (m_coluna != m_descricao.colunaExcluir)
+    SelecionaCelula(m_linha, m_descricao.colunaExcluir);
+  Excluir();
+  FocaGrade();
+}
+
+bool TGradeEditavel::PreparaPopup(QString &legenda)
+{
+  legenda = m_descricao.legendaExcluir;
+  if (!Completa(m_linha)) {
+    m_chave.clear();
+    return false;
+  }
+  const QStringList dados = CelulasDados(m_linha);
+  legenda = m_descricao.legendaExcluirLinha
+                ? m_descricao.legendaExcluirLinha(dados)
+                : legenda + QStringLiteral(" \"") + m_descricao.chave(dados).trimmed() + QLatin1Char('"');
+  return true;
+}
+
 void TGradeEditavel::AtualizaColuna()
 {
   const int coluna = m_descricao.colunaAtualizacao;

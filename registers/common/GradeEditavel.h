@@ -85,6 +85,10 @@ struct TDescricaoGrade {
   std::function<bool(const TGradeEditavel &, int linha)> verificaNaTecla;
   int colunaVerificaTecla = -1;
   int colunaExcluir = 2;  // selected before the Excluir button acts
+  // The popup's remove item: its plain caption, and its caption on a complete
+  // row (unset: the plain one, a blank and the trimmed key in double quotes).
+  QString legendaExcluir = QStringLiteral("&Excluir a ação");
+  std::function<QString(const QStringList &celulas)> legendaExcluirLinha;
 
   // In-memory table: a record from the data cells, the data cells of a record.
   std::function<QVector<QVariant>(const QStringList &celulas)> registro;
@@ -182,6 +186,12 @@ public:
   void Incluir();
   bool ValidaLinhas();
   void Excluir();
+  // btnExcluirAcaoClick: the description column is selected first (which
+  // takes the row's key), then Excluir, then the grid takes the focus.
+  void ExcluirPeloBotao();
+  // The popup's OnPopup: the remove item's caption, and whether it is
+  // enabled (a complete current row); otherwise the current key is cleared.
+  bool PreparaPopup(QString &legenda);
   void AtualizaColuna();
   void ListaRegistros();
   // True when the screen closes.

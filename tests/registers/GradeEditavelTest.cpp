@@ -399,6 +399,31 @@ TEST_F(GradeEditavelTest, ADuplicateSendsTheCursorBackAndIncluirThenOnlyFocuses)
   EXPECT_TRUE(grade->ValidaLinhas());
 }
 
+TEST_F(GradeEditavelTest, ThePopupNamesTheKeyOfACompleteRowOnly)
+{
+  carrega(2);
+  QString legenda;
+  grade->SelecionaCelula(2, 3);
+  EXPECT_TRUE(grade->PreparaPopup(legenda));
+  EXPECT_EQ(legenda, QStringLiteral("&Excluir a ação \"C02\""));
+  grade->SelecionaCelula(5, 1);
+  EXPECT_FALSE(grade->PreparaPopup(legenda));
+  EXPECT_EQ(legenda, QStringLiteral("&Excluir a ação"));
+  EXPECT_EQ(grade->Chave(), QString());
+}
+
+TEST_F(GradeEditavelTest, TheExcluirButtonTakesTheRowsKeyFromTheDescriptionColumnFirst)
+{
+  carrega(3);
+  grade->SelecionaCelula(2, 3);
+  const int focos = grade->FocosGrade();
+  grade->ExcluirPeloBotao();
+  EXPECT_EQ(colunaCodigos(), (QStringList{"C01", "C03"}));
+  EXPECT_EQ(grade->Coluna(), 2);
+  EXPECT_EQ(grade->Chave(), QStringLiteral("C03"));
+  EXPECT_EQ(grade->FocosGrade(), focos + 1);
+}
+
 TEST_F(GradeEditavelTest, ListingWaitsForOkWhileChanged)
 {
   carrega(2);
