@@ -564,6 +564,8 @@ void TfrmPontoEntrada::btnOKClick()
       p.FechaEspera();
     if (Dialogs::Confirmacao(QStringLiteral("Deseja excluir TODAS as ações da aba Minha Carteira?")))
       RemoveAcoesUsuario();
+    if (opcoes)
+      p.MostraEspera();
   }
 
   t_calculo_entrada c;

@@ -134,6 +134,8 @@ TParamRelatorio::~TParamRelatorio() = default;
 
 void TParamRelatorio::FechaEspera() { m_espera.reset(); }
 
+void TParamRelatorio::MostraEspera() { m_espera = esperaOpcoes(m_membro.espera_ok); }
+
 void TParamRelatorio::EntraData() { g_des_dat_cotacao_ant = data; }
 
 bool TParamRelatorio::SaiData()

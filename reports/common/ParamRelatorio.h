@@ -111,6 +111,8 @@ public:
   CampoRelatorio VerificaEntrada();
   // Closes the options market's wait box that passed entry checks leave open.
   void FechaEspera();
+  // Shows it again after a question asked in between.
+  void MostraEspera();
 
   // The quote count over the rows `selecao` writes ("from ... where ..."
   // with every condition but the ordering) and binds: g_qtd_itens, the
