@@ -47,18 +47,6 @@
 
 namespace {
 
-class RespostaAutomatica : public Dialogs::Responder {
-public:
-  bool respond(Dialogs::Kind, const QString &texto) override
-  {
-    std::fprintf(stderr, "bench_grade: dialog: %s\n", qPrintable(texto));
-    ++mensagens;
-    return true;
-  }
-  int runModal(QDialog &) override { return QDialog::Rejected; }
-  int mensagens = 0;
-};
-
 struct Opcoes {
   int acoes = 1000;
   int setores = 100;
@@ -312,22 +300,14 @@ bool medeSetores(TdtmTabelas &dtm, int quantidade, int repeticoes)
 int executaBench(const Opcoes &o)
 {
   const TAmbienteBench ambiente(o.pasta, QStringLiteral("bench_grade"));
-  RespostaAutomatica resposta;
+  TRespostaBench resposta("bench_grade");
   Dialogs::setResponder(&resposta);
 
   TdtmTabelas dtm;
   dtmTabelas = &dtm;
   const QString arquivo = QDir(ambiente.Pasta()).filePath(QStringLiteral("ACOES.FDB"));
-  QFile::remove(arquivo);
-  const Tools::Resultado r = Tools::Executa(
-      Tools::Ferramenta::Gbak,
-      {QStringLiteral("-c"), QStringLiteral("-p"), QStringLiteral("8192"), QStringLiteral(VELBROOK_BACKUP_LOCAL), arquivo});
-  if (!r.ok())
-    throw Falha(QStringLiteral("gbak -c falhou (%1): %2").arg(r.codigoSaida).arg(r.saida.trimmed()));
-  dtm.ibdtbAcoes.DatabaseName = arquivo;
-  dtm.ibdtbAcoes.UserName = QStringLiteral("SYSDBA");
-  dtm.ibdtbAcoes.ConnectOptions = QStringLiteral("ISC_DPB_LC_CTYPE=UTF8");
-  dtm.ibdtbAcoes.Open();
+  RestauraBancoVazioBench(arquivo);
+  ConectaBancoBench(dtm, arquivo);
 
   std::vector<Linha> base = geraLinhas(o.acoes);
   preparaGlobais(base);

@@ -77,6 +77,12 @@ const t_membro_relatorio &ObtemMembroRelatorio(MembroRelatorio membro)
   return g_membros[static_cast<size_t>(membro)];
 }
 
+void AcrescentaListaNegraRelatorio(TQuery &q)
+{
+  if (g_parame.idc_acao_lista_negra.toUpper() == QLatin1String("N") && !g_sql_lista_negra.isEmpty())
+    q.SqlAdd(QStringLiteral("    and ") + g_sql_lista_negra);
+}
+
 QString ObtemMsgSemAcoes(SmallInt cod_mercado)
 {
   return QStringLiteral("Nenhuma ação encontrada para o ") + ObtemDesMercado(cod_mercado) + QLatin1Char('.');

@@ -59,6 +59,10 @@ enum class CampoRelatorio { Nenhum, Data, Nro, DatNro };
 // "Nenhuma ação encontrada para o Mercado à Vista." and the others.
 QString ObtemMsgSemAcoes(SmallInt cod_mercado);
 
+// The reports' quote selections leave the black list's stocks out unless the
+// profile keeps them: its condition, when it applies, as the next line.
+void AcrescentaListaNegraRelatorio(TQuery &q);
+
 class TParamRelatorio {
 public:
   explicit TParamRelatorio(MembroRelatorio membro);
