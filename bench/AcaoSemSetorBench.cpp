@@ -131,14 +131,7 @@ Medida mede(TModeloAcaoSemSetor &modelo, const std::function<QList<t_linsem>()> 
 
 int executaBench(const Opcoes &o)
 {
-  const TAmbienteBench ambiente(o.pasta, QStringLiteral("bench_acao_sem_setor"));
-  TRespostaBench dialogos("bench_acao_sem_setor");
-  Dialogs::setResponder(&dialogos);
-  TdtmTabelas dtm;
-  dtmTabelas = &dtm;
-  const QString arquivo = QDir(ambiente.Pasta()).filePath(QStringLiteral("ACOES.FDB"));
-  RestauraBancoVazioBench(arquivo);
-  ConectaBancoBench(dtm, arquivo);
+  TBancoBench banco(o.pasta, "bench_acao_sem_setor");
 
   std::printf("generating %d stocks without sector, %d quotes each...\n", o.acoes, o.dias);
   std::fflush(stdout);
@@ -174,9 +167,6 @@ int executaBench(const Opcoes &o)
   const bool iguais = rRapido == rLiteral && !rRapido.isEmpty();
   std::printf("  rows equal (%lld rows)                      %s\n", static_cast<long long>(rRapido.size()),
               iguais ? "yes" : "NO");
-  dtm.FechaConexoes();
-  dtmTabelas = nullptr;
-  Dialogs::setResponder(nullptr);
   return iguais ? 0 : 1;
 }
 

@@ -188,14 +188,7 @@ QString resultado(const t_resultado_alta_baixa &r)
 
 int executaBench(const Opcoes &o)
 {
-  const TAmbienteBench ambiente(o.pasta, QStringLiteral("bench_alta_baixa"));
-  TRespostaBench dialogos("bench_alta_baixa");
-  Dialogs::setResponder(&dialogos);
-  TdtmTabelas dtm;
-  dtmTabelas = &dtm;
-  const QString arquivo = QDir(ambiente.Pasta()).filePath(QStringLiteral("ACOES.FDB"));
-  RestauraBancoVazioBench(arquivo);
-  ConectaBancoBench(dtm, arquivo);
+  TBancoBench banco(o.pasta, "bench_alta_baixa");
 
   std::printf("generating %d stocks over %d business days (%d per thousand quotes missing)...\n", o.acoes, o.dias,
               o.faltas);
@@ -238,9 +231,6 @@ int executaBench(const Opcoes &o)
   std::printf("  results equal (%lld days)                                         %s\n",
               static_cast<long long>(rRapido.count(u'\n')), iguais ? "yes" : "NO");
   std::printf("  %s\n", qPrintable(rRapido.section(u'\n', -1)));
-  dtm.FechaConexoes();
-  dtmTabelas = nullptr;
-  Dialogs::setResponder(nullptr);
   return iguais ? 0 : 1;
 }
 

@@ -83,6 +83,23 @@ void ConectaBancoBench(TdtmTabelas &dtm, const QString &arquivo)
   dtm.ibdtbAcoes.Open();
 }
 
+TBancoBench::TBancoBench(const QString &pasta, const char *nome)
+    : resposta(nome), m_ambiente(pasta, QString::fromLatin1(nome)), m_dtm(std::make_unique<TdtmTabelas>())
+{
+  Dialogs::setResponder(&resposta);
+  dtmTabelas = m_dtm.get();
+  const QString arquivo = QDir(m_ambiente.Pasta()).filePath(QStringLiteral("ACOES.FDB"));
+  RestauraBancoVazioBench(arquivo);
+  ConectaBancoBench(*m_dtm, arquivo);
+}
+
+TBancoBench::~TBancoBench()
+{
+  m_dtm->FechaConexoes();
+  dtmTabelas = nullptr;
+  Dialogs::setResponder(nullptr);
+}
+
 void ExecutaComandosBench(const QStringList &comandos)
 {
   TQuery &q = dtmTabelas->ibqeryAuxiliar2;

@@ -56,6 +56,21 @@ private:
   const char *m_nome;
 };
 
+// A benchmark's database set-up: its folder, the dialog answers and a data
+// module made the program's own (dtmTabelas) on the build's empty local
+// database, restored as ACOES.FDB in the folder.
+class TBancoBench {
+public:
+  TBancoBench(const QString &pasta, const char *nome);
+  ~TBancoBench();
+  TdtmTabelas &Dtm() { return *m_dtm; }
+  TRespostaBench resposta;
+
+private:
+  TAmbienteBench m_ambiente;
+  std::unique_ptr<TdtmTabelas> m_dtm;
+};
+
 // The build's empty local database restored into `arquivo`, replacing it.
 void RestauraBancoVazioBench(const QString &arquivo);
 // `dtm`'s local database attached to `arquivo`, as the program attaches it.

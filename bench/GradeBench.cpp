@@ -299,15 +299,8 @@ bool medeSetores(TdtmTabelas &dtm, int quantidade, int repeticoes)
 
 int executaBench(const Opcoes &o)
 {
-  const TAmbienteBench ambiente(o.pasta, QStringLiteral("bench_grade"));
-  TRespostaBench resposta("bench_grade");
-  Dialogs::setResponder(&resposta);
-
-  TdtmTabelas dtm;
-  dtmTabelas = &dtm;
-  const QString arquivo = QDir(ambiente.Pasta()).filePath(QStringLiteral("ACOES.FDB"));
-  RestauraBancoVazioBench(arquivo);
-  ConectaBancoBench(dtm, arquivo);
+  TBancoBench banco(o.pasta, "bench_grade");
+  TdtmTabelas &dtm = banco.Dtm();
 
   std::vector<Linha> base = geraLinhas(o.acoes);
   preparaGlobais(base);
@@ -391,14 +384,11 @@ int executaBench(const Opcoes &o)
     iguais = iguais && setoresIguais;
     if (QSqlDatabase::contains(dtm.fdconRemoto.Nome()))
       throw Falha(QStringLiteral("algo tentou usar o banco central"));
-    if (resposta.mensagens)
-      std::printf("Dialogs shown during the runs: %d (see the standard error).\n", resposta.mensagens);
+    if (banco.resposta.mensagens)
+      std::printf("Dialogs shown during the runs: %d (see the standard error).\n", banco.resposta.mensagens);
     std::fflush(stdout);
     resultado = iguais ? 0 : 2;
   }
-  dtm.FechaConexoes();
-  dtmTabelas = nullptr;
-  Dialogs::setResponder(nullptr);
   return resultado;
 }
 

@@ -284,14 +284,7 @@ QString resultado()
 
 int executaBench(const Opcoes &o)
 {
-  const TAmbienteBench ambiente(o.pasta, QStringLiteral("bench_ponto_entrada"));
-  TRespostaBench dialogos("bench_ponto_entrada");
-  Dialogs::setResponder(&dialogos);
-  TdtmTabelas dtm;
-  dtmTabelas = &dtm;
-  const QString arquivo = QDir(ambiente.Pasta()).filePath(QStringLiteral("ACOES.FDB"));
-  RestauraBancoVazioBench(arquivo);
-  ConectaBancoBench(dtm, arquivo);
+  TBancoBench banco(o.pasta, "bench_ponto_entrada");
 
   std::printf("generating %d stocks over %d business days...\n", o.acoes, o.dias);
   std::fflush(stdout);
@@ -357,9 +350,6 @@ int executaBench(const Opcoes &o)
         }
     }
   }
-  dtm.FechaConexoes();
-  dtmTabelas = nullptr;
-  Dialogs::setResponder(nullptr);
   return falhas == 0 ? 0 : 1;
 }
 

@@ -197,14 +197,7 @@ QString resultado()
 
 int executaBench(const Opcoes &o)
 {
-  const TAmbienteBench ambiente(o.pasta, QStringLiteral("bench_ranking"));
-  TRespostaBench dialogos("bench_ranking");
-  Dialogs::setResponder(&dialogos);
-  TdtmTabelas dtm;
-  dtmTabelas = &dtm;
-  const QString arquivo = QDir(ambiente.Pasta()).filePath(QStringLiteral("ACOES.FDB"));
-  RestauraBancoVazioBench(arquivo);
-  ConectaBancoBench(dtm, arquivo);
+  TBancoBench banco(o.pasta, "bench_ranking");
 
   std::printf("generating %d stocks over %d business days...\n", o.acoes, o.dias);
   std::fflush(stdout);
@@ -251,9 +244,6 @@ int executaBench(const Opcoes &o)
   const bool iguais = rRapido == rLiteral;
   std::printf("  results equal (%lld lines)                               %s\n",
               static_cast<long long>(rRapido.count(u'\n') + 1), iguais ? "yes" : "NO");
-  dtm.FechaConexoes();
-  dtmTabelas = nullptr;
-  Dialogs::setResponder(nullptr);
   return iguais ? 0 : 1;
 }
 
