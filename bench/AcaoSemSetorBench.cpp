@@ -16,7 +16,6 @@
 #include "core/data/Global_DB.h"
 #include "core/data/Tabelas.h"
 #include "platform/Dialogs.h"
-#include "platform/Tools.h"
 #include "registers/AcaoSemSetor.h"
 
 #include <QCommandLineParser>
@@ -37,16 +36,6 @@ struct Opcoes {
   int dias = 10;
   int repeticoes = 3;
   QString pasta;
-};
-
-class SemDialogos : public Dialogs::Responder {
-public:
-  bool respond(Dialogs::Kind, const QString &texto) override
-  {
-    std::fprintf(stderr, "bench_acao_sem_setor: dialog: %s\n", qPrintable(texto));
-    return true;
-  }
-  int runModal(QDialog &) override { return QDialog::Rejected; }
 };
 
 // Stocks of four market types (one no market lists), most without a sector;
@@ -142,22 +131,7 @@ Medida mede(TModeloAcaoSemSetor &modelo, const std::function<QList<t_linsem>()> 
 
 int executaBench(const Opcoes &o)
 {
-  const TAmbienteBench ambiente(o.pasta, QStringLiteral("bench_acao_sem_setor"));
-  SemDialogos dialogos;
-  Dialogs::setResponder(&dialogos);
-  TdtmTabelas dtm;
-  dtmTabelas = &dtm;
-  const QString arquivo = QDir(ambiente.Pasta()).filePath(QStringLiteral("ACOES.FDB"));
-  QFile::remove(arquivo);
-  const Tools::Resultado r = Tools::Executa(
-      Tools::Ferramenta::Gbak,
-      {QStringLiteral("-c"), QStringLiteral("-p"), QStringLiteral("8192"), QStringLiteral(VELBROOK_BACKUP_LOCAL), arquivo});
-  if (!r.ok())
-    throw Falha(QStringLiteral("gbak -c falhou (%1): %2").arg(r.codigoSaida).arg(r.saida.trimmed()));
-  dtm.ibdtbAcoes.DatabaseName = arquivo;
-  dtm.ibdtbAcoes.UserName = QStringLiteral("SYSDBA");
-  dtm.ibdtbAcoes.ConnectOptions = QStringLiteral("ISC_DPB_LC_CTYPE=UTF8");
-  dtm.ibdtbAcoes.Open();
+  TBancoBench banco(o.pasta, "bench_acao_sem_setor");
 
   std::printf("generating %d stocks without sector, %d quotes each...\n", o.acoes, o.dias);
   std::fflush(stdout);
@@ -193,9 +167,6 @@ int executaBench(const Opcoes &o)
   const bool iguais = rRapido == rLiteral && !rRapido.isEmpty();
   std::printf("  rows equal (%lld rows)                      %s\n", static_cast<long long>(rRapido.size()),
               iguais ? "yes" : "NO");
-  dtm.FechaConexoes();
-  dtmTabelas = nullptr;
-  Dialogs::setResponder(nullptr);
   return iguais ? 0 : 1;
 }
 

@@ -17,7 +17,6 @@
 #include "core/data/Global_DB.h"
 #include "core/data/Tabelas.h"
 #include "platform/Dialogs.h"
-#include "platform/Tools.h"
 #include "reports/AcoesAltaBaixa.h"
 #include "reports/CotacoesPeriodo.h"
 
@@ -45,16 +44,6 @@ struct Opcoes {
   QString pasta;
 };
 
-class SemDialogos : public Dialogs::Responder {
-public:
-  bool respond(Dialogs::Kind, const QString &texto) override
-  {
-    std::fprintf(stderr, "bench_alta_baixa: dialog: %s\n", qPrintable(texto));
-    return true;
-  }
-  int runModal(QDialog &) override { return QDialog::Rejected; }
-};
-
 TDateTime somaDias(int dias, TDateTime data)
 {
   return SomaDiasUteis(static_cast<SmallInt>(dias), QStringLiteral("N"), data, g_dat_cot_maxima, g_dat_cot_minima);
@@ -65,15 +54,8 @@ TDateTime somaDias(int dias, TDateTime data)
 // rule drops stocks), unchanged closes now and then; holidays on fixed days.
 QDate geraMercado(const Opcoes &o)
 {
-  QStringList feriados;
-  for (int ano = 2022; ano <= 2026; ++ano)
-    for (const char *dm : {"01/01", "21/04", "01/05", "07/09", "12/10", "02/11", "15/11", "25/12"})
-      feriados << QStringLiteral("%1/%2").arg(QLatin1String(dm)).arg(ano);
-  g_lis_feriados = feriados;
-  std::vector<QDate> dias;
-  for (QDate d(2023, 1, 2); int(dias.size()) < o.dias; d = d.addDays(1))
-    if (d.dayOfWeek() <= 5 && !feriados.contains(d.toString(QStringLiteral("dd/MM/yyyy"))))
-      dias.push_back(d);
+  g_lis_feriados = FeriadosFixosBench(2022, 2026);
+  const std::vector<QDate> dias = DiasUteisBench(QDate(2023, 1, 2), o.dias, g_lis_feriados);
 
   TQuery &aux = dtmTabelas->ibqeryAuxiliar2;
   aux.SqlClear();
@@ -204,32 +186,9 @@ QString resultado(const t_resultado_alta_baixa &r)
   return linhas.join(u'\n');
 }
 
-double segundos(const std::function<void()> &f)
-{
-  QElapsedTimer t;
-  t.start();
-  f();
-  return double(t.nsecsElapsed()) / 1e9;
-}
-
 int executaBench(const Opcoes &o)
 {
-  const TAmbienteBench ambiente(o.pasta, QStringLiteral("bench_alta_baixa"));
-  SemDialogos dialogos;
-  Dialogs::setResponder(&dialogos);
-  TdtmTabelas dtm;
-  dtmTabelas = &dtm;
-  const QString arquivo = QDir(ambiente.Pasta()).filePath(QStringLiteral("ACOES.FDB"));
-  QFile::remove(arquivo);
-  const Tools::Resultado r = Tools::Executa(
-      Tools::Ferramenta::Gbak,
-      {QStringLiteral("-c"), QStringLiteral("-p"), QStringLiteral("8192"), QStringLiteral(VELBROOK_BACKUP_LOCAL), arquivo});
-  if (!r.ok())
-    throw Falha(QStringLiteral("gbak -c falhou (%1): %2").arg(r.codigoSaida).arg(r.saida.trimmed()));
-  dtm.ibdtbAcoes.DatabaseName = arquivo;
-  dtm.ibdtbAcoes.UserName = QStringLiteral("SYSDBA");
-  dtm.ibdtbAcoes.ConnectOptions = QStringLiteral("ISC_DPB_LC_CTYPE=UTF8");
-  dtm.ibdtbAcoes.Open();
+  TBancoBench banco(o.pasta, "bench_alta_baixa");
 
   std::printf("generating %d stocks over %d business days (%d per thousand quotes missing)...\n", o.acoes, o.dias,
               o.faltas);
@@ -254,14 +213,14 @@ int executaBench(const Opcoes &o)
   int64_t linhas = 0;
   for (int i = 0; i < o.repeticoes; ++i) {
     t_resultado_alta_baixa res;
-    tRapido.push_back(segundos([&] { res = CalculaAcoesAltaBaixa(p, [&linhas] { ++linhas; }); }));
+    tRapido.push_back(SegundosBench([&] { res = CalculaAcoesAltaBaixa(p, [&linhas] { ++linhas; }); }));
     rRapido = resultado(res);
-    tLiteral.push_back(segundos([&] { res = literal(p); }));
+    tLiteral.push_back(SegundosBench([&] { res = literal(p); }));
     rLiteral = resultado(res);
   }
   LimpaTRelCotacao();
-  const double mRapido = *std::min_element(tRapido.begin(), tRapido.end());
-  const double mLiteral = *std::min_element(tLiteral.begin(), tLiteral.end());
+  const double mRapido = MelhorTempoBench(tRapido);
+  const double mLiteral = MelhorTempoBench(tLiteral);
   std::printf("\n\"Ações em Alta e Baixa\", %d stocks, N = %d (S = %s), stable rule \"%s\", %lld rows, best of %d runs\n",
               o.acoes, p.n, qPrintable(DateToStr(p.dat_ini)), qPrintable(o.estavel),
               static_cast<long long>(linhas / o.repeticoes), o.repeticoes);
@@ -272,9 +231,6 @@ int executaBench(const Opcoes &o)
   std::printf("  results equal (%lld days)                                         %s\n",
               static_cast<long long>(rRapido.count(u'\n')), iguais ? "yes" : "NO");
   std::printf("  %s\n", qPrintable(rRapido.section(u'\n', -1)));
-  dtm.FechaConexoes();
-  dtmTabelas = nullptr;
-  Dialogs::setResponder(nullptr);
   return iguais ? 0 : 1;
 }
 

@@ -2,14 +2,17 @@
 
 #include "core/base/Global.h"
 #include "core/data/Tabelas.h"
+#include "platform/Tools.h"
 #include "platform/Exception.h"
 #include "platform/ProgramEnd.h"
 #include "platform/Settings.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 
+#include <algorithm>
 #include <cstdio>
 
 TAmbienteBench::TAmbienteBench(const QString &pasta, const QString &prefixo) : m_pasta(pasta)
@@ -53,4 +56,118 @@ int ExecutaProgramaBench(int argc, char **argv, const char *nome,
     std::fprintf(stderr, "%s: %s\n", nome, e.what());
   }
   return 1;
+}
+
+bool TRespostaBench::respond(Dialogs::Kind, const QString &texto)
+{
+  std::fprintf(stderr, "%s: dialog: %s\n", m_nome, qPrintable(texto));
+  ++mensagens;
+  return true;
+}
+
+void RestauraBancoVazioBench(const QString &arquivo)
+{
+  QFile::remove(arquivo);
+  const Tools::Resultado r = Tools::Executa(
+      Tools::Ferramenta::Gbak,
+      {QStringLiteral("-c"), QStringLiteral("-p"), QStringLiteral("8192"), QStringLiteral(VELBROOK_BACKUP_LOCAL), arquivo});
+  if (!r.ok())
+    throw Falha(QStringLiteral("gbak -c falhou (%1): %2").arg(r.codigoSaida).arg(r.saida.trimmed()));
+}
+
+void ConectaBancoBench(TdtmTabelas &dtm, const QString &arquivo)
+{
+  dtm.ibdtbAcoes.DatabaseName = arquivo;
+  dtm.ibdtbAcoes.UserName = QStringLiteral("SYSDBA");
+  dtm.ibdtbAcoes.ConnectOptions = QStringLiteral("ISC_DPB_LC_CTYPE=UTF8");
+  dtm.ibdtbAcoes.Open();
+}
+
+TBancoBench::TBancoBench(const QString &pasta, const char *nome)
+    : resposta(nome), m_ambiente(pasta, QString::fromLatin1(nome)), m_dtm(std::make_unique<TdtmTabelas>())
+{
+  Dialogs::setResponder(&resposta);
+  dtmTabelas = m_dtm.get();
+  const QString arquivo = QDir(m_ambiente.Pasta()).filePath(QStringLiteral("ACOES.FDB"));
+  RestauraBancoVazioBench(arquivo);
+  ConectaBancoBench(*m_dtm, arquivo);
+}
+
+TBancoBench::~TBancoBench()
+{
+  m_dtm->FechaConexoes();
+  dtmTabelas = nullptr;
+  Dialogs::setResponder(nullptr);
+}
+
+void ExecutaComandosBench(const QStringList &comandos)
+{
+  TQuery &q = dtmTabelas->ibqeryAuxiliar2;
+  for (const QString &sql : comandos) {
+    q.SqlClear();
+    q.SqlAdd(sql);
+    q.ExecSQL();
+  }
+  dtmTabelas->ibtransAcoes.Commit();
+}
+
+QStringList FeriadosFixosBench(int primeiro, int ultimo)
+{
+  QStringList feriados;
+  for (int ano = primeiro; ano <= ultimo; ++ano)
+    for (const char *dm : {"01/01", "21/04", "01/05", "07/09", "12/10", "02/11", "15/11", "25/12"})
+      feriados << QStringLiteral("%1/%2").arg(QLatin1String(dm)).arg(ano);
+  return feriados;
+}
+
+std::vector<QDate> DiasUteisBench(const QDate &inicio, int quantos, const QStringList &feriados)
+{
+  std::vector<QDate> dias;
+  for (QDate d = inicio; int(dias.size()) < quantos; d = d.addDays(1))
+    if (d.dayOfWeek() <= 5 && !feriados.contains(d.toString(QStringLiteral("dd/MM/yyyy"))))
+      dias.push_back(d);
+  return dias;
+}
+
+QStringList InsereAcoesBench(int acoes)
+{
+  QStringList sql = {
+      QStringLiteral("insert into USUARIO (IDF_USUARIO, CPF_USUARIO) values (1, '12345678909')"),
+      QStringLiteral("insert into PERFIL (IDF_PERFIL, IDF_USUARIO, DES_PERFIL) values (1, 1, 'Principal')"),
+  };
+  for (int s = 0; s < 30; ++s)
+    sql << QStringLiteral("insert into SETOR (IDF_SETOR, DES_SETOR) values (%1, 'Setor %2')").arg(101 + s).arg(s + 1);
+  ExecutaComandosBench(sql);
+
+  TQuery &acao = dtmTabelas->ibqeryAuxiliar1;
+  acao.SqlClear();
+  acao.SqlAdd(QStringLiteral("insert into ACAO (COD_ACAO, DES_ACAO, COD_TIPO_ACAO, COD_TIPO_MERCADO, IDF_SETOR)"
+                             " values (:CodAcao, :DesAcao, 'ON', '010', :IdfSetor)"));
+  QStringList codigos;
+  for (int i = 0; i < acoes; ++i) {
+    const QString codigo = QString(QChar(u'A' + (i / 676) % 26)) + QChar(u'A' + (i / 26) % 26) + QChar(u'A' + i % 26)
+                           + QStringLiteral("X3");
+    codigos << codigo;
+    acao.ParamByName(QStringLiteral("CodAcao")).AsString(codigo);
+    acao.ParamByName(QStringLiteral("DesAcao")).AsString(QStringLiteral("EMPRESA%1").arg(i));
+    if (i % 17 == 0)
+      acao.ParamByName(QStringLiteral("IdfSetor")).Clear();
+    else
+      acao.ParamByName(QStringLiteral("IdfSetor")).AsInteger(101 + i % 30);
+    acao.ExecSQL();
+  }
+  return codigos;
+}
+
+double SegundosBench(const std::function<void()> &f)
+{
+  QElapsedTimer t;
+  t.start();
+  f();
+  return double(t.nsecsElapsed()) / 1e9;
+}
+
+double MelhorTempoBench(const std::vector<double> &tempos)
+{
+  return *std::min_element(tempos.begin(), tempos.end());
 }

@@ -5,13 +5,21 @@
 // read), the program's end as an exception, and a central driver that does
 // not exist, so that anything reaching for the central database fails.
 
+#include "platform/Dialogs.h"
+
 #include <QCoreApplication>
+#include <QDate>
+#include <QDialog>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <functional>
 #include <memory>
 #include <stdexcept>
+#include <vector>
+
+class TdtmTabelas;
 
 class Falha : public std::runtime_error {
 public:
@@ -34,3 +42,52 @@ private:
 // program's name with exit code 1.
 int ExecutaProgramaBench(int argc, char **argv, const char *nome,
                          const std::function<int(const QCoreApplication &)> &corpo);
+
+// No window ever opens in a benchmark: a message goes to the standard error
+// under the program's name and is counted, every dialog is cancelled.
+class TRespostaBench : public Dialogs::Responder {
+public:
+  explicit TRespostaBench(const char *nome) : m_nome(nome) {}
+  bool respond(Dialogs::Kind, const QString &texto) override;
+  int runModal(QDialog &) override { return QDialog::Rejected; }
+  int mensagens = 0;
+
+private:
+  const char *m_nome;
+};
+
+// A benchmark's database set-up: its folder, the dialog answers and a data
+// module made the program's own (dtmTabelas) on the build's empty local
+// database, restored as ACOES.FDB in the folder.
+class TBancoBench {
+public:
+  TBancoBench(const QString &pasta, const char *nome);
+  ~TBancoBench();
+  TdtmTabelas &Dtm() { return *m_dtm; }
+  TRespostaBench resposta;
+
+private:
+  TAmbienteBench m_ambiente;
+  std::unique_ptr<TdtmTabelas> m_dtm;
+};
+
+// The build's empty local database restored into `arquivo`, replacing it.
+void RestauraBancoVazioBench(const QString &arquivo);
+// `dtm`'s local database attached to `arquivo`, as the program attaches it.
+void ConectaBancoBench(TdtmTabelas &dtm, const QString &arquivo);
+// Each statement run on the local database, then one commit.
+void ExecutaComandosBench(const QStringList &comandos);
+
+// The fixed holidays of the years `primeiro`..`ultimo`, as "dd/MM/yyyy".
+QStringList FeriadosFixosBench(int primeiro, int ultimo);
+// `quantos` business days from `inicio` on, skipping `feriados`.
+std::vector<QDate> DiasUteisBench(const QDate &inicio, int quantos, const QStringList &feriados);
+
+// The user and profile 1, the sectors 101..130, and `acoes` cash-market
+// stocks AAAX3, AABX3, ... (every seventeenth without sector); their codes.
+QStringList InsereAcoesBench(int acoes);
+
+// Wall time of `f`, in seconds.
+double SegundosBench(const std::function<void()> &f);
+// The best of a run's times.
+double MelhorTempoBench(const std::vector<double> &tempos);

@@ -47,18 +47,6 @@
 
 namespace {
 
-class RespostaAutomatica : public Dialogs::Responder {
-public:
-  bool respond(Dialogs::Kind, const QString &texto) override
-  {
-    std::fprintf(stderr, "bench_grade: dialog: %s\n", qPrintable(texto));
-    ++mensagens;
-    return true;
-  }
-  int runModal(QDialog &) override { return QDialog::Rejected; }
-  int mensagens = 0;
-};
-
 struct Opcoes {
   int acoes = 1000;
   int setores = 100;
@@ -311,23 +299,8 @@ bool medeSetores(TdtmTabelas &dtm, int quantidade, int repeticoes)
 
 int executaBench(const Opcoes &o)
 {
-  const TAmbienteBench ambiente(o.pasta, QStringLiteral("bench_grade"));
-  RespostaAutomatica resposta;
-  Dialogs::setResponder(&resposta);
-
-  TdtmTabelas dtm;
-  dtmTabelas = &dtm;
-  const QString arquivo = QDir(ambiente.Pasta()).filePath(QStringLiteral("ACOES.FDB"));
-  QFile::remove(arquivo);
-  const Tools::Resultado r = Tools::Executa(
-      Tools::Ferramenta::Gbak,
-      {QStringLiteral("-c"), QStringLiteral("-p"), QStringLiteral("8192"), QStringLiteral(VELBROOK_BACKUP_LOCAL), arquivo});
-  if (!r.ok())
-    throw Falha(QStringLiteral("gbak -c falhou (%1): %2").arg(r.codigoSaida).arg(r.saida.trimmed()));
-  dtm.ibdtbAcoes.DatabaseName = arquivo;
-  dtm.ibdtbAcoes.UserName = QStringLiteral("SYSDBA");
-  dtm.ibdtbAcoes.ConnectOptions = QStringLiteral("ISC_DPB_LC_CTYPE=UTF8");
-  dtm.ibdtbAcoes.Open();
+  TBancoBench banco(o.pasta, "bench_grade");
+  TdtmTabelas &dtm = banco.Dtm();
 
   std::vector<Linha> base = geraLinhas(o.acoes);
   preparaGlobais(base);
@@ -411,14 +384,11 @@ int executaBench(const Opcoes &o)
     iguais = iguais && setoresIguais;
     if (QSqlDatabase::contains(dtm.fdconRemoto.Nome()))
       throw Falha(QStringLiteral("algo tentou usar o banco central"));
-    if (resposta.mensagens)
-      std::printf("Dialogs shown during the runs: %d (see the standard error).\n", resposta.mensagens);
+    if (banco.resposta.mensagens)
+      std::printf("Dialogs shown during the runs: %d (see the standard error).\n", banco.resposta.mensagens);
     std::fflush(stdout);
     resultado = iguais ? 0 : 2;
   }
-  dtm.FechaConexoes();
-  dtmTabelas = nullptr;
-  Dialogs::setResponder(nullptr);
   return resultado;
 }
 

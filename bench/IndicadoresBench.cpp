@@ -244,18 +244,6 @@ double cpuProcesso()
 QString inteiro(qint64 n) { return QLocale(QLocale::English).toString(n); }
 
 // No dialog may wait for a user: every message is printed and answered.
-class RespostaAutomatica : public Dialogs::Responder {
-public:
-  bool respond(Dialogs::Kind, const QString &texto) override
-  {
-    std::fprintf(stderr, "bench_indicadores: dialog: %s\n", qPrintable(texto));
-    ++mensagens;
-    return true;
-  }
-  int runModal(QDialog &) override { return QDialog::Rejected; }
-  int mensagens = 0;
-};
-
 // ------------------------------------------------------------ the database
 
 struct Opcoes {
@@ -285,17 +273,6 @@ QString codigoLetras(int i)
   return QString(QChar(u'A' + (i / 676) % 26)) + QChar(u'A' + (i / 26) % 26) + QChar(u'A' + i % 26) + QChar(u'X');
 }
 
-void executa(const QStringList &comandos)
-{
-  TQuery &q = dtmTabelas->ibqeryAuxiliar2;
-  for (const QString &sql : comandos) {
-    q.SqlClear();
-    q.SqlAdd(sql);
-    q.ExecSQL();
-  }
-  dtmTabelas->ibtransAcoes.Commit();
-}
-
 // Generates the market into the connected (empty) database: one prepared
 // insert per table, the quotes day by day as the import writes them, one
 // transaction. The index statistics are then recomputed, as the program's
@@ -303,19 +280,15 @@ void executa(const QStringList &comandos)
 Mercado geraMercado(const Opcoes &o)
 {
   Mercado m;
-  for (int ano = 2022; ano <= 2025; ++ano)
-    for (const char *dm : {"01/01", "21/04", "01/05", "07/09", "12/10", "02/11", "15/11", "25/12"})
-      m.feriados << QStringLiteral("%1/%2").arg(QLatin1String(dm)).arg(ano);
-  for (QDate d(2022, 1, 3); int(m.dias.size()) < o.dias; d = d.addDays(1))
-    if (d.dayOfWeek() <= 5 && !m.feriados.contains(d.toString(QStringLiteral("dd/MM/yyyy"))))
-      m.dias.push_back(d);
+  m.feriados = FeriadosFixosBench(2022, 2025);
+  m.dias = DiasUteisBench(QDate(2022, 1, 3), o.dias, m.feriados);
 
   QStringList sql;
   for (int s = 0; s < o.setores; ++s)
     sql << QStringLiteral("insert into SETOR (IDF_SETOR, DES_SETOR) values (%1, 'Setor %2 Exemplo')")
                .arg(101 + s)
                .arg(s + 1, 2, 10, QLatin1Char('0'));
-  executa(sql);
+  ExecutaComandosBench(sql);
 
   TQuery &acao = dtmTabelas->ibqeryAuxiliar1;
   acao.SqlClear();
@@ -457,7 +430,7 @@ Mercado geraMercado(const Opcoes &o)
   for (const char *indice : {"PK_COTACAO", "IX_COTACAO_DAT_ACAO", "IX_COTACAO_DAT_ACAO_DESC", "PK_ACAO",
                              "IX_ACAO_COD_TIPO_MERCADO", "IX_ACAO_IDF_SETOR"})
     sql << QStringLiteral("set statistics index %1").arg(QLatin1String(indice));
-  executa(sql);
+  ExecutaComandosBench(sql);
   return m;
 }
 
@@ -499,10 +472,7 @@ public:
 
   void conecta()
   {
-    m_dtm.ibdtbAcoes.DatabaseName = m_arquivo;
-    m_dtm.ibdtbAcoes.UserName = QStringLiteral("SYSDBA");
-    m_dtm.ibdtbAcoes.ConnectOptions = QStringLiteral("ISC_DPB_LC_CTYPE=UTF8");
-    m_dtm.ibdtbAcoes.Open();
+    ConectaBancoBench(m_dtm, m_arquivo);
   }
   void reconecta(bool disco)
   {
@@ -949,7 +919,7 @@ void literalSetoresCompleto(t_estado_setores &e)
 void esvaziaCacheDestaques()
 {
   RemoveAcoesDestaqueData();
-  executa({QStringLiteral("delete from CONTR_ACAO_DESTAQUE")});
+  ExecutaComandosBench({QStringLiteral("delete from CONTR_ACAO_DESTAQUE")});
 }
 
 // One scenario: what the screen sets, the fast and the literal run, and
@@ -1084,7 +1054,7 @@ int executaBench(const Opcoes &o)
   const TAmbienteBench ambiente(o.pasta, QStringLiteral("bench_indicadores"));
   const QString pasta = ambiente.Pasta();
   const QDir dir(pasta);
-  RespostaAutomatica resposta;
+  TRespostaBench resposta("bench_indicadores");
   Dialogs::setResponder(&resposta);
 
   TdtmTabelas dtm;
@@ -1096,12 +1066,7 @@ int executaBench(const Opcoes &o)
 
   const QString arquivo = dir.filePath(QStringLiteral("ACOES.FDB"));
   progresso(QStringLiteral("restoring the empty database"));
-  QFile::remove(arquivo);
-  const Tools::Resultado r = Tools::Executa(
-      Tools::Ferramenta::Gbak,
-      {QStringLiteral("-c"), QStringLiteral("-p"), QStringLiteral("8192"), QStringLiteral(VELBROOK_BACKUP_LOCAL), arquivo});
-  if (!r.ok())
-    throw Falha(QStringLiteral("gbak -c falhou (%1): %2").arg(r.codigoSaida).arg(r.saida.trimmed()));
+  RestauraBancoVazioBench(arquivo);
   Banco banco(dtm, arquivo);
   banco.conecta();
 

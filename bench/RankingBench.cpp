@@ -16,7 +16,6 @@
 #include "core/data/Global_DB.h"
 #include "core/data/Tabelas.h"
 #include "platform/Dialogs.h"
-#include "platform/Tools.h"
 #include "quotes/engine/CotacoesCalculo.h"
 #include "quotes/engine/CotacoesSetoresCalculo.h"
 #include "quotes/engine/Indicadores.h"
@@ -44,66 +43,14 @@ struct Opcoes {
   QString pasta;
 };
 
-class SemDialogos : public Dialogs::Responder {
-public:
-  bool respond(Dialogs::Kind, const QString &texto) override
-  {
-    std::fprintf(stderr, "bench_ranking: dialog: %s\n", qPrintable(texto));
-    return true;
-  }
-  int runModal(QDialog &) override { return QDialog::Rejected; }
-};
-
-void executa(const QStringList &comandos)
-{
-  TQuery &q = dtmTabelas->ibqeryAuxiliar2;
-  for (const QString &sql : comandos) {
-    q.SqlClear();
-    q.SqlAdd(sql);
-    q.ExecSQL();
-  }
-  dtmTabelas->ibtransAcoes.Commit();
-}
-
 // The cash market only: every stock quoted every business day, a random walk
 // in cents; a few sectors; holidays on fixed days.
 QDate geraMercado(const Opcoes &o)
 {
-  QStringList feriados;
-  for (int ano = 2022; ano <= 2026; ++ano)
-    for (const char *dm : {"01/01", "21/04", "01/05", "07/09", "12/10", "02/11", "15/11", "25/12"})
-      feriados << QStringLiteral("%1/%2").arg(QLatin1String(dm)).arg(ano);
-  g_lis_feriados = feriados;
-  std::vector<QDate> dias;
-  for (QDate d(2023, 1, 2); int(dias.size()) < o.dias; d = d.addDays(1))
-    if (d.dayOfWeek() <= 5 && !feriados.contains(d.toString(QStringLiteral("dd/MM/yyyy"))))
-      dias.push_back(d);
+  g_lis_feriados = FeriadosFixosBench(2022, 2026);
+  const std::vector<QDate> dias = DiasUteisBench(QDate(2023, 1, 2), o.dias, g_lis_feriados);
 
-  QStringList sql = {
-      QStringLiteral("insert into USUARIO (IDF_USUARIO, CPF_USUARIO) values (1, '12345678909')"),
-      QStringLiteral("insert into PERFIL (IDF_PERFIL, IDF_USUARIO, DES_PERFIL) values (1, 1, 'Principal')"),
-  };
-  for (int s = 0; s < 30; ++s)
-    sql << QStringLiteral("insert into SETOR (IDF_SETOR, DES_SETOR) values (%1, 'Setor %2')").arg(101 + s).arg(s + 1);
-  executa(sql);
-
-  TQuery &acao = dtmTabelas->ibqeryAuxiliar1;
-  acao.SqlClear();
-  acao.SqlAdd(QStringLiteral("insert into ACAO (COD_ACAO, DES_ACAO, COD_TIPO_ACAO, COD_TIPO_MERCADO, IDF_SETOR)"
-                             " values (:CodAcao, :DesAcao, 'ON', '010', :IdfSetor)"));
-  QStringList codigos;
-  for (int i = 0; i < o.acoes; ++i) {
-    const QString codigo = QString(QChar(u'A' + (i / 676) % 26)) + QChar(u'A' + (i / 26) % 26) + QChar(u'A' + i % 26)
-                           + QStringLiteral("X3");
-    codigos << codigo;
-    acao.ParamByName(QStringLiteral("CodAcao")).AsString(codigo);
-    acao.ParamByName(QStringLiteral("DesAcao")).AsString(QStringLiteral("EMPRESA%1").arg(i));
-    if (i % 17 == 0)
-      acao.ParamByName(QStringLiteral("IdfSetor")).Clear();
-    else
-      acao.ParamByName(QStringLiteral("IdfSetor")).AsInteger(101 + i % 30);
-    acao.ExecSQL();
-  }
+  const QStringList codigos = InsereAcoesBench(o.acoes);
   std::mt19937_64 aleatorio(20241216);
   std::normal_distribution<double> passo(0.0, 0.02);
   std::vector<int64_t> fechamento(size_t(o.acoes));
@@ -132,7 +79,7 @@ QDate geraMercado(const Opcoes &o)
     }
   }
   dtmTabelas->ibtransAcoes.Commit();
-  executa({QStringLiteral("set statistics index PK_COTACAO"), QStringLiteral("set statistics index PK_ACAO")});
+  ExecutaComandosBench({QStringLiteral("set statistics index PK_COTACAO"), QStringLiteral("set statistics index PK_ACAO")});
   return dias.back();
 }
 
@@ -248,32 +195,9 @@ QString resultado()
   return linhas.join(u'\n');
 }
 
-double segundos(const std::function<void()> &f)
-{
-  QElapsedTimer t;
-  t.start();
-  f();
-  return double(t.nsecsElapsed()) / 1e9;
-}
-
 int executaBench(const Opcoes &o)
 {
-  const TAmbienteBench ambiente(o.pasta, QStringLiteral("bench_ranking"));
-  SemDialogos dialogos;
-  Dialogs::setResponder(&dialogos);
-  TdtmTabelas dtm;
-  dtmTabelas = &dtm;
-  const QString arquivo = QDir(ambiente.Pasta()).filePath(QStringLiteral("ACOES.FDB"));
-  QFile::remove(arquivo);
-  const Tools::Resultado r = Tools::Executa(
-      Tools::Ferramenta::Gbak,
-      {QStringLiteral("-c"), QStringLiteral("-p"), QStringLiteral("8192"), QStringLiteral(VELBROOK_BACKUP_LOCAL), arquivo});
-  if (!r.ok())
-    throw Falha(QStringLiteral("gbak -c falhou (%1): %2").arg(r.codigoSaida).arg(r.saida.trimmed()));
-  dtm.ibdtbAcoes.DatabaseName = arquivo;
-  dtm.ibdtbAcoes.UserName = QStringLiteral("SYSDBA");
-  dtm.ibdtbAcoes.ConnectOptions = QStringLiteral("ISC_DPB_LC_CTYPE=UTF8");
-  dtm.ibdtbAcoes.Open();
+  TBancoBench banco(o.pasta, "bench_ranking");
 
   std::printf("generating %d stocks over %d business days...\n", o.acoes, o.dias);
   std::fflush(stdout);
@@ -304,15 +228,15 @@ int executaBench(const Opcoes &o)
   std::vector<double> tRapido, tLiteral;
   QString rRapido, rLiteral;
   for (int i = 0; i < o.repeticoes; ++i) {
-    tRapido.push_back(segundos([&] { rapido(c); }));
+    tRapido.push_back(SegundosBench([&] { rapido(c); }));
     rRapido = resultado();
-    tLiteral.push_back(segundos([&] { literal(c); }));
+    tLiteral.push_back(SegundosBench([&] { literal(c); }));
     rLiteral = resultado();
   }
   LimpaTRelIndicador();
   LimpaTAcaoIndicador();
-  const double mRapido = *std::min_element(tRapido.begin(), tRapido.end());
-  const double mLiteral = *std::min_element(tLiteral.begin(), tLiteral.end());
+  const double mRapido = MelhorTempoBench(tRapido);
+  const double mLiteral = MelhorTempoBench(tLiteral);
   std::printf("\n\"TODOS\", %d stocks, N = %d, best of %d runs\n", o.acoes, o.n, o.repeticoes);
   std::printf("  literal (own reads, insert per stock, update per row)  %8.3f s\n", mLiteral);
   std::printf("  ranking (one read, batched inserts, rescaled in memory) %8.3f s\n", mRapido);
@@ -320,9 +244,6 @@ int executaBench(const Opcoes &o)
   const bool iguais = rRapido == rLiteral;
   std::printf("  results equal (%lld lines)                               %s\n",
               static_cast<long long>(rRapido.count(u'\n') + 1), iguais ? "yes" : "NO");
-  dtm.FechaConexoes();
-  dtmTabelas = nullptr;
-  Dialogs::setResponder(nullptr);
   return iguais ? 0 : 1;
 }
 

@@ -16,6 +16,7 @@
 #include "platform/Settings.h"
 #include "platform/ShellOpen.h"
 #include "registers/TrocaSetor.h"
+#include "registers/common/MaiusculasDigitadas.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -280,12 +281,7 @@ TfrmAcaoSemSetor::TfrmAcaoSemSetor()
   cboxDesSetor->setInsertPolicy(QComboBox::NoInsert);
   cboxDesSetor->setMaxVisibleItems(16);
   cboxDesSetor->hide();
-  connect(cboxDesSetor->lineEdit(), &QLineEdit::textEdited, this, [this](const QString &texto) {
-    QLineEdit *e = cboxDesSetor->lineEdit();
-    const int cursor = e->cursorPosition();
-    e->setText(texto.toUpper());
-    e->setCursorPosition(cursor);
-  });
+  MaiusculasAoDigitar(cboxDesSetor);
 
   btnOK = new QPushButton(QStringLiteral("OK"), this);
   btnOK->setObjectName(QStringLiteral("btnOK"));

@@ -12,6 +12,7 @@
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/Exception.h"
+#include "registers/common/MaiusculasDigitadas.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -135,13 +136,7 @@ TfrmTrocaSetor::TfrmTrocaSetor()
   cboxDesSetor->setEditable(true);
   cboxDesSetor->setInsertPolicy(QComboBox::NoInsert);
   cboxDesSetor->setMaxVisibleItems(16);
-  // Upper case as typed, like the sector names.
-  connect(cboxDesSetor->lineEdit(), &QLineEdit::textEdited, this, [this](const QString &texto) {
-    QLineEdit *e = cboxDesSetor->lineEdit();
-    const int cursor = e->cursorPosition();
-    e->setText(texto.toUpper());
-    e->setCursorPosition(cursor);
-  });
+  MaiusculasAoDigitar(cboxDesSetor);
   btnOK = new QPushButton(QStringLiteral("OK"), this);
   btnOK->setObjectName(QStringLiteral("btnOK"));
   btnFechar = new QPushButton(QStringLiteral("Fechar"), this);

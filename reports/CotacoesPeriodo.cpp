@@ -4,6 +4,7 @@
 #include "core/data/BancoDados.h"
 #include "core/data/Tabelas.h"
 #include "quotes/engine/CotacoesCalculo.h"
+#include "reports/common/ParamRelatorio.h"
 
 #include <QHash>
 #include <QPair>
@@ -47,8 +48,7 @@ void AcrescentaSelecaoPeriodo(TQuery &q, const t_periodo_cotacoes &p)
   q.SqlAdd(QStringLiteral("        ") + g_sql_tipo_mercado);
   if (p.cod_acao.isEmpty() && !p.filtro.texto.trimmed().isEmpty())
     q.SqlAdd(QStringLiteral("    and ") + p.filtro.texto);
-  if (g_parame.idc_acao_lista_negra.toUpper() == QLatin1String("N") && !g_sql_lista_negra.isEmpty())
-    q.SqlAdd(QStringLiteral("    and ") + g_sql_lista_negra);
+  AcrescentaListaNegraRelatorio(q);
 }
 
 void AtribuiSelecaoPeriodo(TQuery &q, const t_periodo_cotacoes &p, TDateTime datAcaoIni)
@@ -143,8 +143,7 @@ bool ValidaAcaoVariacao(const QString &texto)
   q.SqlAdd(QStringLiteral("  where a.COD_ACAO = b.COD_ACAO and"));
   q.SqlAdd(QStringLiteral("        a.COD_ACAO = :CodAcao and"));
   q.SqlAdd(QStringLiteral("        ") + g_sql_tipo_mercado);
-  if (g_parame.idc_acao_lista_negra.toUpper() == QLatin1String("N") && !g_sql_lista_negra.isEmpty())
-    q.SqlAdd(QStringLiteral("    and ") + g_sql_lista_negra);
+  AcrescentaListaNegraRelatorio(q);
   q.ParamByName(QStringLiteral("CodAcao")).AsString(texto);
   return Conta(q) > 0;
 }

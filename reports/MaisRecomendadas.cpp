@@ -5,6 +5,7 @@
 #include "core/data/Tabelas.h"
 #include "core/session/Perfis.h"
 #include "platform/Planilha.h"
+#include "reports/common/CabecalhoRelatorio.h"
 
 namespace {
 
@@ -16,8 +17,8 @@ using Listagem::Linha;
 const QColor CorMarinho(0, 0, 128);
 const QColor CorVermelha(255, 0, 0);
 
-Celula rotulo(const QString &t) { return Celula(t, Celula::Ajusta, Qt::AlignLeft, 10, true); }
-Celula valor(const QString &t, QColor cor) { return Celula(t, Celula::Ajusta, Qt::AlignLeft, 10, false, cor); }
+using CabecalhoRelatorio::rotulo;
+using CabecalhoRelatorio::valor;
 
 constexpr double LarguraItem = 12, LarguraCodigo = 22, LarguraDescricao = 62, LarguraSetor = 60,
                  LarguraRecomendacoes = 30;

@@ -186,8 +186,7 @@ void AcrescentaSelecaoEntrada(TQuery &q, const t_filaco &filtro)
   q.SqlAdd(QStringLiteral("        a.DAT_ACAO between :DatAcaoIni and :DatAcaoFim and"));
   q.SqlAdd(QStringLiteral("        ") + g_sql_tipo_mercado + QStringLiteral(" and"));
   q.SqlAdd(QStringLiteral("        ") + filtro.texto);
-  if (g_parame.idc_acao_lista_negra.toUpper() == QLatin1String("N") && !g_sql_lista_negra.isEmpty())
-    q.SqlAdd(QStringLiteral("    and ") + g_sql_lista_negra);
+  AcrescentaListaNegraRelatorio(q);
 }
 
 void AtribuiSelecaoEntrada(TQuery &q, const t_calculo_entrada &c)
@@ -564,6 +563,8 @@ void TfrmPontoEntrada::btnOKClick()
       p.FechaEspera();
     if (Dialogs::Confirmacao(QStringLiteral("Deseja excluir TODAS as ações da aba Minha Carteira?")))
       RemoveAcoesUsuario();
+    if (opcoes)
+      p.MostraEspera();
   }
 
   t_calculo_entrada c;

@@ -173,8 +173,7 @@ void AcrescentaSelecaoRanking(TQuery &q, const t_filaco &filtro)
   q.SqlAdd(QStringLiteral("        a.DAT_ACAO = :DatAcao and"));
   q.SqlAdd(QStringLiteral("        ") + g_sql_tipo_mercado + QStringLiteral(" and"));
   q.SqlAdd(QStringLiteral("        ") + filtro.texto);
-  if (g_parame.idc_acao_lista_negra.toUpper() == QLatin1String("N") && !g_sql_lista_negra.isEmpty())
-    q.SqlAdd(QStringLiteral("    and ") + g_sql_lista_negra);
+  AcrescentaListaNegraRelatorio(q);
 }
 
 void AtribuiSelecaoRanking(TQuery &q, TDateTime datAcao, const t_filaco &filtro)

@@ -4,6 +4,7 @@
 #include "core/base/GlobalRotinas.h"
 #include "core/data/Global_DB.h"
 #include "core/session/Perfis.h"
+#include "reports/common/CabecalhoRelatorio.h"
 
 namespace {
 
@@ -13,17 +14,13 @@ using Listagem::Linha;
 
 const QColor CorVerde(0, 128, 0);
 const QColor CorVermelha(255, 0, 0);
-const QColor CorMarinho(0, 0, 128);
 const QColor CorAlta(60, 179, 113);
 const QColor CorBaixa(240, 128, 128);
 
-Celula rotulo(const QString &t) { return Celula(t, Celula::Ajusta, Qt::AlignLeft, 10, true); }
-Celula valor(const QString &t, QColor cor = CorMarinho) { return Celula(t, Celula::Ajusta, Qt::AlignLeft, 10, false, cor); }
-// A gap between the header's groups.
-Celula espaco() { return Celula(QString(), 6); }
-
-// The printable width of a landscape A4 page, in millimetres.
-constexpr double LarguraPaisagemMm = 277;
+using CabecalhoRelatorio::rotulo;
+using CabecalhoRelatorio::valor;
+using CabecalhoRelatorio::espaco;
+using CabecalhoRelatorio::LarguraPaisagemMm;
 
 }  // namespace
 

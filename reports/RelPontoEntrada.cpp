@@ -9,6 +9,7 @@
 #include "core/widgets/Mensagem.h"
 #include "platform/Dialogs.h"
 #include "platform/Planilha.h"
+#include "reports/common/CabecalhoRelatorio.h"
 
 namespace {
 
@@ -22,8 +23,8 @@ const QColor CorVermelha(255, 0, 0);
 const QColor CorVerde(0, 128, 0);
 const QColor CorMarinho(0, 0, 128);
 
-Celula rotulo(const QString &t) { return Celula(t, Celula::Ajusta, Qt::AlignLeft, 10, true); }
-Celula valor(const QString &t, QColor cor = CorMarinho) { return Celula(t, Celula::Ajusta, Qt::AlignLeft, 10, false, cor); }
+using CabecalhoRelatorio::rotulo;
+using CabecalhoRelatorio::valor;
 
 const QString SemSuporte = QStringLiteral("    -");
 const QString SemSuportePlanilha = QStringLiteral("          -");

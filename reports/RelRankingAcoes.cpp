@@ -5,6 +5,7 @@
 #include "core/data/Global_DB.h"
 #include "core/session/Perfis.h"
 #include "core/widgets/GlobalRotinasTela.h"
+#include "reports/common/CabecalhoRelatorio.h"
 
 namespace {
 
@@ -16,7 +17,7 @@ using Listagem::Linha;
 const QColor CorVerde(0, 128, 0);
 const QColor CorVermelha(255, 0, 0);
 
-Celula rotulo(const QString &t) { return Celula(t, Celula::Ajusta, Qt::AlignLeft, 10, true); }
+using CabecalhoRelatorio::rotulo;
 Celula valor(const QString &t, QColor cor = {}) { return Celula(t, Celula::Ajusta, Qt::AlignLeft, 10, false, cor); }
 
 // Column widths of the detail band, in millimetres.

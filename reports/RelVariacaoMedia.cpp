@@ -6,6 +6,7 @@
 #include "core/data/Global_DB.h"
 #include "core/session/Perfis.h"
 #include "core/widgets/GlobalRotinasTela.h"
+#include "reports/common/CabecalhoRelatorio.h"
 
 namespace {
 
@@ -18,13 +19,10 @@ const QColor CorVermelha(255, 0, 0);
 const QColor CorMarinho(0, 0, 128);
 const QColor CorPreta(0, 0, 0);
 
-Celula rotulo(const QString &t) { return Celula(t, Celula::Ajusta, Qt::AlignLeft, 10, true); }
-Celula valor(const QString &t, QColor cor = CorMarinho) { return Celula(t, Celula::Ajusta, Qt::AlignLeft, 10, false, cor); }
-// A gap between the header's groups.
-Celula espaco() { return Celula(QString(), 6); }
-
-// The printable width of a landscape A4 page, in millimetres.
-constexpr double LarguraPaisagemMm = 277;
+using CabecalhoRelatorio::rotulo;
+using CabecalhoRelatorio::valor;
+using CabecalhoRelatorio::espaco;
+using CabecalhoRelatorio::LarguraPaisagemMm;
 
 // The period's variation and, for one stock, its first and last closes. The
 // line starts where the form puts it, in the chart's pixels, so that it

@@ -210,11 +210,12 @@ bool existeAcaoCorrecao(const t_corcot &c)
   return restamAcoesCodigo(c.cod_acao);
 }
 
-void gravaCorrecaoAplicada(const t_corcot &c)
+// One correction row, for the local record (CORRIGE_COTACAO) and for the
+// central list (corrige_cotacao) alike.
+void insereCorrecao(TQuery &q, const QString &tabela, const t_corcot &c)
 {
-  TQuery &q = dtmTabelas->ibqeryAuxiliar2;
   q.SqlClear();
-  q.SqlAdd(QStringLiteral("insert into CORRIGE_COTACAO"));
+  q.SqlAdd(QStringLiteral("insert into ") + tabela);
   q.SqlAdd(QStringLiteral("  (COD_ACAO, COD_OPERACAO, DAT_INICIO, VLR_PROPORCAO, IDT_TIPO)"));
   q.SqlAdd(QStringLiteral("values"));
   q.SqlAdd(QStringLiteral("  (:CodAcao, :CodOperacao, :DatInicio, :VlrProporcao, :IdtTipo)"));
@@ -224,6 +225,11 @@ void gravaCorrecaoAplicada(const t_corcot &c)
   q.ParamByName(QStringLiteral("VlrProporcao")).AsCurrency(c.vlr_proporcao);
   q.ParamByName(QStringLiteral("IdtTipo")).AsString(c.idc_tipo);
   q.ExecSQL();
+}
+
+void gravaCorrecaoAplicada(const t_corcot &c)
+{
+  insereCorrecao(dtmTabelas->ibqeryAuxiliar2, QStringLiteral("CORRIGE_COTACAO"), c);
 }
 
 bool existeAlteracaoAplicada(const t_altaca &a)
@@ -241,11 +247,11 @@ bool existeAlteracaoAplicada(const t_altaca &a)
   return Existe(q);
 }
 
-void gravaAlteracaoAplicada(const t_altaca &a)
+// One code change row, local record and central list alike.
+void insereAlteracao(TQuery &q, const QString &tabela, const t_altaca &a)
 {
-  TQuery &q = dtmTabelas->ibqeryAuxiliar2;
   q.SqlClear();
-  q.SqlAdd(QStringLiteral("insert into ALTERACAO_ACAO"));
+  q.SqlAdd(QStringLiteral("insert into ") + tabela);
   q.SqlAdd(QStringLiteral("  (COD_ACAO_DE, COD_ACAO_PARA, DAT_INCLUSAO)"));
   q.SqlAdd(QStringLiteral("values"));
   q.SqlAdd(QStringLiteral("  (:CodAcaoDe, :CodAcaoPara, :DatInclusao)"));
@@ -255,6 +261,10 @@ void gravaAlteracaoAplicada(const t_altaca &a)
   q.ExecSQL();
 }
 
+void gravaAlteracaoAplicada(const t_altaca &a)
+{
+  insereAlteracao(dtmTabelas->ibqeryAuxiliar2, QStringLiteral("ALTERACAO_ACAO"), a);
+}
 
 }  // namespace
 
@@ -263,6 +273,14 @@ void gravaAlteracaoAplicada(const t_altaca &a)
 bool ExisteCorrecaoAplicada(const t_corcot &c) { return existeCorrecaoAplicada(c); }
 void GravaCorrecaoAplicada(const t_corcot &c) { gravaCorrecaoAplicada(c); }
 void GravaAlteracaoAplicada(const t_altaca &a) { gravaAlteracaoAplicada(a); }
+void PublicaCorrecaoCotacao(const t_corcot &c)
+{
+  insereCorrecao(dtmTabelas->fdqeryAuxiliarR, QStringLiteral("corrige_cotacao"), c);
+}
+void PublicaAlteracaoAcao(const t_altaca &a)
+{
+  insereAlteracao(dtmTabelas->fdqeryAuxiliarR, QStringLiteral("alteracao_acao"), a);
+}
 
 // ---------------------------------------------------------------- lookups
 

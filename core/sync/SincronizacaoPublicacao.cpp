@@ -246,35 +246,3 @@ void RemoveTabelaTemporaria(const char *tabela)
   r.SqlAdd(QStringLiteral("drop temporary table ") + identificador(tabela));
   r.ExecSQL();
 }
-
-// ------------------------------------- price corrections and code changes
-
-void PublicaCorrecaoCotacao(const t_corcot &c)
-{
-  TQuery &q = dtmTabelas->fdqeryAuxiliarR;
-  q.SqlClear();
-  q.SqlAdd(QStringLiteral("insert into corrige_cotacao"));
-  q.SqlAdd(QStringLiteral("  (cod_acao, cod_operacao, dat_inicio, vlr_proporcao, idt_tipo)"));
-  q.SqlAdd(QStringLiteral("values"));
-  q.SqlAdd(QStringLiteral("  (:CodAcao, :CodOperacao, :DatInicio, :VlrProporcao, :IdtTipo)"));
-  q.ParamByName(QStringLiteral("CodAcao")).AsString(c.cod_acao);
-  q.ParamByName(QStringLiteral("CodOperacao")).AsString(c.cod_operacao);
-  q.ParamByName(QStringLiteral("DatInicio")).AsDate(c.dat_inicio);
-  q.ParamByName(QStringLiteral("VlrProporcao")).AsCurrency(c.vlr_proporcao);
-  q.ParamByName(QStringLiteral("IdtTipo")).AsString(c.idc_tipo);
-  q.ExecSQL();
-}
-
-void PublicaAlteracaoAcao(const t_altaca &a)
-{
-  TQuery &q = dtmTabelas->fdqeryAuxiliarR;
-  q.SqlClear();
-  q.SqlAdd(QStringLiteral("insert into alteracao_acao"));
-  q.SqlAdd(QStringLiteral("  (cod_acao_de, cod_acao_para, dat_inclusao)"));
-  q.SqlAdd(QStringLiteral("values"));
-  q.SqlAdd(QStringLiteral("  (:CodAcaoDe, :CodAcaoPara, :DatInclusao)"));
-  q.ParamByName(QStringLiteral("CodAcaoDe")).AsString(a.cod_acao_de);
-  q.ParamByName(QStringLiteral("CodAcaoPara")).AsString(a.cod_acao_para);
-  q.ParamByName(QStringLiteral("DatInclusao")).AsDate(a.dat_inclusao);
-  q.ExecSQL();
-}

@@ -170,6 +170,9 @@ void DesenhaGrafico(QPainter &p, const t_grafico_relatorio &g, QPointF origem, d
   grafico->setAnimationOptions(QChart::NoAnimation);
   grafico->setBackgroundRoundness(0);
   grafico->setMargins(QMargins(4, 4, 4, 4));
+  // Axis numbers as the rest of the report writes them ("2,5").
+  grafico->setLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
+  grafico->setLocalizeNumbers(true);
   grafico->addSeries(serie);
   if (varias) {
     grafico->legend()->setAlignment(Qt::AlignBottom);
@@ -218,14 +221,21 @@ void DesenhaGrafico(QPainter &p, const t_grafico_relatorio &g, QPointF origem, d
     p.setFont(fonteMarcas);
     p.setPen(Qt::black);
     const double alturaTexto = fonteMarcas.pixelSize() + 4;
+    const double fundoPlotagem = grafico->mapToScene(grafico->plotArea().bottomLeft()).y();
     for (const t_marca &mc : marcas) {
       // Where Qt Charts lays the bar out: the category's centre, less half
       // the bars' width, plus the bar's share of it.
       const double x = mc.categoria - LarguraBarras / 2 + (mc.serie + 0.5) * LarguraBarras / nroSeries;
       const bool negativo = mc.valor < Currency();
       const QPointF topo = grafico->mapToScene(grafico->mapToPosition(QPointF(x, mc.valor.toDouble()), serie));
-      const QRectF caixa(topo.x() - 40, negativo ? topo.y() + 1 : topo.y() - alturaTexto - 1, 80, alturaTexto);
-      p.drawText(caixa, Qt::AlignHCenter | (negativo ? Qt::AlignTop : Qt::AlignBottom), TextoMarcaGrafico(mc.valor));
+      QRectF caixa(topo.x() - 40, negativo ? topo.y() + 1 : topo.y() - alturaTexto - 1, 80, alturaTexto);
+      // Under a bar that reaches the plot's floor the day's label sits: the
+      // mark goes inside the bar's end instead.
+      const bool dentro = negativo && caixa.bottom() > fundoPlotagem;
+      if (dentro)
+        caixa.moveBottom(topo.y() - 1);
+      p.drawText(caixa, Qt::AlignHCenter | (negativo && !dentro ? Qt::AlignTop : Qt::AlignBottom),
+                 TextoMarcaGrafico(mc.valor));
     }
   }
   QFont fonteTitulo = Listagem::Fonte(12, true);

@@ -77,6 +77,12 @@ const t_membro_relatorio &ObtemMembroRelatorio(MembroRelatorio membro)
   return g_membros[static_cast<size_t>(membro)];
 }
 
+void AcrescentaListaNegraRelatorio(TQuery &q)
+{
+  if (g_parame.idc_acao_lista_negra.toUpper() == QLatin1String("N") && !g_sql_lista_negra.isEmpty())
+    q.SqlAdd(QStringLiteral("    and ") + g_sql_lista_negra);
+}
+
 QString ObtemMsgSemAcoes(SmallInt cod_mercado)
 {
   return QStringLiteral("Nenhuma ação encontrada para o ") + ObtemDesMercado(cod_mercado) + QLatin1Char('.');
@@ -133,6 +139,8 @@ QString TParamRelatorio::Mostra(const std::function<void()> &campos)
 TParamRelatorio::~TParamRelatorio() = default;
 
 void TParamRelatorio::FechaEspera() { m_espera.reset(); }
+
+void TParamRelatorio::MostraEspera() { m_espera = esperaOpcoes(m_membro.espera_ok); }
 
 void TParamRelatorio::EntraData() { g_des_dat_cotacao_ant = data; }
 

@@ -59,6 +59,10 @@ enum class CampoRelatorio { Nenhum, Data, Nro, DatNro };
 // "Nenhuma ação encontrada para o Mercado à Vista." and the others.
 QString ObtemMsgSemAcoes(SmallInt cod_mercado);
 
+// The reports' quote selections leave the black list's stocks out unless the
+// profile keeps them: its condition, when it applies, as the next line.
+void AcrescentaListaNegraRelatorio(TQuery &q);
+
 class TParamRelatorio {
 public:
   explicit TParamRelatorio(MembroRelatorio membro);
@@ -111,6 +115,8 @@ public:
   CampoRelatorio VerificaEntrada();
   // Closes the options market's wait box that passed entry checks leave open.
   void FechaEspera();
+  // Shows it again after a question asked in between.
+  void MostraEspera();
 
   // The quote count over the rows `selecao` writes ("from ... where ..."
   // with every condition but the ordering) and binds: g_qtd_itens, the

@@ -180,6 +180,29 @@ TEST(GraficoRelatorio, ValueMarksSitOverEachBarOrUnderANegativeOne)
   }
 }
 
+TEST(GraficoRelatorio, ANegativeBarOnThePlotsFloorKeepsItsMarkOffTheDaysLabel)
+{
+  t_grafico_relatorio g;
+  g.barras = {{QStringLiteral("13/12/2024"), Currency::fromInt(10)}, {QStringLiteral("16/12/2024"), Currency::fromInt(-10)}};
+  g.marcas = true;
+  g.medidas = ObtemMedidasGraficoDias(100, 375, 505, 635);
+  const QImage com = desenha(g);
+  g.marcas = false;
+  const QImage sem = desenha(g);
+  const QList<t_barra_achada> b = achaBarras(com, MedidasGrafico(g).plotagem.bottom());
+  ASSERT_EQ(b.size(), 2);
+  const t_barra_achada &baixa = b[1];
+  ASSERT_FALSE(baixa.verde);
+  const int largura = baixa.direita - baixa.esquerda + 1;
+  // Under the bar only what was there without the marks (the day's label).
+  const QRect sob(baixa.esquerda, baixa.base + 2, largura, 14);
+  EXPECT_EQ(escuros(com, sob), escuros(sem, sob));
+  // The mark inside the bar's end.
+  const QRect dentro(baixa.esquerda, baixa.base - 15, largura, 14);
+  EXPECT_GT(escuros(com, dentro), 5);
+  EXPECT_EQ(escuros(sem, dentro), 0);
+}
+
 TEST(GraficoRelatorio, MarkTextsInPtBr)
 {
   const struct {

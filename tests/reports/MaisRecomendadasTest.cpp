@@ -16,6 +16,7 @@
 #include "tests/platform/LeitorPdf.h"
 #include "tests/platform/LeitorXlsx.h"
 #include "tests/reports/MercadoRanking.h"
+#include "tests/reports/TextosPlanilha.h"
 #include "tests/support/Imagens.h"
 
 #include <QTemporaryDir>
@@ -281,12 +282,7 @@ TEST_F(MaisRecomendadas, OkExportsTheWorkbookTheWayTheReportShowsIt)
   });
   Clock::fixa(QDateTime(QDate(2025, 2, 1), QTime(10, 0)));
 
-  struct Texto {
-    int linha, coluna;
-    const char *texto;
-    bool negrito;
-    const char *cor;
-  };
+  using Texto = TextoPlanilha;
   const Texto cabecalho[] = {{1, 1, "Mercado:", true, ""}, {1, 2, "MERCADO À VISTA", false, "000080"},
                              {1, 5, "Mês/Ano:", true, ""}, {3, 1, "Item", true, ""}};
   const struct {
@@ -347,12 +343,7 @@ TEST_F(MaisRecomendadas, OkExportsTheWorkbookTheWayTheReportShowsIt)
     std::vector<Texto> textos(std::begin(cabecalho), std::end(cabecalho));
     textos.insert(textos.end(), c.textos.begin(), c.textos.end());
     textos.push_back({1, 6, " 12/2024", false, c.corMes});
-    for (const Texto &t : textos) {
-      SCOPED_TRACE(QStringLiteral("%1,%2 %3").arg(t.linha).arg(t.coluna).arg(QString::fromUtf8(t.texto)).toStdString());
-      EXPECT_EQ(p.texto(t.linha, t.coluna), QString::fromUtf8(t.texto));
-      EXPECT_EQ(p.estilo(t.linha, t.coluna).negrito, t.negrito);
-      EXPECT_EQ(p.estilo(t.linha, t.coluna).corFonte, QLatin1String(t.cor));
-    }
+    confereTextos(p, textos);
     for (int i = 0; i < int(c.recomendacoes.size()); ++i) {
       const int r = i + 4;
       SCOPED_TRACE(r);

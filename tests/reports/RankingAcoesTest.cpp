@@ -9,6 +9,8 @@
 #include "tests/platform/LeitorPdf.h"
 #include "tests/platform/LeitorXlsx.h"
 #include "tests/reports/MercadoRanking.h"
+#include "tests/reports/PaginaPdf.h"
+#include "tests/reports/TextosPlanilha.h"
 
 #include <QDir>
 #include <QImage>
@@ -178,38 +180,8 @@ protected:
     EXPECT_TRUE(GravaPdfRelRanking(r, false, caminho, erro)) << erro.toStdString();
     return caminho;
   }
-  // The page as pixels, 50 per inch.
-  QImage pagina(const QString &arquivo)
-  {
-    QString erro;
-    const QString base = arquivo + QStringLiteral("-p");
-    LeitorPdf::executa(QStringLiteral("pdftoppm"),
-                       {QStringLiteral("-r"), QStringLiteral("50"), QStringLiteral("-png"), QStringLiteral("-f"),
-                        QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"), arquivo, base},
-                       erro);
-    EXPECT_TRUE(erro.isEmpty()) << erro.toStdString();
-    for (const QString &f : QDir(m_pasta.path()).entryList({QFileInfo(base).fileName() + QStringLiteral("*.png")}))
-      return QImage(m_pasta.filePath(f));
-    return {};
-  }
   QTemporaryDir m_pasta;
 };
-
-bool perto(QRgb p, QColor c)
-{
-  return std::abs(qRed(p) - c.red()) <= 4 && std::abs(qGreen(p) - c.green()) <= 4 && std::abs(qBlue(p) - c.blue()) <= 4;
-}
-
-// The area the bars of one colour take on the page.
-QRect areaCor(const QImage &img, QColor cor)
-{
-  QRect area;
-  for (int y = 0; y < img.height(); ++y)
-    for (int x = 0; x < img.width(); ++x)
-      if (perto(img.pixel(x, y), cor))
-        area |= QRect(x, y, 1, 1);
-  return area;
-}
 
 TEST_F(RelatorioRanking, Rel04ShowsItsHeaderAndRows)
 {
@@ -244,7 +216,7 @@ TEST_F(RelatorioRanking, ChartGrowsWithTheZoomAndColoursItsBarsBySign)
   for (int zoom : {100, 125, 150, 90}) {
     SCOPED_TRACE(zoom);
     g_parame.vlr_zoom_graficos = static_cast<SmallInt>(zoom);
-    const QImage img = pagina(pdf(r, QStringLiteral("zoom%1").arg(zoom)));
+    const QImage img = paginaPdf(pdf(r, QStringLiteral("zoom%1").arg(zoom)));
     ASSERT_FALSE(img.isNull());
     // For a person to look at (runs under Xvfb).
     if (const QString dir = qEnvironmentVariable("VELBROOK_SCREENSHOT_DIR"); !dir.isEmpty())
@@ -313,12 +285,7 @@ TEST_F(RelatorioRanking, ExportWritesTheSheetTheWayTheReportShowsIt)
   const LeitorXlsx::Pasta p(abertos.first());
   ASSERT_TRUE(p.erro.isEmpty()) << p.erro.toStdString();
   EXPECT_EQ(p.folhas, QStringList{QStringLiteral("Ranking das Ações")});
-  const struct {
-    int linha, coluna;
-    const char *texto;
-    bool negrito;
-    const char *cor;
-  } textos[] = {
+  const TextoPlanilha textos[] = {
       {1, 1, "Mercado:", true, ""},           {1, 3, "MERCADO À VISTA", false, "000080"},
       {2, 1, "Período Cotações:", true, ""},  {2, 3, "09/12/2024 a 16/12/2024", false, "000080"},
       {2, 6, "Nro.Cotações:", true, ""},      {2, 10, "Indicador:", true, ""},
@@ -329,12 +296,7 @@ TEST_F(RelatorioRanking, ExportWritesTheSheetTheWayTheReportShowsIt)
       {5, 2, "IIII3", false, ""},             {5, 3, "EMPRESA I ON", false, ""},
       {6, 6, "Saúde", false, ""},
   };
-  for (const auto &t : textos) {
-    SCOPED_TRACE(t.texto);
-    EXPECT_EQ(p.texto(t.linha, t.coluna), QString::fromUtf8(t.texto));
-    EXPECT_EQ(p.estilo(t.linha, t.coluna).negrito, t.negrito);
-    EXPECT_EQ(p.estilo(t.linha, t.coluna).corFonte, QLatin1String(t.cor));
-  }
+  confereTextos(p, textos);
   ASSERT_NE(p.celula(2, 8), nullptr);
   EXPECT_EQ(p.celula(2, 8)->numero(), 5);
   EXPECT_EQ(p.estilo(2, 8).alinhamento, QStringLiteral("left"));

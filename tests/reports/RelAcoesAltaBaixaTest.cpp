@@ -3,6 +3,7 @@
 #include "core/data/Global_DB.h"
 #include "tests/platform/LeitorPdf.h"
 #include "tests/reports/MercadoRanking.h"
+#include "tests/reports/PaginaPdf.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -33,37 +34,8 @@ protected:
     EXPECT_TRUE(GravaPdfRelAcoesAltaBaixa(r, caminho, erro)) << erro.toStdString();
     return caminho;
   }
-  // The first page as pixels, 50 per inch.
-  QImage pagina(const QString &arquivo)
-  {
-    QString erro;
-    const QString base = arquivo + QStringLiteral("-p");
-    LeitorPdf::executa(QStringLiteral("pdftoppm"),
-                       {QStringLiteral("-r"), QStringLiteral("50"), QStringLiteral("-png"), QStringLiteral("-f"),
-                        QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"), arquivo, base},
-                       erro);
-    EXPECT_TRUE(erro.isEmpty()) << erro.toStdString();
-    for (const QString &f : QDir(m_pasta.path()).entryList({QFileInfo(base).fileName() + QStringLiteral("*.png")}))
-      return QImage(m_pasta.filePath(f));
-    return {};
-  }
   QTemporaryDir m_pasta;
 };
-
-bool perto(QRgb p, QColor c)
-{
-  return std::abs(qRed(p) - c.red()) <= 4 && std::abs(qGreen(p) - c.green()) <= 4 && std::abs(qBlue(p) - c.blue()) <= 4;
-}
-
-QRect areaCor(const QImage &img, QColor cor)
-{
-  QRect area;
-  for (int y = 0; y < img.height(); ++y)
-    for (int x = 0; x < img.width(); ++x)
-      if (perto(img.pixel(x, y), cor))
-        area |= QRect(x, y, 1, 1);
-  return area;
-}
 
 TEST_F(RelAcoesAltaBaixa, Rel01ShowsItsHeaderTheDaysAndThePeriodsShares)
 {
@@ -115,8 +87,8 @@ TEST_F(RelAcoesAltaBaixa, Rel01ShowsItsHeaderTheDaysAndThePeriodsShares)
   // A report date older than the newest business day is printed red.
   const t_rel_acoes_alta_baixa r = relatorio();
   g_percot.data_fim = QStringLiteral("13/12/2024");
-  const QImage desatualizado = pagina(pdf(r, QStringLiteral("rel01_desatualizado")));
-  const QImage atual = pagina(pdf(relatorio(), QStringLiteral("rel01_atual")));
+  const QImage desatualizado = paginaPdf(pdf(r, QStringLiteral("rel01_desatualizado")));
+  const QImage atual = paginaPdf(pdf(relatorio(), QStringLiteral("rel01_atual")));
   // Red text only in the header (the period's "Em Baixa" share is red too,
   // lower down).
   const auto vermelhoAcima = [](const QImage &img) {
@@ -141,7 +113,7 @@ TEST_F(RelAcoesAltaBaixa, ChartSizeFollowsTheZoomInItsTwoColours)
     const QString arquivo = pdf(r, QStringLiteral("zoom%1").arg(zoom));
     QString erro;
     EXPECT_EQ(LeitorPdf::paginas(arquivo, erro).size(), 1);  // the chart fits the landscape page
-    const QImage img = pagina(arquivo);
+    const QImage img = paginaPdf(arquivo);
     ASSERT_FALSE(img.isNull());
     EXPECT_GT(img.width(), img.height());
     if (const QString dir = qEnvironmentVariable("VELBROOK_SCREENSHOT_DIR"); !dir.isEmpty())

@@ -6,6 +6,7 @@
 #include "tests/platform/LeitorPdf.h"
 #include "tests/platform/LeitorXlsx.h"
 #include "tests/reports/MercadoRanking.h"
+#include "tests/reports/TextosPlanilha.h"
 
 #include <QDir>
 #include <QImage>
@@ -164,12 +165,7 @@ TEST_F(RelatorioPontoEntrada, SheetReadBackCellsFontsAndWidths)
   const LeitorXlsx::Pasta p(abertos.first());
   ASSERT_TRUE(p.erro.isEmpty()) << p.erro.toStdString();
   EXPECT_EQ(p.folhas, QStringList{QStringLiteral("Pontos de Entrada e Saída")});
-  const struct {
-    int linha, coluna;
-    const char *texto;
-    bool negrito;
-    const char *cor;
-  } textos[] = {
+  const TextoPlanilha textos[] = {
       {1, 1, "Mercado:", true, ""},          {1, 3, "MERCADO À VISTA", false, "000080"},
       {2, 1, "Período Cotações:", true, ""}, {2, 3, "09/12/2024 a 16/12/2024", false, "000080"},
       {2, 6, "Nro. Cotações:", true, ""},    {2, 10, "Valores:", true, ""},
@@ -184,12 +180,7 @@ TEST_F(RelatorioPontoEntrada, SheetReadBackCellsFontsAndWidths)
       {12, 1, "1 - As ações em LARANJA são aquelas que tiveram uma DESVALORIZAÇÃO maior ou igual a 2,5% nas últimas 5 cotações.", false, ""},
       {13, 1, "2 - As ações em VERMELHO são aquelas que tiveram uma VALORIZAÇÃO maior ou igual a 2,5% nas últimas 5 cotações.", false, ""},
   };
-  for (const auto &t : textos) {
-    SCOPED_TRACE(t.texto);
-    EXPECT_EQ(p.texto(t.linha, t.coluna), QString::fromUtf8(t.texto));
-    EXPECT_EQ(p.estilo(t.linha, t.coluna).negrito, t.negrito);
-    EXPECT_EQ(p.estilo(t.linha, t.coluna).corFonte, QLatin1String(t.cor));
-  }
+  confereTextos(p, textos);
   const struct {
     int linha, coluna;
     double numero;

@@ -6,6 +6,7 @@
 #include "reports/Registro.h"
 #include "tests/platform/LeitorPdf.h"
 #include "tests/reports/MercadoRanking.h"
+#include "tests/reports/PaginaPdf.h"
 #include "tests/support/Imagens.h"
 
 #include <QApplication>
@@ -39,27 +40,6 @@ bool focado(const QComboBox *c)
 {
   QWidget *f = QApplication::focusWidget();
   return f == c || c->isAncestorOf(f);
-}
-
-bool perto(QRgb p, QColor c, int folga = 4)
-{
-  return std::abs(qRed(p) - c.red()) <= folga && std::abs(qGreen(p) - c.green()) <= folga
-         && std::abs(qBlue(p) - c.blue()) <= folga;
-}
-
-// The area the pixels of one colour take in `img` (within `dentro`, when
-// given); a text's smoothed edges need the wider `folga`.
-QRect areaCor(const QImage &img, QColor cor, QRect dentro = {}, int folga = 4)
-{
-  if (dentro.isNull())
-    dentro = img.rect();
-  dentro &= img.rect();
-  QRect area;
-  for (int y = dentro.top(); y <= dentro.bottom(); ++y)
-    for (int x = dentro.left(); x <= dentro.right(); ++x)
-      if (perto(img.pixel(x, y), cor, folga))
-        area |= QRect(x, y, 1, 1);
-  return area;
 }
 
 class VariacaoMedia : public MercadoRankingTeste {
@@ -145,20 +125,6 @@ protected:
     return LeitorPdf::linhas(paginas.value(0)).join(u'\n');
   }
 
-  // The first page as pixels, `dpi` per inch.
-  QImage pagina(const QString &arquivo, int dpi = 50)
-  {
-    QString erro;
-    const QString base = arquivo + QStringLiteral("-p");
-    LeitorPdf::executa(QStringLiteral("pdftoppm"),
-                       {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-png"), QStringLiteral("-f"),
-                        QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"), arquivo, base},
-                       erro);
-    EXPECT_TRUE(erro.isEmpty()) << erro.toStdString();
-    for (const QString &f : QDir(m_pasta.path()).entryList({QFileInfo(base).fileName() + QStringLiteral("*.png")}))
-      return QImage(m_pasta.filePath(f));
-    return {};
-  }
 
   // The box of a word of the first page, in pixels of a `dpi` rendering.
   QRect caixa(const QString &arquivo, const QString &palavra, int dpi)
@@ -371,7 +337,7 @@ TEST_F(VariacaoMedia, Rel07PrintsTheFallOfTheCompoundedPeriodInRed)
 
   // The period's value and the header's stock text in red.
   const int dpi = 100;
-  const QImage img = pagina(arquivo, dpi);
+  const QImage img = paginaPdf(arquivo, dpi);
   ASSERT_FALSE(img.isNull());
   for (const char *palavra : {"-1,00%", "TODAS"}) {
     SCOPED_TRACE(palavra);
@@ -397,7 +363,7 @@ TEST_F(VariacaoMedia, Rel07ChartGrowsWithTheZoomAndColoursItsBarsBySign)
   for (int zoom : {100, 125, 150, 90}) {
     SCOPED_TRACE(zoom);
     g_parame.vlr_zoom_graficos = static_cast<SmallInt>(zoom);
-    const QImage img = pagina(pdf(r, QStringLiteral("zoom%1").arg(zoom)));
+    const QImage img = paginaPdf(pdf(r, QStringLiteral("zoom%1").arg(zoom)));
     ASSERT_FALSE(img.isNull());
     if (const QString dir = qEnvironmentVariable("VELBROOK_SCREENSHOT_DIR"); !dir.isEmpty())
       img.save(QDir(dir).filePath(QStringLiteral("rel07_zoom%1.png").arg(zoom)));
