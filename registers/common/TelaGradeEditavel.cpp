@@ -2,6 +2,7 @@
 
 #include "platform/Desktop.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -626,9 +627,13 @@ bool TfrmGradeEditavel::eventFilter(QObject *objeto, QEvent *evento)
       ComboSai();
       return true;
     }
-    if (evento->type() == QEvent::FocusOut &&
-        static_cast<QFocusEvent *>(evento)->reason() != Qt::PopupFocusReason && m_comboAberto)
-      ComboSai();
+    // Exit is focus moving to another control of the screen: not the combo's
+    // own list opening, nor another window taking the focus.
+    if (evento->type() == QEvent::FocusOut && m_comboAberto) {
+      const Qt::FocusReason motivo = static_cast<QFocusEvent *>(evento)->reason();
+      if (motivo != Qt::PopupFocusReason && motivo != Qt::ActiveWindowFocusReason && !cboxGrade->view()->isVisible())
+        ComboSai();
+    }
   }
   return QDialog::eventFilter(objeto, evento);
 }

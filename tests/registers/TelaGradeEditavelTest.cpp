@@ -1,5 +1,6 @@
 #include "registers/common/TelaGradeEditavel.h"
 
+#include "platform/Desktop.h"
 #include "tests/support/Imagens.h"
 #include "tests/support/ScriptedDialogs.h"
 
@@ -368,11 +369,34 @@ TEST_F(TelaGradeEditavelTest, ButtonsFollowTheMemberAndCloseBoxLeavesWithoutSavi
   EXPECT_FALSE(tela->Grade().Alterou());
 }
 
+// Exit is the focus going to another control: the combo's own list opening
+// or another window taking the focus leave it open.
+TEST_F(TelaGradeEditavelTest, ComboExitsOnlyWhenTheFocusMovesToAnotherControl)
+{
+  abre(tres());
+  clica(1, 1);
+  ASSERT_TRUE(tela->cboxGrade->isVisible());
+  QTest::keyClick(tela->cboxGrade, Qt::Key_Down);
+  for (Qt::FocusReason motivo : {Qt::PopupFocusReason, Qt::ActiveWindowFocusReason}) {
+    QFocusEvent saida(QEvent::FocusOut, motivo);
+    QCoreApplication::sendEvent(tela->cboxGrade, &saida);
+    EXPECT_TRUE(tela->cboxGrade->isVisible()) << motivo;
+  }
+  EXPECT_EQ(texto(1, 1), QStringLiteral("AAA3"));
+  QFocusEvent saida(QEvent::FocusOut, Qt::MouseFocusReason);
+  QCoreApplication::sendEvent(tela->cboxGrade, &saida);
+  EXPECT_FALSE(tela->cboxGrade->isVisible());
+  EXPECT_EQ(texto(1, 1), QStringLiteral("BBB4"));
+  EXPECT_EQ(texto(1, 2), QStringLiteral("DESC BBB4"));
+}
+
 // The combo open over a cell and a red member row, for a person to look at.
 TEST_F(TelaGradeEditavelTest, ScreenshotWithTheComboOpen)
 {
   if (qEnvironmentVariableIsEmpty("VELBROOK_SCREENSHOT_DIR"))
     GTEST_SKIP() << "VELBROOK_SCREENSHOT_DIR não definido";
+  // The program's start-up finds the icon theme; the buttons show its images.
+  Desktop::InstalaTemaIcones();
   abre(tres());
   tela->setWindowTitle(QStringLiteral("Grade de teste"));
   tela->move(20, 20);
