@@ -369,6 +369,53 @@ TEST_F(TelaGradeEditavelTest, ButtonsFollowTheMemberAndCloseBoxLeavesWithoutSavi
   EXPECT_FALSE(tela->Grade().Alterou());
 }
 
+// Adding a row as a person does: Incluir opens the combo on the first free
+// row, the month is typed in the grid's editor, Enter counts the row.
+TEST_F(TelaGradeEditavelTest, IncluirThenComboThenTypedMonthCountsTheNewRow)
+{
+  abre(tres());
+  tela->btnIncluirAcao->click();
+  ASSERT_TRUE(tela->cboxGrade->isVisible());
+  EXPECT_EQ(tela->stgrGrade->currentIndex(), celula(4, 1));
+  QTest::keyClick(tela->cboxGrade, Qt::Key_End);
+  QTest::keyClick(tela->cboxGrade, Qt::Key_Return);
+  EXPECT_EQ(texto(4, 1), QStringLiteral("DDD3"));
+
+  clica(4, 3);
+  QTest::keyClick(tela->stgrGrade, Qt::Key_0);
+  QLineEdit *mes = editor();
+  ASSERT_NE(mes, nullptr);
+  QTest::keyClicks(mes, QStringLiteral("92024"));
+  QTest::keyClick(mes, Qt::Key_Return);
+  EXPECT_EQ(tela->Grade().QtdContadas(), 4);
+  EXPECT_EQ(texto(4, 0), QStringLiteral("      4"));
+  EXPECT_FALSE(tela->Grade().Inserindo());
+  EXPECT_EQ(tela->Tabela().RecordCount(), 4);
+  EXPECT_TRUE(dialogos.texts().isEmpty()) << dialogos.texts().join(QLatin1Char('|')).toStdString();
+
+  // Down from the editor leaves it and moves the cursor; Enter on the code
+  // column opens the combo there, the wheel closes it.
+  clica(3, 3);
+  QTest::keyClick(tela->stgrGrade, Qt::Key_0);
+  mes = editor();
+  ASSERT_NE(mes, nullptr);
+  QTest::keyClicks(mes, QStringLiteral("62025"));
+  QTest::keyClick(mes, Qt::Key_Down);
+  EXPECT_EQ(tela->Grade().Celula(3, 3), QStringLiteral("06/2025"));
+  EXPECT_EQ(tela->stgrGrade->currentIndex(), celula(4, 3));
+  QTest::keyClick(tela->stgrGrade, Qt::Key_Left);
+  QTest::keyClick(tela->stgrGrade, Qt::Key_Left);
+  ASSERT_EQ(tela->stgrGrade->currentIndex(), celula(4, 1));
+  QTest::keyClick(tela->stgrGrade, Qt::Key_Return);
+  ASSERT_TRUE(tela->cboxGrade->isVisible());
+  EXPECT_EQ(tela->cboxGrade->currentText(), QStringLiteral("DDD3"));
+  QWheelEvent roda(QPointF(5, 5), tela->stgrGrade->viewport()->mapToGlobal(QPoint(5, 5)), {}, QPoint(0, -120),
+                   Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+  QCoreApplication::sendEvent(tela->stgrGrade->viewport(), &roda);
+  EXPECT_FALSE(tela->cboxGrade->isVisible());
+  EXPECT_FALSE(tela->Grade().ComboArmado());
+}
+
 // Exit is the focus going to another control: the combo's own list opening
 // or another window taking the focus leave it open.
 TEST_F(TelaGradeEditavelTest, ComboExitsOnlyWhenTheFocusMovesToAnotherControl)
