@@ -264,6 +264,18 @@ TEST_F(ImportaAcoesTeste, ARefusedImportLeavesBothDatabasesAsTheyWere)
   EXPECT_EQ(local(103), QStringLiteral("12 BBDC4=20;12 ITUB4=20;12 PETR4=20;12 VALE3=20;12 WEGE3=20"));
 }
 
+TEST_F(ImportaAcoesTeste, ACentralFailureTakesTheLocalRowsBackToo)
+{
+  const QString antesLocal = dumpLocal();
+  executaCentral(QStringLiteral("rename table acao_cart_recom to acao_cart_recom_fora"));
+  const bool importou = ImportaCarteiras(PaginaCorretoras());
+  executaCentral(QStringLiteral("rename table acao_cart_recom_fora to acao_cart_recom"));
+  EXPECT_FALSE(importou);
+  EXPECT_EQ(m_dialogos->texts(), QStringList{QStringLiteral("Não foi possível atualizar. Tente novamente mais tarde.")});
+  EXPECT_EQ(dumpLocal(), antesLocal);
+  EXPECT_EQ(consultaCentral(QStringLiteral("select des_erro from log_erro_sistema")), QStringLiteral("ImportaAcoes"));
+}
+
 // ---------------------------------------------------------------- screen
 
 class TelaImportaAcoes : public ImportaAcoesTeste {
