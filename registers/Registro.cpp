@@ -7,6 +7,7 @@
 #include "registers/AlteraCodigo.h"
 #include "registers/DesdobraAgrupa.h"
 #include "registers/Feriados.h"
+#include "registers/ImportaAcoes.h"
 #include "registers/Setores.h"
 #include "registers/TrocaSetor.h"
 
@@ -31,4 +32,8 @@ void RegistraTelasCadastros()
   RegistraAcao(4, QStringLiteral("TfrmAcoes"), ExecutaAbrirAcoes);
   RegistraTela(QStringLiteral("TfrmSetores"), [] { return new TfrmSetores(); });
   RegistraAcao(5, QStringLiteral("TfrmSetores"), ExecutaAbrirSetores);
+
+  // The pasted-page import of recommended portfolios, opened by the
+  // portfolio register for maintainers.
+  RegistraTela(QStringLiteral("TfrmImportaAcoes"), [] { return new TfrmImportaAcoes(); });
 }
