@@ -56,10 +56,14 @@ public:
   int fechamentos = 0;
 
 protected:
-  void AceitaCombo(int linha, int coluna, const QString &valor) override
+  // A code longer than 5 characters is refused and the combo stays.
+  bool AceitaCombo(int linha, int coluna, const QString &valor) override
   {
+    if (valor.size() > 5)
+      return false;
     TfrmGradeEditavel::AceitaCombo(linha, coluna, valor);
     Grade().DefineCelula(linha, 2, QStringLiteral("DESC ") + valor);
+    return true;
   }
 
 private:
@@ -377,7 +381,8 @@ TEST_F(TelaGradeEditavelTest, IncluirThenComboThenTypedMonthCountsTheNewRow)
   tela->btnIncluirAcao->click();
   ASSERT_TRUE(tela->cboxGrade->isVisible());
   EXPECT_EQ(tela->stgrGrade->currentIndex(), celula(4, 1));
-  QTest::keyClick(tela->cboxGrade, Qt::Key_End);
+  for (int vez = 0; vez < 3; ++vez)
+    QTest::keyClick(tela->cboxGrade, Qt::Key_Down);
   QTest::keyClick(tela->cboxGrade, Qt::Key_Return);
   EXPECT_EQ(texto(4, 1), QStringLiteral("DDD3"));
 
@@ -403,9 +408,13 @@ TEST_F(TelaGradeEditavelTest, IncluirThenComboThenTypedMonthCountsTheNewRow)
   QTest::keyClick(mes, Qt::Key_Down);
   EXPECT_EQ(tela->Grade().Celula(3, 3), QStringLiteral("06/2025"));
   EXPECT_EQ(tela->stgrGrade->currentIndex(), celula(4, 3));
-  QTest::keyClick(tela->stgrGrade, Qt::Key_Left);
-  QTest::keyClick(tela->stgrGrade, Qt::Key_Left);
+  // Left stops before the fixed Item column; a click there moves nothing.
+  for (int vez = 0; vez < 3; ++vez)
+    QTest::keyClick(tela->stgrGrade, Qt::Key_Left);
   ASSERT_EQ(tela->stgrGrade->currentIndex(), celula(4, 1));
+  clica(2, 0);
+  ASSERT_EQ(tela->stgrGrade->currentIndex(), celula(4, 1));
+  EXPECT_EQ(tela->Grade().Linha(), 4);
   QTest::keyClick(tela->stgrGrade, Qt::Key_Return);
   ASSERT_TRUE(tela->cboxGrade->isVisible());
   EXPECT_EQ(tela->cboxGrade->currentText(), QStringLiteral("DDD3"));
@@ -423,7 +432,8 @@ TEST_F(TelaGradeEditavelTest, ComboExitsOnlyWhenTheFocusMovesToAnotherControl)
   abre(tres());
   clica(1, 1);
   ASSERT_TRUE(tela->cboxGrade->isVisible());
-  QTest::keyClick(tela->cboxGrade, Qt::Key_Down);
+  for (int vez = 0; vez < 3; ++vez)
+    QTest::keyClick(tela->cboxGrade, Qt::Key_Down);
   for (Qt::FocusReason motivo : {Qt::PopupFocusReason, Qt::ActiveWindowFocusReason}) {
     QFocusEvent saida(QEvent::FocusOut, motivo);
     QCoreApplication::sendEvent(tela->cboxGrade, &saida);
@@ -433,8 +443,22 @@ TEST_F(TelaGradeEditavelTest, ComboExitsOnlyWhenTheFocusMovesToAnotherControl)
   QFocusEvent saida(QEvent::FocusOut, Qt::MouseFocusReason);
   QCoreApplication::sendEvent(tela->cboxGrade, &saida);
   EXPECT_FALSE(tela->cboxGrade->isVisible());
-  EXPECT_EQ(texto(1, 1), QStringLiteral("BBB4"));
-  EXPECT_EQ(texto(1, 2), QStringLiteral("DESC BBB4"));
+  EXPECT_EQ(texto(1, 1), QStringLiteral("DDD3"));
+  EXPECT_EQ(texto(1, 2), QStringLiteral("DESC DDD3"));
+
+  // A typed code arrives in upper case; one the member refuses keeps the
+  // combo open.
+  clica(2, 1);
+  ASSERT_TRUE(tela->cboxGrade->isVisible());
+  tela->cboxGrade->lineEdit()->clear();
+  QTest::keyClicks(tela->cboxGrade->lineEdit(), QStringLiteral("xyzw11"));
+  QTest::keyClick(tela->cboxGrade, Qt::Key_Return);
+  EXPECT_TRUE(tela->cboxGrade->isVisible());
+  EXPECT_EQ(texto(2, 1), QStringLiteral("BBB4"));
+  QTest::keyClick(tela->cboxGrade->lineEdit(), Qt::Key_Backspace);
+  QTest::keyClick(tela->cboxGrade, Qt::Key_Return);
+  EXPECT_FALSE(tela->cboxGrade->isVisible());
+  EXPECT_EQ(texto(2, 1), QStringLiteral("XYZW1"));
 }
 
 // The combo open over a cell and a red member row, for a person to look at.
@@ -452,6 +476,10 @@ TEST_F(TelaGradeEditavelTest, ScreenshotWithTheComboOpen)
   tela->cboxGrade->showPopup();
   SalvaImagemTela(tela.get(), QStringLiteral("grade-combo"));
   tela->cboxGrade->hidePopup();
+  // The masked editor open on a month, half typed.
+  clica(3, 3);
+  QTest::keyClick(tela->stgrGrade, Qt::Key_1);
+  SalvaImagemTela(tela.get(), QStringLiteral("grade-editor"));
 }
 
 }  // namespace
