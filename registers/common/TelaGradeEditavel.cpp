@@ -563,8 +563,11 @@ void TfrmGradeEditavel::Sincroniza()
     stgrGrade->setFocus();
   }
 
-  if (m_grade->LinhaCombo() > 0 && !m_comboAberto) {
+  // Open, or asked for on another cell (a duplicate found while it was open).
+  const QPoint celulaCombo(m_grade->ColunaCombo(), m_grade->LinhaCombo());
+  if (m_grade->LinhaCombo() > 0 && (!m_comboAberto || celulaCombo != m_celulaCombo)) {
     m_comboAberto = true;
+    m_celulaCombo = celulaCombo;
     m_preenchendoCombo = true;
     PreencheCombo(cboxGrade, m_grade->ColunaCombo());
     m_preenchendoCombo = false;

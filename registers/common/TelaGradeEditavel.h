@@ -205,6 +205,7 @@ private:
   QHBoxLayout *m_rodape;
   int m_focosVistos = 0;
   bool m_comboAberto = false;
+  QPoint m_celulaCombo;  // column, row the open combo box was placed over
   bool m_preenchendoCombo = false;
   bool m_fechando = false;
 };

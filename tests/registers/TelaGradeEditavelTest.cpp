@@ -425,6 +425,24 @@ TEST_F(TelaGradeEditavelTest, IncluirThenComboThenTypedMonthCountsTheNewRow)
   EXPECT_FALSE(tela->Grade().ComboArmado());
 }
 
+// A code chosen twice: the row check's message, and the combo box, already
+// open over the clicked cell, moves to the row to fix.
+TEST_F(TelaGradeEditavelTest, ADuplicateCodeMovesTheOpenComboToTheRowToFix)
+{
+  abre(tres());
+  clica(2, 1);
+  QTest::keyClick(tela->cboxGrade, Qt::Key_Up);
+  QTest::keyClick(tela->cboxGrade, Qt::Key_Return);
+  ASSERT_EQ(texto(2, 1), QStringLiteral("AAA3"));
+  clica(3, 1);
+  EXPECT_EQ(dialogos.texts(), QStringList{QStringLiteral("Ação \"AAA3\" já existe.")});
+  ASSERT_EQ(tela->Grade().LinhaCombo(), 2);
+  ASSERT_TRUE(tela->cboxGrade->isVisible());
+  const QRect area = tela->stgrGrade->visualRect(celula(2, 1));
+  EXPECT_EQ(tela->cboxGrade->pos(), tela->stgrGrade->viewport()->mapTo(tela.get(), area.topLeft()));
+  EXPECT_EQ(tela->stgrGrade->currentIndex(), celula(2, 1));
+}
+
 // Exit is the focus going to another control: the combo's own list opening
 // or another window taking the focus leave it open.
 TEST_F(TelaGradeEditavelTest, ComboExitsOnlyWhenTheFocusMovesToAnotherControl)
