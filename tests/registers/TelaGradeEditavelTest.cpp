@@ -357,10 +357,22 @@ TEST_F(TelaGradeEditavelTest, ButtonsFollowTheMemberAndCloseBoxLeavesWithoutSavi
   EXPECT_EQ(tela->stgrGrade->columnWidth(2), 157);
   EXPECT_EQ(tela->stgrGrade->rowHeight(0), 18);
 
+  // A second click on the month cell opens the grid's editor there.
+  clica(2, 3);
+  EXPECT_EQ(editor(), nullptr);
+  clica(2, 3);
+  QLineEdit *mes = editor();
+  ASSERT_NE(mes, nullptr);
+  EXPECT_EQ(mes->displayText(), QStringLiteral("06/2024"));
+  QTest::keyClick(mes, Qt::Key_Return);
+
   clica(1, 1);
   QTest::keyClick(tela->cboxGrade, Qt::Key_Down);
   QTest::keyClick(tela->cboxGrade, Qt::Key_Return);
   ASSERT_TRUE(tela->Grade().Alterou());
+  // No Cancel: Escape leaves the screen open.
+  QTest::keyClick(tela.get(), Qt::Key_Escape);
+  EXPECT_TRUE(tela->isVisible());
   tela->close();
   EXPECT_FALSE(tela->isVisible());
   EXPECT_EQ(tela->gravacoes, 0);
