@@ -5,6 +5,7 @@
 #include "registers/AcaoSemSetor.h"
 #include "registers/Acoes.h"
 #include "registers/AlteraCodigo.h"
+#include "registers/Carteiras.h"
 #include "registers/DesdobraAgrupa.h"
 #include "registers/Feriados.h"
 #include "registers/Setores.h"
@@ -31,4 +32,8 @@ void RegistraTelasCadastros()
   RegistraAcao(4, QStringLiteral("TfrmAcoes"), ExecutaAbrirAcoes);
   RegistraTela(QStringLiteral("TfrmSetores"), [] { return new TfrmSetores(); });
   RegistraAcao(5, QStringLiteral("TfrmSetores"), ExecutaAbrirSetores);
+
+  // The recommended portfolios register (menu item 9).
+  RegistraTela(QStringLiteral("TfrmCarteiras"), [] { return new TfrmCarteiras(); });
+  RegistraAcao(9, QStringLiteral("TfrmCarteiras"), ExecutaAbrirCarteiras);
 }
