@@ -395,8 +395,9 @@ TEST_F(TelaCarteiras, AMaintainersCloseRepublishesTheActivePortfolios)
   EXPECT_EQ(orfas(), QStringLiteral("0"));
 }
 
-// Removing a portfolio as a maintainer takes it and its stocks from both
-// databases once the register closes.
+// A maintainer's import sends the register back to selection; removing a
+// portfolio takes it and its stocks from both databases once the register
+// closes.
 TEST_F(TelaCarteiras, AMaintainersRemovalLeavesTheServerOnClosing)
 {
   mantenedor(true);
@@ -404,8 +405,20 @@ TEST_F(TelaCarteiras, AMaintainersRemovalLeavesTheServerOnClosing)
   carteiraLocal(2, 1, 0, "XP", "Carteira Mensal", "S", "ABCD4=100");
   carteiraCentral(10, cpfAdministrador(), 0, "AGORA", "Carteira Top 10", "ABCD3=60,EFGH3=40");
   carteiraCentral(11, cpfAdministrador(), 0, "XP", "Carteira Mensal", "ABCD4=100");
+  // A stand-in for the import, which the register opens by name.
+  RegistraTela(QStringLiteral("TfrmImportaAcoes"), [] { return new QDialog; });
   TfrmCarteiras f;
   abre(f);
+  digita(f, kCampoDes, QStringLiteral("XP"));
+  clica(f, "Sel");
+  SalvaImagemTela(&f, QStringLiteral("carteiras-mantenedor"));
+  // An import that went through sends the register back to selection.
+  m_dialogos->onModal([](QDialog &) { return int(QDialog::Accepted); });
+  clica(f, "Importa");
+  EXPECT_EQ(m_dialogos->modalsRun(), 1);
+  EXPECT_TRUE(g_idc_selecao);
+  EXPECT_EQ(f.TextoCampo(kCampoDes), QString());
+  EXPECT_FALSE(f.Botao(QStringLiteral("Ações"))->isEnabled());
   digita(f, kCampoDes, QStringLiteral("XP"));
   clica(f, "Sel");
   clica(f, "Rem");
