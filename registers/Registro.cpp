@@ -5,6 +5,7 @@
 #include "registers/AcaoSemSetor.h"
 #include "registers/Acoes.h"
 #include "registers/AlteraCodigo.h"
+#include "registers/Carteiras.h"
 #include "registers/DesdobraAgrupa.h"
 #include "registers/Feriados.h"
 #include "registers/ImportaAcoes.h"
@@ -36,4 +37,7 @@ void RegistraTelasCadastros()
   // The pasted-page import of recommended portfolios, opened by the
   // portfolio register for maintainers.
   RegistraTela(QStringLiteral("TfrmImportaAcoes"), [] { return new TfrmImportaAcoes(); });
+  // The recommended portfolios register (menu item 9).
+  RegistraTela(QStringLiteral("TfrmCarteiras"), [] { return new TfrmCarteiras(); });
+  RegistraAcao(9, QStringLiteral("TfrmCarteiras"), ExecutaAbrirCarteiras);
 }
