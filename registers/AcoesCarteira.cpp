@@ -5,10 +5,16 @@
 #include "core/data/GuardaTransacao.h"
 #include "core/data/Tabelas.h"
 #include "core/sync/Sincronizacao.h"
+#include "core/widgets/CombosCotacoes.h"
+#include "core/widgets/GlobalRotinasTela.h"
 #include "core/widgets/GuardaMensagem.h"
 #include "platform/Clock.h"
 
+#include <QComboBox>
+#include <QHBoxLayout>
 #include <QHash>
+#include <QKeyEvent>
+#include <QLabel>
 #include <memory>
 
 namespace {
@@ -137,6 +143,15 @@ QList<t_acocar> LinhasGravadasCarteira(const TGradeEditavel &grade)
 
 // ------------------------------------------------------------ description
 
+namespace {
+
+QString condicaoMercado(const QString &fixa)
+{
+  return fixa.isEmpty() ? ObtemSqlTipoMercado(g_parame.cod_mercado) : fixa;
+}
+
+}  // namespace
+
 TDescricaoGrade DescricaoAcoesCarteira(const t_ambcar &ambiente)
 {
   const QString condicao = ambiente.condicaoMercado;
@@ -148,7 +163,7 @@ TDescricaoGrade DescricaoAcoesCarteira(const t_ambcar &ambiente)
   auto marcas = std::make_shared<QHash<QString, QString>>();
   auto marcaReal = ambiente.marcaAcaoNova ? ambiente.marcaAcaoNova
                                           : std::function<QString(const QString &)>([condicao](const QString &cod) {
-                                              return ObtemMarcaAcaoNova(condicao, cod);
+                                              return ObtemMarcaAcaoNova(condicaoMercado(condicao), cod);
                                             });
   auto marca = [marcas, marcaReal](const QString &cod) {
     auto it = marcas->constFind(cod);
@@ -261,7 +276,7 @@ TDescricaoGrade DescricaoAcoesCarteira(const t_ambcar &ambiente)
 
   std::function<void(TTabelaMemoria &)> carrega = ambiente.carrega;
   if (!carrega)
-    carrega = [condicao](TTabelaMemoria &t) { CarregaAcoesCarteira(t, condicao); };
+    carrega = [condicao](TTabelaMemoria &t) { CarregaAcoesCarteira(t, condicaoMercado(condicao)); };
   d.carrega = [carrega, marcas](TTabelaMemoria &t) {
     marcas->clear();
     carrega(t);
@@ -398,4 +413,114 @@ void FechaAcoesCarteira(const TGradeEditavel &grade)
     return;
   TGuardaMensagem espera(TGuardaMensagem::Caixa::Mensagem, QStringLiteral("Aguarde. Atualizando ações..."));
   AtuAcoesCarteira(LinhasGravadasCarteira(grade));
+}
+
+// ----------------------------------------------------------------- screen
+
+TfrmAcoesCarteira::TfrmAcoesCarteira(QWidget *parent)
+    : TfrmGradeEditavel(DescricaoAcoesCarteira({}), QStringLiteral("stgrAcoesCarteira"),
+                        QStringLiteral("cboxCodAcao"), 75, parent)
+{
+  setWindowTitle(QStringLiteral("Ações da Carteira"));
+  // The data module's table: its fields and its month, code, label and
+  // weight orders.
+  Tabela() = dtmTabelas->clidsAcoesCarteira;
+  Tabela().EmptyDataSet();
+  lblTotal = new QLabel(QStringLiteral("Total"), this);
+  lblTotal->setObjectName(QStringLiteral("lblTotal"));
+  lblVlrTotal = new QLabel(this);
+  lblVlrTotal->setObjectName(QStringLiteral("lblVlrTotal"));
+  QFont negrito = lblVlrTotal->font();
+  negrito.setBold(true);
+  lblVlrTotal->setFont(negrito);
+  lblTotal->setFont(negrito);
+  Rodape()->addWidget(lblTotal);
+  Rodape()->addWidget(lblVlrTotal);
+  Rodape()->addStretch();
+  // Every refresh of the cells follows a row check, a removal or a load.
+  connect(Modelo(), &QAbstractItemModel::dataChanged, this, [this] { AtualizaTotalPesos(); });
+}
+
+void TfrmAcoesCarteira::AtualizaTotalPesos()
+{
+  const int total = ::AtualizaTotalPesos(Grade());
+  lblVlrTotal->setText(QString::number(total));
+  QPalette p = lblVlrTotal->palette();
+  p.setColor(QPalette::WindowText, CorTotalPesos(total));
+  lblVlrTotal->setPalette(p);
+}
+
+void TfrmAcoesCarteira::FormShow()
+{
+  setWindowTitle(QStringLiteral("Ações da ") + g_acocar.nom_cart_recom);
+  TfrmGradeEditavel::FormShow();
+  if (g_parame.cod_mercado != g_cod_mercado_ant[2]) {
+    PreencheComboAcoes(cboxGrade, this, nullptr, nullptr, ObtemSqlTipoMercado(g_parame.cod_mercado), t_filaco{},
+                       QString(), g_dat_cot_maxima, g_dat_cot_maxima, 0, QStringLiteral("N"), false,
+                       QStringLiteral("A"));
+    g_cod_mercado_ant[2] = g_parame.cod_mercado;
+  }
+  AtualizaTotalPesos();
+}
+
+void TfrmAcoesCarteira::FormClose()
+{
+  TfrmGradeEditavel::FormClose();
+  setWindowTitle(QStringLiteral("Ações da Carteira"));
+}
+
+void TfrmAcoesCarteira::PreencheCombo(QComboBox *, int)
+{
+  // The codes were filled at showing, for the market.
+}
+
+void TfrmAcoesCarteira::AceitaCombo(int linha, int coluna, const QString &valor)
+{
+  const QString cod = valor.trimmed().toUpper();
+  if (cod.isEmpty())
+    return;
+  if (!VerTamanhoCodAcao(cod)) {
+    if (cboxGrade->count() > 0)
+      cboxGrade->setCurrentIndex(0);
+    return;
+  }
+  if (ContaAcao(cod) == 0) {
+    if (cboxGrade->count() > 0)
+      cboxGrade->setCurrentIndex(0);
+    return;
+  }
+  Grade().DefineCelula(linha, coluna, cod);
+  Grade().DefineCelula(linha, kColDesAcao, ObtemNomeAcao(cod, ObtemSqlTipoMercado(g_parame.cod_mercado)));
+  Grade().DefineAlterou();
+}
+
+bool TfrmAcoesCarteira::TeclaDigitada(QKeyEvent *evento)
+{
+  // Enter on an empty month or weight while inserting, below a complete row.
+  const int linha = Grade().Linha();
+  const int coluna = Grade().Coluna();
+  const bool enter = evento->key() == Qt::Key_Return || evento->key() == Qt::Key_Enter;
+  if (!enter || !Grade().Inserindo() || (linha > 1 && !Grade().Completa(linha - 1)) ||
+      !Grade().Celula(linha, coluna).trimmed().isEmpty())
+    return false;
+  const QString padrao = Grade().PadraoCelula(linha, coluna);
+  if (padrao.isEmpty())
+    return false;
+  Grade().DefineCelula(linha, coluna, padrao);
+  Sincroniza();
+  return true;
+}
+
+void TfrmAcoesCarteira::SoltaMouse(int linha, int coluna, Qt::MouseButton)
+{
+  QString dica;
+  const QString cod = Grade().Celula(linha, kColCodAcao).trimmed();
+  if (coluna == kColDesAcao && linha >= 1 && !cod.isEmpty())
+    dica = ObtemSetorAcao(cod, ObtemSqlTipoMercado(g_parame.cod_mercado));
+  if (VerMarcaAsterisco(Grade().Celula(Grade().Linha(), kColDesAcao)))
+    dica = dica.isEmpty() ? QStringLiteral("NOVA") : dica + QStringLiteral(" - NOVA");
+  DefineDica(dica);
+  const QString atual = Grade().Celula(Grade().Linha(), kColCodAcao).trimmed();
+  if (!atual.isEmpty() && !Grade().Inserindo())
+    CopiaAreaTransferencia(atual);
 }

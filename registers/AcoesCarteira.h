@@ -10,12 +10,15 @@
 #include "core/base/DateTime.h"
 #include "core/base/Global.h"
 #include "registers/common/GradeEditavel.h"
+#include "registers/common/TelaGradeEditavel.h"
 
 #include <QColor>
 #include <QDate>
 #include <QList>
 #include <QString>
 #include <functional>
+
+class QLabel;
 
 // Grid columns (0 is "Item").
 enum t_coluna_carteira { kColMesAno = 1, kColCodAcao = 2, kColDesAcao = 3, kColPeso = 4 };
@@ -63,7 +66,9 @@ QList<t_acocar> LinhasGravadasCarteira(const TGradeEditavel &grade);
 // What the description reads from the databases; unset members use the
 // real routines (tests of the rules give their own).
 struct t_ambcar {
-  QString condicaoMercado;  // the profile's market (ObtemSqlTipoMercado)
+  // The market's condition; empty: the profile's market's at each use
+  // (ObtemSqlTipoMercado of g_parame.cod_mercado).
+  QString condicaoMercado;
   std::function<bool(const QString &cod_acao)> existeAcao;        // ContaAcao
   std::function<QString(const QString &cod_acao)> marcaAcaoNova;  // ObtemMarcaAcaoNova
   std::function<void(TTabelaMemoria &)> carrega;                  // CarregaAcoesCarteira
@@ -95,3 +100,25 @@ bool AtuAcoesCarteira(const QList<t_acocar> &linhas);
 // FormClose: commits the local transaction retaining and publishes when the
 // user has maintenance rights, this visit saved and the portfolio is active.
 void FechaAcoesCarteira(const TGradeEditavel &grade);
+
+// ----------------------------------------------------------------- screen
+
+class TfrmAcoesCarteira : public TfrmGradeEditavel {
+  Q_OBJECT
+public:
+  explicit TfrmAcoesCarteira(QWidget *parent = nullptr);
+
+  QLabel *lblTotal;
+  QLabel *lblVlrTotal;
+
+  // The weights' sum below the grid, green only at 100.
+  void AtualizaTotalPesos();
+
+protected:
+  void FormShow() override;
+  void FormClose() override;
+  void PreencheCombo(QComboBox *combo, int coluna) override;
+  void AceitaCombo(int linha, int coluna, const QString &valor) override;
+  bool TeclaDigitada(QKeyEvent *evento) override;
+  void SoltaMouse(int linha, int coluna, Qt::MouseButton botao) override;
+};

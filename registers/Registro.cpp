@@ -3,6 +3,7 @@
 #include "core/app/MenuPrincipal.h"
 #include "core/widgets/Telas.h"
 #include "registers/AcaoSemSetor.h"
+#include "registers/AcoesCarteira.h"
 #include "registers/Acoes.h"
 #include "registers/AlteraCodigo.h"
 #include "registers/DesdobraAgrupa.h"
@@ -31,4 +32,8 @@ void RegistraTelasCadastros()
   RegistraAcao(4, QStringLiteral("TfrmAcoes"), ExecutaAbrirAcoes);
   RegistraTela(QStringLiteral("TfrmSetores"), [] { return new TfrmSetores(); });
   RegistraAcao(5, QStringLiteral("TfrmSetores"), ExecutaAbrirSetores);
+
+  // Portfolio stocks: opened by the portfolio register for its current
+  // portfolio (g_acocar), never from the menu.
+  RegistraTela(QStringLiteral("TfrmAcoesCarteira"), [] { return new TfrmAcoesCarteira(); });
 }

@@ -5,8 +5,14 @@
 #include "core/data/Tabelas.h"
 #include "platform/Clock.h"
 #include "tests/registers/CadastroAcoesFixture.h"
+#include "registers/Registro.h"
+#include "tests/support/Imagens.h"
 #include "tests/support/ScriptedDialogs.h"
 
+#include <QComboBox>
+#include <QLabel>
+#include <QTableView>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -463,6 +469,53 @@ TEST_F(AcoesCarteiraTest, AFailedPublicationIsRolledBackAndLogged)
   EXPECT_EQ(consultaCentral(QStringLiteral("select count(*) from log_erro_sistema where des_erro = 'AtuAcoesCarteira'")),
             QStringLiteral("1"));
   EXPECT_TRUE(m_dialogos->texts().endsWith(QStringLiteral("Confirma as alterações realizadas?")));
+}
+
+// The screen the portfolio register opens by name: its caption, the total
+// and its colour, a red month, and the code combo open over a cell.
+TEST_F(AcoesCarteiraTest, TheScreenOpensByNameAndShowsTheTotalInItsColour)
+{
+  executaLocal({QStringLiteral("insert into ACAO_CART_RECOM values (1, 7, 0, '2024-03-01', 'ABCD3', 30)"),
+                QStringLiteral("insert into ACAO_CART_RECOM values (1, 7, 0, '2024-03-01', 'ABCD4', 30)"),
+                QStringLiteral("insert into ACAO_CART_RECOM values (1, 7, 0, '2024-03-01', 'EFGH3', 20)"),
+                QStringLiteral("insert into ACAO_CART_RECOM values (1, 7, 0, '2024-03-01', 'ABCE3', 10)"),
+                QStringLiteral("insert into ACAO_CART_RECOM values (1, 7, 0, '2024-02-01', 'NOVA3', 10)")});
+  g_dat_cart_recom = FromQDate(QDate(2024, 2, 1));
+  RegistraTelasCadastros();
+  auto *tela = qobject_cast<TfrmAcoesCarteira *>(ObtemTela(QStringLiteral("TfrmAcoesCarteira")));
+  ASSERT_NE(tela, nullptr);
+  tela->move(20, 20);
+  tela->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(tela));
+  EXPECT_EQ(tela->windowTitle(), QStringLiteral("Ações da MENSAL"));
+  EXPECT_EQ(tela->stgrGrade->objectName(), QStringLiteral("stgrAcoesCarteira"));
+  EXPECT_EQ(tela->lblTotal->text(), QStringLiteral("Total"));
+  EXPECT_EQ(tela->lblVlrTotal->text(), QStringLiteral("100"));
+  EXPECT_EQ(tela->lblVlrTotal->palette().color(QPalette::WindowText), QColor(0, 128, 0));
+  // The February row sorts first and is red: before the previous month.
+  EXPECT_EQ(tela->Grade().Celula(1, kColCodAcao), QStringLiteral("NOVA3"));
+  EXPECT_EQ(tela->Grade().CorCelula(1, kColMesAno).fonte, QColor(255, 0, 0));
+  EXPECT_EQ(tela->Grade().Celula(1, kColDesAcao), QStringLiteral("NOVA ON *"));
+  EXPECT_TRUE(tela->cboxGrade->findText(QStringLiteral("EFGH3")) >= 0);
+
+  QTableView *grade = tela->stgrGrade;
+  const QModelIndex codigo = tela->Modelo()->index(2 - 1, kColCodAcao);
+  QTest::mouseClick(grade->viewport(), Qt::LeftButton, {}, grade->visualRect(codigo).center());
+  EXPECT_TRUE(tela->cboxGrade->isVisible());
+  tela->cboxGrade->showPopup();
+  SalvaImagemTela(tela, QStringLiteral("acoescarteira"));
+  tela->cboxGrade->hidePopup();
+  tela->ComboSai();
+  EXPECT_FALSE(tela->cboxGrade->isVisible());
+
+  tela->Grade().SelecionaCelula(1, kColDesAcao);
+  tela->btnExcluirAcaoClick();
+  EXPECT_EQ(tela->lblVlrTotal->text(), QStringLiteral("90"));
+  EXPECT_EQ(tela->lblVlrTotal->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+  SalvaImagemTela(tela, QStringLiteral("acoescarteira-total90"));
+  tela->reject();
+  EXPECT_EQ(tela->windowTitle(), QStringLiteral("Ações da Carteira"));
+  EXPECT_EQ(guardadas().count(u';'), 4);  // closing without OK stored nothing
 }
 
 }  // namespace
