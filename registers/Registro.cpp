@@ -3,6 +3,7 @@
 #include "core/app/MenuPrincipal.h"
 #include "core/widgets/Telas.h"
 #include "registers/AcaoSemSetor.h"
+#include "registers/AcoesCarteira.h"
 #include "registers/Acoes.h"
 #include "registers/AlteraCodigo.h"
 #include "registers/Carteiras.h"
@@ -40,4 +41,7 @@ void RegistraTelasCadastros()
   // The recommended portfolios register (menu item 9).
   RegistraTela(QStringLiteral("TfrmCarteiras"), [] { return new TfrmCarteiras(); });
   RegistraAcao(9, QStringLiteral("TfrmCarteiras"), ExecutaAbrirCarteiras);
+  // Portfolio stocks: opened by the portfolio register for its current
+  // portfolio (g_acocar), never from the menu.
+  RegistraTela(QStringLiteral("TfrmAcoesCarteira"), [] { return new TfrmAcoesCarteira(); });
 }

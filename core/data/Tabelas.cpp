@@ -190,16 +190,24 @@ void TdtmTabelas::defineTabelasMemoria()
                     {QStringLiteral("indRevisao"), {{QStringLiteral("REVISAO")}, {QStringLiteral("COD_ACAO")}}}}),
       QStringLiteral("indCodAcao"));
 
+  // The label holds description, kind and the new-stock mark (up to 40).
+  // The month's and the weight's descending orders keep the weight
+  // descending and the code ascending, so they are written out.
   clidsAcoesCarteira.DefineCampos({texto("MES_ANO", 7, false), texto("COD_ACAO", 12, false),
-                                   texto("DES_ACAO", 15, false), texto("PESO", 3, false)});
-  clidsAcoesCarteira.DefineIndices(
-      paresIndices({{QStringLiteral("indMesAno"),
-                     {{QStringLiteral("MES_ANO")}, {QStringLiteral("PESO"), true}, {QStringLiteral("COD_ACAO")}}},
-                    {QStringLiteral("indCodAcao"), {{QStringLiteral("COD_ACAO")}}},
-                    {QStringLiteral("indDesAcao"), {{QStringLiteral("DES_ACAO")}}},
-                    {QStringLiteral("indPeso"),
-                     {{QStringLiteral("PESO")}, {QStringLiteral("MES_ANO")}, {QStringLiteral("COD_ACAO")}}}}),
-      QStringLiteral("indMesAno"));
+                                   texto("DES_ACAO", 40, false), texto("PESO", 3, false)});
+  {
+    using Parte = TTabelaMemoria::ParteIndice;
+    const Parte mes{QStringLiteral("MES_ANO")}, mesDesc{QStringLiteral("MES_ANO"), true};
+    const Parte peso{QStringLiteral("PESO")}, pesoDesc{QStringLiteral("PESO"), true};
+    const Parte codigo{QStringLiteral("COD_ACAO")};
+    QList<TTabelaMemoria::Indice> indices{{QStringLiteral("indMesAno"), {mes, pesoDesc, codigo}},
+                                          {QStringLiteral("indMesAnoDesc"), {mesDesc, pesoDesc, codigo}},
+                                          {QStringLiteral("indPeso"), {peso, mes, codigo}},
+                                          {QStringLiteral("indPesoDesc"), {pesoDesc, mes, codigo}}};
+    indices += paresIndices({{QStringLiteral("indCodAcao"), {codigo}},
+                             {QStringLiteral("indDesAcao"), {{QStringLiteral("DES_ACAO")}}}});
+    clidsAcoesCarteira.DefineIndices(indices, QStringLiteral("indMesAno"));
+  }
 
   clidsFeriados.DefineCampos({texto("DAT_FERIADO", 10, false), texto("DES_FERIADO", 30, false),
                               texto("IDC_FIXO", 1, false), texto("IDC_ATIVO", 1, false)});

@@ -231,8 +231,19 @@ void TGradeEditavel::PressionaCelula(int linha, int coluna)
   const TColunaGrade col = m_descricao.colunas.value(coluna);
   if (TemTexto(linha) && m_comboArmado && col.editor == TColunaGrade::Editor::Combo)
     AbreCombo(linha, coluna);
-  if (TemTexto(linha) && col.padrao && Celula(linha, coluna).trimmed().isEmpty())
-    DefineCelula(linha, coluna, col.padrao());
+  if (TemTexto(linha) && Celula(linha, coluna).trimmed().isEmpty()) {
+    const QString padrao = PadraoCelula(linha, coluna);
+    if (!padrao.isEmpty())
+      DefineCelula(linha, coluna, padrao);
+  }
+}
+
+QString TGradeEditavel::PadraoCelula(int linha, int coluna) const
+{
+  const TColunaGrade col = m_descricao.colunas.value(coluna);
+  if (col.padrao)
+    return col.padrao();
+  return m_descricao.padraoCelula ? m_descricao.padraoCelula(*this, linha, coluna) : QString();
 }
 
 int TGradeEditavel::ColunaNoPonto(int x) const
@@ -269,6 +280,8 @@ void TGradeEditavel::ClicaTitulo(int coluna)
 
 void TGradeEditavel::SoltaMouse(int linha, bool esquerdo)
 {
+  if (m_descricao.soltaMouse)
+    m_descricao.soltaMouse(*this, m_clicadaAnterior);
   m_clicadaAnterior = m_clicadaUltima;
   m_clicadaUltima = m_linha;
   if (esquerdo && linha >= 1)
@@ -353,6 +366,27 @@ bool TGradeEditavel::verificaLinha(int linha, bool suprime)
   return true;
 }
 
+bool TGradeEditavel::verificaGrade(int linha, bool ok)
+{
+  if (!m_descricao.verificaGrade)
+    return true;
+  const QString mensagem = m_descricao.verificaGrade(*this, linha, ok);
+  if (mensagem.isEmpty())
+    return true;
+  Dialogs::Erro(mensagem);
+  m_linha = linha;
+  m_coluna = m_descricao.colunaVerificaGrade;
+  m_alterou = true;
+  return false;
+}
+
+QString TGradeEditavel::mensagemDuplicada(const QStringList &celulas) const
+{
+  const QString texto = m_descricao.textoDuplicada ? m_descricao.textoDuplicada(celulas)
+                                                   : m_descricao.chave(celulas).trimmed();
+  return m_descricao.rotuloDuplicada + QLatin1Char('"') + texto + QStringLiteral("\" já existe.");
+}
+
 bool TGradeEditavel::ValidaLinhas()
 {
   // A masked cell left with only its literals is empty.
@@ -373,13 +407,14 @@ bool TGradeEditavel::ValidaLinhas()
       return false;
     if (!Completa(r))
       continue;
+    if (!verificaGrade(r, false))
+      return false;
     const QString chave = m_descricao.chave(CelulasDados(r));
     for (int s = 1; s < RowCount(); ++s) {
       if (s == r || !Completa(s) || m_descricao.chave(CelulasDados(s)) != chave)
         continue;
       if (!(m_duplicada != 0 && m_linha == m_duplicada && m_coluna == m_descricao.colunaChave))
-        Dialogs::Erro(m_descricao.rotuloDuplicada + QLatin1Char('"') + chave.trimmed() +
-                      QStringLiteral("\" já existe."));
+        Dialogs::Erro(mensagemDuplicada(CelulasDados(r)));
       if (m_duplicada == 0) {
         m_duplicada = m_contadas < m_linha ? m_clicadaUltima : m_clicadaAnterior;
         if (m_duplicada < 1)
@@ -516,6 +551,16 @@ void TGradeEditavel::AtualizaColuna()
   for (int r = 1; r < RowCount(); ++r)
     if (Completa(r))
       m_celulas[r][coluna] = texto;
+  if (m_descricao.atualizacaoTransporta) {
+    // Every record leaves under its old key first, so that no new key meets
+    // a record that is about to go.
+    for (int i = 0; i < m_contadas && i < m_instantaneo.size(); ++i)
+      removeRegistro(m_descricao.chave(m_instantaneo[i]));
+    for (int i = 0; i < m_contadas && i < m_instantaneo.size(); ++i) {
+      m_instantaneo[i] = CelulasDados(i + 1);
+      IncluiRegistro(m_instantaneo[i]);
+    }
+  }
   m_alterou = true;
   FocaGrade();
 }
@@ -547,13 +592,23 @@ bool TGradeEditavel::OK()
     for (int s = 1; s < r; ++s) {
       if (!Completa(s) || m_descricao.chave(CelulasDados(s)) != chave)
         continue;
-      Dialogs::Erro(m_descricao.rotuloDuplicada + QLatin1Char('"') + chave.trimmed() +
-                    QStringLiteral("\" já existe."));
+      Dialogs::Erro(mensagemDuplicada(CelulasDados(r)));
       m_linha = r;
       m_coluna = m_descricao.colunaChave;
       if (m_descricao.comboNoDuplicado)
         AbreCombo(m_linha, m_coluna);
       FocaGrade();
+      return false;
+    }
+    if (!verificaGrade(r, true)) {
+      FocaGrade();
+      return false;
+    }
+  }
+  if (m_descricao.verificaOK) {
+    const QString mensagem = m_descricao.verificaOK(*this);
+    if (!mensagem.isEmpty()) {
+      Dialogs::Erro(mensagem);
       return false;
     }
   }

@@ -111,6 +111,30 @@ struct TDescricaoGrade {
   std::function<bool(TGradeEditavel &)> grava;
   // FormClose: commit, publication when allowed.
   std::function<void(TGradeEditavel &)> fecha;
+
+  // ---- TfrmAcoesCarteira
+  // A check of a complete row that needs the whole grid (the portfolio's
+  // single month). The row check runs it after `verificacoes`, before the
+  // duplicate check, which it thereby gates; OK runs it after the duplicate
+  // check (`ok` true). Empty message: passes; the cursor goes to
+  // `colunaVerificaGrade`.
+  std::function<QString(const TGradeEditavel &, int linha, bool ok)> verificaGrade;
+  int colunaVerificaGrade = 1;
+  // Default of an empty cell that depends on its row (the weight copies the
+  // row above); used for columns without `padrao`. Empty: no default.
+  std::function<QString(const TGradeEditavel &, int linha, int coluna)> padraoCelula;
+  // OK's last check once every row passed (the weights' sum): a message
+  // keeps the screen open.
+  std::function<QString(const TGradeEditavel &)> verificaOK;
+  // MouseUp's member step before the clicked rows shift; it gets the row
+  // clicked before the last one.
+  std::function<void(TGradeEditavel &, int clicadaAnterior)> soltaMouse;
+  // The column update also moves every counted row's in-memory record and
+  // snapshot to the new value (the value is part of the key).
+  bool atualizacaoTransporta = false;
+  // The text in double quotes of the duplicate message (the portfolio names
+  // the code, not its month and code); unset: the trimmed key.
+  std::function<QString(const QStringList &celulas)> textoDuplicada;
 };
 
 class TGradeEditavel {
@@ -157,6 +181,9 @@ public:
   int FocosGrade() const { return m_focosGrade; }
   void FocaGrade() { ++m_focosGrade; }
   void DefineAlterou() { m_alterou = true; }
+  // The default of an empty cell on a click (the column's, else the
+  // member's per row); empty when none.
+  QString PadraoCelula(int linha, int coluna) const;
 
   // --------------------------------------------------------------- events
   void Mostra();                              // FormShow
@@ -203,6 +230,8 @@ private:
   int indiceRegistro(const QString &chave) const;
   void removeRegistro(const QString &chave);
   bool verificaLinha(int linha, bool suprime);
+  bool verificaGrade(int linha, bool ok);
+  QString mensagemDuplicada(const QStringList &celulas) const;
   void redimensiona(int linhas);
 
   TDescricaoGrade m_descricao;
