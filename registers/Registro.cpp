@@ -7,6 +7,8 @@
 #include "registers/AlteraCodigo.h"
 #include "registers/DesdobraAgrupa.h"
 #include "registers/Feriados.h"
+#include "registers/LinksAcoes.h"
+#include "registers/ParLinksAcoes.h"
 #include "registers/Setores.h"
 #include "registers/TrocaSetor.h"
 
@@ -31,4 +33,10 @@ void RegistraTelasCadastros()
   RegistraAcao(4, QStringLiteral("TfrmAcoes"), ExecutaAbrirAcoes);
   RegistraTela(QStringLiteral("TfrmSetores"), [] { return new TfrmSetores(); });
   RegistraAcao(5, QStringLiteral("TfrmSetores"), ExecutaAbrirSetores);
+
+  // The stock links register (menu item 2; the link-parameter check opens
+  // it by name) and the per-stock parameters of a link, opened by its Param.
+  RegistraTela(QStringLiteral("TfrmLinksAcoes"), [] { return new TfrmLinksAcoes(); });
+  RegistraAcao(2, QStringLiteral("TfrmLinksAcoes"), ExecutaAbrirLinksAcoes);
+  RegistraTela(QStringLiteral("TfrmParLinksAcoes"), [] { return new TfrmParLinksAcoes(); });
 }
