@@ -284,7 +284,7 @@ TEST_F(TelaLinksAcoes, MaintainersPublishActiveSpotMarketLinksOnly)
                                            " where table_schema = database() and table_name = 'link_acao'")),
             consultaCentral(QStringLiteral("select max(idf_link_acao) + 1 from link_acao")));
 
-  // Removals: the inactive link and an active one of another market leave
+  // Removals: the inactive link and an active one of the options market (4) leave
   // the central tables alone; the active spot-market one takes both.
   executaLocal({link("PAUSA", "I", 4)});
   const struct {

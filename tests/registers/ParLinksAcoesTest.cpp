@@ -301,6 +301,24 @@ TEST_F(TelaParLinks, PublicationMirrorsOnlyThisLinksRowsOfLocalStocks)
   r.Fecha();
   EXPECT_EQ(consultaCentral(centrais),
             QStringLiteral("Investing|ABCD3|velho;Investing|NOVA3|nova;Investing|ZZZZ3|alheio;Outro|EFGH3|x"));
+
+  // A refused central statement takes the whole publication back and is
+  // logged; the local parameters stay stored.
+  executaCentral(QStringLiteral("delete from log_erro_sistema"));
+  executaCentral(QStringLiteral("insert into param_link_acao values ('Investing', 'I', 'ABCE3', 'sem local')"));
+  executaCentral(QStringLiteral("create trigger recusa_remocao before delete on param_link_acao for each row"
+                                " signal sqlstate '45000' set message_text = 'remoção recusada'"));
+  const QString antesDaFalha = consultaCentral(centrais);
+  r.Mostra();
+  r.DefineParametro(2, QStringLiteral("outro4"));
+  EXPECT_TRUE(r.OK());
+  r.Fecha();
+  executaCentral(QStringLiteral("drop trigger recusa_remocao"));
+  EXPECT_EQ(consultaCentral(centrais), antesDaFalha);
+  EXPECT_EQ(consultaCentral(QStringLiteral("select des_erro from log_erro_sistema")), QStringLiteral("AtuParamLinkAcao"));
+  EXPECT_EQ(consultaLocal(QStringLiteral("select PARAM_ACAO from PARAM_LINK_ACAO where COD_ACAO = 'ABCD4' and"
+                                         " DES_LINK_ACAO = 'Investing'")),
+            QStringLiteral("outro4"));
 }
 
 // The dialog: the grid as a model (widths, orange rows, even-row and sort
