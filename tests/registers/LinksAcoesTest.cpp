@@ -341,6 +341,20 @@ TEST_F(TelaLinksAcoes, ParamHandsOverTheShownLinkAndClosingClearsTheFlag)
   f.btnFecharClick();
   EXPECT_FALSE(f.isVisible());
   EXPECT_FALSE(g_idc_tela_aberta);
+
+  // Menu item 2 opens the register and records the access (not for the
+  // administrator).
+  mantenedor(false);
+  RegistraTelasCadastros();
+  QString mostrada;
+  m_dialogos->onModal([&](QDialog &d) {
+    mostrada = d.objectName();
+    return int(QDialog::Rejected);
+  });
+  ASSERT_TRUE(ExecutaAcao(2));
+  EXPECT_EQ(mostrada, QStringLiteral("frmLinksAcoes"));
+  EXPECT_EQ(consultaCentral(QStringLiteral("select count(*) from acesso_item_menu where idf_item_menu = 2")),
+            QStringLiteral("1"));
 }
 
 // Lis-05: landscape, the market in the header, the type and flag words, "-"
