@@ -34,6 +34,8 @@
 namespace {
 
 const char *const kIndices[] = {"", "indCodAcao", "indDesAcao", "indParamAcao"};
+// The most a parameter holds, as the in-memory table and the central column.
+constexpr int kTamanhoParametro = 60;
 const int kLarguras[] = {47, 94, 157, 312};
 
 TParametro &par(TQuery &q, const char *nome) { return q.ParamByName(QString::fromLatin1(nome)); }
@@ -293,7 +295,7 @@ void TParLinksAcoes::AtualizaParametrosEditados()
     gt_altpar &s = g_altpar[static_cast<size_t>(i)];
     if (l.param_acao.trimmed() == s.param_acao)
       continue;
-    l.param_acao = ParametroDigitado(s.param_acao, l.param_acao, m_enderecoBase);
+    l.param_acao = ParametroDigitado(s.param_acao, l.param_acao, m_enderecoBase).left(kTamanhoParametro);
     s.param_acao = l.param_acao;
     s.idc_alterou = true;
     g_idc_alterou[0] = true;
@@ -511,6 +513,10 @@ void TParLinksAcoes::IncListaNegra()
 
 bool TParLinksAcoes::OK()
 {
+  // A text longer than a parameter holds is stored cut, as the table keeps it.
+  for (Linha &l : m_linhas)
+    if (l.param_acao.trimmed().size() > kTamanhoParametro)
+      l.param_acao = l.param_acao.trimmed().left(kTamanhoParametro);
   // Equal parameters of two stocks: the second row gets the cursor.
   QHash<QString, int> vistos;
   for (int r = 1; r <= QtdAcoes(); ++r) {

@@ -150,6 +150,12 @@ TEST_F(TelaParLinks, CarryOverKeepsThePageNameAndSortingSeesIt)
   EXPECT_EQ(g_altpar[1].param_acao, QStringLiteral("petrobras"));
   EXPECT_FALSE(g_altpar[2].idc_alterou);
   EXPECT_EQ(marcas(), QStringLiteral("Investing|ABCE3;Outro|EFGH3"));
+  // No longer than a parameter holds.
+  r.DefineParametro(3, kBase + QString(70, u'x'));
+  r.SaiLinhaEditada(true);
+  EXPECT_EQ(r.Celula(3, 3), QString(60, u'x'));
+  r.DefineParametro(3, QString());
+  r.SaiLinhaEditada(true);
 
   const struct {
     int coluna;
