@@ -10,6 +10,8 @@
 #include "registers/DesdobraAgrupa.h"
 #include "registers/Feriados.h"
 #include "registers/ImportaAcoes.h"
+#include "registers/LinksAcoes.h"
+#include "registers/ParLinksAcoes.h"
 #include "registers/Setores.h"
 #include "registers/TrocaSetor.h"
 
@@ -44,4 +46,9 @@ void RegistraTelasCadastros()
   // Portfolio stocks: opened by the portfolio register for its current
   // portfolio (g_acocar), never from the menu.
   RegistraTela(QStringLiteral("TfrmAcoesCarteira"), [] { return new TfrmAcoesCarteira(); });
+  // The stock links register (menu item 2; the link-parameter check opens
+  // it by name) and the per-stock parameters of a link, opened by its Param.
+  RegistraTela(QStringLiteral("TfrmLinksAcoes"), [] { return new TfrmLinksAcoes(); });
+  RegistraAcao(2, QStringLiteral("TfrmLinksAcoes"), ExecutaAbrirLinksAcoes);
+  RegistraTela(QStringLiteral("TfrmParLinksAcoes"), [] { return new TfrmParLinksAcoes(); });
 }

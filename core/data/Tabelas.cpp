@@ -219,7 +219,7 @@ void TdtmTabelas::defineTabelasMemoria()
       QStringLiteral("indDatFeriado"));
 
   clidsParLinksAcoes.DefineCampos(
-      {texto("COD_ACAO", 12, false), texto("DES_ACAO", 15, false), texto("PARAM_ACAO", 3, false)});
+      {texto("COD_ACAO", 12, false), texto("DES_ACAO", 40, false), texto("PARAM_ACAO", 60, false)});
   clidsParLinksAcoes.DefineIndices(
       paresIndices({{QStringLiteral("indCodAcao"), {{QStringLiteral("COD_ACAO")}}},
                     {QStringLiteral("indDesAcao"), {{QStringLiteral("DES_ACAO")}}},
