@@ -1,18 +1,29 @@
+#include "core/base/DateTime.h"
 #include "core/base/Global.h"
+#include "core/base/GlobalRotinas.h"
 #include "platform/Clock.h"
 #include "registers/Feriados.h"
 #include "registers/Registro.h"
+#include "tests/platform/LeitorPdf.h"
+#include "tests/support/ScriptedDialogs.h"
 #include "tests/support/inicio/InicioFixture.h"
 
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <vector>
 
 namespace {
 
 const QString kMoveis =
     QStringLiteral("Altere TODOS os feriados móveis do ano corrente (no final da lista, em vermelho).");
+const QString kDataInvalida = QStringLiteral("Valor da coluna \"Data\" inválido.");
 
 struct Feriado {
   const char *data;
@@ -89,29 +100,49 @@ protected:
       dias << d.left(5);
     return dias.join(QLatin1Char(','));
   }
-  // What the user types in the grid.
+  // What the user types in the grid: a new date typed over the old one and
+  // the cell left with the arrow key, or the row removed with the button.
   static void edita(TfrmFeriados &f, const Edicoes &edicoes)
   {
+    TGradeEditavel &g = f.Grade();
     for (const auto &[de, para] : edicoes) {
-      int linha = -1;
-      for (int r = 0; r < f.stgrFeriados->rowCount(); ++r)
-        if (f.stgrFeriados->item(r, 1)->text() == QString::fromLatin1(de))
-          linha = r;
-      EXPECT_GE(linha, 0) << de;
-      if (linha < 0)
+      const int linha = linhaDaData(g, QString::fromLatin1(de));
+      EXPECT_GE(linha, 1) << de;
+      if (linha < 1)
         continue;
-      if (*para)
-        f.stgrFeriados->item(linha, 1)->setText(QString::fromLatin1(para));
-      else
-        f.stgrFeriados->removeRow(linha);
+      SelecionaCelulaFeriados(g, linha, kColDatFeriado);
+      if (*para) {
+        g.DefineCelula(linha, kColDatFeriado, QString::fromLatin1(para));
+        SelecionaCelulaFeriados(g, linha, kColDesFeriado);
+        TeclaFeriados(g, Qt::Key_Right);
+      } else {
+        g.ExcluirPeloBotao();
+      }
     }
   }
+  static int linhaDaData(const TGradeEditavel &g, const QString &data)
+  {
+    for (int r = 1; r < g.RowCount(); ++r)
+      if (g.Celula(r, kColDatFeriado) == data)
+        return r;
+    return -1;
+  }
+  // Every central or local holiday outside `ano`, whole rows.
+  QString centraisFora(int ano)
+  {
+    return consultaCentral(QStringLiteral("select coalesce(group_concat(concat_ws('|', dat_feriado, des_feriado, "
+                                          "idc_fixo, idc_ativo) order by dat_feriado separator ','), '') "
+                                          "from feriado where year(dat_feriado) <> %1").arg(ano));
+  }
+  // The year's days in g_lis_feriados, by date (a save adds them in grid order).
   static QString naLista(int ano)
   {
     QStringList dias;
     for (const QString &d : g_lis_feriados)
       if (d.endsWith(QString::number(ano)))
         dias << d.left(5);
+    std::sort(dias.begin(), dias.end(),
+              [](const QString &a, const QString &b) { return a.mid(3) + a.left(2) < b.mid(3) + b.left(2); });
     return dias.join(QLatin1Char(','));
   }
 };
@@ -119,7 +150,7 @@ protected:
 // One click of the user in the editor, after the grid edits before it.
 struct Passo {
   Edicoes edicoes;
-  bool ok;               // OK, else Cancelar
+  bool ok;               // OK, else the close box
   bool confirma = true;  // the answer to "Confirma as alterações realizadas?"
   bool recusado = false; // OK answered with the movable-holidays error, the editor stays open
 };
@@ -184,15 +215,15 @@ TEST_P(FeriadosInicioCasos, TheEditorNeverLosesHolidays)
     EXPECT_EQ(m_dialogos->texts(), QStringList{kMoveis});  // the start-up mode's notice
     // The generated year, one year on from last year's.
     QStringList dias;
-    for (int r = 0; r < f.stgrFeriados->rowCount(); ++r)
-      if (f.stgrFeriados->item(r, 1)->text().endsWith(QStringLiteral("2031")))
-        dias << f.stgrFeriados->item(r, 1)->text().left(5);
+    for (int r = 1; r <= f.Grade().QtdContadas(); ++r)
+      if (f.Grade().Celula(r, kColDatFeriado).endsWith(QStringLiteral("2031")))
+        dias << f.Grade().Celula(r, kColDatFeriado).left(5);
     EXPECT_EQ(dias.join(QLatin1Char(',')), central2030);
     for (const Passo &p : c.passos) {
       edita(f, p.edicoes);
       const qsizetype antes = m_dialogos->texts().size();
       if (!p.ok) {
-        f.btnCancelar->click();
+        f.reject();  // the close box
         break;
       }
       if (!p.confirma)
@@ -294,6 +325,321 @@ TEST_F(FeriadosInicio, TheMenuItemOpensTheEditorInMenuMode)
   });
   frmMenuPrincipal->miteFeriados->trigger();
   EXPECT_EQ(vistos, QStringList{QStringLiteral("frmFeriados")});
+}
+
+// A start-up by a user who has not signed in, so without maintenance
+// rights: the save replaces centrally only the current year; last year's
+// rows stay as they were, whatever the grid did to them.
+TEST_F(FeriadosInicio, ANonMaintainersSaveLeavesTheOtherYearsCentralRowsIdentical)
+{
+  restauraBancoLocal();
+  preparaCalendario(kComMoveis);
+  executaCentral(QStringLiteral("insert into feriado values ('2029-11-15', 'REPÚBLICA', 'S', 'N')"));
+  const QString fora = centraisFora(2031);
+  ASSERT_NE(fora.indexOf(QStringLiteral("REPÚBLICA")), -1);
+  m_dialogos->onModal([&](QDialog &d) {
+    auto &f = static_cast<TfrmFeriados &>(d);
+    f.FormShow();
+    f.FormActivate();
+    TGradeEditavel &g = f.Grade();
+    // Last year's Christmas renamed, and an older inactive holiday removed.
+    const int natal = linhaDaData(g, QStringLiteral("25/12/2030"));
+    g.SelecionaCelula(natal, kColDesFeriado);
+    g.DefineCelula(natal, kColDesFeriado, QStringLiteral("NATAL DE 2030"));
+    g.Tecla(Qt::Key_Down);
+    edita(f, {{"15/11/2029", ""}});
+    edita(f, kMove);
+    f.btnOK->click();
+    EXPECT_EQ(f.result(), int(QDialog::Accepted)) << m_dialogos->texts().join(QLatin1Char('|')).toStdString();
+    return f.result();
+  });
+  m_dialogos->onModal([](QDialog &) { return int(QDialog::Rejected); });
+  EXPECT_EQ(inicia(), 0);
+  EXPECT_EQ(centrais(2031), QString::fromLatin1(kMovidos));
+  EXPECT_EQ(locais(2031), QString::fromLatin1(kMovidos));
+  EXPECT_EQ(centraisFora(2031), fora);
+}
+
+// From the menu: a holiday switched off is stored and listed, but no longer
+// counts in the calendar; a name typed in lower case is stored in upper case;
+// the listing refuses while the grid is unsaved.
+TEST_F(FeriadosInicio, AnInactiveHolidayAndATypedOneAreStoredAndListed)
+{
+  restauraBancoLocal();
+  Calendario calendario = kSemMoveis;
+  calendario.insert(calendario.end(), {{"2031-01-01", "CONFRATERNIZAÇÃO UNIVERSAL", "S"},
+                                       {"2031-04-21", "TIRADENTES", "S"},
+                                       {"2031-12-25", "NATAL", "S"}});
+  preparaCalendario(calendario);
+  executaCentral(QStringLiteral("delete from feriado where year(dat_feriado) < 2030"));
+  g_cpf_usuario = cpfAdministrador();
+  QTemporaryDir pasta;
+  ASSERT_TRUE(pasta.isValid());
+  const QString pdf = pasta.filePath(QStringLiteral("lis-08.pdf"));
+
+  TfrmFeriados f;
+  f.FormShow();
+  TGradeEditavel &g = f.Grade();
+  const int tiradentes = linhaDaData(g, QStringLiteral("21/04/2031"));
+  ASSERT_GE(tiradentes, 1);
+  SelecionaCelulaFeriados(g, tiradentes, kColIdcAtivo);
+  g.PressionaCelula(tiradentes, kColIdcAtivo);
+  ASSERT_EQ(g.ColunaCombo(), int(kColIdcAtivo));  // the SIM/NÃO box opens over the cell
+  SaiComboFeriados(g, QStringLiteral("NÃO"));
+  TeclaFeriados(g, Qt::Key_Up);  // leaves the row
+  // A new holiday, its name typed in lower case.
+  g.Incluir();
+  const int nova = g.Linha();
+  EXPECT_EQ(nova, 7);
+  EXPECT_EQ(g.Coluna(), int(kColDatFeriado));
+  g.DefineCelula(nova, kColDatFeriado, QStringLiteral("04/03/2031"));
+  SelecionaCelulaFeriados(g, nova, kColDesFeriado);
+  for (QChar c : QStringLiteral("carnaval"))
+    g.DefineCelula(nova, kColDesFeriado, g.Celula(nova, kColDesFeriado) + TeclaDigitadaFeriados(kColDesFeriado, c));
+  for (const auto &[coluna, escolha] : {std::pair{kColIdcFixo, "NÃO"}, std::pair{kColIdcAtivo, "SIM"}}) {
+    SelecionaCelulaFeriados(g, nova, coluna);
+    g.PressionaCelula(nova, coluna);
+    SaiComboFeriados(g, QString::fromUtf8(escolha));
+  }
+  EXPECT_EQ(g.QtdContadas(), 7);  // counted when its last flag was chosen
+  g.ListaRegistros();
+  EXPECT_EQ(m_dialogos->texts(),
+            QStringList{QStringLiteral("Clique em \"OK\" para salvar as alterações antes de listar as ações.")});
+  m_dialogos->clear();
+  f.btnOK->click();
+  EXPECT_EQ(m_dialogos->texts(), QStringList{QStringLiteral("Confirma as alterações realizadas?")});
+  EXPECT_EQ(f.result(), int(QDialog::Accepted));
+  EXPECT_EQ(consultaCentral(QStringLiteral("select idc_ativo from feriado where dat_feriado = '2031-04-21'")),
+            QStringLiteral("N"));
+  EXPECT_EQ(consultaLocal(QStringLiteral("select IDC_ATIVO from FERIADO where DAT_FERIADO = '2031-04-21'")),
+            QStringLiteral("N"));
+  EXPECT_EQ(consultaCentral(QStringLiteral("select des_feriado from feriado where dat_feriado = '2031-03-04'")),
+            QStringLiteral("CARNAVAL"));
+  EXPECT_EQ(consultaLocal(QStringLiteral("select DES_FERIADO from FERIADO where DAT_FERIADO = '2031-03-04'")),
+            QStringLiteral("CARNAVAL"));
+  EXPECT_EQ(naLista(2031), QStringLiteral("01/01,04/03,25/12"));
+  EXPECT_EQ(naLista(2030), QStringLiteral("01/01,21/04,25/12"));
+
+  // The next showing lists what is stored.
+  f.FormShow();
+  m_dialogos->onModal([&](QDialog &d) {
+    auto *previa = qobject_cast<QPrintPreviewDialog *>(&d);
+    EXPECT_NE(previa, nullptr);
+    if (!previa)
+      return int(QDialog::Rejected);
+    previa->printer()->setOutputFormat(QPrinter::PdfFormat);
+    previa->printer()->setOutputFileName(pdf);
+    previa->findChild<QPrintPreviewWidget *>()->print();
+    return int(QDialog::Rejected);
+  });
+  f.Grade().ListaRegistros();
+  EXPECT_EQ(m_dialogos->modalsRun(), 1);
+  QString erro;
+  const QStringList paginas = LeitorPdf::paginas(pdf, erro);
+  ASSERT_TRUE(erro.isEmpty()) << erro.toStdString();
+  ASSERT_EQ(paginas.size(), 1);
+  const QStringList linhas = LeitorPdf::linhas(paginas.first());
+  ASSERT_GE(linhas.size(), 2);
+  EXPECT_TRUE(linhas[0].contains(QStringLiteral("Velbrook"))) << linhas[0].toStdString();
+  EXPECT_TRUE(linhas[0].endsWith(QStringLiteral("Pág. 1"))) << linhas[0].toStdString();
+  EXPECT_TRUE(linhas[1].contains(QStringLiteral("Listagem de Feriados"))) << linhas[1].toStdString();
+  EXPECT_TRUE(linhas[1].endsWith(QStringLiteral("Lis-08"))) << linhas[1].toStdString();
+  EXPECT_EQ(linhas.mid(2), (QStringList{QStringLiteral("Data Feriado Fixo? Ativo?"),
+                                        QStringLiteral("01/01/2030 CONFRATERNIZAÇÃO UNIVERSAL SIM SIM"),
+                                        QStringLiteral("21/04/2030 TIRADENTES SIM SIM"),
+                                        QStringLiteral("25/12/2030 NATAL SIM SIM"),
+                                        QStringLiteral("01/01/2031 CONFRATERNIZAÇÃO UNIVERSAL SIM SIM"),
+                                        QStringLiteral("04/03/2031 CARNAVAL NÃO SIM"),
+                                        QStringLiteral("21/04/2031 TIRADENTES SIM NÃO"),
+                                        QStringLiteral("25/12/2031 NATAL SIM SIM"),
+                                        QStringLiteral("Total de Feriados : 7")}));
+}
+
+// A grid that could not be loaded is empty: its OK never replaces the
+// calendar, whatever the user typed into it.
+TEST_F(FeriadosInicio, AFailedLoadNeverReplacesTheCalendar)
+{
+  restauraBancoLocal();
+  preparaCalendario(kSemMoveis);
+  g_cpf_usuario = cpfAdministrador();
+  const QString antes = centraisFora(0);
+  TfrmFeriados f;
+  executaCentral(QStringLiteral("rename table feriado to feriado_fora"));
+  f.FormShow();
+  executaCentral(QStringLiteral("rename table feriado_fora to feriado"));
+  TGradeEditavel &g = f.Grade();
+  EXPECT_EQ(g.QtdContadas(), 0);
+  g.Incluir();
+  for (const auto &[coluna, texto] : {std::pair{kColDatFeriado, "07/09/2031"}, std::pair{kColDesFeriado, "INDEPENDÊNCIA"},
+                                      std::pair{kColIdcFixo, "SIM"}, std::pair{kColIdcAtivo, "SIM"}}) {
+    g.SelecionaCelula(g.Linha(), coluna);
+    g.DefineCelula(g.Linha(), coluna, QString::fromUtf8(texto));
+  }
+  g.SoltaMouse(g.Linha(), true);
+  ASSERT_EQ(g.QtdContadas(), 1);
+  m_dialogos->clear();
+  f.btnOK->click();
+  EXPECT_EQ(m_dialogos->texts(), (QStringList{QStringLiteral("Confirma as alterações realizadas?"),
+                                              QStringLiteral("Não foi possível atualizar. Tente novamente mais tarde.")}));
+  EXPECT_NE(f.result(), int(QDialog::Accepted));
+  EXPECT_EQ(centraisFora(0), antes);
+  EXPECT_EQ(locais(2030), QStringLiteral("01/01,21/04,25/12"));
+}
+
+// ---------------------------------------------------------------------------
+// The rules alone, on a grid loaded without any database; the clock stands
+// in 2031.
+
+struct Linha {
+  const char *data;
+  const char *nome;
+  const char *fixo;  // "SIM"/"NÃO"
+};
+
+class FeriadosRegras : public ::testing::Test {
+protected:
+  void SetUp() override { Clock::fixa(QDateTime(QDate(2031, 1, 6), QTime(10, 0))); }
+  void TearDown() override { Clock::libera(); }
+  void carrega(const std::vector<Linha> &linhas)
+  {
+    DefineTabelaFeriados(tabela);
+    TDescricaoGrade d = DescricaoFeriados(std::make_shared<TEstadoFeriados>());
+    d.carrega = [linhas](TTabelaMemoria &t) {
+      for (const Linha &l : linhas) {
+        TDateTime data = 0;
+        EXPECT_TRUE(TryStrToDate(QString::fromLatin1(l.data), data)) << l.data;
+        t.Append({data, QString::fromUtf8(l.nome), ConverteSN(QString::fromUtf8(l.fixo)), QStringLiteral("S")});
+      }
+    };
+    grade = std::make_unique<TGradeEditavel>(d, tabela);
+    grade->Mostra();
+  }
+  ScriptedDialogs dialogos;
+  TTabelaMemoria tabela{QStringLiteral("clidsFeriados")};
+  std::unique_ptr<TGradeEditavel> grade;
+};
+
+const std::vector<Linha> kDoisAnos = {{"01/01/2030", "CONFRATERNIZAÇÃO", "SIM"}, {"25/12/2030", "NATAL", "SIM"},
+                                      {"01/01/2031", "CONFRATERNIZAÇÃO", "SIM"}, {"25/12/2031", "NATAL", "SIM"}};
+
+// A row typed below the loaded ones, then left: the first failing check
+// speaks, in order, and puts the cursor on its column.
+TEST_F(FeriadosRegras, TheRowChecksRunInOrderWithTheirTexts)
+{
+  struct Caso {
+    const char *nome;
+    std::array<const char *, 4> celulas;
+    int colunaCursor;  // where the cursor stands when the check runs
+    const char *mensagem;
+    int colunaDepois;
+  };
+  const Caso casos[] = {
+      {"impossible date", {"31/02/2025", "CARNAVAL", "NÃO", "SIM"}, kColDesFeriado, "Valor da coluna \"Data\" inválido.", 1},
+      {"impossible date, incomplete row", {"31/02/2025", "", "", ""}, kColDesFeriado,
+       "Valor da coluna \"Data\" inválido.", 1},
+      {"a name without a date", {"  /  /    ", "CARNAVAL", "", ""}, kColIdcFixo, "Valor da coluna \"Data\" inválido.", 1},
+      {"impossible date, cursor on a date cell", {"31/02/2025", "CARNAVAL", "NÃO", "SIM"}, kColDatFeriado, nullptr, 1},
+      {"date twice", {"25/12/2031", "OUTRO", "SIM", "SIM"}, kColDesFeriado, "Data \"25/12/2031\" já existe.", 1},
+      {"name twice in a year", {"24/12/2031", "NATAL ", "SIM", "SIM"}, kColIdcFixo, "Descrição \"NATAL\" já existe.", 2},
+      {"name again another year", {"25/12/2032", "NATAL", "SIM", "SIM"}, kColDesFeriado, nullptr, kColDesFeriado},
+      {"valid date, rest missing", {"31/12/2031", "", "", ""}, kColDesFeriado, nullptr, kColDesFeriado},
+  };
+  for (const Caso &c : casos) {
+    SCOPED_TRACE(c.nome);
+    carrega(kDoisAnos);
+    for (int col = 1; col <= 4; ++col)
+      grade->DefineCelula(5, col, QString::fromUtf8(c.celulas[col - 1]));
+    grade->SelecionaCelula(1, c.colunaCursor);
+    dialogos.clear();
+    const bool passou = grade->ValidaLinhas();
+    EXPECT_EQ(dialogos.texts(), c.mensagem ? QStringList{QString::fromUtf8(c.mensagem)} : QStringList{});
+    EXPECT_EQ(grade->Coluna(), c.colunaDepois);
+    if (c.mensagem || c.colunaDepois == kColDatFeriado) {
+      EXPECT_FALSE(passou);
+      EXPECT_TRUE(grade->Alterou());
+    }
+  }
+}
+
+// Every movable holiday of this year still on a day and month of another
+// year is red, wherever the grid is sorted; fixed ones and other years never.
+TEST_F(FeriadosRegras, UnmovedMovableDatesOfThisYearAreRed)
+{
+  carrega({{"05/03/2030", "CARNAVAL", "NÃO"},
+           {"19/04/2030", "PAIXÃO DE CRISTO", "NÃO"},
+           {"21/04/2030", "TIRADENTES", "SIM"},
+           {"05/03/2031", "CARNAVAL", "NÃO"},
+           {"11/04/2031", "PAIXÃO DE CRISTO", "NÃO"},
+           {"21/04/2031", "TIRADENTES", "SIM"}});
+  const auto vermelhas = [this] {
+    QStringList datas;
+    for (int r = 1; r < grade->RowCount(); ++r)
+      for (int c = 1; c <= 4; ++c)
+        if (grade->CorCelula(r, c).fonte == QColor(Qt::red))
+          datas << QString::number(c) + QLatin1Char(':') + grade->Celula(r, kColDatFeriado);
+    return datas.join(QLatin1Char(','));
+  };
+  EXPECT_EQ(vermelhas(), QStringLiteral("1:05/03/2031"));
+  grade->ClicaTitulo(kColDatFeriado);  // by date descending
+  EXPECT_EQ(grade->Celula(1, kColDatFeriado), QStringLiteral("21/04/2031"));
+  EXPECT_EQ(vermelhas(), QStringLiteral("1:05/03/2031"));
+  // Marked movable, this year's Tiradentes is no longer a fixed date.
+  grade->DefineCelula(1, kColIdcFixo, QStringLiteral("NÃO"));
+  EXPECT_EQ(vermelhas(), QStringLiteral("1:21/04/2031,1:05/03/2031"));
+  // Carnival moved.
+  for (int r = 1; r < grade->RowCount(); ++r)
+    if (grade->Celula(r, kColDatFeriado) == QStringLiteral("05/03/2031"))
+      grade->DefineCelula(r, kColDatFeriado, QStringLiteral("25/02/2031"));
+  EXPECT_EQ(vermelhas(), QStringLiteral("1:21/04/2031"));
+}
+
+// Enter on a valid date being edited opens the picker once per selection,
+// and the chosen day replaces the text; an impossible date opens nothing.
+TEST_F(FeriadosRegras, TheDatePickerOpensOnceOnAValidDateBeingEdited)
+{
+  carrega(kDoisAnos);
+  TDateTime escolhida = 0;
+  ASSERT_TRUE(TryStrToDate(QStringLiteral("02/01/2031"), escolhida));
+  QStringList modos;
+  dialogos.onModal([&](QDialog &) {
+    modos << g_cod_calendario;
+    g_dat_calendario = escolhida;
+    return int(QDialog::Accepted);
+  });
+  SelecionaCelulaFeriados(*grade, 3, kColDatFeriado);
+  grade->IniciaEdicao();
+  TeclaFeriados(*grade, Qt::Key_Return);
+  EXPECT_EQ(modos, QStringList{QStringLiteral("FE")});
+  EXPECT_EQ(grade->Celula(3, kColDatFeriado), QStringLiteral("02/01/2031"));
+  TeclaFeriados(*grade, Qt::Key_Return);
+  EXPECT_EQ(dialogos.modalsRun(), 1);
+
+  SelecionaCelulaFeriados(*grade, 4, kColDatFeriado);
+  grade->DefineCelula(4, kColDatFeriado, QStringLiteral("31/02/2031"));
+  TeclaFeriados(*grade, Qt::Key_Left);
+  EXPECT_EQ(dialogos.modalsRun(), 1);
+}
+
+// Letters typed into the description turn upper case, accents included; the
+// SIM/NÃO box hands only its two values to the cell.
+TEST_F(FeriadosRegras, TypedNamesTurnUpperCaseAndTheBoxTakesOnlySimOrNao)
+{
+  QString nome, data;
+  for (QChar c : QStringLiteral("paixão de cristo 2ª"))
+    nome += TeclaDigitadaFeriados(kColDesFeriado, c);
+  EXPECT_EQ(nome, QStringLiteral("PAIXÃO DE CRISTO 2ª"));
+  EXPECT_EQ(TeclaDigitadaFeriados(kColDatFeriado, QLatin1Char('a')), QLatin1Char('a'));
+
+  carrega(kDoisAnos);
+  SelecionaCelulaFeriados(*grade, 2, kColIdcAtivo);
+  grade->PressionaCelula(2, kColIdcAtivo);
+  ASSERT_EQ(grade->LinhaCombo(), 2);
+  SaiComboFeriados(*grade, QStringLiteral("TALVEZ"));
+  EXPECT_EQ(grade->Celula(2, kColIdcAtivo), QStringLiteral("SIM"));
+  EXPECT_EQ(grade->LinhaCombo(), 0);
+  grade->PressionaCelula(2, kColIdcAtivo);
+  SaiComboFeriados(*grade, QStringLiteral("NÃO"));
+  EXPECT_EQ(grade->Celula(2, kColIdcAtivo), QStringLiteral("NÃO"));
 }
 
 }  // namespace
