@@ -12,10 +12,14 @@
 #include "platform/Dialogs.h"
 #include "platform/Exception.h"
 
+#include <QComboBox>
 #include <QEvent>
-#include <QHBoxLayout>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
+#include <QToolButton>
 
 namespace {
 
@@ -296,8 +300,13 @@ TDescricaoGrade DescricaoFeriados(std::shared_ptr<TEstadoFeriados> estado)
 
 void SelecionaCelulaFeriados(TGradeEditavel &g, int linha, int coluna)
 {
-  g_idc_calendario = false;
   g.SelecionaCelula(linha, coluna);
+  ExtrasSelecaoFeriados(g, linha, coluna);
+}
+
+void ExtrasSelecaoFeriados(TGradeEditavel &g, int linha, int coluna)
+{
+  g_idc_calendario = false;
   if (g.Completa(linha) && !VerData(g.Celula(linha, kColDatFeriado))) {
     g.SelecionaCelula(linha, kColDatFeriado);
     if (coluna != kColDatFeriado)
@@ -309,6 +318,11 @@ void SelecionaCelulaFeriados(TGradeEditavel &g, int linha, int coluna)
 void TeclaFeriados(TGradeEditavel &g, int tecla)
 {
   g.Tecla(tecla);
+  ExtrasTeclaFeriados(g, tecla);
+}
+
+void ExtrasTeclaFeriados(TGradeEditavel &g, int tecla)
+{
   if (tecla != Qt::Key_Return && tecla != Qt::Key_Enter && tecla != Qt::Key_Left)
     return;
   const int linha = g.Linha();
@@ -330,16 +344,12 @@ QChar TeclaDigitadaFeriados(int coluna, QChar c)
   return coluna == kColDesFeriado ? ConverteMaiuscula(c) : c;
 }
 
-void SaiComboFeriados(TGradeEditavel &g, const QString &texto)
+void AceitaComboFeriados(TGradeEditavel &g, int linha, int coluna, const QString &texto)
 {
-  const int linha = g.LinhaCombo() > 0 ? g.LinhaCombo() : g.Linha();
-  const int coluna = g.ColunaCombo() > 0 ? g.ColunaCombo() : g.Coluna();
   if (VerSimNao(texto))
     g.DefineCelula(linha, coluna, texto);
-  g.FechaCombo();
   if (g.Completa(g.Linha()) && g.Inserindo() && g.Coluna() == kColIdcAtivo)
     g.ValidaLinhas();
-  g.FocaGrade();
 }
 
 // ------------------------------------------------------------ the listing
@@ -375,30 +385,38 @@ QList<Listagem::Registro> Registros(TQuery &relatorio)
 
 // ------------------------------------------------------------- the screen
 
-TfrmFeriados::TfrmFeriados()
+TfrmFeriados::TfrmFeriados() : TfrmFeriados(std::make_shared<TEstadoFeriados>()) {}
+
+TfrmFeriados::TfrmFeriados(std::shared_ptr<TEstadoFeriados> estado)
+    : TfrmGradeEditavel(DescricaoFeriados(estado), QStringLiteral("stgrFeriados"), QStringLiteral("cboxIdcSimNao"), 55),
+      m_estado(std::move(estado))
 {
   setObjectName(QStringLiteral("frmFeriados"));
   setWindowTitle(QStringLiteral("Feriados"));
-  DefineTabelaFeriados(clidsFeriados);
-  m_grade = std::make_unique<TGradeEditavel>(DescricaoFeriados(m_estado), clidsFeriados);
-  btnOK = new QPushButton(QStringLiteral("OK"), this);
-  auto *botoes = new QHBoxLayout;
-  botoes->addStretch();
-  botoes->addWidget(btnOK);
-  auto *layout = new QVBoxLayout(this);
-  layout->addLayout(botoes);
+  ppupGrade->setObjectName(QStringLiteral("ppupFeriados"));
+  DefineTabelaFeriados(Tabela());
+  btnIncluirAcao->setToolTip(QStringLiteral("Incluir um feriado"));
+  miteIncluirAcao->setText(QStringLiteral("&Incluir um feriado"));
+  btnExcluirAcao->setToolTip(QStringLiteral("Excluir o feriado"));
+  btnListarAcoes->setToolTip(QStringLiteral("Listar os feriados cadastrados"));
+  miteListarAcoes->setText(QStringLiteral("&Listar os feriados cadastrados"));
+  // OK closes with the result OK (the start-up goes on), not the frame's Cancel.
+  disconnect(btnOK, nullptr, this, nullptr);
   connect(btnOK, &QPushButton::clicked, this, &TfrmFeriados::btnOKClick);
-}
-
-void TfrmFeriados::showEvent(QShowEvent *e)
-{
-  QDialog::showEvent(e);
-  FormShow();
+  connect(stgrGrade->selectionModel(), &QItemSelectionModel::currentChanged, this,
+          [this](const QModelIndex &atual) {
+            if (!atual.isValid())
+              return;
+            const int linha = Grade().Linha(), coluna = Grade().Coluna();
+            ExtrasSelecaoFeriados(Grade(), atual.row() + 1, atual.column());
+            if (Grade().Linha() != linha || Grade().Coluna() != coluna || Grade().Alterou())
+              Sincroniza();
+          });
 }
 
 bool TfrmFeriados::event(QEvent *e)
 {
-  const bool r = QDialog::event(e);
+  const bool r = TfrmGradeEditavel::event(e);
   if (e->type() == QEvent::WindowActivate && !m_ativacaoTratada) {
     m_ativacaoTratada = true;
     FormActivate();
@@ -409,7 +427,7 @@ bool TfrmFeriados::event(QEvent *e)
 void TfrmFeriados::FormShow()
 {
   m_ativacaoTratada = false;
-  m_grade->Mostra();
+  TfrmGradeEditavel::FormShow();
 }
 
 void TfrmFeriados::FormActivate()
@@ -421,6 +439,51 @@ void TfrmFeriados::FormActivate()
 
 void TfrmFeriados::btnOKClick()
 {
-  if (m_grade->OK())
-    accept();
+  const bool fecha = Grade().OK();
+  Sincroniza();
+  if (fecha)
+    done(QDialog::Accepted);
+}
+
+// The box sits one pixel into the cell, one pixel wider and taller.
+void TfrmFeriados::PosicionaCombo()
+{
+  const QModelIndex celula = Modelo()->index(Grade().LinhaCombo() - 1, Grade().ColunaCombo());
+  stgrGrade->scrollTo(celula);
+  const QRect area = stgrGrade->visualRect(celula);
+  const QPoint canto = stgrGrade->viewport()->mapTo(this, area.topLeft()) + QPoint(1, 1);
+  cboxGrade->setGeometry(QRect(canto, QSize(area.width() + 1, area.height() + 1)));
+  cboxGrade->raise();
+  cboxGrade->show();
+  cboxGrade->setFocus();
+}
+
+void TfrmFeriados::AceitaCombo(int linha, int coluna, const QString &valor)
+{
+  AceitaComboFeriados(Grade(), linha, coluna, valor);
+}
+
+bool TfrmFeriados::TeclaDigitada(QKeyEvent *evento)
+{
+  const int linha = Grade().LinhaCombo();
+  ExtrasTeclaFeriados(Grade(), evento->key());
+  // The box opened by Left: the cursor stays on its cell.
+  return linha == 0 && Grade().LinhaCombo() > 0;
+}
+
+void TfrmFeriados::PreparaEditor(QLineEdit *editor, int coluna)
+{
+  if (coluna != kColDesFeriado)
+    return;
+  editor->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  connect(editor, &QLineEdit::textEdited, editor, [editor](const QString &texto) {
+    QString maiusculas = texto;
+    for (QChar &c : maiusculas)
+      c = TeclaDigitadaFeriados(kColDesFeriado, c);
+    if (maiusculas == texto)
+      return;
+    const int cursor = editor->cursorPosition();
+    editor->setText(maiusculas);
+    editor->setCursorPosition(cursor);
+  });
 }

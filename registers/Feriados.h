@@ -10,14 +10,12 @@
 // without a window.
 
 #include "registers/common/GradeEditavel.h"
+#include "registers/common/TelaGradeEditavel.h"
 
 #include "platform/Listagem.h"
 
-#include <QDialog>
-
 #include <memory>
 
-class QPushButton;
 class TQuery;
 
 // Grid columns.
@@ -53,18 +51,22 @@ bool GravaFeriados(const TGradeEditavel &grade, bool soAnoCorrente);
 TDescricaoGrade DescricaoFeriados(std::shared_ptr<TEstadoFeriados> estado);
 
 // The screen's own handlers over the grid model.
-// SelectCell: forgets the date picker, and a complete row whose date is no
-// date takes the cursor back to it ("Valor da coluna "Data" inválido." unless
-// the date cell was the target).
+// SelectCell: the frame's, then ExtrasSelecaoFeriados: the date picker is
+// forgotten, and a complete row whose date is no date takes the cursor back
+// to it ("Valor da coluna "Data" inválido." unless the date cell was the
+// target).
 void SelecionaCelulaFeriados(TGradeEditavel &grade, int linha, int coluna);
-// KeyDown: the frame's row check, then Enter or Left opens the date picker
-// ("FE") on a valid date being edited, once per selection, or the SIM/NÃO box
-// over a flag cell.
+void ExtrasSelecaoFeriados(TGradeEditavel &grade, int linha, int coluna);
+// KeyDown: the frame's row check, then ExtrasTeclaFeriados: Enter or Left
+// opens the date picker ("FE") on a valid date being edited, once per
+// selection, or the SIM/NÃO box over a flag cell.
 void TeclaFeriados(TGradeEditavel &grade, int tecla);
+void ExtrasTeclaFeriados(TGradeEditavel &grade, int tecla);
 // KeyPress: letters typed into the description turn upper case.
 QChar TeclaDigitadaFeriados(int coluna, QChar c);
-// The SIM/NÃO box's Exit with the text it holds.
-void SaiComboFeriados(TGradeEditavel &grade, const QString &texto);
+// The SIM/NÃO box's Exit: only "SIM" or "NÃO" reach the cell; a row just
+// completed while inserting is checked at once.
+void AceitaComboFeriados(TGradeEditavel &grade, int linha, int coluna, const QString &texto);
 
 // "Listagem de Feriados" (Lis-08): date, name and the two flags per holiday,
 // the count at the end.
@@ -74,25 +76,27 @@ Listagem::Definicao Definicao();
 QList<Listagem::Registro> Registros(TQuery &relatorio);
 }  // namespace TfrmLisFeriados
 
-class TfrmFeriados : public QDialog {
+class TfrmFeriados : public TfrmGradeEditavel {
   Q_OBJECT
 public:
   TfrmFeriados();
 
-  TGradeEditavel &Grade() { return *m_grade; }
-  QPushButton *btnOK;
-
-  void FormShow();
+  // FormShow reloads; FormActivate tells the start-up mode what to do.
+  void FormShow() override;
   void FormActivate();
+  // OK: closes with the result OK once the stored calendar passes.
   void btnOKClick();
 
 protected:
-  void showEvent(QShowEvent *event) override;
   bool event(QEvent *event) override;
+  void PosicionaCombo() override;
+  void AceitaCombo(int linha, int coluna, const QString &valor) override;
+  bool TeclaDigitada(QKeyEvent *evento) override;
+  void PreparaEditor(QLineEdit *editor, int coluna) override;
 
 private:
-  TTabelaMemoria clidsFeriados{QStringLiteral("clidsFeriados")};
-  std::shared_ptr<TEstadoFeriados> m_estado = std::make_shared<TEstadoFeriados>();
-  std::unique_ptr<TGradeEditavel> m_grade;
+  explicit TfrmFeriados(std::shared_ptr<TEstadoFeriados> estado);
+
+  std::shared_ptr<TEstadoFeriados> m_estado;
   bool m_ativacaoTratada = false;
 };

@@ -25,6 +25,13 @@ const QString kMoveis =
     QStringLiteral("Altere TODOS os feriados móveis do ano corrente (no final da lista, em vermelho).");
 const QString kDataInvalida = QStringLiteral("Valor da coluna \"Data\" inválido.");
 
+// The SIM/NÃO box left with `texto` in it.
+void escolhe(TGradeEditavel &g, const QString &texto)
+{
+  AceitaComboFeriados(g, g.LinhaCombo(), g.ColunaCombo(), texto);
+  g.FechaCombo();
+}
+
 struct Feriado {
   const char *data;
   const char *nome;
@@ -385,7 +392,7 @@ TEST_F(FeriadosInicio, AnInactiveHolidayAndATypedOneAreStoredAndListed)
   SelecionaCelulaFeriados(g, tiradentes, kColIdcAtivo);
   g.PressionaCelula(tiradentes, kColIdcAtivo);
   ASSERT_EQ(g.ColunaCombo(), int(kColIdcAtivo));  // the SIM/NÃO box opens over the cell
-  SaiComboFeriados(g, QStringLiteral("NÃO"));
+  escolhe(g, QStringLiteral("NÃO"));
   TeclaFeriados(g, Qt::Key_Up);  // leaves the row
   // A new holiday, its name typed in lower case.
   g.Incluir();
@@ -399,7 +406,7 @@ TEST_F(FeriadosInicio, AnInactiveHolidayAndATypedOneAreStoredAndListed)
   for (const auto &[coluna, escolha] : {std::pair{kColIdcFixo, "NÃO"}, std::pair{kColIdcAtivo, "SIM"}}) {
     SelecionaCelulaFeriados(g, nova, coluna);
     g.PressionaCelula(nova, coluna);
-    SaiComboFeriados(g, QString::fromUtf8(escolha));
+    escolhe(g, QString::fromUtf8(escolha));
   }
   EXPECT_EQ(g.QtdContadas(), 7);  // counted when its last flag was chosen
   g.ListaRegistros();
@@ -634,11 +641,11 @@ TEST_F(FeriadosRegras, TypedNamesTurnUpperCaseAndTheBoxTakesOnlySimOrNao)
   SelecionaCelulaFeriados(*grade, 2, kColIdcAtivo);
   grade->PressionaCelula(2, kColIdcAtivo);
   ASSERT_EQ(grade->LinhaCombo(), 2);
-  SaiComboFeriados(*grade, QStringLiteral("TALVEZ"));
+  escolhe(*grade, QStringLiteral("TALVEZ"));
   EXPECT_EQ(grade->Celula(2, kColIdcAtivo), QStringLiteral("SIM"));
   EXPECT_EQ(grade->LinhaCombo(), 0);
   grade->PressionaCelula(2, kColIdcAtivo);
-  SaiComboFeriados(*grade, QStringLiteral("NÃO"));
+  escolhe(*grade, QStringLiteral("NÃO"));
   EXPECT_EQ(grade->Celula(2, kColIdcAtivo), QStringLiteral("NÃO"));
 }
 
