@@ -4,15 +4,23 @@
 #include "platform/Clock.h"
 #include "registers/Feriados.h"
 #include "registers/Registro.h"
+#include "platform/Desktop.h"
+#include "tests/support/Imagens.h"
 #include "tests/platform/LeitorPdf.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/inicio/InicioFixture.h"
 
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -83,6 +91,37 @@ protected:
       executaCentral(QStringLiteral("insert into feriado values ") + valores);
       executaLocal({QStringLiteral("insert into FERIADO values ") + valores});
     }
+  }
+  // `calendario` in 2030 and, centrally and locally, its copy one year on
+  // (as the start-up generates it).
+  void preparaDoisAnos(const Calendario &calendario)
+  {
+    preparaCalendario(calendario);
+    const QString copia = QStringLiteral("insert into %1 select %2, %3 from %1 where %4 = 2030");
+    executaCentral(copia.arg(QStringLiteral("feriado"), QStringLiteral("date_add(dat_feriado, interval 1 year)"),
+                             QStringLiteral("des_feriado, idc_fixo, idc_ativo"), QStringLiteral("year(dat_feriado)")));
+    executaLocal({copia.arg(QStringLiteral("FERIADO"), QStringLiteral("dateadd(1 year to DAT_FERIADO)"),
+                            QStringLiteral("DES_FERIADO, IDC_FIXO, IDC_ATIVO"),
+                            QStringLiteral("extract(year from DAT_FERIADO)"))});
+  }
+  // The screen shown as the user sees it, and its cells.
+  void mostra(TfrmFeriados &f)
+  {
+    f.move(20, 20);
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+  }
+  static void clica(TfrmFeriados &f, int linha, int coluna)
+  {
+    QTest::mouseClick(f.stgrGrade->viewport(), Qt::LeftButton, {},
+                      f.stgrGrade->visualRect(f.Modelo()->index(linha - 1, coluna)).center());
+  }
+  static QLineEdit *editor(TfrmFeriados &f)
+  {
+    for (QLineEdit *e : f.stgrGrade->viewport()->findChildren<QLineEdit *>())
+      if (e->isVisible())
+        return e;
+    return nullptr;
   }
   // The days ("dd/mm") of a year's central holidays, in date order.
   QString centrais(int ano)
@@ -441,6 +480,11 @@ TEST_F(FeriadosInicio, AnInactiveHolidayAndATypedOneAreStoredAndListed)
   });
   f.Grade().ListaRegistros();
   EXPECT_EQ(m_dialogos->modalsRun(), 1);
+  // Kept for a person to look at, under Xvfb runs.
+  if (const QString dir = qEnvironmentVariable("VELBROOK_SCREENSHOT_DIR"); !dir.isEmpty()) {
+    QFile::remove(QDir(dir).filePath(QStringLiteral("feriados-lis08.pdf")));
+    QFile::copy(pdf, QDir(dir).filePath(QStringLiteral("feriados-lis08.pdf")));
+  }
   QString erro;
   const QStringList paginas = LeitorPdf::paginas(pdf, erro);
   ASSERT_TRUE(erro.isEmpty()) << erro.toStdString();
@@ -647,6 +691,82 @@ TEST_F(FeriadosRegras, TypedNamesTurnUpperCaseAndTheBoxTakesOnlySimOrNao)
   grade->PressionaCelula(2, kColIdcAtivo);
   escolhe(*grade, QStringLiteral("NÃO"));
   EXPECT_EQ(grade->Celula(2, kColIdcAtivo), QStringLiteral("NÃO"));
+}
+
+// On the screen itself: a holiday added with the button, its date and its
+// name typed in lower case, its flags chosen in the box, is stored in upper
+// case in both tables.
+TEST_F(FeriadosInicio, OnTheScreenANewHolidayIsTypedChosenAndStoredInUpperCase)
+{
+  restauraBancoLocal();
+  preparaDoisAnos(kSemMoveis);
+  executaCentral(QStringLiteral("delete from feriado where year(dat_feriado) < 2030"));
+  g_cpf_usuario = cpfAdministrador();
+  TfrmFeriados f;
+  mostra(f);
+  ASSERT_EQ(f.Grade().QtdContadas(), 6);
+  f.btnIncluirAcao->click();
+  const int nova = f.Grade().Linha();
+  ASSERT_EQ(nova, 7);
+  EXPECT_EQ(f.stgrGrade->currentIndex(), f.Modelo()->index(nova - 1, kColDatFeriado));
+
+  QTest::keyClick(f.stgrGrade, Qt::Key_0);
+  QLineEdit *data = editor(f);
+  ASSERT_NE(data, nullptr);
+  QTest::keyClicks(data, QStringLiteral("4032031"));
+  clica(f, nova, kColDesFeriado);
+  EXPECT_EQ(f.Grade().Celula(nova, kColDatFeriado), QStringLiteral("04/03/2031"));
+  QTest::keyClick(f.stgrGrade, Qt::Key_C);
+  QLineEdit *nome = editor(f);
+  ASSERT_NE(nome, nullptr);
+  EXPECT_EQ(nome->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
+  QTest::keyClicks(nome, QStringLiteral("arnaval"));
+  EXPECT_EQ(nome->text(), QStringLiteral("CARNAVAL"));
+  clica(f, nova, kColIdcFixo);
+  EXPECT_EQ(f.Grade().Celula(nova, kColDesFeriado), QStringLiteral("CARNAVAL"));
+  ASSERT_TRUE(f.cboxGrade->isVisible());
+  EXPECT_EQ(f.cboxGrade->objectName(), QStringLiteral("cboxIdcSimNao"));
+  QTest::keyClick(f.cboxGrade, Qt::Key_Down);  // "NÃO"
+  QTest::keyClick(f.cboxGrade, Qt::Key_Return);
+  EXPECT_EQ(f.Grade().Celula(nova, kColIdcFixo), QStringLiteral("NÃO"));
+  clica(f, nova, kColIdcAtivo);
+  ASSERT_TRUE(f.cboxGrade->isVisible());
+  QTest::keyClick(f.cboxGrade, Qt::Key_Return);  // "SIM"
+  EXPECT_EQ(f.Grade().QtdContadas(), 7);
+  EXPECT_TRUE(m_dialogos->texts().isEmpty()) << m_dialogos->texts().join(QLatin1Char('|')).toStdString();
+
+  f.btnOK->click();
+  EXPECT_EQ(m_dialogos->texts(), QStringList{QStringLiteral("Confirma as alterações realizadas?")});
+  EXPECT_EQ(f.result(), int(QDialog::Accepted));
+  EXPECT_FALSE(f.isVisible());
+  EXPECT_EQ(consultaCentral(QStringLiteral("select concat(des_feriado, idc_fixo, idc_ativo) from feriado "
+                                           "where dat_feriado = '2031-03-04'")),
+            QStringLiteral("CARNAVALNS"));
+  EXPECT_EQ(consultaLocal(QStringLiteral("select DES_FERIADO || IDC_FIXO || IDC_ATIVO from FERIADO "
+                                         "where DAT_FERIADO = '2031-03-04'")),
+            QStringLiteral("CARNAVALNS"));
+}
+
+// Under Xvfb: the start-up's grid with this year's unmoved movable holidays in
+// red and the SIM/NÃO box open.
+TEST_F(FeriadosInicio, ScreenshotWithRedDatesAndTheBoxOpen)
+{
+  if (qEnvironmentVariableIsEmpty("VELBROOK_SCREENSHOT_DIR"))
+    GTEST_SKIP() << "VELBROOK_SCREENSHOT_DIR não definido";
+  Desktop::InstalaTemaIcones();
+  restauraBancoLocal();
+  preparaDoisAnos(kComMoveis);
+  executaCentral(QStringLiteral("delete from feriado where year(dat_feriado) < 2030"));
+  TfrmFeriados f;
+  mostra(f);
+  const int linha = linhaDaData(f.Grade(), QStringLiteral("19/04/2031"));
+  ASSERT_GE(linha, 1);
+  EXPECT_EQ(f.Grade().CorCelula(linha, kColDatFeriado).fonte, QColor(Qt::red));
+  clica(f, linha, kColIdcAtivo);
+  ASSERT_TRUE(f.cboxGrade->isVisible());
+  f.cboxGrade->showPopup();
+  SalvaImagemTela(&f, QStringLiteral("feriados-combo"));
+  f.cboxGrade->hidePopup();
 }
 
 }  // namespace
