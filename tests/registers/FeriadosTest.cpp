@@ -1,6 +1,7 @@
 #include "core/base/DateTime.h"
 #include "core/base/Global.h"
 #include "core/base/GlobalRotinas.h"
+#include "core/data/Global_DB.h"
 #include "platform/Clock.h"
 #include "registers/Feriados.h"
 #include "registers/Registro.h"
@@ -767,6 +768,43 @@ TEST_F(FeriadosInicio, ScreenshotWithRedDatesAndTheBoxOpen)
   f.cboxGrade->showPopup();
   SalvaImagemTela(&f, QStringLiteral("feriados-combo"));
   f.cboxGrade->hidePopup();
+}
+
+// A save that fails after its deletes and first inserts (a name longer than
+// the tables take) leaves both tables as they were, and the holiday list as
+// the local table holds it; the screen stays open with the grid.
+TEST_F(FeriadosInicio, AFailedSaveLeavesBothTablesAndTheListAsStored)
+{
+  restauraBancoLocal();
+  preparaDoisAnos(kSemMoveis);
+  executaCentral(QStringLiteral("delete from feriado where year(dat_feriado) < 2030"));
+  g_cpf_usuario = cpfAdministrador();
+  CarregaFeriados();
+  const QStringList lista = g_lis_feriados;
+  ASSERT_EQ(lista.size(), 6);
+  const QString central = centraisFora(0);
+  const QString local = locais(2030) + QLatin1Char('|') + locais(2031);
+  TfrmFeriados f;
+  f.FormShow();
+  edita(f, {{"21/04/2031", ""}});
+  TGradeEditavel &g = f.Grade();
+  const int natal = linhaDaData(g, QStringLiteral("25/12/2031"));
+  ASSERT_EQ(natal, g.QtdContadas());  // the last row written
+  SelecionaCelulaFeriados(g, natal, kColDesFeriado);
+  g.DefineCelula(natal, kColDesFeriado, QStringLiteral("NATAL DE NOSSO SENHOR JESUS CRISTO"));
+  TeclaFeriados(g, Qt::Key_Up);
+  g_lis_feriados = QStringList{QStringLiteral("01/02/2031")};
+  m_dialogos->clear();
+  f.btnOK->click();
+  EXPECT_EQ(m_dialogos->texts(), (QStringList{QStringLiteral("Confirma as alterações realizadas?"),
+                                              QStringLiteral("Não foi possível atualizar. Tente novamente mais tarde.")}));
+  EXPECT_NE(f.result(), int(QDialog::Accepted));
+  EXPECT_EQ(centraisFora(0), central);
+  EXPECT_EQ(locais(2030) + QLatin1Char('|') + locais(2031), local);
+  EXPECT_EQ(g_lis_feriados, lista);
+  EXPECT_EQ(g.QtdContadas(), 5);
+  EXPECT_EQ(consultaCentral(QStringLiteral("select count(*) from log_erro_sistema where des_erro = 'Feriados'")),
+            QStringLiteral("1"));
 }
 
 }  // namespace
