@@ -645,6 +645,28 @@ TEST_F(FeriadosRegras, UnmovedMovableDatesOfThisYearAreRed)
   EXPECT_EQ(vermelhas(), QStringLiteral("1:21/04/2031"));
 }
 
+// Selecting a cell of a complete row whose date is no date sends the cursor
+// back to the date cell, with the message unless that cell was the target;
+// every selection forgets that the picker was opened.
+TEST_F(FeriadosRegras, SelectingACellOfARowWithAnImpossibleDateGoesBackToIt)
+{
+  carrega(kDoisAnos);
+  grade->DefineCelula(3, kColDatFeriado, QStringLiteral("31/02/2031"));
+  g_idc_calendario = true;
+  SelecionaCelulaFeriados(*grade, 3, kColIdcFixo);
+  EXPECT_EQ(dialogos.texts(), QStringList{kDataInvalida});
+  EXPECT_EQ(grade->Linha(), 3);
+  EXPECT_EQ(grade->Coluna(), int(kColDatFeriado));
+  EXPECT_TRUE(grade->Alterou());
+  EXPECT_FALSE(g_idc_calendario);
+  dialogos.clear();
+  SelecionaCelulaFeriados(*grade, 3, kColDatFeriado);
+  EXPECT_TRUE(dialogos.texts().isEmpty());
+  SelecionaCelulaFeriados(*grade, 4, kColIdcFixo);
+  EXPECT_TRUE(dialogos.texts().isEmpty());
+  EXPECT_EQ(grade->Chave(), QStringLiteral("25/12/2031"));
+}
+
 // Enter on a valid date being edited opens the picker once per selection,
 // and the chosen day replaces the text; an impossible date opens nothing.
 TEST_F(FeriadosRegras, TheDatePickerOpensOnceOnAValidDateBeingEdited)
