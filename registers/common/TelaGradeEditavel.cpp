@@ -1,6 +1,7 @@
 #include "registers/common/TelaGradeEditavel.h"
 
 #include "platform/Desktop.h"
+#include "registers/common/MaiusculasDigitadas.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -285,7 +286,8 @@ void TVisaoGradeEditavel::mousePressEvent(QMouseEvent *evento)
   // The grid moves its cursor first (SelectCell), then MouseDown runs; only
   // the left button moves it (the right one opens the popup, which selects
   // the cell itself when the row has a key).
-  if (evento->button() == Qt::LeftButton)
+  // The Item column is fixed: the cursor never goes there.
+  if (evento->button() == Qt::LeftButton && indexAt(evento->position().toPoint()).column() != 0)
     QTableView::mousePressEvent(evento);
   m_tela.pressionaGrade(evento);
 }
@@ -337,6 +339,14 @@ void TVisaoGradeEditavel::currentChanged(const QModelIndex &atual, const QModelI
 {
   QTableView::currentChanged(atual, anterior);
   m_tela.mudaCelula(atual);
+}
+
+QModelIndex TVisaoGradeEditavel::moveCursor(CursorAction acao, Qt::KeyboardModifiers modificadores)
+{
+  const QModelIndex destino = QTableView::moveCursor(acao, modificadores);
+  if (destino.isValid() && destino.column() == 0)
+    return model()->index(destino.row(), 1);
+  return destino;
 }
 
 bool TVisaoGradeEditavel::viewportEvent(QEvent *evento)
@@ -448,7 +458,10 @@ TfrmGradeEditavel::TfrmGradeEditavel(TDescricaoGrade descricao, const QString &n
   cboxGrade = new QComboBox(this);
   cboxGrade->setObjectName(nomeCombo);
   cboxGrade->setFont(fonte);
-  cboxGrade->setEditable(false);
+  cboxGrade->setEditable(true);
+  cboxGrade->setInsertPolicy(QComboBox::NoInsert);
+  cboxGrade->setCompleter(nullptr);
+  MaiusculasAoDigitar(cboxGrade);
   cboxGrade->resize(larguraCombo, cboxGrade->sizeHint().height());
   cboxGrade->hide();
   cboxGrade->installEventFilter(this);
@@ -550,8 +563,11 @@ void TfrmGradeEditavel::Sincroniza()
     stgrGrade->setFocus();
   }
 
-  if (m_grade->LinhaCombo() > 0 && !m_comboAberto) {
+  // Open, or asked for on another cell (a duplicate found while it was open).
+  const QPoint celulaCombo(m_grade->ColunaCombo(), m_grade->LinhaCombo());
+  if (m_grade->LinhaCombo() > 0 && (!m_comboAberto || celulaCombo != m_celulaCombo)) {
     m_comboAberto = true;
+    m_celulaCombo = celulaCombo;
     m_preenchendoCombo = true;
     PreencheCombo(cboxGrade, m_grade->ColunaCombo());
     m_preenchendoCombo = false;
@@ -658,11 +674,14 @@ void TfrmGradeEditavel::ComboSai()
 {
   if (!m_comboAberto)
     return;
-  m_comboAberto = false;
   const int linha = m_grade->LinhaCombo();
   const int coluna = m_grade->ColunaCombo();
-  if (linha > 0)
-    AceitaCombo(linha, coluna, cboxGrade->currentText());
+  if (linha > 0 && !AceitaCombo(linha, coluna, cboxGrade->currentText().trimmed())) {
+    cboxGrade->setFocus();
+    Sincroniza();
+    return;
+  }
+  m_comboAberto = false;
   m_grade->FechaCombo();
   cboxGrade->hide();
   m_grade->FocaGrade();
@@ -712,6 +731,7 @@ bool TfrmGradeEditavel::ContextPopup(const QPoint &ponto, const QPoint &global)
     return false;
   stgrGrade->setCurrentIndex(celula);
   Sincroniza();
+  PopupAberto(celula.row() + 1);
   ppupGrade->popup(global);
   return true;
 }
@@ -805,10 +825,13 @@ void TfrmGradeEditavel::PosicionaCombo()
   cboxGrade->setFocus();
 }
 
-void TfrmGradeEditavel::AceitaCombo(int linha, int coluna, const QString &valor)
+bool TfrmGradeEditavel::AceitaCombo(int linha, int coluna, const QString &valor)
 {
   m_grade->DefineCelula(linha, coluna, valor);
+  return true;
 }
+
+void TfrmGradeEditavel::PopupAberto(int) {}
 
 bool TfrmGradeEditavel::TeclaDigitada(QKeyEvent *)
 {

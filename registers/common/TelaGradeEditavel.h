@@ -91,6 +91,7 @@ protected:
   void wheelEvent(QWheelEvent *evento) override;
   void contextMenuEvent(QContextMenuEvent *evento) override;
   void currentChanged(const QModelIndex &atual, const QModelIndex &anterior) override;
+  QModelIndex moveCursor(CursorAction acao, Qt::KeyboardModifiers modificadores) override;
   bool viewportEvent(QEvent *evento) override;
 
 private:
@@ -103,7 +104,8 @@ class TfrmGradeEditavel : public QDialog {
 public:
   // `nomeGrade` and `nomeCombo` are the widgets' names ("stgrAcoesListaNegra",
   // "cboxCodAcao"); `larguraCombo` the combo's own width before it is placed
-  // over a cell (75 for codes, 55 for "SIM"/"NÃO").
+  // over a cell (75 for codes, 55 for "SIM"/"NÃO"). The combo takes typed
+  // text in upper case.
   TfrmGradeEditavel(TDescricaoGrade descricao, const QString &nomeGrade, const QString &nomeCombo,
                     int larguraCombo = 75, QWidget *parent = nullptr);
   ~TfrmGradeEditavel() override;
@@ -164,9 +166,13 @@ protected:
   // Places the combo over the current cell (one pixel wider and taller),
   // shows and focuses it; holidays place it their own way.
   virtual void PosicionaCombo();
-  // Exit's acceptance of the chosen value: by default it becomes the cell's
-  // text; the stock screens also fill the label column.
-  virtual void AceitaCombo(int linha, int coluna, const QString &valor);
+  // Exit's acceptance of the chosen or typed value: by default it becomes the
+  // cell's text; the stock screens also fill the label column. False keeps
+  // the combo open with the focus (a code too long).
+  virtual bool AceitaCombo(int linha, int coluna, const QString &valor);
+  // ContextPopup opened the menu on this grid row (the black list copies the
+  // code to the clipboard).
+  virtual void PopupAberto(int linha);
   // KeyPress on the grid (not in the editor): true when handled.
   virtual bool TeclaDigitada(QKeyEvent *evento);
   // KeyUp on the grid (the black list's type-ahead).
@@ -199,6 +205,7 @@ private:
   QHBoxLayout *m_rodape;
   int m_focosVistos = 0;
   bool m_comboAberto = false;
+  QPoint m_celulaCombo;  // column, row the open combo box was placed over
   bool m_preenchendoCombo = false;
   bool m_fechando = false;
 };

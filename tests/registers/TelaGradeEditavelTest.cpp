@@ -56,10 +56,14 @@ public:
   int fechamentos = 0;
 
 protected:
-  void AceitaCombo(int linha, int coluna, const QString &valor) override
+  // A code longer than 5 characters is refused and the combo stays.
+  bool AceitaCombo(int linha, int coluna, const QString &valor) override
   {
+    if (valor.size() > 5)
+      return false;
     TfrmGradeEditavel::AceitaCombo(linha, coluna, valor);
     Grade().DefineCelula(linha, 2, QStringLiteral("DESC ") + valor);
+    return true;
   }
 
 private:
@@ -353,10 +357,22 @@ TEST_F(TelaGradeEditavelTest, ButtonsFollowTheMemberAndCloseBoxLeavesWithoutSavi
   EXPECT_EQ(tela->stgrGrade->columnWidth(2), 157);
   EXPECT_EQ(tela->stgrGrade->rowHeight(0), 18);
 
+  // A second click on the month cell opens the grid's editor there.
+  clica(2, 3);
+  EXPECT_EQ(editor(), nullptr);
+  clica(2, 3);
+  QLineEdit *mes = editor();
+  ASSERT_NE(mes, nullptr);
+  EXPECT_EQ(mes->displayText(), QStringLiteral("06/2024"));
+  QTest::keyClick(mes, Qt::Key_Return);
+
   clica(1, 1);
   QTest::keyClick(tela->cboxGrade, Qt::Key_Down);
   QTest::keyClick(tela->cboxGrade, Qt::Key_Return);
   ASSERT_TRUE(tela->Grade().Alterou());
+  // No Cancel: Escape leaves the screen open.
+  QTest::keyClick(tela.get(), Qt::Key_Escape);
+  EXPECT_TRUE(tela->isVisible());
   tela->close();
   EXPECT_FALSE(tela->isVisible());
   EXPECT_EQ(tela->gravacoes, 0);
@@ -377,7 +393,8 @@ TEST_F(TelaGradeEditavelTest, IncluirThenComboThenTypedMonthCountsTheNewRow)
   tela->btnIncluirAcao->click();
   ASSERT_TRUE(tela->cboxGrade->isVisible());
   EXPECT_EQ(tela->stgrGrade->currentIndex(), celula(4, 1));
-  QTest::keyClick(tela->cboxGrade, Qt::Key_End);
+  for (int vez = 0; vez < 3; ++vez)
+    QTest::keyClick(tela->cboxGrade, Qt::Key_Down);
   QTest::keyClick(tela->cboxGrade, Qt::Key_Return);
   EXPECT_EQ(texto(4, 1), QStringLiteral("DDD3"));
 
@@ -403,9 +420,13 @@ TEST_F(TelaGradeEditavelTest, IncluirThenComboThenTypedMonthCountsTheNewRow)
   QTest::keyClick(mes, Qt::Key_Down);
   EXPECT_EQ(tela->Grade().Celula(3, 3), QStringLiteral("06/2025"));
   EXPECT_EQ(tela->stgrGrade->currentIndex(), celula(4, 3));
-  QTest::keyClick(tela->stgrGrade, Qt::Key_Left);
-  QTest::keyClick(tela->stgrGrade, Qt::Key_Left);
+  // Left stops before the fixed Item column; a click there moves nothing.
+  for (int vez = 0; vez < 3; ++vez)
+    QTest::keyClick(tela->stgrGrade, Qt::Key_Left);
   ASSERT_EQ(tela->stgrGrade->currentIndex(), celula(4, 1));
+  clica(2, 0);
+  ASSERT_EQ(tela->stgrGrade->currentIndex(), celula(4, 1));
+  EXPECT_EQ(tela->Grade().Linha(), 4);
   QTest::keyClick(tela->stgrGrade, Qt::Key_Return);
   ASSERT_TRUE(tela->cboxGrade->isVisible());
   EXPECT_EQ(tela->cboxGrade->currentText(), QStringLiteral("DDD3"));
@@ -416,6 +437,24 @@ TEST_F(TelaGradeEditavelTest, IncluirThenComboThenTypedMonthCountsTheNewRow)
   EXPECT_FALSE(tela->Grade().ComboArmado());
 }
 
+// A code chosen twice: the row check's message, and the combo box, already
+// open over the clicked cell, moves to the row to fix.
+TEST_F(TelaGradeEditavelTest, ADuplicateCodeMovesTheOpenComboToTheRowToFix)
+{
+  abre(tres());
+  clica(2, 1);
+  QTest::keyClick(tela->cboxGrade, Qt::Key_Up);
+  QTest::keyClick(tela->cboxGrade, Qt::Key_Return);
+  ASSERT_EQ(texto(2, 1), QStringLiteral("AAA3"));
+  clica(3, 1);
+  EXPECT_EQ(dialogos.texts(), QStringList{QStringLiteral("Ação \"AAA3\" já existe.")});
+  ASSERT_EQ(tela->Grade().LinhaCombo(), 2);
+  ASSERT_TRUE(tela->cboxGrade->isVisible());
+  const QRect area = tela->stgrGrade->visualRect(celula(2, 1));
+  EXPECT_EQ(tela->cboxGrade->pos(), tela->stgrGrade->viewport()->mapTo(tela.get(), area.topLeft()));
+  EXPECT_EQ(tela->stgrGrade->currentIndex(), celula(2, 1));
+}
+
 // Exit is the focus going to another control: the combo's own list opening
 // or another window taking the focus leave it open.
 TEST_F(TelaGradeEditavelTest, ComboExitsOnlyWhenTheFocusMovesToAnotherControl)
@@ -423,7 +462,8 @@ TEST_F(TelaGradeEditavelTest, ComboExitsOnlyWhenTheFocusMovesToAnotherControl)
   abre(tres());
   clica(1, 1);
   ASSERT_TRUE(tela->cboxGrade->isVisible());
-  QTest::keyClick(tela->cboxGrade, Qt::Key_Down);
+  for (int vez = 0; vez < 3; ++vez)
+    QTest::keyClick(tela->cboxGrade, Qt::Key_Down);
   for (Qt::FocusReason motivo : {Qt::PopupFocusReason, Qt::ActiveWindowFocusReason}) {
     QFocusEvent saida(QEvent::FocusOut, motivo);
     QCoreApplication::sendEvent(tela->cboxGrade, &saida);
@@ -433,8 +473,22 @@ TEST_F(TelaGradeEditavelTest, ComboExitsOnlyWhenTheFocusMovesToAnotherControl)
   QFocusEvent saida(QEvent::FocusOut, Qt::MouseFocusReason);
   QCoreApplication::sendEvent(tela->cboxGrade, &saida);
   EXPECT_FALSE(tela->cboxGrade->isVisible());
-  EXPECT_EQ(texto(1, 1), QStringLiteral("BBB4"));
-  EXPECT_EQ(texto(1, 2), QStringLiteral("DESC BBB4"));
+  EXPECT_EQ(texto(1, 1), QStringLiteral("DDD3"));
+  EXPECT_EQ(texto(1, 2), QStringLiteral("DESC DDD3"));
+
+  // A typed code arrives in upper case; one the member refuses keeps the
+  // combo open.
+  clica(2, 1);
+  ASSERT_TRUE(tela->cboxGrade->isVisible());
+  tela->cboxGrade->lineEdit()->clear();
+  QTest::keyClicks(tela->cboxGrade->lineEdit(), QStringLiteral("xyzw11"));
+  QTest::keyClick(tela->cboxGrade, Qt::Key_Return);
+  EXPECT_TRUE(tela->cboxGrade->isVisible());
+  EXPECT_EQ(texto(2, 1), QStringLiteral("BBB4"));
+  QTest::keyClick(tela->cboxGrade->lineEdit(), Qt::Key_Backspace);
+  QTest::keyClick(tela->cboxGrade, Qt::Key_Return);
+  EXPECT_FALSE(tela->cboxGrade->isVisible());
+  EXPECT_EQ(texto(2, 1), QStringLiteral("XYZW1"));
 }
 
 // The combo open over a cell and a red member row, for a person to look at.
@@ -452,6 +506,10 @@ TEST_F(TelaGradeEditavelTest, ScreenshotWithTheComboOpen)
   tela->cboxGrade->showPopup();
   SalvaImagemTela(tela.get(), QStringLiteral("grade-combo"));
   tela->cboxGrade->hidePopup();
+  // The masked editor open on a month, half typed.
+  clica(3, 3);
+  QTest::keyClick(tela->stgrGrade, Qt::Key_1);
+  SalvaImagemTela(tela.get(), QStringLiteral("grade-editor"));
 }
 
 }  // namespace
