@@ -458,9 +458,11 @@ void TfrmFeriados::PosicionaCombo()
   cboxGrade->setFocus();
 }
 
-void TfrmFeriados::AceitaCombo(int linha, int coluna, const QString &valor)
+// Anything but "SIM" or "NÃO" leaves the cell as it was; the box closes either way.
+bool TfrmFeriados::AceitaCombo(int linha, int coluna, const QString &valor)
 {
   AceitaComboFeriados(Grade(), linha, coluna, valor);
+  return true;
 }
 
 bool TfrmFeriados::TeclaDigitada(QKeyEvent *evento)

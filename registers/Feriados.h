@@ -90,7 +90,7 @@ public:
 protected:
   bool event(QEvent *event) override;
   void PosicionaCombo() override;
-  void AceitaCombo(int linha, int coluna, const QString &valor) override;
+  bool AceitaCombo(int linha, int coluna, const QString &valor) override;
   bool TeclaDigitada(QKeyEvent *evento) override;
   void PreparaEditor(QLineEdit *editor, int coluna) override;
 
