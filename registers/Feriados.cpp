@@ -2,31 +2,50 @@
 
 #include "core/base/DiasUteis.h"
 #include "core/base/Global.h"
+#include "core/base/GlobalRotinas.h"
 #include "core/data/Global_DB.h"
 #include "core/data/GuardaTransacao.h"
 #include "core/data/Tabelas.h"
+#include "core/widgets/Calendario.h"
 #include "core/widgets/Mensagem.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
+#include "platform/Exception.h"
 
+#include <QComboBox>
 #include <QEvent>
-#include <QHBoxLayout>
-#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
+#include <QToolButton>
 
 namespace {
 
-const QString kMoveis =
-    QStringLiteral("Altere TODOS os feriados móveis do ano corrente (no final da lista, em vermelho).");
+const QString kSim = QStringLiteral("SIM");
+const QString kDataInvalida = QStringLiteral("Valor da coluna \"Data\" inválido.");
 
-// The movable dates the rows would store ('N' in IDC_FIXO).
-QList<TDateTime> datasMoveis(const QList<QStringList> &linhas)
+int anoCorrente() { return Clock::hoje().year(); }
+
+TColunaGrade coluna(const QString &titulo, int largura, TColunaGrade::Editor editor, const QString &indice)
+{
+  TColunaGrade c;
+  c.titulo = titulo;
+  c.largura = largura;
+  c.editor = editor;
+  c.indice = indice;
+  return c;
+}
+
+// The dates the complete rows would store as movable ('N' in "Fixo?").
+QList<TDateTime> datasMoveis(const TGradeEditavel &grade)
 {
   QList<TDateTime> datas;
-  for (const QStringList &l : linhas) {
+  for (int r = 1; r < grade.RowCount(); ++r) {
     TDateTime data = 0;
-    if (ConverteSN(l[2]) == u"N" && TryStrToDate(l[0], data))
+    if (grade.Completa(r) && grade.Celula(r, kColIdcFixo) != kSim &&
+        TryStrToDate(grade.Celula(r, kColDatFeriado).trimmed(), data))
       datas << data;
   }
   return datas;
@@ -34,67 +53,35 @@ QList<TDateTime> datasMoveis(const QList<QStringList> &linhas)
 
 }  // namespace
 
-TfrmFeriados::TfrmFeriados()
+QString MensagemFeriadosMoveis()
 {
-  setObjectName(QStringLiteral("frmFeriados"));
-  setWindowTitle(QStringLiteral("Feriados"));
-  resize(560, 460);
-  stgrFeriados = new QTableWidget(0, 5, this);
-  stgrFeriados->setObjectName(QStringLiteral("stgrFeriados"));
-  stgrFeriados->setHorizontalHeaderLabels({QStringLiteral("Item"), QStringLiteral("Data"),
-                                           QStringLiteral("Descrição"), QStringLiteral("Fixo?"),
-                                           QStringLiteral("Ativo?")});
-  stgrFeriados->verticalHeader()->hide();
-  stgrFeriados->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
-  stgrFeriados->setColumnWidth(0, 45);
-  stgrFeriados->setColumnWidth(1, 95);
-  btnOK = new QPushButton(QStringLiteral("OK"), this);
-  btnCancelar = new QPushButton(QStringLiteral("Cancelar"), this);
-  auto *botoes = new QHBoxLayout;
-  botoes->addStretch();
-  botoes->addWidget(btnOK);
-  botoes->addWidget(btnCancelar);
-  auto *layout = new QVBoxLayout(this);
-  layout->addWidget(stgrFeriados);
-  layout->addLayout(botoes);
-  connect(btnOK, &QPushButton::clicked, this, &TfrmFeriados::btnOKClick);
-  connect(btnCancelar, &QPushButton::clicked, this, &QDialog::reject);
-  connect(stgrFeriados, &QTableWidget::cellChanged, this, [this] { PintaMoveis(); });
+  return QStringLiteral("Altere TODOS os feriados móveis do ano corrente (no final da lista, em vermelho).");
 }
 
-void TfrmFeriados::showEvent(QShowEvent *e)
+void DefineTabelaFeriados(TTabelaMemoria &t)
 {
-  QDialog::showEvent(e);
-  FormShow();
-}
-
-bool TfrmFeriados::event(QEvent *e)
-{
-  const bool r = QDialog::event(e);
-  if (e->type() == QEvent::WindowActivate && !m_ativacaoTratada) {
-    m_ativacaoTratada = true;
-    FormActivate();
+  using T = TTabelaMemoria;
+  t.DefineCampos({{QStringLiteral("DAT_FERIADO"), T::Tipo::Data, 0, true},
+                  {QStringLiteral("DES_FERIADO"), T::Tipo::Texto, 40},
+                  {QStringLiteral("IDC_FIXO"), T::Tipo::Texto, 1},
+                  {QStringLiteral("IDC_ATIVO"), T::Tipo::Texto, 1}});
+  const QString data = QStringLiteral("DAT_FERIADO");
+  QList<T::Indice> indices;
+  indices << T::Indice{QStringLiteral("indDatFeriado"), {{data, false}}}
+          << T::Indice{QStringLiteral("indDatFeriadoDesc"), {{data, true}}};
+  for (const auto &[nome, campo] : {std::pair{"indDesFeriado", "DES_FERIADO"}, std::pair{"indIdcFixo", "IDC_FIXO"},
+                                    std::pair{"indIdcAtivo", "IDC_ATIVO"}}) {
+    // Repeated flags and names are ordered by date, ascending either way.
+    indices << T::Indice{QString::fromLatin1(nome), {{QString::fromLatin1(campo), false}, {data, false}}}
+            << T::Indice{QString::fromLatin1(nome) + QStringLiteral("Desc"),
+                         {{QString::fromLatin1(campo), true}, {data, false}}};
   }
-  return r;
+  t.DefineIndices(indices, QStringLiteral("indDatFeriado"));
 }
 
-void TfrmFeriados::FormShow()
+bool SelecionaDadosFeriados(TTabelaMemoria &t)
 {
-  m_ativacaoTratada = false;
-  SelecionaDados();
-  PreencheGrade();
-}
-
-void TfrmFeriados::FormActivate()
-{
-  if (g_idc_abertura_feriados)
-    Dialogs::Erro(kMoveis);
-  g_idc_abertura_feriados = false;
-}
-
-void TfrmFeriados::SelecionaDados()
-{
-  m_carregadas.clear();
+  t.EmptyDataSet();
   VerificaServidor();
   try {
     TQuery &q = dtmTabelas->fdqeryAuxiliarRC;
@@ -103,90 +90,52 @@ void TfrmFeriados::SelecionaDados()
     q.SqlAdd(QStringLiteral("  from feriado"));
     q.SqlAdd(QStringLiteral(" order by dat_feriado"));
     q.Open();
-    QStringList datas;
+    QList<TDateTime> datas;
     for (; !q.Eof(); q.Next()) {
-      const QString data = DateToStr(q.FieldByName(QStringLiteral("dat_feriado")).AsDateTime());
+      const TDateTime data = q.FieldByName(QStringLiteral("dat_feriado")).AsDateTime();
       if (datas.contains(data))
         continue;
       datas << data;
-      m_carregadas << QStringList{data, q.FieldByName(QStringLiteral("des_feriado")).AsString().trimmed(),
-                                  ConverteSimNao(q.FieldByName(QStringLiteral("idc_fixo")).AsString()),
-                                  ConverteSimNao(q.FieldByName(QStringLiteral("idc_ativo")).AsString())};
+      t.Append({data, q.FieldByName(QStringLiteral("des_feriado")).AsString().trimmed(),
+                q.FieldByName(QStringLiteral("idc_fixo")).AsString(),
+                q.FieldByName(QStringLiteral("idc_ativo")).AsString()});
     }
     q.Close();
+    return true;
   } catch (const Exception &e) {
     GravaLogErroSistema(QStringLiteral("SelecionaDados"), e.Message());
-    m_carregadas.clear();
+    t.EmptyDataSet();
+    return false;
   }
 }
 
-void TfrmFeriados::PreencheGrade()
+bool VerFeriadoMovelNaoAlterado(const TGradeEditavel &grade, int linha, int ano)
 {
-  QSignalBlocker bloqueio(stgrFeriados);
-  stgrFeriados->setRowCount(m_carregadas.size());
-  for (int r = 0; r < m_carregadas.size(); ++r) {
-    auto *item = new QTableWidgetItem(QString::number(r + 1));
-    item->setFlags(item->flags() & ~Qt::ItemIsEditable);
-    stgrFeriados->setItem(r, 0, item);
-    for (int c = 0; c < 4; ++c)
-      stgrFeriados->setItem(r, c + 1, new QTableWidgetItem(m_carregadas[r][c]));
+  const QString data = grade.Celula(linha, kColDatFeriado).trimmed();
+  if (data.size() != 10 || data.mid(6, 4) != QString::number(ano) || grade.Celula(linha, kColIdcFixo) == kSim)
+    return false;
+  for (int r = 1; r < grade.RowCount(); ++r) {
+    const QString outra = grade.Celula(r, kColDatFeriado).trimmed();
+    if (r != linha && outra.size() == 10 && outra.left(5) == data.left(5) && outra.mid(6, 4) != data.mid(6, 4))
+      return true;
   }
-  PintaMoveis();
+  return false;
 }
 
-// A movable date of this year that still shares day and month with another
-// year's holiday is drawn red: the user has yet to move it.
-void TfrmFeriados::PintaMoveis()
+bool GravaFeriados(const TGradeEditavel &grade, bool soAnoCorrente)
 {
-  QSignalBlocker bloqueio(stgrFeriados);
-  const QString ano = QString::number(Clock::hoje().year());
-  for (int r = 0; r < stgrFeriados->rowCount(); ++r) {
-    QTableWidgetItem *data = stgrFeriados->item(r, 1);
-    if (!data)
-      continue;
-    const QString texto = data->text().trimmed();
-    bool vermelho = false;
-    const QTableWidgetItem *fixo = stgrFeriados->item(r, 3);
-    if (texto.size() == 10 && texto.mid(6, 4) == ano && (!fixo || fixo->text() != QLatin1String("SIM"))) {
-      for (int o = 0; o < stgrFeriados->rowCount() && !vermelho; ++o) {
-        const QTableWidgetItem *outra = stgrFeriados->item(o, 1);
-        if (o != r && outra && outra->text().left(5) == texto.left(5) && outra->text().mid(6, 4) != ano)
-          vermelho = true;
-      }
-    }
-    data->setForeground(vermelho ? QBrush(Qt::red) : palette().brush(QPalette::Text));
-  }
-}
-
-QList<QStringList> TfrmFeriados::linhasCompletas() const
-{
-  QList<QStringList> linhas;
-  for (int r = 0; r < stgrFeriados->rowCount(); ++r) {
-    QStringList l;
-    for (int c = 1; c <= 4; ++c) {
-      const QTableWidgetItem *i = stgrFeriados->item(r, c);
-      l << (i ? i->text().trimmed() : QString());
-    }
-    if (!l.contains(QString()))
-      linhas << l;
-  }
-  return linhas;
-}
-
-bool TfrmFeriados::Alterado() const { return linhasCompletas() != m_carregadas; }
-
-bool TfrmFeriados::salva(const QList<QStringList> &linhas)
-{
-  VerificaServidor();
+  const int ano = anoCorrente();
   MostraMensagem(QStringLiteral("Aguarde. Atualizando feriados..."));
-  try {
-    // Both lists or neither.
-    TGuardaTransacao remota(dtmTabelas->fdtransRemoto);
-    TGuardaTransacao local(dtmTabelas->ibtransAcoes);
+  const bool gravou = GravaDoisBancos("Feriados", [&] {
     TQuery &r = dtmTabelas->fdqeryAuxiliarR;
     TQuery &l = dtmTabelas->ibqeryAuxiliar;
     r.SqlClear();
-    r.SqlAdd(QStringLiteral("delete from feriado where 1 = 1"));
+    if (soAnoCorrente) {
+      r.SqlAdd(QStringLiteral("delete from feriado where year(dat_feriado) = :AnoFeriado"));
+      r.ParamByName(QStringLiteral("AnoFeriado")).AsInteger(ano);
+    } else {
+      r.SqlAdd(QStringLiteral("delete from feriado where 1 = 1"));
+    }
     r.ExecSQL();
     l.SqlClear();
     l.SqlAdd(QStringLiteral("delete from FERIADO where 1 = 1"));
@@ -198,68 +147,345 @@ bool TfrmFeriados::salva(const QList<QStringList> &linhas)
     l.SqlClear();
     l.SqlAdd(QStringLiteral("insert into FERIADO (DAT_FERIADO, DES_FERIADO, IDC_FIXO, IDC_ATIVO)"));
     l.SqlAdd(QStringLiteral("  values (:DatFeriado, :DesFeriado, :IdcFixo, :IdcAtivo)"));
-    for (const QStringList &linha : linhas) {
+    for (int linha = 1; linha < grade.RowCount(); ++linha) {
+      if (!grade.Completa(linha))
+        continue;
+      const QString texto = grade.Celula(linha, kColDatFeriado).trimmed();
       TDateTime data = 0;
-      TryStrToDate(linha[0], data);
-      for (TQuery *q : {&r, &l}) {
+      TryStrToDate(texto, data);
+      QList<TQuery *> destinos;
+      if (!soAnoCorrente || texto.mid(6, 4) == QString::number(ano))
+        destinos << &r;
+      destinos << &l;
+      for (TQuery *q : destinos) {
         q->ParamByName(QStringLiteral("DatFeriado")).AsDate(data);
-        q->ParamByName(QStringLiteral("DesFeriado")).AsString(linha[1]);
-        q->ParamByName(QStringLiteral("IdcFixo")).AsString(ConverteSN(linha[2]));
-        q->ParamByName(QStringLiteral("IdcAtivo")).AsString(ConverteSN(linha[3]));
+        q->ParamByName(QStringLiteral("DesFeriado")).AsString(grade.Celula(linha, kColDesFeriado));
+        q->ParamByName(QStringLiteral("IdcFixo")).AsString(ConverteSN(grade.Celula(linha, kColIdcFixo)));
+        q->ParamByName(QStringLiteral("IdcAtivo")).AsString(ConverteSN(grade.Celula(linha, kColIdcAtivo)));
         q->ExecSQL();
       }
-      if (linha[3] == QStringLiteral("SIM"))
-        g_lis_feriados << linha[0];
+      if (grade.Celula(linha, kColIdcAtivo) == kSim)
+        g_lis_feriados << texto;
     }
-    local.Confirma();
-    remota.Confirma();
+  });
+  if (gravou) {
     g_dat_calc_acoes = 0;
     g_dat_calc_setores = 0;
-    ZeraDestaques();
-    FechaMensagem();
-    m_carregadas = linhas;
-    return true;
-  } catch (const Exception &e) {
-    // The guards took both lists back; what the highlights' reset left
-    // pending after the commits goes too.
-    DesfazTransacao(dtmTabelas->ibtransAcoes);
-    GravaLogErroSistema(QStringLiteral("Feriados"), e.Message());
-    FechaMensagem();
-    CarregaFeriados();  // the list stays what the local table holds
-    return false;
+    try {
+      ZeraDestaques();
+    } catch (const Exception &e) {
+      // The calendar is stored; the highlights are computed again anyway
+      // once the dates above are cleared.
+      DesfazTransacao(dtmTabelas->ibtransAcoes);
+      GravaLogErroSistema(QStringLiteral("Feriados"), e.Message());
+    }
+  } else {
+    // Both tables are as they were: so is the list.
+    CarregaFeriados();
   }
+  FechaMensagem();
+  return gravou;
+}
+
+TDescricaoGrade DescricaoFeriados(std::shared_ptr<TEstadoFeriados> estado)
+{
+  using E = TColunaGrade::Editor;
+  TDescricaoGrade d;
+  d.classe = QStringLiteral("TfrmFeriados");
+  d.colunas = {coluna(QStringLiteral("Item"), 47, E::Tela, {}),
+               coluna(QStringLiteral("Data"), 85, E::Grade, QStringLiteral("indDatFeriado")),
+               coluna(QStringLiteral("Descrição"), 260, E::Grade, QStringLiteral("indDesFeriado")),
+               coluna(QStringLiteral("Fixo?"), 60, E::Combo, QStringLiteral("indIdcFixo")),
+               coluna(QStringLiteral("Ativo?"), 60, E::Combo, QStringLiteral("indIdcAtivo"))};
+  d.colunas[kColDatFeriado].mascara = QStringLiteral("99/99/9999;1;_");
+  // A date being typed counts as a change only once it is a date.
+  d.colunas[kColDatFeriado].valido = VerData;
+  d.colunas[kColDesFeriado].esquerda = true;
+  for (int c : {kColIdcFixo, kColIdcAtivo})
+    d.colunas[c].itens = {kSim, QStringLiteral("NÃO")};
+
+  d.chave = [](const QStringList &c) { return c.value(kColDatFeriado - 1).trimmed(); };
+  d.colunaChave = kColDatFeriado;
+  d.rotuloDuplicada = QStringLiteral("Data ");
+  // The same name twice in one year; in two years it is the same holiday.
+  d.duplicadas = {{[](const QStringList &c) {
+                     const QString des = c.value(kColDesFeriado - 1).trimmed();
+                     return des.isEmpty() ? QString()
+                                          : des + QLatin1Char('|') + c.value(kColDatFeriado - 1).trimmed().mid(6, 4);
+                   },
+                   [](const QStringList &c) { return c.value(kColDesFeriado - 1); }, kColDesFeriado,
+                   QStringLiteral("Descrição ")}};
+  d.verificacoes = {{kColDatFeriado, [](const QStringList &c) {
+                       return VerData(c.value(kColDatFeriado - 1)) ? QString() : kDataInvalida;
+                     }}};
+  // Rows with text but no valid date are checked too.
+  d.verificaIncompletas = true;
+  d.calaVerificacao = [](const TGradeEditavel &g, int, int colunaAtual) {
+    return g.Editando() || colunaAtual == kColDatFeriado;
+  };
+  d.verificaNaTecla = [](const TGradeEditavel &g, int) { return !g.Inserindo(); };
+  d.colunaVerificaTecla = kColIdcAtivo;
+  d.colunaExcluir = kColDesFeriado;
+  d.legendaExcluir = QStringLiteral("&Excluir o feriado");
+  d.legendaExcluirLinha = [](const QStringList &c) {
+    return QStringLiteral("&Excluir o feriado do dia \"") + c.value(kColDatFeriado - 1).trimmed() + QLatin1Char('"');
+  };
+
+  d.registro = [](const QStringList &c) {
+    TDateTime data = 0;
+    TryStrToDate(c.value(kColDatFeriado - 1).trimmed(), data);
+    return QVector<QVariant>{data, c.value(kColDesFeriado - 1), ConverteSN(c.value(kColIdcFixo - 1)),
+                             ConverteSN(c.value(kColIdcAtivo - 1))};
+  };
+  d.celulas = [](const TTabelaMemoria &t, int i) {
+    return QStringList{DateToStr(t.Valor(i, 0).toDouble()), t.Valor(i, 1).toString(),
+                       ConverteSimNao(t.Valor(i, 2).toString()), ConverteSimNao(t.Valor(i, 3).toString())};
+  };
+
+  d.cor = [](const TGradeEditavel &g, int linha, int c) {
+    TCorCelula cor;
+    if (c == kColDatFeriado && VerFeriadoMovelNaoAlterado(g, linha, anoCorrente()))
+      cor.fonte = Qt::red;
+    return cor;
+  };
+
+  d.carrega = [estado](TTabelaMemoria &t) {
+    DefineTabelaFeriados(t);
+    estado->cargaFalhou = !SelecionaDadosFeriados(t);
+  };
+  d.iniciaInclusao = [](TGradeEditavel &g) {
+    g.SelecionaCelula(g.Linha(), kColDatFeriado);
+    g.PressionaCelula(g.Linha(), kColDatFeriado);
+  };
+  d.lista = [](TGradeEditavel &) {
+    TQuery &q = dtmTabelas->ibqeryRelAuxiliar;
+    q.SqlClear();
+    q.SqlAdd(QStringLiteral("select DAT_FERIADO, DES_FERIADO, IDC_FIXO, IDC_ATIVO"));
+    q.SqlAdd(QStringLiteral("  from FERIADO"));
+    q.SqlAdd(QStringLiteral(" order by DAT_FERIADO"));
+    q.Open();
+    const QList<Listagem::Registro> registros = TfrmLisFeriados::Registros(q);
+    q.Close();
+    Listagem::Previsualiza(TfrmLisFeriados::Definicao(), registros);
+  };
+  // The rows about to be stored must have every movable holiday of the year
+  // moved: a refused OK stores nothing, so the start-up's Cancel, which takes
+  // the generated year away again, never meets a half-saved year.
+  d.antesConfirmacao = [](TGradeEditavel &g) {
+    if (FeriadosMoveisAlterados(datasMoveis(g), anoCorrente()))
+      return true;
+    Dialogs::Erro(MensagemFeriadosMoveis());
+    g.FocaGrade();
+    return false;
+  };
+  d.grava = [estado](TGradeEditavel &g) {
+    // An empty grid from a failed load never replaces the calendar.
+    if (estado->cargaFalhou) {
+      Dialogs::Erro(QStringLiteral("Não foi possível atualizar. Tente novamente mais tarde."));
+      return false;
+    }
+    // At start-up nobody has signed in yet: no maintenance rights then.
+    const bool mantenedor = !g_cpf_usuario.isEmpty() && VerUsuarioAdministrador();
+    return GravaFeriados(g, !mantenedor);
+  };
+  // Saved or not, what the server holds decides.
+  d.fechaAposOK = [](TGradeEditavel &) {
+    if (VerificaFeriadosMoveis())
+      return true;
+    Dialogs::Erro(MensagemFeriadosMoveis());
+    return false;
+  };
+  return d;
+}
+
+void SelecionaCelulaFeriados(TGradeEditavel &g, int linha, int coluna)
+{
+  g.SelecionaCelula(linha, coluna);
+  ExtrasSelecaoFeriados(g, linha, coluna);
+}
+
+void ExtrasSelecaoFeriados(TGradeEditavel &g, int linha, int coluna)
+{
+  g_idc_calendario = false;
+  if (g.Completa(linha) && !VerData(g.Celula(linha, kColDatFeriado))) {
+    g.SelecionaCelula(linha, kColDatFeriado);
+    if (coluna != kColDatFeriado)
+      Dialogs::Erro(kDataInvalida);
+    g.DefineAlterou();
+  }
+}
+
+void TeclaFeriados(TGradeEditavel &g, int tecla)
+{
+  g.Tecla(tecla);
+  ExtrasTeclaFeriados(g, tecla);
+}
+
+void ExtrasTeclaFeriados(TGradeEditavel &g, int tecla)
+{
+  if (tecla != Qt::Key_Return && tecla != Qt::Key_Enter && tecla != Qt::Key_Left)
+    return;
+  const int linha = g.Linha();
+  if (!(g.Completa(linha) || (g.Inserindo() && g.Completa(linha - 1)) || linha == 1))
+    return;
+  if (g.Coluna() == kColDatFeriado) {
+    const QString texto = g.Celula(linha, kColDatFeriado).trimmed();
+    TDateTime data = 0;
+    if (g.Editando() && !g_idc_calendario && VerData(texto) && TryStrToDate(texto, data) &&
+        AbreCalendario(QStringLiteral("FE"), 0, data))
+      g.DefineCelula(linha, kColDatFeriado, DateToStr(g_dat_calendario));
+  } else if (g.Coluna() == kColIdcFixo || g.Coluna() == kColIdcAtivo) {
+    g.AbreCombo(linha, g.Coluna());
+  }
+}
+
+QChar TeclaDigitadaFeriados(int coluna, QChar c)
+{
+  return coluna == kColDesFeriado ? ConverteMaiuscula(c) : c;
+}
+
+void AceitaComboFeriados(TGradeEditavel &g, int linha, int coluna, const QString &texto)
+{
+  if (VerSimNao(texto))
+    g.DefineCelula(linha, coluna, texto);
+  if (g.Completa(g.Linha()) && g.Inserindo() && g.Coluna() == kColIdcAtivo)
+    g.ValidaLinhas();
+}
+
+// ------------------------------------------------------------ the listing
+
+namespace TfrmLisFeriados {
+
+Listagem::Definicao Definicao()
+{
+  Listagem::Definicao d;
+  d.codigo = QStringLiteral("Lis-08");
+  d.titulo = QStringLiteral("Listagem de Feriados");
+  d.colunas << Listagem::Coluna{QStringLiteral("Data"), 25} << Listagem::Coluna{QStringLiteral("Feriado"), 90}
+            << Listagem::Coluna{QStringLiteral("Fixo?"), 18, Qt::AlignHCenter}
+            << Listagem::Coluna{QStringLiteral("Ativo?"), 18, Qt::AlignHCenter};
+  d.rotuloTotal = QStringLiteral("Total de Feriados :");
+  return d;
+}
+
+QList<Listagem::Registro> Registros(TQuery &relatorio)
+{
+  QList<Listagem::Registro> registros;
+  if (!relatorio.Active())
+    return registros;
+  for (; !relatorio.Eof(); relatorio.Next())
+    registros << Listagem::Registro{DateToStr(relatorio.FieldByName(QStringLiteral("DAT_FERIADO")).AsDateTime()),
+                                    relatorio.FieldByName(QStringLiteral("DES_FERIADO")).AsString().trimmed(),
+                                    ConverteSimNao(relatorio.FieldByName(QStringLiteral("IDC_FIXO")).AsString()),
+                                    ConverteSimNao(relatorio.FieldByName(QStringLiteral("IDC_ATIVO")).AsString())};
+  return registros;
+}
+
+}  // namespace TfrmLisFeriados
+
+// ------------------------------------------------------------- the screen
+
+TfrmFeriados::TfrmFeriados() : TfrmFeriados(std::make_shared<TEstadoFeriados>()) {}
+
+TfrmFeriados::TfrmFeriados(std::shared_ptr<TEstadoFeriados> estado)
+    : TfrmGradeEditavel(DescricaoFeriados(estado), QStringLiteral("stgrFeriados"), QStringLiteral("cboxIdcSimNao"), 55),
+      m_estado(std::move(estado))
+{
+  setObjectName(QStringLiteral("frmFeriados"));
+  setWindowTitle(QStringLiteral("Feriados"));
+  ppupGrade->setObjectName(QStringLiteral("ppupFeriados"));
+  DefineTabelaFeriados(Tabela());
+  btnIncluirAcao->setToolTip(QStringLiteral("Incluir um feriado"));
+  miteIncluirAcao->setText(QStringLiteral("&Incluir um feriado"));
+  btnExcluirAcao->setToolTip(QStringLiteral("Excluir o feriado"));
+  btnListarAcoes->setToolTip(QStringLiteral("Listar os feriados cadastrados"));
+  miteListarAcoes->setText(QStringLiteral("&Listar os feriados cadastrados"));
+  // OK closes with the result OK (the start-up goes on), not the frame's Cancel.
+  disconnect(btnOK, nullptr, this, nullptr);
+  connect(btnOK, &QPushButton::clicked, this, &TfrmFeriados::btnOKClick);
+  connect(stgrGrade->selectionModel(), &QItemSelectionModel::currentChanged, this,
+          [this](const QModelIndex &atual) {
+            if (!atual.isValid())
+              return;
+            const int linha = Grade().Linha(), coluna = Grade().Coluna();
+            ExtrasSelecaoFeriados(Grade(), atual.row() + 1, atual.column());
+            if (Grade().Linha() != linha || Grade().Coluna() != coluna || Grade().Alterou())
+              Sincroniza();
+          });
+}
+
+bool TfrmFeriados::event(QEvent *e)
+{
+  const bool r = TfrmGradeEditavel::event(e);
+  if (e->type() == QEvent::WindowActivate && !m_ativacaoTratada) {
+    m_ativacaoTratada = true;
+    FormActivate();
+  }
+  return r;
+}
+
+void TfrmFeriados::FormShow()
+{
+  m_ativacaoTratada = false;
+  TfrmGradeEditavel::FormShow();
+}
+
+void TfrmFeriados::FormActivate()
+{
+  if (g_idc_abertura_feriados)
+    Dialogs::Erro(MensagemFeriadosMoveis());
+  g_idc_abertura_feriados = false;
 }
 
 void TfrmFeriados::btnOKClick()
 {
-  const QList<QStringList> linhas = linhasCompletas();
-  QStringList datas;
-  for (const QStringList &l : linhas) {
-    if (!VerData(l[0])) {
-      Dialogs::Erro(QStringLiteral("Valor da coluna \"Data\" inválido."));
-      return;
-    }
-    if (datas.contains(l[0])) {
-      Dialogs::Erro(QStringLiteral("Data \"%1\" já existe.").arg(l[0]));
-      return;
-    }
-    datas << l[0];
-  }
-  // The movable holidays are checked on the rows before they are stored: a
-  // refused OK writes nothing, so that the start-up's Cancel, which takes the
-  // generated year away again, never meets a half-saved year.
-  const bool alterado = linhas != m_carregadas;
-  if (alterado && !FeriadosMoveisAlterados(datasMoveis(linhas), Clock::hoje().year())) {
-    Dialogs::Erro(kMoveis);
+  const bool fecha = Grade().OK();
+  Sincroniza();
+  if (fecha)
+    done(QDialog::Accepted);
+}
+
+// The box sits one pixel into the cell, one pixel wider and taller.
+void TfrmFeriados::PosicionaCombo()
+{
+  const QModelIndex celula = Modelo()->index(Grade().LinhaCombo() - 1, Grade().ColunaCombo());
+  stgrGrade->scrollTo(celula);
+  const QRect area = stgrGrade->visualRect(celula);
+  const QPoint canto = stgrGrade->viewport()->mapTo(this, area.topLeft()) + QPoint(1, 1);
+  cboxGrade->setGeometry(QRect(canto, QSize(area.width() + 1, area.height() + 1)));
+  cboxGrade->raise();
+  cboxGrade->show();
+  cboxGrade->setFocus();
+}
+
+// Anything but "SIM" or "NÃO" leaves the cell as it was; the box closes either way.
+bool TfrmFeriados::AceitaCombo(int linha, int coluna, const QString &valor)
+{
+  AceitaComboFeriados(Grade(), linha, coluna, valor);
+  return true;
+}
+
+bool TfrmFeriados::TeclaDigitada(QKeyEvent *evento)
+{
+  const int linha = Grade().LinhaCombo();
+  ExtrasTeclaFeriados(Grade(), evento->key());
+  // The box opened by Left: the cursor stays on its cell.
+  return linha == 0 && Grade().LinhaCombo() > 0;
+}
+
+void TfrmFeriados::PreparaEditor(QLineEdit *editor, int coluna)
+{
+  if (coluna != kColDesFeriado)
     return;
-  }
-  if (alterado && Dialogs::Confirmacao(QStringLiteral("Confirma as alterações realizadas?"))) {
-    if (!salva(linhas))
+  editor->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  connect(editor, &QLineEdit::textEdited, editor, [editor](const QString &texto) {
+    QString maiusculas = texto;
+    for (QChar &c : maiusculas)
+      c = TeclaDigitadaFeriados(kColDesFeriado, c);
+    if (maiusculas == texto)
       return;
-  } else if (!VerificaFeriadosMoveis()) {
-    // Nothing saved: what the server holds decides.
-    Dialogs::Erro(kMoveis);
-    return;
-  }
-  accept();
+    const int cursor = editor->cursorPosition();
+    editor->setText(maiusculas);
+    editor->setCursorPosition(cursor);
+  });
 }

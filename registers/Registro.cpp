@@ -18,7 +18,7 @@
 void RegistraTelasCadastros()
 {
   RegistraTela(QStringLiteral("TfrmFeriados"), [] { return new TfrmFeriados(); });
-  // Today's holiday editor, until the holidays register replaces it.
+  // The holiday register: from the menu (item 8) and from the start-up.
   RegistraAcao(8, QStringLiteral("TfrmFeriados"), [] {
     if (frmMenuPrincipal)
       frmMenuPrincipal->ExecutaAbrirFeriados(QStringLiteral("N"));

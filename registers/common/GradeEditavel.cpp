@@ -355,7 +355,9 @@ bool TGradeEditavel::verificaLinha(int linha, bool suprime)
     const QString mensagem = v.verifica(dados);
     if (mensagem.isEmpty())
       continue;
-    const bool cala = suprime && (m_editando || m_inserindo || (m_linha == linha && m_coluna == v.coluna));
+    const bool cala = suprime && (m_descricao.calaVerificacao
+                                      ? m_descricao.calaVerificacao(*this, m_linha, m_coluna)
+                                      : m_editando || m_inserindo || (m_linha == linha && m_coluna == v.coluna));
     if (!cala)
       Dialogs::Erro(mensagem);
     m_linha = linha;
@@ -380,13 +382,6 @@ bool TGradeEditavel::verificaGrade(int linha, bool ok)
   return false;
 }
 
-QString TGradeEditavel::mensagemDuplicada(const QStringList &celulas) const
-{
-  const QString texto = m_descricao.textoDuplicada ? m_descricao.textoDuplicada(celulas)
-                                                   : m_descricao.chave(celulas).trimmed();
-  return m_descricao.rotuloDuplicada + QLatin1Char('"') + texto + QStringLiteral("\" já existe.");
-}
-
 bool TGradeEditavel::ValidaLinhas()
 {
   // A masked cell left with only its literals is empty.
@@ -409,23 +404,29 @@ bool TGradeEditavel::ValidaLinhas()
       continue;
     if (!verificaGrade(r, false))
       return false;
-    const QString chave = m_descricao.chave(CelulasDados(r));
-    for (int s = 1; s < RowCount(); ++s) {
-      if (s == r || !Completa(s) || m_descricao.chave(CelulasDados(s)) != chave)
+    const QStringList dados = CelulasDados(r);
+    for (const TDuplicadaGrade &regra : regrasDuplicada()) {
+      const QString chave = regra.chave(dados);
+      if (chave.isEmpty())
         continue;
-      if (!(m_duplicada != 0 && m_linha == m_duplicada && m_coluna == m_descricao.colunaChave))
-        Dialogs::Erro(mensagemDuplicada(CelulasDados(r)));
-      if (m_duplicada == 0) {
-        m_duplicada = m_contadas < m_linha ? m_clicadaUltima : m_clicadaAnterior;
-        if (m_duplicada < 1)
-          m_duplicada = r;
+      for (int s = 1; s < RowCount(); ++s) {
+        if (s == r || !Completa(s) || regra.chave(CelulasDados(s)) != chave)
+          continue;
+        if (!(m_duplicada != 0 && m_linha == m_duplicada && m_coluna == regra.coluna))
+          Dialogs::Erro(regra.rotulo + QLatin1Char('"') + regra.texto(dados).trimmed() +
+                        QStringLiteral("\" já existe."));
+        if (m_duplicada == 0) {
+          m_duplicada = m_contadas < m_linha ? m_clicadaUltima : m_clicadaAnterior;
+          if (m_duplicada < 1)
+            m_duplicada = r;
+        }
+        m_linha = m_duplicada;
+        m_coluna = regra.coluna;
+        if (m_descricao.comboNoDuplicado)
+          AbreCombo(m_linha, m_coluna);
+        m_alterou = true;
+        return false;
       }
-      m_linha = m_duplicada;
-      m_coluna = m_descricao.colunaChave;
-      if (m_descricao.comboNoDuplicado)
-        AbreCombo(m_linha, m_coluna);
-      m_alterou = true;
-      return false;
     }
   }
   m_duplicada = 0;
@@ -582,23 +583,31 @@ bool TGradeEditavel::OK()
 {
   LimpaLinhasIncompletas();
   for (int r = 1; r < RowCount(); ++r) {
-    if (!Completa(r))
+    if (!Completa(r) && !(m_descricao.verificaIncompletas && TemTexto(r)))
       continue;
     if (!verificaLinha(r, false)) {
       FocaGrade();
       return false;
     }
-    const QString chave = m_descricao.chave(CelulasDados(r));
-    for (int s = 1; s < r; ++s) {
-      if (!Completa(s) || m_descricao.chave(CelulasDados(s)) != chave)
+    if (!Completa(r))
+      continue;
+    const QStringList dados = CelulasDados(r);
+    for (const TDuplicadaGrade &regra : regrasDuplicada()) {
+      const QString chave = regra.chave(dados);
+      if (chave.isEmpty())
         continue;
-      Dialogs::Erro(mensagemDuplicada(CelulasDados(r)));
-      m_linha = r;
-      m_coluna = m_descricao.colunaChave;
-      if (m_descricao.comboNoDuplicado)
-        AbreCombo(m_linha, m_coluna);
-      FocaGrade();
-      return false;
+      for (int s = 1; s < r; ++s) {
+        if (!Completa(s) || regra.chave(CelulasDados(s)) != chave)
+          continue;
+        Dialogs::Erro(regra.rotulo + QLatin1Char('"') + regra.texto(dados).trimmed() +
+                      QStringLiteral("\" já existe."));
+        m_linha = r;
+        m_coluna = regra.coluna;
+        if (m_descricao.comboNoDuplicado)
+          AbreCombo(m_linha, m_coluna);
+        FocaGrade();
+        return false;
+      }
     }
     if (!verificaGrade(r, true)) {
       FocaGrade();
@@ -613,10 +622,20 @@ bool TGradeEditavel::OK()
     }
   }
   ValidaLinhas();
+  if (m_alterou && m_descricao.antesConfirmacao && !m_descricao.antesConfirmacao(*this))
+    return false;
   if (m_alterou && Dialogs::Confirmacao(QStringLiteral("Confirma as alterações realizadas?")) &&
-      m_descricao.grava)
-    return m_descricao.grava(*this);
-  return true;
+      m_descricao.grava && !m_descricao.grava(*this))
+    return false;
+  return !m_descricao.fechaAposOK || m_descricao.fechaAposOK(*this);
+}
+
+QList<TDuplicadaGrade> TGradeEditavel::regrasDuplicada() const
+{
+  TDuplicadaGrade chave{m_descricao.chave,
+                        m_descricao.textoDuplicada ? m_descricao.textoDuplicada : m_descricao.chave,
+                        m_descricao.colunaChave, m_descricao.rotuloDuplicada};
+  return QList<TDuplicadaGrade>{chave} + m_descricao.duplicadas;
 }
 
 TCorCelula TGradeEditavel::CorCelula(int linha, int coluna) const

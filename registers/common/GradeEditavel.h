@@ -66,6 +66,16 @@ struct TCorCelula {
   QColor fonte;
 };
 
+// A further duplicate rule after the key's: two complete rows whose `chave`
+// agree (an empty one never does) give the message `rotulo`, `texto` in
+// double quotes and " já existe.", and the cursor goes to `coluna`.
+struct TDuplicadaGrade {
+  std::function<QString(const QStringList &celulas)> chave;
+  std::function<QString(const QStringList &celulas)> texto;
+  int coluna = 1;
+  QString rotulo;
+};
+
 struct TDescricaoGrade {
   QString classe;  // "TfrmAcoesListaNegra"
   QList<TColunaGrade> colunas;  // column 0 ("Item") first
@@ -135,6 +145,20 @@ struct TDescricaoGrade {
   // The text in double quotes of the duplicate message (the portfolio names
   // the code, not its month and code); unset: the trimmed key.
   std::function<QString(const QStringList &celulas)> textoDuplicada;
+
+  // ---- TfrmFeriados
+  // Duplicate rules checked after the key's (a description within a year).
+  QList<TDuplicadaGrade> duplicadas;
+  // Whether a failing row check keeps its message to itself, the cursor on
+  // (linha, coluna) being about to move to the failing cell; unset: the
+  // frame's rule (editor open, inserting, or already on that cell).
+  std::function<bool(const TGradeEditavel &, int linha, int coluna)> calaVerificacao;
+  // OK, after the row check when changed, before the question: false ends
+  // OK with the screen open (the rows about to be stored break a rule).
+  std::function<bool(TGradeEditavel &)> antesConfirmacao;
+  // Whether the screen closes once OK went through, saved or not (not after
+  // a failed save); unset: it closes.
+  std::function<bool(TGradeEditavel &)> fechaAposOK;
 };
 
 class TGradeEditavel {
@@ -231,7 +255,8 @@ private:
   void removeRegistro(const QString &chave);
   bool verificaLinha(int linha, bool suprime);
   bool verificaGrade(int linha, bool ok);
-  QString mensagemDuplicada(const QStringList &celulas) const;
+  // The key's rule, then the member's further ones.
+  QList<TDuplicadaGrade> regrasDuplicada() const;
   void redimensiona(int linhas);
 
   TDescricaoGrade m_descricao;
