@@ -6,9 +6,10 @@
 //
 // Unlike the other benches it needs the central server: it reads the test
 // server's settings from the environment that scripts/test exports
-// (VELBROOK_TEST_MYSQL_PORT, VELBROOK_TEST_MYSQL_ADMIN_USER,
-// VELBROOK_TEST_MYSQL_ADMIN_PASSWORD) and works in a database of its own,
-// dropped at the end.
+// (VELBROOK_TEST_MYSQL_SOCKET, VELBROOK_TEST_MYSQL_ADMIN_USER,
+// VELBROOK_TEST_MYSQL_ADMIN_PASSWORD), connects as the test administrator
+// through the server's socket and works in a database of its own, dropped at
+// the end.
 //
 //   bench_lista_negra [codes] [repetitions]
 
@@ -41,11 +42,11 @@ class TCentralBench {
 public:
   TCentralBench()
   {
-    m_porta = qEnvironmentVariableIntValue("VELBROOK_TEST_MYSQL_PORT");
+    m_socket = qEnvironmentVariable("VELBROOK_TEST_MYSQL_SOCKET");
     m_usuario = qEnvironmentVariable("VELBROOK_TEST_MYSQL_ADMIN_USER");
     m_senha = qEnvironmentVariable("VELBROOK_TEST_MYSQL_ADMIN_PASSWORD");
-    if (m_porta <= 0 || m_usuario.isEmpty())
-      throw Falha(QStringLiteral("sem servidor central: defina VELBROOK_TEST_MYSQL_PORT, "
+    if (m_socket.isEmpty() || m_usuario.isEmpty())
+      throw Falha(QStringLiteral("sem servidor central: defina VELBROOK_TEST_MYSQL_SOCKET, "
                                  "VELBROOK_TEST_MYSQL_ADMIN_USER e VELBROOK_TEST_MYSQL_ADMIN_PASSWORD"));
     m_banco = QStringLiteral("velbrook_bench_lista_negra_%1").arg(QCoreApplication::applicationPid());
     {
@@ -69,8 +70,7 @@ public:
   // The data module's central connection on the bench's database.
   void conecta(TConexao &conexao) const
   {
-    conexao.HostName = QStringLiteral("127.0.0.1");
-    conexao.Port = m_porta;
+    conexao.ConnectOptions = QStringLiteral("UNIX_SOCKET=") + m_socket;
     conexao.DatabaseName = m_banco;
     conexao.UserName = m_usuario;
     conexao.Password = m_senha;
@@ -107,8 +107,7 @@ private:
   QSqlDatabase abre(const QString &nome, const QString &banco) const
   {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), nome);
-    db.setHostName(QStringLiteral("127.0.0.1"));
-    db.setPort(m_porta);
+    db.setConnectOptions(QStringLiteral("UNIX_SOCKET=") + m_socket);
     db.setUserName(m_usuario);
     db.setPassword(m_senha);
     if (!banco.isEmpty())
@@ -138,10 +137,24 @@ private:
     return m.captured(0).chopped(1);
   }
 
-  int m_porta = 0;
-  QString m_usuario, m_senha, m_banco;
+  QString m_socket, m_usuario, m_senha, m_banco;
   QSqlDatabase m_db;
 };
+
+// `quantos` cash-market stocks "L00000" .. (five digits: more codes than
+// the shared set-up's three letters give).
+void insereAcoes(int quantos)
+{
+  TQuery &q = dtmTabelas->ibqeryAuxiliar1;
+  q.SqlClear();
+  q.SqlAdd(QStringLiteral("insert into ACAO (COD_ACAO, DES_ACAO, COD_TIPO_ACAO, COD_TIPO_MERCADO, IDF_SETOR)"
+                          " values (:CodAcao, 'EMPRESA', 'ON', '010', null)"));
+  for (int i = 0; i < quantos; ++i) {
+    q.ParamByName(QStringLiteral("CodAcao")).AsString(QStringLiteral("L%1").arg(i, 5, 10, QLatin1Char('0')));
+    q.ExecSQL();
+  }
+  dtmTabelas->ibtransAcoes.Commit();
+}
 
 }  // namespace
 
@@ -162,7 +175,7 @@ int main(int argc, char **argv)
     const QString arquivo = QDir(ambiente.Pasta()).filePath(QStringLiteral("ACOES.FDB"));
     RestauraBancoVazioBench(arquivo);
     ConectaBancoBench(dtm, arquivo);
-    InsereAcoesBench(qtdCodigos);
+    insereAcoes(qtdCodigos);
 
     TCentralBench central;
     central.conecta(dtm.fdconRemoto);
