@@ -101,6 +101,28 @@ void PreparaAcoesListaNegra()
                         : TDateTime(0);
 }
 
+void DefineTabelaAcoesListaNegra(TTabelaMemoria &tabela)
+{
+  using T = TTabelaMemoria;
+  const auto texto = [](const char *nome, int tamanho) {
+    return T::Campo{QString::fromLatin1(nome), T::Tipo::Texto, tamanho, true};
+  };
+  tabela.DefineCampos({texto("COD_ACAO", 12), texto("DES_ACAO", 40), texto("REVISAO", 7)});
+  QList<T::Indice> indices;
+  for (const auto &[nome, campos] : std::initializer_list<std::pair<const char *, QStringList>>{
+           {"indCodAcao", {QStringLiteral("COD_ACAO")}},
+           {"indDesAcao", {QStringLiteral("DES_ACAO")}},
+           {"indRevisao", {QStringLiteral("REVISAO"), QStringLiteral("COD_ACAO")}}}) {
+    T::Indice crescente{QString::fromLatin1(nome), {}};
+    for (const QString &c : campos)
+      crescente.partes.append({c, false});
+    T::Indice decrescente{crescente.nome + QStringLiteral("Desc"), crescente.partes};
+    decrescente.partes[0].decrescente = true;
+    indices << crescente << decrescente;
+  }
+  tabela.DefineIndices(indices, QStringLiteral("indCodAcao"));
+}
+
 TDescricaoGrade DescricaoAcoesListaNegra()
 {
   // The new-stock mark of each code, read once per showing: the fill asks

@@ -39,8 +39,12 @@ bool VerRevisaoVencidaTexto(const QString &revisao);
 // The screen's caption for the profile's market.
 QString LegendaAcoesListaNegra();
 
-// The member description of the grid frame. The in-memory table is the data
-// module's clidsAcoesListaNegra, with its fields and indexes.
+// The in-memory table clidsAcoesListaNegra: COD_ACAO, DES_ACAO (the label,
+// up to 40 characters), REVISAO ("mm/yyyy"); indexes indCodAcao, indDesAcao,
+// indRevisao (then the code) and their "Desc" twins, whose first field
+// alone is descending.
+void DefineTabelaAcoesListaNegra(TTabelaMemoria &tabela);
+// The member description of the grid frame, over such a table.
 TDescricaoGrade DescricaoAcoesListaNegra();
 
 // FormShow's own steps before the load: entry 5 of g_idc_alterou cleared,

@@ -183,7 +183,7 @@ void TdtmTabelas::defineTabelasMemoria()
     return TTabelaMemoria::Campo{QString::fromLatin1(nome), Tipo::Texto, tamanho, obrigatorio};
   };
   clidsAcoesListaNegra.DefineCampos(
-      {texto("COD_ACAO", 12, true), texto("DES_ACAO", 40, true), texto("REVISAO", 7, true)});
+      {texto("COD_ACAO", 12, true), texto("DES_ACAO", 15, true), texto("REVISAO", 7, true)});
   clidsAcoesListaNegra.DefineIndices(
       paresIndices({{QStringLiteral("indCodAcao"), {{QStringLiteral("COD_ACAO")}}},
                     {QStringLiteral("indDesAcao"), {{QStringLiteral("DES_ACAO")}}},

@@ -95,7 +95,8 @@ protected:
                   QStringLiteral("insert into ACAO_LISTA_NEGRA values ('ABCDA10', 1, '2023-09-01')"),
                   QStringLiteral("insert into ACAO_LISTA_NEGRA values ('ABCD4', 2, '2023-06-01')")});
     executaCentral(QStringLiteral("delete from acao_lista_negra"));
-    grade = std::make_unique<TGradeEditavel>(DescricaoAcoesListaNegra(), m_dtm->clidsAcoesListaNegra);
+    DefineTabelaAcoesListaNegra(tabela);
+    grade = std::make_unique<TGradeEditavel>(DescricaoAcoesListaNegra(), tabela);
   }
 
   QStringList codigosGrade() const
@@ -139,6 +140,7 @@ protected:
         .replace(u'\n', u';');
   }
 
+  TTabelaMemoria tabela{QStringLiteral("clidsAcoesListaNegra")};
   std::unique_ptr<TGradeEditavel> grade;
 };
 
@@ -150,7 +152,7 @@ TEST_F(ListaNegraTeste, ShowingLoadsTheMarketsRowsWithLabelsMarksAndOverdueRed)
   EXPECT_EQ(LegendaAcoesListaNegra(), QStringLiteral("Ações Lista Negra - Mercado à Vista"));
   EXPECT_FALSE(g_idc_alterou[5]);
   EXPECT_EQ(codigosGrade(), (QStringList{"ABCD3|ABCD ON|03/2024", "EFGH3|EFGH ON|12/2023", "NOVA3|NOVA ON *|03/2024"}));
-  EXPECT_EQ(m_dtm->clidsAcoesListaNegra.RecordCount(), 3);
+  EXPECT_EQ(tabela.RecordCount(), 3);
   EXPECT_EQ(grade->RowCount(), 16);
 
   // Only the overdue review is red, and only its text.
@@ -164,7 +166,20 @@ TEST_F(ListaNegraTeste, ShowingLoadsTheMarketsRowsWithLabelsMarksAndOverdueRed)
   grade->ClicaTitulo(2);
   grade->ClicaTitulo(2);
   EXPECT_EQ(grade->Celula(1, 2), QStringLiteral("NOVA ON *"));
-  EXPECT_EQ(m_dtm->clidsAcoesListaNegra.IndexName(), QStringLiteral("indDesAcaoDesc"));
+  EXPECT_EQ(tabela.IndexName(), QStringLiteral("indDesAcaoDesc"));
+
+  // The review sorts as text, month first; descending keeps the codes of
+  // one month ascending.
+  const auto codigos = [this] {
+    QStringList out;
+    for (int r = 1; r <= grade->QtdContadas(); ++r)
+      out << grade->Celula(r, 1);
+    return out;
+  };
+  grade->ClicaTitulo(3);
+  EXPECT_EQ(codigos(), (QStringList{"ABCD3", "NOVA3", "EFGH3"}));
+  grade->ClicaTitulo(3);
+  EXPECT_EQ(codigos(), (QStringList{"EFGH3", "ABCD3", "NOVA3"}));
 }
 
 // The combo's Exit: too long a code is refused; an unknown one changes
@@ -331,7 +346,7 @@ TEST_F(ListaNegraTeste, SpotSaveReplacesOnlyTheMarketsRowsOfTheUser)
   const QString central = centrais();
   grade->Fecha();
   EXPECT_EQ(centrais(), central);
-  EXPECT_EQ(m_dtm->clidsAcoesListaNegra.RecordCount(), 0);
+  EXPECT_EQ(tabela.RecordCount(), 0);
 
   // The next showing reads what was stored.
   grade->Mostra();
