@@ -8,13 +8,19 @@
 #include "core/data/GuardaTransacao.h"
 #include "core/data/Tabelas.h"
 #include "core/sync/Sincronizacao.h"
+#include "core/widgets/CombosCotacoes.h"
 #include "core/widgets/GlobalRotinasTela.h"
 #include "core/widgets/GuardaMensagem.h"
 #include "core/widgets/Telas.h"
+#include "registers/common/MaiusculasDigitadas.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 
+#include <QComboBox>
 #include <QHash>
+#include <QKeyEvent>
+#include <QTimer>
+#include <QToolButton>
 
 #include <algorithm>
 #include <memory>
@@ -224,14 +230,14 @@ TDescricaoGrade DescricaoAcoesListaNegra()
   return d;
 }
 
-bool AceitaCodigoListaNegra(TGradeEditavel &grade, const QString &codigo)
+bool AceitaCodigoListaNegra(TGradeEditavel &grade, int linha, const QString &codigo)
 {
   const QString cod = codigo.trimmed();
   if (!VerTamanhoCodAcao(cod))
     return false;
   if (ContaAcao(cod) > 0) {
-    grade.DefineCelula(grade.Linha(), 1, cod);
-    grade.DefineCelula(grade.Linha(), 2, ObtemNomeAcao(cod, g_sql_tipo_mercado));
+    grade.DefineCelula(linha, 1, cod);
+    grade.DefineCelula(linha, 2, ObtemNomeAcao(cod, g_sql_tipo_mercado));
   }
   return true;
 }
@@ -425,6 +431,96 @@ void ExecutaAbrirListaNegra()
 {
   GravaAcessoItemMenu(7);
   MostraTela(QStringLiteral("TfrmAcoesListaNegra"));
+}
+
+// ------------------------------------------------------------ the screen
+
+TfrmAcoesListaNegra::TfrmAcoesListaNegra(QWidget *parent)
+    : TfrmGradeEditavel(DescricaoAcoesListaNegra(), QStringLiteral("stgrAcoesListaNegra"),
+                        QStringLiteral("cboxCodAcao"), 75, parent)
+{
+  DefineTabelaAcoesListaNegra(Tabela());
+  ppupGrade->setObjectName(QStringLiteral("ppupAcoesListaNegra"));
+  miteAtualizarAcao->setObjectName(QStringLiteral("miteAtualizarRevisao"));
+  btnListarAcoes->setToolTip(QStringLiteral("Listar as ações da lista negra"));
+  miteListarAcoes->setText(QStringLiteral("&Listar as ações da lista negra"));
+  // Codes are chosen or typed, in upper case.
+  cboxGrade->setEditable(true);
+  cboxGrade->setInsertPolicy(QComboBox::NoInsert);
+  MaiusculasAoDigitar(cboxGrade);
+
+  tmrMontaPalavra = new QTimer(this);
+  tmrMontaPalavra->setObjectName(QStringLiteral("tmrMontaPalavra"));
+  tmrMontaPalavra->setSingleShot(true);
+  tmrMontaPalavra->setInterval(g_vlr_intervalo_digitacao);
+  connect(tmrMontaPalavra, &QTimer::timeout, this, &TfrmAcoesListaNegra::tmrMontaPalavraTimer);
+}
+
+void TfrmAcoesListaNegra::FormShow()
+{
+  setWindowTitle(LegendaAcoesListaNegra());
+  TfrmGradeEditavel::FormShow();
+  // The codes quoted on the market's newest day, once per market.
+  const SmallInt mercado = g_parame.cod_mercado;
+  if (mercado != g_cod_mercado_ant[1] || !m_codigosCarregados) {
+    PreencheComboAcoes(cboxGrade, this, nullptr, nullptr, g_sql_tipo_mercado, t_filaco{}, QStringLiteral("1 = 1"),
+                       g_dat_cot_maxima, g_dat_cot_maxima, 0, QStringLiteral("N"), false, QStringLiteral("N"));
+    g_cod_mercado_ant[1] = mercado;
+    m_codigosCarregados = true;
+  }
+}
+
+void TfrmAcoesListaNegra::FormClose()
+{
+  tmrMontaPalavra->stop();
+  m_digitacao.Limpa();
+  TfrmGradeEditavel::FormClose();
+}
+
+void TfrmAcoesListaNegra::AceitaCombo(int linha, int, const QString &valor)
+{
+  if (AceitaCodigoListaNegra(Grade(), linha, valor))
+    return;
+  // Refused: item 0, and the combo box opens again on the same cell.
+  cboxGrade->setCurrentIndex(cboxGrade->count() > 0 ? 0 : -1);
+  QTimer::singleShot(0, this, [this, linha] {
+    Grade().AbreCombo(linha, 1);
+    Sincroniza();
+  });
+}
+
+bool TfrmAcoesListaNegra::TeclaDigitada(QKeyEvent *evento)
+{
+  if (evento->key() == Qt::Key_Return || evento->key() == Qt::Key_Enter)
+    PadraoRevisaoNoEnter(Grade());
+  return false;
+}
+
+void TfrmAcoesListaNegra::TeclaSolta(QKeyEvent *evento)
+{
+  if (TeclaDigitacaoListaNegra(Grade(), m_digitacao, evento->key()))
+    tmrMontaPalavra->start(g_vlr_intervalo_digitacao);
+}
+
+void TfrmAcoesListaNegra::tmrMontaPalavraTimer()
+{
+  const QString palavra = m_digitacao.Conclui();
+  if (palavra.isEmpty()) {
+    // A timer a little early finds the pause not over yet.
+    if (!m_digitacao.Palavra().isEmpty())
+      tmrMontaPalavra->start(20);
+    return;
+  }
+  tmrMontaPalavra->stop();
+  const int linha = ConcluiDigitacaoListaNegra(Grade(), palavra);
+  Sincroniza();
+  if (linha > 0)
+    stgrGrade->scrollTo(Modelo()->index(linha - 1, Grade().Coluna()), QAbstractItemView::PositionAtTop);
+}
+
+void TfrmAcoesListaNegra::SoltaMouse(int, int, Qt::MouseButton)
+{
+  DefineDica(DicaListaNegra(Grade()));
 }
 
 // ----------------------------------------------------------- the listing

@@ -13,11 +13,13 @@
 #include "platform/Listagem.h"
 #include "registers/common/DigitacaoGrade.h"
 #include "registers/common/GradeEditavel.h"
+#include "registers/common/TelaGradeEditavel.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
 
+class QTimer;
 class TQuery;
 
 // No statement binds more values than this; longer code lists are split
@@ -51,11 +53,11 @@ TDescricaoGrade DescricaoAcoesListaNegra();
 // the market condition, the newest quote date and the new-stock threshold.
 void PreparaAcoesListaNegra();
 
-// The combo box's Exit with the chosen `codigo` on the current row. A code
+// The combo box's Exit with the chosen `codigo` on grid row `linha`. A code
 // of 13 characters or more is refused with the message (false: item 0, the
 // focus stays in the combo box); a stock the table holds fills the code and
 // its label; any other code leaves the cells as they are. True unless refused.
-bool AceitaCodigoListaNegra(TGradeEditavel &grade, const QString &codigo);
+bool AceitaCodigoListaNegra(TGradeEditavel &grade, int linha, const QString &codigo);
 
 // KeyPress of Enter: an empty "Revisão" cell of the row being added (the row
 // above complete) gets the first month of the current review quarter.
@@ -115,6 +117,31 @@ void FechaAcoesListaNegra(TGradeEditavel &grade);
 
 // Menu item 7: records the access and shows the screen modally.
 void ExecutaAbrirListaNegra();
+
+// ---------------------------------------------------------------- screen
+
+class TfrmAcoesListaNegra : public TfrmGradeEditavel {
+  Q_OBJECT
+public:
+  explicit TfrmAcoesListaNegra(QWidget *parent = nullptr);
+
+  QTimer *tmrMontaPalavra;
+  void tmrMontaPalavraTimer();
+  // The type-ahead's clock (tests drive it).
+  void DefineRelogioDigitacao(TDigitacaoGrade::Relogio relogio) { m_digitacao = TDigitacaoGrade(std::move(relogio)); }
+
+protected:
+  void FormShow() override;
+  void FormClose() override;
+  void AceitaCombo(int linha, int coluna, const QString &valor) override;
+  bool TeclaDigitada(QKeyEvent *evento) override;
+  void TeclaSolta(QKeyEvent *evento) override;
+  void SoltaMouse(int linha, int coluna, Qt::MouseButton botao) override;
+
+private:
+  TDigitacaoGrade m_digitacao;
+  bool m_codigosCarregados = false;
+};
 
 // "Listagem de Ações Lista Negra" (Lis-02): code, label, sector and review
 // month per stock, the overdue reviews in red, the count at the end.

@@ -4,6 +4,7 @@
 #include "core/widgets/Telas.h"
 #include "registers/AcaoSemSetor.h"
 #include "registers/Acoes.h"
+#include "registers/AcoesListaNegra.h"
 #include "registers/AlteraCodigo.h"
 #include "registers/DesdobraAgrupa.h"
 #include "registers/Feriados.h"
@@ -31,4 +32,8 @@ void RegistraTelasCadastros()
   RegistraAcao(4, QStringLiteral("TfrmAcoes"), ExecutaAbrirAcoes);
   RegistraTela(QStringLiteral("TfrmSetores"), [] { return new TfrmSetores(); });
   RegistraAcao(5, QStringLiteral("TfrmSetores"), ExecutaAbrirSetores);
+
+  // The black list.
+  RegistraTela(QStringLiteral("TfrmAcoesListaNegra"), [] { return new TfrmAcoesListaNegra(); });
+  RegistraAcao(7, QStringLiteral("TfrmAcoesListaNegra"), ExecutaAbrirListaNegra);
 }

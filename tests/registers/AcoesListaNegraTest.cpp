@@ -113,7 +113,7 @@ protected:
     grade->Incluir();
     const int linha = grade->Linha();
     ASSERT_EQ(grade->LinhaCombo(), linha);
-    ASSERT_TRUE(AceitaCodigoListaNegra(*grade, codigo));
+    ASSERT_TRUE(AceitaCodigoListaNegra(*grade, linha, codigo));
     grade->FechaCombo();
     grade->SelecionaCelula(linha, 3);
     grade->PressionaCelula(linha, 3);
@@ -204,7 +204,7 @@ TEST_F(ListaNegraTeste, LeavingTheComboTakesOnlyAStockTheTableHolds)
   };
   for (const Caso &c : casos) {
     m_dialogos->clear();
-    EXPECT_EQ(AceitaCodigoListaNegra(*grade, QString::fromLatin1(c.codigo)), c.aceito) << c.codigo;
+    EXPECT_EQ(AceitaCodigoListaNegra(*grade, linha, QString::fromLatin1(c.codigo)), c.aceito) << c.codigo;
     EXPECT_EQ(grade->Celula(linha, 1), QString::fromLatin1(c.acao)) << c.codigo;
     EXPECT_EQ(grade->Celula(linha, 2), QString::fromLatin1(c.descricao)) << c.codigo;
     EXPECT_EQ(m_dialogos->texts(), c.mensagem ? QStringList{QString::fromUtf8(c.mensagem)} : QStringList())
