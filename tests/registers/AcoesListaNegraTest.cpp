@@ -1,12 +1,24 @@
 #include "registers/AcoesListaNegra.h"
 
+#include "core/app/MenuPrincipal.h"
 #include "core/base/Global.h"
+#include "core/widgets/Telas.h"
+#include "platform/Desktop.h"
+#include "registers/Registro.h"
 #include "tests/registers/CadastroAcoesFixture.h"
 #include "tests/reports/PaginaPdf.h"
+#include "tests/support/Imagens.h"
 #include "tests/support/ScriptedDialogs.h"
 
 #include <QClipboard>
+#include <QComboBox>
 #include <QGuiApplication>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QTest>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -446,6 +458,139 @@ TEST_F(ListaNegraTeste, ListingShowsTheMarketsRowsWithTheOverdueReviewRed)
   grade->ListaRegistros();
   EXPECT_EQ(m_dialogos->texts(),
             QStringList{QStringLiteral("Clique em \"OK\" para salvar as alterações antes de listar as ações.")});
+}
+
+// ----------------------------------------------------------------- screen
+
+class TelaListaNegraTeste : public ListaNegraTeste {
+protected:
+  void abre()
+  {
+    tela = std::make_unique<TfrmAcoesListaNegra>();
+    tela->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(tela.get()));
+  }
+  void TearDown() override
+  {
+    tela.reset();
+    ListaNegraTeste::TearDown();
+  }
+  QModelIndex celula(int linha, int coluna) const { return tela->Modelo()->index(linha - 1, coluna); }
+  void clica(int linha, int coluna)
+  {
+    QTest::mouseClick(tela->stgrGrade->viewport(), Qt::LeftButton, {},
+                      tela->stgrGrade->visualRect(celula(linha, coluna)).center());
+  }
+  QStringList itens() const
+  {
+    QStringList out;
+    for (int i = 0; i < tela->cboxGrade->count(); ++i)
+      out << tela->cboxGrade->itemText(i);
+    return out;
+  }
+
+  std::unique_ptr<TfrmAcoesListaNegra> tela;
+};
+
+// A visit as a person makes it: the caption, the market's quoted codes in
+// the combo box, a stock typed into it, the review's default by a click,
+// the sector in the hint, OK.
+TEST_F(TelaListaNegraTeste, AStockTypedIntoTheComboIsAddedWithItsDefaultReviewAndSaved)
+{
+  abre();
+  EXPECT_EQ(tela->windowTitle(), QStringLiteral("Ações Lista Negra - Mercado à Vista"));
+  EXPECT_EQ(tela->stgrGrade->objectName(), QStringLiteral("stgrAcoesListaNegra"));
+  EXPECT_EQ(itens(), (QStringList{"ABCD3", "ABCD4", "ABCE3", "EFGH3", "NOVA3"}));
+  EXPECT_EQ(g_cod_mercado_ant[1], 0);
+  ASSERT_NE(tela->btnListarAcoes, nullptr);
+  EXPECT_EQ(tela->btnListarAcoes->toolTip(), QStringLiteral("Listar as ações da lista negra"));
+  EXPECT_EQ(tela->btnAtualizarAcao->toolTip(), QStringLiteral("Atualizar a coluna \"Revisão\""));
+
+  tela->btnIncluirAcao->click();
+  ASSERT_TRUE(tela->cboxGrade->isVisible());
+  EXPECT_EQ(tela->Grade().LinhaCombo(), 3);
+  tela->cboxGrade->lineEdit()->clear();
+  QTest::keyClicks(tela->cboxGrade->lineEdit(), QStringLiteral("nova3"));
+  EXPECT_EQ(tela->cboxGrade->currentText(), QStringLiteral("NOVA3"));
+  QTest::keyClick(tela->cboxGrade, Qt::Key_Return);
+  EXPECT_FALSE(tela->cboxGrade->isVisible());
+  EXPECT_EQ(celula(3, 1).data().toString(), QStringLiteral("NOVA3"));
+  EXPECT_EQ(celula(3, 2).data().toString(), QStringLiteral("NOVA ON *"));
+
+  clica(3, 3);
+  EXPECT_EQ(celula(3, 3).data().toString(), QStringLiteral("03/2024"));
+  EXPECT_TRUE(tela->Grade().Contada(3));
+  clica(3, 2);
+  EXPECT_EQ(tela->stgrGrade->toolTip(), QStringLiteral("BANCOS - NOVA"));
+
+  m_dialogos->answer(true);
+  tela->btnOK->click();
+  EXPECT_FALSE(tela->isVisible());
+  EXPECT_EQ(locais(), QStringLiteral("1|ABCD3|01/03/2024;1|ABCDA10|01/09/2023;1|EFGH3|01/12/2023;1|NOVA3|01/03/2024;"
+                                     "2|ABCD4|01/06/2023"));
+}
+
+TEST_F(TelaListaNegraTeste, ACodeTooLongIsRefusedAndTheComboOpensAgain)
+{
+  abre();
+  tela->btnIncluirAcao->click();
+  ASSERT_TRUE(tela->cboxGrade->isVisible());
+  tela->cboxGrade->lineEdit()->clear();
+  QTest::keyClicks(tela->cboxGrade->lineEdit(), QStringLiteral("ABCDEFGHIJKLM"));
+  QTest::keyClick(tela->cboxGrade, Qt::Key_Return);
+  EXPECT_EQ(m_dialogos->texts(), QStringList{QStringLiteral("Código da ação maior que o permitido.")});
+  QTest::qWait(20);
+  EXPECT_TRUE(tela->cboxGrade->isVisible());
+  EXPECT_EQ(tela->cboxGrade->currentText(), QStringLiteral("ABCD3"));
+  EXPECT_EQ(celula(3, 1).data().toString(), QString());
+}
+
+// Typing on the grid goes to the first code that begins with the word once
+// the typing pauses.
+TEST_F(TelaListaNegraTeste, TypingOnTheGridGoesToTheCodeAfterThePause)
+{
+  abre();
+  int64_t agora = 0;
+  tela->DefineRelogioDigitacao([&agora] { return agora; });
+  tela->stgrGrade->setFocus();
+  QTest::keyClick(tela->stgrGrade, Qt::Key_E);
+  EXPECT_TRUE(tela->tmrMontaPalavra->isActive());
+  agora += 1000;
+  tela->tmrMontaPalavraTimer();
+  EXPECT_EQ(tela->stgrGrade->currentIndex(), celula(2, 1));
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("EFGH3"));
+}
+
+// Menu item 7 records the access and shows the screen modally.
+TEST_F(TelaListaNegraTeste, MenuItemSevenRecordsTheAccessAndShowsTheScreen)
+{
+  RegistraTelasCadastros();
+  QString mostrada;
+  m_dialogos->onModal([&](QDialog &d) {
+    mostrada = d.objectName();
+    return int(QDialog::Rejected);
+  });
+  ASSERT_TRUE(ExecutaAcao(7));
+  EXPECT_EQ(mostrada, QStringLiteral("frmAcoesListaNegra"));
+  EXPECT_EQ(consultaCentral(QStringLiteral("select cpf_usuario from acesso_item_menu where idf_item_menu = 7")),
+            QStringLiteral("11144477735"));
+  EXPECT_EQ(ClasseAcao(7), QStringLiteral("TfrmAcoesListaNegra"));
+}
+
+// Under Xvfb: the combo box open on a new row, the overdue review red.
+TEST_F(TelaListaNegraTeste, Screenshot)
+{
+  if (qEnvironmentVariableIsEmpty("VELBROOK_SCREENSHOT_DIR"))
+    GTEST_SKIP() << "VELBROOK_SCREENSHOT_DIR não definido";
+  Desktop::InstalaTemaIcones();
+  executaLocal({QStringLiteral("insert into ACAO_LISTA_NEGRA values ('NOVA3', 1, '2023-09-01')")});
+  abre();
+  tela->move(20, 20);
+  tela->btnIncluirAcao->click();
+  tela->cboxGrade->showPopup();
+  SalvaImagemTela(tela.get(), QStringLiteral("listanegra-combo"));
+  tela->cboxGrade->hidePopup();
+  EXPECT_TRUE(tela->cboxGrade->isVisible());
 }
 
 }  // namespace
