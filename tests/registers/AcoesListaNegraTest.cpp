@@ -106,7 +106,7 @@ protected:
                   QStringLiteral("insert into ACAO_LISTA_NEGRA values ('EFGH3', 1, '2023-12-01')"),
                   QStringLiteral("insert into ACAO_LISTA_NEGRA values ('ABCDA10', 1, '2023-09-01')"),
                   QStringLiteral("insert into ACAO_LISTA_NEGRA values ('ABCD4', 2, '2023-06-01')")});
-    executaCentral(QStringLiteral("delete from acao_lista_negra"));
+    executaCentral(QStringLiteral("delete from acao_lista_negra; delete from log_erro_sistema"));
     DefineTabelaAcoesListaNegra(tabela);
     grade = std::make_unique<TGradeEditavel>(DescricaoAcoesListaNegra(), tabela);
   }
@@ -422,6 +422,28 @@ TEST_F(ListaNegraTeste, MaintainersCloseOnSeventyThousandCodesReplacesOnlyTheAdm
   grade->Mostra();
   grade->Fecha();
   EXPECT_EQ(centrais(), QString());
+}
+
+// A central insert refused after the deletes: the publication is rolled
+// back whole and logged, the local save stays, the user is told nothing.
+TEST_F(ListaNegraTeste, RefusedCentralInsertRollsThePublicationBackAndKeepsTheLocalSave)
+{
+  executaCentral(QStringLiteral("insert into acao_lista_negra values ('EFGH3', '%1', '2023-06-01')")
+                     .arg(cpfAdministrador()));
+  executaCentral(QStringLiteral("create trigger recusa_lista_negra before insert on acao_lista_negra for each row"
+                                " signal sqlstate '45000' set message_text = 'recusada'"));
+  mantenedor(true);
+  grade->Mostra();
+  inclui(QStringLiteral("NOVA3"));
+  m_dialogos->answer(true);
+  ASSERT_TRUE(grade->OK());
+  grade->Fecha();
+  executaCentral(QStringLiteral("drop trigger recusa_lista_negra"));
+  EXPECT_EQ(centrais(), QStringLiteral("%1|EFGH3|2023-06-01").arg(cpfAdministrador()));
+  EXPECT_EQ(consultaCentral(QStringLiteral("select des_erro from log_erro_sistema")), QStringLiteral("AtuListaNegra"));
+  EXPECT_EQ(m_dialogos->texts(), QStringList{QStringLiteral("Confirma as alterações realizadas?")});
+  EXPECT_EQ(locais(), QStringLiteral("1|ABCD3|01/03/2024;1|ABCDA10|01/09/2023;1|EFGH3|01/12/2023;1|NOVA3|01/03/2024;"
+                                     "2|ABCD4|01/06/2023"));
 }
 
 // Lis-02: the user's rows of the market with their sectors, the overdue
