@@ -60,6 +60,15 @@ QString semMarca(const QString &rotulo)
   return VerMarcaAsterisco(t) ? t.left(t.size() - 2).trimmed() : rotulo;
 }
 
+// The month and year of the newest recommended portfolios, which the stock
+// screen reads.
+void atualizaMesCartRecom()
+{
+  const TDateTime cart = ObtemDatCartRecom();
+  g_mes_ano_cart_recom = {static_cast<SmallInt>(cart > 0 ? MonthOf(cart) : 0),
+                          static_cast<SmallInt>(cart > 0 ? YearOf(cart) : 0)};
+}
+
 QString codigoLinha(const TGradeEditavel &grade, int linha) { return grade.Celula(linha, 1).trimmed(); }
 
 }  // namespace
@@ -217,9 +226,7 @@ TDescricaoGrade DescricaoAcoesListaNegra()
     const QList<Listagem::Registro> registros = TfrmLisAcoesListaNegra::Registros(q, g_sql_tipo_mercado);
     q.Close();
     // The report's header refreshes the month the stock screen reads.
-    const TDateTime cart = ObtemDatCartRecom();
-    g_mes_ano_cart_recom = {static_cast<SmallInt>(cart > 0 ? MonthOf(cart) : 0),
-                            static_cast<SmallInt>(cart > 0 ? YearOf(cart) : 0)};
+    atualizaMesCartRecom();
     Listagem::Previsualiza(TfrmLisAcoesListaNegra::Definicao(ObtemDesMercado(g_parame.cod_mercado)), registros);
   };
   d.grava = [](TGradeEditavel &g) {
@@ -264,9 +271,7 @@ QString DicaListaNegra(const TGradeEditavel &grade)
     dica = ObtemSetorAcao(codigo, g_sql_tipo_mercado);
     if (VerMarcaAsterisco(grade.Celula(linha, 2)))
       dica = dica.isEmpty() ? QStringLiteral("NOVA") : dica + QStringLiteral(" - NOVA");
-    const TDateTime cart = ObtemDatCartRecom();
-    g_mes_ano_cart_recom = {static_cast<SmallInt>(cart > 0 ? MonthOf(cart) : 0),
-                            static_cast<SmallInt>(cart > 0 ? YearOf(cart) : 0)};
+    atualizaMesCartRecom();
   }
   if (linha >= 1 && !codigo.isEmpty())
     CopiaAreaTransferencia(codigo);

@@ -224,6 +224,28 @@ TEST_F(ListaNegraTeste, LeavingTheComboTakesOnlyAStockTheTableHolds)
   }
 }
 
+// Enter in the empty review cell of the row being added writes the quarter's
+// first month; once the row is counted, Enter writes nothing.
+TEST_F(ListaNegraTeste, EnterInTheNewRowsEmptyReviewWritesTheDefault)
+{
+  grade->Mostra();
+  grade->Incluir();
+  const int linha = grade->Linha();
+  ASSERT_TRUE(AceitaCodigoListaNegra(*grade, linha, QStringLiteral("NOVA3")));
+  grade->SelecionaCelula(linha, 3);
+  grade->DefineCelula(linha, 3, TextoVazioMascara(QStringLiteral("99/9999;1;_")));
+  PadraoRevisaoNoEnter(*grade);
+  EXPECT_EQ(grade->Celula(linha, 3), QStringLiteral("03/2024"));
+  grade->SoltaMouse(linha, true);
+  ASSERT_TRUE(grade->Contada(linha));
+  ASSERT_FALSE(grade->Inserindo());
+
+  grade->SelecionaCelula(2, 3);
+  grade->DefineCelula(2, 3, QString());
+  PadraoRevisaoNoEnter(*grade);
+  EXPECT_EQ(grade->Celula(2, 3), QString());
+}
+
 // The hint on the description names the sector ("NOVA" for a new stock),
 // the code goes to the clipboard.
 TEST_F(ListaNegraTeste, ReleasingTheMouseOnTheDescriptionHintsTheSector)
