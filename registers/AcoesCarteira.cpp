@@ -474,24 +474,26 @@ void TfrmAcoesCarteira::PreencheCombo(QComboBox *, int)
   // The codes were filled at showing, for the market.
 }
 
-void TfrmAcoesCarteira::AceitaCombo(int linha, int coluna, const QString &valor)
+bool TfrmAcoesCarteira::AceitaCombo(int linha, int coluna, const QString &valor)
 {
   const QString cod = valor.trimmed().toUpper();
   if (cod.isEmpty())
-    return;
+    return true;
+  // A code too long keeps the combo open for another try.
   if (!VerTamanhoCodAcao(cod)) {
     if (cboxGrade->count() > 0)
       cboxGrade->setCurrentIndex(0);
-    return;
+    return false;
   }
   if (ContaAcao(cod) == 0) {
     if (cboxGrade->count() > 0)
       cboxGrade->setCurrentIndex(0);
-    return;
+    return true;
   }
   Grade().DefineCelula(linha, coluna, cod);
   Grade().DefineCelula(linha, kColDesAcao, ObtemNomeAcao(cod, ObtemSqlTipoMercado(g_parame.cod_mercado)));
   Grade().DefineAlterou();
+  return true;
 }
 
 bool TfrmAcoesCarteira::TeclaDigitada(QKeyEvent *evento)

@@ -118,7 +118,7 @@ protected:
   void FormShow() override;
   void FormClose() override;
   void PreencheCombo(QComboBox *combo, int coluna) override;
-  void AceitaCombo(int linha, int coluna, const QString &valor) override;
+  bool AceitaCombo(int linha, int coluna, const QString &valor) override;
   bool TeclaDigitada(QKeyEvent *evento) override;
   void SoltaMouse(int linha, int coluna, Qt::MouseButton botao) override;
 };

@@ -5,6 +5,7 @@
 #include "registers/AcaoSemSetor.h"
 #include "registers/AcoesCarteira.h"
 #include "registers/Acoes.h"
+#include "registers/AcoesListaNegra.h"
 #include "registers/AlteraCodigo.h"
 #include "registers/Carteiras.h"
 #include "registers/DesdobraAgrupa.h"
@@ -51,4 +52,7 @@ void RegistraTelasCadastros()
   RegistraTela(QStringLiteral("TfrmLinksAcoes"), [] { return new TfrmLinksAcoes(); });
   RegistraAcao(2, QStringLiteral("TfrmLinksAcoes"), ExecutaAbrirLinksAcoes);
   RegistraTela(QStringLiteral("TfrmParLinksAcoes"), [] { return new TfrmParLinksAcoes(); });
+  // The black list.
+  RegistraTela(QStringLiteral("TfrmAcoesListaNegra"), [] { return new TfrmAcoesListaNegra(); });
+  RegistraAcao(7, QStringLiteral("TfrmAcoesListaNegra"), ExecutaAbrirListaNegra);
 }
