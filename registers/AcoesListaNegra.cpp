@@ -482,16 +482,13 @@ void TfrmAcoesListaNegra::FormClose()
   TfrmGradeEditavel::FormClose();
 }
 
-void TfrmAcoesListaNegra::AceitaCombo(int linha, int, const QString &valor)
+bool TfrmAcoesListaNegra::AceitaCombo(int linha, int, const QString &valor)
 {
   if (AceitaCodigoListaNegra(Grade(), linha, valor))
-    return;
-  // Refused: item 0, and the combo box opens again on the same cell.
+    return true;
+  // Refused: item 0, and the combo box stays open on the same cell.
   cboxGrade->setCurrentIndex(cboxGrade->count() > 0 ? 0 : -1);
-  QTimer::singleShot(0, this, [this, linha] {
-    Grade().AbreCombo(linha, 1);
-    Sincroniza();
-  });
+  return false;
 }
 
 bool TfrmAcoesListaNegra::TeclaDigitada(QKeyEvent *evento)

@@ -133,7 +133,7 @@ public:
 protected:
   void FormShow() override;
   void FormClose() override;
-  void AceitaCombo(int linha, int coluna, const QString &valor) override;
+  bool AceitaCombo(int linha, int coluna, const QString &valor) override;
   bool TeclaDigitada(QKeyEvent *evento) override;
   void TeclaSolta(QKeyEvent *evento) override;
   void SoltaMouse(int linha, int coluna, Qt::MouseButton botao) override;
