@@ -4,8 +4,10 @@
 #include "core/widgets/Telas.h"
 #include "registers/AcaoSemSetor.h"
 #include "registers/Acoes.h"
+#include "registers/AlteraBanco.h"
 #include "registers/AlteraCodigo.h"
 #include "registers/DesdobraAgrupa.h"
+#include "registers/ErrosSistema.h"
 #include "registers/Feriados.h"
 #include "registers/Setores.h"
 #include "registers/TrocaSetor.h"
@@ -31,4 +33,10 @@ void RegistraTelasCadastros()
   RegistraAcao(4, QStringLiteral("TfrmAcoes"), ExecutaAbrirAcoes);
   RegistraTela(QStringLiteral("TfrmSetores"), [] { return new TfrmSetores(); });
   RegistraAcao(5, QStringLiteral("TfrmSetores"), ExecutaAbrirSetores);
+
+  // The administrator's change scripts and the central error log.
+  RegistraTela(QStringLiteral("TfrmAlteraBanco"), [] { return new TfrmAlteraBanco(); });
+  RegistraAcao(28, QStringLiteral("TfrmAlteraBanco"), ExecutaAbrirAlteraBanco);
+  RegistraTela(QStringLiteral("TfrmErrosSistema"), [] { return new TfrmErrosSistema(); });
+  RegistraAcao(33, QStringLiteral("TfrmErrosSistema"), ExecutaAbrirErrosSistema);
 }
