@@ -11,6 +11,7 @@
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QImage>
+#include <QLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -276,6 +277,8 @@ TfrmAlteraBanco::TfrmAlteraBanco(QWidget *parent)
       });
     });
   }
+  // The frame sized the dialog before the field grew.
+  layout()->activate();
   resize(sizeHint());
 }
 

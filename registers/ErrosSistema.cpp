@@ -7,6 +7,7 @@
 #include "core/widgets/Telas.h"
 #include "registers/AlteraBanco.h"
 
+#include <QLayout>
 #include <QPlainTextEdit>
 
 namespace {
@@ -142,6 +143,8 @@ TfrmErrosSistema::TfrmErrosSistema(QWidget *parent) : TfrmNavegacao(DescricaoErr
   m->setFixedHeight(m->fontMetrics().lineSpacing() * 8 + 10);
   m->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   m->setMinimumWidth(520);
+  // The frame sized the dialog before the field grew.
+  layout()->activate();
   resize(sizeHint());
 }
 

@@ -130,6 +130,7 @@ TEST_F(TelaAlteraBanco, InclusionNumbersTheDaysScriptsAndRemovalTakesBothKeys)
   QCoreApplication::processEvents();
   EXPECT_EQ(textos(), kLinhas);
   EXPECT_EQ(f.reditDesSQL()->textCursor().position(), 21);
+  SalvaImagemTela(&f, QStringLiteral("alterabanco-inclusao"));
   EXPECT_EQ(f.reditDesSQL()->toPlainText(), QStringLiteral("UPDATE A SET X = 1;\n\nUPDATE B SET Y = 2;"));
   EXPECT_EQ(centrais(), QStringLiteral("2024-03-08#1#") + hex(QStringLiteral("ALTER TABLE A ADD X INTEGER;")));
 
