@@ -6,9 +6,11 @@
 #include "registers/AcoesCarteira.h"
 #include "registers/Acoes.h"
 #include "registers/AcoesListaNegra.h"
+#include "registers/AlteraBanco.h"
 #include "registers/AlteraCodigo.h"
 #include "registers/Carteiras.h"
 #include "registers/DesdobraAgrupa.h"
+#include "registers/ErrosSistema.h"
 #include "registers/Feriados.h"
 #include "registers/ImportaAcoes.h"
 #include "registers/LinksAcoes.h"
@@ -55,4 +57,9 @@ void RegistraTelasCadastros()
   // The black list.
   RegistraTela(QStringLiteral("TfrmAcoesListaNegra"), [] { return new TfrmAcoesListaNegra(); });
   RegistraAcao(7, QStringLiteral("TfrmAcoesListaNegra"), ExecutaAbrirListaNegra);
+  // The administrator's change scripts and the central error log.
+  RegistraTela(QStringLiteral("TfrmAlteraBanco"), [] { return new TfrmAlteraBanco(); });
+  RegistraAcao(28, QStringLiteral("TfrmAlteraBanco"), ExecutaAbrirAlteraBanco);
+  RegistraTela(QStringLiteral("TfrmErrosSistema"), [] { return new TfrmErrosSistema(); });
+  RegistraAcao(33, QStringLiteral("TfrmErrosSistema"), ExecutaAbrirErrosSistema);
 }

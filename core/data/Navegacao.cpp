@@ -451,7 +451,9 @@ void TControleNavegacao::Inclui()
   if (m_descricao.verLimite && !m_descricao.verLimite(*this))
     return;
   DestacaBotao(QStringLiteral("Inc"));
-  const QString primeiro = m_descricao.campos.isEmpty() ? QString() : m_descricao.campos.first().nome;
+  const QString primeiro = !m_descricao.focoInclusao.isEmpty() ? m_descricao.focoInclusao
+                           : m_descricao.campos.isEmpty()      ? QString()
+                                                               : m_descricao.campos.first().nome;
   if (!g_idc_inclusao) {
     g_nro_registro = 0;
     LimpaCampos(kInclusao);
@@ -523,7 +525,8 @@ bool TControleNavegacao::Fecha()
   if (m_descricao.somenteLeitura || g_idc_selecao)
     return true;
   if (g_idc_inclusao)
-    return VerCamposVazios() || ValidaCampos(kInclusao, kFechar);
+    return (m_descricao.camposVazios ? m_descricao.camposVazios(*this) : VerCamposVazios())
+           || ValidaCampos(kInclusao, kFechar);
   return ValidaCampos(kAlteracao, kFechar);
 }
 

@@ -129,6 +129,12 @@ struct TDescricaoNavegacao {
   // focus goes instead (a field's name or a button's word); empty: it stays.
   std::function<QString(TControleNavegacao &, int campo)> entraCampo;
   std::function<QString(TControleNavegacao &, int campo)> saiCampo;
+
+  // TfrmAlteraBanco: the field Inc focuses (its name; empty: the first
+  // field), and the test of Fechar during an inclusion in place of "every
+  // field empty" (the fields the screen fills itself do not count).
+  QString focoInclusao;
+  std::function<bool(const TControleNavegacao &)> camposVazios;
 };
 
 // What the widgets do for the controller: show the state now (a pressed

@@ -1,0 +1,305 @@
+#include "registers/AlteraBanco.h"
+
+#include "registers/Registro.h"
+#include "tests/registers/CadastroAcoesFixture.h"
+#include "tests/support/Imagens.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTemporaryDir>
+
+namespace {
+
+const QString kLinhas = QStringLiteral("Existem linhas que não terminam em \";\".");
+const QString kUltima = QStringLiteral("A última linha deve terminar em \";\".");
+
+// The format checks of a new script, with where the caret goes on a
+// refused line end (counted in the field's text, a line end as one).
+TEST(AlteraBancoRegras, TheScriptChecksInOrder)
+{
+  const QString longo = QString(kMaxDesSqlAlteraBanco - 1, u'X') + u';';
+  // As long as allowed with LF, one more once stored with CR LF.
+  const QString longoCrLf = QString(640, u'X') + QStringLiteral(";\n") + QString(642, u'Y') + u';';
+  const struct {
+    QString texto;
+    QString mensagem;
+    int posicao;
+  } casos[] = {
+      {QStringLiteral("ALTER TABLE ACAO ADD X INTEGER;"), {}, -1},
+      {QStringLiteral("UPDATE A SET X = 1; UPDATE B SET Y = 2;"), {}, -1},
+      {QStringLiteral("ALTER TABLE A ADD X INTEGER;\r\nALTER TABLE B ADD Y INTEGER;"), {}, -1},
+      {QStringLiteral("A;\nB;\rC;"), {}, -1},
+      {QStringLiteral("UPDATE A\r\n  SET X = 1\r\n  WHERE Y = 2;"), {}, -1},
+      {QStringLiteral("\r\n\r\n  A;\r\nB;  \r\n\r\n"), {}, -1},
+      {longo, {}, -1},
+      {QStringLiteral(""), QStringLiteral("Campo \"SQL\" não pode ficar vazio."), 0},
+      {QStringLiteral(" \r\n \t"), QStringLiteral("Campo \"SQL\" não pode ficar vazio."), 0},
+      {longo + u'X', QStringLiteral("Número de caracteres no campo \"SQL\" excede o previsto."), 0},
+      {longoCrLf, QStringLiteral("Número de caracteres no campo \"SQL\" excede o previsto."), 0},
+      // A blank line between statements: the caret at the line after it.
+      {QStringLiteral("A;\r\n\r\nB;"), kLinhas, 4},
+      {QStringLiteral("A;\n\nB;"), kLinhas, 4},
+      {QStringLiteral("A;\r\rB;"), kLinhas, 4},
+      // "; " at a line end.
+      {QStringLiteral("A; \r\nB;"), kLinhas, 4},
+      {QStringLiteral("A;\r\nUPDATE B\r\n  SET Y = 1;"), kLinhas, 12},
+      // Blank lines typed before the script count in the field.
+      {QStringLiteral("\n\nA;\n\nB;"), kLinhas, 6},
+      {QStringLiteral("UPDATE A SET X = 1"), kUltima, 0},
+      {QStringLiteral("A;\r\nB;\r\nC"), kUltima, 0},
+      {QStringLiteral("A; -- fim"), kUltima, 0},
+  };
+  for (const auto &c : casos) {
+    SCOPED_TRACE(c.texto.left(40).toStdString());
+    const t_verscr v = VerificaSqlAlteraBanco(c.texto);
+    EXPECT_EQ(v.mensagem, c.mensagem);
+    if (!c.mensagem.isEmpty()) {
+      EXPECT_EQ(v.posicao, c.posicao);
+    }
+  }
+  EXPECT_EQ(NormalizaSqlAlteraBanco(QStringLiteral("\n\n A;\nB;\rC;\r\n \n")), QStringLiteral("A;\r\nB;\r\nC;"));
+}
+
+// The listing's fixed area: a script's own lines, a long one broken at a
+// blank, nothing past the area's lines.
+TEST(AlteraBancoRegras, TheListingCutsTheScriptToItsArea)
+{
+  EXPECT_EQ(CortaTextoListagem(QStringLiteral("A;\r\nB;"), 100, 3), (QStringList{QStringLiteral("A;"), QStringLiteral("B;")}));
+  const QString palavras = QStringLiteral("UPDATE ACAO SET X = 1 ").repeated(40);
+  const QStringList cortado = CortaTextoListagem(palavras, 100, 3);
+  ASSERT_EQ(cortado.size(), 3);
+  for (const QString &l : cortado) {
+    EXPECT_TRUE(palavras.contains(l));
+    EXPECT_TRUE(l.endsWith(u'1') || l.endsWith(u'=') || l.endsWith(QLatin1String("SET")) || l.endsWith(QLatin1String("ACAO"))
+                || l.endsWith(QLatin1String("UPDATE")) || l.endsWith(u'X'))
+        << l.toStdString();
+  }
+  EXPECT_LT(cortado.join(u' ').size(), palavras.size() / 2);
+}
+
+class TelaAlteraBanco : public CadastroAcoesTeste {
+protected:
+  void SetUp() override
+  {
+    CadastroAcoesTeste::SetUp();
+    if (HasFatalFailure())
+      return;
+    mantenedor(true);
+    executaCentral(QStringLiteral("delete from alteracao_banco; delete from log_erro_sistema;"
+                                  " delete from acesso_item_menu"));
+  }
+  static void clica(TfrmAlteraBanco &f, const char *botao) { f.Botao(QString::fromLatin1(botao))->click(); }
+  static void digita(TfrmAlteraBanco &f, const QString &sql) { f.reditDesSQL()->setPlainText(sql); }
+  static QString status(TfrmAlteraBanco &f) { return f.sbarNavegacao->currentMessage(); }
+  static QString ordem(TfrmAlteraBanco &f) { return qobject_cast<QLineEdit *>(f.editNroOrdem())->text(); }
+  QString centrais()
+  {
+    return consultaCentral(QStringLiteral("select coalesce(group_concat(concat(dat_alteracao, '#', nro_ordem, '#',"
+                                          " hex(des_sql)) order by dat_alteracao, nro_ordem separator ';'), '')"
+                                          " from alteracao_banco"));
+  }
+  QString chaves()
+  {
+    return consultaLocal(QStringLiteral("select DAT_ALTERACAO, NRO_ORDEM from ALTERACAO_BANCO"
+                                        " order by DAT_ALTERACAO, NRO_ORDEM"));
+  }
+  static QString hex(const QString &t) { return QString::fromLatin1(t.toUtf8().toHex().toUpper()); }
+};
+
+// Inc numbers the scripts of the day; each goes trimmed, with CR LF, to the
+// central table and its key to the local one. A refused script keeps the
+// text and puts the caret on the line after the bad line end. After orders
+// 1 and 2 are removed and 3 kept, the next is 4 in both tables.
+TEST_F(TelaAlteraBanco, InclusionNumbersTheDaysScriptsAndRemovalTakesBothKeys)
+{
+  executaCentral(QStringLiteral("insert into alteracao_banco values ('2024-03-08', 1, 'ALTER TABLE A ADD X INTEGER;')"));
+  TfrmAlteraBanco f;
+  f.show();
+  EXPECT_EQ(f.windowTitle(), QStringLiteral("Alterar Banco"));
+  EXPECT_EQ(f.sbarNavegacao->objectName(), QStringLiteral("sbarAlteraBanco"));
+  clica(f, "Inc");
+  EXPECT_EQ(qobject_cast<QLineEdit *>(f.medtDatAlteracao())->text(), QStringLiteral("11/03/2024"));
+  EXPECT_EQ(ordem(f), QStringLiteral("1"));
+  EXPECT_EQ(f.Controle().Foco(), QStringLiteral("reditDesSQL"));
+
+  digita(f, QStringLiteral("UPDATE A SET X = 1;\n\nUPDATE B SET Y = 2;"));
+  m_dialogos->clear();
+  clica(f, "Inc");
+  QCoreApplication::processEvents();
+  EXPECT_EQ(textos(), kLinhas);
+  EXPECT_EQ(f.reditDesSQL()->textCursor().position(), 21);
+  SalvaImagemTela(&f, QStringLiteral("alterabanco-inclusao"));
+  EXPECT_EQ(f.reditDesSQL()->toPlainText(), QStringLiteral("UPDATE A SET X = 1;\n\nUPDATE B SET Y = 2;"));
+  EXPECT_EQ(centrais(), QStringLiteral("2024-03-08#1#") + hex(QStringLiteral("ALTER TABLE A ADD X INTEGER;")));
+
+  const QString scripts[] = {QStringLiteral("\n\n  UPDATE A SET X = 1;\nUPDATE B SET Y = 2;  \n"),
+                             QStringLiteral("ALTER TABLE C\n  ADD Z INTEGER;"), QStringLiteral("DROP TABLE D;")};
+  for (const QString &s : scripts) {
+    digita(f, s);
+    m_dialogos->clear();
+    clica(f, "Inc");
+    EXPECT_EQ(textos(), QString());
+  }
+  EXPECT_EQ(status(f), QStringLiteral("3 registro(s) incluído(s)"));
+  EXPECT_EQ(ordem(f), QStringLiteral("4"));
+  // Fechar during an inclusion with the text empty asks nothing.
+  m_dialogos->clear();
+  f.btnFecharClick();
+  EXPECT_EQ(textos(), QString());
+  EXPECT_FALSE(f.isVisible());
+  const QString s1 = hex(QStringLiteral("UPDATE A SET X = 1;\r\nUPDATE B SET Y = 2;"));
+  const QString s2 = hex(QStringLiteral("ALTER TABLE C\r\n  ADD Z INTEGER;"));
+  const QString s3 = hex(QStringLiteral("DROP TABLE D;"));
+  EXPECT_EQ(centrais(), QStringLiteral("2024-03-08#1#%1;2024-03-11#1#%2;2024-03-11#2#%3;2024-03-11#3#%4")
+                            .arg(hex(QStringLiteral("ALTER TABLE A ADD X INTEGER;")), s1, s2, s3));
+  EXPECT_EQ(chaves(), QStringLiteral("11/03/2024|1;11/03/2024|2;11/03/2024|3"));
+
+  // The day's first two removed: the screen steps on, both tables lose them.
+  f.show();
+  qobject_cast<QLineEdit *>(f.medtDatAlteracao())->setText(QStringLiteral("11/03/2024"));
+  clica(f, "Sel");
+  ASSERT_EQ(g_qtd_registros, 3);
+  EXPECT_EQ(f.reditDesSQL()->toPlainText(), QStringLiteral("UPDATE A SET X = 1;\nUPDATE B SET Y = 2;"));
+  for (int i = 0; i < 2; ++i) {
+    m_dialogos->clear();
+    clica(f, "Rem");
+    EXPECT_EQ(textos(), QStringLiteral("Confirma a exclusão do registro?"));
+  }
+  EXPECT_EQ(ordem(f), QStringLiteral("3"));
+  EXPECT_EQ(status(f), QStringLiteral("1/1 registro(s) selecionado(s)"));
+  EXPECT_EQ(chaves(), QStringLiteral("11/03/2024|3"));
+  clica(f, "Inc");
+  EXPECT_EQ(ordem(f), QStringLiteral("4"));
+  digita(f, QStringLiteral("DROP TABLE E;"));
+  // Fechar with a typed script asks; the answer Yes includes it.
+  m_dialogos->clear();
+  f.btnFecharClick();
+  EXPECT_EQ(textos(), QStringLiteral("Confirma a inclusão do registro?"));
+  EXPECT_EQ(chaves(), QStringLiteral("11/03/2024|3;11/03/2024|4"));
+  EXPECT_EQ(consultaCentral(QStringLiteral("select group_concat(nro_ordem order by nro_ordem) from alteracao_banco"
+                                           " where dat_alteracao = '2024-03-11'")),
+            QStringLiteral("3,4"));
+}
+
+// The local key follows only a central statement that succeeded: a refused
+// insert leaves neither, the typed script stays and the failure is logged;
+// a key taken meanwhile on the server is refused before anything is written.
+TEST_F(TelaAlteraBanco, ARefusedCentralInsertLeavesNoLocalKey)
+{
+  TfrmAlteraBanco f;
+  f.show();
+  clica(f, "Inc");
+  ASSERT_EQ(ordem(f), QStringLiteral("1"));
+  digita(f, QStringLiteral("DROP TABLE D;"));
+  executaCentral(QStringLiteral("create trigger recusa_alteracao_banco before insert on alteracao_banco for each row"
+                                " signal sqlstate '45000' set message_text = 'recusado'"));
+  m_dialogos->clear();
+  clica(f, "Inc");
+  executaCentral(QStringLiteral("drop trigger recusa_alteracao_banco"));
+  EXPECT_EQ(textos(), QStringLiteral("Não foi possível atualizar. Tente novamente mais tarde."));
+  EXPECT_EQ(chaves(), QString());
+  EXPECT_EQ(centrais(), QString());
+  EXPECT_EQ(consultaCentral(QStringLiteral("select des_erro from log_erro_sistema")), QStringLiteral("IncluiAlteraBanco"));
+  EXPECT_EQ(f.reditDesSQL()->toPlainText(), QStringLiteral("DROP TABLE D;"));
+  EXPECT_EQ(ordem(f), QStringLiteral("1"));
+  EXPECT_EQ(status(f), QString());
+
+  // Another administrator took order 1 meanwhile.
+  executaCentral(QStringLiteral("insert into alteracao_banco values ('2024-03-11', 1, 'X;')"));
+  m_dialogos->clear();
+  clica(f, "Inc");
+  EXPECT_EQ(textos(), QStringLiteral("Registro com a chave atual já existe."));
+  EXPECT_EQ(f.Controle().Foco(), QStringLiteral("medtDatAlteracao"));
+  EXPECT_EQ(chaves(), QString());
+  // A removal the server refuses keeps the local key too.
+  executaLocal({QStringLiteral("insert into ALTERACAO_BANCO values ('2024-03-11', 1)")});
+  clica(f, "Sel");
+  clica(f, "Sel");
+  ASSERT_EQ(g_qtd_registros, 1);
+  executaCentral(QStringLiteral("create trigger recusa_remocao before delete on alteracao_banco for each row"
+                                " signal sqlstate '45000' set message_text = 'recusado'"));
+  m_dialogos->clear();
+  clica(f, "Rem");
+  executaCentral(QStringLiteral("drop trigger recusa_remocao"));
+  EXPECT_EQ(m_dialogos->texts(), (QStringList{QStringLiteral("Confirma a exclusão do registro?"),
+                                              QStringLiteral("Não foi possível atualizar. Tente novamente mais tarde.")}));
+  EXPECT_EQ(chaves(), QStringLiteral("11/03/2024|1"));
+}
+
+// A shown script is never changed: an edited text comes back with the
+// message and the selection stays; an untouched script of several lines
+// (stored with CR LF) moves without a word.
+TEST_F(TelaAlteraBanco, AShownScriptIsNeverChanged)
+{
+  executaCentral(QStringLiteral("insert into alteracao_banco values ('2024-03-08', 1, 'UPDATE A\\r\\n  SET X = 1;'),"
+                                " ('2024-03-08', 2, 'A;\\r\\nB;'), ('2024-03-09', 1, 'C;')"));
+  TfrmAlteraBanco f;
+  f.show();
+  clica(f, "Sel");
+  ASSERT_EQ(g_qtd_registros, 3);
+  SalvaImagemTela(&f, QStringLiteral("alterabanco-consulta"));
+  m_dialogos->clear();
+  clica(f, "prX");
+  EXPECT_EQ(textos(), QString());
+  EXPECT_EQ(f.reditDesSQL()->toPlainText(), QStringLiteral("A;\nB;"));
+  digita(f, QStringLiteral("A;\nB;\nC;"));
+  clica(f, "prX");
+  EXPECT_EQ(textos(), QStringLiteral("O registro não pode ser alterado. Ao invés de alterar, inclua um novo registro."));
+  EXPECT_EQ(f.reditDesSQL()->toPlainText(), QStringLiteral("A;\nB;"));
+  EXPECT_EQ(status(f), QStringLiteral("2/3 registro(s) selecionado(s)"));
+  // The key fields cannot be entered outside selection mode.
+  EXPECT_EQ(f.Controle().EntraCampo(0), QStringLiteral("Sel"));
+  EXPECT_EQ(f.Controle().EntraCampo(1), QStringLiteral("Sel"));
+  m_dialogos->clear();
+  f.btnFecharClick();
+  EXPECT_EQ(textos(), QString());
+  EXPECT_FALSE(f.isVisible());
+}
+
+// Lis-10 lists the selection in landscape, each script cut to its area;
+// menu item 28 opens the screen and records the access.
+TEST_F(TelaAlteraBanco, TheListingAndMenuItem28)
+{
+  const QString longo = QStringLiteral("UPDATE ACAO SET DES_ACAO = 'ABCDEFGHIJ' WHERE COD_ACAO = 'ABCD3'; ").repeated(20).trimmed();
+  executaCentral(QStringLiteral("insert into alteracao_banco values ('2024-03-08', 1, 'ALTER TABLE A\\r\\n  ADD X INTEGER;'),"
+                                " ('2024-03-09', 2, '%1')").arg(QString(longo).replace(u'\'', QLatin1String("''"))));
+  QTemporaryDir pasta;
+  ASSERT_TRUE(pasta.isValid());
+  TfrmAlteraBanco f;
+  f.show();
+  clica(f, "Sel");
+  ASSERT_EQ(g_qtd_registros, 2);
+  const QString pdf = pasta.filePath(QStringLiteral("lis-10.pdf"));
+  const QStringList linhas = listaPdf(pdf, [&] { clica(f, "Lis"); });
+  salvaPagina(pdf, QStringLiteral("alterabanco-lis-10"));
+  ASSERT_GE(linhas.size(), 6);
+  EXPECT_TRUE(linhas[1].contains(QStringLiteral("Listagem de Alterações no Banco"))) << linhas[1].toStdString();
+  EXPECT_TRUE(linhas[1].endsWith(QStringLiteral("Lis-10"))) << linhas[1].toStdString();
+  const QString tudo = linhas.join(u'\n');
+  EXPECT_TRUE(tudo.contains(QStringLiteral("08/03/2024 1"))) << tudo.toStdString();
+  EXPECT_TRUE(tudo.contains(QStringLiteral("- ALTER TABLE A"))) << tudo.toStdString();
+  EXPECT_TRUE(tudo.contains(QStringLiteral("ADD X INTEGER;"))) << tudo.toStdString();
+  EXPECT_TRUE(tudo.contains(QStringLiteral("09/03/2024 2"))) << tudo.toStdString();
+  EXPECT_EQ(linhas.last(), QStringLiteral("Total de Registros : 2"));
+  // The long script is cut: far less of it than its 20 statements.
+  EXPECT_LT(tudo.count(QStringLiteral("COD_ACAO")), 12) << tudo.toStdString();
+  EXPECT_GE(tudo.count(QStringLiteral("COD_ACAO")), 3) << tudo.toStdString();
+  f.btnFecharClick();
+
+  // The administrator's own accesses are not recorded: as another user.
+  mantenedor(false);
+  RegistraTelasCadastros();
+  QString mostrada;
+  m_dialogos->onModal([&](QDialog &d) {
+    mostrada = d.objectName();
+    return int(QDialog::Rejected);
+  });
+  ASSERT_TRUE(ExecutaAcao(28));
+  EXPECT_EQ(mostrada, QStringLiteral("frmAlteraBanco"));
+  EXPECT_EQ(consultaCentral(QStringLiteral("select count(*) from acesso_item_menu where idf_item_menu = 28")),
+            QStringLiteral("1"));
+}
+
+}  // namespace
