@@ -5,10 +5,14 @@
 #include "registers/AcaoSemSetor.h"
 #include "registers/Acoes.h"
 #include "registers/AlteraCodigo.h"
+#include "registers/BackupRestore.h"
 #include "registers/DesdobraAgrupa.h"
 #include "registers/Feriados.h"
+#include "registers/ParSistema.h"
+#include "registers/RemoverUsuario.h"
 #include "registers/Setores.h"
 #include "registers/TrocaSetor.h"
+#include "registers/ZerarSenha.h"
 
 void RegistraTelasCadastros()
 {
@@ -31,4 +35,16 @@ void RegistraTelasCadastros()
   RegistraAcao(4, QStringLiteral("TfrmAcoes"), ExecutaAbrirAcoes);
   RegistraTela(QStringLiteral("TfrmSetores"), [] { return new TfrmSetores(); });
   RegistraAcao(5, QStringLiteral("TfrmSetores"), ExecutaAbrirSetores);
+
+  // Administration: the password reset, the user removal, the system
+  // parameters (the start-up makes it ahead) and the backup copy, which the
+  // post-login reminder opens by name too.
+  RegistraTela(QStringLiteral("TfrmZerarSenha"), [] { return new TfrmZerarSenha(); });
+  RegistraAcao(25, QStringLiteral("TfrmZerarSenha"), ExecutaAbrirZerarSenha);
+  RegistraTela(QStringLiteral("TfrmRemoverUsuario"), [] { return new TfrmRemoverUsuario(); });
+  RegistraAcao(27, QStringLiteral("TfrmRemoverUsuario"), ExecutaAbrirRemoverUsuario);
+  RegistraTela(QStringLiteral("TfrmParSistema"), [] { return new TfrmParSistema(); });
+  RegistraAcao(35, QStringLiteral("TfrmParSistema"), ExecutaAbrirParSistema);
+  RegistraTela(QStringLiteral("TfrmBackupRestore"), [] { return new TfrmBackupRestore(); });
+  RegistraAcao(34, QStringLiteral("TfrmBackupRestore"), ExecutaAbrirBackupRestore);
 }
