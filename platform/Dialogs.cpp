@@ -14,7 +14,7 @@ Responder *g_responder = nullptr;
 bool showBox(Kind kind, const QString &text, bool padraoNao = false)
 {
   if (g_responder)
-    return g_responder->respond(kind, text);
+    return padraoNao ? g_responder->respondDefaultNo(kind, text) : g_responder->respond(kind, text);
   if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
     return false;  // no user interface to ask: the safe answer
 

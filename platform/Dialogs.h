@@ -16,6 +16,8 @@ public:
   virtual ~Responder() = default;
   // Returns true for Yes/OK, false for No/Cancel.
   virtual bool respond(Kind kind, const QString &text) = 0;
+  // A confirmation whose default button is No (Enter answers No).
+  virtual bool respondDefaultNo(Kind kind, const QString &text) { return respond(kind, text); }
   // Stands in for the user of a modal form: fills or clicks what it needs and
   // returns the form's result (QDialog::Accepted or Rejected).
   virtual int runModal(QDialog &dialog) = 0;

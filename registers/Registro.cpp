@@ -9,14 +9,18 @@
 #include "registers/AlteraBanco.h"
 #include "registers/AlteraCodigo.h"
 #include "registers/Carteiras.h"
+#include "registers/BackupRestore.h"
 #include "registers/DesdobraAgrupa.h"
 #include "registers/ErrosSistema.h"
 #include "registers/Feriados.h"
 #include "registers/ImportaAcoes.h"
 #include "registers/LinksAcoes.h"
 #include "registers/ParLinksAcoes.h"
+#include "registers/ParSistema.h"
+#include "registers/RemoverUsuario.h"
 #include "registers/Setores.h"
 #include "registers/TrocaSetor.h"
+#include "registers/ZerarSenha.h"
 
 void RegistraTelasCadastros()
 {
@@ -62,4 +66,15 @@ void RegistraTelasCadastros()
   RegistraAcao(28, QStringLiteral("TfrmAlteraBanco"), ExecutaAbrirAlteraBanco);
   RegistraTela(QStringLiteral("TfrmErrosSistema"), [] { return new TfrmErrosSistema(); });
   RegistraAcao(33, QStringLiteral("TfrmErrosSistema"), ExecutaAbrirErrosSistema);
+  // Administration: the password reset, the user removal, the system
+  // parameters (the start-up makes it ahead) and the backup copy, which the
+  // post-login reminder opens by name too.
+  RegistraTela(QStringLiteral("TfrmZerarSenha"), [] { return new TfrmZerarSenha(); });
+  RegistraAcao(25, QStringLiteral("TfrmZerarSenha"), ExecutaAbrirZerarSenha);
+  RegistraTela(QStringLiteral("TfrmRemoverUsuario"), [] { return new TfrmRemoverUsuario(); });
+  RegistraAcao(27, QStringLiteral("TfrmRemoverUsuario"), ExecutaAbrirRemoverUsuario);
+  RegistraTela(QStringLiteral("TfrmParSistema"), [] { return new TfrmParSistema(); });
+  RegistraAcao(35, QStringLiteral("TfrmParSistema"), ExecutaAbrirParSistema);
+  RegistraTela(QStringLiteral("TfrmBackupRestore"), [] { return new TfrmBackupRestore(); });
+  RegistraAcao(34, QStringLiteral("TfrmBackupRestore"), ExecutaAbrirBackupRestore);
 }

@@ -110,7 +110,8 @@ void entraUsuario()
     q.SqlClear();
     q.SqlAdd(QStringLiteral("select cod_senha"));
     q.SqlAdd(QStringLiteral("  from usuario"));
-    q.SqlAdd(QStringLiteral(" where cpf_usuario = :CpfUsuario"));
+    q.SqlAdd(QStringLiteral(" where cpf_usuario = :CpfUsuario and"));
+    q.SqlAdd(QStringLiteral("       idt_status = 'A'"));
     q.ParamByName(QStringLiteral("CpfUsuario")).AsString(cpf);
     q.Open();
     const bool existe = !q.Eof();

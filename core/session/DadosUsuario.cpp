@@ -2,6 +2,7 @@
 
 #include "core/base/Global.h"
 #include "core/data/Global_DB.h"
+#include "core/data/GuardaTransacao.h"
 #include "core/data/ManutencaoBanco.h"
 #include "core/data/Tabelas.h"
 #include "core/widgets/Mensagem.h"
@@ -545,9 +546,12 @@ void RemoveUsuarioLocal(int32_t idfUsuario, const QString &modo)
 
 void RemoveUsuarioLocal(const QString &modo) { RemoveUsuarioLocal(g_idf_usuario, modo); }
 
-void RemoveUsuarioRemoto(const QString &cpf)
+bool RemoveUsuarioRemoto(const QString &cpf)
 {
   try {
+    // All or nothing: a half-removed user would keep some defaults and lose
+    // others.
+    TGuardaTransacao transacao(dtmTabelas->fdtransRemoto);
     TQuery &q = dtmTabelas->fdqeryAuxiliarR;
     for (const char *t : {"acesso_item_menu", "parametro_usuario", "param_relatorio", "criterio_destaque",
                           "log_erro_sistema", "link_acao", "acao_lista_negra", "acao_cart_recom",
@@ -558,8 +562,18 @@ void RemoveUsuarioRemoto(const QString &cpf)
       par(q, "CpfUsuario").AsString(cpf);
       q.ExecSQL();
     }
+    // The row stays (the CPF keeps its history) but counts as no user.
+    q.SqlClear();
+    q.SqlAdd(QStringLiteral("update usuario"));
+    q.SqlAdd(QStringLiteral("   set idt_status = 'R'"));
+    q.SqlAdd(QStringLiteral(" where cpf_usuario = :CpfUsuario"));
+    par(q, "CpfUsuario").AsString(cpf);
+    q.ExecSQL();
+    transacao.Confirma();
+    return true;
   } catch (const Exception &e) {
     GravaLogErroSistema(QStringLiteral("RemoveUsuarioRemoto"), e.Message());
+    return false;
   }
 }
 

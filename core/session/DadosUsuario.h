@@ -25,10 +25,10 @@ void RemoveUsuarioLocal(int32_t idfUsuario, const QString &modo);
 // The same for the user in g_idf_usuario.
 void RemoveUsuarioLocal(const QString &modo);
 
-// Deletes the user's rows from the central tables (the usuario row stays),
-// each statement committed on its own. Failures are logged, never shown; the
-// caller has tested the server.
-void RemoveUsuarioRemoto(const QString &cpf);
+// Deletes the user's rows from the central per-user tables and marks the
+// usuario row as removed ('R'), in one transaction. False on failure (logged,
+// never shown; nothing changed). The caller has tested the server.
+bool RemoveUsuarioRemoto(const QString &cpf);
 
 // Rows of the current profile's own list ("Minha Carteira").
 int ContaAcoesUsuario();

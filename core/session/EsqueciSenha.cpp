@@ -171,6 +171,7 @@ bool TfrmEsqueciSenha::VerificaDadosEsqueciSenha()
     q.SqlAdd(QStringLiteral("select count(*) as QTD"));
     q.SqlAdd(QStringLiteral("  from usuario"));
     q.SqlAdd(QStringLiteral("  where cpf_usuario = :CpfUsuario and"));
+    q.SqlAdd(QStringLiteral("        idt_status = 'A' and"));
     q.SqlAdd(QStringLiteral("        trim(des_e_mail) = :DesEMail and"));
     q.SqlAdd(QStringLiteral("        nro_ddd = :NroDdd and"));
     q.SqlAdd(QStringLiteral("        nro_telefone = :NroTelefone"));

@@ -433,6 +433,7 @@ void TfrmSenhaUsuario::btnOKClick()
         q.SqlAdd(QStringLiteral("select *"));
         q.SqlAdd(QStringLiteral("  from usuario"));
         q.SqlAdd(QStringLiteral("  where cpf_usuario = :CpfUsuario and"));
+        q.SqlAdd(QStringLiteral("        idt_status = 'A' and"));
         q.SqlAdd(QStringLiteral("        cod_senha = :CodSenha"));
         q.ParamByName(QStringLiteral("CpfUsuario")).AsString(g_cpf_usuario_sel);
         q.ParamByName(QStringLiteral("CodSenha")).AsInteger(codigo);

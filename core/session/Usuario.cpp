@@ -519,7 +519,9 @@ bool TfrmUsuario::IncluiUsuario()
         w.SqlAdd(QStringLiteral("      nro_ddd = :NroDdd,"));
         w.SqlAdd(QStringLiteral("      nro_telefone = :NroTelefone,"));
         w.SqlAdd(QStringLiteral("      cod_senha = :CodSenha,"));
-        w.SqlAdd(QStringLiteral("      dat_ult_cotacao = :DatUltCotacao"));
+        w.SqlAdd(QStringLiteral("      dat_ult_cotacao = :DatUltCotacao,"));
+        // A removed user who registers again is a user again.
+        w.SqlAdd(QStringLiteral("      idt_status = 'A'"));
         w.SqlAdd(QStringLiteral("  where cpf_usuario = :CpfUsuario"));
       } else {
         w.SqlAdd(QStringLiteral("insert into usuario (cpf_usuario, nom_usuario, des_e_mail, nro_ddd,"));
@@ -670,7 +672,8 @@ bool VerificaCpfUsuario(const QString &cpf)
     q.SqlClear();
     q.SqlAdd(QStringLiteral("select cpf_usuario"));
     q.SqlAdd(QStringLiteral("  from usuario"));
-    q.SqlAdd(QStringLiteral("  where cpf_usuario = :CpfUsuario"));
+    q.SqlAdd(QStringLiteral("  where cpf_usuario = :CpfUsuario and"));
+    q.SqlAdd(QStringLiteral("        idt_status = 'A'"));
     q.ParamByName(QStringLiteral("CpfUsuario")).AsString(cpf);
     q.Open();
     const bool existe = !q.Eof();

@@ -16,6 +16,7 @@ CREATE TABLE usuario (
   nro_telefone    VARCHAR(10),
   cod_senha       INT,           -- null or 0: the next sign-in asks for a password
   dat_ult_cotacao DATE,
+  idt_status      CHAR(1) NOT NULL DEFAULT 'A',  -- 'R': removed, counts as no user
   PRIMARY KEY (cpf_usuario)
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=utf8mb4_bin;
 

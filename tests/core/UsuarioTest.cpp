@@ -394,7 +394,8 @@ TEST_F(Usuario, RegisteringAKnownLocalCpfOnlyWritesTheCentralRow)
 
 TEST_F(Usuario, UpdateShowsTheCentralRowAndWritesOnlyConfirmedChanges)
 {
-  executaCentral(QStringLiteral("insert into usuario values ('%1', 'Ana', 'ana@example.com', '11', ' 1234-5678', 777, "
+  executaCentral(QStringLiteral("insert into usuario (cpf_usuario, nom_usuario, des_e_mail, nro_ddd, nro_telefone, cod_senha, "
+                                "dat_ult_cotacao) values ('%1', 'Ana', 'ana@example.com', '11', ' 1234-5678', 777, "
                                 "'2024-01-02')").arg(kCpf));
   g_cpf_usuario = kCpf;
   g_idf_usuario = 1;

@@ -18,14 +18,18 @@ QStringList ScriptedDialogs::texts() const
   return out;
 }
 
-bool ScriptedDialogs::respond(Dialogs::Kind kind, const QString &text)
+bool ScriptedDialogs::respond(Dialogs::Kind kind, const QString &text) { return responde(kind, text, false); }
+
+bool ScriptedDialogs::respondDefaultNo(Dialogs::Kind kind, const QString &text) { return responde(kind, text, true); }
+
+bool ScriptedDialogs::responde(Dialogs::Kind kind, const QString &text, bool defaultNo)
 {
-  m_shown.push_back({kind, text});
+  m_shown.push_back({kind, text, defaultNo});
   if (m_answers.empty())
     return true;
-  bool a = m_answers.front();
+  const Resposta a = m_answers.front();
   m_answers.pop_front();
-  return a;
+  return a == kEnter ? !defaultNo : a == kSim;
 }
 
 int ScriptedDialogs::runModal(QDialog &dialog)

@@ -15,12 +15,15 @@ public:
   struct Shown {
     Dialogs::Kind kind;
     QString text;
+    bool defaultNo = false;  // a confirmation whose default button is No
   };
 
   ScriptedDialogs();
   ~ScriptedDialogs() override;
 
-  void answer(bool yes) { m_answers.push_back(yes); }
+  void answer(bool yes) { m_answers.push_back(yes ? kSim : kNao); }
+  // The user presses Enter: the box's default button answers.
+  void answerEnter() { m_answers.push_back(kEnter); }
   // The next modal form is handed to `script`, whose return value is the
   // form's result. Without a script a form is rejected.
   void onModal(std::function<int(QDialog &)> script) { m_modals.push_back(std::move(script)); }
@@ -30,11 +33,14 @@ public:
   void clear() { m_shown.clear(); }
 
   bool respond(Dialogs::Kind kind, const QString &text) override;
+  bool respondDefaultNo(Dialogs::Kind kind, const QString &text) override;
   int runModal(QDialog &dialog) override;
 
 private:
   Dialogs::Responder *m_previous = nullptr;
-  std::deque<bool> m_answers;
+  enum Resposta { kNao, kSim, kEnter };
+  bool responde(Dialogs::Kind kind, const QString &text, bool defaultNo);
+  std::deque<Resposta> m_answers;
   QList<Shown> m_shown;
   std::deque<std::function<int(QDialog &)>> m_modals;
   int m_modalsRun = 0;

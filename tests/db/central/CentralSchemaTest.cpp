@@ -66,7 +66,7 @@ const struct {
   const char *columns;
 } kTables[] = {
     {"usuario", "cpf_usuario:s11 nom_usuario:s des_e_mail:s nro_ddd:s nro_telefone:s cod_senha:i "
-                "dat_ult_cotacao:d"},
+                "dat_ult_cotacao:d idt_status:s1"},
     {"parametro_usuario",
      "cpf_usuario:s11 cod_mercado:si idc_lembrar_senha:s nro_dias_indices:i nro_dias_cotacoes:i "
      "nro_acoes_novas:i idc_acao_lista_negra:s idc_acao_estavel:s idc_filtro_acoes:s idc_a_vista:s "

@@ -1,0 +1,289 @@
+#include "registers/BackupRestore.h"
+
+#include "core/app/MenuPrincipal.h"
+#include "core/base/Global.h"
+#include "core/base/GlobalRotinas.h"
+#include "core/data/ManutencaoBanco.h"
+#include "core/data/Tabelas.h"
+#include "core/widgets/Telas.h"
+#include "platform/Dialogs.h"
+#include "platform/Exception.h"
+#include "platform/ProgramEnd.h"
+
+#include <QButtonGroup>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QUuid>
+#include <QVBoxLayout>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+const QString kSubstitui = QStringLiteral("O arquivo \"ACOES.FDB\" existente será substituído. Confirma?");
+
+// Copies `origem` to a temporary file beside `destino`, then renames it over
+// `destino` in one step. The system's message on failure, `destino` kept.
+bool CopiaPorTemporario(const QString &origem, const QString &destino, QString &erro)
+{
+  const QString temporario = destino + QStringLiteral(".copiando");
+  QFile::remove(temporario);
+  QFile fonte(origem);
+  if (!fonte.copy(temporario)) {
+    erro = fonte.errorString();
+    QFile::remove(temporario);
+    return false;
+  }
+  if (std::rename(QFile::encodeName(temporario).constData(), QFile::encodeName(destino).constData()) != 0) {
+    erro = QString::fromLocal8Bit(std::strerror(errno));
+    QFile::remove(temporario);
+    return false;
+  }
+  return true;
+}
+
+void FechaBancoLocal()
+{
+  if (dtmTabelas->ibtransAcoes.InTransaction())
+    dtmTabelas->ibtransAcoes.Commit();
+  dtmTabelas->ibdtbAcoes.Close();
+}
+
+QString EscolheArquivo(QFileDialog::AcceptMode modo, const QString &pasta)
+{
+  QFileDialog dialogo(frmMenuPrincipal);
+  dialogo.setOption(QFileDialog::DontUseNativeDialog);
+  // The screen asks before replacing a file.
+  dialogo.setOption(QFileDialog::DontConfirmOverwrite);
+  dialogo.setAcceptMode(modo);
+  dialogo.setFileMode(modo == QFileDialog::AcceptSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  dialogo.setSizeGripEnabled(true);
+  dialogo.setDirectory(pasta);
+  dialogo.selectFile(QStringLiteral("ACOES.FDB"));
+  if (Dialogs::Executa(dialogo) != QDialog::Accepted || dialogo.selectedFiles().isEmpty())
+    return QString();
+  return dialogo.selectedFiles().first();
+}
+
+}  // namespace
+
+QString TextoUltBackup(const QString &dias)
+{
+  const QString n = dias.trimmed();
+  if (n.isEmpty())
+    return QStringLiteral("(Nenhum backup feito)");
+  if (n == u"0")
+    return QStringLiteral("(Último backup feito hoje)");
+  if (n == u"1")
+    return QStringLiteral("(Último backup feito há 1 dia)");
+  return QStringLiteral("(Último backup feito há %1 dias)").arg(n);
+}
+
+QString ObtemPastaBackup()
+{
+  const QString onedrive = QDir(g_dir_usuario).filePath(QStringLiteral("OneDrive"));
+  if (QFileInfo(onedrive).isDir())
+    return onedrive;
+  return ObtemDriveUsb();
+}
+
+bool CopiaBancoBackup(const QString &destino)
+{
+  FechaBancoLocal();
+  QString erro;
+  const bool copiou = CopiaPorTemporario(ObtemArquivoBancoLocal(), destino, erro);
+  dtmTabelas->ibdtbAcoes.Open();
+  if (!copiou) {
+    Dialogs::Erro(erro);
+    return false;
+  }
+  AtualizaDatUltBackup();
+  return true;
+}
+
+bool VerBancoVelbrook(const QString &arquivo)
+{
+  const QString nome = QStringLiteral("verificaRestore") + QUuid::createUuid().toString(QUuid::Id128);
+  TConexao conexao(nome, QStringLiteral("QIBASE"));
+  TTransacao transacao(conexao);
+  conexao.DefaultTransaction = &transacao;
+  conexao.TransacaoImplicita = true;
+  conexao.DatabaseName = arquivo;
+  conexao.UserName = dtmTabelas->ibdtbAcoes.UserName;
+  conexao.Password = dtmTabelas->ibdtbAcoes.Password;
+  conexao.ConnectOptions = dtmTabelas->ibdtbAcoes.ConnectOptions;
+  try {
+    conexao.Open();
+    qint64 tabelas = 0;
+    {
+      TQuery q(conexao, QStringLiteral("ibqeryVerificaRestore"));
+      q.SqlAdd(QStringLiteral("select count(*) as QTD"));
+      q.SqlAdd(QStringLiteral("  from RDB$RELATIONS"));
+      q.SqlAdd(QStringLiteral(" where trim(RDB$RELATION_NAME) in ('ACAO', 'COTACAO', 'PARAMETRO_SISTEMA', 'USUARIO')"));
+      q.Open();
+      tabelas = q.Eof() ? 0 : q.FieldByName(QStringLiteral("QTD")).AsInteger();
+      q.Close();
+    }
+    if (transacao.InTransaction())
+      transacao.Rollback();
+    conexao.Close();
+    return tabelas == 4;
+  } catch (const Exception &) {
+    conexao.Close();
+    return false;
+  }
+}
+
+bool RestauraBancoBackup(const QString &origem)
+{
+  const QString local = ObtemArquivoBancoLocal();
+  const QString temporario = local + QStringLiteral(".recebendo");
+  QFile::remove(temporario);
+  QFile fonte(origem);
+  if (!fonte.copy(temporario)) {
+    Dialogs::Erro(fonte.errorString());
+    QFile::remove(temporario);
+    return false;
+  }
+  if (!VerBancoVelbrook(temporario)) {
+    QFile::remove(temporario);
+    Dialogs::Erro(QStringLiteral("Arquivo \"ACOES.FDB\" não é um banco de dados do Velbrook."));
+    return false;
+  }
+  FechaBancoLocal();
+  if (std::rename(QFile::encodeName(temporario).constData(), QFile::encodeName(local).constData()) != 0) {
+    const QString erro = QString::fromLocal8Bit(std::strerror(errno));
+    QFile::remove(temporario);
+    dtmTabelas->ibdtbAcoes.Open();
+    Dialogs::Erro(erro);
+    return false;
+  }
+  return true;
+}
+
+void ExecutaAbrirBackupRestore()
+{
+  GravaAcessoItemMenu(34);
+  MostraTela(QStringLiteral("TfrmBackupRestore"));
+}
+
+TfrmBackupRestore::TfrmBackupRestore(QWidget *parent) : QDialog(parent)
+{
+  setObjectName(QStringLiteral("frmBackupRestore"));
+  setWindowTitle(QStringLiteral("Backup/Restore"));
+  lblBanco = new QLabel(QStringLiteral("Banco ACOES.FDB"), this);
+  lblBanco->setAlignment(Qt::AlignHCenter);
+  lblUltBackup = new QLabel(this);
+  lblUltBackup->setObjectName(QStringLiteral("lblUltBackup"));
+  lblUltBackup->setAlignment(Qt::AlignHCenter);
+  auto *grupo = new QGroupBox(this);
+  grupo->setObjectName(QStringLiteral("rgrpBackupRestore"));
+  rbtnBackup = new QRadioButton(QStringLiteral("Backup"), grupo);
+  rbtnRestore = new QRadioButton(QStringLiteral("Restore"), grupo);
+  rgrpBackupRestore = new QButtonGroup(this);
+  rgrpBackupRestore->addButton(rbtnBackup, 0);
+  rgrpBackupRestore->addButton(rbtnRestore, 1);
+  auto *opcoes = new QVBoxLayout(grupo);
+  opcoes->addWidget(rbtnBackup);
+  opcoes->addWidget(rbtnRestore);
+  btnOK = new QPushButton(QStringLiteral("OK"), this);
+  btnOK->setObjectName(QStringLiteral("btnOK"));
+  btnFechar = new QPushButton(QStringLiteral("Fechar"), this);
+  btnFechar->setObjectName(QStringLiteral("btnFechar"));
+  btnOK->setAutoDefault(false);
+  btnFechar->setAutoDefault(false);
+
+  auto *botoes = new QHBoxLayout;
+  botoes->addStretch();
+  botoes->addWidget(btnOK);
+  botoes->addWidget(btnFechar);
+  botoes->addStretch();
+  auto *layout = new QVBoxLayout(this);
+  layout->addWidget(lblBanco);
+  layout->addWidget(lblUltBackup);
+  layout->addWidget(grupo);
+  layout->addLayout(botoes);
+  setMinimumWidth(300);
+  layout->setSizeConstraint(QLayout::SetFixedSize);
+  connect(btnOK, &QPushButton::clicked, this, &TfrmBackupRestore::btnOKClick);
+  connect(btnFechar, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TfrmBackupRestore::showEvent(QShowEvent *e)
+{
+  QDialog::showEvent(e);
+  FormShow();
+}
+
+void TfrmBackupRestore::FormShow()
+{
+  if (!rgrpBackupRestore->checkedButton())
+    rbtnBackup->setChecked(true);
+  QString dias;
+  ObtemDiasUltBackup(dias);
+  lblUltBackup->setText(TextoUltBackup(dias));
+}
+
+void TfrmBackupRestore::btnOKClick()
+{
+  if (rbtnBackup->isChecked())
+    EfetuaBackup();
+  else
+    EfetuaRestore();
+}
+
+void TfrmBackupRestore::EfetuaBackup()
+{
+  const QString pasta = ObtemPastaBackup();
+  if (pasta.isEmpty()) {
+    Dialogs::Informacao(QStringLiteral("Insira um pendrive ou SSD externo para efetuar o backup."));
+    return;
+  }
+  const QString destino = EscolheArquivo(QFileDialog::AcceptSave, pasta);
+  if (destino.isEmpty())
+    return;
+  if (QFileInfo::exists(destino) && !Dialogs::ConfirmacaoPadraoNao(kSubstitui))
+    return;
+  if (!CopiaBancoBackup(destino))
+    return;
+  Dialogs::Informacao(QStringLiteral("Backup efetuado."));
+  accept();
+}
+
+void TfrmBackupRestore::EfetuaRestore()
+{
+  if (!Dialogs::ConfirmacaoPadraoNao(QStringLiteral(
+          "ATENÇÃO! O RESTORE só deve ser efetuado para transferir o último backup da sua base de dados ATUAL "
+          "para um novo computador, com uma nova instalação do sistema. Confirma o RESTORE?")))
+    return;
+  const QString pasta = ObtemPastaBackup();
+  if (pasta.isEmpty()) {
+    Dialogs::Informacao(QStringLiteral("Insira um pendrive ou SSD externo para efetuar o restore."));
+    return;
+  }
+  const QString origem = EscolheArquivo(QFileDialog::AcceptOpen, pasta);
+  if (origem.isEmpty())
+    return;
+  if (!QFileInfo::exists(origem)) {
+    Dialogs::Erro(QStringLiteral("Arquivo \"ACOES.FDB\" não encontrado."));
+    return;
+  }
+  if (!Dialogs::ConfirmacaoPadraoNao(kSubstitui))
+    return;
+  if (!RestauraBancoBackup(origem))
+    return;
+  Dialogs::Informacao(QStringLiteral("Restore efetuado."));
+  accept();
+  // Every screen and cache holds the old database: start afresh.
+  Dialogs::Informacao(QStringLiteral("O sistema será encerrado. Inicie-o novamente."));
+  ProgramEnd::Termina(0);
+}

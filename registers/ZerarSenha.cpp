@@ -1,0 +1,173 @@
+#include "registers/ZerarSenha.h"
+
+#include "core/app/MenuPrincipal.h"
+#include "core/data/Global_DB.h"
+#include "core/data/Tabelas.h"
+#include "core/session/Usuario.h"
+#include "core/widgets/Telas.h"
+#include "platform/Dialogs.h"
+#include "platform/Exception.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+QString FormataCpf(const QString &digitos)
+{
+  const QString d = digitos.trimmed();
+  if (d.size() != 11)
+    return d;
+  return d.left(3) + u'.' + d.mid(3, 3) + u'.' + d.mid(6, 3) + u'-' + d.mid(9, 2);
+}
+
+QStringList ObtemCpfsUsuarios(const QString &exceto, const QString &rotina)
+{
+  QStringList cpfs;
+  try {
+    TQuery &q = dtmTabelas->fdqeryAuxiliarRC;
+    q.SqlClear();
+    q.SqlAdd(QStringLiteral("select cpf_usuario"));
+    q.SqlAdd(QStringLiteral("  from usuario"));
+    if (!exceto.isEmpty()) {
+      q.SqlAdd(QStringLiteral(" where cpf_usuario <> :CpfUsuario"));
+      q.ParamByName(QStringLiteral("CpfUsuario")).AsString(exceto);
+    }
+    q.SqlAdd(QStringLiteral(" order by cpf_usuario"));
+    q.Open();
+    for (; !q.Eof(); q.Next())
+      cpfs << q.FieldByName(QStringLiteral("cpf_usuario")).AsString().trimmed();
+    q.Close();
+  } catch (const Exception &e) {
+    GravaLogErroSistema(rotina, e.Message());
+  }
+  return cpfs;
+}
+
+bool ZeraSenhaUsuario(const QString &cpf)
+{
+  VerificaServidor();
+  try {
+    TQuery &q = dtmTabelas->fdqeryAuxiliarR;
+    q.SqlClear();
+    q.SqlAdd(QStringLiteral("update usuario"));
+    q.SqlAdd(QStringLiteral("   set cod_senha = :CodSenha"));
+    q.SqlAdd(QStringLiteral(" where cpf_usuario = :CpfUsuario"));
+    q.ParamByName(QStringLiteral("CodSenha")).Clear();
+    q.ParamByName(QStringLiteral("CpfUsuario")).AsString(cpf);
+    q.ExecSQL();
+    return true;
+  } catch (const Exception &e) {
+    GravaLogErroSistema(QStringLiteral("ZeraSenhaUsuario"), e.Message());
+    return false;
+  }
+}
+
+void ExecutaAbrirZerarSenha()
+{
+  GravaAcessoItemMenu(25);
+  VerificaServidor();
+  MostraTela(QStringLiteral("TfrmZerarSenha"));
+}
+
+TfrmZerarSenha::TfrmZerarSenha(QWidget *parent) : QDialog(parent)
+{
+  setObjectName(QStringLiteral("frmZerarSenha"));
+  setWindowTitle(QStringLiteral("Zerar Senha"));
+  cboxCPFUsuario = new QComboBox(this);
+  cboxCPFUsuario->setObjectName(QStringLiteral("cboxCPFUsuario"));
+  cboxCPFUsuario->setEditable(false);
+  cboxCPFUsuario->setMinimumContentsLength(14);
+  editNomUsuario = new QLineEdit(this);
+  editNomUsuario->setObjectName(QStringLiteral("editNomUsuario"));
+  editNomUsuario->setReadOnly(true);
+  editNomUsuario->setFocusPolicy(Qt::ClickFocus);
+  editNomUsuario->setMinimumWidth(300);
+  btnOK = new QPushButton(QStringLiteral("&OK"), this);
+  btnOK->setObjectName(QStringLiteral("btnOK"));
+  btnCancelar = new QPushButton(QStringLiteral("&Cancelar"), this);
+  btnCancelar->setObjectName(QStringLiteral("btnCancelar"));
+  btnOK->setAutoDefault(false);
+  btnCancelar->setAutoDefault(false);
+
+  auto *linha = new QHBoxLayout;
+  linha->addWidget(new QLabel(QStringLiteral("Usuário"), this));
+  linha->addWidget(cboxCPFUsuario);
+  linha->addWidget(editNomUsuario, 1);
+  auto *botoes = new QHBoxLayout;
+  botoes->addStretch();
+  botoes->addWidget(btnOK);
+  botoes->addWidget(btnCancelar);
+  botoes->addStretch();
+  auto *layout = new QVBoxLayout(this);
+  layout->addLayout(linha);
+  layout->addLayout(botoes);
+  layout->setSizeConstraint(QLayout::SetFixedSize);
+
+  cboxCPFUsuario->installEventFilter(this);
+  connect(cboxCPFUsuario, &QComboBox::currentIndexChanged, this, [this] { cboxCPFUsuarioChange(); });
+  connect(btnOK, &QPushButton::clicked, this, &TfrmZerarSenha::btnOKClick);
+  connect(btnCancelar, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TfrmZerarSenha::showEvent(QShowEvent *e)
+{
+  QDialog::showEvent(e);
+  FormShow();
+}
+
+bool TfrmZerarSenha::eventFilter(QObject *objeto, QEvent *e)
+{
+  // Enter in the list moves on, as Tab does.
+  if (objeto == cboxCPFUsuario && e->type() == QEvent::KeyPress) {
+    const int tecla = static_cast<QKeyEvent *>(e)->key();
+    if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {
+      focusNextChild();
+      return true;
+    }
+  }
+  return QDialog::eventFilter(objeto, e);
+}
+
+void TfrmZerarSenha::FormShow()
+{
+  const QSignalBlocker bloqueio(cboxCPFUsuario);
+  cboxCPFUsuario->clear();
+  editNomUsuario->clear();
+  VerificaServidor();
+  // Every user, the administrator included.
+  for (const QString &cpf : ObtemCpfsUsuarios(QString(), QStringLiteral("SelecionaZeraSenha")))
+    cboxCPFUsuario->addItem(FormataCpf(cpf));
+  cboxCPFUsuario->setCurrentIndex(-1);
+  cboxCPFUsuario->setFocus();
+}
+
+void TfrmZerarSenha::cboxCPFUsuarioChange()
+{
+  editNomUsuario->setText(cboxCPFUsuario->currentIndex() < 0
+                              ? QString()
+                              : TraduzUsuario(RemoveFormatacaoCpf(cboxCPFUsuario->currentText())));
+}
+
+void TfrmZerarSenha::btnOKClick()
+{
+  const QString cpf = RemoveFormatacaoCpf(cboxCPFUsuario->currentText());
+  if (cpf.trimmed().isEmpty()) {
+    Dialogs::Erro(QStringLiteral("Campo \"Usuário\" não pode ficar vazio."));
+    cboxCPFUsuario->setFocus();
+    return;
+  }
+  if (TraduzUsuario(cpf).isEmpty()) {
+    Dialogs::Erro(QStringLiteral("Usuário não é válido."));
+    cboxCPFUsuario->setFocus();
+    return;
+  }
+  if (!Dialogs::ConfirmacaoPadraoNao(QStringLiteral("Zera a senha do usuário?")))
+    return;
+  if (ZeraSenhaUsuario(cpf))
+    Dialogs::Informacao(QStringLiteral("Senha zerada."));
+}
