@@ -466,9 +466,17 @@ bool TGradeEditavel::ValidaLinhas()
 
 void TGradeEditavel::Excluir()
 {
+  // The clean-up may drop the uncounted row under the cursor and leave it on
+  // the counted row above, which the user never chose to remove.
+  const int linhaAntes = m_linha;
+  const bool contadaAntes = Contada(linhaAntes);
+  const int linhasAntes = RowCount();
   LimpaLinhasIncompletas();
   const int r = m_linha;
-  if (Contada(r)) {
+  if (!contadaAntes && RowCount() < linhasAntes) {
+    m_linha = RowCount() - 1;
+    m_chave = Completa(m_linha) ? m_descricao.chave(CelulasDados(m_linha)) : QString();
+  } else if (Contada(r)) {
     const QString chave = m_descricao.chave(CelulasDados(r));
     int iguais = 0;
     for (int s = 1; s < RowCount(); ++s)
@@ -506,7 +514,7 @@ void TGradeEditavel::Excluir()
       m_celulas[r][c].clear();
     m_linha = std::max(1, r - 1);
   }
-  if (m_duplicada == r)
+  if (m_duplicada == r || m_duplicada == linhaAntes)
     m_duplicada = 0;
 }
 

@@ -255,6 +255,51 @@ TEST_F(GradeEditavelTest, ExcluirRenumbersWithoutGapsAndNeverShrinksBelowSixteen
   EXPECT_FALSE(grade->TemTexto(14));
 }
 
+TEST_F(GradeEditavelTest, ExcluirOnTheUncountedNewRowRemovesNoCountedRow)
+{
+  // From 16 counted rows on, the clean-up drops the new row itself; below
+  // that the row is only emptied and the cursor moves up.
+  struct Caso {
+    int contadas;
+    const char *digitado;
+    int linhas;
+    int linha;
+  };
+  const Caso casos[] = {{16, "", 17, 16}, {16, "XX", 17, 16}, {17, "", 18, 17}, {15, "XX", 17, 15}};
+  for (const Caso &c : casos) {
+    grade.reset();
+    m.carregados.clear();
+    carrega(c.contadas);
+    grade->Incluir();
+    ASSERT_EQ(grade->Linha(), c.contadas + 1) << c.contadas;
+    grade->DefineCelula(c.contadas + 1, 1, QString::fromLatin1(c.digitado));
+    grade->Excluir();
+    const std::string caso = std::to_string(c.contadas) + " \"" + c.digitado + "\"";
+    EXPECT_EQ(grade->QtdContadas(), c.contadas) << caso;
+    EXPECT_EQ(colunaCodigos(), codigos(c.contadas)) << caso;
+    EXPECT_EQ(m.tabela.RecordCount(), c.contadas) << caso;
+    EXPECT_EQ(grade->RowCount(), c.linhas) << caso;
+    EXPECT_EQ(grade->Linha(), c.linha) << caso;
+    EXPECT_FALSE(grade->TemTexto(c.contadas + 1)) << caso;
+  }
+
+  // A pending duplicate on that row goes with it, the row above stays.
+  grade.reset();
+  m.carregados.clear();
+  carrega(16);
+  grade->Incluir();
+  digita(17, QStringLiteral("C02"), QStringLiteral("06/2024"));
+  grade->SelecionaCelula(17, 3);
+  grade->SoltaMouse(17, true);
+  ASSERT_EQ(grade->LinhaDuplicada(), 17);
+  grade->SelecionaCelula(grade->LinhaDuplicada(), 2);
+  grade->Excluir();
+  EXPECT_EQ(grade->LinhaDuplicada(), 0);
+  EXPECT_EQ(colunaCodigos(), codigos(16));
+  EXPECT_EQ(m.tabela.RecordCount(), 16);
+  EXPECT_TRUE(grade->ValidaLinhas());
+}
+
 TEST_F(GradeEditavelTest, HeaderClicksSortAscendingDescendingAscendingExceptOnItemOrWhileEditing)
 {
   m.carregados = {{"BBB", "ALFA", "06/2024"}, {"AAA", "GAMA", "03/2024"}, {"CCC", "BETA", "09/2024"}};
