@@ -18,11 +18,9 @@
 #include "platform/Dialogs.h"
 #include "registers/AcaoSemSetor.h"
 
-#include <QCommandLineParser>
 #include <QDate>
 #include <QDialog>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 
 #include <algorithm>
@@ -31,22 +29,14 @@
 
 namespace {
 
-struct Opcoes {
-  int acoes = 10000;
-  int dias = 10;
-  int repeticoes = 3;
-  QString pasta;
-};
+using Opcoes = TOpcoesCargaBench;
 
 // Stocks of four market types (one no market lists), most without a sector;
 // each quoted on `dias` business days from a start spread over two months,
 // some never, so that marks fall on both sides of g_dat_acao_nova.
 std::vector<QDate> geraAcoes(const Opcoes &o)
 {
-  std::vector<QDate> dias;
-  for (QDate d(2026, 1, 5); int(dias.size()) < 40 + o.dias; d = d.addDays(1))
-    if (d.dayOfWeek() <= 5)
-      dias.push_back(d);
+  const std::vector<QDate> dias = DiasUteisBench(QDate(2026, 1, 5), 40 + o.dias, {});
   TQuery &s = dtmTabelas->ibqeryAuxiliar2;
   s.SqlClear();
   s.SqlAdd(QStringLiteral("insert into SETOR (IDF_SETOR, DES_SETOR) values (101, 'ENERGIA')"));
@@ -62,8 +52,7 @@ std::vector<QDate> geraAcoes(const Opcoes &o)
   // A tenth more with a sector, which the grid leaves out.
   const int total = o.acoes + o.acoes / 10;
   for (int i = 0; i < total; ++i) {
-    const QString codigo = QString(QChar(u'A' + (i / 17576) % 26)) + QChar(u'A' + (i / 676) % 26)
-                           + QChar(u'A' + (i / 26) % 26) + QChar(u'A' + i % 26) + QString::number(3 + i % 9);
+    const QString codigo = CodigoAcaoGeradaBench(i);
     acao.ParamByName(QStringLiteral("CodAcao")).AsString(codigo);
     acao.ParamByName(QStringLiteral("DesAcao")).AsString(QStringLiteral("EMPRESA%1").arg(i));
     acao.ParamByName(QStringLiteral("CodTipoAcao")).AsString(i % 2 ? QStringLiteral("ON") : QStringLiteral("PN"));
@@ -114,19 +103,10 @@ QList<t_linsem> literal()
   return linhas;
 }
 
-struct Medida {
-  double segundos = 0;
-  quint64 comandos = 0;
-};
-
-Medida mede(TModeloAcaoSemSetor &modelo, const std::function<QList<t_linsem>()> &carga)
+TMedidaBench mede(TModeloAcaoSemSetor &modelo, const std::function<QList<t_linsem>()> &carga)
 {
   modelo.Limpa();
-  const quint64 antes = TQuery::QtdComandos();
-  QElapsedTimer t;
-  t.start();
-  modelo.Carrega(carga());
-  return {double(t.nsecsElapsed()) / 1e9, TQuery::QtdComandos() - antes};
+  return MedeBench([&] { modelo.Carrega(carga()); });
 }
 
 int executaBench(const Opcoes &o)
@@ -142,7 +122,7 @@ int executaBench(const Opcoes &o)
   g_dat_acao_nova = SomaDiasUteis(-20, QStringLiteral("N"), g_dat_cot_maxima, g_dat_cot_maxima, g_dat_cot_minima);
 
   TModeloAcaoSemSetor modelo;
-  std::vector<Medida> mRapido, mLiteral;
+  std::vector<TMedidaBench> mRapido, mLiteral;
   QList<t_linsem> rRapido, rLiteral;
   for (int i = 0; i < o.repeticoes; ++i) {
     mRapido.push_back(mede(modelo, SelecionaAcoesSemSetor));
@@ -150,10 +130,7 @@ int executaBench(const Opcoes &o)
     mLiteral.push_back(mede(modelo, literal));
     rLiteral = modelo.Linhas();
   }
-  const auto melhor = [](const std::vector<Medida> &v) {
-    return *std::min_element(v.begin(), v.end(), [](const Medida &a, const Medida &b) { return a.segundos < b.segundos; });
-  };
-  const Medida a = melhor(mLiteral), b = melhor(mRapido);
+  const TMedidaBench a = MelhorMedidaBench(mLiteral), b = MelhorMedidaBench(mRapido);
   long long marcas = 0;
   for (const t_linsem &l : rRapido)
     marcas += l.nom_acao.endsWith(QStringLiteral(" *"));
@@ -175,17 +152,6 @@ int executaBench(const Opcoes &o)
 int main(int argc, char **argv)
 {
   return ExecutaProgramaBench(argc, argv, "bench_acao_sem_setor", [](const QCoreApplication &app) {
-    QCommandLineParser p;
-    p.addOption({QStringLiteral("acoes"), QStringLiteral("stocks without sector"), QStringLiteral("N"), QStringLiteral("10000")});
-    p.addOption({QStringLiteral("dias"), QStringLiteral("quotes per stock"), QStringLiteral("N"), QStringLiteral("10")});
-    p.addOption({QStringLiteral("repeticoes"), QStringLiteral("runs of each way"), QStringLiteral("N"), QStringLiteral("3")});
-    p.addOption({QStringLiteral("pasta"), QStringLiteral("work folder"), QStringLiteral("DIR")});
-    p.process(app);
-    Opcoes o;
-    o.acoes = p.value(QStringLiteral("acoes")).toInt();
-    o.dias = std::max(1, p.value(QStringLiteral("dias")).toInt());
-    o.repeticoes = std::max(1, p.value(QStringLiteral("repeticoes")).toInt());
-    o.pasta = p.value(QStringLiteral("pasta"));
-    return executaBench(o);
+    return executaBench(LeOpcoesCargaBench(app, QStringLiteral("stocks without sector"), 10000, 10));
   });
 }

@@ -8,6 +8,7 @@
 #include "platform/Settings.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -170,4 +171,42 @@ double SegundosBench(const std::function<void()> &f)
 double MelhorTempoBench(const std::vector<double> &tempos)
 {
   return *std::min_element(tempos.begin(), tempos.end());
+}
+
+TMedidaBench MedeBench(const std::function<void()> &f)
+{
+  const quint64 antes = TQuery::QtdComandos();
+  QElapsedTimer t;
+  t.start();
+  f();
+  return {double(t.nsecsElapsed()) / 1e9, TQuery::QtdComandos() - antes};
+}
+
+TMedidaBench MelhorMedidaBench(const std::vector<TMedidaBench> &medidas)
+{
+  return *std::min_element(medidas.begin(), medidas.end(),
+                           [](const TMedidaBench &a, const TMedidaBench &b) { return a.segundos < b.segundos; });
+}
+
+QString CodigoAcaoGeradaBench(int i)
+{
+  return QString(QChar(u'A' + (i / 17576) % 26)) + QChar(u'A' + (i / 676) % 26) + QChar(u'A' + (i / 26) % 26)
+         + QChar(u'A' + i % 26) + QString::number(3 + i % 9);
+}
+
+TOpcoesCargaBench LeOpcoesCargaBench(const QCoreApplication &app, const QString &descricaoAcoes, int acoes,
+                                     int dias)
+{
+  QCommandLineParser p;
+  p.addOption({QStringLiteral("acoes"), descricaoAcoes, QStringLiteral("N"), QString::number(acoes)});
+  p.addOption({QStringLiteral("dias"), QStringLiteral("quotes per stock"), QStringLiteral("N"), QString::number(dias)});
+  p.addOption({QStringLiteral("repeticoes"), QStringLiteral("runs of each way"), QStringLiteral("N"), QStringLiteral("3")});
+  p.addOption({QStringLiteral("pasta"), QStringLiteral("work folder"), QStringLiteral("DIR")});
+  p.process(app);
+  TOpcoesCargaBench o;
+  o.acoes = p.value(QStringLiteral("acoes")).toInt();
+  o.dias = std::max(1, p.value(QStringLiteral("dias")).toInt());
+  o.repeticoes = std::max(1, p.value(QStringLiteral("repeticoes")).toInt());
+  o.pasta = p.value(QStringLiteral("pasta"));
+  return o;
 }

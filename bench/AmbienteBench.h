@@ -91,3 +91,27 @@ QStringList InsereAcoesBench(int acoes);
 double SegundosBench(const std::function<void()> &f);
 // The best of a run's times.
 double MelhorTempoBench(const std::vector<double> &tempos);
+
+// One timed run: its wall time and the statements it sent.
+struct TMedidaBench {
+  double segundos = 0;
+  quint64 comandos = 0;
+};
+TMedidaBench MedeBench(const std::function<void()> &f);
+// The fastest of a run's measures.
+TMedidaBench MelhorMedidaBench(const std::vector<TMedidaBench> &medidas);
+
+// The code of generated stock `i`: four letters counting up from AAAA, then
+// a digit 3..11 so that codes spread over the kinds.
+QString CodigoAcaoGeradaBench(int i);
+
+// The options of the grid-load programs, read from the command line:
+// --acoes N, --dias N (at least 1), --repeticoes N (at least 1), --pasta DIR.
+struct TOpcoesCargaBench {
+  int acoes = 0;
+  int dias = 1;
+  int repeticoes = 3;
+  QString pasta;
+};
+TOpcoesCargaBench LeOpcoesCargaBench(const QCoreApplication &app, const QString &descricaoAcoes, int acoes,
+                                     int dias);

@@ -18,9 +18,7 @@
 #include "core/data/Tabelas.h"
 #include "registers/ParLinksAcoes.h"
 
-#include <QCommandLineParser>
 #include <QDate>
-#include <QElapsedTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -28,12 +26,7 @@
 
 namespace {
 
-struct Opcoes {
-  int acoes = 20000;
-  int dias = 5;
-  int repeticoes = 3;
-  QString pasta;
-};
+using Opcoes = TOpcoesCargaBench;
 
 // One grid row as the screen shows it: code, label, parameter, orange.
 struct Linha {
@@ -47,10 +40,7 @@ struct Linha {
 
 std::vector<QDate> geraMercado(const Opcoes &o)
 {
-  std::vector<QDate> dias;
-  for (QDate d(2026, 1, 5); int(dias.size()) < 20 + o.dias; d = d.addDays(1))
-    if (d.dayOfWeek() <= 5)
-      dias.push_back(d);
+  const std::vector<QDate> dias = DiasUteisBench(QDate(2026, 1, 5), 20 + o.dias, {});
   TQuery &acao = dtmTabelas->ibqeryAuxiliar1;
   acao.SqlClear();
   acao.SqlAdd(QStringLiteral("insert into ACAO (COD_ACAO, DES_ACAO, COD_TIPO_ACAO, COD_TIPO_MERCADO)"
@@ -65,8 +55,7 @@ std::vector<QDate> geraMercado(const Opcoes &o)
   marca.SqlClear();
   marca.SqlAdd(QStringLiteral("insert into ACAO_LINK_VERIFICA values ('Investing', 'I', :CodAcao)"));
   for (int i = 0; i < o.acoes; ++i) {
-    const QString codigo = QString(QChar(u'A' + (i / 17576) % 26)) + QChar(u'A' + (i / 676) % 26)
-                           + QChar(u'A' + (i / 26) % 26) + QChar(u'A' + i % 26) + QString::number(3 + i % 9);
+    const QString codigo = CodigoAcaoGeradaBench(i);
     acao.ParamByName(QStringLiteral("CodAcao")).AsString(codigo);
     acao.ParamByName(QStringLiteral("DesAcao")).AsString(QStringLiteral("EMPRESA%1").arg(i));
     acao.ParamByName(QStringLiteral("CodTipoAcao")).AsString(i % 2 ? QStringLiteral("ON") : QStringLiteral("PN"));
@@ -152,20 +141,6 @@ std::vector<Linha> daGrade(TParLinksAcoes &r)
   return linhas;
 }
 
-struct Medida {
-  double segundos = 0;
-  quint64 comandos = 0;
-};
-
-Medida mede(const std::function<void()> &f)
-{
-  const quint64 antes = TQuery::QtdComandos();
-  QElapsedTimer t;
-  t.start();
-  f();
-  return {double(t.nsecsElapsed()) / 1e9, TQuery::QtdComandos() - antes};
-}
-
 int executaBench(const Opcoes &o)
 {
   TBancoBench banco(o.pasta, "bench_par_links");
@@ -180,16 +155,13 @@ int executaBench(const Opcoes &o)
   g_parlnk = {1, QStringLiteral("Investing"), QStringLiteral("I"), QString(), QStringLiteral("S")};
 
   TParLinksAcoes r;
-  std::vector<Medida> mRapido, mLiteral;
+  std::vector<TMedidaBench> mRapido, mLiteral;
   std::vector<Linha> rRapido, rLiteral;
   for (int i = 0; i < o.repeticoes; ++i) {
-    mRapido.push_back(mede([&] { rRapido = daGrade(r); }));
-    mLiteral.push_back(mede([&] { rLiteral = literal(); }));
+    mRapido.push_back(MedeBench([&] { rRapido = daGrade(r); }));
+    mLiteral.push_back(MedeBench([&] { rLiteral = literal(); }));
   }
-  const auto melhor = [](const std::vector<Medida> &v) {
-    return *std::min_element(v.begin(), v.end(), [](const Medida &a, const Medida &b) { return a.segundos < b.segundos; });
-  };
-  const Medida a = melhor(mLiteral), b = melhor(mRapido);
+  const TMedidaBench a = MelhorMedidaBench(mLiteral), b = MelhorMedidaBench(mRapido);
   std::printf("\n%lld quoted stocks, best of %d runs\n", static_cast<long long>(rRapido.size()), o.repeticoes);
   std::printf("  literal (codes, then label, parameter, mark per stock) %8.3f s  %8llu statements\n", a.segundos,
               static_cast<unsigned long long>(a.comandos));
@@ -206,17 +178,6 @@ int executaBench(const Opcoes &o)
 int main(int argc, char **argv)
 {
   return ExecutaProgramaBench(argc, argv, "bench_par_links", [](const QCoreApplication &app) {
-    QCommandLineParser p;
-    p.addOption({QStringLiteral("acoes"), QStringLiteral("quoted stocks"), QStringLiteral("N"), QStringLiteral("20000")});
-    p.addOption({QStringLiteral("dias"), QStringLiteral("quotes per stock"), QStringLiteral("N"), QStringLiteral("5")});
-    p.addOption({QStringLiteral("repeticoes"), QStringLiteral("runs of each way"), QStringLiteral("N"), QStringLiteral("3")});
-    p.addOption({QStringLiteral("pasta"), QStringLiteral("work folder"), QStringLiteral("DIR")});
-    p.process(app);
-    Opcoes o;
-    o.acoes = p.value(QStringLiteral("acoes")).toInt();
-    o.dias = std::max(1, p.value(QStringLiteral("dias")).toInt());
-    o.repeticoes = std::max(1, p.value(QStringLiteral("repeticoes")).toInt());
-    o.pasta = p.value(QStringLiteral("pasta"));
-    return executaBench(o);
+    return executaBench(LeOpcoesCargaBench(app, QStringLiteral("quoted stocks"), 20000, 5));
   });
 }
