@@ -608,14 +608,7 @@ TEST_F(TelaListaNegraTeste, TypingOnTheGridGoesToTheCodeAfterThePause)
 // Menu item 7 records the access and shows the screen modally.
 TEST_F(TelaListaNegraTeste, MenuItemSevenRecordsTheAccessAndShowsTheScreen)
 {
-  RegistraTelasCadastros();
-  QString mostrada;
-  m_dialogos->onModal([&](QDialog &d) {
-    mostrada = d.objectName();
-    return int(QDialog::Rejected);
-  });
-  ASSERT_TRUE(ExecutaAcao(7));
-  EXPECT_EQ(mostrada, QStringLiteral("frmAcoesListaNegra"));
+  EXPECT_EQ(telaDoItemMenu(7), QStringLiteral("frmAcoesListaNegra"));
   EXPECT_EQ(consultaCentral(QStringLiteral("select cpf_usuario from acesso_item_menu where idf_item_menu = 7")),
             QStringLiteral("11144477735"));
   EXPECT_EQ(ClasseAcao(7), QStringLiteral("TfrmAcoesListaNegra"));

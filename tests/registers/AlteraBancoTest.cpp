@@ -8,7 +8,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStatusBar>
-#include <QTemporaryDir>
 
 namespace {
 
@@ -265,18 +264,13 @@ TEST_F(TelaAlteraBanco, TheListingAndMenuItem28)
   const QString longo = QStringLiteral("UPDATE ACAO SET DES_ACAO = 'ABCDEFGHIJ' WHERE COD_ACAO = 'ABCD3'; ").repeated(20).trimmed();
   executaCentral(QStringLiteral("insert into alteracao_banco values ('2024-03-08', 1, 'ALTER TABLE A\\r\\n  ADD X INTEGER;'),"
                                 " ('2024-03-09', 2, '%1')").arg(QString(longo).replace(u'\'', QLatin1String("''"))));
-  QTemporaryDir pasta;
-  ASSERT_TRUE(pasta.isValid());
   TfrmAlteraBanco f;
   f.show();
   clica(f, "Sel");
   ASSERT_EQ(g_qtd_registros, 2);
-  const QString pdf = pasta.filePath(QStringLiteral("lis-10.pdf"));
-  const QStringList linhas = listaPdf(pdf, [&] { clica(f, "Lis"); });
-  salvaPagina(pdf, QStringLiteral("alterabanco-lis-10"));
+  const QStringList linhas = listagem(QStringLiteral("alterabanco-lis-10"), QStringLiteral("Listagem de Alterações no Banco"),
+                                      QStringLiteral("Lis-10"), [&] { clica(f, "Lis"); });
   ASSERT_GE(linhas.size(), 6);
-  EXPECT_TRUE(linhas[1].contains(QStringLiteral("Listagem de Alterações no Banco"))) << linhas[1].toStdString();
-  EXPECT_TRUE(linhas[1].endsWith(QStringLiteral("Lis-10"))) << linhas[1].toStdString();
   const QString tudo = linhas.join(u'\n');
   EXPECT_TRUE(tudo.contains(QStringLiteral("08/03/2024 1"))) << tudo.toStdString();
   EXPECT_TRUE(tudo.contains(QStringLiteral("- ALTER TABLE A"))) << tudo.toStdString();
@@ -290,14 +284,7 @@ TEST_F(TelaAlteraBanco, TheListingAndMenuItem28)
 
   // The administrator's own accesses are not recorded: as another user.
   mantenedor(false);
-  RegistraTelasCadastros();
-  QString mostrada;
-  m_dialogos->onModal([&](QDialog &d) {
-    mostrada = d.objectName();
-    return int(QDialog::Rejected);
-  });
-  ASSERT_TRUE(ExecutaAcao(28));
-  EXPECT_EQ(mostrada, QStringLiteral("frmAlteraBanco"));
+  EXPECT_EQ(telaDoItemMenu(28), QStringLiteral("frmAlteraBanco"));
   EXPECT_EQ(consultaCentral(QStringLiteral("select count(*) from acesso_item_menu where idf_item_menu = 28")),
             QStringLiteral("1"));
 }

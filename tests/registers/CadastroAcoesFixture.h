@@ -9,6 +9,7 @@
 #include "core/base/Global.h"
 #include "core/widgets/Mensagem.h"
 #include "core/widgets/Telas.h"
+#include "registers/Registro.h"
 #include "platform/Clock.h"
 #include "tests/platform/LeitorPdf.h"
 #include "tests/support/DataModuleFixture.h"
@@ -19,6 +20,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 class CadastroAcoesTeste : public DataModuleTest {
@@ -110,6 +112,20 @@ protected:
 
   QString textos() const { return m_dialogos->texts().join(u'|'); }
 
+  // Menu item `item` run with the registers' screens known: the object name
+  // of the window it showed (closed at once), empty when it showed none.
+  QString telaDoItemMenu(int item)
+  {
+    RegistraTelasCadastros();
+    QString mostrada;
+    m_dialogos->onModal([&mostrada](QDialog &d) {
+      mostrada = d.objectName();
+      return int(QDialog::Rejected);
+    });
+    EXPECT_TRUE(ExecutaAcao(item)) << "menu item " << item;
+    return mostrada;
+  }
+
   // Runs `lista` (a press of Lis) with the print preview scripted to write
   // the listing into `pdf`; the text lines of every page.
   QStringList listaPdf(const QString &pdf, const std::function<void()> &lista)
@@ -131,6 +147,25 @@ protected:
     QStringList linhas;
     for (const QString &p : paginas)
       linhas << LeitorPdf::linhas(p);
+    return linhas;
+  }
+  // listaPdf into a temporary folder, the first page kept as `nome` (see
+  // salvaPagina); the second line, the header, must name the listing by its
+  // title and end with its code.
+  QStringList listagem(const QString &nome, const QString &titulo, const QString &codigo,
+                       const std::function<void()> &lista)
+  {
+    QTemporaryDir pasta;
+    EXPECT_TRUE(pasta.isValid());
+    const QString pdf = pasta.filePath(nome + QStringLiteral(".pdf"));
+    const QStringList linhas = listaPdf(pdf, lista);
+    salvaPagina(pdf, nome);
+    if (linhas.size() < 2) {
+      ADD_FAILURE() << "listing " << codigo.toStdString() << " without a header: " << linhas.join(u'\n').toStdString();
+      return linhas;
+    }
+    EXPECT_TRUE(linhas[1].contains(titulo)) << linhas[1].toStdString();
+    EXPECT_TRUE(linhas[1].endsWith(codigo)) << linhas[1].toStdString();
     return linhas;
   }
   // The first page of the PDF as a PNG, and the PDF itself, in

@@ -12,7 +12,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStatusBar>
-#include <QTemporaryDir>
 
 namespace {
 
@@ -568,13 +567,9 @@ TEST_F(TelaCarteiras, MonthLabelStocksScreenAndListing)
   EXPECT_EQ(recebida.idc_ativa, QStringLiteral("S"));
   EXPECT_EQ(f.lblMesAno->text(), QStringLiteral("02/2024"));
 
-  QTemporaryDir pasta;
-  const QString pdf = pasta.filePath(QStringLiteral("lis-03.pdf"));
-  const QStringList linhas = listaPdf(pdf, [&] { clica(f, "Lis"); });
-  salvaPagina(pdf, QStringLiteral("carteiras-lis-03-pagina1"));
+  const QStringList linhas = listagem(QStringLiteral("carteiras-lis-03-pagina1"), QStringLiteral("Listagem de Carteiras"),
+                                      QStringLiteral("Lis-03"), [&] { clica(f, "Lis"); });
   ASSERT_GE(linhas.size(), 2);
-  EXPECT_TRUE(linhas[1].contains(QStringLiteral("Listagem de Carteiras"))) << linhas[1].toStdString();
-  EXPECT_TRUE(linhas[1].endsWith(QStringLiteral("Lis-03"))) << linhas[1].toStdString();
   EXPECT_EQ(linhas.mid(2).join(u'\n'),
             (QStringList{QStringLiteral("Mercado : MERCADO À VISTA"),
                          QStringLiteral("Instituição Nome Link Carteira Ativa?"),
@@ -616,14 +611,7 @@ TEST_F(TelaCarteiras, MonthLabelStocksScreenAndListing)
   f.btnFecharClick();
 
   // Menu item 9 records the access and shows the register.
-  RegistraTelasCadastros();
-  QString mostrada;
-  m_dialogos->onModal([&](QDialog &dlg) {
-    mostrada = dlg.objectName();
-    return int(QDialog::Rejected);
-  });
-  ASSERT_TRUE(ExecutaAcao(9));
-  EXPECT_EQ(mostrada, QStringLiteral("frmCarteiras"));
+  EXPECT_EQ(telaDoItemMenu(9), QStringLiteral("frmCarteiras"));
   EXPECT_EQ(consultaCentral(QStringLiteral("select cpf_usuario, cod_mercado from acesso_item_menu"
                                            " where idf_item_menu = 9")),
             QStringLiteral("11144477735\t0"));

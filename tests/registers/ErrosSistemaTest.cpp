@@ -8,7 +8,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStatusBar>
-#include <QTemporaryDir>
 
 namespace {
 
@@ -108,18 +107,13 @@ TEST_F(TelaErrosSistema, RemovalTakesEveryRowOfThatUserAndSecond)
 // message cut to its area; menu item 33 opens the screen and records it.
 TEST_F(TelaErrosSistema, TheListingAndMenuItem33)
 {
-  QTemporaryDir pasta;
-  ASSERT_TRUE(pasta.isValid());
   TfrmErrosSistema f;
   f.show();
   clica(f, "Sel");
   ASSERT_EQ(g_qtd_registros, 4);
-  const QString pdf = pasta.filePath(QStringLiteral("lis-11.pdf"));
-  const QStringList linhas = listaPdf(pdf, [&] { clica(f, "Lis"); });
-  salvaPagina(pdf, QStringLiteral("errossistema-lis-11"));
+  const QStringList linhas = listagem(QStringLiteral("errossistema-lis-11"), QStringLiteral("Listagem de Erros do Sistema"),
+                                      QStringLiteral("Lis-11"), [&] { clica(f, "Lis"); });
   ASSERT_GE(linhas.size(), 6);
-  EXPECT_TRUE(linhas[1].contains(QStringLiteral("Listagem de Erros do Sistema"))) << linhas[1].toStdString();
-  EXPECT_TRUE(linhas[1].endsWith(QStringLiteral("Lis-11"))) << linhas[1].toStdString();
   const QString tudo = linhas.join(u'\n');
   EXPECT_TRUE(tudo.contains(QStringLiteral("Usuário Data/Hora Erro Descrição Erro Versão Data Versão"))) << tudo.toStdString();
   EXPECT_TRUE(tudo.contains(QStringLiteral("111.444.777-35 08/03/2024 10:15:30 AtualizaFeriados 1.0.0.023 01/02/2024")))
@@ -139,14 +133,7 @@ TEST_F(TelaErrosSistema, TheListingAndMenuItem33)
 
   // The administrator's own accesses are not recorded: as another user.
   mantenedor(false);
-  RegistraTelasCadastros();
-  QString mostrada;
-  m_dialogos->onModal([&](QDialog &d) {
-    mostrada = d.objectName();
-    return int(QDialog::Rejected);
-  });
-  ASSERT_TRUE(ExecutaAcao(33));
-  EXPECT_EQ(mostrada, QStringLiteral("frmErrosSistema"));
+  EXPECT_EQ(telaDoItemMenu(33), QStringLiteral("frmErrosSistema"));
   EXPECT_EQ(consultaCentral(QStringLiteral("select count(*) from acesso_item_menu where idf_item_menu = 33")),
             QStringLiteral("1"));
 }

@@ -345,14 +345,7 @@ TEST_F(TelaLinksAcoes, ParamHandsOverTheShownLinkAndClosingClearsTheFlag)
   // Menu item 2 opens the register and records the access (not for the
   // administrator).
   mantenedor(false);
-  RegistraTelasCadastros();
-  QString mostrada;
-  m_dialogos->onModal([&](QDialog &d) {
-    mostrada = d.objectName();
-    return int(QDialog::Rejected);
-  });
-  ASSERT_TRUE(ExecutaAcao(2));
-  EXPECT_EQ(mostrada, QStringLiteral("frmLinksAcoes"));
+  EXPECT_EQ(telaDoItemMenu(2), QStringLiteral("frmLinksAcoes"));
   EXPECT_EQ(consultaCentral(QStringLiteral("select count(*) from acesso_item_menu where idf_item_menu = 2")),
             QStringLiteral("1"));
 }
