@@ -330,10 +330,18 @@ QStringList CortaTextoListagem(const QString &texto, double larguraMm, int linha
   return saida;
 }
 
+void AcrescentaTextoCortado(Listagem::Banda &banda, const QString &texto, double larguraMm, int linhas)
+{
+  constexpr double kLarguraTraco = 5;
+  const QStringList cortado = CortaTextoListagem(texto, larguraMm, linhas);
+  for (int i = 0; i < linhas; ++i)
+    banda.linhas << Listagem::Linha{{i == 0 ? QStringLiteral("-") : QString(), kLarguraTraco},
+                                    {cortado.value(i), larguraMm}};
+}
+
 namespace TfrmLisAlteraBanco {
 
 namespace {
-constexpr double kLarguraTraco = 5;
 constexpr double kLarguraScript = 265;
 constexpr int kLinhasScript = 3;
 }  // namespace
@@ -349,11 +357,7 @@ Listagem::Definicao Definicao()
   d.detalhe = [](const Listagem::Registro &r, int) {
     Listagem::Banda b;
     b.linhas << Listagem::Linha{{r.value(0).toString(), 25}, {r.value(1).toString(), 15, Qt::AlignRight}};
-    // The band does not stretch: always the same lines, the script cut.
-    const QStringList script = CortaTextoListagem(r.value(2).toString(), kLarguraScript, kLinhasScript);
-    for (int i = 0; i < kLinhasScript; ++i)
-      b.linhas << Listagem::Linha{{i == 0 ? QStringLiteral("-") : QString(), kLarguraTraco},
-                                  {script.value(i), kLarguraScript}};
+    AcrescentaTextoCortado(b, r.value(2).toString(), kLarguraScript, kLinhasScript);
     return b;
   };
   return d;

@@ -89,3 +89,6 @@ QList<Listagem::Registro> Registros(TQuery &relatorio);
 // `linhas` lines high in Arial `pontos`: its own lines, a long one broken at
 // the width (at a blank where there is one), what is past the area left out.
 QStringList CortaTextoListagem(const QString &texto, double larguraMm, int linhas, double pontos = 10);
+// `texto` cut by CortaTextoListagem into exactly `linhas` lines of `banda`,
+// the first behind a dash: the band keeps its height whatever the text.
+void AcrescentaTextoCortado(Listagem::Banda &banda, const QString &texto, double larguraMm, int linhas);

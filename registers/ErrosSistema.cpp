@@ -153,7 +153,6 @@ TfrmErrosSistema::TfrmErrosSistema(QWidget *parent) : TfrmNavegacao(DescricaoErr
 namespace TfrmLisErrosSistema {
 
 namespace {
-constexpr double kLarguraTraco = 5;
 constexpr double kLarguraMensagem = 265;
 constexpr int kLinhasMensagem = 2;
 const double kLarguras[] = {35, 40, 80, 25, 25};
@@ -175,11 +174,7 @@ Listagem::Definicao Definicao()
     for (int i = 0; i < 5; ++i)
       linha << Listagem::Celula{r.value(i).toString(), kLarguras[i]};
     b.linhas << linha;
-    // The band does not stretch: always the same lines, the message cut.
-    const QStringList mensagem = CortaTextoListagem(r.value(5).toString(), kLarguraMensagem, kLinhasMensagem);
-    for (int i = 0; i < kLinhasMensagem; ++i)
-      b.linhas << Listagem::Linha{{i == 0 ? QStringLiteral("-") : QString(), kLarguraTraco},
-                                  {mensagem.value(i), kLarguraMensagem}};
+    AcrescentaTextoCortado(b, r.value(5).toString(), kLarguraMensagem, kLinhasMensagem);
     return b;
   };
   return d;
