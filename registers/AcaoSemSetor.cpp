@@ -520,14 +520,9 @@ void TfrmAcaoSemSetor::stgrAcaoSemSetorKeyUp(int tecla)
 
 void TfrmAcaoSemSetor::tmrMontaPalavraTimer()
 {
-  const QString palavra = m_digitacao.Conclui();
-  if (palavra.isEmpty()) {
-    // A timer a little early finds the pause not over yet.
-    if (!m_digitacao.Palavra().isEmpty())
-      tmrMontaPalavra->start(20);
+  const QString palavra = m_digitacao.ConcluiNoTimer(*tmrMontaPalavra);
+  if (palavra.isEmpty())
     return;
-  }
-  tmrMontaPalavra->stop();
   const int linha = TDigitacaoGrade::Localiza(modelo->Codigos(), palavra);
   if (linha >= 0) {
     const QModelIndex codigo = modelo->index(linha, TModeloAcaoSemSetor::ColAcao);

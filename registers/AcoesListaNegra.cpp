@@ -506,14 +506,9 @@ void TfrmAcoesListaNegra::TeclaSolta(QKeyEvent *evento)
 
 void TfrmAcoesListaNegra::tmrMontaPalavraTimer()
 {
-  const QString palavra = m_digitacao.Conclui();
-  if (palavra.isEmpty()) {
-    // A timer a little early finds the pause not over yet.
-    if (!m_digitacao.Palavra().isEmpty())
-      tmrMontaPalavra->start(20);
+  const QString palavra = m_digitacao.ConcluiNoTimer(*tmrMontaPalavra);
+  if (palavra.isEmpty())
     return;
-  }
-  tmrMontaPalavra->stop();
   const int linha = ConcluiDigitacaoListaNegra(Grade(), palavra);
   Sincroniza();
   if (linha > 0)

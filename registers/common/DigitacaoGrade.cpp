@@ -41,6 +41,16 @@ QString TDigitacaoGrade::Conclui()
   return palavra;
 }
 
+QString TDigitacaoGrade::ConcluiNoTimer(QTimer &timer)
+{
+  const QString palavra = Conclui();
+  if (!palavra.isEmpty())
+    timer.stop();
+  else if (!m_palavra.isEmpty())
+    timer.start(20);
+  return palavra;
+}
+
 int TDigitacaoGrade::Localiza(const QStringList &textos, const QString &palavra)
 {
   if (palavra.isEmpty())

@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 
 #include <cstdint>
 #include <functional>
@@ -27,6 +28,10 @@ public:
   // The word, once the typing has paused for the interval; it is emptied
   // then. Empty while the typing goes on (the word is kept) or when none.
   QString Conclui();
+  // Conclui as the screen's timer fires: with a word the timer stops; while
+  // the word is still typed it waits a little more, since a timer a little
+  // early finds the pause not over yet.
+  QString ConcluiNoTimer(QTimer &timer);
   // Forgets the word (the screen closes).
   void Limpa() { m_palavra.clear(); }
   const QString &Palavra() const { return m_palavra; }
