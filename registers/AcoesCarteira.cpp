@@ -44,6 +44,15 @@ QString rotuloSemMarca(const QString &rotulo)
   return r;
 }
 
+// The open portfolio, the user and the market every statement on its
+// stocks binds.
+void carteiraUsuarioMercado(TQuery &q)
+{
+  q.ParamByName(QStringLiteral("IdfCartRecom")).AsInteger(g_acocar.idf_cart_recom);
+  q.ParamByName(QStringLiteral("IdfUsuario")).AsInteger(g_idf_usuario);
+  q.ParamByName(QStringLiteral("CodMercado")).AsInteger(g_parame.cod_mercado);
+}
+
 }  // namespace
 
 // ------------------------------------------------------------------ rules
@@ -309,9 +318,7 @@ void CarregaAcoesCarteira(TTabelaMemoria &tabela, const QString &condicaoMercado
   q.SqlAdd(QStringLiteral("   and a.IDF_USUARIO = :IdfUsuario"));
   q.SqlAdd(QStringLiteral("   and a.COD_MERCADO = :CodMercado"));
   q.SqlAdd(QStringLiteral(" order by a.DAT_CART_RECOM, a.PER_PESO desc, a.COD_ACAO"));
-  q.ParamByName(QStringLiteral("IdfCartRecom")).AsInteger(g_acocar.idf_cart_recom);
-  q.ParamByName(QStringLiteral("IdfUsuario")).AsInteger(g_idf_usuario);
-  q.ParamByName(QStringLiteral("CodMercado")).AsInteger(g_parame.cod_mercado);
+  carteiraUsuarioMercado(q);
   q.Open();
   for (; !q.Eof(); q.Next()) {
     const QDate mes = ToQDate(q.FieldByName(QStringLiteral("DAT_CART_RECOM")).AsDateTime());
@@ -333,9 +340,7 @@ void GravaAcoesCarteira(const TGradeEditavel &grade)
     q.SqlAdd(QStringLiteral(" where IDF_CART_RECOM = :IdfCartRecom"));
     q.SqlAdd(QStringLiteral("   and IDF_USUARIO = :IdfUsuario"));
     q.SqlAdd(QStringLiteral("   and COD_MERCADO = :CodMercado"));
-    q.ParamByName(QStringLiteral("IdfCartRecom")).AsInteger(g_acocar.idf_cart_recom);
-    q.ParamByName(QStringLiteral("IdfUsuario")).AsInteger(g_idf_usuario);
-    q.ParamByName(QStringLiteral("CodMercado")).AsInteger(g_parame.cod_mercado);
+    carteiraUsuarioMercado(q);
     q.ExecSQL();
 
     q.SqlClear();
@@ -344,9 +349,7 @@ void GravaAcoesCarteira(const TGradeEditavel &grade)
     q.SqlAdd(QStringLiteral("values"));
     q.SqlAdd(QStringLiteral("  (:IdfCartRecom, :IdfUsuario, :CodMercado, :DatCartRecom, :CodAcao, :PerPeso)"));
     for (const t_acocar &l : LinhasGravadasCarteira(grade)) {
-      q.ParamByName(QStringLiteral("IdfCartRecom")).AsInteger(g_acocar.idf_cart_recom);
-      q.ParamByName(QStringLiteral("IdfUsuario")).AsInteger(g_idf_usuario);
-      q.ParamByName(QStringLiteral("CodMercado")).AsInteger(g_parame.cod_mercado);
+      carteiraUsuarioMercado(q);
       q.ParamByName(QStringLiteral("DatCartRecom")).AsDate(l.dat_cart_recom);
       q.ParamByName(QStringLiteral("CodAcao")).AsString(l.cod_acao);
       q.ParamByName(QStringLiteral("PerPeso")).AsInteger(l.per_peso);

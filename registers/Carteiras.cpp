@@ -16,6 +16,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Exception.h"
 #include "platform/ShellOpen.h"
+#include "registers/ComandosLocais.h"
 #include "registers/common/MaiusculasDigitadas.h"
 
 #include <QComboBox>
@@ -40,33 +41,16 @@ namespace {
 const QString kAguardeAtualizando = QStringLiteral("Aguarde. Atualizando carteiras...");
 const QString kAguardeVerificando = QStringLiteral("Aguarde. Verificando as carteiras...");
 
-TParametro &par(TQuery &q, const char *nome) { return q.ParamByName(QString::fromLatin1(nome)); }
-
-void escreve(TQuery &q, std::initializer_list<const char *> linhas)
-{
-  q.SqlClear();
-  for (const char *l : linhas)
-    q.SqlAdd(QString::fromUtf8(l));
-}
-
-// The user and the market every local statement of the screen binds.
-void usuarioMercado(TQuery &q)
-{
-  par(q, "IdfUsuario").AsInteger(g_idf_usuario);
-  par(q, "CodMercado").AsInteger(g_parame.cod_mercado);
-}
+using ComandosLocais::confirmaRetendo;
+using ComandosLocais::escreve;
+using ComandosLocais::par;
+using ComandosLocais::usuarioMercado;
 
 // The administrator's CPF and the market every central statement binds.
 void cpfMercado(TQuery &r)
 {
   par(r, "CpfUsuario").AsString(cpfPublicacao());
   par(r, "CodMercado").AsInteger(g_parame.cod_mercado);
-}
-
-void confirmaRetendo()
-{
-  if (dtmTabelas->ibtransAcoes.InTransaction())
-    dtmTabelas->ibtransAcoes.CommitRetaining();
 }
 
 QString texto(const TQuery &q, const char *coluna) { return q.FieldByName(QString::fromLatin1(coluna)).AsString().trimmed(); }

@@ -9,6 +9,7 @@
 #include "core/widgets/Mensagem.h"
 #include "core/widgets/Telas.h"
 #include "platform/Dialogs.h"
+#include "registers/ComandosLocais.h"
 #include "registers/common/MaiusculasDigitadas.h"
 
 #include <QComboBox>
@@ -24,26 +25,10 @@ enum Campo { kDescricao = 0, kLink = 1, kTipo = 2, kAtivo = 3 };
 const QString kGrafico = QStringLiteral("GRÁFICO");
 const QString kInformacao = QStringLiteral("INFORMAÇÃO");
 
-TParametro &par(TQuery &q, const char *nome) { return q.ParamByName(QString::fromLatin1(nome)); }
-
-void escreve(TQuery &q, std::initializer_list<const char *> linhas)
-{
-  q.SqlClear();
-  for (const char *l : linhas)
-    q.SqlAdd(QString::fromUtf8(l));
-}
-
-void confirmaRetendo()
-{
-  if (dtmTabelas->ibtransAcoes.InTransaction())
-    dtmTabelas->ibtransAcoes.CommitRetaining();
-}
-
-void usuarioMercado(TQuery &q)
-{
-  par(q, "IdfUsuario").AsInteger(g_idf_usuario);
-  par(q, "CodMercado").AsInteger(g_parame.cod_mercado);
-}
+using ComandosLocais::confirmaRetendo;
+using ComandosLocais::escreve;
+using ComandosLocais::par;
+using ComandosLocais::usuarioMercado;
 
 // ------------------------------------------------------------ local rows
 

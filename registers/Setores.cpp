@@ -11,6 +11,7 @@
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/ShellOpen.h"
+#include "registers/ComandosLocais.h"
 
 #include <QGridLayout>
 #include <QLineEdit>
@@ -28,20 +29,9 @@ struct t_regant {
   QString des_setor;
 };
 
-TParametro &par(TQuery &q, const char *nome) { return q.ParamByName(QString::fromLatin1(nome)); }
-
-void escreve(TQuery &q, std::initializer_list<const char *> linhas)
-{
-  q.SqlClear();
-  for (const char *l : linhas)
-    q.SqlAdd(QString::fromUtf8(l));
-}
-
-void confirmaRetendo()
-{
-  if (dtmTabelas->ibtransAcoes.InTransaction())
-    dtmTabelas->ibtransAcoes.CommitRetaining();
-}
+using ComandosLocais::confirmaRetendo;
+using ComandosLocais::escreve;
+using ComandosLocais::par;
 
 void zeraDatasCalculo()
 {
