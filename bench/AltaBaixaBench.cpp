@@ -84,12 +84,7 @@ QDate geraMercado(const Opcoes &o)
   for (auto &f : fechamento)
     f = 100 + int64_t(aleatorio() % 4900);
   TQuery &q = dtmTabelas->ibqeryCotacoes;
-  q.SqlClear();
-  q.SqlAdd(QStringLiteral("insert into COTACAO (COD_ACAO, DAT_ACAO, VLR_ABERTURA, VLR_MAXIMO, VLR_MINIMO,"
-                          " VLR_FECHAMENTO, QTD_NEGOCIOS, QTD_TITULOS, VLR_VOLUME)"
-                          " values (:CodAcao, :DatAcao, :VlrAbertura, :VlrMaximo, :VlrMinimo, :VlrFechamento, 1,"
-                          " 1000, :VlrVolume)"));
-  const auto centavos = [](int64_t c) { return Currency::fromRaw(c * 100); };
+  PreparaInsercaoCotacaoBench(q);
   for (const QDate &d : dias) {
     for (int i = 0; i < o.acoes; ++i) {
       if (int(aleatorio() % 1000) < o.faltas)
@@ -97,14 +92,7 @@ QDate geraMercado(const Opcoes &o)
       const int64_t abertura = fechamento[size_t(i)];
       const int64_t f = std::max<int64_t>(1, std::llround(double(abertura) * (1.0 + passo(aleatorio))));
       fechamento[size_t(i)] = f;
-      q.ParamByName(QStringLiteral("CodAcao")).AsString(codigos[i]);
-      q.ParamByName(QStringLiteral("DatAcao")).AsDate(FromQDate(d));
-      q.ParamByName(QStringLiteral("VlrAbertura")).AsCurrency(centavos(abertura));
-      q.ParamByName(QStringLiteral("VlrMaximo")).AsCurrency(centavos(std::max(abertura, f)));
-      q.ParamByName(QStringLiteral("VlrMinimo")).AsCurrency(centavos(std::min(abertura, f)));
-      q.ParamByName(QStringLiteral("VlrFechamento")).AsCurrency(centavos(f));
-      q.ParamByName(QStringLiteral("VlrVolume")).AsCurrency(centavos(f * 1000));
-      q.ExecSQL();
+      InsereCotacaoBench(q, codigos[i], d, abertura, std::max(abertura, f), std::min(abertura, f), f, f * 1000);
     }
   }
   dtmTabelas->ibtransAcoes.Commit();
@@ -194,18 +182,9 @@ int executaBench(const Opcoes &o)
               o.faltas);
   std::fflush(stdout);
   const QDate ultimo = geraMercado(o);
-  g_idf_usuario = 1;
-  g_idf_perfil = 1;
-  g_parame = gt_parame();
-  g_parame.cod_mercado = 0;
-  g_parame.nro_dias_cotacoes = o.dias;
-  g_parame.idc_acao_lista_negra = QStringLiteral("S");
-  g_parame.idc_acao_estavel = o.estavel;
+  PreparaPerfilBench(o.dias, o.estavel);
   g_idc_acoes_estaveis = true;
   g_nro_cotacoes = 15;
-  g_sql_tipo_mercado = ObtemSqlTipoMercado(0);
-  g_dat_cot_maxima = ObtemDatCotMaxima(g_sql_tipo_mercado);
-  g_dat_cot_minima = ObtemDatCotMinima(g_sql_tipo_mercado);
 
   const t_periodo_cotacoes p = MontaPeriodoCotacoes(FromQDate(ultimo), o.n, QString(), t_filaco());
   std::vector<double> tRapido, tLiteral;

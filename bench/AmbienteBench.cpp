@@ -1,6 +1,9 @@
 #include "bench/AmbienteBench.h"
 
+#include "core/base/DateTime.h"
 #include "core/base/Global.h"
+#include "core/base/GlobalRotinas.h"
+#include "core/data/Global_DB.h"
 #include "core/data/Tabelas.h"
 #include "platform/Tools.h"
 #include "platform/Exception.h"
@@ -158,6 +161,43 @@ QStringList InsereAcoesBench(int acoes)
     acao.ExecSQL();
   }
   return codigos;
+}
+
+void PreparaInsercaoCotacaoBench(TQuery &q)
+{
+  q.SqlClear();
+  q.SqlAdd(QStringLiteral("insert into COTACAO (COD_ACAO, DAT_ACAO, VLR_ABERTURA, VLR_MAXIMO, VLR_MINIMO,"
+                          " VLR_FECHAMENTO, QTD_NEGOCIOS, QTD_TITULOS, VLR_VOLUME)"
+                          " values (:CodAcao, :DatAcao, :VlrAbertura, :VlrMaximo, :VlrMinimo, :VlrFechamento, 1,"
+                          " 1000, :VlrVolume)"));
+}
+
+void InsereCotacaoBench(TQuery &q, const QString &codigo, const QDate &dia, int64_t abertura,
+                        int64_t maximo, int64_t minimo, int64_t fechamento, int64_t volume)
+{
+  const auto centavos = [](int64_t c) { return Currency::fromRaw(c * 100); };
+  q.ParamByName(QStringLiteral("CodAcao")).AsString(codigo);
+  q.ParamByName(QStringLiteral("DatAcao")).AsDate(FromQDate(dia));
+  q.ParamByName(QStringLiteral("VlrAbertura")).AsCurrency(centavos(abertura));
+  q.ParamByName(QStringLiteral("VlrMaximo")).AsCurrency(centavos(maximo));
+  q.ParamByName(QStringLiteral("VlrMinimo")).AsCurrency(centavos(minimo));
+  q.ParamByName(QStringLiteral("VlrFechamento")).AsCurrency(centavos(fechamento));
+  q.ParamByName(QStringLiteral("VlrVolume")).AsCurrency(centavos(volume));
+  q.ExecSQL();
+}
+
+void PreparaPerfilBench(int dias, const QString &estavel)
+{
+  g_idf_usuario = 1;
+  g_idf_perfil = 1;
+  g_parame = gt_parame();
+  g_parame.cod_mercado = 0;
+  g_parame.nro_dias_cotacoes = static_cast<SmallInt>(dias);
+  g_parame.idc_acao_lista_negra = QStringLiteral("S");
+  g_parame.idc_acao_estavel = estavel;
+  g_sql_tipo_mercado = ObtemSqlTipoMercado(0);
+  g_dat_cot_maxima = ObtemDatCotMaxima(g_sql_tipo_mercado);
+  g_dat_cot_minima = ObtemDatCotMinima(g_sql_tipo_mercado);
 }
 
 double SegundosBench(const std::function<void()> &f)

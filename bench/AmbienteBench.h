@@ -14,6 +14,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -86,6 +87,18 @@ std::vector<QDate> DiasUteisBench(const QDate &inicio, int quantos, const QStrin
 // The user and profile 1, the sectors 101..130, and `acoes` cash-market
 // stocks AAAX3, AABX3, ... (every seventeenth without sector); their codes.
 QStringList InsereAcoesBench(int acoes);
+
+class TQuery;
+// `q` prepared with the quote insertion of the generated markets (one
+// business and 1,000 shares a day; the volume is bound).
+void PreparaInsercaoCotacaoBench(TQuery &q);
+// One day's quote of `codigo` through `q`; prices and volume in cents.
+void InsereCotacaoBench(TQuery &q, const QString &codigo, const QDate &dia, int64_t abertura,
+                        int64_t maximo, int64_t minimo, int64_t fechamento, int64_t volume);
+// User and profile 1 on the cash market over `dias` days, black list on and
+// `estavel` as the stable-stock rule, with the market's first and last dates
+// read from the generated quotes.
+void PreparaPerfilBench(int dias, const QString &estavel = QStringLiteral("N"));
 
 // Wall time of `f`, in seconds.
 double SegundosBench(const std::function<void()> &f);

@@ -59,12 +59,7 @@ QDate geraMercado(const Opcoes &o)
   for (auto &f : fechamento)
     f = 500 + int64_t(aleatorio() % 9500);
   TQuery &q = dtmTabelas->ibqeryCotacoes;
-  q.SqlClear();
-  q.SqlAdd(QStringLiteral("insert into COTACAO (COD_ACAO, DAT_ACAO, VLR_ABERTURA, VLR_MAXIMO, VLR_MINIMO,"
-                          " VLR_FECHAMENTO, QTD_NEGOCIOS, QTD_TITULOS, VLR_VOLUME)"
-                          " values (:CodAcao, :DatAcao, :VlrAbertura, :VlrMaximo, :VlrMinimo, :VlrFechamento, 1,"
-                          " 1000, :VlrVolume)"));
-  const auto centavos = [](int64_t c) { return Currency::fromRaw(c * 100); };
+  PreparaInsercaoCotacaoBench(q);
   for (const QDate &d : dias) {
     for (int i = 0; i < o.acoes; ++i) {
       const int64_t abertura = fechamento[size_t(i)];
@@ -72,14 +67,7 @@ QDate geraMercado(const Opcoes &o)
       fechamento[size_t(i)] = f;
       const int64_t maximo = std::max(abertura, f) * (100 + faixa(aleatorio)) / 100;
       const int64_t minimo = std::max<int64_t>(1, std::min(abertura, f) * (100 - faixa(aleatorio)) / 100);
-      q.ParamByName(QStringLiteral("CodAcao")).AsString(codigos[i]);
-      q.ParamByName(QStringLiteral("DatAcao")).AsDate(FromQDate(d));
-      q.ParamByName(QStringLiteral("VlrAbertura")).AsCurrency(centavos(abertura));
-      q.ParamByName(QStringLiteral("VlrMaximo")).AsCurrency(centavos(maximo));
-      q.ParamByName(QStringLiteral("VlrMinimo")).AsCurrency(centavos(minimo));
-      q.ParamByName(QStringLiteral("VlrFechamento")).AsCurrency(centavos(f));
-      q.ParamByName(QStringLiteral("VlrVolume")).AsCurrency(centavos(f * (1000 + (i * 7 + d.day()) % 13)));
-      q.ExecSQL();
+      InsereCotacaoBench(q, codigos[i], d, abertura, maximo, minimo, f, f * (1000 + (i * 7 + d.day()) % 13));
     }
   }
   dtmTabelas->ibtransAcoes.Commit();
@@ -289,16 +277,7 @@ int executaBench(const Opcoes &o)
   std::printf("generating %d stocks over %d business days...\n", o.acoes, o.dias);
   std::fflush(stdout);
   const QDate ultimo = geraMercado(o);
-  g_idf_usuario = 1;
-  g_idf_perfil = 1;
-  g_parame = gt_parame();
-  g_parame.cod_mercado = 0;
-  g_parame.nro_dias_cotacoes = o.dias;
-  g_parame.idc_acao_lista_negra = QStringLiteral("S");
-  g_parame.idc_acao_estavel = QStringLiteral("N");
-  g_sql_tipo_mercado = ObtemSqlTipoMercado(0);
-  g_dat_cot_maxima = ObtemDatCotMaxima(g_sql_tipo_mercado);
-  g_dat_cot_minima = ObtemDatCotMinima(g_sql_tipo_mercado);
+  PreparaPerfilBench(o.dias);
   g_nro_cotacoes = static_cast<Word>(o.n);
 
   t_calculo_entrada c;

@@ -57,25 +57,13 @@ QDate geraMercado(const Opcoes &o)
   for (auto &f : fechamento)
     f = 500 + int64_t(aleatorio() % 9500);
   TQuery &q = dtmTabelas->ibqeryCotacoes;
-  q.SqlClear();
-  q.SqlAdd(QStringLiteral("insert into COTACAO (COD_ACAO, DAT_ACAO, VLR_ABERTURA, VLR_MAXIMO, VLR_MINIMO,"
-                          " VLR_FECHAMENTO, QTD_NEGOCIOS, QTD_TITULOS, VLR_VOLUME)"
-                          " values (:CodAcao, :DatAcao, :VlrAbertura, :VlrMaximo, :VlrMinimo, :VlrFechamento, 1,"
-                          " 1000, :VlrVolume)"));
-  const auto centavos = [](int64_t c) { return Currency::fromRaw(c * 100); };
+  PreparaInsercaoCotacaoBench(q);
   for (const QDate &d : dias) {
     for (int i = 0; i < o.acoes; ++i) {
       const int64_t abertura = fechamento[size_t(i)];
       const int64_t f = std::max<int64_t>(1, std::llround(double(abertura) * (1.0 + passo(aleatorio))));
       fechamento[size_t(i)] = f;
-      q.ParamByName(QStringLiteral("CodAcao")).AsString(codigos[i]);
-      q.ParamByName(QStringLiteral("DatAcao")).AsDate(FromQDate(d));
-      q.ParamByName(QStringLiteral("VlrAbertura")).AsCurrency(centavos(abertura));
-      q.ParamByName(QStringLiteral("VlrMaximo")).AsCurrency(centavos(std::max(abertura, f)));
-      q.ParamByName(QStringLiteral("VlrMinimo")).AsCurrency(centavos(std::min(abertura, f)));
-      q.ParamByName(QStringLiteral("VlrFechamento")).AsCurrency(centavos(f));
-      q.ParamByName(QStringLiteral("VlrVolume")).AsCurrency(centavos(f * (1000 + i % 7)));
-      q.ExecSQL();
+      InsereCotacaoBench(q, codigos[i], d, abertura, std::max(abertura, f), std::min(abertura, f), f, f * (1000 + i % 7));
     }
   }
   dtmTabelas->ibtransAcoes.Commit();
@@ -202,16 +190,7 @@ int executaBench(const Opcoes &o)
   std::printf("generating %d stocks over %d business days...\n", o.acoes, o.dias);
   std::fflush(stdout);
   const QDate ultimo = geraMercado(o);
-  g_idf_usuario = 1;
-  g_idf_perfil = 1;
-  g_parame = gt_parame();
-  g_parame.cod_mercado = 0;
-  g_parame.nro_dias_cotacoes = o.dias;
-  g_parame.idc_acao_lista_negra = QStringLiteral("S");
-  g_parame.idc_acao_estavel = QStringLiteral("N");
-  g_sql_tipo_mercado = ObtemSqlTipoMercado(0);
-  g_dat_cot_maxima = ObtemDatCotMaxima(g_sql_tipo_mercado);
-  g_dat_cot_minima = ObtemDatCotMinima(g_sql_tipo_mercado);
+  PreparaPerfilBench(o.dias);
   g_nro_cotacoes = static_cast<Word>(o.n);
   CarregaCotMax();
 
