@@ -3,6 +3,7 @@
 #include "core/app/MenuPrincipal.h"
 #include "core/base/DiasUteis.h"
 #include "core/base/GlobalRotinas.h"
+#include "core/data/ComandosSql.h"
 #include "core/data/GlobalPesquisa.h"
 #include "core/data/Global_DB.h"
 #include "core/data/Tabelas.h"
@@ -38,12 +39,7 @@ const QString kAltera = QStringLiteral("Altera");
 const QString kTroca = QStringLiteral("Troca");
 const QString kSetores = QStringLiteral("Setores");
 
-void escreve(TQuery &q, std::initializer_list<const char *> linhas)
-{
-  q.SqlClear();
-  for (const char *l : linhas)
-    q.SqlAdd(QString::fromUtf8(l));
-}
+using ComandosSql::escreve;
 
 // One column of texts, trimmed, nulls left out.
 QStringList leTextos(TQuery &q, const std::function<void()> &aCadaLinha = {})

@@ -4,6 +4,7 @@
 #include "core/base/DateTime.h"
 #include "core/base/DiasUteis.h"
 #include "core/base/GlobalRotinas.h"
+#include "core/data/ComandosSql.h"
 #include "core/data/Global_DB.h"
 #include "core/data/GuardaTransacao.h"
 #include "core/data/Tabelas.h"
@@ -30,7 +31,7 @@ namespace {
 const QString kMascaraRevisao = QStringLiteral("99/9999;1;_");
 const QColor kVermelho(255, 0, 0);  // clRed
 
-TParametro &par(TQuery &q, const char *nome) { return q.ParamByName(QString::fromLatin1(nome)); }
+using ComandosSql::par;
 
 void escreve(TQuery &q, std::initializer_list<QString> linhas)
 {

@@ -2,6 +2,7 @@
 
 #include "core/app/MenuPrincipal.h"
 #include "core/base/DateTime.h"
+#include "core/data/ComandosSql.h"
 #include "core/data/Global_DB.h"
 #include "core/data/Tabelas.h"
 #include "core/widgets/Telas.h"
@@ -23,15 +24,8 @@ const QString kMsgNaoAltera =
 
 enum Campo { kData = 0, kOrdem = 1, kSql = 2 };
 
-TParametro &par(TQuery &q, const char *nome) { return q.ParamByName(QString::fromLatin1(nome)); }
-
-void escreve(TQuery &q, std::initializer_list<const char *> linhas)
-{
-  q.Close();
-  q.SqlClear();
-  for (const char *l : linhas)
-    q.SqlAdd(QString::fromUtf8(l));
-}
+using ComandosSql::escreve;
+using ComandosSql::par;
 
 bool ehFimLinha(QChar c) { return c == u'\r' || c == u'\n'; }
 

@@ -2,6 +2,7 @@
 
 #include "core/app/MenuPrincipal.h"
 #include "core/base/DateTime.h"
+#include "core/data/ComandosSql.h"
 #include "core/data/Global_DB.h"
 #include "core/data/Tabelas.h"
 #include "core/widgets/Telas.h"
@@ -18,7 +19,7 @@ const QString kMascaraCpf = QStringLiteral("000.000.000-00");
 const QString kMascaraVersao = QStringLiteral("0.0.0.000");
 const QString kFormatoDataHora = QStringLiteral("dd/MM/yyyy hh:mm:ss");
 
-TParametro &par(TQuery &q, const char *nome) { return q.ParamByName(QString::fromLatin1(nome)); }
+using ComandosSql::par;
 
 // The field's text for a masked column: empty stays empty (no literals).
 QString mascarado(const QVariant &v, const QString &mascara)

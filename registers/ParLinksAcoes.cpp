@@ -3,6 +3,7 @@
 #include "core/base/DiasUteis.h"
 #include "core/base/Global.h"
 #include "core/base/GlobalRotinas.h"
+#include "core/data/ComandosSql.h"
 #include "core/data/Global_DB.h"
 #include "core/data/GuardaTransacao.h"
 #include "core/data/Tabelas.h"
@@ -38,14 +39,8 @@ const char *const kIndices[] = {"", "indCodAcao", "indDesAcao", "indParamAcao"};
 constexpr int kTamanhoParametro = 60;
 const int kLarguras[] = {47, 94, 157, 312};
 
-TParametro &par(TQuery &q, const char *nome) { return q.ParamByName(QString::fromLatin1(nome)); }
-
-void escreve(TQuery &q, std::initializer_list<const char *> linhas)
-{
-  q.SqlClear();
-  for (const char *l : linhas)
-    q.SqlAdd(QString::fromUtf8(l));
-}
+using ComandosSql::escreve;
+using ComandosSql::par;
 
 void chaveLink(TQuery &q)
 {

@@ -1,6 +1,7 @@
 #include "core/session/DadosUsuario.h"
 
 #include "core/base/Global.h"
+#include "core/data/ComandosSql.h"
 #include "core/data/Global_DB.h"
 #include "core/data/GuardaTransacao.h"
 #include "core/data/ManutencaoBanco.h"
@@ -13,15 +14,10 @@ namespace {
 
 const QString kSim = QStringLiteral("S");
 
-TParametro &par(TQuery &q, const char *nome) { return q.ParamByName(QString::fromLatin1(nome)); }
+using ComandosSql::par;
 TCampo campo(const TQuery &q, const char *nome) { return q.FieldByName(QString::fromLatin1(nome)); }
 
-void escreve(TQuery &q, std::initializer_list<const char *> linhas)
-{
-  q.SqlClear();
-  for (const char *l : linhas)
-    q.SqlAdd(QString::fromUtf8(l));
-}
+using ComandosSql::escreve;
 
 // The seeding keeps the wait box up and the screen painted after each row.
 void reexibeMensagem()

@@ -1,6 +1,7 @@
 #include "core/session/TelaPerfis.h"
 
 #include "core/base/Global.h"
+#include "core/data/ComandosSql.h"
 #include "core/data/Tabelas.h"
 #include "core/session/DadosUsuario.h"
 #include "core/session/ParametrosUsuario.h"
@@ -18,14 +19,8 @@ struct t_regant {
   QString des_perfil;
 };
 
-TParametro &par(TQuery &q, const char *nome) { return q.ParamByName(QString::fromLatin1(nome)); }
-
-void escreve(TQuery &q, std::initializer_list<const char *> linhas)
-{
-  q.SqlClear();
-  for (const char *l : linhas)
-    q.SqlAdd(QString::fromUtf8(l));
-}
+using ComandosSql::escreve;
+using ComandosSql::par;
 
 qint64 leInteiro(TQuery &q)
 {

@@ -1,6 +1,7 @@
 #include "quotes/screens/MenuCotacoes.h"
 
 #include "core/base/Global.h"
+#include "core/data/ComandosSql.h"
 #include "core/data/Negrito.h"
 #include "core/data/Tabelas.h"
 #include "core/session/DadosUsuario.h"
@@ -22,14 +23,8 @@ namespace {
 const QString kTexto = QStringLiteral("COD_ACAO");
 const QChar kAspas = QLatin1Char('"');
 
-TParametro &par(TQuery &q, const char *nome) { return q.ParamByName(QString::fromLatin1(nome)); }
-
-void escreve(TQuery &q, std::initializer_list<const char *> linhas)
-{
-  q.SqlClear();
-  for (const char *l : linhas)
-    q.SqlAdd(QString::fromUtf8(l));
-}
+using ComandosSql::escreve;
+using ComandosSql::par;
 
 void confirma()
 {
