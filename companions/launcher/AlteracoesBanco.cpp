@@ -1,0 +1,3 @@
+#include "companions/launcher/AlteracoesBanco.h"
+
+void AplicaAlteracoesBanco() {}

@@ -1,0 +1,9 @@
+#pragma once
+// Tarnlow's applier of the central database-change scripts: brings the local
+// database up to the scripts published in the central `alteracao_banco`.
+
+// Applies, in date and order, every central script not yet recorded in the
+// local ALTERACAO_BANCO. Runs on the open data module (local and central
+// connections). A failure outside a statement of a script raises to the
+// caller, which rolls the local transaction back.
+void AplicaAlteracoesBanco();
