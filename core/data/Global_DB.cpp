@@ -20,6 +20,11 @@ bool enderecoValido(const QString &ip)
   return !ip.isEmpty() && ip != QLatin1String("0.0.0.0");
 }
 
+// The companion programs end two of the guard's messages with one blank.
+bool g_idc_guarda_companheiro = false;
+
+QString fimGuarda() { return g_idc_guarda_companheiro ? QStringLiteral(" ") : QString(); }
+
 [[noreturn]] void encerraComErro(const QString &mensagem)
 {
   Dialogs::Erro(mensagem);
@@ -27,6 +32,8 @@ bool enderecoValido(const QString &ip)
 }
 
 }  // namespace
+
+void UsaGuardaCompanheiro(bool companheiro) { g_idc_guarda_companheiro = companheiro; }
 
 QString ObtemPortaServidor()
 {
@@ -58,12 +65,12 @@ void ObtemIPServidor()
     if (enderecoValido(g_ip_servidor))
       return;
   }
-  encerraComErro(QStringLiteral("Falha ao tentar conectar o servidor, IP não identificado."));
+  encerraComErro(QStringLiteral("Falha ao tentar conectar o servidor, IP não identificado.") + fimGuarda());
 }
 
 void EncerraServidorForaDoAr()
 {
-  encerraComErro(QStringLiteral("Falha ao tentar conectar o servidor, banco MySQL fora do ar."));
+  encerraComErro(QStringLiteral("Falha ao tentar conectar o servidor, banco MySQL fora do ar.") + fimGuarda());
 }
 
 void VerificaServidor()

@@ -19,6 +19,9 @@ class TQuery;
 // Finds the server's address and tests its MySQL port; returns only when the
 // server answers, else shows the message and ends the program.
 void VerificaServidor();
+// The companion programs' guard: the "IP não identificado" and "banco MySQL
+// fora do ar" messages end with one blank. Set once at their start.
+void UsaGuardaCompanheiro(bool companheiro);
 // The guard's ending for a server that accepted the connection but no longer
 // answers: the "banco MySQL fora do ar" message, then the program ends.
 [[noreturn]] void EncerraServidorForaDoAr();
