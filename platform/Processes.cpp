@@ -68,6 +68,18 @@ QList<Info> Lista()
   return out;
 }
 
+bool Executando(qint64 pid, const QString &nome)
+{
+  if (pid <= 0)
+    return false;
+  const QString dir = QDir(g_procRoot).filePath(QString::number(pid));
+  struct stat st {};
+  if (::stat(QFile::encodeName(dir).constData(), &st) != 0 || st.st_uid != ::getuid())
+    return false;
+  const QString atual = executableName(dir);
+  return !atual.isEmpty() && atual.compare(nome, Qt::CaseInsensitive) == 0;
+}
+
 void MarcaDescritoresCloseOnExec()
 {
 #ifdef SYS_close_range

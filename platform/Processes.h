@@ -21,6 +21,11 @@ struct Info {
 // This user's running processes.
 QList<Info> Lista();
 
+// Whether process `pid`, one of ours, still runs the executable `nome`
+// (compared without regard to case). Reads that one process only, so a
+// waiter may ask it often where reading the whole list would cost.
+bool Executando(qint64 pid, const QString &nome);
+
 // Starts `program` with `arguments` (no shell), detached from us; returns the
 // new process id, or -1 when it could not be started.
 qint64 IniciaDesanexado(const QString &program, const QStringList &arguments,

@@ -6,6 +6,7 @@
 #include "core/base/Global.h"
 #include "core/base/Processos.h"
 #include "platform/Dialogs.h"
+#include "platform/Processes.h"
 #include "platform/ProgramEnd.h"
 
 #include <QDir>
@@ -61,8 +62,17 @@ std::unique_ptr<TfrmAbertura> MostraAbertura(const QString &alvo)
 
 void AguardaAlvo(const QString &alvo)
 {
-  while (VerProgramaExecutando(alvo))
-    QThread::msleep(100);
+  // The whole process list is read again only when the process watched has
+  // ended: reading it every 100 ms would keep the processor busy.
+  for (;;) {
+    QString nro_processo;
+    ObtemIdProcesso(alvo, nro_processo);
+    if (nro_processo.isEmpty())
+      return;
+    const auto pid = static_cast<qint64>(ConverteHexInteiro(nro_processo));
+    while (Processes::Executando(pid, alvo))
+      QThread::msleep(100);
+  }
 }
 
 void ExecutaAtualizacoes(const QString &pastaPrograma, const std::function<void()> &aplica,

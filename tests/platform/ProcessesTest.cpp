@@ -86,4 +86,28 @@ TEST(Processes, ReadsAFakeProcessTree)
   EXPECT_EQ(names, (QStringList{QStringLiteral("101=Tarnlow"), QStringLiteral("202=Velbrook")}));
 }
 
+// One process looked at by its id: the name must still be the one asked
+// for (a reused id runs another program), in any case; no process, no link.
+TEST(Processes, TellsWhetherOneProcessStillRunsAProgram)
+{
+  QTemporaryDir root;
+  QDir r(root.path());
+  for (const char *entry : {"101", "202", "303"})
+    r.mkpath(QString::fromLatin1(entry));
+  QFile::link(QStringLiteral("/opt/velbrook/Velbrook"), r.filePath(QStringLiteral("101/exe")));
+  QFile::link(QStringLiteral("/usr/bin/sleep"), r.filePath(QStringLiteral("202/exe")));
+  const struct {
+    qint64 pid;
+    const char *nome;
+    bool executando;
+  } casos[] = {
+      {101, "Velbrook", true}, {101, "VELBROOK", true}, {202, "Velbrook", false},
+      {303, "Velbrook", false}, {404, "Velbrook", false}, {0, "Velbrook", false},
+  };
+  Processes::usaRaizProc(root.path());
+  for (const auto &c : casos)
+    EXPECT_EQ(Processes::Executando(c.pid, QString::fromLatin1(c.nome)), c.executando) << c.pid << " " << c.nome;
+  Processes::usaRaizProc(QString());
+}
+
 }  // namespace
