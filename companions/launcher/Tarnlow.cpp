@@ -33,6 +33,20 @@ const QString nomeVelbrook = QStringLiteral("Velbrook");
   ProgramEnd::Termina(1);
 }
 
+// The database library takes SIGTERM for itself and does not end the
+// process: the default ending is what Velbrook's termination expects.
+void restauraTermino()
+{
+  struct sigaction padrao {};
+  padrao.sa_handler = SIG_DFL;
+  sigemptyset(&padrao.sa_mask);
+  ::sigaction(SIGTERM, &padrao, nullptr);
+  sigset_t termino;
+  sigemptyset(&termino);
+  sigaddset(&termino, SIGTERM);
+  ::pthread_sigmask(SIG_UNBLOCK, &termino, nullptr);
+}
+
 }  // namespace
 
 QString VerificaAlvo(const QStringList &argumentos)
@@ -124,6 +138,8 @@ void IniciaTarnlow(const QStringList &argumentos, const QString &pastaPrograma)
   // The embedded engine holds the database file for as long as this process
   // is attached: the target must find it free.
   dtm.FechaConexoes();
+  // From here on the target may end Tarnlow at any moment.
+  restauraTermino();
   QStringList parametros;
   if (argumentos.size() > 1)
     parametros << argumentos.at(1);
@@ -132,16 +148,7 @@ void IniciaTarnlow(const QStringList &argumentos, const QString &pastaPrograma)
 
 void AguardaTermino()
 {
-  // The database library may have taken SIGTERM for itself: the default
-  // ending is what Velbrook's termination expects.
-  struct sigaction padrao {};
-  padrao.sa_handler = SIG_DFL;
-  sigemptyset(&padrao.sa_mask);
-  ::sigaction(SIGTERM, &padrao, nullptr);
-  sigset_t termino;
-  sigemptyset(&termino);
-  sigaddset(&termino, SIGTERM);
-  ::pthread_sigmask(SIG_UNBLOCK, &termino, nullptr);
+  restauraTermino();
   for (;;)
     ::pause();
 }
