@@ -140,8 +140,10 @@ void IniciaTarnlow(const QStringList &argumentos, const QString &pastaPrograma)
   dtm.FechaConexoes();
   // From here on the target may end Tarnlow at any moment.
   restauraTermino();
+  // An empty second argument is no argument, as on the target's command
+  // line of old (its name followed by one blank).
   QStringList parametros;
-  if (argumentos.size() > 1)
+  if (!argumentos.value(1).isEmpty())
     parametros << argumentos.at(1);
   ExecutaPrograma(QDir(pastaPrograma).filePath(alvo), parametros);
 }

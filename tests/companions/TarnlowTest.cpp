@@ -364,7 +364,8 @@ TEST_F(TarnlowTest, UpdateFailureRollsBackAndShowsNothing)
 }
 
 // The run through: the target is started from the program folder with the
-// second argument as one argument (no shell splits it), or with none; a
+// second argument as one argument (no shell splits it), or with none when it
+// is absent or empty; a
 // target that cannot be started shows nothing. Both connections are closed
 // and the fixture's module is back.
 TEST_F(TarnlowTest, StartsTheTargetWithTheSecondArgument)
@@ -376,7 +377,7 @@ TEST_F(TarnlowTest, StartsTheTargetWithTheSecondArgument)
   } casos[] = {
       {{QStringLiteral("AlvoA"), QStringLiteral("-p dois; três")}, "1|-p dois; três"},
       {{QStringLiteral("AlvoB")}, "0|"},
-      {{QStringLiteral("AlvoC"), QString()}, "1|"},
+      {{QStringLiteral("AlvoC"), QString()}, "0|"},
       {{QStringLiteral("Inexistente"), QStringLiteral("x")}, nullptr},
   };
   for (const auto &c : casos) {
