@@ -361,6 +361,37 @@ TEST_F(MeriskPrograma, MissingFileOrFailedCopyEndsWithAMessageNamingIt)
   }
 }
 
+// The program itself takes the shipped files from its own folder and the
+// data and Documents folders from HOME.
+TEST(MeriskProcesso, NewInstallationFromTheProgramsOwnFolder)
+{
+  QTemporaryDir programa, home;
+  ASSERT_TRUE(programa.isValid() && home.isValid());
+  const QString merisk = programa.filePath(QStringLiteral("Merisk"));
+  ASSERT_TRUE(QFile::copy(QStringLiteral(VELBROOK_PASTA_PROGRAMAS "/Merisk"), merisk));
+  ASSERT_TRUE(QFile::setPermissions(merisk, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+  grava(programa.filePath(QStringLiteral("ACOES.FDB")), QByteArrayLiteral("banco enviado"));
+  grava(programa.filePath(QStringLiteral("Dravenna.xlsm")), QByteArrayLiteral("planilha enviada"));
+  ASSERT_TRUE(QDir().mkpath(home.filePath(QStringLiteral("Documents"))));
+
+  QProcess p;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("HOME"), home.path());
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  env.insert(QStringLiteral("VELBROOK_SETTINGS"), home.filePath(QStringLiteral("velbrook.ini")));
+  p.setProcessEnvironment(env);
+  p.setWorkingDirectory(home.path());  // not where the shipped files lie
+  p.setProcessChannelMode(QProcess::MergedChannels);
+  p.start(merisk, {});
+  ASSERT_TRUE(p.waitForFinished(120000)) << "Merisk did not end";
+  EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(p.exitCode(), 0) << p.readAll().toStdString();
+
+  EXPECT_EQ(conteudo(home.filePath(QStringLiteral("Documents/Velbrook/ACOES.FDB"))), QByteArrayLiteral("banco enviado"));
+  EXPECT_EQ(conteudo(home.filePath(QStringLiteral("Documents/Dravenna.xlsm"))), QByteArrayLiteral("planilha enviada"));
+  EXPECT_EQ(arquivos(programa.path()), QStringList{QStringLiteral("Merisk")});
+}
+
 // The wait box: its look, its place, and no input reaching the program
 // while it waits.
 TEST(MeriskMensagem, BoxIsCentredAndItsWaitDropsTheUsersInput)
