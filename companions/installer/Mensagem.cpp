@@ -86,6 +86,8 @@ void ExibeMensagem(const QString &texto)
   frmMensagem->lblMensagem->setText(texto.trimmed());
   frmMensagem->Centraliza();
   pinta(frmMensagem);
+  // Again once shown: only then does the frame around it have its size.
+  frmMensagem->Centraliza();
   RepintaEspera();
 }
 
