@@ -302,6 +302,46 @@ TEST_F(QuellorTest, OpeningCompletesAPendingLauncherOnlyWhenItsSignatureVerifies
   }
 }
 
+// The program itself: its data module made, its window shown, the pending
+// launcher of its own folder completed.
+TEST_F(QuellorTest, TheProgramCompletesThePendingLauncherOfItsOwnFolder)
+{
+  struct Caso {
+    const char *nome;
+    bool assinado;
+  };
+  const Caso casos[] = {{"signed", true}, {"unsigned", false}};
+  const QString quellor = m_pasta.filePath(QStringLiteral("Quellor"));
+  ASSERT_TRUE(QFile::copy(QStringLiteral(VELBROOK_PASTA_PROGRAMAS "/Quellor"), quellor));
+  ASSERT_TRUE(QFile::setPermissions(quellor, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+  for (const Caso &c : casos) {
+    SCOPED_TRACE(c.nome);
+    executaCentral(QStringLiteral("delete from aplicativo"));
+    if (c.assinado)
+      publica(QStringLiteral("Tarnlow.sig"), m_chave.assina(g_launcher_novo));
+    gravaArquivo(launcher(), g_launcher_instalado, true);
+    gravaArquivo(launcher() + QStringLiteral(".new"), g_launcher_novo, true);
+
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), m_home.path());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("VELBROOK_SETTINGS"), m_arquivoConfiguracao);
+    p.setProcessEnvironment(env);
+    p.setWorkingDirectory(m_home.path());  // not the program folder
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(quellor, {});
+    ASSERT_TRUE(p.waitForStarted());
+
+    EXPECT_TRUE(aguarda([&] { return !QFile::exists(launcher() + QStringLiteral(".new")); }, 60000));
+    EXPECT_EQ(p.state(), QProcess::Running) << p.readAll().toStdString();
+    p.terminate();
+    p.waitForFinished(10000);
+    EXPECT_EQ(leArquivo(launcher()), c.assinado ? g_launcher_novo : g_launcher_instalado);
+    EXPECT_EQ(QDir(m_pasta.path()).entryList(QDir::Files), (QStringList{QStringLiteral("Quellor"), QStringLiteral("Tarnlow")}));
+  }
+}
+
 TEST_F(QuellorTest, OpeningAndClosingWithoutARestoreTouchesNoFile)
 {
   instalacao();
