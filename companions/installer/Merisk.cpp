@@ -1,0 +1,116 @@
+#include "companions/installer/Merisk.h"
+
+#include "companions/installer/Mensagem.h"
+#include "companions/installer/Tabelas.h"
+#include "core/base/Global.h"
+#include "platform/Dialogs.h"
+#include "platform/ProgramEnd.h"
+#include "platform/Tools.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace Merisk {
+
+namespace {
+
+const QString fimPrograma = QStringLiteral(" O programa \"Merisk\" será encerrado.");
+
+[[noreturn]] void encerra(const QString &mensagem)
+{
+  Dialogs::Erro(mensagem + fimPrograma);
+  ProgramEnd::Termina(1);
+}
+
+QString nativo(const QString &caminho) { return QDir::toNativeSeparators(QDir::cleanPath(caminho)); }
+
+// Copies `origem` into `pasta` under the same name: a temporary file there,
+// synced, then renamed over an existing copy. Any failure ends the program.
+void copiaArquivo(const QString &origem, const QString &pasta)
+{
+  const QFileInfo info(origem);
+  const QString nome = info.fileName();
+  if (!info.isFile())
+    encerra(QStringLiteral("Arquivo \"%1\" não encontrado na pasta \"%2\".").arg(nome, nativo(info.path())));
+  if (!QFileInfo(pasta).isDir())
+    encerra(QStringLiteral("A pasta \"%1\" não existe. O arquivo \"%2\" não foi copiado.").arg(nativo(pasta), nome));
+
+  const auto falha = [&](const QString &motivo) {
+    encerra(QStringLiteral("Falha ao copiar o arquivo \"%1\" para a pasta \"%2\": %3.")
+                .arg(nome, nativo(pasta), motivo));
+  };
+  QFile entrada(origem);
+  if (!entrada.open(QIODevice::ReadOnly))
+    falha(entrada.errorString());
+  QSaveFile saida(QDir(pasta).filePath(nome));
+  if (!saida.open(QIODevice::WriteOnly))
+    falha(saida.errorString());
+  while (!entrada.atEnd()) {
+    const QByteArray bloco = entrada.read(1 << 20);
+    if (bloco.isEmpty() && entrada.error() != QFileDevice::NoError)
+      falha(entrada.errorString());
+    if (saida.write(bloco) != bloco.size())
+      falha(saida.errorString());
+  }
+  if (!saida.commit())
+    falha(saida.errorString());
+}
+
+// What the run made is freed however it ends (a test runs it again).
+struct Liberacao {
+  ~Liberacao()
+  {
+    Instalador::LiberaDataModule();
+    Instalador::LiberaMensagem();
+    if (pastaFerramentas)
+      Tools::usaPastaFerramentas(QString());
+  }
+  bool pastaFerramentas = false;
+};
+
+}  // namespace
+
+void ExibeMensagem(const QString &texto)
+{
+  Instalador::CriaDataModule();
+  Instalador::ExibeMensagem(texto);
+}
+
+void ExecutaMerisk(const TPastas &pastas)
+{
+  Liberacao liberacao;
+  if (!pastas.programa.isEmpty()) {
+    Tools::usaPastaFerramentas(pastas.programa);
+    liberacao.pastaFerramentas = true;
+  }
+  Instalador::CriaMensagem();
+
+  g_dir_usuario = pastas.home;
+  const QString pastaDados = ObtemPastaDados();
+  const QString pastaDocumentos = QDir(pastas.home).filePath(QStringLiteral("Documents"));
+  const QString bancoEnviado = QDir(pastas.atual).filePath(QStringLiteral("ACOES.FDB"));
+
+  if (QFileInfo::exists(pastaDados + QStringLiteral("ACOES.FDB"))) {
+    // The installed database stays; rebuilt from its backup when possible.
+    // It is not deleted first: the restore replaces it only on success.
+    if (Instalador::VerFerramentasBanco() && QFileInfo::exists(pastaDados + QStringLiteral("ACOES.fbk"))) {
+      ExibeMensagem(QStringLiteral("Aguarde. Restaurando o banco de dados..."));
+      Instalador::RestauraBanco();
+    }
+    QFile::remove(bancoEnviado);
+  } else {
+    // Only the last level: a missing Documents folder is a failure.
+    if (!QDir().mkdir(pastaDados) && !QFileInfo(pastaDados).isDir())
+      encerra(QStringLiteral("Falha ao criar a pasta \"%1\".").arg(nativo(pastaDados)));
+    copiaArquivo(bancoEnviado, pastaDados);
+    QFile::remove(bancoEnviado);
+  }
+
+  const QString planilha = QDir(pastas.atual).filePath(QStringLiteral("Dravenna.xlsm"));
+  copiaArquivo(planilha, pastaDocumentos);
+  QFile::remove(planilha);
+}
+
+}  // namespace Merisk

@@ -1,0 +1,444 @@
+// Merisk run through its library entry, with the current folder, the tools'
+// folder and HOME set by the test; the central server is the suite's, the
+// Firebird tools are the real ones.
+
+#include "companions/installer/Mensagem.h"
+#include "companions/installer/Merisk.h"
+#include "companions/installer/Tabelas.h"
+#include "platform/Settings.h"
+#include "platform/Tools.h"
+#include "tests/support/DataModuleFixture.h"
+#include "tests/support/Imagens.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <functional>
+#include <optional>
+
+namespace {
+
+const QString restaurando = QStringLiteral("Aguarde. Restaurando o banco de dados...");
+const QString falhaRestauracao =
+    QStringLiteral("Falha ao restaurar o banco de dados. O banco de dados anterior foi mantido.\n");
+
+QByteArray conteudo(const QString &caminho)
+{
+  QFile f(caminho);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QByteArray hashDe(const QString &caminho)
+{
+  return QCryptographicHash::hash(conteudo(caminho), QCryptographicHash::Sha256);
+}
+
+void grava(const QString &caminho, const QByteArray &bytes)
+{
+  QFile f(caminho);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << caminho.toStdString();
+  ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+QStringList arquivos(const QString &pasta)
+{
+  return QDir(pasta).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+}
+
+// The page size written in the database header, read by the engine's
+// statistics tool; -1 when it cannot be read.
+int paginaCabecalho(const QString &banco)
+{
+  QString programa = QStandardPaths::findExecutable(QStringLiteral("fbstat"));
+  if (programa.isEmpty())
+    programa = QStandardPaths::findExecutable(QStringLiteral("gstat"));
+  if (programa.isEmpty())
+    return -1;
+  QProcess p;
+  p.setProcessChannelMode(QProcess::MergedChannels);
+  p.start(programa, {QStringLiteral("-h"), banco});
+  if (!p.waitForFinished(120000))
+    return -1;
+  const auto m = QRegularExpression(QStringLiteral("Page size\\s+(\\d+)")).match(QString::fromLocal8Bit(p.readAll()));
+  return m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+// A port on this machine where nothing listens.
+QString portaFechada()
+{
+  QTcpServer s;
+  if (!s.listen(QHostAddress::LocalHost))
+    return QStringLiteral("1");
+  const QString porta = QString::number(s.serverPort());
+  s.close();
+  return porta;
+}
+
+class MeriskPrograma : public DataModuleTest {
+protected:
+  void SetUp() override
+  {
+    DataModuleTest::SetUp();
+    if (HasFatalFailure())
+      return;
+    ASSERT_TRUE(m_atual.isValid());
+    // Big enough for the copy to take several blocks.
+    QByteArray banco(2'500'000, Qt::Uninitialized);
+    QRandomGenerator(27).fillRange(reinterpret_cast<quint32 *>(banco.data()), banco.size() / 4);
+    m_bancoEnviado = banco;
+    m_planilhaEnviada = QByteArrayLiteral("PK\x03\x04 planilha enviada");
+    grava(atual(QStringLiteral("ACOES.FDB")), m_bancoEnviado);
+    grava(atual(QStringLiteral("Dravenna.xlsm")), m_planilhaEnviada);
+  }
+
+  void TearDown() override
+  {
+    TdtmTabelas::s_driverRemoto = QStringLiteral("QMYSQL");
+    Instalador::LiberaDataModule();
+    Instalador::LiberaMensagem();
+    Tools::usaPastaFerramentas(QString());
+    DataModuleTest::TearDown();
+  }
+
+  QString atual(const QString &nome = QString()) const { return QDir(m_atual.path()).filePath(nome); }
+  QString documentos() const { return m_home.filePath(QStringLiteral("Documents")) + QLatin1Char('/'); }
+  QString banco() const { return pastaDados() + QStringLiteral("ACOES.FDB"); }
+  QString backup() const { return pastaDados() + QStringLiteral("ACOES.fbk"); }
+
+  void executa(const QString &pastaFerramentas = QString())
+  {
+    Merisk::ExecutaMerisk({m_atual.path(), pastaFerramentas, m_home.path()});
+  }
+
+  // An installed database (page size `pagina`) and its backup; a row added
+  // after the backup, which the rebuild loses.
+  void instalacaoComBackup(int pagina = 16384)
+  {
+    restauraBancoLocal(pagina);
+    ASSERT_TRUE(Tools::Executa(Tools::Ferramenta::Gbak,
+                               {QStringLiteral("-user"), QStringLiteral("SYSDBA"), QStringLiteral("-b"), banco(),
+                                backup()})
+                    .ok());
+    conecta();
+    executaLocal({QStringLiteral("insert into FERIADO (DAT_FERIADO, DES_FERIADO, IDC_FIXO, IDC_ATIVO)"
+                                 " values ('2031-01-01', 'Depois do backup', 'S', 'S')")});
+    m_dtm->FechaConexoes();
+  }
+
+  // The installed workbook is the shipped one, and neither shipped file is
+  // left in the current folder.
+  void confereEntregues()
+  {
+    EXPECT_EQ(conteudo(documentos() + QStringLiteral("Dravenna.xlsm")), m_planilhaEnviada);
+    EXPECT_EQ(arquivos(atual()), QStringList());
+  }
+
+  QTemporaryDir m_atual;
+  QByteArray m_bancoEnviado;
+  QByteArray m_planilhaEnviada;
+};
+
+TEST_F(MeriskPrograma, NewInstallationPlacesTheShippedFilesWholeAndLeavesNoTemporaryFile)
+{
+  ASSERT_TRUE(QDir(pastaDados()).removeRecursively());
+  grava(documentos() + QStringLiteral("Dravenna.xlsm"), QByteArrayLiteral("planilha antiga"));
+
+  executa();
+
+  EXPECT_EQ(arquivos(pastaDados()), QStringList{QStringLiteral("ACOES.FDB")});
+  EXPECT_EQ(conteudo(banco()), m_bancoEnviado);
+  EXPECT_EQ(arquivos(documentos()), (QStringList{QStringLiteral("Dravenna.xlsm"), QStringLiteral("Velbrook")}));
+  confereEntregues();
+  // A new installation needs no server and shows nothing.
+  EXPECT_EQ(m_dialogos->texts(), QStringList());
+}
+
+// The installed database is rebuilt from its backup with the server's page
+// size; what was written after the backup is gone.
+TEST_F(MeriskPrograma, ExistingInstallationIsRebuiltWithTheServersPageSize)
+{
+  struct Caso {
+    const char *nome;
+    std::optional<QString> paginaServidor;  // no row when empty
+    int paginaCabecalho;
+  };
+  const Caso casos[] = {
+      {"8192", QStringLiteral("8192"), 8192},
+      {"não numérico", QStringLiteral("abc"), 4096},
+      {"vazio", QString(), 4096},
+      {"sem linha", std::nullopt, 4096},
+  };
+  for (const Caso &c : casos) {
+    SCOPED_TRACE(c.nome);
+    QFile::remove(banco());
+    QFile::remove(backup());
+    grava(atual(QStringLiteral("ACOES.FDB")), m_bancoEnviado);
+    grava(atual(QStringLiteral("Dravenna.xlsm")), m_planilhaEnviada);
+    m_dialogos->clear();
+    executaCentral(QStringLiteral("delete from parametro_sistema"));
+    if (c.paginaServidor)
+      executaCentral(QStringLiteral("insert into parametro_sistema (vlr_page_size) values ('%1')")
+                         .arg(*c.paginaServidor));
+    instalacaoComBackup(16384);
+    if (HasFatalFailure())
+      return;
+    const QByteArray backupAntes = hashDe(backup());
+
+    executa();
+
+    EXPECT_EQ(paginaCabecalho(banco()), c.paginaCabecalho);
+    conecta();
+    EXPECT_EQ(consultaLocal(QStringLiteral("select count(*) from FERIADO where DES_FERIADO = 'Depois do backup'")),
+              QStringLiteral("0"));
+    m_dtm->FechaConexoes();
+    EXPECT_EQ(hashDe(backup()), backupAntes);
+    EXPECT_EQ(arquivos(pastaDados()), (QStringList{QStringLiteral("ACOES.FDB"), QStringLiteral("ACOES.fbk")}));
+    confereEntregues();
+    EXPECT_EQ(m_dialogos->texts(), QStringList());
+    EXPECT_EQ(Instalador::frmMensagem, nullptr);
+  }
+}
+
+// A damaged backup fails inside gbak: the installed file stays byte for
+// byte, the user reads why, and the remaining steps still run.
+TEST_F(MeriskPrograma, DamagedBackupKeepsTheInstalledDatabaseAndShowsTheReason)
+{
+  restauraBancoLocal();
+  grava(backup(), QByteArray(64 * 1024, 'x'));
+  const QByteArray antes = hashDe(banco());
+
+  executa();
+
+  EXPECT_EQ(hashDe(banco()), antes);
+  EXPECT_EQ(arquivos(pastaDados()), (QStringList{QStringLiteral("ACOES.FDB"), QStringLiteral("ACOES.fbk")}));
+  ASSERT_EQ(m_dialogos->shown().size(), 1);
+  EXPECT_EQ(m_dialogos->shown()[0].kind, Dialogs::Kind::Error);
+  const QString texto = m_dialogos->shown()[0].text;
+  EXPECT_TRUE(texto.startsWith(falhaRestauracao + QStringLiteral("gbak -c: código de saída "))) << texto.toStdString();
+  EXPECT_GT(texto.size(), falhaRestauracao.size() + 30) << "gbak's own words follow";
+  confereEntregues();
+}
+
+// Without gbak and gfix, or without a backup, the installed database is left
+// alone and no server is asked (the port given is closed: asking would end
+// the program).
+TEST_F(MeriskPrograma, ExistingInstallationWithoutToolsOrBackupIsLeftAsItIs)
+{
+  QTemporaryDir semFerramentas;
+  struct Caso {
+    const char *nome;
+    bool comBackup;
+    QString pastaFerramentas;
+  };
+  const Caso casos[] = {
+      {"sem ACOES.fbk", false, QString()},
+      {"sem gbak e gfix", true, semFerramentas.path()},
+  };
+  defineConfiguracao(Settings::ServidorPorta, portaFechada());
+  restauraBancoLocal();
+  for (const Caso &c : casos) {
+    SCOPED_TRACE(c.nome);
+    QFile::remove(backup());
+    if (c.comBackup)
+      grava(backup(), QByteArrayLiteral("backup"));
+    grava(atual(QStringLiteral("ACOES.FDB")), m_bancoEnviado);
+    grava(atual(QStringLiteral("Dravenna.xlsm")), m_planilhaEnviada);
+    const QByteArray antes = hashDe(banco());
+
+    executa(c.pastaFerramentas);
+
+    EXPECT_EQ(hashDe(banco()), antes);
+    confereEntregues();
+    EXPECT_EQ(m_dialogos->texts(), QStringList());
+  }
+}
+
+// The server guard and the driver check run before anything is touched:
+// the program ends with their message, every file where it was.
+TEST_F(MeriskPrograma, ServerOrDriverMissingEndsBeforeAnyFileIsTouched)
+{
+  struct Caso {
+    const char *nome;
+    std::function<void()> prepara;
+    QString mensagem;
+    int codigo;
+  };
+  const Caso casos[] = {
+      {"porta fechada", [&] { defineConfiguracao(Settings::ServidorPorta, portaFechada()); },
+       QStringLiteral("Falha ao tentar conectar o servidor, banco MySQL fora do ar. "), 1},
+      {"sem driver", [] { TdtmTabelas::s_driverRemoto = QStringLiteral("QMYSQL_AUSENTE"); },
+       QStringLiteral("Falha ao tentar conectar o banco MySQL."), 2},
+  };
+  instalacaoComBackup();
+  if (HasFatalFailure())
+    return;
+  const QString porta = Settings::value(Settings::ServidorPorta);
+  const QByteArray banco0 = hashDe(banco()), backup0 = hashDe(backup());
+  for (const Caso &c : casos) {
+    SCOPED_TRACE(c.nome);
+    m_dialogos->clear();
+    c.prepara();
+    try {
+      executa();
+      ADD_FAILURE() << "the program went on";
+    } catch (const ProgramEnd::Encerrado &e) {
+      EXPECT_EQ(e.codigo, c.codigo);
+    }
+    EXPECT_EQ(m_dialogos->texts(), QStringList{c.mensagem});
+    EXPECT_EQ(hashDe(banco()), banco0);
+    EXPECT_EQ(hashDe(backup()), backup0);
+    EXPECT_EQ(arquivos(pastaDados()), (QStringList{QStringLiteral("ACOES.FDB"), QStringLiteral("ACOES.fbk")}));
+    EXPECT_EQ(arquivos(atual()), (QStringList{QStringLiteral("ACOES.FDB"), QStringLiteral("Dravenna.xlsm")}));
+    EXPECT_FALSE(QFileInfo::exists(documentos() + QStringLiteral("Dravenna.xlsm")));
+    TdtmTabelas::s_driverRemoto = QStringLiteral("QMYSQL");
+    defineConfiguracao(Settings::ServidorPorta, porta);
+  }
+}
+
+// A file to copy that is missing, a folder that cannot be made and a copy
+// that fails end the program with a message naming it; the steps after it
+// do not run and no temporary file is left behind.
+TEST_F(MeriskPrograma, MissingFileOrFailedCopyEndsWithAMessageNamingIt)
+{
+  struct Caso {
+    const char *nome;
+    std::function<void()> prepara;
+    QString mensagem;  // %1 current folder, %2 data folder, %3 Documents
+    QStringList dados;        // what the data folder holds afterwards
+    QStringList atualDepois;  // what the current folder holds afterwards
+  };
+  const Caso casos[] = {
+      {"sem ACOES.FDB enviado", [&] { QFile::remove(atual(QStringLiteral("ACOES.FDB"))); },
+       QStringLiteral("Arquivo \"ACOES.FDB\" não encontrado na pasta \"%1\"."), {},
+       {QStringLiteral("Dravenna.xlsm")}},
+      {"sem Dravenna.xlsm", [&] { QFile::remove(atual(QStringLiteral("Dravenna.xlsm"))); },
+       QStringLiteral("Arquivo \"Dravenna.xlsm\" não encontrado na pasta \"%1\"."), {QStringLiteral("ACOES.FDB")},
+       {}},
+      {"sem a pasta Documents", [&] { ASSERT_TRUE(QDir(documentos()).removeRecursively()); },
+       QStringLiteral("Falha ao criar a pasta \"%2\"."), {},
+       {QStringLiteral("ACOES.FDB"), QStringLiteral("Dravenna.xlsm")}},
+      {"cópia da planilha falha",
+       [&] { ASSERT_TRUE(QDir().mkpath(documentos() + QStringLiteral("Dravenna.xlsm/x"))); },
+       QStringLiteral("Falha ao copiar o arquivo \"Dravenna.xlsm\" para a pasta \"%3\": "),
+       {QStringLiteral("ACOES.FDB")}, {QStringLiteral("Dravenna.xlsm")}},
+  };
+  for (const Caso &c : casos) {
+    SCOPED_TRACE(c.nome);
+    QDir(documentos()).removeRecursively();
+    QDir().mkpath(documentos());
+    grava(atual(QStringLiteral("ACOES.FDB")), m_bancoEnviado);
+    grava(atual(QStringLiteral("Dravenna.xlsm")), m_planilhaEnviada);
+    m_dialogos->clear();
+    c.prepara();
+
+    EXPECT_THROW(executa(), ProgramEnd::Encerrado);
+
+    const QString esperado = QString(c.mensagem)
+                                 .replace(QStringLiteral("%1"), QDir::cleanPath(atual()))
+                                 .replace(QStringLiteral("%2"), QDir::cleanPath(pastaDados()))
+                                 .replace(QStringLiteral("%3"), QDir::cleanPath(documentos()));
+    ASSERT_EQ(m_dialogos->texts().size(), 1);
+    const QString texto = m_dialogos->texts()[0];
+    EXPECT_TRUE(texto.startsWith(esperado)) << texto.toStdString();
+    EXPECT_TRUE(texto.endsWith(QStringLiteral(" O programa \"Merisk\" será encerrado."))) << texto.toStdString();
+    EXPECT_EQ(arquivos(pastaDados()), c.dados);
+    EXPECT_EQ(arquivos(atual()), c.atualDepois);
+    EXPECT_FALSE(QFileInfo(documentos() + QStringLiteral("Dravenna.xlsm")).isFile());
+    if (QFileInfo::exists(documentos())) {
+      EXPECT_LE(arquivos(documentos()).size(), 2) << arquivos(documentos()).join(u' ').toStdString();
+    }
+  }
+}
+
+// The program itself takes the shipped files from its own folder and the
+// data and Documents folders from HOME.
+TEST(MeriskProcesso, NewInstallationFromTheProgramsOwnFolder)
+{
+  QTemporaryDir programa, home;
+  ASSERT_TRUE(programa.isValid() && home.isValid());
+  const QString merisk = programa.filePath(QStringLiteral("Merisk"));
+  ASSERT_TRUE(QFile::copy(QStringLiteral(VELBROOK_PASTA_PROGRAMAS "/Merisk"), merisk));
+  ASSERT_TRUE(QFile::setPermissions(merisk, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+  grava(programa.filePath(QStringLiteral("ACOES.FDB")), QByteArrayLiteral("banco enviado"));
+  grava(programa.filePath(QStringLiteral("Dravenna.xlsm")), QByteArrayLiteral("planilha enviada"));
+  ASSERT_TRUE(QDir().mkpath(home.filePath(QStringLiteral("Documents"))));
+
+  QProcess p;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("HOME"), home.path());
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  env.insert(QStringLiteral("VELBROOK_SETTINGS"), home.filePath(QStringLiteral("velbrook.ini")));
+  p.setProcessEnvironment(env);
+  p.setWorkingDirectory(home.path());  // not where the shipped files lie
+  p.setProcessChannelMode(QProcess::MergedChannels);
+  p.start(merisk, {});
+  ASSERT_TRUE(p.waitForFinished(120000)) << "Merisk did not end";
+  EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(p.exitCode(), 0) << p.readAll().toStdString();
+
+  EXPECT_EQ(conteudo(home.filePath(QStringLiteral("Documents/Velbrook/ACOES.FDB"))), QByteArrayLiteral("banco enviado"));
+  EXPECT_EQ(conteudo(home.filePath(QStringLiteral("Documents/Dravenna.xlsm"))), QByteArrayLiteral("planilha enviada"));
+  EXPECT_EQ(arquivos(programa.path()), QStringList{QStringLiteral("Merisk")});
+}
+
+// The wait box: its look, its place, and no input reaching the program
+// while it waits.
+TEST(MeriskMensagem, BoxIsCentredAndItsWaitDropsTheUsersInput)
+{
+  Instalador::ExibeMensagem(QStringLiteral("  ") + restaurando + QStringLiteral(" "));
+  Instalador::TfrmMensagem *box = Instalador::frmMensagem;
+  ASSERT_NE(box, nullptr);
+  EXPECT_TRUE(box->isVisible());
+  EXPECT_EQ(box->windowTitle(), QStringLiteral("Mensagem"));
+  EXPECT_EQ(box->size(), QSize(314, 73));
+  EXPECT_EQ(box->minimumSize(), box->maximumSize());
+  const Qt::WindowFlags flags = box->windowFlags();
+  EXPECT_FALSE(flags & (Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint
+                        | Qt::WindowSystemMenuHint));
+  EXPECT_EQ(box->lblMensagem->text(), restaurando);
+  EXPECT_EQ(box->lblMensagem->alignment(), Qt::AlignCenter);
+  EXPECT_EQ(box->lblMensagem->geometry().left(), 0);
+  EXPECT_EQ(box->lblMensagem->width(), 314);
+  EXPECT_LE(QFontMetrics(box->lblMensagem->font()).horizontalAdvance(restaurando), box->lblMensagem->width());
+  const QPoint meioTela = QGuiApplication::primaryScreen()->availableGeometry().center();
+  EXPECT_LE((box->frameGeometry().center() - meioTela).manhattanLength(), 2);
+  SalvaImagemTela(box, QStringLiteral("merisk-mensagem"));
+  Instalador::OcultaMensagem();
+  EXPECT_FALSE(box->isVisible());
+  Instalador::LiberaMensagem();
+
+  // With an owner window: centred on it; typing into it during the wait
+  // goes nowhere, and reaches it again afterwards.
+  QLineEdit dono;
+  dono.setGeometry(100, 120, 400, 300);
+  dono.show();
+  Instalador::CriaMensagem(&dono);
+  Instalador::ExibeMensagem(restaurando);
+  box = Instalador::frmMensagem;
+  EXPECT_LE((box->frameGeometry().center() - dono.frameGeometry().center()).manhattanLength(), 2);
+  const auto tecla = [&dono] {
+    QCoreApplication::postEvent(&dono, new QKeyEvent(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x")));
+  };
+  tecla();
+  Instalador::RepintaEspera();
+  EXPECT_EQ(dono.text(), QString());
+  EXPECT_TRUE(box->isVisible());
+  Instalador::OcultaMensagem();
+  tecla();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(dono.text(), QStringLiteral("x"));
+  Instalador::LiberaMensagem();
+}
+
+}  // namespace
