@@ -85,8 +85,8 @@ void executaComando(const t_alttab &s, int numero, const QString &comando)
   } catch (const std::exception &e) {
     erro = QString::fromLocal8Bit(e.what());
   }
-  // Every statement before committed: what is left is the failed one, and
-  // a metadata change refused at its commit must not reach the next commit.
+  // The statements before it are committed: whatever the failed one left
+  // in the transaction goes, so the next commit stores only the next one.
   DesfazTransacao(t);
   GravaLogErroSistema(kRotina, QStringLiteral("%1, comando %2: %3").arg(chave(s)).arg(numero).arg(erro));
 }

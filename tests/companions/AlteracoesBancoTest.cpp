@@ -128,7 +128,9 @@ const QString kRecusa = QStringLiteral(" não aplicado: assinatura ausente ou in
 TEST_F(AplicaAlteracoes, WhatRunsWhatIsRecordedAndWhatIsLogged)
 {
   const QString falhas = marca("m1") + QStringLiteral("\r\nINSERT INTO NAO_EXISTE VALUES (1);")
-                         + QStringLiteral("\r\nCREATE TABLE ORDEM_TESTE (X INTEGER);")
+                         + QStringLiteral("\r\nCREATE TABLE ORDEM_TESTE (X INTEGER);\r\n") + marca("m1")
+                         // Refused only at its commit: the marks repeat.
+                         + QStringLiteral("\r\nCREATE UNIQUE INDEX IX_ORDEM_TESTE ON ORDEM_TESTE (DES);")
                          + QStringLiteral("\r\nCREATE TABLE T_NOVA (A INTEGER);")
                          + QStringLiteral("\r\nINSERT INTO T_NOVA VALUES (7);")
                          + QStringLiteral("\r\nINSERT INTO ORDEM_TESTE (DES) SELECT 'n' || A FROM T_NOVA;");
@@ -155,10 +157,11 @@ TEST_F(AplicaAlteracoes, WhatRunsWhatIsRecordedAndWhatIsLogged)
       {"failed statements: the rest runs, committed one by one, the script recorded",
        {{dia(10), 1, falhas}, {dia(10), 2, marca("depois")}},
        {},
-       QStringLiteral("m1;n7;depois"),
+       QStringLiteral("m1;m1;n7;depois"),
        QStringLiteral("10/03/2024|1;10/03/2024|2"),
        {QStringLiteral("AplicaAlteracoesBanco: Script de 10/03/2024, ordem 1, comando 2: *NAO_EXISTE"),
-        QStringLiteral("AplicaAlteracoesBanco: Script de 10/03/2024, ordem 1, comando 3: *ORDEM_TESTE")}},
+        QStringLiteral("AplicaAlteracoesBanco: Script de 10/03/2024, ordem 1, comando 3: *ORDEM_TESTE"),
+        QStringLiteral("AplicaAlteracoesBanco: Script de 10/03/2024, ordem 1, comando 5: *IX_ORDEM_TESTE")}},
       {"text after the last ';' and a script without one: nothing of it runs",
        {{dia(10), 1, marca("r1") + QStringLiteral("\r\nINSERT INTO ORDEM_TESTE (DES) VALUES ('r2')")},
         {dia(10), 2, QStringLiteral("INSERT INTO ORDEM_TESTE (DES) VALUES ('r3')")}},
