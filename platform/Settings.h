@@ -34,6 +34,11 @@ inline constexpr const char *PaginaCotacoes = "paginas/cotacoes";
 inline constexpr const char *PaginaCalendarioDesdobramentos = "paginas/calendario_desdobramentos";
 inline constexpr const char *PaginaHostCotacoesHistoricas = "paginas/host_cotacoes_historicas";
 inline constexpr const char *AssinaturaChavePublica = "assinatura/chave_publica";
+// The change scripts' own key pair: the secret key file (64 bytes, on the
+// administrator's installation only) and the public key every installation
+// verifies the scripts with, in the same base64 form as the one above.
+inline constexpr const char *AssinaturaArquivoChaveScripts = "assinatura/arquivo_chave_scripts";
+inline constexpr const char *AssinaturaChavePublicaScripts = "assinatura/chave_publica_scripts";
 
 // Path of the settings file in use.
 QString path();

@@ -2,12 +2,14 @@
 
 #include "core/app/MenuPrincipal.h"
 #include "core/base/DateTime.h"
+#include "core/data/AssinaturaScripts.h"
 #include "core/data/ComandosSql.h"
 #include "core/data/Global_DB.h"
 #include "core/data/Tabelas.h"
 #include "core/widgets/Telas.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
+#include "platform/Settings.h"
 
 #include <QEvent>
 #include <QFontMetricsF>
@@ -39,6 +41,10 @@ QString comLF(const QString &texto)
 }
 
 QDate dataCampo(const QString &texto) { return QDate::fromString(texto.trimmed(), QStringLiteral("dd/MM/yyyy")); }
+
+// A stored script as the screen and its listing show it: without its
+// signature line.
+QString semAssinatura(const QString &desSql) { return SeparaAssinaturaScript(desSql).script; }
 
 }  // namespace
 
@@ -107,16 +113,23 @@ bool VerificaChaveAlteraBanco(int nroOrdem, const QDate &data)
   });
 }
 
-// The one place a script is written: central row first, local key after it.
+// The one place a script is written: signed, then the central row, then the
+// local key.
 bool IncluiAlteraBanco(const QDate &data, int nroOrdem, const QString &desSql)
 {
+  const std::optional<QString> assinado = AssinaScript(Settings::value(Settings::AssinaturaArquivoChaveScripts), data,
+                                                       nroOrdem, NormalizaSqlAlteraBanco(desSql));
+  if (!assinado) {
+    Dialogs::Erro(QStringLiteral("Chave de assinatura dos scripts não encontrada. Script não incluído."));
+    return false;
+  }
   return GravaDoisBancos("IncluiAlteraBanco", [&] {
     TQuery &r = dtmTabelas->fdqeryAuxiliarR;
     escreve(r, {"insert into alteracao_banco", "  (dat_alteracao,", "   nro_ordem,", "   des_sql)",
                 "  values (:DatAlteracao,", "          :NroOrdem,", "          :DesSQL)"});
     par(r, "DatAlteracao").AsDate(FromQDate(data));
     par(r, "NroOrdem").AsInteger(nroOrdem);
-    par(r, "DesSQL").AsString(NormalizaSqlAlteraBanco(desSql));
+    par(r, "DesSQL").AsString(*assinado);
     r.ExecSQL();
     TQuery &q = dtmTabelas->ibqeryAuxiliar;
     escreve(q, {"insert into ALTERACAO_BANCO", "  (DAT_ALTERACAO,", "   NRO_ORDEM)", "  values (:DatAlteracao,",
@@ -181,7 +194,7 @@ TDescricaoNavegacao DescricaoAlteraBanco(std::function<void(int)> posicaoCursor)
   sql.tamanho = kMaxDesSqlAlteraBanco;
   sql.coluna = sql.colunaPesquisa = QStringLiteral("des_sql");
   // Stored with CR LF; the field holds LF, so an untouched script compares equal.
-  sql.formata = [](const QVariant &v) { return comLF(v.toString()).trimmed(); };
+  sql.formata = [](const QVariant &v) { return comLF(semAssinatura(v.toString())).trimmed(); };
   d.campos = {data, ordem, sql};
 
   d.select = QStringLiteral("select dat_alteracao,\n       nro_ordem,\n       des_sql\n  from alteracao_banco");
@@ -366,7 +379,7 @@ QList<Listagem::Registro> Registros(TQuery &relatorio)
     registros << Listagem::Registro{
         ToQDate(relatorio.FieldByName(QStringLiteral("dat_alteracao")).AsDateTime()).toString(QStringLiteral("dd/MM/yyyy")),
         relatorio.FieldByName(QStringLiteral("nro_ordem")).AsInteger(),
-        relatorio.FieldByName(QStringLiteral("des_sql")).AsString().trimmed()};
+        semAssinatura(relatorio.FieldByName(QStringLiteral("des_sql")).AsString())};
   return registros;
 }
 

@@ -5,8 +5,9 @@
 // launch, in the order of date and order number. Each script written or
 // removed here also writes or deletes its local ALTERACAO_BANCO key, so the
 // author's own database never runs it; the local key follows only a central
-// statement that succeeded (both databases or neither). Its listing is
-// "Lis-10".
+// statement that succeeded (both databases or neither). Every script is
+// stored signed (core/data/AssinaturaScripts.h); the screen and its listing
+// "Lis-10" never show the signature line.
 
 #include "core/data/Navegacao.h"
 #include "core/widgets/TelaNavegacao.h"
@@ -46,8 +47,11 @@ int ObtemProximaOrdemAlteraBanco(const QDate &data);
 // True when the central table holds that key (false also after a failed
 // read, logged).
 bool VerificaChaveAlteraBanco(int nroOrdem, const QDate &data);
-// Writes the script centrally, then its local key; neither when the central
-// insert is refused (the user told, logged). True when both committed.
+// Signs the script with the key file of `assinatura/arquivo_chave_scripts`
+// and writes it centrally, then its local key. Without a readable key
+// nothing is written and the user is told; neither is written when the
+// central insert is refused (the user told, logged). True when both
+// committed.
 bool IncluiAlteraBanco(const QDate &data, int nroOrdem, const QString &desSql);
 // Deletes the script centrally, then its local key; neither when the central
 // delete fails. Other installations keep their keys.

@@ -3,7 +3,10 @@
 //   velbrook-assina gera-chave <arquivo-chave-privada>
 //     makes an Ed25519 key pair, writes the secret key (64 bytes) to a new
 //     file of mode 0600 and prints the public key in standard base64, the
-//     form the setting assinatura/chave_publica takes.
+//     form the setting assinatura/chave_publica takes. The change scripts'
+//     own key pair is made the same way: its file is the setting
+//     assinatura/arquivo_chave_scripts of the administrator's installation,
+//     its public key the setting assinatura/chave_publica_scripts.
 //   velbrook-assina assina <arquivo-chave-privada> <arquivo>
 //     writes <arquivo>.sig, the 64-byte detached signature of the file's
 //     bytes, to be published as the central row "<name>.sig".
@@ -30,7 +33,10 @@ int uso()
 {
   std::fputs("Uso:\n"
              "  velbrook-assina gera-chave <arquivo-chave-privada>\n"
-             "  velbrook-assina assina <arquivo-chave-privada> <arquivo>\n",
+             "  velbrook-assina assina <arquivo-chave-privada> <arquivo>\n"
+             "O par de chaves dos scripts de alteração do banco também se gera com\n"
+             "gera-chave: o arquivo vai na configuração assinatura/arquivo_chave_scripts\n"
+             "do administrador e a chave pública em assinatura/chave_publica_scripts.\n",
              stderr);
   return SaidaUso;
 }

@@ -1,6 +1,9 @@
 #include "registers/AlteraBanco.h"
 
+#include "core/data/AssinaturaScripts.h"
+#include "platform/Settings.h"
 #include "registers/Registro.h"
+#include "tests/support/ChavesScripts.h"
 #include "tests/registers/CadastroAcoesFixture.h"
 #include "tests/support/Imagens.h"
 
@@ -88,16 +91,35 @@ protected:
     mantenedor(true);
     executaCentral(QStringLiteral("delete from alteracao_banco; delete from log_erro_sistema;"
                                   " delete from acesso_item_menu"));
+    // The administrator's key file for the scripts; every installation's
+    // public key.
+    m_arquivoChave = m_home.filePath(QStringLiteral("scripts.chave"));
+    ASSERT_TRUE(m_chaves.gravaPrivada(m_arquivoChave));
+    defineConfiguracao(Settings::AssinaturaArquivoChaveScripts, m_arquivoChave);
+    defineConfiguracao(Settings::AssinaturaChavePublicaScripts, m_chaves.publicaBase64());
   }
   static void clica(TfrmAlteraBanco &f, const char *botao) { f.Botao(QString::fromLatin1(botao))->click(); }
   static void digita(TfrmAlteraBanco &f, const QString &sql) { f.reditDesSQL()->setPlainText(sql); }
   static QString status(TfrmAlteraBanco &f) { return f.sbarNavegacao->currentMessage(); }
   static QString ordem(TfrmAlteraBanco &f) { return qobject_cast<QLineEdit *>(f.editNroOrdem())->text(); }
+  // The central scripts as "date#order#hex(script)" joined by ";", each
+  // script without its signature line; "#sem assinatura" ends a row whose
+  // signature does not verify.
   QString centrais()
   {
-    return consultaCentral(QStringLiteral("select coalesce(group_concat(concat(dat_alteracao, '#', nro_ordem, '#',"
-                                          " hex(des_sql)) order by dat_alteracao, nro_ordem separator ';'), '')"
-                                          " from alteracao_banco"));
+    QStringList saida;
+    const QString linhas = consultaCentral(QStringLiteral("select dat_alteracao, nro_ordem, hex(des_sql)"
+                                                          " from alteracao_banco order by dat_alteracao, nro_ordem"));
+    for (const QString &linha : linhas.split(u'\n', Qt::SkipEmptyParts)) {
+      const QStringList c = linha.split(u'\t');
+      if (c.size() != 3)
+        return linhas;
+      const QString texto = QString::fromUtf8(QByteArray::fromHex(c[2].toLatin1()));
+      const bool assinado = VerificaAssinaturaScript(QDate::fromString(c[0], Qt::ISODate), c[1].toInt(), texto);
+      saida << c[0] + u'#' + c[1] + u'#' + hex(SeparaAssinaturaScript(texto).script)
+                   + (assinado ? QString() : QStringLiteral("#sem assinatura"));
+    }
+    return saida.join(u';');
   }
   QString chaves()
   {
@@ -105,6 +127,9 @@ protected:
                                         " order by DAT_ALTERACAO, NRO_ORDEM"));
   }
   static QString hex(const QString &t) { return QString::fromLatin1(t.toUtf8().toHex().toUpper()); }
+
+  ChavesScripts m_chaves;
+  QString m_arquivoChave;
 };
 
 // Inc numbers the scripts of the day; each goes trimmed, with CR LF, to the
@@ -131,7 +156,8 @@ TEST_F(TelaAlteraBanco, InclusionNumbersTheDaysScriptsAndRemovalTakesBothKeys)
   EXPECT_EQ(f.reditDesSQL()->textCursor().position(), 21);
   SalvaImagemTela(&f, QStringLiteral("alterabanco-inclusao"));
   EXPECT_EQ(f.reditDesSQL()->toPlainText(), QStringLiteral("UPDATE A SET X = 1;\n\nUPDATE B SET Y = 2;"));
-  EXPECT_EQ(centrais(), QStringLiteral("2024-03-08#1#") + hex(QStringLiteral("ALTER TABLE A ADD X INTEGER;")));
+  EXPECT_EQ(centrais(), QStringLiteral("2024-03-08#1#") + hex(QStringLiteral("ALTER TABLE A ADD X INTEGER;"))
+                            + QStringLiteral("#sem assinatura"));
 
   const QString scripts[] = {QStringLiteral("\n\n  UPDATE A SET X = 1;\nUPDATE B SET Y = 2;  \n"),
                              QStringLiteral("ALTER TABLE C\n  ADD Z INTEGER;"), QStringLiteral("DROP TABLE D;")};
@@ -151,7 +177,7 @@ TEST_F(TelaAlteraBanco, InclusionNumbersTheDaysScriptsAndRemovalTakesBothKeys)
   const QString s1 = hex(QStringLiteral("UPDATE A SET X = 1;\r\nUPDATE B SET Y = 2;"));
   const QString s2 = hex(QStringLiteral("ALTER TABLE C\r\n  ADD Z INTEGER;"));
   const QString s3 = hex(QStringLiteral("DROP TABLE D;"));
-  EXPECT_EQ(centrais(), QStringLiteral("2024-03-08#1#%1;2024-03-11#1#%2;2024-03-11#2#%3;2024-03-11#3#%4")
+  EXPECT_EQ(centrais(), QStringLiteral("2024-03-08#1#%1#sem assinatura;2024-03-11#1#%2;2024-03-11#2#%3;2024-03-11#3#%4")
                             .arg(hex(QStringLiteral("ALTER TABLE A ADD X INTEGER;")), s1, s2, s3));
   EXPECT_EQ(chaves(), QStringLiteral("11/03/2024|1;11/03/2024|2;11/03/2024|3"));
 
@@ -225,6 +251,92 @@ TEST_F(TelaAlteraBanco, ARefusedCentralInsertLeavesNoLocalKey)
   EXPECT_EQ(m_dialogos->texts(), (QStringList{QStringLiteral("Confirma a exclusão do registro?"),
                                               QStringLiteral("Não foi possível atualizar. Tente novamente mais tarde.")}));
   EXPECT_EQ(chaves(), QStringLiteral("11/03/2024|1"));
+}
+
+// Without a readable key file for the scripts nothing is written, in
+// neither database, and the user reads why; the typed script stays.
+TEST_F(TelaAlteraBanco, WithoutTheScriptsKeyNothingIsWritten)
+{
+  const QString curta = m_home.filePath(QStringLiteral("curta.chave"));
+  {
+    QFile f(curta);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(reinterpret_cast<const char *>(m_chaves.privada), 32));
+  }
+  const QString kSemChave = QStringLiteral("Chave de assinatura dos scripts não encontrada. Script não incluído.");
+  const struct {
+    const char *caso;
+    QString arquivo;
+  } casos[] = {
+      {"no setting", QString()},
+      {"missing file", m_home.filePath(QStringLiteral("nao-existe.chave"))},
+      {"not a whole key", curta},
+  };
+  TfrmAlteraBanco f;
+  f.show();
+  clica(f, "Inc");
+  for (const auto &c : casos) {
+    SCOPED_TRACE(c.caso);
+    defineConfiguracao(Settings::AssinaturaArquivoChaveScripts, c.arquivo);
+    digita(f, QStringLiteral("DROP TABLE D;"));
+    m_dialogos->clear();
+    clica(f, "Inc");
+    EXPECT_EQ(textos(), kSemChave);
+    EXPECT_EQ(centrais(), QString());
+    EXPECT_EQ(chaves(), QString());
+    EXPECT_EQ(f.reditDesSQL()->toPlainText(), QStringLiteral("DROP TABLE D;"));
+    EXPECT_EQ(ordem(f), QStringLiteral("1"));
+    EXPECT_EQ(status(f), QString());
+  }
+  // Fechar asks, Yes tries the inclusion: still nothing written.
+  m_dialogos->clear();
+  f.btnFecharClick();
+  EXPECT_EQ(m_dialogos->texts(), (QStringList{QStringLiteral("Confirma a inclusão do registro?"), kSemChave}));
+  EXPECT_EQ(centrais(), QString());
+  EXPECT_EQ(chaves(), QString());
+}
+
+// An included script is stored signed (its signature line last) and
+// verifies; the screen, its navigation and its listing never show that line.
+TEST_F(TelaAlteraBanco, AnIncludedScriptIsSignedAndShownWithoutItsSignature)
+{
+  TfrmAlteraBanco f;
+  f.show();
+  clica(f, "Inc");
+  for (const QString &s : {QStringLiteral("\n ALTER TABLE C\n  ADD Z INTEGER;\n"),
+                           QStringLiteral("UPDATE A SET X = 1;\nUPDATE B SET Y = 2;")}) {
+    digita(f, s);
+    m_dialogos->clear();
+    clica(f, "Inc");
+    EXPECT_EQ(textos(), QString());
+  }
+  const QString s1 = QStringLiteral("ALTER TABLE C\r\n  ADD Z INTEGER;");
+  const QString s2 = QStringLiteral("UPDATE A SET X = 1;\r\nUPDATE B SET Y = 2;");
+  EXPECT_EQ(centrais(), QStringLiteral("2024-03-11#1#%1;2024-03-11#2#%2").arg(hex(s1), hex(s2)));
+  const QString armazenado = QString::fromUtf8(QByteArray::fromHex(
+      consultaCentral(QStringLiteral("select hex(des_sql) from alteracao_banco where nro_ordem = 1")).toLatin1()));
+  EXPECT_TRUE(armazenado.startsWith(s1 + QStringLiteral("\r\n-- assinatura: "))) << armazenado.toStdString();
+  EXPECT_EQ(armazenado.count(u'\n'), 2);
+  EXPECT_EQ(chaves(), QStringLiteral("11/03/2024|1;11/03/2024|2"));
+
+  clica(f, "Sel");
+  clica(f, "Sel");
+  ASSERT_EQ(g_qtd_registros, 2);
+  EXPECT_EQ(f.reditDesSQL()->toPlainText(), QStringLiteral("ALTER TABLE C\n  ADD Z INTEGER;"));
+  SalvaImagemTela(&f, QStringLiteral("alterabanco-assinado"));
+  // The untouched script moves on without a word.
+  m_dialogos->clear();
+  clica(f, "prX");
+  EXPECT_EQ(textos(), QString());
+  EXPECT_EQ(f.reditDesSQL()->toPlainText(), QStringLiteral("UPDATE A SET X = 1;\nUPDATE B SET Y = 2;"));
+
+  const QStringList linhas = listagem(QStringLiteral("alterabanco-assinado-lis-10"),
+                                      QStringLiteral("Listagem de Alterações no Banco"), QStringLiteral("Lis-10"),
+                                      [&] { clica(f, "Lis"); });
+  const QString tudo = linhas.join(u'\n');
+  EXPECT_TRUE(tudo.contains(QStringLiteral("- ALTER TABLE C"))) << tudo.toStdString();
+  EXPECT_TRUE(tudo.contains(QStringLiteral("UPDATE B SET Y = 2;"))) << tudo.toStdString();
+  EXPECT_FALSE(tudo.contains(QStringLiteral("assinatura"))) << tudo.toStdString();
 }
 
 // A shown script is never changed: an edited text comes back with the
