@@ -202,6 +202,7 @@ TEST_F(AtualizacaoAplicativos, EachCentralRowIsWrittenRefusedOrLeftByItsRule)
       {".", "2024-06-01 09:30:00", Dados, Valida, nullptr, Recusado, true},
       {"..", "2024-06-01 09:30:00", Dados, Valida, nullptr, Recusado, true},
       {"", "2024-06-01 09:30:00", Dados, Valida, nullptr, Recusado, true},
+      {"com\x01" "controle", "2024-06-01 09:30:00", Dados, Valida, nullptr, Recusado, true},
   };
   ASSERT_FALSE(QFile::exists(QStringLiteral("/etc/x")));
   const ParChaves outra;
