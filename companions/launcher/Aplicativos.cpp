@@ -1,5 +1,119 @@
 #include "companions/launcher/Aplicativos.h"
 
-void AtualizaAplicativos(const QString &) {}
+#include "core/base/GlobalRotinas.h"
+#include "core/base/Processos.h"
+#include "core/data/Aplicativo.h"
+#include "core/data/Global_DB.h"
+#include "core/data/Tabelas.h"
 
-void GravaAplicativo(const QString &, const QString &, TDateTime) {}
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <unistd.h>
+
+namespace {
+
+const QString g_nom_launcher = QStringLiteral("Tarnlow");
+const QString g_rotina = QStringLiteral("AtualizaAplicativos");
+
+QString arquivoNovo(const QString &arquivo) { return arquivo + QStringLiteral(".new"); }
+
+// Why a central name is not written; empty for a bare file name of the
+// program folder. Control characters are refused too: a NUL would cut the
+// name short on its way to the system.
+QString motivoRecusa(const QString &nome)
+{
+  const QString arquivo = QStringLiteral("Arquivo \"%1\" não atualizado: ").arg(nome);
+  if (nome.isEmpty() || nome == QLatin1String(".") || nome == QLatin1String("..")
+      || nome.contains(u'/'))
+    return arquivo + QStringLiteral("o nome não é o de um arquivo da pasta do programa.");
+  for (QChar c : nome)
+    if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+      return arquivo + QStringLiteral("o nome contém caracteres de controle.");
+  // "<file>.new" is where a download waits for its check.
+  if (nome.endsWith(QLatin1String(".new"), Qt::CaseInsensitive))
+    return arquivo + QStringLiteral("a extensão \".new\" é reservada aos arquivos baixados.");
+  return QString();
+}
+
+TDateTime datArquivoLocal(const QString &arquivo)
+{
+  const QFileInfo info(arquivo);
+  return info.exists() ? FromQDateTime(info.lastModified()) : 0;
+}
+
+}  // namespace
+
+void AtualizaAplicativos(const QString &pastaPrograma)
+{
+  const QDir pasta(pastaPrograma);
+  TQuery &q = dtmTabelas->fdqeryAuxiliarRC;
+  q.SqlClear();
+  q.SqlAdd(QStringLiteral("select nom_aplicativo, dat_hor_ult_alter"));
+  q.SqlAdd(QStringLiteral("  from aplicativo"));
+  q.SqlAdd(QStringLiteral(" where nom_aplicativo <> :NomAplicativo"));
+  q.ParamByName(QStringLiteral("NomAplicativo")).AsString(g_nom_launcher);
+  q.Open();
+  for (; !q.Eof(); q.Next()) {
+    const QString nome = q.FieldByName(QStringLiteral("nom_aplicativo")).AsString().trimmed();
+    const TDateTime datServidor = q.FieldByName(QStringLiteral("dat_hor_ult_alter")).AsDateTime();
+    // The running launcher never replaces itself (a name with blanks around
+    // it passes the query); signatures are read, never installed.
+    if (nome == g_nom_launcher || nome.endsWith(QLatin1String(".sig"), Qt::CaseInsensitive))
+      continue;
+    const QString recusa = motivoRecusa(nome);
+    if (!recusa.isEmpty()) {
+      GravaLogErroSistema(g_rotina, recusa);
+      continue;
+    }
+    const QString arquivo = pasta.filePath(nome);
+    if (RemoveSegundos(datArquivoLocal(arquivo)) >= RemoveSegundos(datServidor))
+      continue;
+    GravaAplicativo(arquivoNovo(arquivo), nome, datServidor);
+    if (!QFileInfo::exists(arquivoNovo(arquivo)))
+      continue;  // the row went away since the list was read
+    if (!InstalaAplicativoBaixado(arquivo))
+      GravaLogErroSistema(g_rotina, QStringLiteral("Arquivo \"%1\" não atualizado: assinatura ausente ou "
+                                                   "inválida, ou o arquivo instalado não pôde ser substituído. "
+                                                   "O arquivo baixado foi excluído.")
+                                        .arg(nome));
+  }
+  q.Close();
+}
+
+void GravaAplicativo(const QString &arquivo, const QString &nom_aplicativo, TDateTime dat_hor_ult_alter)
+{
+  TQuery &q = dtmTabelas->fdqeryAuxiliarR;
+  q.SqlClear();
+  q.SqlAdd(QStringLiteral("select img_aplicativo"));
+  q.SqlAdd(QStringLiteral("  from aplicativo"));
+  q.SqlAdd(QStringLiteral(" where nom_aplicativo = :NomAplicativo"));
+  q.ParamByName(QStringLiteral("NomAplicativo")).AsString(nom_aplicativo);
+  q.Open();
+  if (q.Eof()) {
+    q.Close();
+    return;
+  }
+  const QByteArray img = q.FieldByName(QStringLiteral("img_aplicativo")).AsBytes();
+  q.Close();
+
+  // A fresh file, never one that something else put under that name (a
+  // link would carry the bytes elsewhere).
+  QFile::remove(arquivo);
+  QFile f(arquivo);
+  if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+    throw EInOutError(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(arquivo, f.errorString()));
+  // The mode is set, not left to the umask; the bytes reach the disk before
+  // the rename makes them the installed file.
+  const bool ok = f.write(img) == img.size() && f.flush() && ::fsync(f.handle()) == 0
+                  && f.setFileTime(ToQDateTime(dat_hor_ult_alter), QFileDevice::FileModificationTime)
+                  && f.setPermissions(PermissoesAplicativo(img));
+  if (!ok) {
+    const QString motivo = f.errorString();
+    f.close();
+    f.remove();
+    throw EInOutError(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(arquivo, motivo));
+  }
+  f.close();
+}

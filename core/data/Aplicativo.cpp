@@ -50,18 +50,6 @@ bool chavePublica(unsigned char (&chave)[crypto_sign_PUBLICKEYBYTES])
   return tamanho == sizeof chave && fim == texto.constData() + texto.size();
 }
 
-// Every read bit gets its execute bit.
-QFileDevice::Permissions executavel(QFileDevice::Permissions p)
-{
-  if (p & QFileDevice::ReadOwner)
-    p |= QFileDevice::ExeOwner;
-  if (p & QFileDevice::ReadGroup)
-    p |= QFileDevice::ExeGroup;
-  if (p & QFileDevice::ReadOther)
-    p |= QFileDevice::ExeOther;
-  return p;
-}
-
 void fechaAbertura() { AvisaEncerramento(); }
 
 }  // namespace
@@ -91,14 +79,23 @@ void BaixaAplicativo(const QString &arquivo, TDateTime dat_hor_ult_alter)
   QFile f(novo);
   if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly))
     return;
-  // The launcher must be able to start what replaces it; a file that would
-  // not is no download at all.
+  // The mode is set, not left to the umask; a file whose mode or time
+  // cannot be set is no download at all.
   const bool ok = f.write(*img) == img->size() && f.flush()
                   && f.setFileTime(ToQDateTime(dat_hor_ult_alter), QFileDevice::FileModificationTime)
-                  && f.setPermissions(executavel(f.permissions()));
+                  && f.setPermissions(PermissoesAplicativo(*img));
   f.close();
   if (!ok)
     f.remove();
+}
+
+QFileDevice::Permissions PermissoesAplicativo(const QByteArray &bytes)
+{
+  QFileDevice::Permissions p = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                               | QFileDevice::ReadOther;
+  if (bytes.startsWith(QByteArrayView("\x7f" "ELF")) || bytes.startsWith(QByteArrayView("#!")))
+    p |= QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther;
+  return p;
 }
 
 bool VerificaAssinaturaAplicativo(const QString &arquivo, const QString &nom_aplicativo)

@@ -16,6 +16,8 @@
 
 #include "core/base/DateTime.h"
 
+#include <QByteArray>
+#include <QFileDevice>
 #include <QString>
 
 // Central time stamp of the program file `nom_aplicativo`; 0 without a row.
@@ -23,10 +25,14 @@ TDateTime ObtemDatAplicativo(const QString &nom_aplicativo);
 
 // Writes the central copy of the program file at path `arquivo` (the row of
 // its file name) beside it as "<arquivo>.new", replacing an earlier one,
-// executable, with `dat_hor_ult_alter` as its modification time. Without a
-// central row nothing is written; a file that cannot be written completely
-// is removed again.
+// in the mode of PermissoesAplicativo, with `dat_hor_ult_alter` as its
+// modification time. Without a central row nothing is written; a file that
+// cannot be written completely is removed again.
 void BaixaAplicativo(const QString &arquivo, TDateTime dat_hor_ult_alter);
+
+// The mode of a program file written from central bytes: 0755 for what the
+// system can run (an ELF image, a "#!" script), 0644 for anything else.
+QFileDevice::Permissions PermissoesAplicativo(const QByteArray &bytes);
 
 // The file `arquivo` carries the valid signature of the program file
 // `nom_aplicativo` under the configured public key.

@@ -331,6 +331,33 @@ TEST_F(TrocaLauncher, DownloadWritesTheCentralBytesBesideTheFile)
   EXPECT_FALSE(QFile::exists(m_pasta->filePath(QStringLiteral("Quellor.new"))));
 }
 
+TEST_F(TrocaLauncher, DownloadIsExecutableOnlyWhenItHoldsCode)
+{
+  struct Caso { const char *nome; QByteArray bytes; unsigned modo; };
+  const Caso casos[] = {
+      {"ELF image", QByteArray("\x7f" "ELF\x02\x01", 6), 0755},
+      {"script", QByteArray("#!/bin/sh\n"), 0755},
+      {"comment", QByteArray("# no script\n"), 0644},
+      {"ELF without its first byte", QByteArray("ELF\x02\x01"), 0644},
+      {"empty", QByteArray(), 0644},
+  };
+  const QString arquivo = m_pasta->filePath(QStringLiteral("Merisk"));
+  // The mode is the content's, whatever the umask.
+  for (const mode_t mascara : {mode_t(0), mode_t(077)}) {
+    const mode_t anterior = ::umask(mascara);
+    for (const Caso &c : casos) {
+      SCOPED_TRACE(std::string(c.nome) + ", umask " + std::to_string(mascara));
+      executaCentral(QStringLiteral("delete from aplicativo"));
+      publica(QStringLiteral("Merisk"), QStringLiteral("2024-06-01 09:30:00"), c.bytes);
+      BaixaAplicativo(arquivo, EncodeDate(2024, 6, 1));
+      struct stat st {};
+      EXPECT_EQ(::stat(QFile::encodeName(arquivo + QStringLiteral(".new")).constData(), &st), 0);
+      EXPECT_EQ(st.st_mode & 07777, c.modo);
+    }
+    ::umask(anterior);
+  }
+}
+
 // The publisher's tool and the program agree on keys and signatures.
 class FerramentaAssinatura : public TrocaLauncher {
 protected:
