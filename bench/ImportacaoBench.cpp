@@ -636,6 +636,7 @@ struct Opcoes {
   std::vector<int> blocos;
   bool soDia = false;
   bool semQtAno = false;
+  bool semBAno = false;
   bool ordena = false;
   QString reais;
   QString pasta;
@@ -677,6 +678,8 @@ Opcoes leOpcoes(const QCoreApplication &app)
                                  QStringLiteral("Build the year database once and time the daily file only."));
   const QCommandLineOption semQtAno(QStringLiteral("sem-qt-ano"),
                                     QStringLiteral("Leave the Qt driver's way (a') out of the yearly file."));
+  const QCommandLineOption semBAno(QStringLiteral("sem-b-ano"),
+                                   QStringLiteral("Leave the Qt driver's one prepared insert (b) out of the yearly file."));
   const QCommandLineOption ordena(QStringLiteral("ordena"),
                                   QStringLiteral("Also time the yearly file sorted by code and date."));
   const QCommandLineOption reais(QStringLiteral("reais"),
@@ -684,7 +687,7 @@ Opcoes leOpcoes(const QCoreApplication &app)
                                                 "(default: /work/shared/data/cotahist when present; \"\" for none)."),
                                  QStringLiteral("DIR"));
   p.addOptions({acoes, dias, fatia, repeticoes, repeticoesLiteral, repeticoesAno, buffers, assincrona, blocos, soDia,
-                semQtAno, ordena, reais, pasta});
+                semQtAno, semBAno, ordena, reais, pasta});
   p.process(app);
   Opcoes o;
   auto numero = [&](const QCommandLineOption &opcao, qint64 atual, qint64 minimo) {
@@ -715,6 +718,7 @@ Opcoes leOpcoes(const QCoreApplication &app)
   }
   o.soDia = p.isSet(soDia);
   o.semQtAno = p.isSet(semQtAno);
+  o.semBAno = p.isSet(semBAno);
   o.ordena = p.isSet(ordena);
   const QString reaisPadrao = QStringLiteral("/work/shared/data/cotahist");
   o.reais = p.isSet(reais) ? p.value(reais) : (QDir(reaisPadrao).exists() ? reaisPadrao : QString());
@@ -817,11 +821,13 @@ int executa(const Opcoes &o)
       anoCliente.tempos.push_back(insereDiretoCliente(txtAno, 0, anoCliente.registros));
       if (i == 0)
         conteudoAnoCliente = conteudo();
-      progresso(QStringLiteral("year, run %1 of %2: (b) one prepared insert into the empty database").arg(i + 1).arg(o.repeticoesAno));
-      banco.comeca(vazio);
-      anoDireto.tempos.push_back(insereDireto(txtAno, 0, anoDireto.registros));
-      if (i == 0)
-        conteudoAnoDireto = conteudo();
+      if (!o.semBAno) {
+        progresso(QStringLiteral("year, run %1 of %2: (b) one prepared insert into the empty database").arg(i + 1).arg(o.repeticoesAno));
+        banco.comeca(vazio);
+        anoDireto.tempos.push_back(insereDireto(txtAno, 0, anoDireto.registros));
+        if (i == 0)
+          conteudoAnoDireto = conteudo();
+      }
       if (i == 0 && !o.semQtAno) {
         progresso(QStringLiteral("year: (a') the Qt driver's way into the empty database"));
         banco.comeca(vazio);
@@ -873,20 +879,31 @@ int executa(const Opcoes &o)
   if (!txtReal.isEmpty()) {
     g_qtd_itens = static_cast<int32_t>(verificaIntegridade(txtReal));
     for (int i = 0; i < o.repeticoesAno; ++i) {
+      // The order turns run by run: the first of a turn has been seen to
+      // pay for what the machine did before it.
       progresso(QStringLiteral("real year, run %1 of %2: (d), (a) and (a')").arg(i + 1).arg(o.repeticoesAno));
-      banco.comeca(vazio);
-      realCliente.tempos.push_back(insereDiretoCliente(txtReal, 0, realCliente.registros));
-      if (i == 0)
-        conteudoRealCliente = conteudo();
-      banco.comeca(vazio);
-      realCache.tempos.push_back(importaCache(txtReal, 0, realCache.registros, incluidasReal));
-      if (i == 0)
-        conteudoRealCache = conteudo();
-      banco.comeca(vazio);
-      realQt.tempos.push_back(importaCache(txtReal, 0, realQt.registros, incluidasRealQt, CotacoesPorBloco,
-                                           TInclusaoCotacoes::Via::Qt));
-      if (i == 0)
-        conteudoRealQt = conteudo();
+      const std::function<void()> variantes[3] = {
+          [&] {
+            banco.comeca(vazio);
+            realCliente.tempos.push_back(insereDiretoCliente(txtReal, 0, realCliente.registros));
+            if (realCliente.tempos.size() == 1)
+              conteudoRealCliente = conteudo();
+          },
+          [&] {
+            banco.comeca(vazio);
+            realCache.tempos.push_back(importaCache(txtReal, 0, realCache.registros, incluidasReal));
+            if (realCache.tempos.size() == 1)
+              conteudoRealCache = conteudo();
+          },
+          [&] {
+            banco.comeca(vazio);
+            realQt.tempos.push_back(importaCache(txtReal, 0, realQt.registros, incluidasRealQt, CotacoesPorBloco,
+                                                 TInclusaoCotacoes::Via::Qt));
+            if (realQt.tempos.size() == 1)
+              conteudoRealQt = conteudo();
+          }};
+      for (int k = 0; k < 3; ++k)
+        variantes[(k + i) % 3]();
     }
     banco.desconecta();
   }
@@ -1047,7 +1064,8 @@ int executa(const Opcoes &o)
     linhaTabela(anoCache, &anoCliente);
     if (!anoQt.tempos.empty())
       linhaTabela(anoQt, &anoCliente);
-    linhaTabela(anoDireto, &anoCliente);
+    if (!anoDireto.tempos.empty())
+      linhaTabela(anoDireto, &anoCliente);
     linhaTabela(anoCliente, &anoCliente);
     linhaTabela(anoCacheFatia, &anoCliente);
     linhaTabela(anoLiteralFatia, &anoCliente);
@@ -1063,9 +1081,11 @@ int executa(const Opcoes &o)
     }
     std::printf("  (a) and (d) give identical COTACAO on the year: %s\n",
                 conteudoAnoCache.mesmasCotacoes(conteudoAnoCliente) ? "yes" : "NO");
-    linhaRazao(QStringLiteral("(a)/(b) time, whole year"), razao(anoCache, anoDireto), razao(anoCache, anoDireto) <= 1.5,
-               QStringLiteral("<= 1.5x"));
-    std::printf("  %-58s %7.2fx\n", "(a)/(b) cpu time, whole year", razaoCpu(anoCache, anoDireto));
+    if (!anoDireto.tempos.empty()) {
+      linhaRazao(QStringLiteral("(a)/(b) time, whole year"), razao(anoCache, anoDireto), razao(anoCache, anoDireto) <= 1.5,
+                 QStringLiteral("<= 1.5x"));
+      std::printf("  %-58s %7.2fx\n", "(a)/(b) cpu time, whole year", razaoCpu(anoCache, anoDireto));
+    }
     linhaRazao(QStringLiteral("(c)/(a) time, leading slice"), razao(anoLiteralFatia, anoCacheFatia),
                razao(anoLiteralFatia, anoCacheFatia) >= 5, QStringLiteral(">= 5x"));
     linhaRazao(QStringLiteral("(c) on the slice against (a) on the whole year, by rate"), razao(anoLiteralFatia, anoCache),
@@ -1079,8 +1099,9 @@ int executa(const Opcoes &o)
                 qPrintable(conteudoFatiaLiteral.cotacao()));
     std::printf("  (a) and (c) give identical tables on the slice: %s\n",
                 conteudoFatiaCache == conteudoFatiaLiteral && incluidasFatiaCache == incluidasFatiaLiteral ? "yes" : "NO");
-    std::printf("  (a) and (b) give identical COTACAO on the year: %s\n",
-                conteudoAnoCache.mesmasCotacoes(conteudoAnoDireto) ? "yes" : "NO");
+    if (!anoDireto.tempos.empty())
+      std::printf("  (a) and (b) give identical COTACAO on the year: %s\n",
+                  conteudoAnoCache.mesmasCotacoes(conteudoAnoDireto) ? "yes" : "NO");
   }
 
   if (!txtReal.isEmpty()) {
