@@ -1,24 +1,28 @@
 // Timing program of the quote import, on generated quote files in a private
-// folder: a daily file into a local database that already holds a year, and a
-// yearly file into an empty one. For each it times the cached insertion the
-// import uses, the fastest the engine takes the same rows (one prepared
-// insert, no checks) and the record-by-record statements, checks that the
-// cached and the record-by-record ways leave the same tables, and prints a
-// table with the ratios. Nothing here reaches the central database: its
-// driver is replaced by a missing one, so any attempt would fail the run.
+// folder: a daily file into a local database that already holds a year, a
+// yearly file into an empty one, and a year made of the exchange's real
+// records. For each it times the cached insertion the import uses (through
+// the client library), the same through the Qt driver, the fastest the
+// engine takes the same rows through the client library (execute blocks, no
+// stock, no check: every figure's ratio to it is printed), one prepared
+// insert through the Qt driver and the record-by-record statements, checks
+// that the ways leave the same tables, and prints a table with the ratios.
+// Nothing here reaches the central database: its driver is replaced by a
+// missing one, so any attempt would fail the run.
 //
 //   bench_importacao [--acoes N] [--dias N] [--fatia N] [--repeticoes N]
 //                    [--repeticoes-literal N] [--repeticoes-ano N] [--buffers N] [--escrita-assincrona]
-//                    [--blocos N,N,...] [--so-dia] [--pasta DIR]
+//                    [--blocos N,N,...] [--so-dia] [--sem-qt-ano] [--ordena] [--reais DIR] [--pasta DIR]
 //
 // --blocos adds daily runs of (a) with those numbers of quotes per insert
 // statement; --so-dia builds the year database once and times the daily
-// file only.
+// file only; --ordena also times the yearly file sorted by code and date.
 //
 // Run by hand (it takes minutes and gigabytes); never by CI.
 
 #include "bench/AmbienteBench.h"
 #include "core/base/Global.h"
+#include "core/data/ClienteFirebird.h"
 #include "core/data/Tabelas.h"
 #include "core/widgets/Mensagem.h"
 #include "platform/ProgramEnd.h"
@@ -34,6 +38,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QLocale>
 #include <QSqlDatabase>
 #include <QSysInfo>
@@ -175,6 +180,101 @@ qint64 percorre(const QString &caminho, qint64 limite, bool caixa, F &&inclui)
     }
   }
   return registros;
+}
+
+// A year of the exchange's real records: the sessions of its yearly 2016
+// file taken in turn, one a business day from 04/01/2016 on, each record's
+// date rewritten to its day, with the file's header and a trailer that counts
+// the lines. Returns the text file.
+QString anoDeRegistrosReais(const QString &pastaReais, const QDir &dir, int dias)
+{
+  const QString zip = QDir(pastaReais).filePath(QStringLiteral("COTAHIST_A2016.ZIP"));
+  QDir().mkpath(dir.filePath(QStringLiteral("reais")));
+  const QString original = ExtraiArquivoZip(zip, dir.filePath(QStringLiteral("reais")), QStringLiteral("COTAHIST_A2016.TXT"));
+  QByteArray cabecalho;
+  QList<QByteArray> datas;
+  QHash<QByteArray, QList<QByteArray>> sessoes;
+  {
+    Leitor leitor(original);
+    QByteArray linha;
+    while (leitor.proxima(linha)) {
+      if (linha.startsWith("00"))
+        cabecalho = linha;
+      else if (linha.startsWith("01")) {
+        const QByteArray data = linha.mid(2, 8);
+        if (!sessoes.contains(data))
+          datas << data;
+        sessoes[data] << linha;
+      }
+    }
+  }
+  if (datas.isEmpty() || cabecalho.isEmpty())
+    throw Falha(zip + QStringLiteral(": sem registros"));
+  const QString destino = dir.filePath(QStringLiteral("COTAHIST_A2016_ANO.TXT"));
+  QFile saida(destino);
+  if (!saida.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    throw Falha(destino + QStringLiteral(": não foi possível gravar"));
+  saida.write(cabecalho + "\r\n");
+  qint64 linhas = 1;
+  const std::vector<QDate> dias2016 = DiasUteisBench(QDate(2016, 1, 4), dias, FeriadosFixosBench(2016, 2017));
+  for (size_t k = 0; k < dias2016.size(); ++k) {
+    const QByteArray data = dias2016[k].toString(QStringLiteral("yyyyMMdd")).toLatin1();
+    for (QByteArray registro : sessoes.value(datas[static_cast<qsizetype>(k % static_cast<size_t>(datas.size()))])) {
+      registro.replace(2, 8, data);
+      saida.write(registro + "\r\n");
+      ++linhas;
+    }
+  }
+  ++linhas;
+  QByteArray trailer = cabecalho.left(31).replace(0, 2, "99");
+  trailer.append(QByteArray::number(linhas).rightJustified(11, '0'));
+  saida.write(trailer.leftJustified(245, ' ') + "\r\n");
+  return destino;
+}
+
+// The records of `origem` sorted by code (term included) and date, stable,
+// between its header and trailer, written to `destino`.
+QString ordenaPorCodigoEData(const QString &origem, const QString &destino)
+{
+  QFile entrada(origem);
+  if (!entrada.open(QIODevice::ReadOnly))
+    throw Falha(origem + QStringLiteral(": não foi possível abrir"));
+  const QByteArray texto = entrada.readAll();
+  std::vector<std::pair<qsizetype, qsizetype>> registros;  // start, length (CR LF included)
+  QByteArray cabecalho, trailer;
+  for (qsizetype i = 0; i < texto.size();) {
+    qsizetype fim = texto.indexOf('\n', i);
+    fim = fim < 0 ? texto.size() : fim + 1;
+    const QByteArrayView linha(texto.constData() + i, fim - i);
+    if (linha.startsWith("01"))
+      registros.emplace_back(i, fim - i);
+    else if (linha.startsWith("00"))
+      cabecalho = linha.toByteArray();
+    else if (linha.startsWith("99"))
+      trailer = linha.toByteArray();
+    i = fim;
+  }
+  auto chave = [&](qsizetype inicio) {
+    QByteArray prazo(texto.constData() + inicio + 49, 3);
+    if (prazo == "   ")
+      prazo = "000";
+    return QByteArray(texto.constData() + inicio + 12, 12) + prazo + QByteArray(texto.constData() + inicio + 2, 8);
+  };
+  std::vector<QByteArray> chaves(registros.size());
+  std::vector<size_t> ordem(registros.size());
+  for (size_t k = 0; k < registros.size(); ++k) {
+    chaves[k] = chave(registros[k].first);
+    ordem[k] = k;
+  }
+  std::stable_sort(ordem.begin(), ordem.end(), [&](size_t a, size_t b) { return chaves[a] < chaves[b]; });
+  QFile saida(destino);
+  if (!saida.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    throw Falha(destino + QStringLiteral(": não foi possível gravar"));
+  saida.write(cabecalho);
+  for (size_t k : ordem)
+    saida.write(texto.constData() + registros[k].first, registros[k].second);
+  saida.write(trailer);
+  return destino;
 }
 
 // ------------------------------------------------------------- databases
@@ -335,20 +435,23 @@ QString descreveMotor()
 // (a) The import's way: the stocks read once, the cached insertion record by
 // record, the wait box with its gauge and cancel check, one commit.
 Tempo importaCache(const QString &txt, qint64 limite, qint64 &registros, int32_t &incluidas,
-                  int porBloco = CotacoesPorBloco)
+                  int porBloco = CotacoesPorBloco, TInclusaoCotacoes::Via via = TInclusaoCotacoes::Via::Cliente)
 {
   Cronometro c;
   MostraMensCancela(QStringLiteral("Aguarde. Efetuando a importação das cotações..."));
   frmMensCancela->ggeMensCancela->setMaximum(limite > 0 ? static_cast<int>(limite) + 1 : g_qtd_itens);
   frmMensCancela->ggeMensCancela->setValue(0);
-  TInclusaoCotacoes inclusao(porBloco);
+  TInclusaoCotacoes inclusao(porBloco, via);
   inclusao.Inicia();
+  if (inclusao.ViaUsada() != via)
+    throw Falha(QStringLiteral("a inclusão não usou o caminho pedido"));
   registros = percorre(txt, limite, true, [&] {
     if (!inclusao.Inclui(g_cothis))
       throw Falha(QStringLiteral("Erro ao incluir ação \"%1\".").arg(inclusao.CodigoComErro()));
   });
   if (!inclusao.Conclui())
     throw Falha(QStringLiteral("Erro ao incluir ação \"%1\".").arg(inclusao.CodigoComErro()));
+  inclusao.Confirma();
   dtmTabelas->ibtransAcoes.Commit();
   FechaMensCancela();
   incluidas = inclusao.QuantidadeIncluida();
@@ -368,6 +471,69 @@ Tempo insereDireto(const QString &txt, qint64 limite, qint64 &registros)
     VinculaCotacao(q, g_cothis, data);
     q.ExecSQL();
   });
+  dtmTabelas->ibtransAcoes.Commit();
+  return c.tempo();
+}
+
+// (d) The engine's limit through the client library: the same reading, then
+// every record into an execute block of `porBloco` rows (the rest one by
+// one), values bound as scaled integers from the record's digits, no stock,
+// no check, one commit.
+Tempo insereDiretoCliente(const QString &txt, qint64 limite, qint64 &registros, int porBloco = CotacoesPorBloco)
+{
+  Cronometro c;
+  const std::vector<std::pair<QString, QString>> colunas{
+      {QStringLiteral("COD_ACAO"), QStringLiteral("varchar(12) character set UTF8")},
+      {QStringLiteral("DAT_ACAO"), QStringLiteral("date")},
+      {QStringLiteral("VLR_ABERTURA"), QStringLiteral("numeric(18,4)")},
+      {QStringLiteral("VLR_MAXIMO"), QStringLiteral("numeric(18,4)")},
+      {QStringLiteral("VLR_MINIMO"), QStringLiteral("numeric(18,4)")},
+      {QStringLiteral("VLR_FECHAMENTO"), QStringLiteral("numeric(18,4)")},
+      {QStringLiteral("QTD_NEGOCIOS"), QStringLiteral("integer")},
+      {QStringLiteral("QTD_TITULOS"), QStringLiteral("bigint")},
+      {QStringLiteral("VLR_VOLUME"), QStringLiteral("numeric(18,2)")}};
+  const int n = static_cast<int>(colunas.size());
+  auto digitos = [](const QString &t) {
+    int64_t v = 0;
+    for (QChar ch : t)
+      v = v * 10 + (ch.unicode() - u'0');
+    return v;
+  };
+  {
+    TAnexoFb anexo(dtmTabelas->ibdtbAcoes);
+    TTransacaoFb transacao(anexo);
+    TComandoFb bloco(transacao, SqlBlocoInsercao(QStringLiteral("COTACAO"), colunas, porBloco));
+    TComandoFb uma(transacao, SqlBlocoInsercao(QStringLiteral("COTACAO"), colunas, 1));
+    // The records of the block being filled, for the ones left over at the end.
+    std::vector<std::pair<t_cothis, TDateTime>> ultimos(static_cast<size_t>(porBloco));
+    int linha = 0;
+    auto vincula = [&](TComandoFb &f, int base, const t_cothis &r, TDateTime data) {
+      f.Texto(base, r.cod_acao);
+      f.Data(base + 1, data);
+      f.Escalado(base + 2, digitos(r.vlr_abertura), 2);
+      f.Escalado(base + 3, digitos(r.vlr_maximo), 2);
+      f.Escalado(base + 4, digitos(r.vlr_minimo), 2);
+      f.Escalado(base + 5, digitos(r.vlr_fechamento), 2);
+      f.Inteiro(base + 6, digitos(r.qtd_negocios));
+      f.Inteiro(base + 7, digitos(r.qtd_titulos));
+      f.Escalado(base + 8, digitos(r.vlr_volume), 2);
+    };
+    registros = percorre(txt, limite, false, [&] {
+      TDateTime data = 0;
+      TryStrToDate(g_cothis.dat_acao, data);
+      vincula(bloco, linha * n, g_cothis, data);
+      ultimos[static_cast<size_t>(linha)] = {g_cothis, data};
+      if (++linha == porBloco) {
+        bloco.Executa();
+        linha = 0;
+      }
+    });
+    for (int i = 0; i < linha; ++i) {
+      vincula(uma, 0, ultimos[static_cast<size_t>(i)].first, ultimos[static_cast<size_t>(i)].second);
+      uma.Executa();
+    }
+    transacao.Confirma();
+  }
   dtmTabelas->ibtransAcoes.Commit();
   return c.tempo();
 }
@@ -417,22 +583,27 @@ Tempo extraiEVerifica(const QString &zip, const QString &pasta, qint64 &linhas)
 
 // ---------------------------------------------------------------- output
 
-void linhaTabela(const Medida &m, const QString &nota = QString())
+// `limite`: the variant every figure is compared with (its time per record
+// over the limit's).
+void linhaTabela(const Medida &m, const Medida *limite, const QString &nota = QString())
 {
   const Tempo t = m.mediana();
   const std::vector<Tempo> o = m.ordenados();
   const QString faixa = o.size() > 1 ? QStringLiteral("%1-%2").arg(o.front().parede, 0, 'f', 3).arg(o.back().parede, 0, 'f', 3)
                                      : QString();
-  std::printf("  %-44s %11s %4zu %10.3f %17s %9.3f %11s  %s\n", qPrintable(m.nome), qPrintable(inteiro(m.registros)),
+  const QString vezes = limite && limite->taxa() > 0 && m.taxa() > 0
+                            ? QStringLiteral("%1x").arg(limite->taxa() / m.taxa(), 0, 'f', 2)
+                            : QString();
+  std::printf("  %-44s %11s %4zu %10.3f %17s %9.3f %11s %7s  %s\n", qPrintable(m.nome), qPrintable(inteiro(m.registros)),
               m.tempos.size(), t.parede, qPrintable(faixa), t.cpu,
-              qPrintable(inteiro(static_cast<qint64>(m.taxa() + 0.5))), qPrintable(nota));
+              qPrintable(inteiro(static_cast<qint64>(m.taxa() + 0.5))), qPrintable(vezes), qPrintable(nota));
 }
 
 void cabecalhoTabela()
 {
-  std::printf("  %-44s %11s %4s %10s %17s %9s %11s\n", "variant", "records", "runs", "wall s", "wall min-max", "cpu s",
-              "records/s");
-  std::printf("  %s\n", QByteArray(112, '-').constData());
+  std::printf("  %-44s %11s %4s %10s %17s %9s %11s %7s\n", "variant", "records", "runs", "wall s", "wall min-max", "cpu s",
+              "records/s", "vs (d)");
+  std::printf("  %s\n", QByteArray(120, '-').constData());
 }
 
 // Time ratio of two variants over the same records (rates, when their
@@ -464,6 +635,10 @@ struct Opcoes {
   bool assincrona = false;
   std::vector<int> blocos;
   bool soDia = false;
+  bool semQtAno = false;
+  bool semBAno = false;
+  bool ordena = false;
+  QString reais;
   QString pasta;
 };
 
@@ -501,7 +676,18 @@ Opcoes leOpcoes(const QCoreApplication &app)
       QStringLiteral("N,N,..."));
   const QCommandLineOption soDia(QStringLiteral("so-dia"),
                                  QStringLiteral("Build the year database once and time the daily file only."));
-  p.addOptions({acoes, dias, fatia, repeticoes, repeticoesLiteral, repeticoesAno, buffers, assincrona, blocos, soDia, pasta});
+  const QCommandLineOption semQtAno(QStringLiteral("sem-qt-ano"),
+                                    QStringLiteral("Leave the Qt driver's way (a') out of the yearly file."));
+  const QCommandLineOption semBAno(QStringLiteral("sem-b-ano"),
+                                   QStringLiteral("Leave the Qt driver's one prepared insert (b) out of the yearly file."));
+  const QCommandLineOption ordena(QStringLiteral("ordena"),
+                                  QStringLiteral("Also time the yearly file sorted by code and date."));
+  const QCommandLineOption reais(QStringLiteral("reais"),
+                                 QStringLiteral("Folder of the exchange's real files, whose yearly 2016 file makes a year "
+                                                "(default: /work/shared/data/cotahist when present; \"\" for none)."),
+                                 QStringLiteral("DIR"));
+  p.addOptions({acoes, dias, fatia, repeticoes, repeticoesLiteral, repeticoesAno, buffers, assincrona, blocos, soDia,
+                semQtAno, semBAno, ordena, reais, pasta});
   p.process(app);
   Opcoes o;
   auto numero = [&](const QCommandLineOption &opcao, qint64 atual, qint64 minimo) {
@@ -531,6 +717,11 @@ Opcoes leOpcoes(const QCoreApplication &app)
     }
   }
   o.soDia = p.isSet(soDia);
+  o.semQtAno = p.isSet(semQtAno);
+  o.semBAno = p.isSet(semBAno);
+  o.ordena = p.isSet(ordena);
+  const QString reaisPadrao = QStringLiteral("/work/shared/data/cotahist");
+  o.reais = p.isSet(reais) ? p.value(reais) : (QDir(reaisPadrao).exists() ? reaisPadrao : QString());
   o.pasta = p.value(pasta);
   return o;
 }
@@ -606,7 +797,9 @@ int executa(const Opcoes &o)
   // ------------------------------------------------ yearly file, empty database
   // (a) on the whole year also builds the year database of the daily scenario.
   Medida anoCache(QStringLiteral("(a) cached insertion (the import)"));
-  Medida anoDireto(QStringLiteral("(b) one prepared insert (engine limit)"));
+  Medida anoQt(QStringLiteral("(a') the same through the Qt driver"));
+  Medida anoDireto(QStringLiteral("(b) one prepared insert, Qt driver"));
+  Medida anoCliente(QStringLiteral("(d) client library, blocks (engine limit)"));
   Medida anoLeitura(QStringLiteral("    reading + LeLinhaCotahist only"));
   Medida anoCacheFatia(QStringLiteral("(a) cached insertion, leading slice"));
   Medida anoLiteralFatia(QStringLiteral("(c) IncluiAcao per record, leading slice"));
@@ -616,17 +809,32 @@ int executa(const Opcoes &o)
   // (b) and (a) take turns, so neither is always the one that runs on a
   // fresher machine.
   g_qtd_itens = static_cast<int32_t>(verificaIntegridade(txtAno));
-  Conteudo conteudoAnoCache, conteudoAnoDireto;
+  Conteudo conteudoAnoCache, conteudoAnoDireto, conteudoAnoQt, conteudoAnoCliente;
+  int32_t incluidasAnoQt = 0;
   int32_t incluidasAno = 0;
   Tempo tempoGuarda;
   const int repeticoesAno = o.soDia ? 1 : o.repeticoesAno;
   for (int i = 0; i < repeticoesAno; ++i) {
     if (!o.soDia) {
-      progresso(QStringLiteral("year, run %1 of %2: (b) one prepared insert into the empty database").arg(i + 1).arg(o.repeticoesAno));
+      progresso(QStringLiteral("year, run %1 of %2: (d) client library into the empty database").arg(i + 1).arg(o.repeticoesAno));
       banco.comeca(vazio);
-      anoDireto.tempos.push_back(insereDireto(txtAno, 0, anoDireto.registros));
+      anoCliente.tempos.push_back(insereDiretoCliente(txtAno, 0, anoCliente.registros));
       if (i == 0)
-        conteudoAnoDireto = conteudo();
+        conteudoAnoCliente = conteudo();
+      if (!o.semBAno) {
+        progresso(QStringLiteral("year, run %1 of %2: (b) one prepared insert into the empty database").arg(i + 1).arg(o.repeticoesAno));
+        banco.comeca(vazio);
+        anoDireto.tempos.push_back(insereDireto(txtAno, 0, anoDireto.registros));
+        if (i == 0)
+          conteudoAnoDireto = conteudo();
+      }
+      if (i == 0 && !o.semQtAno) {
+        progresso(QStringLiteral("year: (a') the Qt driver's way into the empty database"));
+        banco.comeca(vazio);
+        anoQt.tempos.push_back(importaCache(txtAno, 0, anoQt.registros, incluidasAnoQt, CotacoesPorBloco,
+                                            TInclusaoCotacoes::Via::Qt));
+        conteudoAnoQt = conteudo();
+      }
     }
     progresso(QStringLiteral("year, run %1 of %2: (a) cached insertion into the empty database").arg(i + 1).arg(repeticoesAno));
     banco.comeca(vazio);
@@ -661,25 +869,94 @@ int executa(const Opcoes &o)
     semCentral();
   }
 
+  // ------------------------------------- a year of the exchange's real records
+  Medida realCache(QStringLiteral("(a) cached insertion (the import)"));
+  Medida realQt(QStringLiteral("(a') the same through the Qt driver"));
+  Medida realCliente(QStringLiteral("(d) client library, blocks (engine limit)"));
+  Conteudo conteudoRealCache, conteudoRealQt, conteudoRealCliente;
+  int32_t incluidasReal = 0, incluidasRealQt = 0;
+  const QString txtReal = o.soDia || o.reais.isEmpty() ? QString() : anoDeRegistrosReais(o.reais, dir, o.dias);
+  if (!txtReal.isEmpty()) {
+    g_qtd_itens = static_cast<int32_t>(verificaIntegridade(txtReal));
+    for (int i = 0; i < o.repeticoesAno; ++i) {
+      // The order turns run by run: the first of a turn has been seen to
+      // pay for what the machine did before it.
+      progresso(QStringLiteral("real year, run %1 of %2: (d), (a) and (a')").arg(i + 1).arg(o.repeticoesAno));
+      const std::function<void()> variantes[3] = {
+          [&] {
+            banco.comeca(vazio);
+            realCliente.tempos.push_back(insereDiretoCliente(txtReal, 0, realCliente.registros));
+            if (realCliente.tempos.size() == 1)
+              conteudoRealCliente = conteudo();
+          },
+          [&] {
+            banco.comeca(vazio);
+            realCache.tempos.push_back(importaCache(txtReal, 0, realCache.registros, incluidasReal));
+            if (realCache.tempos.size() == 1)
+              conteudoRealCache = conteudo();
+          },
+          [&] {
+            banco.comeca(vazio);
+            realQt.tempos.push_back(importaCache(txtReal, 0, realQt.registros, incluidasRealQt, CotacoesPorBloco,
+                                                 TInclusaoCotacoes::Via::Qt));
+            if (realQt.tempos.size() == 1)
+              conteudoRealQt = conteudo();
+          }};
+      for (int k = 0; k < 3; ++k)
+        variantes[(k + i) % 3]();
+    }
+    banco.desconecta();
+  }
+
+  // ------------------------------- the yearly file sorted by code and date
+  Medida ordenadoCache(QStringLiteral("(a) cached insertion, file sorted"));
+  Medida ordenadoCliente(QStringLiteral("(d) client library, file sorted"));
+  Conteudo conteudoOrdenadoCache, conteudoOrdenadoCliente;
+  int32_t incluidasOrdenado = 0;
+  if (o.ordena && !o.soDia) {
+    progresso(QStringLiteral("year sorted by code and date: (d) and (a)"));
+    const QString txtOrdenado = ordenaPorCodigoEData(txtAno, dir.filePath(QStringLiteral("COTAHIST_A2024_ORDENADO.TXT")));
+    g_qtd_itens = static_cast<int32_t>(verificaIntegridade(txtOrdenado));
+    banco.comeca(vazio);
+    ordenadoCliente.tempos.push_back(insereDiretoCliente(txtOrdenado, 0, ordenadoCliente.registros));
+    conteudoOrdenadoCliente = conteudo();
+    banco.comeca(vazio);
+    ordenadoCache.tempos.push_back(importaCache(txtOrdenado, 0, ordenadoCache.registros, incluidasOrdenado));
+    conteudoOrdenadoCache = conteudo();
+    banco.desconecta();
+  }
+
   // -------------------------------------------- daily file, year database
   Medida diaCache(QStringLiteral("(a) cached insertion (the import, %1/stmt)").arg(CotacoesPorBloco));
-  Medida diaDireto(QStringLiteral("(b) one prepared insert (engine limit)"));
+  Medida diaQt(QStringLiteral("(a') the same through the Qt driver"));
+  Medida diaDireto(QStringLiteral("(b) one prepared insert, Qt driver"));
+  Medida diaCliente(QStringLiteral("(d) client library, blocks (engine limit)"));
   Medida diaLiteral(QStringLiteral("(c) IncluiAcao per record"));
   Medida diaLeitura(QStringLiteral("    reading + LeLinhaCotahist only"));
   Medida diaZip(QStringLiteral("    unzip + integrity check (lines)"));
-  Conteudo conteudoDiaCache, conteudoDiaLiteral, conteudoDiaDireto;
+  Conteudo conteudoDiaCache, conteudoDiaLiteral, conteudoDiaDireto, conteudoDiaQt, conteudoDiaCliente;
+  int32_t incluidasDiaQt = 0;
   qint64 acoesNovasDia = 0;
   int32_t incluidasDiaCache = 0, incluidasDiaLiteral = 0;
 
-  progresso(QStringLiteral("day: (a) cached insertion, %1 runs").arg(o.repeticoes));
+  progresso(QStringLiteral("day: (d), (a) and (a') in turn, %1 runs").arg(o.repeticoes));
   g_qtd_itens = static_cast<int32_t>(verificaIntegridade(txtDia));
   for (int i = 0; i < o.repeticoes; ++i) {
+    banco.comeca(ano);
+    diaCliente.tempos.push_back(insereDiretoCliente(txtDia, 0, diaCliente.registros));
+    if (i == 0)
+      conteudoDiaCliente = conteudo();
     banco.comeca(ano);
     diaCache.tempos.push_back(importaCache(txtDia, 0, diaCache.registros, incluidasDiaCache));
     if (i == 0) {
       conteudoDiaCache = conteudo();
       acoesNovasDia = conteudoDiaCache.acoes - conteudoAnoCache.acoes;
     }
+    banco.comeca(ano);
+    diaQt.tempos.push_back(importaCache(txtDia, 0, diaQt.registros, incluidasDiaQt, CotacoesPorBloco,
+                                        TInclusaoCotacoes::Via::Qt));
+    if (i == 0)
+      conteudoDiaQt = conteudo();
   }
   // The other sizes of the insert statements, taking turns run by run.
   std::vector<Medida> diaBlocos;
@@ -743,14 +1020,24 @@ int executa(const Opcoes &o)
               qPrintable(inteiro(diaCache.registros)), o.dias, o.acoes);
   std::printf("  each run starts from a copy of the year database; the median run is shown\n\n");
   cabecalhoTabela();
-  linhaTabela(diaCache);
+  linhaTabela(diaCache, &diaCliente);
   for (size_t b = 0; b < diaBlocos.size(); ++b)
-    linhaTabela(diaBlocos[b], blocosIguais[b] ? QStringLiteral("(same tables as (a))") : QStringLiteral("(tables DIFFER from (a))"));
-  linhaTabela(diaDireto);
-  linhaTabela(diaLiteral);
-  linhaTabela(diaLeitura, QStringLiteral("(no database; part of (a), (b), (c))"));
-  linhaTabela(diaZip, QStringLiteral("(before the reading; rate in lines/s)"));
+    linhaTabela(diaBlocos[b], &diaCliente, blocosIguais[b] ? QStringLiteral("(same tables as (a))") : QStringLiteral("(tables DIFFER from (a))"));
+  linhaTabela(diaQt, &diaCliente);
+  linhaTabela(diaDireto, &diaCliente);
+  linhaTabela(diaCliente, &diaCliente);
+  linhaTabela(diaLiteral, &diaCliente);
+  linhaTabela(diaLeitura, nullptr, QStringLiteral("(no database; part of (a), (b), (c), (d))"));
+  linhaTabela(diaZip, nullptr, QStringLiteral("(before the reading; rate in lines/s)"));
   std::printf("\n");
+  linhaRazao(QStringLiteral("(a)/(d) time"), razao(diaCache, diaCliente), razao(diaCache, diaCliente) <= 1.2,
+             QStringLiteral("<= 1.2x"));
+  std::printf("  %-58s %7.3f s  goal < 1 s: %s\n", "(a) wall time", diaCache.mediana().parede,
+              diaCache.mediana().parede < 1 ? "met" : "NOT met");
+  std::printf("  %-58s %7.2fx\n", "(a')/(a) time: the Qt driver's way over the import's", razao(diaQt, diaCache));
+  std::printf("  (a) and (a') give identical tables: %s\n",
+              conteudoDiaCache == conteudoDiaQt && incluidasDiaCache == incluidasDiaQt ? "yes" : "NO");
+  std::printf("  (a) and (d) give identical COTACAO: %s\n", conteudoDiaCache.mesmasCotacoes(conteudoDiaCliente) ? "yes" : "NO");
   linhaRazao(QStringLiteral("(a)/(b) time"), razao(diaCache, diaDireto), razao(diaCache, diaDireto) <= 1.5,
              QStringLiteral("<= 1.5x"));
   std::printf("  %-58s %7.2fx\n", "(a)/(b) cpu time", razaoCpu(diaCache, diaDireto));
@@ -774,16 +1061,31 @@ int executa(const Opcoes &o)
                 o.repeticoesAno, qPrintable(inteiro(anoLiteralFatia.registros)));
     std::printf(" compared with (a) on the same slice from the same empty database\n\n");
     cabecalhoTabela();
-    linhaTabela(anoCache);
-    linhaTabela(anoDireto);
-    linhaTabela(anoCacheFatia);
-    linhaTabela(anoLiteralFatia);
-    linhaTabela(anoLeitura, QStringLiteral("(no database; part of (a), (b))"));
-    linhaTabela(anoZip, QStringLiteral("(before the reading; rate in lines/s)"));
+    linhaTabela(anoCache, &anoCliente);
+    if (!anoQt.tempos.empty())
+      linhaTabela(anoQt, &anoCliente);
+    if (!anoDireto.tempos.empty())
+      linhaTabela(anoDireto, &anoCliente);
+    linhaTabela(anoCliente, &anoCliente);
+    linhaTabela(anoCacheFatia, &anoCliente);
+    linhaTabela(anoLiteralFatia, &anoCliente);
+    linhaTabela(anoLeitura, nullptr, QStringLiteral("(no database; part of (a), (b), (d))"));
+    linhaTabela(anoZip, nullptr, QStringLiteral("(before the reading; rate in lines/s)"));
     std::printf("\n");
-    linhaRazao(QStringLiteral("(a)/(b) time, whole year"), razao(anoCache, anoDireto), razao(anoCache, anoDireto) <= 1.5,
-               QStringLiteral("<= 1.5x"));
-    std::printf("  %-58s %7.2fx\n", "(a)/(b) cpu time, whole year", razaoCpu(anoCache, anoDireto));
+    linhaRazao(QStringLiteral("(a)/(d) time, whole year"), razao(anoCache, anoCliente), razao(anoCache, anoCliente) <= 1.2,
+               QStringLiteral("<= 1.2x"));
+    if (!anoQt.tempos.empty()) {
+      std::printf("  %-58s %7.2fx\n", "(a')/(a) time: the Qt driver's way over the import's", razao(anoQt, anoCache));
+      std::printf("  (a) and (a') give identical tables on the year: %s\n",
+                  conteudoAnoCache == conteudoAnoQt && incluidasAno == incluidasAnoQt ? "yes" : "NO");
+    }
+    std::printf("  (a) and (d) give identical COTACAO on the year: %s\n",
+                conteudoAnoCache.mesmasCotacoes(conteudoAnoCliente) ? "yes" : "NO");
+    if (!anoDireto.tempos.empty()) {
+      linhaRazao(QStringLiteral("(a)/(b) time, whole year"), razao(anoCache, anoDireto), razao(anoCache, anoDireto) <= 1.5,
+                 QStringLiteral("<= 1.5x"));
+      std::printf("  %-58s %7.2fx\n", "(a)/(b) cpu time, whole year", razaoCpu(anoCache, anoDireto));
+    }
     linhaRazao(QStringLiteral("(c)/(a) time, leading slice"), razao(anoLiteralFatia, anoCacheFatia),
                razao(anoLiteralFatia, anoCacheFatia) >= 5, QStringLiteral(">= 5x"));
     linhaRazao(QStringLiteral("(c) on the slice against (a) on the whole year, by rate"), razao(anoLiteralFatia, anoCache),
@@ -797,8 +1099,39 @@ int executa(const Opcoes &o)
                 qPrintable(conteudoFatiaLiteral.cotacao()));
     std::printf("  (a) and (c) give identical tables on the slice: %s\n",
                 conteudoFatiaCache == conteudoFatiaLiteral && incluidasFatiaCache == incluidasFatiaLiteral ? "yes" : "NO");
-    std::printf("  (a) and (b) give identical COTACAO on the year: %s\n",
-                conteudoAnoCache.mesmasCotacoes(conteudoAnoDireto) ? "yes" : "NO");
+    if (!anoDireto.tempos.empty())
+      std::printf("  (a) and (b) give identical COTACAO on the year: %s\n",
+                  conteudoAnoCache.mesmasCotacoes(conteudoAnoDireto) ? "yes" : "NO");
+  }
+
+  if (!txtReal.isEmpty()) {
+    std::printf("\nScenario 3: a year of the exchange's real records (%s records) into an empty database\n",
+                qPrintable(inteiro(realCache.registros)));
+    std::printf("  the sessions of %s repeated over %d business days, their dates rewritten\n\n", qPrintable(o.reais), o.dias);
+    cabecalhoTabela();
+    linhaTabela(realCache, &realCliente);
+    linhaTabela(realQt, &realCliente);
+    linhaTabela(realCliente, &realCliente);
+    std::printf("\n");
+    linhaRazao(QStringLiteral("(a)/(d) time, real year"), razao(realCache, realCliente), razao(realCache, realCliente) <= 1.2,
+               QStringLiteral("<= 1.2x"));
+    std::printf("  %-58s %7.2fx\n", "(a')/(a) time: the Qt driver's way over the import's", razao(realQt, realCache));
+    std::printf("  (a) and (a') give identical tables: %s\n",
+                conteudoRealCache == conteudoRealQt && incluidasReal == incluidasRealQt ? "yes" : "NO");
+    std::printf("  (a) and (d) give identical COTACAO: %s\n", conteudoRealCache.mesmasCotacoes(conteudoRealCliente) ? "yes" : "NO");
+  }
+  if (!ordenadoCache.tempos.empty()) {
+    std::printf("\nScenario 4: the yearly file sorted by code and date, into an empty database\n\n");
+    cabecalhoTabela();
+    linhaTabela(ordenadoCache, &anoCliente);
+    linhaTabela(ordenadoCliente, &anoCliente);
+    std::printf("\n");
+    std::printf("  %-58s %7.2fx\n", "(a) in file order over (a) sorted", razao(anoCache, ordenadoCache));
+    std::printf("  %-58s %7.2fx\n", "(d) in file order over (d) sorted", razao(anoCliente, ordenadoCliente));
+    std::printf("  sorted (a) gives the tables of (a) in file order: %s\n",
+                conteudoOrdenadoCache == conteudoAnoCache && incluidasOrdenado == incluidasAno ? "yes" : "NO");
+    std::printf("  sorted (a) gives the COTACAO of (a) in file order: %s\n",
+                conteudoOrdenadoCache.mesmasCotacoes(conteudoAnoCache) ? "yes" : "NO");
   }
 
   semCentral();
@@ -810,6 +1143,9 @@ int executa(const Opcoes &o)
   dtm.FechaConexoes();
   dtmTabelas = nullptr;
   const bool iguais = conteudoDiaCache == conteudoDiaLiteral && conteudoFatiaCache == conteudoFatiaLiteral &&
+                      conteudoDiaCache == conteudoDiaQt && conteudoDiaCache.mesmasCotacoes(conteudoDiaCliente) &&
+                      (anoQt.tempos.empty() || conteudoAnoCache == conteudoAnoQt) &&
+                      (txtReal.isEmpty() || conteudoRealCache == conteudoRealQt) &&
                       incluidasDiaCache == incluidasDiaLiteral && incluidasFatiaCache == incluidasFatiaLiteral &&
                       std::all_of(blocosIguais.begin(), blocosIguais.end(), [](bool b) { return b; });
   return iguais ? 0 : 2;

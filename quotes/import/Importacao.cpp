@@ -472,7 +472,10 @@ Desfecho incluiCotacoes(const QStringList &arquivos, const QStringList &textos, 
   }
   g_qtd_linhas_lidas = 0;
   g_qtd_cotacoes_importadas = 0;
-  TInclusaoCotacoes inclusao;
+  // Every statement of the insertion runs in the insertion's own
+  // transaction, committed just before the local connection's; any other
+  // way out rolls both back.
+  TInclusaoCotacoes inclusao(CotacoesPorBloco, TInclusaoCotacoes::Via::Cliente);
   TGuardaTransacao transacao(dtmTabelas->ibtransAcoes);
   try {
     inclusao.Inicia();
@@ -538,6 +541,7 @@ Desfecho incluiCotacoes(const QStringList &arquivos, const QStringList &textos, 
     return Desfecho::Falhou;
   }
   g_qtd_cotacoes_importadas = inclusao.QuantidadeIncluida();
+  inclusao.Confirma();
   transacao.Confirma();
   return Desfecho::Importada;
 }

@@ -1,5 +1,6 @@
 #include "quotes/import/InclusaoCotacoes.h"
 
+#include "core/data/ClienteFirebird.h"
 #include "core/data/Global_DB.h"
 #include "core/data/Tabelas.h"
 
@@ -86,7 +87,54 @@ QString sqlBlocoCotacoes(int tamanho)
          QStringLiteral("end");
 }
 
+// The client library's statements. The quote's columns take the record's
+// numbers as they are: prices in cents and the volume in cents as scaled
+// integers (the engine scales them to the columns exactly), so neither a
+// decimal text nor a double is ever made of them.
+const char *const sqlAcoesFb = "select COD_ACAO, IDF_SETOR from ACAO";
+const char *const sqlCotacoesDiaFb = "select COD_ACAO from COTACAO where DAT_ACAO = ?";
+const char *const sqlInsereAcaoFb =
+    "insert into ACAO (COD_ACAO, DES_ACAO, COD_TIPO_ACAO, COD_TIPO_MERCADO, IDF_SETOR) values (?, ?, ?, ?, ?)";
+const char *const sqlInsereCotacaoFb =
+    "insert into COTACAO (COD_ACAO, DAT_ACAO, VLR_ABERTURA, VLR_MAXIMO, VLR_MINIMO, VLR_FECHAMENTO, QTD_NEGOCIOS,"
+    " QTD_TITULOS, VLR_VOLUME) values (?, ?, ?, ?, ?, ?, ?, ?, ?)";
+
+QString sqlBlocoCotacoesFb(int tamanho)
+{
+  std::vector<std::pair<QString, QString>> colunas;
+  for (const ColunaCotacao &c : colunasCotacao)
+    colunas.emplace_back(QLatin1String(c.coluna), QLatin1String(c.tipo));
+  colunas.back().second = QStringLiteral("numeric(18,2)");
+  return SqlBlocoInsercao(QStringLiteral("COTACAO"), colunas, tamanho);
+}
+
+// The record's digits (the reading let nothing else through) as a number.
+int64_t numeroDigitos(const QString &digitos)
+{
+  int64_t n = 0;
+  for (QChar c : digitos)
+    n = n * 10 + (c.unicode() - u'0');
+  return n;
+}
+
 }  // namespace
+
+struct TInclusaoCotacoes::Cliente {
+  explicit Cliente(TConexao &conexao) : anexo(conexao), transacao(anexo) {}
+  TAnexoFb anexo;
+  TTransacaoFb transacao;
+  std::unique_ptr<TComandoFb> cotacoesDia;
+  std::unique_ptr<TComandoFb> insereAcao;
+  std::unique_ptr<TComandoFb> insereCotacao;
+  std::map<int, std::unique_ptr<TComandoFb>> blocos;  // by number of quotes
+
+  TComandoFb &comando(std::unique_ptr<TComandoFb> &c, const char *sql)
+  {
+    if (!c)
+      c = std::make_unique<TComandoFb>(transacao, QString::fromLatin1(sql));
+    return *c;
+  }
+};
 
 bool VerNomeFundo(const QString &desAcao)
 {
@@ -126,8 +174,8 @@ void VinculaCotacao(TQuery &q, const t_cothis &c, TDateTime data)
   q.ParamByName(QStringLiteral("VlrVolumeCentavos")).AsInt64(c.vlr_volume.toLongLong());
 }
 
-TInclusaoCotacoes::TInclusaoCotacoes(int cotacoesPorBloco)
-    : m_porBloco(std::clamp(cotacoesPorBloco, 1, MaximoCotacoesPorBloco))
+TInclusaoCotacoes::TInclusaoCotacoes(int cotacoesPorBloco, Via via)
+    : m_porBloco(std::clamp(cotacoesPorBloco, 1, MaximoCotacoesPorBloco)), m_via(via)
 {
 }
 
@@ -144,6 +192,15 @@ void TInclusaoCotacoes::Inicia()
   m_incluidas = 0;
   m_codigoComErro.clear();
   m_insercaoPreparada = false;
+  m_cliente.reset();
+  if (m_via == Via::Cliente && !TConexao::CotacoesPendentes()) {
+    m_cliente = std::make_unique<Cliente>(dtmTabelas->ibdtbAcoes);
+    TComandoFb acoes(m_cliente->transacao, QString::fromLatin1(sqlAcoesFb));
+    acoes.Abre();
+    while (acoes.Proxima())
+      registraAcao(acoes.CampoTexto(0), acoes.CampoNulo(1) ? 0 : acoes.CampoInteiro(1));
+    return;
+  }
   TQuery &q = dtmTabelas->ibqeryAuxiliar;
   q.SqlClear();
   q.SqlAdd(QStringLiteral("select COD_ACAO, IDF_SETOR"));
@@ -187,6 +244,18 @@ int64_t TInclusaoCotacoes::setorSugerido(const QString &codigo) const
 
 void TInclusaoCotacoes::carregaDia(int dia)
 {
+  if (m_cliente) {
+    TComandoFb &c = m_cliente->comando(m_cliente->cotacoesDia, sqlCotacoesDiaFb);
+    c.Data(0, dia);
+    c.Abre();
+    while (c.Proxima()) {
+      const int acao = idAcao(c.CampoTexto(0));
+      if (acao >= 0)
+        m_cotacoes.insert(chave(dia, acao));
+    }
+    m_diasLidos.insert(dia);
+    return;
+  }
   TQuery &q = dtmTabelas->ibqeryAuxiliar1;
   usaSql(q, sqlCotacoesDia());
   q.ParamByName(QStringLiteral("DatAcao")).AsDate(dia);
@@ -210,16 +279,29 @@ bool TInclusaoCotacoes::Inclui(const t_cothis &c)
       setor = IdfSetorFundos;
     TQuery &q = dtmTabelas->ibqeryAuxiliar2;
     try {
-      usaSql(q, sqlInsereAcao());
-      q.ParamByName(QStringLiteral("CodAcao")).AsString(c.cod_acao);
-      q.ParamByName(QStringLiteral("DesAcao")).AsString(des);
-      q.ParamByName(QStringLiteral("CodTipoAcao")).AsString(c.cod_tipo_acao);
-      q.ParamByName(QStringLiteral("CodTipoMercado")).AsString(c.cod_tipo_merc);
-      if (setor != 0)
-        q.ParamByName(QStringLiteral("IdfSetor")).AsInteger(setor);
-      else
-        q.ParamByName(QStringLiteral("IdfSetor")).Clear();
-      q.ExecSQL();
+      if (m_cliente) {
+        TComandoFb &f = m_cliente->comando(m_cliente->insereAcao, sqlInsereAcaoFb);
+        f.Texto(0, c.cod_acao);
+        f.Texto(1, des);
+        f.Texto(2, c.cod_tipo_acao);
+        f.Texto(3, c.cod_tipo_merc);
+        if (setor != 0)
+          f.Inteiro(4, setor);
+        else
+          f.Nulo(4);
+        f.Executa();
+      } else {
+        usaSql(q, sqlInsereAcao());
+        q.ParamByName(QStringLiteral("CodAcao")).AsString(c.cod_acao);
+        q.ParamByName(QStringLiteral("DesAcao")).AsString(des);
+        q.ParamByName(QStringLiteral("CodTipoAcao")).AsString(c.cod_tipo_acao);
+        q.ParamByName(QStringLiteral("CodTipoMercado")).AsString(c.cod_tipo_merc);
+        if (setor != 0)
+          q.ParamByName(QStringLiteral("IdfSetor")).AsInteger(setor);
+        else
+          q.ParamByName(QStringLiteral("IdfSetor")).Clear();
+        q.ExecSQL();
+      }
     } catch (const Exception &e) {
       GravaLogErroSistema(QStringLiteral("IncluiAcao"), e.Message());
       m_codigoComErro = c.cod_acao;
@@ -254,6 +336,34 @@ bool TInclusaoCotacoes::Conclui()
   return ok;
 }
 
+void TInclusaoCotacoes::Confirma()
+{
+  if (!m_cliente)
+    return;
+  // The statements go before their transaction.
+  m_cliente->cotacoesDia.reset();
+  m_cliente->insereAcao.reset();
+  m_cliente->insereCotacao.reset();
+  m_cliente->blocos.clear();
+  m_cliente->transacao.Confirma();
+}
+
+// The quote's nine values from parameter `primeiro` on, in the columns'
+// order.
+void TInclusaoCotacoes::vinculaCliente(TComandoFb &f, int primeiro, const Pendente &p)
+{
+  const t_cothis &c = p.cotacao;
+  f.Texto(primeiro, c.cod_acao);
+  f.Data(primeiro + 1, p.data);
+  f.Escalado(primeiro + 2, numeroDigitos(c.vlr_abertura), 2);
+  f.Escalado(primeiro + 3, numeroDigitos(c.vlr_maximo), 2);
+  f.Escalado(primeiro + 4, numeroDigitos(c.vlr_minimo), 2);
+  f.Escalado(primeiro + 5, numeroDigitos(c.vlr_fechamento), 2);
+  f.Inteiro(primeiro + 6, numeroDigitos(c.qtd_negocios));
+  f.Inteiro(primeiro + 7, numeroDigitos(c.qtd_titulos));
+  f.Escalado(primeiro + 8, numeroDigitos(c.vlr_volume), 2);
+}
+
 TInclusaoCotacoes::Bloco &TInclusaoCotacoes::bloco(int tamanho)
 {
   auto it = m_blocos.find(tamanho);
@@ -276,22 +386,31 @@ TInclusaoCotacoes::Bloco &TInclusaoCotacoes::bloco(int tamanho)
 bool TInclusaoCotacoes::gravaBloco(size_t inicio, int tamanho)
 {
   try {
-    Bloco &b = bloco(tamanho);
-    for (int i = 0; i < tamanho; ++i) {
-      const Pendente &p = m_pendentes[inicio + static_cast<size_t>(i)];
-      const t_cothis &c = p.cotacao;
-      const std::array<TParametro *, 9> &v = b.parametros[static_cast<size_t>(i)];
-      v[0]->AsString(c.cod_acao);
-      v[1]->AsDate(p.data);
-      v[2]->AsString(TextoDecimal(c.vlr_abertura, 2));
-      v[3]->AsString(TextoDecimal(c.vlr_maximo, 2));
-      v[4]->AsString(TextoDecimal(c.vlr_minimo, 2));
-      v[5]->AsString(TextoDecimal(c.vlr_fechamento, 2));
-      v[6]->AsInteger(c.qtd_negocios.toLongLong());
-      v[7]->AsInt64(c.qtd_titulos.toLongLong());
-      v[8]->AsInt64(c.vlr_volume.toLongLong());
+    if (m_cliente) {
+      std::unique_ptr<TComandoFb> &f = m_cliente->blocos[tamanho];
+      if (!f)
+        f = std::make_unique<TComandoFb>(m_cliente->transacao, sqlBlocoCotacoesFb(tamanho));
+      for (int i = 0; i < tamanho; ++i)
+        vinculaCliente(*f, i * static_cast<int>(colunasCotacao.size()), m_pendentes[inicio + static_cast<size_t>(i)]);
+      f->Executa();
+    } else {
+      Bloco &b = bloco(tamanho);
+      for (int i = 0; i < tamanho; ++i) {
+        const Pendente &p = m_pendentes[inicio + static_cast<size_t>(i)];
+        const t_cothis &c = p.cotacao;
+        const std::array<TParametro *, 9> &v = b.parametros[static_cast<size_t>(i)];
+        v[0]->AsString(c.cod_acao);
+        v[1]->AsDate(p.data);
+        v[2]->AsString(TextoDecimal(c.vlr_abertura, 2));
+        v[3]->AsString(TextoDecimal(c.vlr_maximo, 2));
+        v[4]->AsString(TextoDecimal(c.vlr_minimo, 2));
+        v[5]->AsString(TextoDecimal(c.vlr_fechamento, 2));
+        v[6]->AsInteger(c.qtd_negocios.toLongLong());
+        v[7]->AsInt64(c.qtd_titulos.toLongLong());
+        v[8]->AsInt64(c.vlr_volume.toLongLong());
+      }
+      b.query->ExecSQL();
     }
-    b.query->ExecSQL();
   } catch (const Exception &e) {
     // The engine undid the whole statement: the quotes go again one by one
     // to find the one it refuses. When it refuses none, the block's own
@@ -315,6 +434,13 @@ bool TInclusaoCotacoes::gravaUmaAUma(size_t inicio, int tamanho)
   for (int i = 0; i < tamanho; ++i) {
     const Pendente &p = m_pendentes[inicio + static_cast<size_t>(i)];
     try {
+      if (m_cliente) {
+        TComandoFb &f = m_cliente->comando(m_cliente->insereCotacao, sqlInsereCotacaoFb);
+        vinculaCliente(f, 0, p);
+        f.Executa();
+        ++m_incluidas;
+        continue;
+      }
       if (!m_insercaoPreparada || q.SqlText() != m_sqlCotacao) {
         PreparaInsercaoCotacao(q);
         m_sqlCotacao = q.SqlText();

@@ -36,16 +36,32 @@ void VinculaCotacao(TQuery &q, const t_cothis &cotacao, TDateTime data);
 // decimal text ("000000001019" with 2 gives "10.19").
 QString TextoDecimal(const QString &digitos, int casas);
 
+class TAnexoFb;
+class TComandoFb;
+class TTransacaoFb;
+
 class TInclusaoCotacoes {
 public:
+  // How the statements reach the engine. Qt: through the data module's
+  // queries, in the local connection's running transaction, which the
+  // caller commits. Cliente: through the client library with values bound
+  // in the engine's own forms, every statement of the insertion (the stocks'
+  // and days' reads included) in a transaction of its own on the same
+  // attachment, which Confirma commits and the destructor otherwise rolls
+  // back; the Qt connection's transaction holds none of it.
+  enum class Via { Qt, Cliente };
+
   // `cotacoesPorBloco` (1 to MaximoCotacoesPorBloco) quotes go to the table
   // in one statement.
-  explicit TInclusaoCotacoes(int cotacoesPorBloco = CotacoesPorBloco);
+  explicit TInclusaoCotacoes(int cotacoesPorBloco = CotacoesPorBloco, Via via = Via::Qt);
   ~TInclusaoCotacoes();
   TInclusaoCotacoes(const TInclusaoCotacoes &) = delete;
   TInclusaoCotacoes &operator=(const TInclusaoCotacoes &) = delete;
 
-  // Reads the stocks and their sectors.
+  // Reads the stocks and their sectors. The client library's way falls
+  // back to the Qt one while some connection holds uncommitted writes to
+  // the stocks or quotes: its own transaction would neither see them nor
+  // get past their locks.
   void Inicia();
   // The stock of the record when new, and its quote when absent (inserted
   // with the next full block, or by Conclui). False when inserting the stock
@@ -55,6 +71,10 @@ public:
   // Inserts the quotes still waiting for a full block. Must run before the
   // commit; false as for Inclui.
   bool Conclui();
+  // Commits the client library's transaction (after Conclui, before the
+  // caller's commit); raises when that fails. Nothing to do on the Qt way.
+  void Confirma();
+  Via ViaUsada() const { return m_cliente ? Via::Cliente : Via::Qt; }
   // Quotes inserted so far (those waiting for their block not included).
   int32_t QuantidadeIncluida() const { return m_incluidas; }
   const QString &CodigoComErro() const { return m_codigoComErro; }
@@ -79,7 +99,14 @@ private:
   bool gravaBloco(size_t inicio, int tamanho);
   bool gravaUmaAUma(size_t inicio, int tamanho);
 
+  // The client library's attachment, transaction and statements.
+  struct Cliente;
+
+  void vinculaCliente(TComandoFb &comando, int primeiro, const Pendente &p);
+
   int m_porBloco;
+  Via m_via;
+  std::unique_ptr<Cliente> m_cliente;
   QHash<QString, int> m_ids;                 // code -> index into m_setores
   std::vector<int64_t> m_setores;           // sector of each stock (0: none)
   QHash<QString, int64_t> m_menorSetorPrefixo;  // first four characters -> smallest sector

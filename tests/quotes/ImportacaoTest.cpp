@@ -833,6 +833,175 @@ TEST_F(ImportacaoTeste, RefusedQuoteIsNamedAndTheImportRolledBack)
   }
 }
 
+// The tables, every column as the engine's own text (so that no conversion
+// of a driver stands between the stored value and the comparison), as a
+// new transaction of the local connection reads them.
+QString tabelasComoTexto(const std::function<QString(const QString &)> &consulta)
+{
+  auto texto = [](const char *coluna) {
+    return QStringLiteral("coalesce(cast(%1 as varchar(40)), '~')").arg(QLatin1String(coluna));
+  };
+  QStringList acao, cotacao;
+  for (const char *c : {"COD_ACAO", "DES_ACAO", "COD_TIPO_ACAO", "COD_TIPO_MERCADO", "IDF_SETOR"})
+    acao << texto(c);
+  for (const char *c : {"COD_ACAO", "DAT_ACAO", "VLR_ABERTURA", "VLR_MAXIMO", "VLR_MINIMO", "VLR_FECHAMENTO",
+                        "QTD_NEGOCIOS", "QTD_TITULOS", "VLR_VOLUME"})
+    cotacao << texto(c);
+  return consulta(QStringLiteral("select %1 from ACAO order by COD_ACAO").arg(acao.join(QStringLiteral(", ")))) +
+         QLatin1Char('#') +
+         consulta(QStringLiteral("select %1 from COTACAO order by COD_ACAO, DAT_ACAO").arg(cotacao.join(QStringLiteral(", "))));
+}
+
+// The client library's way leaves the Qt way's tables, field by field, and
+// counts the same new quotes: on the exchange's real files and on a
+// generated one with the awkward cases (sectors inherited from the first
+// four letters, the smallest when they differ, funds, short codes, a day
+// partly present with other values, a repeated record, volumes past 2^53
+// cents, 18-digit share counts, blocks and the quotes after the last one).
+TEST_F(ImportacaoTeste, ClientLibraryInsertionGivesTheRowsOfTheQtOne)
+{
+  ParametrosCotahist p;
+  p.primeiraData = QDate(2024, 10, 1);
+  p.diasUteis = 3;
+  p.acoes = 150;
+  p.pctFundos = 10;
+  p.pctFatorMil = 5;
+  GeradorCotahist g(p);
+  QList<QByteArray> gerado = g.linhas();
+  gerado.insert(5, gerado[3]);
+  QByteArray curta = gerado[2];
+  curta.replace(12, 12, "AB1         ");
+  gerado.insert(6, curta);
+  curta.replace(12, 12, "AB          ");
+  gerado.insert(7, curta);
+  gerado[9].replace(170, 18, "092233720368547758");
+  gerado[10].replace(170, 18, "090071992547409993");
+  gerado[11].replace(152, 18, "999999999999999999");
+  const CotacaoEsperada &a = g.cotacoes()[0];
+  QStringList preparoGerado{
+      QStringLiteral("insert into ACAO (COD_ACAO, COD_TIPO_MERCADO, IDF_SETOR) values ('%1X', '010', 41)").arg(a.codAcao.left(4)),
+      QStringLiteral("insert into ACAO (COD_ACAO, COD_TIPO_MERCADO, IDF_SETOR) values ('%1Y', '010', 40)").arg(a.codAcao.left(4)),
+      QStringLiteral("insert into ACAO (COD_ACAO, COD_TIPO_MERCADO, IDF_SETOR) values ('AB1Z9', '010', 41)")};
+  for (int i : {10, 40, 400}) {
+    const CotacaoEsperada &c = g.cotacoes()[i];
+    preparoGerado << QStringLiteral("insert into ACAO (COD_ACAO, COD_TIPO_MERCADO) values ('%1', '010')").arg(c.codAcao)
+                  << QStringLiteral("insert into COTACAO (COD_ACAO, DAT_ACAO, VLR_FECHAMENTO) values ('%1', '%2', 1)")
+                         .arg(c.codAcao, c.datAcao.toString(Qt::ISODate));
+  }
+  executaLocal({QStringLiteral("insert into SETOR (IDF_SETOR, DES_SETOR) values (40, 'QUARENTA')"),
+                QStringLiteral("insert into SETOR (IDF_SETOR, DES_SETOR) values (41, 'QUARENTA E UM')")});
+
+  struct Caso {
+    QString nome;
+    QList<QByteArray> linhas;
+    QStringList preparo;
+  };
+  std::vector<Caso> casos{{QStringLiteral("generated"), gerado, preparoGerado}};
+  if (QDir(pastaReais).exists()) {
+    QTemporaryDir t;
+    for (const char *zip : {"COTAHIST_D08112024.ZIP", "COTAHIST_A2016.ZIP"}) {
+      const QString nome = QString::fromLatin1(zip);
+      const QByteArray texto = leArquivo(ExtraiArquivoZip(QDir(pastaReais).filePath(nome), t.path(),
+                                                          QString(nome).replace(QLatin1String(".ZIP"), QLatin1String(".TXT"))));
+      casos.push_back({nome, texto.split('\n'), {}});
+    }
+    for (const char *txt : {"DemoCotacoesHistoricas12022003.txt", "COTAHIST_D29022016_EXCEPTION.TXT"})
+      casos.push_back({QString::fromLatin1(txt), leArquivo(QDir(pastaReais).filePath(QLatin1String(txt))).split('\n'), {}});
+  }
+  const auto consulta = [this](const QString &sql) { return consultaLocal(sql); };
+  for (const Caso &caso : casos) {
+    SCOPED_TRACE(caso.nome.toStdString());
+    QString tabelas[2];
+    int32_t incluidas[2] = {};
+    const TInclusaoCotacoes::Via vias[2] = {TInclusaoCotacoes::Via::Qt, TInclusaoCotacoes::Via::Cliente};
+    for (int v = 0; v < 2; ++v) {
+      executaLocal(QStringList{QStringLiteral("delete from COTACAO"), QStringLiteral("delete from ACAO")} + caso.preparo);
+      TInclusaoCotacoes inclusao(CotacoesPorBloco, vias[v]);
+      inclusao.Inicia();
+      ASSERT_EQ(inclusao.ViaUsada(), vias[v]);
+      for (QByteArray l : caso.linhas) {
+        if (l.endsWith('\r'))
+          l.chop(1);
+        if (LeLinhaCotahist(l) && !g_cothis.cod_acao.isEmpty()) {
+          ASSERT_TRUE(inclusao.Inclui(g_cothis)) << inclusao.CodigoComErro().toStdString();
+        }
+      }
+      ASSERT_TRUE(inclusao.Conclui()) << inclusao.CodigoComErro().toStdString();
+      inclusao.Confirma();
+      m_dtm->ibtransAcoes.Commit();
+      incluidas[v] = inclusao.QuantidadeIncluida();
+      tabelas[v] = tabelasComoTexto(consulta);
+      m_dtm->ibtransAcoes.Commit();
+    }
+    EXPECT_GT(incluidas[0], 0);
+    EXPECT_EQ(incluidas[1], incluidas[0]);
+    EXPECT_EQ(tabelas[1].size(), tabelas[0].size());
+    EXPECT_TRUE(tabelas[1] == tabelas[0]);
+    if (tabelas[1] != tabelas[0]) {
+      const QStringList q = tabelas[0].split(QLatin1Char(';')), c = tabelas[1].split(QLatin1Char(';'));
+      for (qsizetype i = 0; i < std::min(q.size(), c.size()); ++i)
+        if (q[i] != c[i]) {
+          ADD_FAILURE() << "first difference: Qt " << q[i].toStdString() << " / client " << c[i].toStdString();
+          break;
+        }
+    }
+  }
+}
+
+// A stock or a quote the engine refuses on the client library's way, inside
+// a full block (refused some lines after its own record), among the quotes
+// after the last block, or a new stock: the message names its code, the
+// failure is logged, and the tables are exactly those of before the import.
+TEST_F(ImportacaoTeste, RefusalOnTheClientWayNamesTheCodeAndLeavesTheTablesAsTheyWere)
+{
+  const int acoes = 2 * CotacoesPorBloco + 20;
+  ParametrosCotahist p;
+  p.primeiraData = QDate(2024, 11, 8);
+  p.acoes = acoes;
+  const QList<CotacaoEsperada> cotacoes = GeradorCotahist(p).cotacoes();
+  // The day before holds half of the stocks, with their quotes.
+  QStringList preparo;
+  for (int i = 0; i < acoes; i += 2)
+    preparo << QStringLiteral("insert into ACAO (COD_ACAO, COD_TIPO_MERCADO) values ('%1', '010')").arg(cotacoes[i].codAcao)
+            << QStringLiteral("insert into COTACAO (COD_ACAO, DAT_ACAO, VLR_FECHAMENTO, VLR_VOLUME) values ('%1', '2024-11-07', 1.25, 3)")
+                   .arg(cotacoes[i].codAcao);
+  executaLocal(preparo);
+  const auto consulta = [this](const QString &sql) { return consultaLocal(sql); };
+  const QString antes = tabelasComoTexto(consulta);
+  m_dtm->ibtransAcoes.Commit();
+
+  struct Caso {
+    const char *nome;
+    const char *tabela;
+    int indice;  // of the refused record in the file
+  } casos[] = {
+      {"a quote inside the first block", "COTACAO", 4},
+      {"a quote among the last ones", "COTACAO", acoes - 2},
+      {"a new stock", "ACAO", 7},
+  };
+  for (const Caso &caso : casos) {
+    SCOPED_TRACE(caso.nome);
+    const QString recusada = cotacoes[caso.indice].codAcao;
+    executaLocal({QStringLiteral("alter table %1 add constraint CK_RECUSA check (COD_ACAO <> '%2')")
+                      .arg(QLatin1String(caso.tabela), recusada)});
+    executaCentral(QStringLiteral("delete from log_erro_sistema"));
+    g_dat_cot_maxima = g_dat_cot_minima = FromQDate(QDate(2024, 11, 7));
+    const QString zip = geraDiario(QDate(2024, 11, 8), acoes);
+    m_dialogos->clear();
+    ASSERT_FALSE(TConexao::CotacoesPendentes());
+
+    EXPECT_FALSE(importa({zip}));
+    EXPECT_TRUE(m_dialogos->texts().contains(QStringLiteral("Erro ao incluir ação \"%1\".").arg(recusada)))
+        << m_dialogos->texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(consultaCentral(QStringLiteral("select count(*) from log_erro_sistema where des_erro = 'IncluiAcao'")),
+              QStringLiteral("1"));
+    m_dtm->ibtransAcoes.Rollback();
+    EXPECT_TRUE(tabelasComoTexto(consulta) == antes);
+    m_dtm->ibtransAcoes.Commit();
+    executaLocal({QStringLiteral("alter table %1 drop constraint CK_RECUSA").arg(QLatin1String(caso.tabela))});
+  }
+}
+
 // A volume reaches the table to the cent whatever its digits (binary
 // floating point keeps only 15 or 16 of the file's 18), in a block of the
 // import and alone among its last quotes.
