@@ -436,6 +436,8 @@ void TQuery::bindAll()
 // the transaction ends; one outside any is already committed when it returns.
 quint64 TQuery::QtdComandos() { return g_qtd_comandos; }
 
+void TQuery::ContaComando() { ++g_qtd_comandos; }
+
 bool TQuery::executa()
 {
   ++g_qtd_comandos;

@@ -168,6 +168,9 @@ public:
   // Statements run by every query of this process (each Open and ExecSQL),
   // so that a test can bound how many a routine issues.
   static quint64 QtdComandos();
+  // A statement run outside the queries (through the client library),
+  // counted with theirs.
+  static void ContaComando();
 
   bool Prepared() const { return m_preparado; }
   void Prepare();

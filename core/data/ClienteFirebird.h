@@ -1,0 +1,137 @@
+#pragma once
+// The local database through the engine's client library, for the few hot
+// paths where the Qt driver's conversions cost more than the work itself:
+// values are bound in the engine's own forms (scaled integers for NUMERIC,
+// day numbers for DATE, UTF-8 bytes for texts) and rows come back the same
+// way, with no text or floating point in between. Everything else goes
+// through TQuery.
+//
+// Transactions: the Qt driver does not hand out its transaction, only its
+// attachment, so a statement here never joins the Qt connection's
+// transaction. A unit of work that must be all or nothing runs every one of
+// its statements in one TTransacaoFb (on the Qt connection's own attachment,
+// so no second attachment, cache or lock set is needed), commits it once and
+// rolls it back on every other way out.
+
+#include "core/base/Currency.h"
+#include "core/base/DateTime.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <utility>
+#include <vector>
+
+class TConexao;
+
+// An attachment to the local database.
+class TAnexoFb {
+public:
+  // Borrows the attachment of the open Qt connection (QIBASE): it ends with
+  // the connection, so this object and its statements must not outlive it.
+  explicit TAnexoFb(TConexao &conexao);
+  // An attachment of its own to the database file, with `paginasCache` pages
+  // of cache (0: the database's own setting); raises EDatabaseError.
+  explicit TAnexoFb(const QString &arquivo, int paginasCache = 0);
+  ~TAnexoFb();
+  TAnexoFb(const TAnexoFb &) = delete;
+  TAnexoFb &operator=(const TAnexoFb &) = delete;
+
+  // The Qt connection whose attachment this is (null for an own one).
+  TConexao *Conexao() const { return m_conexao; }
+  unsigned int *Handle() { return &m_handle; }
+
+private:
+  TConexao *m_conexao = nullptr;
+  unsigned int m_handle = 0;
+  bool m_propria = false;
+};
+
+// A read-write snapshot transaction that waits on locks, as the Qt driver
+// starts its own. Rolled back by the destructor unless confirmed.
+class TTransacaoFb {
+public:
+  explicit TTransacaoFb(TAnexoFb &anexo);
+  ~TTransacaoFb();
+  TTransacaoFb(const TTransacaoFb &) = delete;
+  TTransacaoFb &operator=(const TTransacaoFb &) = delete;
+
+  // Commits; raises when the commit fails (nothing is left to roll back).
+  void Confirma();
+  // Rolls back; raises when that fails.
+  void Desfaz();
+  bool Ativa() const { return m_handle != 0; }
+
+  TAnexoFb &Anexo() const { return m_anexo; }
+  unsigned int *Handle() { return &m_handle; }
+  // A statement of this transaction wrote the quotes or the stocks: the
+  // caches of what was read from them must not keep it (TConexao's
+  // generation of quotes).
+  void MarcaCotacoesAlteradas();
+
+private:
+  void conclui(bool desfaz);
+
+  TAnexoFb &m_anexo;
+  unsigned int m_handle = 0;
+  bool m_alterouCotacoes = false;
+};
+
+// One prepared statement with "?" parameters, numbered from 0 in the text's
+// order. A value stays bound until another is bound in its place.
+class TComandoFb {
+public:
+  // Prepares `sql`; raises EDatabaseError with the engine's message.
+  TComandoFb(TTransacaoFb &transacao, const QString &sql);
+  ~TComandoFb();
+  TComandoFb(const TComandoFb &) = delete;
+  TComandoFb &operator=(const TComandoFb &) = delete;
+
+  int QtdParametros() const;
+  void Nulo(int parametro);
+  void Inteiro(int parametro, int64_t valor);
+  // `mantissa` with `casas` implied decimals (1019 with 2 is 10.19); the
+  // engine scales it to the column's type exactly or refuses it.
+  void Escalado(int parametro, int64_t mantissa, int casas);
+  void Moeda(int parametro, Currency valor) { Escalado(parametro, valor.raw(), 4); }
+  void Data(int parametro, TDateTime dia);
+  void Texto(int parametro, const QByteArray &utf8);
+  void Texto(int parametro, const QString &texto) { Texto(parametro, texto.toUtf8()); }
+
+  // Runs a statement without a result set (an execute block without
+  // outputs, an insert, an update).
+  void Executa();
+  // Runs a statement with a result set; Proxima moves to each row in turn
+  // and is false after the last.
+  void Abre();
+  bool Proxima();
+  void Fecha();
+
+  int QtdCampos() const;
+  bool CampoNulo(int campo) const;
+  // Whole numbers of any integer or scaled column, with `casas` decimals:
+  // NUMERIC(18,4) 10.19 is 101900 with 4 and 1019 with 2; raises when a
+  // digit would be lost.
+  int64_t CampoEscalado(int campo, int casas) const;
+  int64_t CampoInteiro(int campo) const { return CampoEscalado(campo, 0); }
+  Currency CampoMoeda(int campo) const { return Currency::fromRaw(CampoEscalado(campo, 4)); }
+  TDateTime CampoData(int campo) const;
+  // A CHAR keeps its trailing blanks, as the engine returns it.
+  QByteArray CampoBytes(int campo) const;
+  QString CampoTexto(int campo) const { return QString::fromUtf8(CampoBytes(campo)); }
+
+private:
+  struct Dados;
+  std::unique_ptr<Dados> d;
+  TTransacaoFb &m_transacao;
+};
+
+// One statement inserting `linhas` rows into `tabela`: an execute block
+// whose inputs are the rows' values, declared with the columns' own types
+// (so each value converts exactly as a single insert converts it), one
+// insert per row. `colunas` are (name, type) pairs; the value of column k of
+// row i is parameter i * colunas.size() + k.
+QString SqlBlocoInsercao(const QString &tabela, const std::vector<std::pair<QString, QString>> &colunas,
+                         int linhas);
