@@ -1023,6 +1023,13 @@ std::vector<Parte> decompoe(Word n)
   partes.push_back({QStringLiteral("  window statement (AbreJanelasIndicadores)"),
                     cronometra([&] { AbreJanelasIndicadores(g_sql_mercado, n, inicio, g_dat_acao); }),
                     ObtemLeituraIndicadores().linhas});
+  ZeraLeituraIndicadores();
+  TConexao::NovaGeracaoCotacoes();
+  DefineViaJanelas(t_via_janelas::Qt);
+  partes.push_back({QStringLiteral("  the same through the Qt driver"),
+                    cronometra([&] { AbreJanelasIndicadores(g_sql_mercado, n, inicio, g_dat_acao); }),
+                    ObtemLeituraIndicadores().linhas});
+  DefineViaJanelas(t_via_janelas::Cliente);
   partes.push_back({QStringLiteral("  engine per stock from memory (ApuraIndicadoresAcao)"), cronometra([&] {
                       for (const t_acacal &a : acoes) {
                         PreencheCotacoAcao(a);
@@ -1228,10 +1235,18 @@ int executaBench(const Opcoes &o)
   std::vector<Linha> linhas;
   std::vector<QString> resultados;
   for (const Cenario &c : cenarios) {
-    for (int variante = 0; variante < 2; ++variante) {
-      const bool rapido = variante == 0;
-      const QString nomeVariante = rapido ? QStringLiteral("fast") : QStringLiteral("literal");
-      const std::function<void()> &corpo = rapido ? c.rapido : c.literal;
+    // The fast way twice: its windows read through the client library (the
+    // program's way) and through the Qt driver (the way before it).
+    for (int variante = 0; variante < 3; ++variante) {
+      const bool rapido = variante < 2;
+      const QString nomeVariante = variante == 0   ? QStringLiteral("fast")
+                                   : variante == 1 ? QStringLiteral("fast, Qt")
+                                                   : QStringLiteral("literal");
+      const std::function<void()> corpo = variante == 2 ? c.literal : [&c, variante] {
+        DefineViaJanelas(variante == 0 ? t_via_janelas::Cliente : t_via_janelas::Qt);
+        c.rapido();
+        DefineViaJanelas(t_via_janelas::Cliente);
+      };
       const int repeticoes = rapido ? o.repeticoes : o.repeticoesLiteral;
       Linha discoFrio{c.nome, nomeVariante, QStringLiteral("cold, disk"), {}};
       Linha frio{c.nome, nomeVariante, QStringLiteral("cold"), {}};
@@ -1373,11 +1388,12 @@ int executaBench(const Opcoes &o)
   std::printf("  %-28s %11s %11s %11s   %-10s %-10s %-12s %-14s\n", "scenario", "cold, disk", "cold", "warm",
               "warm>=10x", "cold>=2x", "engine<=10", "statements<=10");
   std::printf("  %s\n", QByteArray(120, '-').constData());
+  const auto razao = [&](size_t lenta, size_t rapida) {
+    return linhas[lenta].mediana().parede / linhas[rapida].mediana().parede;
+  };
   bool metas = true;
-  for (size_t i = 0; i + 5 < linhas.size(); i += 6) {
-    const double r0 = linhas[i + 3].mediana().parede / linhas[i].mediana().parede;
-    const double r1 = linhas[i + 4].mediana().parede / linhas[i + 1].mediana().parede;
-    const double r2 = linhas[i + 5].mediana().parede / linhas[i + 2].mediana().parede;
+  for (size_t i = 0; i + 8 < linhas.size(); i += 9) {
+    const double r0 = razao(i + 6, i), r1 = razao(i + 7, i + 1), r2 = razao(i + 8, i + 2);
     int64_t motor = 0, todos = 0, leituras = 0, escritas = 0, outros = 0, registro = 0;
     for (size_t k = i; k < i + 3; ++k)
       for (const Execucao &e : linhas[k].execucoes) {
@@ -1398,14 +1414,35 @@ int executaBench(const Opcoes &o)
     metas = metas && r2 >= 10 && std::min(r0, r1) >= 2;
   }
 
-  std::printf("\n  Results after the cold runs (the fast and the literal way must agree):\n");
+  // The windows through the client library against the Qt driver, and
+  // against the literal way with the goals of the stock computation.
+  std::printf("\n  The windows through the client library: literal / fast and fast, Qt / fast (medians); goals for\n"
+              "  the stocks at N = 250: cold >= 4x the literal way, warm at least as fast as through the Qt driver\n\n");
+  std::printf("  %-28s %11s %11s %11s   %11s %11s %11s   %s\n", "scenario", "lit cold,d", "lit cold", "lit warm",
+              "Qt cold,d", "Qt cold", "Qt warm", "goals");
+  std::printf("  %s\n", QByteArray(120, '-').constData());
+  for (size_t i = 0; i + 8 < linhas.size(); i += 9) {
+    const bool n250 = linhas[i].cenario.startsWith(QLatin1String("stocks")) && linhas[i].cenario.endsWith(QLatin1String("250"));
+    const double frio = std::min(razao(i + 6, i), razao(i + 7, i + 1)), quente = razao(i + 5, i + 2);
+    std::printf("  %-28s %10.1fx %10.1fx %10.1fx   %10.2fx %10.2fx %10.2fx   %s\n", qPrintable(linhas[i].cenario),
+                razao(i + 6, i), razao(i + 7, i + 1), razao(i + 8, i + 2), razao(i + 3, i), razao(i + 4, i + 1), quente,
+                n250 ? qPrintable(QStringLiteral("cold>=4x %1, warm %2 ms vs %3 ms through Qt: %4")
+                                      .arg(QLatin1String(frio >= 4 ? "met" : "NOT met"))
+                                      .arg(linhas[i + 2].mediana().parede, 0, 'f', 1)
+                                      .arg(linhas[i + 5].mediana().parede, 0, 'f', 1)
+                                      .arg(QLatin1String(quente >= 1 ? "met" : "NOT met")))
+                     : "");
+  }
+
+  std::printf("\n  Results after the cold runs (the fast ways and the literal way must agree):\n");
   bool iguais = true;
-  for (size_t i = 0; i < resultados.size(); i += 2) {
+  for (size_t i = 0; i + 2 < resultados.size(); i += 3) {
     const QString a = resultados[i].section(QStringLiteral(": "), 1);
     const QString b = resultados[i + 1].section(QStringLiteral(": "), 1);
-    std::printf("    %s\n    %s\n      %s\n", qPrintable(resultados[i]), qPrintable(resultados[i + 1]),
-                a == b ? "identical" : "DIFFERENT");
-    iguais = iguais && a == b;
+    const QString l = resultados[i + 2].section(QStringLiteral(": "), 1);
+    std::printf("    %s\n    %s\n    %s\n      %s\n", qPrintable(resultados[i]), qPrintable(resultados[i + 1]),
+                qPrintable(resultados[i + 2]), a == l && b == l ? "identical" : "DIFFERENT");
+    iguais = iguais && a == l && b == l;
   }
   std::printf("\n  g_cotaco line by line over the tab-0 stock list (both engines, same arguments):\n");
   for (const Comparacao &c : comparacoes) {
@@ -1428,7 +1465,7 @@ int executaBench(const Opcoes &o)
 
   // Where the statements of a warm fast run go, for the scenarios above ten.
   std::printf("\n  Statements of one warm fast run, by text (scenarios with more than 10):\n");
-  for (size_t i = 0; i < linhas.size(); i += 6) {
+  for (size_t i = 0; i < linhas.size(); i += 9) {
     const Execucao &e = linhas[i + 2].mediana();
     if (e.cliente.comandos() <= 10)
       continue;
