@@ -120,11 +120,9 @@ QString resumo(const QString &texto)
   return s.size() > 90 ? s.left(90) + QStringLiteral("...") : s;
 }
 
-void contaExecucao(isc_stmt_handle *h)
+// One statement of the run, by its text.
+void contaTexto(const QString &texto)
 {
-  if (!g_ativo || !h)
-    return;
-  const QString texto = g_textos.value(*h);
   const QString inicio = texto.trimmed().left(12).toUpper();
   // A write first: a batch insert selects its rows from RDB$DATABASE.
   if (inicio.startsWith(QLatin1String("INSERT")) || inicio.startsWith(QLatin1String("UPDATE"))
@@ -137,6 +135,21 @@ void contaExecucao(isc_stmt_handle *h)
   else
     ++g_contadores.outros;
   ++g_por_texto[resumo(texto)];
+}
+
+void contaExecucao(isc_stmt_handle *h)
+{
+  if (!g_ativo || !h)
+    return;
+  contaTexto(g_textos.value(*h));
+}
+
+// A statement run without a handle of its own (execute immediate).
+void contaImediato(const ISC_SCHAR *sql, unsigned short n)
+{
+  if (!g_ativo || !sql)
+    return;
+  contaTexto(QString::fromUtf8(sql, n ? qsizetype(n) : qsizetype(std::strlen(sql))));
 }
 
 void zera()
@@ -188,6 +201,31 @@ ISC_STATUS ISC_EXPORT isc_dsql_execute(ISC_STATUS *s, isc_tr_handle *t, isc_stmt
   return f(s, t, h, d, entrada);
 }
 
+ISC_STATUS ISC_EXPORT isc_dsql_execute_immediate(ISC_STATUS *s, isc_db_handle *b, isc_tr_handle *t, unsigned short n,
+                                                 const ISC_SCHAR *sql, unsigned short dialeto, const XSQLDA *da)
+{
+  using F = ISC_STATUS (*)(ISC_STATUS *, isc_db_handle *, isc_tr_handle *, unsigned short, const ISC_SCHAR *,
+                           unsigned short, const XSQLDA *);
+  static F f = reinterpret_cast<F>(contagem::real("isc_dsql_execute_immediate"));
+  contagem::Nivel nivel;
+  if (nivel.externo())
+    contagem::contaImediato(sql, n);
+  return f(s, b, t, n, sql, dialeto, da);
+}
+
+ISC_STATUS ISC_EXPORT isc_dsql_exec_immed2(ISC_STATUS *s, isc_db_handle *b, isc_tr_handle *t, unsigned short n,
+                                           const ISC_SCHAR *sql, unsigned short dialeto, const XSQLDA *entrada,
+                                           const XSQLDA *saida)
+{
+  using F = ISC_STATUS (*)(ISC_STATUS *, isc_db_handle *, isc_tr_handle *, unsigned short, const ISC_SCHAR *,
+                           unsigned short, const XSQLDA *, const XSQLDA *);
+  static F f = reinterpret_cast<F>(contagem::real("isc_dsql_exec_immed2"));
+  contagem::Nivel nivel;
+  if (nivel.externo())
+    contagem::contaImediato(sql, n);
+  return f(s, b, t, n, sql, dialeto, entrada, saida);
+}
+
 ISC_STATUS ISC_EXPORT isc_dsql_fetch(ISC_STATUS *s, isc_stmt_handle *h, unsigned short d, const XSQLDA *saida)
 {
   using F = ISC_STATUS (*)(ISC_STATUS *, isc_stmt_handle *, unsigned short, const XSQLDA *);
@@ -213,6 +251,16 @@ ISC_STATUS ISC_EXPORT isc_commit_transaction(ISC_STATUS *s, isc_tr_handle *t)
 {
   using F = ISC_STATUS (*)(ISC_STATUS *, isc_tr_handle *);
   static F f = reinterpret_cast<F>(contagem::real("isc_commit_transaction"));
+  contagem::Nivel nivel;
+  if (nivel.externo() && contagem::g_ativo)
+    ++contagem::g_contadores.commits;
+  return f(s, t);
+}
+
+ISC_STATUS ISC_EXPORT isc_commit_retaining(ISC_STATUS *s, isc_tr_handle *t)
+{
+  using F = ISC_STATUS (*)(ISC_STATUS *, isc_tr_handle *);
+  static F f = reinterpret_cast<F>(contagem::real("isc_commit_retaining"));
   contagem::Nivel nivel;
   if (nivel.externo() && contagem::g_ativo)
     ++contagem::g_contadores.commits;
@@ -522,6 +570,7 @@ struct Execucao {
   double parede = 0, cpu = 0;
   t_leitura_indicadores motor;
   contagem::Contadores cliente;
+  int64_t registro = 0;  // statements of the record layer (TQuery::QtdComandos)
   int64_t visitados = 0;
   QHash<QString, int64_t> porTexto;
 };
@@ -534,12 +583,14 @@ Execucao mede(const std::function<void()> &corpo)
   ZeraLeituraIndicadores();
   contagem::zera();
   contagem::g_ativo = true;
+  const quint64 registroAntes = TQuery::QtdComandos();
   const double cpu = cpuProcesso();
   QElapsedTimer relogio;
   relogio.start();
   corpo();
   e.parede = double(relogio.nsecsElapsed()) / 1e6;
   e.cpu = (cpuProcesso() - cpu) * 1000.0;
+  e.registro = int64_t(TQuery::QtdComandos() - registroAntes);
   contagem::g_ativo = false;
   e.motor = ObtemLeituraIndicadores();
   e.cliente = contagem::g_contadores;
@@ -972,6 +1023,13 @@ std::vector<Parte> decompoe(Word n)
   partes.push_back({QStringLiteral("  window statement (AbreJanelasIndicadores)"),
                     cronometra([&] { AbreJanelasIndicadores(g_sql_mercado, n, inicio, g_dat_acao); }),
                     ObtemLeituraIndicadores().linhas});
+  ZeraLeituraIndicadores();
+  TConexao::NovaGeracaoCotacoes();
+  DefineViaJanelas(t_via_janelas::Qt);
+  partes.push_back({QStringLiteral("  the same through the Qt driver"),
+                    cronometra([&] { AbreJanelasIndicadores(g_sql_mercado, n, inicio, g_dat_acao); }),
+                    ObtemLeituraIndicadores().linhas});
+  DefineViaJanelas(t_via_janelas::Cliente);
   partes.push_back({QStringLiteral("  engine per stock from memory (ApuraIndicadoresAcao)"), cronometra([&] {
                       for (const t_acacal &a : acoes) {
                         PreencheCotacoAcao(a);
@@ -1177,10 +1235,18 @@ int executaBench(const Opcoes &o)
   std::vector<Linha> linhas;
   std::vector<QString> resultados;
   for (const Cenario &c : cenarios) {
-    for (int variante = 0; variante < 2; ++variante) {
-      const bool rapido = variante == 0;
-      const QString nomeVariante = rapido ? QStringLiteral("fast") : QStringLiteral("literal");
-      const std::function<void()> &corpo = rapido ? c.rapido : c.literal;
+    // The fast way twice: its windows read through the client library (the
+    // program's way) and through the Qt driver (the way before it).
+    for (int variante = 0; variante < 3; ++variante) {
+      const bool rapido = variante < 2;
+      const QString nomeVariante = variante == 0   ? QStringLiteral("fast")
+                                   : variante == 1 ? QStringLiteral("fast, Qt")
+                                                   : QStringLiteral("literal");
+      const std::function<void()> corpo = variante == 2 ? c.literal : [&c, variante] {
+        DefineViaJanelas(variante == 0 ? t_via_janelas::Cliente : t_via_janelas::Qt);
+        c.rapido();
+        DefineViaJanelas(t_via_janelas::Cliente);
+      };
       const int repeticoes = rapido ? o.repeticoes : o.repeticoesLiteral;
       Linha discoFrio{c.nome, nomeVariante, QStringLiteral("cold, disk"), {}};
       Linha frio{c.nome, nomeVariante, QStringLiteral("cold"), {}};
@@ -1313,39 +1379,70 @@ int executaBench(const Opcoes &o)
                 qPrintable(inteiro(e.cliente.linhas)), qPrintable(inteiro(e.visitados)));
   }
 
+  // Every statement of a run counts: the reads, the work table's and the
+  // highlight cache's writes, the driver's catalogue look-ups and the
+  // commits retaining as SQL, as the client library saw them.
   std::printf("\n  Ratios (literal time / fast time, medians) and goals: >= 10x warm, >= 2x cold; at most 10\n"
-              "  statements per fast run (counted as the engine's, and as every read the run makes)\n\n");
-  std::printf("  %-28s %11s %11s %11s   %-10s %-10s %-12s %-12s\n", "scenario", "cold, disk", "cold", "warm",
-              "warm>=10x", "cold>=2x", "engine<=10", "reads<=10");
+              "  statements per fast run (the engine's own, and every statement the run sends: reads, writes,\n"
+              "  catalogue look-ups, other)\n\n");
+  std::printf("  %-28s %11s %11s %11s   %-10s %-10s %-12s %-14s\n", "scenario", "cold, disk", "cold", "warm",
+              "warm>=10x", "cold>=2x", "engine<=10", "statements<=10");
   std::printf("  %s\n", QByteArray(120, '-').constData());
+  const auto razao = [&](size_t lenta, size_t rapida) {
+    return linhas[lenta].mediana().parede / linhas[rapida].mediana().parede;
+  };
   bool metas = true;
-  for (size_t i = 0; i + 5 < linhas.size() + 5 && i < linhas.size(); i += 6) {
-    const double r0 = linhas[i + 3].mediana().parede / linhas[i].mediana().parede;
-    const double r1 = linhas[i + 4].mediana().parede / linhas[i + 1].mediana().parede;
-    const double r2 = linhas[i + 5].mediana().parede / linhas[i + 2].mediana().parede;
-    int64_t motor = 0, leituras = 0, escritas = 0;
+  for (size_t i = 0; i + 8 < linhas.size(); i += 9) {
+    const double r0 = razao(i + 6, i), r1 = razao(i + 7, i + 1), r2 = razao(i + 8, i + 2);
+    int64_t motor = 0, todos = 0, leituras = 0, escritas = 0, outros = 0, registro = 0;
     for (size_t k = i; k < i + 3; ++k)
       for (const Execucao &e : linhas[k].execucoes) {
         motor = std::max(motor, e.motor.comandos);
+        todos = std::max(todos, e.cliente.comandos());
         leituras = std::max(leituras, e.cliente.leituras + e.cliente.catalogo);
         escritas = std::max(escritas, e.cliente.escritas);
+        outros = std::max(outros, e.cliente.outros);
+        registro = std::max(registro, e.registro);
       }
     const auto sim = [](bool v) { return v ? "met" : "NOT met"; };
-    std::printf("  %-28s %10.1fx %10.1fx %10.1fx   %-10s %-10s %-12s %-12s (max: engine %lld, reads %lld, writes %lld)\n",
+    std::printf("  %-28s %10.1fx %10.1fx %10.1fx   %-10s %-10s %-12s %-14s (max: engine %lld, all %lld = reads %lld"
+                " + writes %lld + other %lld; record layer %lld)\n",
                 qPrintable(linhas[i].cenario), r0, r1, r2, sim(r2 >= 10), sim(std::min(r0, r1) >= 2),
-                sim(motor <= 10), sim(leituras <= 10), static_cast<long long>(motor),
-                static_cast<long long>(leituras), static_cast<long long>(escritas));
+                sim(motor <= 10), sim(todos <= 10), static_cast<long long>(motor), static_cast<long long>(todos),
+                static_cast<long long>(leituras), static_cast<long long>(escritas), static_cast<long long>(outros),
+                static_cast<long long>(registro));
     metas = metas && r2 >= 10 && std::min(r0, r1) >= 2;
   }
 
-  std::printf("\n  Results after the cold runs (the fast and the literal way must agree):\n");
+  // The windows through the client library against the Qt driver, and
+  // against the literal way with the goals of the stock computation.
+  std::printf("\n  The windows through the client library: literal / fast and fast, Qt / fast (medians); goals for\n"
+              "  the stocks at N = 250: cold >= 4x the literal way, warm at least as fast as through the Qt driver\n\n");
+  std::printf("  %-28s %11s %11s %11s   %11s %11s %11s   %s\n", "scenario", "lit cold,d", "lit cold", "lit warm",
+              "Qt cold,d", "Qt cold", "Qt warm", "goals");
+  std::printf("  %s\n", QByteArray(120, '-').constData());
+  for (size_t i = 0; i + 8 < linhas.size(); i += 9) {
+    const bool n250 = linhas[i].cenario.startsWith(QLatin1String("stocks")) && linhas[i].cenario.endsWith(QLatin1String("250"));
+    const double frio = std::min(razao(i + 6, i), razao(i + 7, i + 1)), quente = razao(i + 5, i + 2);
+    std::printf("  %-28s %10.1fx %10.1fx %10.1fx   %10.2fx %10.2fx %10.2fx   %s\n", qPrintable(linhas[i].cenario),
+                razao(i + 6, i), razao(i + 7, i + 1), razao(i + 8, i + 2), razao(i + 3, i), razao(i + 4, i + 1), quente,
+                n250 ? qPrintable(QStringLiteral("cold>=4x %1, warm %2 ms vs %3 ms through Qt: %4")
+                                      .arg(QLatin1String(frio >= 4 ? "met" : "NOT met"))
+                                      .arg(linhas[i + 2].mediana().parede, 0, 'f', 1)
+                                      .arg(linhas[i + 5].mediana().parede, 0, 'f', 1)
+                                      .arg(QLatin1String(quente >= 1 ? "met" : "NOT met")))
+                     : "");
+  }
+
+  std::printf("\n  Results after the cold runs (the fast ways and the literal way must agree):\n");
   bool iguais = true;
-  for (size_t i = 0; i < resultados.size(); i += 2) {
+  for (size_t i = 0; i + 2 < resultados.size(); i += 3) {
     const QString a = resultados[i].section(QStringLiteral(": "), 1);
     const QString b = resultados[i + 1].section(QStringLiteral(": "), 1);
-    std::printf("    %s\n    %s\n      %s\n", qPrintable(resultados[i]), qPrintable(resultados[i + 1]),
-                a == b ? "identical" : "DIFFERENT");
-    iguais = iguais && a == b;
+    const QString l = resultados[i + 2].section(QStringLiteral(": "), 1);
+    std::printf("    %s\n    %s\n    %s\n      %s\n", qPrintable(resultados[i]), qPrintable(resultados[i + 1]),
+                qPrintable(resultados[i + 2]), a == l && b == l ? "identical" : "DIFFERENT");
+    iguais = iguais && a == l && b == l;
   }
   std::printf("\n  g_cotaco line by line over the tab-0 stock list (both engines, same arguments):\n");
   for (const Comparacao &c : comparacoes) {
@@ -1367,10 +1464,10 @@ int executaBench(const Opcoes &o)
   }
 
   // Where the statements of a warm fast run go, for the scenarios above ten.
-  std::printf("\n  Statements of one warm fast run, by text (scenarios with more than 10 reads or any writes):\n");
-  for (size_t i = 0; i < linhas.size(); i += 6) {
+  std::printf("\n  Statements of one warm fast run, by text (scenarios with more than 10):\n");
+  for (size_t i = 0; i < linhas.size(); i += 9) {
     const Execucao &e = linhas[i + 2].mediana();
-    if (e.cliente.leituras + e.cliente.catalogo <= 10 && e.cliente.escritas == 0)
+    if (e.cliente.comandos() <= 10)
       continue;
     std::printf("    %s (%lld statements, %lld prepared, %lld commits):\n", qPrintable(linhas[i].cenario),
                 static_cast<long long>(e.cliente.comandos()), static_cast<long long>(e.cliente.preparacoes),

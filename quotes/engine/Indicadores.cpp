@@ -2,6 +2,7 @@
 
 #include "core/base/DiasUteis.h"
 #include "core/base/GlobalRotinas.h"
+#include "core/data/ClienteFirebird.h"
 #include "core/data/Global_DB.h"
 #include "core/data/Tabelas.h"
 #include "core/widgets/Mensagem.h"
@@ -19,6 +20,7 @@ namespace {
 using Serie = std::vector<t_cotacao_janela>;
 
 t_leitura_indicadores g_leitura;
+t_via_janelas g_via_janelas = t_via_janelas::Cliente;
 
 using Series = QHash<QString, Serie>;
 
@@ -211,6 +213,96 @@ Serie leSerie(const QString &codigo, const QString &fragmento, TDateTime de, TDa
   return serie;
 }
 
+// The run's windows: only the stocks quoted on the window's last day are
+// computed (every caller selects them so); any other stock reads its own
+// quotes. The rows come stock after stock, each stock's in no order.
+const QLatin1String g_juncao_janelas(
+    "  from COTACAO f, COTACAO a, ACAO b"
+    " where f.DAT_ACAO = :DatAcaoRef"
+    "   and a.COD_ACAO = f.COD_ACAO"
+    "   and b.COD_ACAO = a.COD_ACAO"
+    "   and a.DAT_ACAO between :DatAcaoIni and :DatAcaoFim");
+
+// Through the Qt driver: the rows are read one way only, so that a large
+// window is never kept twice.
+void leJanelasQt(const QString &fragmento, TDateTime datFim, TDateTime de, TDateTime ate, Series &series)
+{
+  TQuery &q = dtmTabelas->ibqeryAuxiliarC1;
+  q.SqlClear();
+  q.SetUnidirecional(true);
+  q.SqlAdd(QStringLiteral("select a.COD_ACAO, ") + g_colunas_cotacao);
+  q.SqlAdd(g_juncao_janelas);
+  acrescentaCondicao(q, fragmento);
+  q.ParamByName(QStringLiteral("DatAcaoRef")).AsDate(datFim);
+  q.ParamByName(QStringLiteral("DatAcaoIni")).AsDate(de);
+  q.ParamByName(QStringLiteral("DatAcaoFim")).AsDate(ate);
+  try {
+    q.Open();
+    ++g_leitura.comandos;
+    QString codigoAnterior;
+    Serie *serie = nullptr;
+    for (; !q.Eof(); q.Next()) {
+      const QVariant codigo = q.Fields(0).Value();
+      // The code is compared before it is made a key.
+      if (!serie || codigo.toString() != codigoAnterior) {
+        codigoAnterior = codigo.toString();
+        serie = &series[codigoAnterior.trimmed()];
+      }
+      serie->push_back(leCotacao(q, 1));
+      contaLinha();
+    }
+  } catch (...) {
+    q.Close();
+    q.SetUnidirecional(false);
+    throw;
+  }
+  q.Close();
+  q.SetUnidirecional(false);
+}
+
+// Through the client library, on the local connection's attachment in a
+// transaction of its own: the code's bytes are compared before they are made
+// a key, the date and the prices come from the record as they are stored (a
+// null price is 0, as the Qt way reads it).
+void leJanelasCliente(const QString &fragmento, TDateTime datFim, TDateTime de, TDateTime ate, Series &series)
+{
+  QString sql = QStringLiteral("select a.COD_ACAO, a.DAT_ACAO, a.VLR_FECHAMENTO, a.VLR_MAXIMO, a.VLR_MINIMO")
+                + g_juncao_janelas;
+  sql.replace(QLatin1String(":DatAcaoRef"), QLatin1String("?"))
+      .replace(QLatin1String(":DatAcaoIni"), QLatin1String("?"))
+      .replace(QLatin1String(":DatAcaoFim"), QLatin1String("?"));
+  if (!fragmento.trimmed().isEmpty())
+    sql += QStringLiteral("   and") + (fragmento.startsWith(QLatin1Char(' ')) ? QString() : QStringLiteral(" "))
+           + fragmento;
+  TAnexoFb anexo(dtmTabelas->ibdtbAcoes);
+  TTransacaoFb transacao(anexo);
+  TComandoFb c(transacao, sql);
+  c.Data(0, datFim);
+  c.Data(1, de);
+  c.Data(2, ate);
+  c.Abre();
+  ++g_leitura.comandos;
+  ++g_leitura.comandosCliente;
+  QByteArray codigoAnterior;
+  Serie *serie = nullptr;
+  while (c.Proxima()) {
+    const QByteArray codigo = c.CampoBytes(0);
+    if (!serie || codigo != codigoAnterior) {
+      codigoAnterior = codigo;
+      serie = &series[QString::fromUtf8(codigo).trimmed()];
+    }
+    t_cotacao_janela q;
+    q.dat_acao = c.CampoData(1);
+    q.vlr_fechamento = c.CampoMoeda(2);
+    q.vlr_maximo = c.CampoMoeda(3);
+    q.vlr_minimo = c.CampoMoeda(4);
+    serie->push_back(q);
+    contaLinha();
+  }
+  c.Fecha();
+  transacao.Confirma();
+}
+
 // ---------------------------------------------------- first-quote references
 
 // Index of g_cotmax by code. The vector is a plain global that tests and
@@ -275,46 +367,12 @@ void AbreJanelasIndicadores(const QString &fragmento, Word n, TDateTime datIni, 
     return;
   }
 
-  // Only the stocks quoted on the window's last day are computed (every
-  // caller selects them so); any other stock reads its own quotes. The rows
-  // are read one way only: a large window is never kept twice.
-  TQuery &q = dtmTabelas->ibqeryAuxiliarC1;
-  q.SqlClear();
-  q.SetUnidirecional(true);
-  q.SqlAdd(QStringLiteral("select a.COD_ACAO, ") + g_colunas_cotacao);
-  q.SqlAdd(QStringLiteral("  from COTACAO f, COTACAO a, ACAO b"));
-  q.SqlAdd(QStringLiteral(" where f.DAT_ACAO = :DatAcaoRef"));
-  q.SqlAdd(QStringLiteral("   and a.COD_ACAO = f.COD_ACAO"));
-  q.SqlAdd(QStringLiteral("   and b.COD_ACAO = a.COD_ACAO"));
-  q.SqlAdd(QStringLiteral("   and a.DAT_ACAO between :DatAcaoIni and :DatAcaoFim"));
-  acrescentaCondicao(q, fragmento);
-  q.ParamByName(QStringLiteral("DatAcaoRef")).AsDate(datFim);
-  q.ParamByName(QStringLiteral("DatAcaoIni")).AsDate(de);
-  q.ParamByName(QStringLiteral("DatAcaoFim")).AsDate(ate);
   auto series = std::make_shared<Series>();
-  try {
-    q.Open();
-    ++g_leitura.comandos;
-    QString codigoAnterior;
-    Serie *serie = nullptr;
-    for (; !q.Eof(); q.Next()) {
-      const QVariant codigo = q.Fields(0).Value();
-      // The rows come stock after stock: the code is compared before it is
-      // made a key.
-      if (!serie || codigo.toString() != codigoAnterior) {
-        codigoAnterior = codigo.toString();
-        serie = &(*series)[codigoAnterior.trimmed()];
-      }
-      serie->push_back(leCotacao(q, 1));
-      contaLinha();
-    }
-  } catch (...) {
-    q.Close();
-    q.SetUnidirecional(false);
-    throw;
-  }
-  q.Close();
-  q.SetUnidirecional(false);
+  if (g_via_janelas == t_via_janelas::Cliente && !TConexao::CotacoesPendentes()
+      && dtmTabelas->ibdtbAcoes.Driver() == QLatin1String("QIBASE"))
+    leJanelasCliente(fragmento, datFim, de, ate, *series);
+  else
+    leJanelasQt(fragmento, datFim, de, ate, *series);
   for (Serie &s : *series)
     ordenaSerie(s);
   guardaJanelas(fragmento, datFim, de, ate, series);
@@ -326,6 +384,10 @@ void FechaJanelasIndicadores()
 {
   g_execucao = Execucao();
 }
+
+void DefineViaJanelas(t_via_janelas via) { g_via_janelas = via; }
+
+t_via_janelas ObtemViaJanelas() { return g_via_janelas; }
 
 void ApuraIndicadoresAcao(const QString &fragmento, Word n, TDateTime datIni, TDateTime datFim)
 {

@@ -26,6 +26,16 @@ void ApuraIndicadoresAcao(const QString &fragmento, Word n, TDateTime datIni, TD
 void AbreJanelasIndicadores(const QString &fragmento, Word n, TDateTime datIni, TDateTime datFim);
 void FechaJanelasIndicadores();
 
+// How a run's windows are read: through the client library's own interface,
+// the rows' fields taken from their bytes (the program's way), or through
+// the Qt driver, the way kept as the baseline that the benchmarks and the
+// tests compare it with. While some transaction holds uncommitted writes to
+// the quotes or stocks the Qt driver reads, whatever is chosen: the client
+// library's transaction would not see them.
+enum class t_via_janelas { Cliente, Qt };
+void DefineViaJanelas(t_via_janelas via);
+t_via_janelas ObtemViaJanelas();
+
 // Reloads g_cotmax for the current market.
 void CarregaCotMax();
 // The stock's oldest close ("F") or oldest maximum (any other kind); 0
@@ -42,6 +52,7 @@ SmallInt ObtemInclinacaoCotMax(const QString &codigo);
 struct t_leitura_indicadores {
   int64_t comandos = 0;
   int64_t linhas = 0;
+  int64_t comandosCliente = 0;  // of the statements, those through the client library
 };
 t_leitura_indicadores ObtemLeituraIndicadores();
 void ZeraLeituraIndicadores();

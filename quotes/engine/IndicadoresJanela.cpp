@@ -34,16 +34,6 @@ Currency fechamentoAnterior(std::span<const t_cotacao_janela> serie, std::span<c
   return {};
 }
 
-// (a / b - 1) x 100 in extended precision on the raw values, kept with four
-// decimals; 0 unless both prices are above 0.
-Currency variacaoPercentual(Currency a, Currency b)
-{
-  if (a.raw() <= 0 || b.raw() <= 0)
-    return {};
-  const Extended razao = static_cast<Extended>(a.raw()) / static_cast<Extended>(b.raw());
-  return Currency::fromDouble((razao - 1) * 100);
-}
-
 // highest / lowest in extended precision; a zero divisor gives 0.
 Extended razao(Currency maior, Currency menor)
 {
@@ -90,6 +80,42 @@ struct Adjacencia {
 };
 
 }  // namespace
+
+Currency VariacaoPercentual(Currency a, Currency b)
+{
+  if (a.raw() <= 0 || b.raw() <= 0)
+    return {};
+  const Extended razao = static_cast<Extended>(a.raw()) / static_cast<Extended>(b.raw());
+  return Currency::fromDouble((razao - 1) * 100);
+}
+
+int SinalVariacaoPercentual(Currency a, Currency b)
+{
+  const int64_t x = a.raw(), y = b.raw();
+  if (x <= 0 || y <= 0)
+    return 0;
+  const auto forma = [&] {
+    const Currency v = VariacaoPercentual(a, b);
+    return v.raw() > 0 ? 1 : v.raw() < 0 ? -1 : 0;
+  };
+  // A ratio whose percentage no Currency holds: the extended form raises
+  // its range error, as it always did.
+  if ((static_cast<Int128>(y) << 43) <= x)
+    return forma();
+  // Kept with four decimals the change is (x / y - 1) x 10^6 ten-thousandths,
+  // rounded half to even: it is not 0 once 2 x 10^6 x |x - y| passes y. The
+  // extended form misses that boundary by far less than y / 2^30; that close
+  // to it (in practice at a tie only) the extended form decides, so the sign
+  // is always that of the value the engine would have kept.
+  const Int128 diferenca = static_cast<Int128>(x) - y;
+  const Int128 dobro = (diferenca < 0 ? -diferenca : diferenca) * 2000000;
+  const Int128 margem = (y >> 30) + 1;
+  if (dobro - y > margem)
+    return diferenca > 0 ? 1 : -1;
+  if (y - dobro > margem)
+    return 0;
+  return forma();
+}
 
 Currency RazaoCotMax(Currency referencia, Currency valor)
 {
@@ -153,20 +179,24 @@ t_linha_indicadores CalculaIndicadoresJanela(const t_janela_indicadores &e)
     if (i == 0) {
       fechRecente = fech;
       minRecente = c.vlr_minimo;
-      variacaoUlt = variacaoPercentual(fechRecente, fechamentoAnt);
+      variacaoUlt = VariacaoPercentual(fechRecente, fechamentoAnt);
       // Running minima start from the first value, whatever the price level.
       menorFech = fech;
       menorMin = c.vlr_minimo;
     }
     fechAntigo = fech;
-    const Currency d = variacaoPercentual(fechPosterior, fech);
+    // Only the change of the day before the last is kept; of the others
+    // the sign tells a rise, a fall or an unchanged day.
+    const int d = SinalVariacaoPercentual(fechPosterior, fech);
+    if (i == 2)
+      variacaoAnt = VariacaoPercentual(fechPosterior, fech);
     somaFech += fech;
     maiorFech = std::max(maiorFech, fech);
     menorFech = std::min(menorFech, fech);
     maiorMax = std::max(maiorMax, c.vlr_maximo);
     menorMin = std::min(menorMin, c.vlr_minimo);
     const Currency diferenca = fechPosterior > fech ? fechPosterior - fech : fech - fechPosterior;
-    if (d.raw() > 0) {
+    if (d > 0) {
       somaAltas += diferenca;
       if (!adjacencia)
         adjacencia.emplace(e.dat_cotacao, e.feriados);
@@ -177,7 +207,7 @@ t_linha_indicadores CalculaIndicadoresJanela(const t_janela_indicadores &e)
       if (!baixaVista)
         ++l.np;
       ++diasAlta;
-    } else if (d.raw() == 0) {
+    } else if (d == 0) {
       if (sequencia > 0)
         ++sequencia;
     } else {
@@ -187,8 +217,6 @@ t_linha_indicadores CalculaIndicadoresJanela(const t_janela_indicadores &e)
       ++diasBaixa;
       baixaVista = true;
     }
-    if (i == 2)
-      variacaoAnt = d;
     fechPosterior = fech;
   }
   l.sv = static_cast<SmallInt>(diasAlta - diasBaixa);
@@ -243,8 +271,8 @@ t_linha_indicadores CalculaIndicadoresJanela(const t_janela_indicadores &e)
   } else {
     l.dfm = e.vlr_fechamento.roundedTo2();
   }
-  l.pv = variacaoPercentual(maiorFech, fechRecente).roundedTo2();
-  l.var_nro_dias = variacaoPercentual(fechRecente, fechAntigo).roundedTo2();
+  l.pv = VariacaoPercentual(maiorFech, fechRecente).roundedTo2();
+  l.var_nro_dias = VariacaoPercentual(fechRecente, fechAntigo).roundedTo2();
   l.variacao_ant = variacaoAnt.roundedTo2();
   return l;
 }

@@ -75,6 +75,13 @@ t_linha_indicadores CalculaIndicadoresJanela(const t_janela_indicadores &janela)
 std::vector<TDateTime> SondasFechamentoAnterior(TDateTime datIni, TDateTime datFim,
                                                 std::span<const TDateTime> feriados, TDateTime datCotMinima);
 
+// (a / b - 1) x 100 in extended precision on the raw values, kept with four
+// decimals (half to even); 0 unless both prices are above 0.
+Currency VariacaoPercentual(Currency a, Currency b);
+// The sign (1, 0 or -1) of VariacaoPercentual(a, b), worked out on the raw
+// integers: the rises, falls and unchanged days of a window need no more.
+int SinalVariacaoPercentual(Currency a, Currency b);
+
 // referencia / valor with four decimals, from the raw values in extended
 // precision; 0 for a zero value. The sideways index takes it as a factor of
 // at least 1.0000; below 1.0000 the stock stands above its reference.

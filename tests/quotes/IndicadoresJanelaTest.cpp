@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -301,3 +302,85 @@ TEST(IndicadoresJanela, TheEarlierCloseDays)
 }
 
 }  // namespace
+
+// ------------------------------------------------------- sign of a change
+
+// The window's rises and falls come from the sign of a change alone, worked
+// out on the integers; it must be the sign of the four-decimal change the
+// extended form keeps, on every edge: closes not above 0, equal closes, the
+// smallest steps, the half ten-thousandth between 0 and a change, ties.
+TEST(IndicadoresJanela, TheSignOfAChangeIsTheSignOfItsKeptValue)
+{
+  constexpr int64_t maior = std::numeric_limits<int64_t>::max();
+  constexpr int comoAntes = 2;  // whatever the extended form gives (a tie)
+  const struct {
+    const char *nome;
+    int64_t a, b;  // raw values
+    int sinal;
+  } casos[] = {
+      {"zero newer close", 0, 100, 0},
+      {"zero older close", 100, 0, 0},
+      {"both zero", 0, 0, 0},
+      {"negative newer close", -100, 100, 0},
+      {"negative older close", 100, -100, 0},
+      {"both negative, a fall between them", -200, -100, 0},
+      {"equal closes", 105000, 105000, 0},
+      {"equal closes at the top of the range", maior, maior, 0},
+      {"smallest rise of the smallest price", 2, 1, 1},
+      {"smallest fall of a small price", 1, 2, -1},
+      {"one ten-thousandth up from R$ 1", 10001, 10000, 1},
+      {"one ten-thousandth down from R$ 1", 9999, 10000, -1},
+      // A step of 1 / 1,999,999 is a change of 0.000050000025 %, kept as
+      // 0.0001 %; one of 1 / 2,000,001 is kept as 0; 1 / 2,000,000 is the tie.
+      {"just past half a ten-thousandth up", 2000000, 1999999, 1},
+      {"just past half a ten-thousandth down", 1999999, 2000000, -1},
+      {"just short of half a ten-thousandth up", 2000002, 2000001, 0},
+      {"just short of half a ten-thousandth down", 2000000, 2000001, 0},
+      {"exactly half a ten-thousandth up", 2000001, 2000000, comoAntes},
+      {"exactly half a ten-thousandth down", 1999999, 2000000, comoAntes},
+      // From R$ 12.345,6789 a step of 0,0061 is a change of 0.0000494 %, kept
+      // as 0; one of 0,0062 is 0.0000502 %, kept as 0.0001 %.
+      {"just short of the boundary at R$ 12.345,6789", 123456789 + 61, 123456789, 0},
+      {"just past the boundary at R$ 12.345,6789", 123456789 + 62, 123456789, 1},
+      {"a tie of a large price up", 2000000LL * 987654 + 987654, 2000000LL * 987654, comoAntes},
+      {"a tie of a large price down", 2000000LL * 987654 - 987654, 2000000LL * 987654, comoAntes},
+      {"one past a tie of a large price", 2000000LL * 987654 + 987655, 2000000LL * 987654, 1},
+      {"one short of a tie of a large price", 2000000LL * 987654 + 987653, 2000000LL * 987654, 0},
+      {"the smallest step of a huge price", (int64_t(1) << 61) + 1, int64_t(1) << 61, 0},
+      {"a rise of a huge price", (int64_t(1) << 61) + (int64_t(1) << 41), int64_t(1) << 61, 1},
+      {"the top of the range against the smallest price", maior, maior / 2, 1},
+      {"a fall to the smallest price", 1, maior, -1},
+      {"a large ratio the extended form still holds", int64_t(1) << 42, 1, 1},
+  };
+  for (const auto &c : casos) {
+    SCOPED_TRACE(c.nome);
+    const Currency a = Currency::fromRaw(c.a), b = Currency::fromRaw(c.b);
+    const int64_t antes = VariacaoPercentual(a, b).raw();
+    const int sinalAntes = antes > 0 ? 1 : antes < 0 ? -1 : 0;
+    if (c.sinal != comoAntes) {
+      EXPECT_EQ(sinalAntes, c.sinal);
+    }
+    EXPECT_EQ(SinalVariacaoPercentual(a, b), sinalAntes);
+  }
+
+  // A ratio whose percentage no Currency holds raises the range error in
+  // both forms, as a window with such a change always did.
+  const Currency enorme = Currency::fromRaw(int64_t(1) << 62), minimo = Currency::fromRaw(1);
+  EXPECT_THROW(VariacaoPercentual(enorme, minimo), ECurrencyRange);
+  EXPECT_THROW(SinalVariacaoPercentual(enorme, minimo), ECurrencyRange);
+
+  // Around the half ten-thousandth of every price level, step by step.
+  int conferidos = 0;
+  for (int64_t k : {int64_t(1), int64_t(3), int64_t(50), int64_t(777), int64_t(123457), int64_t(4611686)}) {
+    const int64_t b = 2000000 * k;
+    for (int64_t passo = -3; passo <= 3; ++passo)
+      for (int64_t a : {b + k + passo, b - k + passo, b + passo}) {
+        const int64_t antes = VariacaoPercentual(Currency::fromRaw(a), Currency::fromRaw(b)).raw();
+        EXPECT_EQ(SinalVariacaoPercentual(Currency::fromRaw(a), Currency::fromRaw(b)),
+                  antes > 0 ? 1 : antes < 0 ? -1 : 0)
+            << a << " / " << b;
+        ++conferidos;
+      }
+  }
+  EXPECT_EQ(conferidos, 6 * 7 * 3);
+}

@@ -650,3 +650,118 @@ TEST_F(IndicadoresCasos, ARunAfterAChangeToTheQuotesSeesTheChange)
     EXPECT_EQ(depois == antes, !m.confirma);
   }
 }
+
+// ------------------------------------------- the two ways of reading a run
+
+// A run's windows read through the client library give, stock by stock and
+// field by field, what the Qt driver's reading gives: codes of every length,
+// null, zero and large prices, windows of one quote to a whole year.
+TEST_F(Indicadores, TheClientLibraryReadingGivesTheQtDriversLinesFieldByField)
+{
+  Sorteio s(2028);
+  QList<QDate> uteis;
+  for (QDate d(2023, 1, 2); d <= QDate(2024, 1, 31); d = d.addDays(1))
+    if (d.dayOfWeek() <= 5)
+      uteis << d;
+  const QStringList codigos = {QStringLiteral("A3"),         QStringLiteral("BBAS3"),  QStringLiteral("PETR4"),
+                               QStringLiteral("TAEE11"),     QStringLiteral("VALE3F"), QStringLiteral("ABCDEFGHIJ12"),
+                               QStringLiteral("CARO3"),      QStringLiteral("NULO3"),  QStringLiteral("ZERO3"),
+                               QStringLiteral("NOVA3")};
+  QStringList nulos;
+  for (int a = 0; a < codigos.size(); ++a) {
+    const QString &codigo = codigos[a];
+    acao(codigo);
+    int64_t preco = codigo == QLatin1String("CARO3") ? 25000000 : 100000 + 1000 * a;
+    std::vector<Linha> linhas;
+    const int inicio = codigo == QLatin1String("NOVA3") ? static_cast<int>(uteis.size()) - 7 : 0;
+    for (int i = inicio; i < uteis.size(); ++i) {
+      if (s.chance(5))
+        continue;
+      preco = std::max<int64_t>(1, preco + (s.ate(2001) - 1000) * (preco / 100000 + 1));
+      Linha l{FromQDate(uteis[i]), Currency::fromRaw(preco), Currency::fromRaw(preco + s.ate(5000)),
+              Currency::fromRaw(std::max<int64_t>(0, preco - s.ate(5000)))};
+      if (codigo == QLatin1String("ZERO3") && s.chance(15))
+        l.fechamento = l.minimo = Currency();
+      if (codigo == QLatin1String("NULO3") && s.chance(20))
+        nulos << QStringLiteral("update COTACAO set VLR_%1 = null where COD_ACAO = 'NULO3' and DAT_ACAO = '%2'")
+                     .arg(QLatin1String(s.chance(50) ? "MAXIMO" : "MINIMO"), uteis[i].toString(Qt::ISODate));
+      linhas.push_back(l);
+    }
+    cotacoes(codigo, linhas);
+  }
+  executaLocal(nulos);
+  ASSERT_FALSE(nulos.isEmpty());
+  carregaLimites();
+  CarregaCotMax();
+
+  const Word tamanhos[] = {1, 2, 4, 20, 60, 250};
+  int comparadas = 0;
+  for (int w = 0; w < 12; ++w) {
+    const Word n = tamanhos[w % 6];
+    const TDateTime datFim = FromQDate(uteis[static_cast<int>(uteis.size()) - 1 - s.ate(30)]);
+    const TDateTime datIni = preparaJanela(n, datFim);
+    const auto calcula = [&](t_via_janelas via) {
+      DefineViaJanelas(via);
+      TConexao::NovaGeracaoCotacoes();  // each way reads the run itself
+      ZeraLeituraIndicadores();
+      g_vlr_soma_variacao = {};
+      AbreJanelasIndicadores(m_mercado, n, datIni, datFim);
+      QStringList linhas;
+      for (const QString &codigo : codigos) {
+        g_cotaco = gt_cotaco();
+        g_cotaco.cod_acao = codigo;
+        g_cotaco.vlr_fechamento = Currency::fromRaw(123400);
+        g_acao = gt_acao();
+        ApuraIndicadoresAcao(m_mercado, n, datIni, datFim);
+        linhas << codigo + QStringLiteral(": ") + descreve(g_cotaco, g_acao, g_ind_cotmax);
+      }
+      FechaJanelasIndicadores();
+      DefineViaJanelas(t_via_janelas::Cliente);
+      linhas << QStringLiteral("soma=") + c4(g_vlr_soma_variacao);
+      return std::make_pair(linhas, ObtemLeituraIndicadores());
+    };
+    const auto [cliente, leituraCliente] = calcula(t_via_janelas::Cliente);
+    const auto [qt, leituraQt] = calcula(t_via_janelas::Qt);
+    SCOPED_TRACE(QStringLiteral("N=%1 %2..%3").arg(n).arg(DateToStr(datIni), DateToStr(datFim)).toStdString());
+    ASSERT_EQ(cliente.size(), qt.size());
+    for (int i = 0; i < qt.size(); ++i)
+      EXPECT_EQ(cliente[i], qt[i]);
+    // The same rows, in one statement each, for the stocks quoted that day.
+    EXPECT_EQ(leituraCliente.linhas, leituraQt.linhas);
+    EXPECT_EQ(leituraCliente.comandos, leituraQt.comandos);
+    EXPECT_EQ(leituraCliente.comandosCliente, 1);
+    EXPECT_EQ(leituraQt.comandosCliente, 0);
+    EXPECT_GT(leituraQt.linhas, 0);
+    comparadas += static_cast<int>(qt.size());
+  }
+  EXPECT_EQ(comparadas, 12 * 11);
+
+  // A quote not yet committed: the client library's transaction would not
+  // see it, so the run is read through the Qt driver, inside the writing one.
+  const TDateTime amanha = FromQDate(uteis.last().addDays(1));
+  TQuery &q = m_dtm->ibqeryAuxiliar2;
+  q.SqlClear();
+  q.SqlAdd(QStringLiteral("insert into COTACAO (COD_ACAO, DAT_ACAO, VLR_FECHAMENTO, VLR_MAXIMO, VLR_MINIMO)"
+                          " values ('A3', :DatAcao, 1, 1, 1)"));
+  q.ParamByName(QStringLiteral("DatAcao")).AsDate(amanha);
+  q.ExecSQL();
+  const auto linha = [&](bool literal) {
+    g_cotaco = gt_cotaco();
+    g_cotaco.cod_acao = QStringLiteral("A3");
+    g_cotaco.vlr_fechamento = Currency::fromInt(1);
+    g_acao = gt_acao();
+    if (literal)
+      ApuraIndicadoresAcaoLiteral(m_mercado, 2, amanha - 3, amanha);
+    else
+      ApuraIndicadoresAcao(m_mercado, 2, amanha - 3, amanha);
+    return descreve(g_cotaco, g_acao, g_ind_cotmax);
+  };
+  ZeraLeituraIndicadores();
+  AbreJanelasIndicadores(m_mercado, 2, amanha - 3, amanha);
+  const QString pendente = linha(false);
+  FechaJanelasIndicadores();
+  EXPECT_EQ(ObtemLeituraIndicadores().comandos, 1);
+  EXPECT_EQ(ObtemLeituraIndicadores().comandosCliente, 0);
+  EXPECT_EQ(pendente, linha(true));
+  m_dtm->ibtransAcoes.Rollback();
+}

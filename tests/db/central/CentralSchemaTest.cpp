@@ -336,7 +336,7 @@ TEST_F(CentralSchemaTest, LinhasIniciais)
   ASSERT_EQ(sis.size(), 1);
   for (int i = 0; i < 2; ++i)
     EXPECT_TRUE(sis[0][i].toString().startsWith(QStringLiteral("https://"))) << i;
-  EXPECT_EQ(sis[0][2].toString(), QStringLiteral("4096"));
+  EXPECT_EQ(sis[0][2].toString(), QStringLiteral("8192"));
 
   EXPECT_EQ(rows(db, QStringLiteral("select nro_versao_atual from versao_banco")).size(), 1);
 }

@@ -1,0 +1,312 @@
+// Timing program of the care steps that follow a quote import, on a year of
+// generated quotes in a private folder: the compaction's backup, the
+// periodic restore sequence (restore, housekeeping reset, sweep) and the next
+// daily import, with the local database restored at 4096-byte pages (the
+// central page size the seed used to give) and at 8192 (what it gives now).
+// It prints each figure and the ratio of the two page sizes, measured in
+// the same run, and what one daily import costs with its compaction as the
+// import runs it (a backup every import, the restore every ten days).
+// Nothing here reaches the central database: its driver is replaced by a
+// missing one, so any attempt would fail the run.
+//
+//   bench_compactacao [--acoes N] [--dias N] [--repeticoes N] [--pasta DIR]
+//
+// Run by hand (it takes minutes and a few gigabytes); never by CI.
+
+#include "bench/AmbienteBench.h"
+#include "core/base/Global.h"
+#include "core/data/ManutencaoBanco.h"
+#include "core/data/Tabelas.h"
+#include "platform/Tools.h"
+#include "quotes/import/Importacao.h"
+#include "quotes/import/InclusaoCotacoes.h"
+#include "tests/support/cotahist/GeradorCotahist.h"
+
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QSqlDatabase>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include <unistd.h>
+
+namespace {
+
+void progresso(const QString &texto)
+{
+  std::fprintf(stderr, "... %s\n", qPrintable(texto));
+  std::fflush(stderr);
+}
+
+QString inteiro(qint64 n) { return QLocale(QLocale::English).toString(n); }
+
+double mediana(std::vector<double> v)
+{
+  std::sort(v.begin(), v.end());
+  const size_t m = v.size() / 2;
+  return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
+}
+
+// Every quote record of the file through `inclui`, read as the import reads it.
+template <typename F>
+qint64 percorre(const QString &caminho, F &&inclui)
+{
+  LeitorLinhas leitor(caminho);
+  if (!leitor.Abre())
+    throw Falha(caminho + QStringLiteral(": não foi possível abrir"));
+  QByteArray linha;
+  qint64 registros = 0;
+  while (leitor.Proxima(linha)) {
+    if (!LeLinhaCotahist(linha))
+      throw Falha(caminho + QStringLiteral(": cabeçalho inválido"));
+    if (!g_cothis.cod_acao.isEmpty()) {
+      inclui();
+      ++registros;
+    }
+  }
+  return registros;
+}
+
+// The import's insertion of one file, committed once.
+qint64 importa(const QString &txt)
+{
+  TInclusaoCotacoes inclusao;
+  inclusao.Inicia();
+  const qint64 registros = percorre(txt, [&] {
+    if (!inclusao.Inclui(g_cothis))
+      throw Falha(QStringLiteral("Erro ao incluir ação \"%1\".").arg(inclusao.CodigoComErro()));
+  });
+  if (!inclusao.Conclui())
+    throw Falha(QStringLiteral("Erro ao incluir ação \"%1\".").arg(inclusao.CodigoComErro()));
+  dtmTabelas->ibtransAcoes.Commit();
+  return registros;
+}
+
+// The copy reaches the disk before anything is timed.
+void copia(const QString &origem, const QString &destino)
+{
+  QFile::remove(destino);
+  QFile saida(destino);
+  if (!QFile::copy(origem, destino) || !saida.open(QIODevice::ReadWrite) || ::fsync(saida.handle()) != 0)
+    throw Falha(QStringLiteral("não foi possível copiar %1 para %2").arg(origem, destino));
+}
+
+int paginaLocal()
+{
+  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  q.SqlClear();
+  q.SqlAdd(QStringLiteral("select MON$PAGE_SIZE from MON$DATABASE"));
+  q.Open();
+  const int pagina = static_cast<int>(q.Fields(0).AsInteger());
+  q.Close();
+  dtmTabelas->ibtransAcoes.Commit();
+  return pagina;
+}
+
+// The restore date of the single row: `dias` days ago, or never.
+void fixaUltimoRestore(int dias)
+{
+  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  q.SqlClear();
+  q.SqlAdd(QStringLiteral("delete from PARAMETRO_SISTEMA"));
+  q.ExecSQL();
+  q.SqlClear();
+  q.SqlAdd(QStringLiteral("insert into PARAMETRO_SISTEMA (DAT_ULT_DELECAO, DAT_ULT_RESTORE)"));
+  q.SqlAdd(QStringLiteral("  values (current_date, dateadd(:Dias day to current_date))"));
+  q.ParamByName(QStringLiteral("Dias")).AsInteger(-dias);
+  q.ExecSQL();
+  dtmTabelas->ibtransAcoes.Commit();
+}
+
+struct Figuras {
+  int pagina = 0;
+  double restauracao = 0;  // the restore sequence of the year's backup
+  qint64 bytes = 0;        // the restored file
+  std::vector<double> dia, copia, compactacao, compactacaoComRestore;
+  qint64 registrosDia = 0;
+};
+
+struct Opcoes {
+  int acoes = 12000;
+  int dias = 250;
+  int repeticoes = 3;
+  QString pasta;
+};
+
+int executa(const Opcoes &o)
+{
+  const TAmbienteBench ambiente(o.pasta, QStringLiteral("bench_compactacao"));
+  const QDir dir(ambiente.Pasta());
+  TRespostaBench resposta("bench_compactacao");
+  Dialogs::setResponder(&resposta);
+  TdtmTabelas dtm;
+  dtmTabelas = &dtm;
+  if (Tools::Caminho(Tools::Ferramenta::Gbak).isEmpty() || Tools::Caminho(Tools::Ferramenta::Gfix).isEmpty())
+    throw Falha(QStringLiteral("gbak ou gfix não encontrado."));
+
+  progresso(QStringLiteral("generating a year of %1 stocks over %2 days and the next day").arg(o.acoes).arg(o.dias));
+  ParametrosCotahist pAno;
+  pAno.primeiraData = QDate(2024, 1, 2);
+  pAno.diasUteis = o.dias;
+  pAno.acoes = o.acoes;
+  const QString txtAno = dir.filePath(QStringLiteral("COTAHIST_A2024.TXT"));
+  QDate ultimoDia;
+  {
+    const GeradorCotahist g(pAno);
+    ultimoDia = g.datas().last();
+    QString erro;
+    if (!g.gravaTxt(txtAno, &erro))
+      throw Falha(erro);
+  }
+  ParametrosCotahist pDia = pAno;
+  pDia.primeiraData = ultimoDia.addDays(1);
+  pDia.diasUteis = 1;
+  const QString txtDia = dir.filePath(QStringLiteral("COTAHIST_DIA.TXT"));
+  {
+    const GeradorCotahist g(pDia);
+    QString erro;
+    if (!g.gravaTxt(txtDia, &erro))
+      throw Falha(erro);
+  }
+
+  // The year's database where the program keeps it, and its backup.
+  const QString arquivo = ObtemArquivoBancoLocal();
+  const QString backup = ObtemPastaDados() + QStringLiteral("ACOES.fbk");
+  progresso(QStringLiteral("importing the year into an empty database"));
+  RestauraBancoVazioBench(arquivo);
+  ConectaBancoBench(dtm, arquivo);
+  const qint64 registrosAno = importa(txtAno);
+  fixaUltimoRestore(1);
+  dtm.FechaConexoes();
+  QString erro;
+  if (!CopiaBancoLocal(QStringLiteral("SYSDBA"), nullptr, &erro))
+    throw Falha(erro);
+  const QString fbkAno = dir.filePath(QStringLiteral("ano.fbk"));
+  copia(backup, fbkAno);
+
+  std::vector<Figuras> figuras;
+  for (int pagina : {4096, 8192}) {
+    Figuras f;
+    progresso(QStringLiteral("page size %1: the restore sequence of the year").arg(pagina));
+    g_vlr_page_size = QString::number(pagina);
+    f.restauracao = SegundosBench([&] {
+      if (!RestauraBancoLocal(QStringLiteral("SYSDBA"), fbkAno, nullptr, &erro))
+        throw Falha(erro);
+    });
+    f.bytes = QFileInfo(arquivo).size();
+    const QString modelo = dir.filePath(QStringLiteral("ano-%1.fdb").arg(pagina));
+    copia(arquivo, modelo);
+    ConectaBancoBench(dtm, arquivo);
+    f.pagina = paginaLocal();
+    dtm.FechaConexoes();
+
+    progresso(QStringLiteral("page size %1: the daily import and its compaction, %2 runs").arg(pagina).arg(o.repeticoes));
+    for (int i = 0; i < o.repeticoes; ++i) {
+      for (int comRestore = 0; comRestore < 2; ++comRestore) {
+        copia(modelo, arquivo);
+        ConectaBancoBench(dtm, arquivo);
+        fixaUltimoRestore(comRestore ? g_nro_dias_restore : 1);
+        const double dia = SegundosBench([&] { f.registrosDia = importa(txtDia); });
+        // The compaction as the import runs it; its backup alone is timed
+        // on the same file once more, with the connection closed.
+        const double compactacao = SegundosBench([] {
+          if (!CompactaBanco())
+            throw Falha(QStringLiteral("a compactação falhou"));
+        });
+        dtm.FechaConexoes();
+        if (comRestore) {
+          f.compactacaoComRestore.push_back(compactacao);
+          continue;
+        }
+        f.dia.push_back(dia);
+        f.compactacao.push_back(compactacao);
+        f.copia.push_back(SegundosBench([&] {
+          if (!CopiaBancoLocal(QStringLiteral("SYSDBA"), nullptr, &erro))
+            throw Falha(erro);
+        }));
+      }
+    }
+    figuras.push_back(f);
+  }
+  if (QSqlDatabase::contains(dtm.fdconRemoto.Nome()))
+    throw Falha(QStringLiteral("algo tentou usar o banco central"));
+
+  std::printf("\nCare steps after an import benchmark\n");
+  std::printf("  a year of %s quote records (%d stocks x %d days) and the next day (%s records),\n"
+              "  imported with the import's insertion; median of %d runs, each on a fresh copy of the year\n\n",
+              qPrintable(inteiro(registrosAno)), o.acoes, o.dias, qPrintable(inteiro(figuras[0].registrosDia)),
+              o.repeticoes);
+  std::printf("  %-62s %10s %10s %8s\n", "figure", "4096", "8192", "ratio");
+  std::printf("  %s\n", QByteArray(94, '-').constData());
+  const auto linha = [](const char *nome, double a, double b, const char *unidade) {
+    std::printf("  %-62s %8.2f %s %8.2f %s %7.2fx\n", nome, a, unidade, b, unidade, b > 0 ? a / b : 0.0);
+  };
+  const Figuras &a = figuras[0], &b = figuras[1];
+  std::printf("  %-62s %10d %10d\n", "page size read back from the restored file", a.pagina, b.pagina);
+  linha("restored file", double(a.bytes) / 1048576.0, double(b.bytes) / 1048576.0, "MB");
+  linha("restore sequence of the year (gbak -c, gfix -h 0, gfix -sw)", a.restauracao, b.restauracao, "s");
+  linha("daily import into the restored year", mediana(a.dia), mediana(b.dia), "s");
+  linha("backup of the year after it (gbak -b)", mediana(a.copia), mediana(b.copia), "s");
+  linha("compaction after the import, restore not due (every import)", mediana(a.compactacao),
+        mediana(b.compactacao), "s");
+  linha("compaction after the import, restore due (every 10 days)", mediana(a.compactacaoComRestore),
+        mediana(b.compactacaoComRestore), "s");
+  // Ten daily imports: ten backups, one restore sequence among them.
+  const auto dezDias = [](const Figuras &f) {
+    return 10 * mediana(f.dia) + 9 * mediana(f.compactacao) + mediana(f.compactacaoComRestore);
+  };
+  linha("ten daily imports with their compactions", dezDias(a), dezDias(b), "s");
+  std::printf("\n  ratio: the figure at 4096-byte pages over the same figure at 8192 (above 1: 8192 is faster)\n");
+  std::printf("Central database: never reached.\n");
+  std::fflush(stdout);
+
+  dtm.FechaConexoes();
+  dtmTabelas = nullptr;
+  Dialogs::setResponder(nullptr);
+  return 0;
+}
+
+Opcoes leOpcoes(const QCoreApplication &app)
+{
+  QCommandLineParser p;
+  p.setApplicationDescription(QStringLiteral("Benchmark of the care steps after an import (run by hand, never in CI)."));
+  p.addHelpOption();
+  const QCommandLineOption acoes(QStringLiteral("acoes"), QStringLiteral("Stocks per day (12000)."), QStringLiteral("N"));
+  const QCommandLineOption dias(QStringLiteral("dias"), QStringLiteral("Business days of the year (250)."),
+                                QStringLiteral("N"));
+  const QCommandLineOption repeticoes(QStringLiteral("repeticoes"), QStringLiteral("Runs of each daily figure (3)."),
+                                      QStringLiteral("N"));
+  const QCommandLineOption pasta(QStringLiteral("pasta"),
+                                 QStringLiteral("Work folder, kept afterwards (default: a temporary one, removed)."),
+                                 QStringLiteral("DIR"));
+  p.addOptions({acoes, dias, repeticoes, pasta});
+  p.process(app);
+  Opcoes o;
+  auto numero = [&](const QCommandLineOption &opcao, int atual) {
+    if (!p.isSet(opcao))
+      return atual;
+    bool ok = false;
+    const int v = p.value(opcao).toInt(&ok);
+    if (!ok || v < 1)
+      throw Falha(QStringLiteral("--%1 precisa de um número a partir de 1.").arg(opcao.names().first()));
+    return v;
+  };
+  o.acoes = numero(acoes, o.acoes);
+  o.dias = numero(dias, o.dias);
+  o.repeticoes = numero(repeticoes, o.repeticoes);
+  o.pasta = p.value(pasta);
+  return o;
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+  return ExecutaProgramaBench(argc, argv, "bench_compactacao",
+                              [](const QCoreApplication &app) { return executa(leOpcoes(app)); });
+}
