@@ -20,23 +20,6 @@ const QString g_nom_velbrook = QStringLiteral("Velbrook");
 
 QString arquivoNovo(const QString &arquivo) { return arquivo + QStringLiteral(".new"); }
 
-// The bytes of a central row; nothing without the row.
-std::optional<QByteArray> imagemCentral(const QString &nom_aplicativo)
-{
-  TQuery &q = dtmTabelas->fdqeryAuxiliarR;
-  q.SqlClear();
-  q.SqlAdd(QStringLiteral("select img_aplicativo"));
-  q.SqlAdd(QStringLiteral("  from aplicativo"));
-  q.SqlAdd(QStringLiteral(" where nom_aplicativo = :NomAplicativo"));
-  q.ParamByName(QStringLiteral("NomAplicativo")).AsString(nom_aplicativo);
-  q.Open();
-  std::optional<QByteArray> img;
-  if (!q.Eof())
-    img = q.FieldByName(QStringLiteral("img_aplicativo")).AsBytes();
-  q.Close();
-  return img;
-}
-
 bool chavePublica(unsigned char (&chave)[crypto_sign_PUBLICKEYBYTES])
 {
   const QByteArray texto = Settings::value(Settings::AssinaturaChavePublica).trimmed().toLatin1();
@@ -54,6 +37,22 @@ void fechaAbertura() { AvisaEncerramento(); }
 
 }  // namespace
 
+std::optional<QByteArray> ObtemImagemAplicativo(const QString &nom_aplicativo)
+{
+  TQuery &q = dtmTabelas->fdqeryAuxiliarR;
+  q.SqlClear();
+  q.SqlAdd(QStringLiteral("select img_aplicativo"));
+  q.SqlAdd(QStringLiteral("  from aplicativo"));
+  q.SqlAdd(QStringLiteral(" where nom_aplicativo = :NomAplicativo"));
+  q.ParamByName(QStringLiteral("NomAplicativo")).AsString(nom_aplicativo);
+  q.Open();
+  std::optional<QByteArray> img;
+  if (!q.Eof())
+    img = q.FieldByName(QStringLiteral("img_aplicativo")).AsBytes();
+  q.Close();
+  return img;
+}
+
 TDateTime ObtemDatAplicativo(const QString &nom_aplicativo)
 {
   TQuery &q = dtmTabelas->fdqeryAuxiliarR;
@@ -70,7 +69,7 @@ TDateTime ObtemDatAplicativo(const QString &nom_aplicativo)
 
 void BaixaAplicativo(const QString &arquivo, TDateTime dat_hor_ult_alter)
 {
-  const std::optional<QByteArray> img = imagemCentral(QFileInfo(arquivo).fileName());
+  const std::optional<QByteArray> img = ObtemImagemAplicativo(QFileInfo(arquivo).fileName());
   if (!img)
     return;
   const QString novo = arquivoNovo(arquivo);
@@ -105,7 +104,7 @@ bool VerificaAssinaturaAplicativo(const QString &arquivo, const QString &nom_apl
   unsigned char chave[crypto_sign_PUBLICKEYBYTES];
   if (!chavePublica(chave))
     return false;
-  const std::optional<QByteArray> assinatura = imagemCentral(nom_aplicativo + QStringLiteral(".sig"));
+  const std::optional<QByteArray> assinatura = ObtemImagemAplicativo(nom_aplicativo + QStringLiteral(".sig"));
   if (!assinatura || assinatura->size() != crypto_sign_BYTES)
     return false;
   QFile f(arquivo);
