@@ -1,6 +1,7 @@
 #include "core/data/Aplicativo.h"
 
 #include "core/base/Processos.h"
+#include "core/data/AssinaturaScripts.h"
 #include "core/data/Progresso.h"
 #include "core/data/Tabelas.h"
 #include "platform/Settings.h"
@@ -22,15 +23,7 @@ QString arquivoNovo(const QString &arquivo) { return arquivo + QStringLiteral(".
 
 bool chavePublica(unsigned char (&chave)[crypto_sign_PUBLICKEYBYTES])
 {
-  const QByteArray texto = Settings::value(Settings::AssinaturaChavePublica).trimmed().toLatin1();
-  if (texto.isEmpty())
-    return false;
-  size_t tamanho = 0;
-  const char *fim = nullptr;
-  if (sodium_base642bin(chave, sizeof chave, texto.constData(), static_cast<size_t>(texto.size()),
-                        nullptr, &tamanho, &fim, sodium_base64_VARIANT_ORIGINAL) != 0)
-    return false;
-  return tamanho == sizeof chave && fim == texto.constData() + texto.size();
+  return DecodificaBase64(Settings::value(Settings::AssinaturaChavePublica).trimmed(), chave, sizeof chave);
 }
 
 void fechaAbertura() { AvisaEncerramento(); }
