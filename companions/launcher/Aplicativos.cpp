@@ -84,19 +84,10 @@ void AtualizaAplicativos(const QString &pastaPrograma)
 
 void GravaAplicativo(const QString &arquivo, const QString &nom_aplicativo, TDateTime dat_hor_ult_alter)
 {
-  TQuery &q = dtmTabelas->fdqeryAuxiliarR;
-  q.SqlClear();
-  q.SqlAdd(QStringLiteral("select img_aplicativo"));
-  q.SqlAdd(QStringLiteral("  from aplicativo"));
-  q.SqlAdd(QStringLiteral(" where nom_aplicativo = :NomAplicativo"));
-  q.ParamByName(QStringLiteral("NomAplicativo")).AsString(nom_aplicativo);
-  q.Open();
-  if (q.Eof()) {
-    q.Close();
+  const std::optional<QByteArray> imagem = ObtemImagemAplicativo(nom_aplicativo);
+  if (!imagem)
     return;
-  }
-  const QByteArray img = q.FieldByName(QStringLiteral("img_aplicativo")).AsBytes();
-  q.Close();
+  const QByteArray &img = *imagem;
 
   // A fresh file, never one that something else put under that name (a
   // link would carry the bytes elsewhere).

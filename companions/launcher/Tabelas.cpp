@@ -41,10 +41,7 @@ void TdtmTabelas::DataModuleCreate()
   // Unlike Velbrook, any failure to open is the same error: Tarnlow neither
   // tells a file in use apart nor rebuilds the database.
   PreparaAmbienteFirebird();
-  ibdtbAcoes.DatabaseName = ObtemArquivoBancoLocal();
-  ibdtbAcoes.UserName = Settings::value(Settings::FirebirdUsuario, QStringLiteral("SYSDBA"));
-  ibdtbAcoes.Password = Settings::value(Settings::FirebirdSenha);
-  ibdtbAcoes.ConnectOptions = QStringLiteral("ISC_DPB_LC_CTYPE=UTF8");
+  ConfiguraConexaoLocal(ibdtbAcoes);
   if (QFileInfo::exists(ibdtbAcoes.DatabaseName)) {
     try {
       ibdtbAcoes.Open();

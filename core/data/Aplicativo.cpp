@@ -1,6 +1,7 @@
 #include "core/data/Aplicativo.h"
 
 #include "core/base/Processos.h"
+#include "core/data/AssinaturaScripts.h"
 #include "core/data/Progresso.h"
 #include "core/data/Tabelas.h"
 #include "platform/Settings.h"
@@ -20,8 +21,16 @@ const QString g_nom_velbrook = QStringLiteral("Velbrook");
 
 QString arquivoNovo(const QString &arquivo) { return arquivo + QStringLiteral(".new"); }
 
-// The bytes of a central row; nothing without the row.
-std::optional<QByteArray> imagemCentral(const QString &nom_aplicativo)
+bool chavePublica(unsigned char (&chave)[crypto_sign_PUBLICKEYBYTES])
+{
+  return DecodificaBase64(Settings::value(Settings::AssinaturaChavePublica).trimmed(), chave, sizeof chave);
+}
+
+void fechaAbertura() { AvisaEncerramento(); }
+
+}  // namespace
+
+std::optional<QByteArray> ObtemImagemAplicativo(const QString &nom_aplicativo)
 {
   TQuery &q = dtmTabelas->fdqeryAuxiliarR;
   q.SqlClear();
@@ -36,23 +45,6 @@ std::optional<QByteArray> imagemCentral(const QString &nom_aplicativo)
   q.Close();
   return img;
 }
-
-bool chavePublica(unsigned char (&chave)[crypto_sign_PUBLICKEYBYTES])
-{
-  const QByteArray texto = Settings::value(Settings::AssinaturaChavePublica).trimmed().toLatin1();
-  if (texto.isEmpty())
-    return false;
-  size_t tamanho = 0;
-  const char *fim = nullptr;
-  if (sodium_base642bin(chave, sizeof chave, texto.constData(), static_cast<size_t>(texto.size()),
-                        nullptr, &tamanho, &fim, sodium_base64_VARIANT_ORIGINAL) != 0)
-    return false;
-  return tamanho == sizeof chave && fim == texto.constData() + texto.size();
-}
-
-void fechaAbertura() { AvisaEncerramento(); }
-
-}  // namespace
 
 TDateTime ObtemDatAplicativo(const QString &nom_aplicativo)
 {
@@ -70,7 +62,7 @@ TDateTime ObtemDatAplicativo(const QString &nom_aplicativo)
 
 void BaixaAplicativo(const QString &arquivo, TDateTime dat_hor_ult_alter)
 {
-  const std::optional<QByteArray> img = imagemCentral(QFileInfo(arquivo).fileName());
+  const std::optional<QByteArray> img = ObtemImagemAplicativo(QFileInfo(arquivo).fileName());
   if (!img)
     return;
   const QString novo = arquivoNovo(arquivo);
@@ -105,7 +97,7 @@ bool VerificaAssinaturaAplicativo(const QString &arquivo, const QString &nom_apl
   unsigned char chave[crypto_sign_PUBLICKEYBYTES];
   if (!chavePublica(chave))
     return false;
-  const std::optional<QByteArray> assinatura = imagemCentral(nom_aplicativo + QStringLiteral(".sig"));
+  const std::optional<QByteArray> assinatura = ObtemImagemAplicativo(nom_aplicativo + QStringLiteral(".sig"));
   if (!assinatura || assinatura->size() != crypto_sign_BYTES)
     return false;
   QFile f(arquivo);

@@ -19,9 +19,13 @@
 #include <QByteArray>
 #include <QFileDevice>
 #include <QString>
+#include <optional>
 
 // Central time stamp of the program file `nom_aplicativo`; 0 without a row.
 TDateTime ObtemDatAplicativo(const QString &nom_aplicativo);
+
+// The bytes of the central row `nom_aplicativo`; nothing without the row.
+std::optional<QByteArray> ObtemImagemAplicativo(const QString &nom_aplicativo);
 
 // Writes the central copy of the program file at path `arquivo` (the row of
 // its file name) beside it as "<arquivo>.new", replacing an earlier one,

@@ -14,21 +14,6 @@ const QByteArray kContexto = QByteArrayLiteral("velbrook-alteracao-banco");
 
 bool ehFimLinha(QChar c) { return c == u'\r' || c == u'\n'; }
 
-// Standard base64 of exactly `tamanho` bytes, nothing before or after it.
-bool decodificaBase64(const QString &texto, unsigned char *saida, size_t tamanho)
-{
-  const QByteArray b = texto.toLatin1();
-  if (b.isEmpty() || texto.size() != b.size())
-    return false;
-  size_t lidos = 0;
-  const char *fim = nullptr;
-  if (sodium_base642bin(saida, tamanho, b.constData(), static_cast<size_t>(b.size()), nullptr, &lidos, &fim,
-                        sodium_base64_VARIANT_ORIGINAL)
-      != 0)
-    return false;
-  return lidos == tamanho && fim == b.constData() + b.size();
-}
-
 // The secret key and what is derived from it, wiped on every way out.
 struct Segredo {
   unsigned char chave[crypto_sign_SECRETKEYBYTES];
@@ -57,6 +42,20 @@ bool leChaveSecreta(const QString &arquivo, Segredo &segredo)
 }
 
 }  // namespace
+
+bool DecodificaBase64(const QString &texto, unsigned char *saida, size_t tamanho)
+{
+  const QByteArray b = texto.toLatin1();
+  if (b.isEmpty() || texto.size() != b.size())
+    return false;
+  size_t lidos = 0;
+  const char *fim = nullptr;
+  if (sodium_base642bin(saida, tamanho, b.constData(), static_cast<size_t>(b.size()), nullptr, &lidos, &fim,
+                        sodium_base64_VARIANT_ORIGINAL)
+      != 0)
+    return false;
+  return lidos == tamanho && fim == b.constData() + b.size();
+}
 
 QByteArray MensagemAssinaturaScript(const QDate &data, int nroOrdem, const QString &script)
 {
@@ -101,11 +100,11 @@ bool VerificaAssinaturaScript(const QDate &data, int nroOrdem, const QString &de
   if (sodium_init() < 0 || !data.isValid())
     return false;
   unsigned char chave[crypto_sign_PUBLICKEYBYTES];
-  if (!decodificaBase64(Settings::value(Settings::AssinaturaChavePublicaScripts).trimmed(), chave, sizeof chave))
+  if (!DecodificaBase64(Settings::value(Settings::AssinaturaChavePublicaScripts).trimmed(), chave, sizeof chave))
     return false;
   const t_scrass partes = SeparaAssinaturaScript(desSql);
   unsigned char assinatura[crypto_sign_BYTES];
-  if (!decodificaBase64(partes.assinatura, assinatura, sizeof assinatura))
+  if (!DecodificaBase64(partes.assinatura, assinatura, sizeof assinatura))
     return false;
   const QByteArray mensagem = MensagemAssinaturaScript(data, nroOrdem, partes.script);
   return crypto_sign_verify_detached(assinatura, reinterpret_cast<const unsigned char *>(mensagem.constData()),

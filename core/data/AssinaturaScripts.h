@@ -23,9 +23,16 @@
 
 #include <QDate>
 #include <QString>
+#include <cstddef>
 #include <optional>
 
 inline constexpr const char *kPrefixoAssinaturaScript = "-- assinatura: ";
+
+// Decodes `texto`, standard base64 of exactly `tamanho` bytes with nothing
+// before or after it, into `saida`: the form of the public-key settings and
+// of the signature lines. False for anything else (`saida` is then not to be
+// used).
+bool DecodificaBase64(const QString &texto, unsigned char *saida, size_t tamanho);
 
 // The bytes signed for the script `script` of that date and order.
 QByteArray MensagemAssinaturaScript(const QDate &data, int nroOrdem, const QString &script);

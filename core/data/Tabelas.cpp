@@ -252,6 +252,14 @@ void ConfiguraConexaoRemota(const QString &servidor, const QString &porta)
                          .arg(segundos(Settings::ServidorTempoEscrita));
 }
 
+void ConfiguraConexaoLocal(TConexao &conexao)
+{
+  conexao.DatabaseName = ObtemArquivoBancoLocal();
+  conexao.UserName = Settings::value(Settings::FirebirdUsuario, QStringLiteral("SYSDBA"));
+  conexao.Password = Settings::value(Settings::FirebirdSenha);
+  conexao.ConnectOptions = QStringLiteral("ISC_DPB_LC_CTYPE=UTF8");
+}
+
 QString ObtemPageSize()
 {
   return RotinaRemota("ObtemPageSize", QString(), [] {
@@ -291,10 +299,7 @@ void TdtmTabelas::DataModuleCreate()
   FechaConexoes();
   PreparaAmbienteFirebird();
 
-  ibdtbAcoes.DatabaseName = ObtemArquivoBancoLocal();
-  ibdtbAcoes.UserName = Settings::value(Settings::FirebirdUsuario, QStringLiteral("SYSDBA"));
-  ibdtbAcoes.Password = Settings::value(Settings::FirebirdSenha);
-  ibdtbAcoes.ConnectOptions = QStringLiteral("ISC_DPB_LC_CTYPE=UTF8");
+  ConfiguraConexaoLocal(ibdtbAcoes);
 
   if (QFileInfo::exists(ibdtbAcoes.DatabaseName)) {
     try {

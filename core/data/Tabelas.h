@@ -69,6 +69,10 @@ extern TdtmTabelas *dtmTabelas;
 // `servidor` is the configured development address, else the production one.
 void ConfiguraConexaoRemota(const QString &servidor, const QString &porta);
 
+// Sets the local connection's parameters: the installation's database file
+// (ObtemArquivoBancoLocal), the configured engine user and password, UTF-8.
+void ConfiguraConexaoLocal(TConexao &conexao);
+
 // Page size of the local rebuild, from the server's parameters; empty on
 // error (logged) or without a row.
 QString ObtemPageSize();

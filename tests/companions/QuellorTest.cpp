@@ -11,6 +11,7 @@
 #include "tests/support/DataModuleFixture.h"
 #include "tests/support/Imagens.h"
 #include "tests/support/LocalDatabase.h"
+#include "tests/support/ParChaves.h"
 
 #include <QCloseEvent>
 #include <QCryptographicHash>
@@ -118,26 +119,6 @@ void salvaJanelaComMensagem(QWidget &janela, const QString &nome)
   if (QScreen *s = QGuiApplication::primaryScreen())
     s->grabWindow(0, area.x(), area.y(), area.width(), area.height()).save(QDir(dir).filePath(nome + QStringLiteral(".png")));
 }
-
-struct ParChaves {
-  unsigned char publica[crypto_sign_PUBLICKEYBYTES];
-  unsigned char privada[crypto_sign_SECRETKEYBYTES];
-  ParChaves() { crypto_sign_keypair(publica, privada); }
-  QString publicaBase64() const
-  {
-    char texto[sodium_base64_ENCODED_LEN(crypto_sign_PUBLICKEYBYTES, sodium_base64_VARIANT_ORIGINAL)];
-    sodium_bin2base64(texto, sizeof texto, publica, sizeof publica, sodium_base64_VARIANT_ORIGINAL);
-    return QString::fromLatin1(texto);
-  }
-  QByteArray assina(const QByteArray &dados) const
-  {
-    QByteArray assinatura(crypto_sign_BYTES, '\0');
-    crypto_sign_detached(reinterpret_cast<unsigned char *>(assinatura.data()), nullptr,
-                         reinterpret_cast<const unsigned char *>(dados.constData()),
-                         static_cast<unsigned long long>(dados.size()), privada);
-    return assinatura;
-  }
-};
 
 const QByteArray g_launcher_instalado = "#!/bin/sh\necho instalado\n";
 const QByteArray g_launcher_novo = "#!/bin/sh\necho novo\n";

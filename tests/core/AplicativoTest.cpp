@@ -4,6 +4,7 @@
 #include "platform/Processes.h"
 #include "platform/Settings.h"
 #include "tests/support/DataModuleFixture.h"
+#include "tests/support/ParChaves.h"
 
 #include <QDir>
 #include <QFile>
@@ -50,26 +51,6 @@ QByteArray leArquivo(const QString &caminho)
   QFile f(caminho);
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
-
-struct ParChaves {
-  unsigned char publica[crypto_sign_PUBLICKEYBYTES];
-  unsigned char privada[crypto_sign_SECRETKEYBYTES];
-  ParChaves() { crypto_sign_keypair(publica, privada); }
-  QString publicaBase64() const
-  {
-    char texto[sodium_base64_ENCODED_LEN(crypto_sign_PUBLICKEYBYTES, sodium_base64_VARIANT_ORIGINAL)];
-    sodium_bin2base64(texto, sizeof texto, publica, sizeof publica, sodium_base64_VARIANT_ORIGINAL);
-    return QString::fromLatin1(texto);
-  }
-  QByteArray assina(const QByteArray &dados) const
-  {
-    QByteArray assinatura(crypto_sign_BYTES, '\0');
-    crypto_sign_detached(reinterpret_cast<unsigned char *>(assinatura.data()), nullptr,
-                         reinterpret_cast<const unsigned char *>(dados.constData()),
-                         static_cast<unsigned long long>(dados.size()), privada);
-    return assinatura;
-  }
-};
 
 // A program folder holding the installed launcher, a process list that shows
 // only what a test puts in it (this user may run other launchers, which the

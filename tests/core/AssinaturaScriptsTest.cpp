@@ -56,6 +56,39 @@ TEST_F(AssinaturaScripts, TheSignedMessageFraming)
                 + "';");
 }
 
+// The keys of both settings and the signature lines are read by one
+// decoder: exactly the bytes asked for, in standard padded base64, with
+// nothing around them; anything lenient would let a mangled key through.
+TEST(AssinaturaBase64, OnlyExactlyTheBytesAskedForInStandardBase64)
+{
+  // 0xFB bytes encode to "+/v7...": both characters the URL alphabet swaps.
+  const QByteArray bytes(32, static_cast<char>(0xFB));
+  const QString texto = QString::fromLatin1(bytes.toBase64());
+  ASSERT_EQ(texto.size(), 44);
+  unsigned char saida[32];
+  ASSERT_TRUE(DecodificaBase64(texto, saida, sizeof saida));
+  EXPECT_EQ(QByteArray(reinterpret_cast<const char *>(saida), sizeof saida), bytes);
+
+  const struct {
+    const char *caso;
+    QString texto;
+  } recusados[] = {
+      {"empty", QString()},
+      {"one byte short", QString::fromLatin1(bytes.chopped(1).toBase64())},
+      {"one byte more", QString::fromLatin1((bytes + 'x').toBase64())},
+      {"without its padding", texto.chopped(1)},
+      {"blank before", u' ' + texto},
+      {"line end after", texto + u'\n'},
+      {"more after the padding", texto + QStringLiteral("AAAA")},
+      {"URL alphabet", QString(texto).replace(u'+', u'-').replace(u'/', u'_')},
+      {"a character beyond Latin-1", QString(texto).replace(0, 1, QStringLiteral("\u0142"))},
+  };
+  for (const auto &c : recusados) {
+    SCOPED_TRACE(c.caso);
+    EXPECT_FALSE(DecodificaBase64(c.texto, saida, sizeof saida));
+  }
+}
+
 // The signed text is the trimmed script, CR LF and one signature line;
 // split again it gives back the script; and it verifies only for its own
 // date, order, text and key.

@@ -3,26 +3,12 @@
 // `velbrook-assina gera-chave` writes it (64 bytes), the public key in the
 // base64 form of the setting.
 
+#include "tests/support/ParChaves.h"
+
 #include <QFile>
 #include <QString>
 
-#include <sodium.h>
-
-struct ChavesScripts {
-  unsigned char publica[crypto_sign_PUBLICKEYBYTES];
-  unsigned char privada[crypto_sign_SECRETKEYBYTES];
-
-  ChavesScripts()
-  {
-    if (sodium_init() >= 0)
-      crypto_sign_keypair(publica, privada);
-  }
-  QString publicaBase64() const
-  {
-    char texto[sodium_base64_ENCODED_LEN(crypto_sign_PUBLICKEYBYTES, sodium_base64_VARIANT_ORIGINAL)];
-    sodium_bin2base64(texto, sizeof texto, publica, sizeof publica, sodium_base64_VARIANT_ORIGINAL);
-    return QString::fromLatin1(texto);
-  }
+struct ChavesScripts : ParChaves {
   // The secret key as the file `caminho`; false when it could not be written.
   bool gravaPrivada(const QString &caminho) const
   {
