@@ -22,7 +22,6 @@
 #include "quotes/import/InclusaoCotacoes.h"
 #include "tests/support/cotahist/GeradorCotahist.h"
 
-#include <QCommandLineParser>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -131,14 +130,7 @@ struct Figuras {
   qint64 registrosDia = 0;
 };
 
-struct Opcoes {
-  int acoes = 12000;
-  int dias = 250;
-  int repeticoes = 3;
-  QString pasta;
-};
-
-int executa(const Opcoes &o)
+int executa(const TOpcoesCargaBench &o)
 {
   const TAmbienteBench ambiente(o.pasta, QStringLiteral("bench_compactacao"));
   const QDir dir(ambiente.Pasta());
@@ -271,42 +263,10 @@ int executa(const Opcoes &o)
   return 0;
 }
 
-Opcoes leOpcoes(const QCoreApplication &app)
-{
-  QCommandLineParser p;
-  p.setApplicationDescription(QStringLiteral("Benchmark of the care steps after an import (run by hand, never in CI)."));
-  p.addHelpOption();
-  const QCommandLineOption acoes(QStringLiteral("acoes"), QStringLiteral("Stocks per day (12000)."), QStringLiteral("N"));
-  const QCommandLineOption dias(QStringLiteral("dias"), QStringLiteral("Business days of the year (250)."),
-                                QStringLiteral("N"));
-  const QCommandLineOption repeticoes(QStringLiteral("repeticoes"), QStringLiteral("Runs of each daily figure (3)."),
-                                      QStringLiteral("N"));
-  const QCommandLineOption pasta(QStringLiteral("pasta"),
-                                 QStringLiteral("Work folder, kept afterwards (default: a temporary one, removed)."),
-                                 QStringLiteral("DIR"));
-  p.addOptions({acoes, dias, repeticoes, pasta});
-  p.process(app);
-  Opcoes o;
-  auto numero = [&](const QCommandLineOption &opcao, int atual) {
-    if (!p.isSet(opcao))
-      return atual;
-    bool ok = false;
-    const int v = p.value(opcao).toInt(&ok);
-    if (!ok || v < 1)
-      throw Falha(QStringLiteral("--%1 precisa de um número a partir de 1.").arg(opcao.names().first()));
-    return v;
-  };
-  o.acoes = numero(acoes, o.acoes);
-  o.dias = numero(dias, o.dias);
-  o.repeticoes = numero(repeticoes, o.repeticoes);
-  o.pasta = p.value(pasta);
-  return o;
-}
-
 }  // namespace
 
 int main(int argc, char **argv)
 {
   return ExecutaProgramaBench(argc, argv, "bench_compactacao",
-                              [](const QCoreApplication &app) { return executa(leOpcoes(app)); });
+                              [](const QCoreApplication &app) { return executa(LeOpcoesCargaBench(app, QStringLiteral("stocks per day"), 12000, 250)); });
 }
