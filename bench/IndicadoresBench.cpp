@@ -12,7 +12,8 @@
 // missing one, so any attempt would fail the run.
 //
 //   bench_indicadores [--acoes N] [--setores N] [--opcoes N] [--dias N]
-//                     [--repeticoes N] [--repeticoes-literal N] [--pasta DIR]
+//                     [--repeticoes N] [--repeticoes-literal N] [--repeticoes-frio N] [--partes]
+//                     [--pasta DIR]
 //
 // Run by hand (it takes a few minutes); never by CI.
 
@@ -302,6 +303,8 @@ struct Opcoes {
   int vidaOpcao = 125;  // business days an option series is quoted
   int repeticoes = 5;
   int repeticoesLiteral = 3;
+  int repeticoesFrio = 3;  // cold runs of each way, taking turns
+  bool partes = false;  // only the parts of a warm and a cold fast run of tab 0
   int perfil = 0;  // only the warm fast run of tab 0 at N = 250, this many times (for a profiler)
   QString pasta;
 };
@@ -1001,6 +1004,60 @@ double cronometra(const std::function<void()> &f)
   return double(t.nsecsElapsed()) / 1e6;
 }
 
+void imprimeListaPartes(const char *titulo, Word n, const std::vector<Parte> &partes)
+{
+  std::printf("\n  Parts of a %s fast run of tab 0 at N = %d (one timing each):\n", titulo, n);
+  for (const Parte &p : partes)
+    std::printf("      %-62s %9.1f ms %10s rows%s\n", qPrintable(p.nome), p.ms, qPrintable(inteiro(p.linhas)),
+                p.linhas > 1000 ? qPrintable(QStringLiteral("  (%1 us/row)").arg(p.ms * 1000.0 / double(p.linhas), 0, 'f', 2))
+                                : "");
+}
+
+// The same parts of a cold fast run: the attachment made again and the
+// program's caches cleared before the run, the parts then timed in the
+// run's order, so that each pays what it pays in a cold run.
+std::vector<Parte> decompoeFrio(Word n, const std::function<void()> &esfria)
+{
+  std::vector<Parte> partes;
+  g_nro_aba_cotacoes = AbaTodas;
+  g_nro_cotacoes_tela = n;
+  g_nro_cotacoes = n;
+  esfria();
+  ZeraLeituraIndicadores();
+  partes.push_back({QStringLiteral("whole run (ExecutaCalculoIndicadoresAcoes)"),
+                    cronometra([] { ExecutaCalculoIndicadoresAcoes(); }), ObtemLeituraIndicadores().linhas});
+  esfria();
+  partes.push_back({QStringLiteral("  quote counts + stock count, windows read ahead (ObtemQtdAcoesCalculo)"),
+                    cronometra([] { ObtemQtdAcoesCalculo(QStringLiteral("N")); }), g_qtd_itens});
+  std::vector<t_acacal> acoes;
+  partes.push_back({QStringLiteral("  stock list (ObtemAcoesCalculo)"), cronometra([&] { acoes = ObtemAcoesCalculo(); }),
+                    int64_t(acoes.size())});
+  const TDateTime inicio = SomaDiasUteis(SmallInt(-int(n)), QStringLiteral("N"), g_dat_acao, g_dat_cot_maxima,
+                                         g_dat_cot_minima);
+  ZeraLeituraIndicadores();
+  partes.push_back({QStringLiteral("  window statement (AbreJanelasIndicadores)"),
+                    cronometra([&] { AbreJanelasIndicadores(g_sql_mercado, n, inicio, g_dat_acao); }),
+                    ObtemLeituraIndicadores().linhas});
+  partes.push_back({QStringLiteral("  engine per stock from memory (ApuraIndicadoresAcao)"), cronometra([&] {
+                      for (const t_acacal &a : acoes) {
+                        PreencheCotacoAcao(a);
+                        ApuraIndicadoresAcao(g_sql_mercado, n, inicio, g_dat_acao);
+                      }
+                    }),
+                    int64_t(acoes.size())});
+  dtmTabelas->clidsCotacoes.EmptyDataSet();
+  partes.push_back({QStringLiteral("  grid rows (IncluiClidsCotacoes)"), cronometra([&] {
+                      for (const t_acacal &a : acoes) {
+                        PreencheCotacoAcao(a);
+                        IncluiClidsCotacoes();
+                      }
+                    }),
+                    int64_t(acoes.size())});
+  FechaJanelasIndicadores();
+  dtmTabelas->ibtransAcoes.Commit();
+  return partes;
+}
+
 std::vector<Parte> decompoe(Word n)
 {
   std::vector<Parte> partes;
@@ -1166,6 +1223,20 @@ int executaBench(const Opcoes &o)
     return 0;
   }
 
+  if (o.partes) {
+    for (Word n : {Word(20), Word(250)}) {
+      imprimeListaPartes("warm", n, decompoe(n));
+      imprimeListaPartes("cold", n, decompoeFrio(n, [&] {
+                           banco.reconecta(false);
+                           limpaCaches();
+                         }));
+    }
+    dtm.FechaConexoes();
+    dtmTabelas = nullptr;
+    Dialogs::setResponder(nullptr);
+    return 0;
+  }
+
   // --- scenarios
   std::vector<Cenario> cenarios;
   for (Word n : {Word(20), Word(250)}) {
@@ -1237,35 +1308,55 @@ int executaBench(const Opcoes &o)
   for (const Cenario &c : cenarios) {
     // The fast way twice: its windows read through the client library (the
     // program's way) and through the Qt driver (the way before it).
-    for (int variante = 0; variante < 3; ++variante) {
-      const bool rapido = variante < 2;
-      const QString nomeVariante = variante == 0   ? QStringLiteral("fast")
-                                   : variante == 1 ? QStringLiteral("fast, Qt")
-                                                   : QStringLiteral("literal");
-      const std::function<void()> corpo = variante == 2 ? c.literal : [&c, variante] {
+    const auto nomeVariante = [](int variante) {
+      return variante == 0   ? QStringLiteral("fast")
+             : variante == 1 ? QStringLiteral("fast, Qt")
+                             : QStringLiteral("literal");
+    };
+    // The literal way counts through the count statement, as it always
+    // did: the windows read ahead are the fast way's.
+    const auto corpo = [&c](int variante) {
+      return [&c, variante] {
         DefineViaJanelas(variante == 0 ? t_via_janelas::Cliente : t_via_janelas::Qt);
-        c.rapido();
+        if (variante == 2)
+          c.literal();
+        else
+          c.rapido();
         DefineViaJanelas(t_via_janelas::Cliente);
       };
-      const int repeticoes = rapido ? o.repeticoes : o.repeticoesLiteral;
-      Linha discoFrio{c.nome, nomeVariante, QStringLiteral("cold, disk"), {}};
-      Linha frio{c.nome, nomeVariante, QStringLiteral("cold"), {}};
-      Linha quente{c.nome, nomeVariante, QStringLiteral("warm"), {}};
-      progresso(QStringLiteral("%1: %2").arg(c.nome, nomeVariante));
-      for (int disco = 1; disco >= 0; --disco) {
-        banco.reconecta(disco == 1);
-        limpaCaches();
-        c.prepara();
-        (disco ? discoFrio : frio).execucoes.push_back(mede(corpo));
+    };
+    std::vector<Linha> discoFrio, frio, quente;
+    for (int variante = 0; variante < 3; ++variante) {
+      discoFrio.push_back({c.nome, nomeVariante(variante), QStringLiteral("cold, disk"), {}});
+      frio.push_back({c.nome, nomeVariante(variante), QStringLiteral("cold"), {}});
+      quente.push_back({c.nome, nomeVariante(variante), QStringLiteral("warm"), {}});
+    }
+    // The cold runs of the three ways take turns, so that a drift of the
+    // machine's speed weighs on all of them alike.
+    for (int r = 0; r < o.repeticoesFrio; ++r)
+      for (int variante = 0; variante < 3; ++variante) {
+        progresso(QStringLiteral("%1: %2, cold %3").arg(c.nome, nomeVariante(variante)).arg(r + 1));
+        for (int disco = 1; disco >= 0; --disco) {
+          banco.reconecta(disco == 1);
+          limpaCaches();
+          c.prepara();
+          (disco ? discoFrio : frio)[size_t(variante)].execucoes.push_back(mede(corpo(variante)));
+        }
+        if (r == 0)
+          resultados.push_back(QStringLiteral("%1, %2: %3").arg(c.nome, nomeVariante(variante), c.resultado()));
       }
-      resultados.push_back(QStringLiteral("%1, %2: %3").arg(c.nome, nomeVariante, c.resultado()));
+    for (int variante = 0; variante < 3; ++variante) {
+      progresso(QStringLiteral("%1: %2, warm").arg(c.nome, nomeVariante(variante)));
+      c.prepara();
+      corpo(variante)();  // warms this way's statements and caches
+      const int repeticoes = variante < 2 ? o.repeticoes : o.repeticoesLiteral;
       for (int i = 0; i < repeticoes; ++i) {
         c.prepara();
-        quente.execucoes.push_back(mede(corpo));
+        quente[size_t(variante)].execucoes.push_back(mede(corpo(variante)));
       }
-      linhas.push_back(discoFrio);
-      linhas.push_back(frio);
-      linhas.push_back(quente);
+      linhas.push_back(discoFrio[size_t(variante)]);
+      linhas.push_back(frio[size_t(variante)]);
+      linhas.push_back(quente[size_t(variante)]);
     }
   }
   semCentral();
@@ -1314,6 +1405,13 @@ int executaBench(const Opcoes &o)
   std::vector<std::pair<Word, std::vector<Parte>>> decomposicoes;
   for (Word n : {Word(20), Word(250)})
     decomposicoes.emplace_back(n, decompoe(n));
+  progresso(QStringLiteral("timing the parts of a cold fast run"));
+  std::vector<std::pair<Word, std::vector<Parte>>> decomposicoesFrias;
+  for (Word n : {Word(20), Word(250)})
+    decomposicoesFrias.emplace_back(n, decompoeFrio(n, [&] {
+                                      banco.reconecta(false);
+                                      limpaCaches();
+                                    }));
   semCentral();
 
   // ------------------------------------------------------------------ report
@@ -1454,14 +1552,10 @@ int executaBench(const Opcoes &o)
     }
   }
 
-  std::printf("\n  Parts of a warm fast run of tab 0 (one timing each):\n");
-  for (const auto &[n, partes] : decomposicoes) {
-    std::printf("    N = %d\n", n);
-    for (const Parte &p : partes)
-      std::printf("      %-62s %9.1f ms %10s rows%s\n", qPrintable(p.nome), p.ms, qPrintable(inteiro(p.linhas)),
-                  p.linhas > 1000 ? qPrintable(QStringLiteral("  (%1 us/row)").arg(p.ms * 1000.0 / double(p.linhas), 0, 'f', 2))
-                                  : "");
-  }
+  for (const auto &[n, partes] : decomposicoes)
+    imprimeListaPartes("warm", n, partes);
+  for (const auto &[n, partes] : decomposicoesFrias)
+    imprimeListaPartes("cold", n, partes);
 
   // Where the statements of a warm fast run go, for the scenarios above ten.
   std::printf("\n  Statements of one warm fast run, by text (scenarios with more than 10):\n");
@@ -1506,13 +1600,17 @@ Opcoes leOpcoes(const QCoreApplication &app)
                                       QStringLiteral("N"));
   const QCommandLineOption repeticoesLiteral(QStringLiteral("repeticoes-literal"),
                                              QStringLiteral("Warm runs of the literal way (3)."), QStringLiteral("N"));
+  const QCommandLineOption repeticoesFrio(QStringLiteral("repeticoes-frio"),
+                                         QStringLiteral("Cold runs of each way, taking turns (3)."), QStringLiteral("N"));
   const QCommandLineOption pasta(QStringLiteral("pasta"),
                                  QStringLiteral("Work folder, kept afterwards (default: a temporary one, removed)."),
                                  QStringLiteral("DIR"));
   const QCommandLineOption perfil(QStringLiteral("perfil"),
                                   QStringLiteral("Only the warm fast run of tab 0 at N = 250, N times, for a profiler."),
                                   QStringLiteral("N"));
-  p.addOptions({acoes, setores, opcoes, dias, repeticoes, repeticoesLiteral, perfil, pasta});
+  const QCommandLineOption partes(QStringLiteral("partes"),
+                                  QStringLiteral("Only the parts of a warm and a cold fast run of tab 0."));
+  p.addOptions({acoes, setores, opcoes, dias, repeticoes, repeticoesLiteral, repeticoesFrio, perfil, partes, pasta});
   p.process(app);
   Opcoes o;
   auto numero = [&](const QCommandLineOption &opcao, int atual, int minimo) {
@@ -1530,7 +1628,9 @@ Opcoes leOpcoes(const QCoreApplication &app)
   o.dias = numero(dias, o.dias, 30);
   o.repeticoes = numero(repeticoes, o.repeticoes, 1);
   o.repeticoesLiteral = numero(repeticoesLiteral, o.repeticoesLiteral, 1);
+  o.repeticoesFrio = numero(repeticoesFrio, o.repeticoesFrio, 1);
   o.perfil = numero(perfil, o.perfil, 0);
+  o.partes = p.isSet(partes);
   o.vidaOpcao = std::min(o.vidaOpcao, o.dias);
   o.pasta = p.value(pasta);
   return o;

@@ -203,3 +203,11 @@ QStringList SelecionaSetoresCombo(const QString &modo);
 void CarregaNroCotacoesAcoes(TDateTime datInicial, TDateTime datFinal);
 // The stock's count in g_lis_nro_cotacoes; 0 without a line.
 int16_t ObtemNroCotacoesAcao(const QString &cod_acao);
+// Counts that another reading of the same quotes already gives (the engine
+// reads them with a run's windows): kept as CarregaNroCotacoesAcoes keeps its
+// own, for the range and the market condition it would read them with, while
+// no quote or stock changes. `lista` is in g_lis_nro_cotacoes's form.
+void GuardaNroCotacoesAcoes(TDateTime datInicial, TDateTime datFinal, const QString &condicao,
+                            const QStringList &lista);
+// Whether CarregaNroCotacoesAcoes would find those counts kept.
+bool NroCotacoesGuardadas(TDateTime datInicial, TDateTime datFinal, const QString &condicao);

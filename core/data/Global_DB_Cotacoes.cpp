@@ -503,19 +503,25 @@ namespace {
 QStringList g_lis_indexada;
 QHash<QString, int16_t> g_indice_nro_cotacoes;
 
-void indexaNroCotacoes()
+QHash<QString, int16_t> indiceNroCotacoes(const QStringList &lista)
 {
-  g_indice_nro_cotacoes.clear();
-  g_indice_nro_cotacoes.reserve(g_lis_nro_cotacoes.size());
-  for (const QString &linha : g_lis_nro_cotacoes) {
+  QHash<QString, int16_t> indice;
+  indice.reserve(lista.size());
+  for (const QString &linha : lista) {
     const qsizetype branco = linha.indexOf(QLatin1Char(' '));
     if (branco < 0)
       continue;
     const QString codigo = linha.left(branco);
     // The first line of a code is the one that counts.
-    if (!g_indice_nro_cotacoes.contains(codigo))
-      g_indice_nro_cotacoes.insert(codigo, static_cast<int16_t>(linha.mid(branco + 1).toInt()));
+    if (!indice.contains(codigo))
+      indice.insert(codigo, static_cast<int16_t>(linha.mid(branco + 1).toInt()));
   }
+  return indice;
+}
+
+void indexaNroCotacoes()
+{
+  g_indice_nro_cotacoes = indiceNroCotacoes(g_lis_nro_cotacoes);
   g_lis_indexada = g_lis_nro_cotacoes;
 }
 
@@ -533,25 +539,47 @@ struct NroCotacoesLidas {
 constexpr size_t g_max_nro_cotacoes_lidas = 4;
 std::vector<NroCotacoesLidas> g_nro_cotacoes_lidas;  // most recent first
 
+const NroCotacoesLidas *nroCotacoesLidas(TDateTime datInicial, TDateTime datFinal, const QString &condicao,
+                                         size_t *posicao = nullptr)
+{
+  if (TConexao::CotacoesPendentes())
+    return nullptr;
+  const quint64 geracao = TConexao::GeracaoCotacoes();
+  for (size_t i = 0; i < g_nro_cotacoes_lidas.size(); ++i) {
+    const NroCotacoesLidas &e = g_nro_cotacoes_lidas[i];
+    if (e.geracao == geracao && e.de == datInicial && e.ate == datFinal && e.condicao == condicao) {
+      if (posicao)
+        *posicao = i;
+      return &e;
+    }
+  }
+  return nullptr;
+}
+
+void guardaNroCotacoes(TDateTime datInicial, TDateTime datFinal, const QString &condicao, const QStringList &lista,
+                       const QHash<QString, int16_t> &indice)
+{
+  g_nro_cotacoes_lidas.insert(g_nro_cotacoes_lidas.begin(),
+                              NroCotacoesLidas{datInicial, datFinal, condicao, TConexao::GeracaoCotacoes(), lista,
+                                               indice});
+  if (g_nro_cotacoes_lidas.size() > g_max_nro_cotacoes_lidas)
+    g_nro_cotacoes_lidas.pop_back();
+}
+
 }  // namespace
 
 void CarregaNroCotacoesAcoes(TDateTime datInicial, TDateTime datFinal)
 {
   const QString condicao = ObtemSqlTipoMercado(g_parame.cod_mercado);
-  const bool guarda = !TConexao::CotacoesPendentes();
-  const quint64 geracao = TConexao::GeracaoCotacoes();
-  if (guarda)
-    for (size_t i = 0; i < g_nro_cotacoes_lidas.size(); ++i) {
-      const NroCotacoesLidas &e = g_nro_cotacoes_lidas[i];
-      if (e.geracao == geracao && e.de == datInicial && e.ate == datFinal && e.condicao == condicao) {
-        g_lis_nro_cotacoes = e.lista;
-        g_lis_indexada = e.lista;
-        g_indice_nro_cotacoes = e.indice;
-        std::rotate(g_nro_cotacoes_lidas.begin(), g_nro_cotacoes_lidas.begin() + static_cast<std::ptrdiff_t>(i),
-                    g_nro_cotacoes_lidas.begin() + static_cast<std::ptrdiff_t>(i) + 1);
-        return;
-      }
-    }
+  size_t i = 0;
+  if (const NroCotacoesLidas *e = nroCotacoesLidas(datInicial, datFinal, condicao, &i)) {
+    g_lis_nro_cotacoes = e->lista;
+    g_lis_indexada = e->lista;
+    g_indice_nro_cotacoes = e->indice;
+    std::rotate(g_nro_cotacoes_lidas.begin(), g_nro_cotacoes_lidas.begin() + static_cast<std::ptrdiff_t>(i),
+                g_nro_cotacoes_lidas.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+    return;
+  }
 
   TQuery &q = dtmTabelas->ibqeryAuxiliarC2;
   q.SqlClear();
@@ -571,13 +599,21 @@ void CarregaNroCotacoesAcoes(TDateTime datInicial, TDateTime datFinal)
                               + QString::number(q.Fields(1).AsInteger());
   q.Close();
   indexaNroCotacoes();
-  if (guarda) {
-    g_nro_cotacoes_lidas.insert(g_nro_cotacoes_lidas.begin(),
-                                NroCotacoesLidas{datInicial, datFinal, condicao, geracao, g_lis_nro_cotacoes,
-                                                 g_indice_nro_cotacoes});
-    if (g_nro_cotacoes_lidas.size() > g_max_nro_cotacoes_lidas)
-      g_nro_cotacoes_lidas.pop_back();
-  }
+  if (!TConexao::CotacoesPendentes())
+    guardaNroCotacoes(datInicial, datFinal, condicao, g_lis_nro_cotacoes, g_indice_nro_cotacoes);
+}
+
+void GuardaNroCotacoesAcoes(TDateTime datInicial, TDateTime datFinal, const QString &condicao,
+                            const QStringList &lista)
+{
+  if (TConexao::CotacoesPendentes() || nroCotacoesLidas(datInicial, datFinal, condicao))
+    return;
+  guardaNroCotacoes(datInicial, datFinal, condicao, lista, indiceNroCotacoes(lista));
+}
+
+bool NroCotacoesGuardadas(TDateTime datInicial, TDateTime datFinal, const QString &condicao)
+{
+  return nroCotacoesLidas(datInicial, datFinal, condicao) != nullptr;
 }
 
 int16_t ObtemNroCotacoesAcao(const QString &cod_acao)

@@ -428,9 +428,12 @@ void ObtemQtdAcoesCalculo(const QString &modo)
 {
   const int aba = g_nro_aba_cotacoes;
   g_dat_nro_cotacoes = diasUteisAntes(g_nro_cotacoes_tela, g_dat_acao);
-  CarregaNroCotacoesAcoes(SomaDiasUteis(1, QStringLiteral("N"), g_dat_nro_cotacoes, g_dat_cot_maxima,
-                                        g_dat_cot_minima),
-                          g_dat_acao);
+  const TDateTime inicioContagem =
+      SomaDiasUteis(1, QStringLiteral("N"), g_dat_nro_cotacoes, g_dat_cot_maxima, g_dat_cot_minima);
+  // The run that follows reads these windows (the highlights read their own).
+  if (aba != AbaDestaques)
+    AntecipaJanelasIndicadores(g_sql_mercado, g_dat_nro_cotacoes, g_dat_acao, inicioContagem);
+  CarregaNroCotacoesAcoes(inicioContagem, g_dat_acao);
 
   if (g_parame.idc_acao_estavel.toUpper() == QLatin1String("S") && g_idc_acoes_estaveis
       && regraEstavelNaAba(aba)) {

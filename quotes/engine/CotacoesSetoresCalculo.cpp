@@ -108,6 +108,7 @@ bool ObtemQtdAcoesCalculoSetores(t_estado_setores &estado, const QString &modo)
                                           g_dat_cot_maxima, g_dat_cot_minima);
   g_dat_acao_ini = SomaDiasUteis(1, QStringLiteral("N"), estado.dat_nro_cotacoes, g_dat_cot_maxima,
                                  g_dat_cot_minima);
+  AntecipaJanelasIndicadores(estado.sql_mercado, estado.dat_nro_cotacoes, estado.dat_acao, g_dat_acao_ini);
   CarregaNroCotacoesAcoes(g_dat_acao_ini, estado.dat_acao);
 
   if (g_parame.idc_acao_estavel.toUpper() == QLatin1String("S") && g_idc_acoes_estaveis) {

@@ -10,6 +10,7 @@
 
 #include <QHash>
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -80,6 +81,17 @@ std::shared_ptr<const Series> janelasGuardadas(const QString &fragmento, TDateTi
     return series;
   }
   return nullptr;
+}
+
+bool janelasJaGuardadas(const QString &fragmento, TDateTime referencia, TDateTime de, TDateTime ate)
+{
+  if (TConexao::CotacoesPendentes())
+    return false;
+  const quint64 geracao = TConexao::GeracaoCotacoes();
+  return std::any_of(g_janelas_lidas.cbegin(), g_janelas_lidas.cend(), [&](const JanelasLidas &e) {
+    return e.geracao == geracao && e.referencia == referencia && e.de <= de && e.ate >= ate
+           && e.fragmento == fragmento;
+  });
 }
 
 void guardaJanelas(const QString &fragmento, TDateTime referencia, TDateTime de, TDateTime ate,
@@ -223,6 +235,13 @@ const QLatin1String g_juncao_janelas(
     "   and b.COD_ACAO = a.COD_ACAO"
     "   and a.DAT_ACAO between :DatAcaoIni and :DatAcaoFim");
 
+// The same rows for every stock of the condition, whether quoted on the
+// reference day or not: what a run's counts read too.
+const QLatin1String g_juncao_todas(
+    "  from COTACAO a, ACAO b"
+    " where b.COD_ACAO = a.COD_ACAO"
+    "   and a.DAT_ACAO between :DatAcaoIni and :DatAcaoFim");
+
 // Through the Qt driver: the rows are read one way only, so that a large
 // window is never kept twice.
 void leJanelasQt(const QString &fragmento, TDateTime datFim, TDateTime de, TDateTime ate, Series &series)
@@ -264,10 +283,12 @@ void leJanelasQt(const QString &fragmento, TDateTime datFim, TDateTime de, TDate
 // transaction of its own: the code's bytes are compared before they are made
 // a key, the date and the prices come from the record as they are stored (a
 // null price is 0, as the Qt way reads it).
-void leJanelasCliente(const QString &fragmento, TDateTime datFim, TDateTime de, TDateTime ate, Series &series)
+// `todas`: every stock of the condition, not only those quoted on datFim.
+void leJanelasCliente(const QString &fragmento, TDateTime datFim, TDateTime de, TDateTime ate, Series &series,
+                      bool todas = false)
 {
   QString sql = QStringLiteral("select a.COD_ACAO, a.DAT_ACAO, a.VLR_FECHAMENTO, a.VLR_MAXIMO, a.VLR_MINIMO")
-                + g_juncao_janelas;
+                + (todas ? g_juncao_todas : g_juncao_janelas);
   sql.replace(QLatin1String(":DatAcaoRef"), QLatin1String("?"))
       .replace(QLatin1String(":DatAcaoIni"), QLatin1String("?"))
       .replace(QLatin1String(":DatAcaoFim"), QLatin1String("?"));
@@ -277,9 +298,11 @@ void leJanelasCliente(const QString &fragmento, TDateTime datFim, TDateTime de, 
   TAnexoFb anexo(dtmTabelas->ibdtbAcoes);
   TTransacaoFb transacao(anexo);
   TComandoFb c(transacao, sql);
-  c.Data(0, datFim);
-  c.Data(1, de);
-  c.Data(2, ate);
+  int parametro = 0;
+  if (!todas)
+    c.Data(parametro++, datFim);
+  c.Data(parametro++, de);
+  c.Data(parametro, ate);
   c.Abre();
   ++g_leitura.comandos;
   ++g_leitura.comandosCliente;
@@ -378,6 +401,49 @@ void AbreJanelasIndicadores(const QString &fragmento, Word n, TDateTime datIni, 
   guardaJanelas(fragmento, datFim, de, ate, series);
   g_execucao.series = std::move(series);
   g_execucao.aberta = true;
+}
+
+void AntecipaJanelasIndicadores(const QString &fragmento, TDateTime datIni, TDateTime datFim,
+                                TDateTime datContagem)
+{
+  if (g_via_janelas != t_via_janelas::Cliente || TConexao::CotacoesPendentes()
+      || dtmTabelas->ibdtbAcoes.Driver() != QLatin1String("QIBASE"))
+    return;
+  // The counts are those of the current market's condition, read with it.
+  const QString condicao = ObtemSqlTipoMercado(g_parame.cod_mercado);
+  if (fragmento != condicao || NroCotacoesGuardadas(datContagem, datFim, condicao))
+    return;
+  const std::vector<TDateTime> sondas = sondasFechamentoAnterior(datIni, datFim);
+  TDateTime de, ate;
+  intervaloLeitura(datIni, datFim, sondas, de, ate);
+  // Days as the statements bind them.
+  const double diaContagem = std::floor(datContagem), diaFim = std::floor(datFim);
+  if (diaContagem < std::floor(de) || diaFim > std::floor(ate) || janelasJaGuardadas(fragmento, datFim, de, ate))
+    return;
+
+  auto series = std::make_shared<Series>();
+  leJanelasCliente(fragmento, datFim, de, ate, *series, true);
+  QStringList codigos;
+  codigos.reserve(series->size());
+  for (auto it = series->begin(); it != series->end(); ++it) {
+    ordenaSerie(it.value());
+    codigos << it.key();
+  }
+  // "CODE count" by ascending code, as the count statement lists them; a
+  // stock without a quote in the range has no line.
+  std::sort(codigos.begin(), codigos.end());
+  QStringList lista;
+  lista.reserve(codigos.size());
+  for (const QString &codigo : std::as_const(codigos)) {
+    const Serie &serie = *series->constFind(codigo);
+    const auto quantidade = std::count_if(serie.cbegin(), serie.cend(), [&](const t_cotacao_janela &c) {
+      return c.dat_acao >= diaContagem && c.dat_acao <= diaFim;
+    });
+    if (quantidade > 0)
+      lista << codigo + QLatin1Char(' ') + QString::number(quantidade);
+  }
+  GuardaNroCotacoesAcoes(datContagem, datFim, condicao, lista);
+  guardaJanelas(fragmento, datFim, de, ate, std::move(series));
 }
 
 void FechaJanelasIndicadores()

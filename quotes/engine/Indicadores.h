@@ -25,6 +25,15 @@ void ApuraIndicadoresAcao(const QString &fragmento, Word n, TDateTime datIni, TD
 // with one statement, for the ApuraIndicadoresAcao calls with these arguments.
 void AbreJanelasIndicadores(const QString &fragmento, Word n, TDateTime datIni, TDateTime datFim);
 void FechaJanelasIndicadores();
+// Before a run's counts: reads the windows AbreJanelasIndicadores will ask for
+// (every stock of the condition, quoted on datFim or not) and from the same
+// rows the quote counts of [datContagem, datFim] that CarregaNroCotacoesAcoes
+// would read, which then finds them kept: the quotes are walked once, not
+// twice. Nothing is read unless `fragmento` is the current market's
+// condition, the counts' range lies within the windows' and neither is kept
+// already; only through the client library.
+void AntecipaJanelasIndicadores(const QString &fragmento, TDateTime datIni, TDateTime datFim,
+                                TDateTime datContagem);
 
 // How a run's windows are read: through the client library's own interface,
 // the rows' fields taken from their bytes (the program's way), or through

@@ -765,3 +765,128 @@ TEST_F(Indicadores, TheClientLibraryReadingGivesTheQtDriversLinesFieldByField)
   EXPECT_EQ(pendente, linha(true));
   m_dtm->ibtransAcoes.Rollback();
 }
+
+// Read ahead, the run's windows give the counts the count statement gives
+// (the same list, line for line) and the same lines; they are read only
+// where they can serve.
+TEST_F(Indicadores, TheWindowsReadAheadGiveTheCountStatementsListAndTheSameLines)
+{
+  Sorteio s(2029);
+  QList<QDate> uteis;
+  for (QDate d(2023, 6, 1); d <= QDate(2024, 1, 31); d = d.addDays(1))
+    if (d.dayOfWeek() <= 5)
+      uteis << d;
+  const int ultimo = static_cast<int>(uteis.size()) - 1;
+  // Some stocks stop trading before the window's last day, one only in the
+  // days before the counts' range, one much earlier; another market's
+  // stock trades every day.
+  struct Perfil {
+    QString codigo;
+    int de, ate;
+  };
+  const std::vector<Perfil> perfis = {{QStringLiteral("A3"), 0, ultimo},
+                                      {QStringLiteral("PARA3"), 0, ultimo - 3},
+                                      {QStringLiteral("ANTES3"), ultimo - 80, ultimo - 60},
+                                      {QStringLiteral("VELHA3"), 0, 20},
+                                      {QStringLiteral("ABCDEFGHIJ12"), 0, ultimo},
+                                      {QStringLiteral("NOVA3"), ultimo - 5, ultimo},
+                                      {QStringLiteral("RARA3"), 0, ultimo}};
+  for (const Perfil &p : perfis) {
+    acao(p.codigo);
+    std::vector<Linha> linhas;
+    int64_t preco = 100000;
+    for (int i = p.de; i <= p.ate; ++i) {
+      if (s.chance(p.codigo == QLatin1String("RARA3") ? 70 : 5))
+        continue;
+      preco = std::max<int64_t>(1, preco + (s.ate(2001) - 1000));
+      linhas.push_back({FromQDate(uteis[i]), Currency::fromRaw(preco), Currency::fromRaw(preco + s.ate(900)),
+                        Currency::fromRaw(std::max<int64_t>(0, preco - s.ate(900)))});
+    }
+    cotacoes(p.codigo, linhas);
+  }
+  acao(QStringLiteral("OP01"), "070");
+  {
+    std::vector<Linha> l;
+    for (const QDate &d : uteis)
+      l.push_back({FromQDate(d), valor("1"), valor("1"), valor("1")});
+    cotacoes(QStringLiteral("OP01"), l);
+  }
+  carregaLimites();
+  CarregaCotMax();
+
+  QStringList codigos;
+  for (const Perfil &p : perfis)
+    codigos << p.codigo;
+  codigos << QStringLiteral("OP01");
+  // A run as the callers do it: the counts, then the windows and each stock.
+  const auto executa = [&](Word n, TDateTime datIni, TDateTime datFim, TDateTime inicioContagem, bool adiante) {
+    TConexao::NovaGeracaoCotacoes();
+    ZeraLeituraIndicadores();
+    if (adiante)
+      AntecipaJanelasIndicadores(m_mercado, datIni, datFim, inicioContagem);
+    const t_leitura_indicadores adiantada = ObtemLeituraIndicadores();
+    CarregaNroCotacoesAcoes(inicioContagem, datFim);
+    QStringList resultado = g_lis_nro_cotacoes;
+    ZeraLeituraIndicadores();
+    g_vlr_soma_variacao = {};
+    AbreJanelasIndicadores(m_mercado, n, datIni, datFim);
+    for (const QString &codigo : codigos) {
+      g_cotaco = gt_cotaco();
+      g_cotaco.cod_acao = codigo;
+      g_cotaco.vlr_fechamento = Currency::fromRaw(123400);
+      g_acao = gt_acao();
+      ApuraIndicadoresAcao(m_mercado, n, datIni, datFim);
+      resultado << codigo + QStringLiteral(": ") + descreve(g_cotaco, g_acao, g_ind_cotmax);
+    }
+    FechaJanelasIndicadores();
+    resultado << QStringLiteral("soma=") + c4(g_vlr_soma_variacao);
+    return std::make_pair(resultado, adiantada);
+  };
+
+  const Word tamanhos[] = {1, 2, 20, 60, 250};
+  for (Word n : tamanhos)
+    for (int recuo : {0, 2, 40}) {
+      const TDateTime datFim = FromQDate(uteis[ultimo - recuo]);
+      const TDateTime datIni = SomaDiasUteis(static_cast<SmallInt>(-n), QStringLiteral("N"), datFim,
+                                             g_dat_cot_maxima, g_dat_cot_minima);
+      const TDateTime inicioContagem =
+          SomaDiasUteis(1, QStringLiteral("N"), datIni, g_dat_cot_maxima, g_dat_cot_minima);
+      g_dat_cotacao = datFim;
+      SCOPED_TRACE(QStringLiteral("N=%1 %2..%3").arg(n).arg(DateToStr(datIni), DateToStr(datFim)).toStdString());
+      const auto [porComando, semLeitura] = executa(n, datIni, datFim, inicioContagem, false);
+      const auto [adiantado, leitura] = executa(n, datIni, datFim, inicioContagem, true);
+      EXPECT_EQ(semLeitura.comandos, 0);
+      EXPECT_EQ(leitura.comandos, 1);
+      EXPECT_EQ(leitura.comandosCliente, 1);
+      ASSERT_EQ(adiantado.size(), porComando.size());
+      for (int i = 0; i < porComando.size(); ++i)
+        EXPECT_EQ(adiantado[i], porComando[i]);
+    }
+
+  // Where the read ahead cannot serve, nothing is read: another condition
+  // than the market's, counts already kept, a range the windows do not hold,
+  // and an uncommitted quote (the client library would not see it).
+  const TDateTime datFim = FromQDate(uteis[ultimo]);
+  const TDateTime datIni = FromQDate(uteis[ultimo - 20]);
+  const TDateTime inicioContagem = FromQDate(uteis[ultimo - 19]);
+  const auto leAdiante = [&](const QString &fragmento, TDateTime contagem) {
+    ZeraLeituraIndicadores();
+    AntecipaJanelasIndicadores(fragmento, datIni, datFim, contagem);
+    return ObtemLeituraIndicadores().comandos;
+  };
+  TConexao::NovaGeracaoCotacoes();
+  EXPECT_EQ(leAdiante(m_mercado + QStringLiteral(" and b.IDF_SETOR is null"), inicioContagem), 0);
+  EXPECT_EQ(leAdiante(m_mercado, datIni - 30), 0);
+  CarregaNroCotacoesAcoes(inicioContagem, datFim);
+  EXPECT_EQ(leAdiante(m_mercado, inicioContagem), 0);
+  TConexao::NovaGeracaoCotacoes();
+  TQuery &q = m_dtm->ibqeryAuxiliar2;
+  q.SqlClear();
+  q.SqlAdd(QStringLiteral("update COTACAO set VLR_FECHAMENTO = 2 where COD_ACAO = 'A3' and DAT_ACAO = :DatAcao"));
+  q.ParamByName(QStringLiteral("DatAcao")).AsDate(datFim);
+  q.ExecSQL();
+  EXPECT_EQ(leAdiante(m_mercado, inicioContagem), 0);
+  m_dtm->ibtransAcoes.Rollback();
+  TConexao::NovaGeracaoCotacoes();
+  EXPECT_EQ(leAdiante(m_mercado, inicioContagem), 1);
+}
