@@ -1004,6 +1004,27 @@ double cronometra(const std::function<void()> &f)
   return double(t.nsecsElapsed()) / 1e6;
 }
 
+// The parts of a run after its windows are read: every stock's line from
+// memory, then the grid's rows.
+void partesDaMemoria(std::vector<Parte> &partes, const std::vector<t_acacal> &acoes, Word n, TDateTime inicio)
+{
+  partes.push_back({QStringLiteral("  engine per stock from memory (ApuraIndicadoresAcao)"), cronometra([&] {
+                      for (const t_acacal &a : acoes) {
+                        PreencheCotacoAcao(a);
+                        ApuraIndicadoresAcao(g_sql_mercado, n, inicio, g_dat_acao);
+                      }
+                    }),
+                    int64_t(acoes.size())});
+  dtmTabelas->clidsCotacoes.EmptyDataSet();
+  partes.push_back({QStringLiteral("  grid rows (IncluiClidsCotacoes)"), cronometra([&] {
+                      for (const t_acacal &a : acoes) {
+                        PreencheCotacoAcao(a);
+                        IncluiClidsCotacoes();
+                      }
+                    }),
+                    int64_t(acoes.size())});
+}
+
 void imprimeListaPartes(const char *titulo, Word n, const std::vector<Parte> &partes)
 {
   std::printf("\n  Parts of a %s fast run of tab 0 at N = %d (one timing each):\n", titulo, n);
@@ -1038,21 +1059,7 @@ std::vector<Parte> decompoeFrio(Word n, const std::function<void()> &esfria)
   partes.push_back({QStringLiteral("  window statement (AbreJanelasIndicadores)"),
                     cronometra([&] { AbreJanelasIndicadores(g_sql_mercado, n, inicio, g_dat_acao); }),
                     ObtemLeituraIndicadores().linhas});
-  partes.push_back({QStringLiteral("  engine per stock from memory (ApuraIndicadoresAcao)"), cronometra([&] {
-                      for (const t_acacal &a : acoes) {
-                        PreencheCotacoAcao(a);
-                        ApuraIndicadoresAcao(g_sql_mercado, n, inicio, g_dat_acao);
-                      }
-                    }),
-                    int64_t(acoes.size())});
-  dtmTabelas->clidsCotacoes.EmptyDataSet();
-  partes.push_back({QStringLiteral("  grid rows (IncluiClidsCotacoes)"), cronometra([&] {
-                      for (const t_acacal &a : acoes) {
-                        PreencheCotacoAcao(a);
-                        IncluiClidsCotacoes();
-                      }
-                    }),
-                    int64_t(acoes.size())});
+  partesDaMemoria(partes, acoes, n, inicio);
   FechaJanelasIndicadores();
   dtmTabelas->ibtransAcoes.Commit();
   return partes;
@@ -1087,21 +1094,7 @@ std::vector<Parte> decompoe(Word n)
                     cronometra([&] { AbreJanelasIndicadores(g_sql_mercado, n, inicio, g_dat_acao); }),
                     ObtemLeituraIndicadores().linhas});
   DefineViaJanelas(t_via_janelas::Cliente);
-  partes.push_back({QStringLiteral("  engine per stock from memory (ApuraIndicadoresAcao)"), cronometra([&] {
-                      for (const t_acacal &a : acoes) {
-                        PreencheCotacoAcao(a);
-                        ApuraIndicadoresAcao(g_sql_mercado, n, inicio, g_dat_acao);
-                      }
-                    }),
-                    int64_t(acoes.size())});
-  dtmTabelas->clidsCotacoes.EmptyDataSet();
-  partes.push_back({QStringLiteral("  grid rows (IncluiClidsCotacoes)"), cronometra([&] {
-                      for (const t_acacal &a : acoes) {
-                        PreencheCotacoAcao(a);
-                        IncluiClidsCotacoes();
-                      }
-                    }),
-                    int64_t(acoes.size())});
+  partesDaMemoria(partes, acoes, n, inicio);
   FechaJanelasIndicadores();
 
   // The window statement's text as the engine writes it (the previous

@@ -102,6 +102,34 @@ protected:
       l.push_back({data, valor(fech), valor(fech), valor(fech)});
     cotacoes(codigo, l);
   }
+  // A run over `codigos` (each with a close of 12.34): every stock's line and
+  // the running sum of the changes.
+  QStringList linhasDaExecucao(const QStringList &codigos, Word n, TDateTime datIni, TDateTime datFim)
+  {
+    g_vlr_soma_variacao = {};
+    AbreJanelasIndicadores(m_mercado, n, datIni, datFim);
+    QStringList linhas;
+    for (const QString &codigo : codigos) {
+      g_cotaco = gt_cotaco();
+      g_cotaco.cod_acao = codigo;
+      g_cotaco.vlr_fechamento = Currency::fromRaw(123400);
+      g_acao = gt_acao();
+      ApuraIndicadoresAcao(m_mercado, n, datIni, datFim);
+      linhas << codigo + QStringLiteral(": ") + descreve(g_cotaco, g_acao, g_ind_cotmax);
+    }
+    FechaJanelasIndicadores();
+    linhas << QStringLiteral("soma=") + c4(g_vlr_soma_variacao);
+    return linhas;
+  }
+  // OP01, of another market, quoted at 1 on every one of `dias`.
+  void opcaoDiaria(const QList<QDate> &dias)
+  {
+    acao(QStringLiteral("OP01"), "070");
+    std::vector<Linha> l;
+    for (const QDate &d : dias)
+      l.push_back({FromQDate(d), valor("1"), valor("1"), valor("1")});
+    cotacoes(QStringLiteral("OP01"), l);
+  }
   void carregaLimites()
   {
     g_dat_cot_maxima = ObtemDatCotMaxima(m_mercado);
@@ -428,13 +456,7 @@ TEST_F(Indicadores, RunsInMemoryGiveWhatTheStatementsStockByStockGive)
     cotacoes(codigo, linhas);
   }
   // Another market, traded every day: never read under this market's condition.
-  acao(QStringLiteral("OP01"), "070");
-  {
-    std::vector<Linha> l;
-    for (const QDate &d : uteis)
-      l.push_back({FromQDate(d), valor("1"), valor("1"), valor("1")});
-    cotacoes(QStringLiteral("OP01"), l);
-  }
+  opcaoDiaria(uteis);
   carregaLimites();
   CarregaCotMax();
   // Two stocks listed after the load.
@@ -704,20 +726,8 @@ TEST_F(Indicadores, TheClientLibraryReadingGivesTheQtDriversLinesFieldByField)
       DefineViaJanelas(via);
       TConexao::NovaGeracaoCotacoes();  // each way reads the run itself
       ZeraLeituraIndicadores();
-      g_vlr_soma_variacao = {};
-      AbreJanelasIndicadores(m_mercado, n, datIni, datFim);
-      QStringList linhas;
-      for (const QString &codigo : codigos) {
-        g_cotaco = gt_cotaco();
-        g_cotaco.cod_acao = codigo;
-        g_cotaco.vlr_fechamento = Currency::fromRaw(123400);
-        g_acao = gt_acao();
-        ApuraIndicadoresAcao(m_mercado, n, datIni, datFim);
-        linhas << codigo + QStringLiteral(": ") + descreve(g_cotaco, g_acao, g_ind_cotmax);
-      }
-      FechaJanelasIndicadores();
+      const QStringList linhas = linhasDaExecucao(codigos, n, datIni, datFim);
       DefineViaJanelas(t_via_janelas::Cliente);
-      linhas << QStringLiteral("soma=") + c4(g_vlr_soma_variacao);
       return std::make_pair(linhas, ObtemLeituraIndicadores());
     };
     const auto [cliente, leituraCliente] = calcula(t_via_janelas::Cliente);
@@ -804,13 +814,7 @@ TEST_F(Indicadores, TheWindowsReadAheadGiveTheCountStatementsListAndTheSameLines
     }
     cotacoes(p.codigo, linhas);
   }
-  acao(QStringLiteral("OP01"), "070");
-  {
-    std::vector<Linha> l;
-    for (const QDate &d : uteis)
-      l.push_back({FromQDate(d), valor("1"), valor("1"), valor("1")});
-    cotacoes(QStringLiteral("OP01"), l);
-  }
+  opcaoDiaria(uteis);
   carregaLimites();
   CarregaCotMax();
 
@@ -828,18 +832,7 @@ TEST_F(Indicadores, TheWindowsReadAheadGiveTheCountStatementsListAndTheSameLines
     CarregaNroCotacoesAcoes(inicioContagem, datFim);
     QStringList resultado = g_lis_nro_cotacoes;
     ZeraLeituraIndicadores();
-    g_vlr_soma_variacao = {};
-    AbreJanelasIndicadores(m_mercado, n, datIni, datFim);
-    for (const QString &codigo : codigos) {
-      g_cotaco = gt_cotaco();
-      g_cotaco.cod_acao = codigo;
-      g_cotaco.vlr_fechamento = Currency::fromRaw(123400);
-      g_acao = gt_acao();
-      ApuraIndicadoresAcao(m_mercado, n, datIni, datFim);
-      resultado << codigo + QStringLiteral(": ") + descreve(g_cotaco, g_acao, g_ind_cotmax);
-    }
-    FechaJanelasIndicadores();
-    resultado << QStringLiteral("soma=") + c4(g_vlr_soma_variacao);
+    resultado << linhasDaExecucao(codigos, n, datIni, datFim);
     return std::make_pair(resultado, adiantada);
   };
 
