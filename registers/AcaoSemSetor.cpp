@@ -68,7 +68,7 @@ QList<t_linsem> SelecionaAcoesSemSetor()
   q.SqlAdd(QStringLiteral("  from ACAO b"));
   q.SqlAdd(QStringLiteral(" where b.IDF_SETOR is null"));
   q.SqlAdd(QStringLiteral(" order by b.COD_ACAO"));
-  q.SetUnidirecional(true);
+  const TLeituraUnidirecional umaVia(q);
   q.Open();
   QList<t_linsem> linhas;
   for (; !q.Eof(); q.Next()) {
@@ -80,8 +80,6 @@ QList<t_linsem> SelecionaAcoesSemSetor()
       l.nom_acao += QStringLiteral(" *");
     linhas << l;
   }
-  q.Close();
-  q.SetUnidirecional(false);
   return linhas;
 }
 

@@ -360,13 +360,11 @@ QStringList SelecionaCodigosMercado(const QString &condicaoMercado)
   TQuery &q = dtmTabelas->ibqeryAuxiliarC;
   escreve(q, {QStringLiteral("select b.COD_ACAO"), QStringLiteral("  from ACAO b"),
               QStringLiteral(" where") + condicaoMercado, QStringLiteral(" order by b.COD_ACAO")});
-  q.SetUnidirecional(true);
+  const TLeituraUnidirecional umaVia(q);
   q.Open();
   QStringList codigos;
   for (; !q.Eof(); q.Next())
     codigos << q.Fields(0).AsString().trimmed();
-  q.Close();
-  q.SetUnidirecional(false);
   return codigos;
 }
 

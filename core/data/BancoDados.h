@@ -223,6 +223,24 @@ private:
   mutable int m_total = -1;
 };
 
+// A one-way reading on a shared query: set for the guard's life, and the
+// query closed and made scrollable again however the reading ends, so that
+// the next user of the component finds it as it expects.
+class TLeituraUnidirecional {
+public:
+  explicit TLeituraUnidirecional(TQuery &query) : m_query(query) { m_query.SetUnidirecional(true); }
+  ~TLeituraUnidirecional()
+  {
+    m_query.Close();
+    m_query.SetUnidirecional(false);
+  }
+  TLeituraUnidirecional(const TLeituraUnidirecional &) = delete;
+  TLeituraUnidirecional &operator=(const TLeituraUnidirecional &) = delete;
+
+private:
+  TQuery &m_query;
+};
+
 // The count probes: the caller writes the statement, one row of one integer
 // column (a "select count(*) ..."), and binds its parameters; these open it,
 // read that value (0 without a row or with a null) and close it.

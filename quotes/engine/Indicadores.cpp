@@ -248,35 +248,27 @@ void leJanelasQt(const QString &fragmento, TDateTime datFim, TDateTime de, TDate
 {
   TQuery &q = dtmTabelas->ibqeryAuxiliarC1;
   q.SqlClear();
-  q.SetUnidirecional(true);
+  const TLeituraUnidirecional umaVia(q);
   q.SqlAdd(QStringLiteral("select a.COD_ACAO, ") + g_colunas_cotacao);
   q.SqlAdd(g_juncao_janelas);
   acrescentaCondicao(q, fragmento);
   q.ParamByName(QStringLiteral("DatAcaoRef")).AsDate(datFim);
   q.ParamByName(QStringLiteral("DatAcaoIni")).AsDate(de);
   q.ParamByName(QStringLiteral("DatAcaoFim")).AsDate(ate);
-  try {
-    q.Open();
-    ++g_leitura.comandos;
-    QString codigoAnterior;
-    Serie *serie = nullptr;
-    for (; !q.Eof(); q.Next()) {
-      const QVariant codigo = q.Fields(0).Value();
-      // The code is compared before it is made a key.
-      if (!serie || codigo.toString() != codigoAnterior) {
-        codigoAnterior = codigo.toString();
-        serie = &series[codigoAnterior.trimmed()];
-      }
-      serie->push_back(leCotacao(q, 1));
-      contaLinha();
+  q.Open();
+  ++g_leitura.comandos;
+  QString codigoAnterior;
+  Serie *serie = nullptr;
+  for (; !q.Eof(); q.Next()) {
+    const QVariant codigo = q.Fields(0).Value();
+    // The code is compared before it is made a key.
+    if (!serie || codigo.toString() != codigoAnterior) {
+      codigoAnterior = codigo.toString();
+      serie = &series[codigoAnterior.trimmed()];
     }
-  } catch (...) {
-    q.Close();
-    q.SetUnidirecional(false);
-    throw;
+    serie->push_back(leCotacao(q, 1));
+    contaLinha();
   }
-  q.Close();
-  q.SetUnidirecional(false);
 }
 
 // Through the client library, on the local connection's attachment in a
@@ -538,17 +530,17 @@ void CarregaCotMax()
   // never the whole table ranked.
   TQuery &q = dtmTabelas->ibqeryAuxiliarC;
   q.SqlClear();
-  q.SetUnidirecional(true);
-  q.SqlAdd(QStringLiteral("select b.COD_ACAO, c.VLR_FECHAMENTO, c.VLR_MAXIMO"));
-  q.SqlAdd(QStringLiteral("  from ACAO b, COTACAO c"));
-  q.SqlAdd(QStringLiteral(" where c.COD_ACAO = b.COD_ACAO"));
-  q.SqlAdd(QStringLiteral("   and c.DAT_ACAO = (select first 1 x.DAT_ACAO"));
-  q.SqlAdd(QStringLiteral("                       from COTACAO x"));
-  q.SqlAdd(QStringLiteral("                      where x.COD_ACAO = b.COD_ACAO"));
-  q.SqlAdd(QStringLiteral("                      order by x.COD_ACAO, x.DAT_ACAO)"));
-  acrescentaCondicao(q, ObtemSqlTipoMercado(g_parame.cod_mercado));
-  q.SqlAdd(QStringLiteral(" order by b.COD_ACAO"));
-  try {
+  {
+    const TLeituraUnidirecional umaVia(q);
+    q.SqlAdd(QStringLiteral("select b.COD_ACAO, c.VLR_FECHAMENTO, c.VLR_MAXIMO"));
+    q.SqlAdd(QStringLiteral("  from ACAO b, COTACAO c"));
+    q.SqlAdd(QStringLiteral(" where c.COD_ACAO = b.COD_ACAO"));
+    q.SqlAdd(QStringLiteral("   and c.DAT_ACAO = (select first 1 x.DAT_ACAO"));
+    q.SqlAdd(QStringLiteral("                       from COTACAO x"));
+    q.SqlAdd(QStringLiteral("                      where x.COD_ACAO = b.COD_ACAO"));
+    q.SqlAdd(QStringLiteral("                      order by x.COD_ACAO, x.DAT_ACAO)"));
+    acrescentaCondicao(q, ObtemSqlTipoMercado(g_parame.cod_mercado));
+    q.SqlAdd(QStringLiteral(" order by b.COD_ACAO"));
     q.Open();
     ++g_leitura.comandos;
     g_cotmax.clear();
@@ -560,13 +552,7 @@ void CarregaCotMax()
       g_cotmax.push_back(std::move(e));
       ++g_leitura.linhas;
     }
-  } catch (...) {
-    q.Close();
-    q.SetUnidirecional(false);
-    throw;
   }
-  q.Close();
-  q.SetUnidirecional(false);
   reconstroiIndiceCotMax();
 }
 
