@@ -52,15 +52,22 @@ struct JanelasLidas {
 constexpr size_t g_max_janelas_lidas = 4;
 std::vector<JanelasLidas> g_janelas_lidas;  // most recent first
 
+// An entry serves a run of the same condition and reference day whose range
+// it holds, read since the last change to the quotes.
+bool serve(const JanelasLidas &e, const QString &fragmento, TDateTime referencia, TDateTime de, TDateTime ate)
+{
+  return e.geracao == TConexao::GeracaoCotacoes() && e.referencia == referencia && e.de <= de && e.ate >= ate
+         && e.fragmento == fragmento;
+}
+
 std::shared_ptr<const Series> janelasGuardadas(const QString &fragmento, TDateTime referencia, TDateTime de,
                                                TDateTime ate)
 {
   if (TConexao::CotacoesPendentes())
     return nullptr;
-  const quint64 geracao = TConexao::GeracaoCotacoes();
   for (size_t i = 0; i < g_janelas_lidas.size(); ++i) {
     const JanelasLidas &e = g_janelas_lidas[i];
-    if (e.geracao != geracao || e.referencia != referencia || e.de > de || e.ate < ate || e.fragmento != fragmento)
+    if (!serve(e, fragmento, referencia, de, ate))
       continue;
     std::shared_ptr<const Series> series = e.series;
     if (e.de != de || e.ate != ate) {
@@ -85,13 +92,9 @@ std::shared_ptr<const Series> janelasGuardadas(const QString &fragmento, TDateTi
 
 bool janelasJaGuardadas(const QString &fragmento, TDateTime referencia, TDateTime de, TDateTime ate)
 {
-  if (TConexao::CotacoesPendentes())
-    return false;
-  const quint64 geracao = TConexao::GeracaoCotacoes();
-  return std::any_of(g_janelas_lidas.cbegin(), g_janelas_lidas.cend(), [&](const JanelasLidas &e) {
-    return e.geracao == geracao && e.referencia == referencia && e.de <= de && e.ate >= ate
-           && e.fragmento == fragmento;
-  });
+  return !TConexao::CotacoesPendentes()
+         && std::any_of(g_janelas_lidas.cbegin(), g_janelas_lidas.cend(),
+                        [&](const JanelasLidas &e) { return serve(e, fragmento, referencia, de, ate); });
 }
 
 void guardaJanelas(const QString &fragmento, TDateTime referencia, TDateTime de, TDateTime ate,
