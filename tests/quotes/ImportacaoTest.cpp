@@ -358,6 +358,19 @@ QByteArray textoCotahist(const QList<QByteArray> &real, const QList<QByteArray> 
 }
 
 // Records with the trading date YYYYMMDD.
+// A generated file's records with a repeated record and two short codes
+// ("AB1", "AB") made from its first ones.
+QList<QByteArray> comRepetidoECodigosCurtos(QList<QByteArray> linhas)
+{
+  linhas.insert(5, linhas[3]);
+  QByteArray curta = linhas[2];
+  curta.replace(12, 12, "AB1         ");
+  linhas.insert(6, curta);
+  curta.replace(12, 12, "AB          ");
+  linhas.insert(7, curta);
+  return linhas;
+}
+
 QList<QByteArray> redatados(QList<QByteArray> registros, const QByteArray &data)
 {
   for (QByteArray &r : registros)
@@ -714,14 +727,7 @@ TEST_F(ImportacaoTeste, CachedInsertionGivesTheRowsOfTheStatementByStatementOne)
   p.acoes = 100;
   p.pctFundos = 10;
   GeradorCotahist g(p);
-  QList<QByteArray> linhas = g.linhas();
-  // A repeated record, and short codes.
-  linhas.insert(5, linhas[3]);
-  QByteArray curta = linhas[2];
-  curta.replace(12, 12, "AB1         ");
-  linhas.insert(6, curta);
-  curta.replace(12, 12, "AB          ");
-  linhas.insert(7, curta);
+  QList<QByteArray> linhas = comRepetidoECodigosCurtos(g.linhas());
 
   // Quotes already stored: one on the first day, three on the last.
   QList<CotacaoEsperada> presentes{g.cotacoes()[10]};
@@ -867,13 +873,7 @@ TEST_F(ImportacaoTeste, ClientLibraryInsertionGivesTheRowsOfTheQtOne)
   p.pctFundos = 10;
   p.pctFatorMil = 5;
   GeradorCotahist g(p);
-  QList<QByteArray> gerado = g.linhas();
-  gerado.insert(5, gerado[3]);
-  QByteArray curta = gerado[2];
-  curta.replace(12, 12, "AB1         ");
-  gerado.insert(6, curta);
-  curta.replace(12, 12, "AB          ");
-  gerado.insert(7, curta);
+  QList<QByteArray> gerado = comRepetidoECodigosCurtos(g.linhas());
   gerado[9].replace(170, 18, "092233720368547758");
   gerado[10].replace(170, 18, "090071992547409993");
   gerado[11].replace(152, 18, "999999999999999999");
