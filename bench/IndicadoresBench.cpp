@@ -6,7 +6,7 @@
 // every statement and row that crosses the client library (the functions
 // of libfbclient that the Qt driver calls are wrapped here, so the driver's
 // catalogue look-ups count too) and the records the engine visited
-// (MON$RECORD_STATS of the attachment). It checks that the fast and the
+// (MON$RECORD_STATS of the database). It checks that the fast and the
 // literal ways give the same lines and prints a table with the ratios.
 // Nothing here reaches the central database: its driver is replaced by a
 // missing one, so any attempt would fail the run.
@@ -555,10 +555,11 @@ int64_t registrosVisitados()
   if (dtmTabelas->ibtransAcoes.InTransaction())
     dtmTabelas->ibtransAcoes.Commit();
   q.SqlClear();
+  // The database's own counters: the window reads run on attachments of
+  // their own, gone by the time this is asked.
   q.SqlAdd(QStringLiteral("select r.MON$RECORD_SEQ_READS + r.MON$RECORD_IDX_READS"));
-  q.SqlAdd(QStringLiteral("  from MON$ATTACHMENTS a, MON$RECORD_STATS r"));
-  q.SqlAdd(QStringLiteral(" where r.MON$STAT_ID = a.MON$STAT_ID"));
-  q.SqlAdd(QStringLiteral("   and a.MON$ATTACHMENT_ID = current_connection"));
+  q.SqlAdd(QStringLiteral("  from MON$DATABASE b, MON$RECORD_STATS r"));
+  q.SqlAdd(QStringLiteral(" where r.MON$STAT_ID = b.MON$STAT_ID"));
   q.Open();
   const int64_t n = q.Eof() ? 0 : q.Fields(0).AsInteger();
   q.Close();
@@ -597,6 +598,10 @@ Execucao mede(const std::function<void()> &corpo)
   contagem::g_ativo = false;
   e.motor = ObtemLeituraIndicadores();
   e.cliente = contagem::g_contadores;
+  // The engine's window reads go through the object interface, whose calls
+  // pass none of the functions wrapped here: the engine counts them.
+  e.cliente.leituras += e.motor.comandosCliente;
+  e.cliente.linhas += e.motor.linhasCliente;
   e.porTexto = contagem::g_por_texto;
   e.visitados = registrosVisitados() - visitadosAntes;
   return e;

@@ -6,6 +6,7 @@
 #include <QSqlDriver>
 #include <QStringList>
 
+#include <firebird/Interface.h>
 #include <ibase.h>
 
 #include <cstring>
@@ -58,6 +59,92 @@ int64_t potencia10(int n)
   while (n-- > 0)
     p *= 10;
   return p;
+}
+
+// A column's value as the engine lays it out, whichever interface fetched
+// it: its type (without the null bit), scale, declared length and bytes;
+// the name only for messages.
+struct Valor {
+  int tipo = 0;
+  int escala = 0;
+  int comprimento = 0;
+  const char *dados = nullptr;
+  QByteArrayView nome;
+};
+
+QString nomeDe(const Valor &v) { return QString::fromUtf8(v.nome); }
+
+int64_t valorEscalado(const Valor &v, int campo, int casas)
+{
+  int64_t valor = 0;
+  switch (v.tipo) {
+  case SQL_SHORT: {
+    ISC_SHORT x;
+    std::memcpy(&x, v.dados, sizeof x);
+    valor = x;
+    break;
+  }
+  case SQL_LONG: {
+    ISC_LONG x;
+    std::memcpy(&x, v.dados, sizeof x);
+    valor = x;
+    break;
+  }
+  case SQL_INT64: {
+    ISC_INT64 x;
+    std::memcpy(&x, v.dados, sizeof x);
+    valor = x;
+    break;
+  }
+  default:
+    throw EDatabaseError(QStringLiteral("Campo %1 não é numérico exato.").arg(nomeDe(v)));
+  }
+  // The column holds valor * 10^escala; wanted: the same with `casas`.
+  const int ajuste = casas + v.escala;
+  if (ajuste >= 0) {
+    int64_t r = 0;
+    if (__builtin_mul_overflow(valor, potencia10(ajuste), &r))
+      throw EDatabaseError(QStringLiteral("Valor do campo %1 fora do limite.").arg(campo));
+    return r;
+  }
+  const int64_t divisor = potencia10(-ajuste);
+  if (valor % divisor != 0)
+    throw EDatabaseError(QStringLiteral("Valor do campo %1 com mais de %2 casas decimais.").arg(campo).arg(casas));
+  return valor / divisor;
+}
+
+TDateTime valorData(const Valor &v)
+{
+  ISC_DATE data = 0;
+  switch (v.tipo) {
+  case SQL_TYPE_DATE:
+    std::memcpy(&data, v.dados, sizeof data);
+    break;
+  case SQL_TIMESTAMP: {
+    ISC_TIMESTAMP t;
+    std::memcpy(&t, v.dados, sizeof t);
+    data = t.timestamp_date;
+    break;
+  }
+  default:
+    throw EDatabaseError(QStringLiteral("Campo %1 não é data.").arg(nomeDe(v)));
+  }
+  return static_cast<TDateTime>(static_cast<int64_t>(data) - DiasAteDataBase);
+}
+
+QByteArrayView valorBytes(const Valor &v)
+{
+  switch (v.tipo) {
+  case SQL_TEXT:
+    return QByteArrayView(v.dados, v.comprimento);
+  case SQL_VARYING: {
+    unsigned short n;
+    std::memcpy(&n, v.dados, sizeof n);
+    return QByteArrayView(v.dados + 2, n);
+  }
+  default:
+    throw EDatabaseError(QStringLiteral("Campo %1 não é texto.").arg(nomeDe(v)));
+  }
 }
 
 }  // namespace
@@ -371,46 +458,21 @@ bool TComandoFb::CampoNulo(int campo) const
   return d->nulosSaida[static_cast<size_t>(campo)] != 0;
 }
 
+namespace {
+
+Valor valorDe(const XSQLVAR &v)
+{
+  return {v.sqltype & ~1, v.sqlscale, v.sqllen, v.sqldata, QByteArrayView(v.sqlname, v.sqlname_length)};
+}
+
+}  // namespace
+
 int64_t TComandoFb::CampoEscalado(int campo, int casas) const
 {
   const XSQLVAR &v = d->saidaDe(campo);
   if (d->nulosSaida[static_cast<size_t>(campo)] != 0)
     return 0;
-  int64_t valor = 0;
-  switch (v.sqltype & ~1) {
-  case SQL_SHORT: {
-    ISC_SHORT x;
-    std::memcpy(&x, v.sqldata, sizeof x);
-    valor = x;
-    break;
-  }
-  case SQL_LONG: {
-    ISC_LONG x;
-    std::memcpy(&x, v.sqldata, sizeof x);
-    valor = x;
-    break;
-  }
-  case SQL_INT64: {
-    ISC_INT64 x;
-    std::memcpy(&x, v.sqldata, sizeof x);
-    valor = x;
-    break;
-  }
-  default:
-    throw EDatabaseError(QStringLiteral("Campo %1 não é numérico exato.").arg(QString::fromUtf8(v.sqlname, v.sqlname_length)));
-  }
-  // The column holds valor * 10^sqlscale; wanted: the same with `casas`.
-  const int ajuste = casas + v.sqlscale;
-  if (ajuste >= 0) {
-    int64_t r = 0;
-    if (__builtin_mul_overflow(valor, potencia10(ajuste), &r))
-      throw EDatabaseError(QStringLiteral("Valor do campo %1 fora do limite.").arg(campo));
-    return r;
-  }
-  const int64_t divisor = potencia10(-ajuste);
-  if (valor % divisor != 0)
-    throw EDatabaseError(QStringLiteral("Valor do campo %1 com mais de %2 casas decimais.").arg(campo).arg(casas));
-  return valor / divisor;
+  return valorEscalado(valorDe(v), campo, casas);
 }
 
 TDateTime TComandoFb::CampoData(int campo) const
@@ -418,21 +480,7 @@ TDateTime TComandoFb::CampoData(int campo) const
   const XSQLVAR &v = d->saidaDe(campo);
   if (d->nulosSaida[static_cast<size_t>(campo)] != 0)
     return 0;
-  ISC_DATE data = 0;
-  switch (v.sqltype & ~1) {
-  case SQL_TYPE_DATE:
-    std::memcpy(&data, v.sqldata, sizeof data);
-    break;
-  case SQL_TIMESTAMP: {
-    ISC_TIMESTAMP t;
-    std::memcpy(&t, v.sqldata, sizeof t);
-    data = t.timestamp_date;
-    break;
-  }
-  default:
-    throw EDatabaseError(QStringLiteral("Campo %1 não é data.").arg(QString::fromUtf8(v.sqlname, v.sqlname_length)));
-  }
-  return static_cast<TDateTime>(static_cast<int64_t>(data) - DiasAteDataBase);
+  return valorData(valorDe(v));
 }
 
 QByteArray TComandoFb::CampoBytes(int campo) const
@@ -440,17 +488,230 @@ QByteArray TComandoFb::CampoBytes(int campo) const
   const XSQLVAR &v = d->saidaDe(campo);
   if (d->nulosSaida[static_cast<size_t>(campo)] != 0)
     return {};
-  switch (v.sqltype & ~1) {
-  case SQL_TEXT:
-    return QByteArray(v.sqldata, v.sqllen);
-  case SQL_VARYING: {
-    unsigned short n;
-    std::memcpy(&n, v.sqldata, sizeof n);
-    return QByteArray(v.sqldata + 2, n);
+  return valorBytes(valorDe(v)).toByteArray();
+}
+
+// ------------------------------------------------------------------ TLeituraFb
+
+namespace {
+
+Firebird::IMaster *mestre() { return Firebird::fb_get_master_interface(); }
+
+using Situacao = Firebird::CheckStatusWrapper;
+
+void verifica(Situacao &situacao)
+{
+  if (!(situacao.getState() & Firebird::IStatus::STATE_ERRORS))
+    return;
+  char texto[1024];
+  mestre()->getUtilInterface()->formatStatus(texto, sizeof texto, &situacao);
+  situacao.init();
+  throw EDatabaseError(QString::fromUtf8(texto).trimmed());
+}
+
+template <typename T> void libera(T *&objeto)
+{
+  if (objeto)
+    objeto->release();
+  objeto = nullptr;
+}
+
+}  // namespace
+
+struct TLeituraFb::Dados {
+  Firebird::IStatus *estado = mestre()->getStatus();
+  Situacao situacao{estado};
+  Firebird::IAttachment *anexo = nullptr;
+  Firebird::ITransaction *transacao = nullptr;
+  Firebird::IStatement *comando = nullptr;
+  Firebird::IResultSet *cursor = nullptr;
+  Firebird::IMessageMetadata *formatoEntrada = nullptr;
+  Firebird::IMessageMetadata *formatoSaida = nullptr;
+  std::vector<unsigned char> entrada, saida;
+  std::vector<unsigned> posicoes;  // each parameter's offset in `entrada`
+  std::vector<bool> ligados;
+  struct Campo {
+    Valor valor;
+    unsigned nulo = 0;  // offset of its null flag
+    QByteArray nome;
+  };
+  std::vector<Campo> campos;
+
+  const Campo &campo(int k) const
+  {
+    if (k < 0 || static_cast<size_t>(k) >= campos.size())
+      throw EDatabaseError(QStringLiteral("Campo %1 inexistente.").arg(k));
+    return campos[static_cast<size_t>(k)];
   }
-  default:
-    throw EDatabaseError(QStringLiteral("Campo %1 não é texto.").arg(QString::fromUtf8(v.sqlname, v.sqlname_length)));
+  bool nulo(const Campo &c) const
+  {
+    short n;
+    std::memcpy(&n, saida.data() + c.nulo, sizeof n);
+    return n != 0;
   }
+
+  // Ends each object that is left (close, free, rollback, detach release
+  // it when they succeed; otherwise it is released as it is): on any way
+  // out, so a transaction still open only read and is rolled back.
+  template <typename T, typename F> void termina(T *&objeto, F fim)
+  {
+    if (!objeto)
+      return;
+    fim(objeto);
+    if (situacao.getState() & Firebird::IStatus::STATE_ERRORS)
+      objeto->release();
+    situacao.init();
+    objeto = nullptr;
+  }
+  void encerra()
+  {
+    termina(cursor, [&](Firebird::IResultSet *o) { o->close(&situacao); });
+    termina(comando, [&](Firebird::IStatement *o) { o->free(&situacao); });
+    termina(transacao, [&](Firebird::ITransaction *o) { o->rollback(&situacao); });
+    termina(anexo, [&](Firebird::IAttachment *o) { o->detach(&situacao); });
+    libera(formatoEntrada);
+    libera(formatoSaida);
+  }
+  ~Dados()
+  {
+    encerra();
+    estado->dispose();
+  }
+};
+
+TLeituraFb::TLeituraFb(const TConexao &conexao, const QString &sql) : d(std::make_unique<Dados>())
+{
+  Situacao &s = d->situacao;
+  Firebird::IUtil *util = mestre()->getUtilInterface();
+  Firebird::IXpbBuilder *dpb = util->getXpbBuilder(&s, Firebird::IXpbBuilder::DPB, nullptr, 0);
+  verifica(s);
+  const struct LiberaDpb {
+    Firebird::IXpbBuilder *b;
+    ~LiberaDpb() { b->dispose(); }
+  } liberaDpb{dpb};
+  dpb->insertString(&s, isc_dpb_user_name, conexao.UserName.toUtf8().constData());
+  if (!conexao.Password.isEmpty())
+    dpb->insertString(&s, isc_dpb_password, conexao.Password.toUtf8().constData());
+  dpb->insertString(&s, isc_dpb_lc_ctype, "UTF8");
+  verifica(s);
+  const QByteArray caminho =
+      (conexao.HostName.isEmpty() ? conexao.DatabaseName : conexao.HostName + QLatin1Char(':') + conexao.DatabaseName)
+          .toUtf8();
+  Firebird::IProvider *provedor = mestre()->getDispatcher();
+  d->anexo = provedor->attachDatabase(&s, caminho.constData(), dpb->getBufferLength(&s), dpb->getBuffer(&s));
+  provedor->release();
+  verifica(s);
+  static const unsigned char tpb[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_concurrency, isc_tpb_wait};
+  d->transacao = d->anexo->startTransaction(&s, sizeof tpb, tpb);
+  verifica(s);
+  const QByteArray texto = sql.toUtf8();
+  d->comando = d->anexo->prepare(&s, d->transacao, 0, texto.constData(), SQL_DIALECT_V6,
+                                 Firebird::IStatement::PREPARE_PREFETCH_METADATA);
+  verifica(s);
+
+  // Parameters: dates, whatever the engine would describe them as.
+  Firebird::IMessageMetadata *descritos = d->comando->getInputMetadata(&s);
+  verifica(s);
+  const unsigned n = descritos->getCount(&s);
+  descritos->release();
+  Firebird::IMetadataBuilder *construtor = mestre()->getMetadataBuilder(&s, n);
+  verifica(s);
+  for (unsigned i = 0; i < n; ++i) {
+    construtor->setType(&s, i, SQL_TYPE_DATE + 1);
+    construtor->setLength(&s, i, sizeof(ISC_DATE));
+  }
+  d->formatoEntrada = construtor->getMetadata(&s);
+  construtor->release();
+  verifica(s);
+  d->entrada.assign(d->formatoEntrada->getMessageLength(&s), 0);
+  for (unsigned i = 0; i < n; ++i)
+    d->posicoes.push_back(d->formatoEntrada->getOffset(&s, i));
+  verifica(s);
+  d->ligados.assign(n, false);
+
+  d->formatoSaida = d->comando->getOutputMetadata(&s);
+  verifica(s);
+  d->saida.assign(d->formatoSaida->getMessageLength(&s), 0);
+  const unsigned m = d->formatoSaida->getCount(&s);
+  for (unsigned k = 0; k < m; ++k) {
+    Dados::Campo c;
+    c.nome = QByteArray(d->formatoSaida->getField(&s, k));
+    const unsigned tipo = d->formatoSaida->getType(&s, k) & ~1u;
+    if (tipo == SQL_BLOB || tipo == SQL_ARRAY)
+      throw EDatabaseError(QStringLiteral("Campo %1 de tipo não suportado.").arg(QString::fromUtf8(c.nome)));
+    c.valor.tipo = static_cast<int>(tipo);
+    c.valor.escala = d->formatoSaida->getScale(&s, k);
+    c.valor.comprimento = static_cast<int>(d->formatoSaida->getLength(&s, k));
+    c.valor.dados = reinterpret_cast<const char *>(d->saida.data() + d->formatoSaida->getOffset(&s, k));
+    c.nulo = d->formatoSaida->getNullOffset(&s, k);
+    d->campos.push_back(std::move(c));
+    verifica(s);
+  }
+  for (Dados::Campo &c : d->campos)
+    c.valor.nome = QByteArrayView(c.nome);
+}
+
+TLeituraFb::~TLeituraFb() = default;
+
+void TLeituraFb::Data(int parametro, TDateTime dia)
+{
+  if (parametro < 0 || static_cast<size_t>(parametro) >= d->posicoes.size())
+    throw EDatabaseError(QStringLiteral("Parâmetro %1 inexistente.").arg(parametro));
+  const ISC_DATE data = static_cast<ISC_DATE>(static_cast<int64_t>(dia) + DiasAteDataBase);
+  std::memcpy(d->entrada.data() + d->posicoes[static_cast<size_t>(parametro)], &data, sizeof data);
+  d->ligados[static_cast<size_t>(parametro)] = true;
+}
+
+void TLeituraFb::Abre()
+{
+  for (size_t i = 0; i < d->ligados.size(); ++i)
+    if (!d->ligados[i])
+      throw EDatabaseError(QStringLiteral("Parâmetro %1 sem valor.").arg(i));
+  Situacao &s = d->situacao;
+  TQuery::ContaComando();
+  d->cursor = d->comando->openCursor(&s, d->transacao, d->formatoEntrada, d->entrada.data(), d->formatoSaida, 0);
+  verifica(s);
+}
+
+bool TLeituraFb::Proxima()
+{
+  if (!d->cursor)
+    return false;
+  Situacao &s = d->situacao;
+  const int r = d->cursor->fetchNext(&s, d->saida.data());
+  if (r == Firebird::IStatus::RESULT_OK)
+    return true;
+  verifica(s);
+  d->cursor->close(&s);
+  verifica(s);
+  d->cursor = nullptr;
+  d->transacao->commit(&s);
+  verifica(s);
+  d->transacao = nullptr;
+  d->encerra();
+  return false;
+}
+
+int TLeituraFb::QtdCampos() const { return static_cast<int>(d->campos.size()); }
+
+bool TLeituraFb::CampoNulo(int campo) const { return d->nulo(d->campo(campo)); }
+
+int64_t TLeituraFb::CampoEscalado(int campo, int casas) const
+{
+  const Dados::Campo &c = d->campo(campo);
+  return d->nulo(c) ? 0 : valorEscalado(c.valor, campo, casas);
+}
+
+TDateTime TLeituraFb::CampoData(int campo) const
+{
+  const Dados::Campo &c = d->campo(campo);
+  return d->nulo(c) ? 0 : valorData(c.valor);
+}
+
+QByteArrayView TLeituraFb::CampoVista(int campo) const
+{
+  const Dados::Campo &c = d->campo(campo);
+  return d->nulo(c) ? QByteArrayView() : valorBytes(c.valor);
 }
 
 QString SqlBlocoInsercao(const QString &tabela, const std::vector<std::pair<QString, QString>> &colunas, int linhas)

@@ -17,6 +17,7 @@
 #include "core/base/DateTime.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 #include <cstdint>
@@ -126,6 +127,42 @@ private:
   struct Dados;
   std::unique_ptr<Dados> d;
   TTransacaoFb &m_transacao;
+};
+
+// A large read through the engine's object interface, on an attachment of
+// its own to the connection's database in a read-only snapshot transaction:
+// the legacy calls of TComandoFb convert every row from the engine's layout
+// to theirs and look the statement up by its handle, a tenth of the time of
+// a read of a quarter of a million rows. Being its own transaction, it sees
+// what is committed, as a TTransacaoFb does. Parameters are dates (what the
+// hot reads bind); every one must be bound before Abre.
+class TLeituraFb {
+public:
+  // Attaches and prepares `sql` ("?" parameters); raises EDatabaseError
+  // with the engine's message.
+  TLeituraFb(const TConexao &conexao, const QString &sql);
+  ~TLeituraFb();
+  TLeituraFb(const TLeituraFb &) = delete;
+  TLeituraFb &operator=(const TLeituraFb &) = delete;
+
+  void Data(int parametro, TDateTime dia);
+  void Abre();
+  // Moves to each row in turn; false after the last, when the transaction
+  // is committed and the attachment ended.
+  bool Proxima();
+
+  int QtdCampos() const;
+  bool CampoNulo(int campo) const;
+  // As TComandoFb's.
+  int64_t CampoEscalado(int campo, int casas) const;
+  Currency CampoMoeda(int campo) const { return Currency::fromRaw(CampoEscalado(campo, 4)); }
+  TDateTime CampoData(int campo) const;
+  // The text's bytes in the row's buffer: valid until the next Proxima.
+  QByteArrayView CampoVista(int campo) const;
+
+private:
+  struct Dados;
+  std::unique_ptr<Dados> d;
 };
 
 // One statement inserting `linhas` rows into `tabela`: an execute block

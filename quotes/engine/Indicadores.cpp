@@ -274,10 +274,11 @@ void leJanelasQt(const QString &fragmento, TDateTime datFim, TDateTime de, TDate
   }
 }
 
-// Through the client library, on the local connection's attachment in a
-// transaction of its own: the code's bytes are compared before they are made
-// a key, the date and the prices come from the record as they are stored (a
-// null price is 0, as the Qt way reads it).
+// Through the client library's object interface, on an attachment and in a
+// transaction of its own (no uncommitted quote write exists when this runs,
+// so it sees what the connection sees): the code's bytes are compared in the
+// row's buffer before they are made a key, the date and the prices come from
+// the record as they are stored (a null price is 0, as the Qt way reads it).
 // `todas`: every stock of the condition, not only those quoted on datFim.
 void leJanelasCliente(const QString &fragmento, TDateTime datFim, TDateTime de, TDateTime ate, Series &series,
                       bool todas = false)
@@ -290,9 +291,7 @@ void leJanelasCliente(const QString &fragmento, TDateTime datFim, TDateTime de, 
   if (!fragmento.trimmed().isEmpty())
     sql += QStringLiteral("   and") + (fragmento.startsWith(QLatin1Char(' ')) ? QString() : QStringLiteral(" "))
            + fragmento;
-  TAnexoFb anexo(dtmTabelas->ibdtbAcoes);
-  TTransacaoFb transacao(anexo);
-  TComandoFb c(transacao, sql);
+  TLeituraFb c(dtmTabelas->ibdtbAcoes, sql);
   int parametro = 0;
   if (!todas)
     c.Data(parametro++, datFim);
@@ -304,9 +303,9 @@ void leJanelasCliente(const QString &fragmento, TDateTime datFim, TDateTime de, 
   QByteArray codigoAnterior;
   Serie *serie = nullptr;
   while (c.Proxima()) {
-    const QByteArray codigo = c.CampoBytes(0);
+    const QByteArrayView codigo = c.CampoVista(0);
     if (!serie || codigo != codigoAnterior) {
-      codigoAnterior = codigo;
+      codigoAnterior = codigo.toByteArray();
       serie = &series[QString::fromUtf8(codigo).trimmed()];
     }
     t_cotacao_janela q;
@@ -316,9 +315,8 @@ void leJanelasCliente(const QString &fragmento, TDateTime datFim, TDateTime de, 
     q.vlr_minimo = c.CampoMoeda(4);
     serie->push_back(q);
     contaLinha();
+    ++g_leitura.linhasCliente;
   }
-  c.Fecha();
-  transacao.Confirma();
 }
 
 // ---------------------------------------------------- first-quote references

@@ -62,6 +62,7 @@ struct t_leitura_indicadores {
   int64_t comandos = 0;
   int64_t linhas = 0;
   int64_t comandosCliente = 0;  // of the statements, those through the client library
+  int64_t linhasCliente = 0;    // and the rows they gave
 };
 t_leitura_indicadores ObtemLeituraIndicadores();
 void ZeraLeituraIndicadores();

@@ -6,6 +6,8 @@
 
 #include <QDate>
 
+#include <type_traits>
+
 namespace {
 
 class ClienteFirebird : public DataModuleTest {
@@ -223,6 +225,111 @@ TEST_F(ClienteFirebird, OwnAttachmentReadsTheDatabase)
   c.Abre();
   ASSERT_TRUE(c.Proxima());
   EXPECT_EQ(c.CampoTexto(0), QStringLiteral("ZZZZ3"));
+}
+
+// The read through the object interface gives field for field what the
+// cursor gives (texts in the buffer, scaled numbers with every digit,
+// dates, nulls), binds its dates as the cursor does, sees only what is
+// committed, counts as one statement and leaves no attachment behind once
+// its last row is read.
+TEST_F(ClienteFirebird, OwnReadGivesTheCursorsFieldsAndOnlyWhatIsCommitted)
+{
+  executaLocal({QStringLiteral("insert into COTACAO (COD_ACAO, DAT_ACAO, VLR_ABERTURA, VLR_FECHAMENTO, VLR_VOLUME)"
+                               " values ('PETR4', '2016-02-29', 99999999999999.9999, null, 12345678901234567.89)"),
+                QStringLiteral("insert into COTACAO (COD_ACAO, DAT_ACAO, VLR_ABERTURA, VLR_FECHAMENTO, VLR_VOLUME)"
+                               " values ('ÇÃO11', '2016-03-01', -0.0001, 10.19, 0)"),
+                QStringLiteral("insert into COTACAO (COD_ACAO, DAT_ACAO, VLR_ABERTURA) values ('VALE3', '1900-01-01', 1)"),
+                QStringLiteral("insert into COTACAO (COD_ACAO, DAT_ACAO, VLR_ABERTURA) values ('VALE3', '2099-12-31', 2)")});
+  // Uncommitted on the Qt connection: never seen by a read of its own.
+  m_dtm->ibtransAcoes.StartTransaction();
+  TQuery &q = m_dtm->ibqeryAuxiliar2;
+  q.SqlClear();
+  q.SqlAdd(QStringLiteral("insert into COTACAO (COD_ACAO, DAT_ACAO) values ('NOVA3', '2016-03-01')"));
+  q.ExecSQL();
+
+  const QString sql = QStringLiteral("select COD_ACAO, DAT_ACAO, VLR_ABERTURA, VLR_FECHAMENTO, VLR_VOLUME from COTACAO"
+                                     " where DAT_ACAO between ? and ? order by COD_ACAO, DAT_ACAO");
+  const TDateTime de = FromQDate({1900, 1, 1}), ate = FromQDate({2016, 3, 1});
+  auto atraves = [&](auto &c) {
+    QStringList linhas;
+    while (c.Proxima()) {
+      QByteArray codigo;
+      if constexpr (std::is_same_v<std::decay_t<decltype(c)>, TLeituraFb>)
+        codigo = c.CampoVista(0).toByteArray();
+      else
+        codigo = c.CampoBytes(0);
+      linhas << QStringLiteral("%1|%2|%3|%4|%5|%6")
+                    .arg(QString::fromUtf8(codigo))
+                    .arg(c.CampoData(1))
+                    .arg(c.CampoEscalado(2, 4))
+                    .arg(c.CampoNulo(3) ? QStringLiteral("nulo") : QString::number(c.CampoMoeda(3).raw()))
+                    .arg(c.CampoEscalado(4, 2))
+                    .arg(c.QtdCampos());
+    }
+    return linhas;
+  };
+  TAnexoFb anexo(m_dtm->ibdtbAcoes);
+  TTransacaoFb t(anexo);
+  TComandoFb cursor(t, sql);
+  cursor.Data(0, de);
+  cursor.Data(1, ate);
+  cursor.Abre();
+  const QStringList esperado = atraves(cursor);
+  t.Confirma();
+  ASSERT_EQ(esperado.size(), 3);
+  EXPECT_TRUE(esperado[0].startsWith(QStringLiteral("PETR4|42429|999999999999999999|nulo|1234567890123456789|5")))
+      << esperado[0].toStdString();
+  EXPECT_TRUE(esperado[1].startsWith(QStringLiteral("VALE3|2|10000|nulo|0|5"))) << esperado[1].toStdString();
+  EXPECT_TRUE(esperado[2].startsWith(QStringLiteral("ÇÃO11|42430|-1|101900|0|"))) << esperado[2].toStdString();
+
+  auto anexos = [&] {
+    TAnexoFb a(m_dtm->ibdtbAcoes);
+    TTransacaoFb tt(a);
+    TComandoFb c(tt, QStringLiteral("select count(*) from MON$ATTACHMENTS where MON$SYSTEM_FLAG = 0"));
+    c.Abre();
+    c.Proxima();
+    return c.CampoInteiro(0);
+  };
+  const int64_t antes = anexos();
+  const quint64 comandos = TQuery::QtdComandos();
+  TLeituraFb leitura(m_dtm->ibdtbAcoes, sql);
+  leitura.Data(0, de);
+  leitura.Data(1, ate);
+  leitura.Abre();
+  EXPECT_EQ(anexos(), antes + 1);
+  EXPECT_EQ(atraves(leitura), esperado);
+  EXPECT_EQ(anexos(), antes);
+  EXPECT_FALSE(leitura.Proxima());
+  EXPECT_EQ(TQuery::QtdComandos(), comandos + 3);  // the read and the two counts
+  m_dtm->ibtransAcoes.Rollback();
+}
+
+// What the read cannot do is said before anything is read, in words.
+TEST_F(ClienteFirebird, OwnReadRefusesWhatItCannotDo)
+{
+  const QString sql = QStringLiteral("select COD_ACAO, DAT_ACAO from COTACAO where DAT_ACAO between ? and ?");
+  {
+    TLeituraFb l(m_dtm->ibdtbAcoes, sql);
+    l.Data(0, FromQDate({2020, 1, 2}));
+    try {
+      l.Abre();
+      ADD_FAILURE() << "opened with a parameter unbound";
+    } catch (const EDatabaseError &e) {
+      EXPECT_EQ(e.Message(), QStringLiteral("Parâmetro 1 sem valor."));
+    }
+    EXPECT_THROW(l.Data(2, 0), EDatabaseError);
+    EXPECT_THROW(l.CampoVista(2), EDatabaseError);
+  }
+  try {
+    TLeituraFb l(m_dtm->ibdtbAcoes, QStringLiteral("select NAO_EXISTE from COTACAO"));
+    ADD_FAILURE() << "prepared a statement the engine refuses";
+  } catch (const EDatabaseError &e) {
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("NAO_EXISTE"))) << e.Message().toStdString();
+  }
+  TLeituraFb l(m_dtm->ibdtbAcoes, QStringLiteral("select COD_ACAO, VLR_ABERTURA from COTACAO"));
+  EXPECT_EQ(l.QtdCampos(), 2);
+  l.Abre();
+  EXPECT_FALSE(l.Proxima());
 }
 
 }  // namespace
