@@ -13,7 +13,7 @@
 //
 //   bench_indicadores [--acoes N] [--setores N] [--opcoes N] [--dias N]
 //                     [--repeticoes N] [--repeticoes-literal N] [--repeticoes-frio N] [--partes]
-//                     [--pasta DIR]
+//                     [--partes-leitura N] [--pasta DIR]
 //
 // Run by hand (it takes a few minutes); never by CI.
 
@@ -304,6 +304,7 @@ struct Opcoes {
   int repeticoes = 5;
   int repeticoesLiteral = 3;
   int repeticoesFrio = 3;  // cold runs of each way, taking turns
+  int partesLeitura = 0;   // shares of the read ahead (0: the program's choice)
   bool partes = false;  // only the parts of a warm and a cold fast run of tab 0
   int perfil = 0;  // only the warm fast run of tab 0 at N = 250, this many times (for a profiler)
   QString pasta;
@@ -1169,6 +1170,7 @@ int executaBench(const Opcoes &o)
   const QDir dir(pasta);
   TRespostaBench resposta("bench_indicadores");
   Dialogs::setResponder(&resposta);
+  DefinePartesLeituraAntecipada(o.partesLeitura);
 
   TdtmTabelas dtm;
   dtmTabelas = &dtm;
@@ -1439,8 +1441,9 @@ int executaBench(const Opcoes &o)
               "  stock filter off; highlight criteria: IFR%%(5), VAR%%(20), PV%%(20), IL(60), 10 items each, and the\n"
               "  filter VOLUME($) > 10.000\n",
               qPrintable(ultimoDia.toString(QStringLiteral("dd/MM/yyyy"))), (o.acoes - 3 + 99) / 100);
-  std::printf("  machine: %s, %d threads; Firebird embedded, page size 8192\n",
-              qPrintable(QSysInfo::prettyProductName()), QThread::idealThreadCount());
+  std::printf("  machine: %s, %d threads; Firebird embedded, page size 8192; the fast way reads its windows\n"
+              "  ahead in %d shares, a thread and an attachment each\n",
+              qPrintable(QSysInfo::prettyProductName()), QThread::idealThreadCount(), ObtemPartesLeituraAntecipada());
   std::printf("  cold, disk: new attachment + program caches cleared + the file evicted from the OS cache\n"
               "  cold:       new attachment + program caches cleared (the engine's page cache and statement cache\n"
               "              are gone: the database is shut when its last attachment detaches); OS cache warm\n"
@@ -1609,7 +1612,11 @@ Opcoes leOpcoes(const QCoreApplication &app)
                                   QStringLiteral("N"));
   const QCommandLineOption partes(QStringLiteral("partes"),
                                   QStringLiteral("Only the parts of a warm and a cold fast run of tab 0."));
-  p.addOptions({acoes, setores, opcoes, dias, repeticoes, repeticoesLiteral, repeticoesFrio, perfil, partes, pasta});
+  const QCommandLineOption partesLeitura(QStringLiteral("partes-leitura"),
+                                         QStringLiteral("Shares of the fast way's read ahead (default: the program's)."),
+                                         QStringLiteral("N"));
+  p.addOptions({acoes, setores, opcoes, dias, repeticoes, repeticoesLiteral, repeticoesFrio, perfil, partes, partesLeitura,
+                pasta});
   p.process(app);
   Opcoes o;
   auto numero = [&](const QCommandLineOption &opcao, int atual, int minimo) {
@@ -1630,6 +1637,7 @@ Opcoes leOpcoes(const QCoreApplication &app)
   o.repeticoesFrio = numero(repeticoesFrio, o.repeticoesFrio, 1);
   o.perfil = numero(perfil, o.perfil, 0);
   o.partes = p.isSet(partes);
+  o.partesLeitura = numero(partesLeitura, o.partesLeitura, 1);
   o.vidaOpcao = std::min(o.vidaOpcao, o.dias);
   o.pasta = p.value(pasta);
   return o;

@@ -7,13 +7,17 @@
 #include <QSqlRecord>
 #include <QSet>
 
+#include <atomic>
+
 // ------------------------------------------------------------------ TConexao
 
 namespace {
 
 quint64 g_geracao_cotacoes = 0;
 int g_conexoes_pendentes = 0;  // connections whose transaction holds such writes
-quint64 g_qtd_comandos = 0;      // statements run by the queries (TQuery::QtdComandos)
+// Statements run by the queries (TQuery::QtdComandos); the shares of a
+// large read count theirs from threads of their own.
+std::atomic<quint64> g_qtd_comandos{0};
 
 bool caractereDeNome(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$'; }
 

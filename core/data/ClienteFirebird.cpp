@@ -528,8 +528,19 @@ struct TLeituraFb::Dados {
   Firebird::IMessageMetadata *formatoEntrada = nullptr;
   Firebird::IMessageMetadata *formatoSaida = nullptr;
   std::vector<unsigned char> entrada, saida;
-  std::vector<unsigned> posicoes;  // each parameter's offset in `entrada`
-  std::vector<bool> ligados;
+  struct Parametro {
+    bool ligado = false;
+    bool texto = false;
+    ISC_DATE data = 0;
+    QByteArray bytes;
+  };
+  std::vector<Parametro> parametros;
+  Parametro &parametro(int i)
+  {
+    if (i < 0 || static_cast<size_t>(i) >= parametros.size())
+      throw EDatabaseError(QStringLiteral("Parâmetro %1 inexistente.").arg(i));
+    return parametros[static_cast<size_t>(i)];
+  }
   struct Campo {
     Valor valor;
     unsigned nulo = 0;  // offset of its null flag
@@ -609,25 +620,13 @@ TLeituraFb::TLeituraFb(const TConexao &conexao, const QString &sql) : d(std::mak
                                  Firebird::IStatement::PREPARE_PREFETCH_METADATA);
   verifica(s);
 
-  // Parameters: dates, whatever the engine would describe them as.
+  // Parameters: their own types, described when the statement opens.
   Firebird::IMessageMetadata *descritos = d->comando->getInputMetadata(&s);
   verifica(s);
   const unsigned n = descritos->getCount(&s);
   descritos->release();
-  Firebird::IMetadataBuilder *construtor = mestre()->getMetadataBuilder(&s, n);
   verifica(s);
-  for (unsigned i = 0; i < n; ++i) {
-    construtor->setType(&s, i, SQL_TYPE_DATE + 1);
-    construtor->setLength(&s, i, sizeof(ISC_DATE));
-  }
-  d->formatoEntrada = construtor->getMetadata(&s);
-  construtor->release();
-  verifica(s);
-  d->entrada.assign(d->formatoEntrada->getMessageLength(&s), 0);
-  for (unsigned i = 0; i < n; ++i)
-    d->posicoes.push_back(d->formatoEntrada->getOffset(&s, i));
-  verifica(s);
-  d->ligados.assign(n, false);
+  d->parametros.resize(n);
 
   d->formatoSaida = d->comando->getOutputMetadata(&s);
   verifica(s);
@@ -655,19 +654,63 @@ TLeituraFb::~TLeituraFb() = default;
 
 void TLeituraFb::Data(int parametro, TDateTime dia)
 {
-  if (parametro < 0 || static_cast<size_t>(parametro) >= d->posicoes.size())
-    throw EDatabaseError(QStringLiteral("Parâmetro %1 inexistente.").arg(parametro));
-  const ISC_DATE data = static_cast<ISC_DATE>(static_cast<int64_t>(dia) + DiasAteDataBase);
-  std::memcpy(d->entrada.data() + d->posicoes[static_cast<size_t>(parametro)], &data, sizeof data);
-  d->ligados[static_cast<size_t>(parametro)] = true;
+  Dados::Parametro &p = d->parametro(parametro);
+  p.data = static_cast<ISC_DATE>(static_cast<int64_t>(dia) + DiasAteDataBase);
+  p.texto = false;
+  p.ligado = true;
+}
+
+void TLeituraFb::Texto(int parametro, const QByteArray &utf8)
+{
+  Dados::Parametro &p = d->parametro(parametro);
+  if (utf8.size() > std::numeric_limits<ISC_SHORT>::max())
+    throw EDatabaseError(QStringLiteral("Texto longo demais para o parâmetro %1.").arg(parametro));
+  p.bytes = utf8;
+  p.texto = true;
+  p.ligado = true;
 }
 
 void TLeituraFb::Abre()
 {
-  for (size_t i = 0; i < d->ligados.size(); ++i)
-    if (!d->ligados[i])
+  const unsigned n = static_cast<unsigned>(d->parametros.size());
+  for (unsigned i = 0; i < n; ++i)
+    if (!d->parametros[i].ligado)
       throw EDatabaseError(QStringLiteral("Parâmetro %1 sem valor.").arg(i));
   Situacao &s = d->situacao;
+  // The message as the values came: the engine converts each to its
+  // parameter's type, as it converts a bound value of TComandoFb.
+  Firebird::IMetadataBuilder *construtor = mestre()->getMetadataBuilder(&s, n);
+  verifica(s);
+  for (unsigned i = 0; i < n; ++i) {
+    const Dados::Parametro &p = d->parametros[i];
+    if (p.texto) {
+      construtor->setType(&s, i, SQL_TEXT + 1);
+      construtor->setCharSet(&s, i, CharsetUtf8);
+      construtor->setLength(&s, i, static_cast<unsigned>(std::max<qsizetype>(p.bytes.size(), 1)));
+    } else {
+      construtor->setType(&s, i, SQL_TYPE_DATE + 1);
+      construtor->setLength(&s, i, sizeof(ISC_DATE));
+    }
+  }
+  libera(d->formatoEntrada);
+  d->formatoEntrada = construtor->getMetadata(&s);
+  construtor->release();
+  verifica(s);
+  d->entrada.assign(d->formatoEntrada->getMessageLength(&s), 0);
+  for (unsigned i = 0; i < n; ++i) {
+    const Dados::Parametro &p = d->parametros[i];
+    unsigned char *lugar = d->entrada.data() + d->formatoEntrada->getOffset(&s, i);
+    if (p.texto) {
+      // An empty text is one blank, which the engine's comparisons equal.
+      if (p.bytes.isEmpty())
+        *lugar = ' ';
+      else
+        std::memcpy(lugar, p.bytes.constData(), static_cast<size_t>(p.bytes.size()));
+    } else {
+      std::memcpy(lugar, &p.data, sizeof p.data);
+    }
+  }
+  verifica(s);
   TQuery::ContaComando();
   d->cursor = d->comando->openCursor(&s, d->transacao, d->formatoEntrada, d->entrada.data(), d->formatoSaida, 0);
   verifica(s);

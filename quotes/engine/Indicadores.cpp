@@ -9,9 +9,12 @@
 #include "quotes/engine/IndicadoresJanela.h"
 
 #include <QHash>
+#include <QThread>
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <memory>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -22,6 +25,7 @@ using Serie = std::vector<t_cotacao_janela>;
 
 t_leitura_indicadores g_leitura;
 t_via_janelas g_via_janelas = t_via_janelas::Cliente;
+int g_partes_leitura = 0;
 
 using Series = QHash<QString, Serie>;
 
@@ -274,14 +278,22 @@ void leJanelasQt(const QString &fragmento, TDateTime datFim, TDateTime de, TDate
   }
 }
 
+// A share of the stock codes: [inicio, fim), either end open when empty.
+struct FaixaCodigos {
+  QString inicio, fim;
+};
+
 // Through the client library's object interface, on an attachment and in a
 // transaction of its own (no uncommitted quote write exists when this runs,
 // so it sees what the connection sees): the code's bytes are compared in the
 // row's buffer before they are made a key, the date and the prices come from
 // the record as they are stored (a null price is 0, as the Qt way reads it).
 // `todas`: every stock of the condition, not only those quoted on datFim.
-void leJanelasCliente(const QString &fragmento, TDateTime datFim, TDateTime de, TDateTime ate, Series &series,
-                      bool todas = false)
+// `principal`: the main thread's read, which counts its statement and rows
+// as it goes and lets the screen paint; a share's thread touches no global
+// and leaves the counting to its caller. Returns the rows read.
+int64_t leJanelasCliente(const QString &fragmento, TDateTime datFim, TDateTime de, TDateTime ate, Series &series,
+                         bool todas = false, const FaixaCodigos &faixa = {}, bool principal = true)
 {
   QString sql = QStringLiteral("select a.COD_ACAO, a.DAT_ACAO, a.VLR_FECHAMENTO, a.VLR_MAXIMO, a.VLR_MINIMO")
                 + (todas ? g_juncao_todas : g_juncao_janelas);
@@ -291,15 +303,26 @@ void leJanelasCliente(const QString &fragmento, TDateTime datFim, TDateTime de, 
   if (!fragmento.trimmed().isEmpty())
     sql += QStringLiteral("   and") + (fragmento.startsWith(QLatin1Char(' ')) ? QString() : QStringLiteral(" "))
            + fragmento;
+  if (!faixa.inicio.isEmpty())
+    sql += QStringLiteral("   and b.COD_ACAO >= ?");
+  if (!faixa.fim.isEmpty())
+    sql += QStringLiteral("   and b.COD_ACAO < ?");
   TLeituraFb c(dtmTabelas->ibdtbAcoes, sql);
   int parametro = 0;
   if (!todas)
     c.Data(parametro++, datFim);
   c.Data(parametro++, de);
-  c.Data(parametro, ate);
+  c.Data(parametro++, ate);
+  if (!faixa.inicio.isEmpty())
+    c.Texto(parametro++, faixa.inicio.toUtf8());
+  if (!faixa.fim.isEmpty())
+    c.Texto(parametro, faixa.fim.toUtf8());
   c.Abre();
-  ++g_leitura.comandos;
-  ++g_leitura.comandosCliente;
+  if (principal) {
+    ++g_leitura.comandos;
+    ++g_leitura.comandosCliente;
+  }
+  int64_t linhas = 0;
   QByteArray codigoAnterior;
   Serie *serie = nullptr;
   while (c.Proxima()) {
@@ -314,9 +337,89 @@ void leJanelasCliente(const QString &fragmento, TDateTime datFim, TDateTime de, 
     q.vlr_maximo = c.CampoMoeda(3);
     q.vlr_minimo = c.CampoMoeda(4);
     serie->push_back(q);
-    contaLinha();
-    ++g_leitura.linhasCliente;
+    ++linhas;
+    if (principal) {
+      contaLinha();
+      ++g_leitura.linhasCliente;
+    }
   }
+  return linhas;
+}
+
+int partesLeitura()
+{
+  if (g_partes_leitura > 0)
+    return g_partes_leitura;
+  return std::clamp(QThread::idealThreadCount(), 1, 4);
+}
+
+// Where each share after the first begins: codes of the condition's stocks
+// (g_cotmax, loaded at the start) taken at even steps, so that the shares
+// hold about as many stocks each. Any codes would do for the result: the
+// shares [.., c1), [c1, c2), .., [ck, ..) cover every code once.
+std::vector<QString> iniciosPartes(int partes)
+{
+  std::vector<QString> codigos;
+  codigos.reserve(g_cotmax.size());
+  for (const gt_cotmax &e : g_cotmax)
+    if (!e.cod_acao.isEmpty())
+      codigos.push_back(e.cod_acao);
+  std::sort(codigos.begin(), codigos.end());
+  codigos.erase(std::unique(codigos.begin(), codigos.end()), codigos.end());
+  const size_t k = std::min(static_cast<size_t>(std::max(partes, 1)), codigos.size());
+  std::vector<QString> inicios;
+  for (size_t i = 1; i < k; ++i)
+    inicios.push_back(codigos[i * codigos.size() / k]);
+  return inicios;
+}
+
+// Every stock's window of the condition, read in shares at once: the first
+// in this thread, the others each in a thread of its own; the first failure
+// is raised once every share has ended.
+void leJanelasEmPartes(const QString &fragmento, TDateTime de, TDateTime ate, Series &series)
+{
+  const std::vector<QString> inicios = iniciosPartes(partesLeitura());
+  if (inicios.empty()) {
+    leJanelasCliente(fragmento, 0, de, ate, series, true);
+    return;
+  }
+  const size_t k = inicios.size() + 1;
+  std::vector<FaixaCodigos> faixas(k);
+  for (size_t i = 0; i < inicios.size(); ++i) {
+    faixas[i].fim = inicios[i];
+    faixas[i + 1].inicio = inicios[i];
+  }
+  std::vector<Series> parciais(k);
+  std::vector<int64_t> linhas(k, 0);
+  std::vector<std::exception_ptr> falhas(k);
+  {
+    std::vector<std::jthread> threads;
+    for (size_t i = 1; i < k; ++i)
+      threads.emplace_back([&, i] {
+        try {
+          linhas[i] = leJanelasCliente(fragmento, 0, de, ate, parciais[i], true, faixas[i], false);
+        } catch (...) {
+          falhas[i] = std::current_exception();
+        }
+      });
+    try {
+      leJanelasCliente(fragmento, 0, de, ate, parciais[0], true, faixas[0]);
+    } catch (...) {
+      falhas[0] = std::current_exception();
+    }
+  }
+  for (const std::exception_ptr &f : falhas)
+    if (f)
+      std::rethrow_exception(f);
+  for (size_t i = 1; i < k; ++i) {
+    g_leitura.comandos += 1;
+    g_leitura.comandosCliente += 1;
+    g_leitura.linhas += linhas[i];
+    g_leitura.linhasCliente += linhas[i];
+  }
+  for (Series &parcial : parciais)
+    for (auto it = parcial.begin(); it != parcial.end(); ++it)
+      series.insert(it.key(), std::move(it.value()));
 }
 
 // ---------------------------------------------------- first-quote references
@@ -415,7 +518,7 @@ void AntecipaJanelasIndicadores(const QString &fragmento, TDateTime datIni, TDat
     return;
 
   auto series = std::make_shared<Series>();
-  leJanelasCliente(fragmento, datFim, de, ate, *series, true);
+  leJanelasEmPartes(fragmento, de, ate, *series);
   QStringList codigos;
   codigos.reserve(series->size());
   for (auto it = series->begin(); it != series->end(); ++it) {
@@ -445,6 +548,10 @@ void FechaJanelasIndicadores()
 }
 
 void DefineViaJanelas(t_via_janelas via) { g_via_janelas = via; }
+
+void DefinePartesLeituraAntecipada(int partes) { g_partes_leitura = std::max(partes, 0); }
+
+int ObtemPartesLeituraAntecipada() { return partesLeitura(); }
 
 t_via_janelas ObtemViaJanelas() { return g_via_janelas; }
 

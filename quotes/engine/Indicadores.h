@@ -32,8 +32,13 @@ void FechaJanelasIndicadores();
 // twice. Nothing is read unless `fragmento` is the current market's
 // condition, the counts' range lies within the windows' and neither is kept
 // already; only through the client library.
+// The read is split by stock code into shares, each on an attachment and in a
+// thread of its own, so that a cold start's page reads from disk overlap.
 void AntecipaJanelasIndicadores(const QString &fragmento, TDateTime datIni, TDateTime datFim,
                                 TDateTime datContagem);
+// Shares of that read: 0 (the default) takes the machine's threads, at most 4.
+void DefinePartesLeituraAntecipada(int partes);
+int ObtemPartesLeituraAntecipada();
 
 // How a run's windows are read: through the client library's own interface,
 // the rows' fields taken from their bytes (the program's way), or through

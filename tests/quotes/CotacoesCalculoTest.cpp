@@ -549,6 +549,7 @@ TEST_F(CotacoesCalculo, ARunStoresTheWindowAndShowsItsBoxWhileTheScreenFills)
   g_nro_cotacoes = 5;
   bool caixaAberta = false;
   int listadas = -1;
+  DefinePartesLeituraAntecipada(1);  // the read whole, in one share
   ZeraLeituraIndicadores();
   ExecutaCalculoIndicadoresAcoes([&] {
     caixaAberta = frmMensGauge != nullptr;
@@ -561,6 +562,7 @@ TEST_F(CotacoesCalculo, ARunStoresTheWindowAndShowsItsBoxWhileTheScreenFills)
             QStringLiteral("5;5"));
   // Every stock's window came from one statement of the engine.
   EXPECT_EQ(ObtemLeituraIndicadores().comandos, 1);
+  DefinePartesLeituraAntecipada(0);
 }
 
 TEST_F(CotacoesCalculo, WorkTableAndCacheRows)

@@ -777,8 +777,9 @@ TEST_F(Indicadores, TheClientLibraryReadingGivesTheQtDriversLinesFieldByField)
 }
 
 // Read ahead, the run's windows give the counts the count statement gives
-// (the same list, line for line) and the same lines; they are read only
-// where they can serve.
+// (the same list, line for line) and the same lines, read whole or in
+// shares of the codes (one share starting at a stock's own code, another
+// holding the 12-character one); they are read only where they can serve.
 TEST_F(Indicadores, TheWindowsReadAheadGiveTheCountStatementsListAndTheSameLines)
 {
   Sorteio s(2029);
@@ -837,24 +838,31 @@ TEST_F(Indicadores, TheWindowsReadAheadGiveTheCountStatementsListAndTheSameLines
   };
 
   const Word tamanhos[] = {1, 2, 20, 60, 250};
-  for (Word n : tamanhos)
-    for (int recuo : {0, 2, 40}) {
-      const TDateTime datFim = FromQDate(uteis[ultimo - recuo]);
-      const TDateTime datIni = SomaDiasUteis(static_cast<SmallInt>(-n), QStringLiteral("N"), datFim,
-                                             g_dat_cot_maxima, g_dat_cot_minima);
-      const TDateTime inicioContagem =
-          SomaDiasUteis(1, QStringLiteral("N"), datIni, g_dat_cot_maxima, g_dat_cot_minima);
-      g_dat_cotacao = datFim;
-      SCOPED_TRACE(QStringLiteral("N=%1 %2..%3").arg(n).arg(DateToStr(datIni), DateToStr(datFim)).toStdString());
-      const auto [porComando, semLeitura] = executa(n, datIni, datFim, inicioContagem, false);
-      const auto [adiantado, leitura] = executa(n, datIni, datFim, inicioContagem, true);
-      EXPECT_EQ(semLeitura.comandos, 0);
-      EXPECT_EQ(leitura.comandos, 1);
-      EXPECT_EQ(leitura.comandosCliente, 1);
-      ASSERT_EQ(adiantado.size(), porComando.size());
-      for (int i = 0; i < porComando.size(); ++i)
-        EXPECT_EQ(adiantado[i], porComando[i]);
-    }
+  for (int partes : {1, 3}) {
+    DefinePartesLeituraAntecipada(partes);
+    for (Word n : tamanhos)
+      for (int recuo : {0, 2, 40}) {
+        const TDateTime datFim = FromQDate(uteis[ultimo - recuo]);
+        const TDateTime datIni = SomaDiasUteis(static_cast<SmallInt>(-n), QStringLiteral("N"), datFim,
+                                               g_dat_cot_maxima, g_dat_cot_minima);
+        const TDateTime inicioContagem =
+            SomaDiasUteis(1, QStringLiteral("N"), datIni, g_dat_cot_maxima, g_dat_cot_minima);
+        g_dat_cotacao = datFim;
+        SCOPED_TRACE(QStringLiteral("%1 share(s), N=%2 %3..%4")
+                         .arg(partes)
+                         .arg(n)
+                         .arg(DateToStr(datIni), DateToStr(datFim))
+                         .toStdString());
+        const auto [porComando, semLeitura] = executa(n, datIni, datFim, inicioContagem, false);
+        const auto [adiantado, leitura] = executa(n, datIni, datFim, inicioContagem, true);
+        EXPECT_EQ(semLeitura.comandos, 0);
+        EXPECT_EQ(leitura.comandos, partes);
+        EXPECT_EQ(leitura.comandosCliente, partes);
+        ASSERT_EQ(adiantado.size(), porComando.size());
+        for (int i = 0; i < porComando.size(); ++i)
+          EXPECT_EQ(adiantado[i], porComando[i]);
+      }
+  }
 
   // Where the read ahead cannot serve, nothing is read: another condition
   // than the market's, counts already kept, a range the windows do not hold,
@@ -862,6 +870,7 @@ TEST_F(Indicadores, TheWindowsReadAheadGiveTheCountStatementsListAndTheSameLines
   const TDateTime datFim = FromQDate(uteis[ultimo]);
   const TDateTime datIni = FromQDate(uteis[ultimo - 20]);
   const TDateTime inicioContagem = FromQDate(uteis[ultimo - 19]);
+  DefinePartesLeituraAntecipada(1);
   const auto leAdiante = [&](const QString &fragmento, TDateTime contagem) {
     ZeraLeituraIndicadores();
     AntecipaJanelasIndicadores(fragmento, datIni, datFim, contagem);
@@ -882,4 +891,5 @@ TEST_F(Indicadores, TheWindowsReadAheadGiveTheCountStatementsListAndTheSameLines
   m_dtm->ibtransAcoes.Rollback();
   TConexao::NovaGeracaoCotacoes();
   EXPECT_EQ(leAdiante(m_mercado, inicioContagem), 1);
+  DefinePartesLeituraAntecipada(0);
 }
