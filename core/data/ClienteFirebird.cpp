@@ -672,6 +672,9 @@ void TLeituraFb::Texto(int parametro, const QByteArray &utf8)
 
 void TLeituraFb::Abre()
 {
+  // One read an object: its last row ends the statement and the attachment.
+  if (!d->comando || d->cursor)
+    throw EDatabaseError(QStringLiteral("Leitura já aberta ou encerrada."));
   const unsigned n = static_cast<unsigned>(d->parametros.size());
   for (unsigned i = 0; i < n; ++i)
     if (!d->parametros[i].ligado)

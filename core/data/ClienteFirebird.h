@@ -135,7 +135,8 @@ private:
 // to theirs and look the statement up by its handle, a tenth of the time of
 // a read of a quarter of a million rows. Being its own transaction, it sees
 // what is committed, as a TTransacaoFb does. Parameters are dates (what the
-// hot reads bind) and UTF-8 texts; every one must be bound before Abre.
+// hot reads bind) and UTF-8 texts; every one must be bound before Abre. One
+// read an object.
 // Reads of their own may run in threads of their own, one object a thread.
 class TLeituraFb {
 public:

@@ -375,14 +375,10 @@ std::vector<QString> iniciosPartes(int partes)
 
 // Every stock's window of the condition, read in shares at once: the first
 // in this thread, the others each in a thread of its own; the first failure
-// is raised once every share has ended.
+// is raised once every share has ended. One share is the whole read.
 void leJanelasEmPartes(const QString &fragmento, TDateTime de, TDateTime ate, Series &series)
 {
   const std::vector<QString> inicios = iniciosPartes(partesLeitura());
-  if (inicios.empty()) {
-    leJanelasCliente(fragmento, 0, de, ate, series, true);
-    return;
-  }
   const size_t k = inicios.size() + 1;
   std::vector<FaixaCodigos> faixas(k);
   for (size_t i = 0; i < inicios.size(); ++i) {
@@ -416,6 +412,10 @@ void leJanelasEmPartes(const QString &fragmento, TDateTime de, TDateTime ate, Se
     g_leitura.comandosCliente += 1;
     g_leitura.linhas += linhas[i];
     g_leitura.linhasCliente += linhas[i];
+  }
+  if (k == 1) {
+    series = std::move(parciais[0]);
+    return;
   }
   for (Series &parcial : parciais)
     for (auto it = parcial.begin(); it != parcial.end(); ++it)

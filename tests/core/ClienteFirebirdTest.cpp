@@ -300,6 +300,7 @@ TEST_F(ClienteFirebird, OwnReadGivesTheCursorsFieldsAndOnlyWhatIsCommitted)
   EXPECT_EQ(atraves(leitura), esperado);
   EXPECT_EQ(anexos(), antes);
   EXPECT_FALSE(leitura.Proxima());
+  EXPECT_THROW(leitura.Abre(), EDatabaseError);  // its attachment is gone
   EXPECT_EQ(TQuery::QtdComandos(), comandos + 3);  // the read and the two counts
   m_dtm->ibtransAcoes.Rollback();
 }
