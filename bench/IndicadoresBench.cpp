@@ -1010,25 +1010,26 @@ double cronometra(const std::function<void()> &f)
   return double(t.nsecsElapsed()) / 1e6;
 }
 
+// One part done stock by stock, each after its working record is filled.
+Parte porAcao(const QString &nome, const std::vector<t_acacal> &acoes, const std::function<void()> &f)
+{
+  return {nome, cronometra([&] {
+            for (const t_acacal &a : acoes) {
+              PreencheCotacoAcao(a);
+              f();
+            }
+          }),
+          int64_t(acoes.size())};
+}
+
 // The parts of a run after its windows are read: every stock's line from
 // memory, then the grid's rows.
 void partesDaMemoria(std::vector<Parte> &partes, const std::vector<t_acacal> &acoes, Word n, TDateTime inicio)
 {
-  partes.push_back({QStringLiteral("  engine per stock from memory (ApuraIndicadoresAcao)"), cronometra([&] {
-                      for (const t_acacal &a : acoes) {
-                        PreencheCotacoAcao(a);
-                        ApuraIndicadoresAcao(g_sql_mercado, n, inicio, g_dat_acao);
-                      }
-                    }),
-                    int64_t(acoes.size())});
+  partes.push_back(porAcao(QStringLiteral("  engine per stock from memory (ApuraIndicadoresAcao)"), acoes,
+                           [&] { ApuraIndicadoresAcao(g_sql_mercado, n, inicio, g_dat_acao); }));
   dtmTabelas->clidsCotacoes.EmptyDataSet();
-  partes.push_back({QStringLiteral("  grid rows (IncluiClidsCotacoes)"), cronometra([&] {
-                      for (const t_acacal &a : acoes) {
-                        PreencheCotacoAcao(a);
-                        IncluiClidsCotacoes();
-                      }
-                    }),
-                    int64_t(acoes.size())});
+  partes.push_back(porAcao(QStringLiteral("  grid rows (IncluiClidsCotacoes)"), acoes, [] { IncluiClidsCotacoes(); }));
 }
 
 void imprimeListaPartes(const char *titulo, Word n, const std::vector<Parte> &partes)
@@ -1152,13 +1153,8 @@ std::vector<Parte> decompoe(Word n)
     });
     partes.push_back({QStringLiteral("  same join counted by the engine (nothing fetched)"), ms, linhas});
   }
-  partes.push_back({QStringLiteral("literal engine per stock (ApuraIndicadoresAcaoLiteral)"), cronometra([&] {
-                      for (const t_acacal &a : acoes) {
-                        PreencheCotacoAcao(a);
-                        ApuraIndicadoresAcaoLiteral(g_sql_mercado, n, inicio, g_dat_acao);
-                      }
-                    }),
-                    int64_t(acoes.size())});
+  partes.push_back(porAcao(QStringLiteral("literal engine per stock (ApuraIndicadoresAcaoLiteral)"), acoes,
+                           [&] { ApuraIndicadoresAcaoLiteral(g_sql_mercado, n, inicio, g_dat_acao); }));
   dtmTabelas->ibtransAcoes.Commit();
   return partes;
 }

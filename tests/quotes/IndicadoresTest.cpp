@@ -24,6 +24,16 @@ QString c4(Currency c) { return c.toPlainString(4); }
 // The sideways index is an extended value; four decimals show it.
 QString il(Extended v) { return Currency::fromDouble(v).toPlainString(4); }
 
+// Monday to Friday from `de` to `ate`, but the holidays given.
+QList<QDate> diasUteis(QDate de, QDate ate, const QList<QDate> &feriados = {})
+{
+  QList<QDate> uteis;
+  for (QDate d = de; d <= ate; d = d.addDays(1))
+    if (d.dayOfWeek() <= 5 && !feriados.contains(d))
+      uteis << d;
+  return uteis;
+}
+
 struct Linha {
   TDateTime data;
   Currency fechamento, maximo, minimo;
@@ -417,10 +427,7 @@ TEST_F(Indicadores, RunsInMemoryGiveWhatTheStatementsStockByStockGive)
   CarregaFeriados();
   const QSet<QDate> pregoesEspeciais = {QDate(2023, 6, 8), QDate(2024, 2, 13), QDate(2023, 9, 9)};
 
-  QList<QDate> uteis;
-  for (QDate d(2023, 1, 2); d <= QDate(2024, 2, 29); d = d.addDays(1))
-    if (d.dayOfWeek() <= 5 && !feriados.contains(d))
-      uteis << d;
+  const QList<QDate> uteis = diasUteis(QDate(2023, 1, 2), QDate(2024, 2, 29), feriados);
 
   // Stock profiles: coarse and fine prices, gaps, new stocks, flat and zero
   // prices, prices above R$ 1.000, a stock quoted on the special days.
@@ -681,10 +688,7 @@ TEST_F(IndicadoresCasos, ARunAfterAChangeToTheQuotesSeesTheChange)
 TEST_F(Indicadores, TheClientLibraryReadingGivesTheQtDriversLinesFieldByField)
 {
   Sorteio s(2028);
-  QList<QDate> uteis;
-  for (QDate d(2023, 1, 2); d <= QDate(2024, 1, 31); d = d.addDays(1))
-    if (d.dayOfWeek() <= 5)
-      uteis << d;
+  const QList<QDate> uteis = diasUteis(QDate(2023, 1, 2), QDate(2024, 1, 31));
   const QStringList codigos = {QStringLiteral("A3"),         QStringLiteral("BBAS3"),  QStringLiteral("PETR4"),
                                QStringLiteral("TAEE11"),     QStringLiteral("VALE3F"), QStringLiteral("ABCDEFGHIJ12"),
                                QStringLiteral("CARO3"),      QStringLiteral("NULO3"),  QStringLiteral("ZERO3"),
@@ -783,10 +787,7 @@ TEST_F(Indicadores, TheClientLibraryReadingGivesTheQtDriversLinesFieldByField)
 TEST_F(Indicadores, TheWindowsReadAheadGiveTheCountStatementsListAndTheSameLines)
 {
   Sorteio s(2029);
-  QList<QDate> uteis;
-  for (QDate d(2023, 6, 1); d <= QDate(2024, 1, 31); d = d.addDays(1))
-    if (d.dayOfWeek() <= 5)
-      uteis << d;
+  const QList<QDate> uteis = diasUteis(QDate(2023, 6, 1), QDate(2024, 1, 31));
   const int ultimo = static_cast<int>(uteis.size()) - 1;
   // Some stocks stop trading before the window's last day, one only in the
   // days before the counts' range, one much earlier; another market's
