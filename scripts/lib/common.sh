@@ -6,6 +6,23 @@ VELBROOK_BUILD=${VELBROOK_BUILD:-$VELBROOK_ROOT/build}
 say() { printf '%s\n' "$*"; }
 die() { printf 'erro: %s\n' "$*" >&2; exit 1; }
 
+# The step under way, named in every failure message.
+VELBROOK_STEP="preparação"
+# step TEXT: starts a step and says so.
+step() { VELBROOK_STEP=$1; say "$1"; }
+
+# A command that fails where no check of ours stands ends the script (set -e):
+# say which step, which command and with what status, once (the shell level
+# only: a failure inside $(...) is told by the command that holds it).
+on_unexpected_failure() {
+  local rc=$1 command=$2 line=$3 file=$4
+  [ "$BASH_SUBSHELL" -eq 0 ] || return 0
+  printf 'erro: a etapa "%s" falhou: o comando "%s" (%s, linha %s) terminou com o código %s\n' \
+    "$VELBROOK_STEP" "$command" "${file#"$VELBROOK_ROOT"/}" "$line" "$rc" >&2
+}
+set -E
+trap 'on_unexpected_failure $? "$BASH_COMMAND" "$LINENO" "${BASH_SOURCE[0]:-$0}"' ERR
+
 # Debian packages the build, the tests and the program need.
 VELBROOK_PACKAGES=(
   build-essential cmake ninja-build pkg-config ccache
@@ -37,14 +54,17 @@ as_root() {
 ensure_packages() {
   local missing=() p installed log=$VELBROOK_BUILD/pacotes.log
   # One query for all of them: one per package takes seconds on a busy machine.
-  installed=" $(dpkg-query -W -f='${Package}:${Status}\n' "${VELBROOK_PACKAGES[@]}" 2>/dev/null \
+  # dpkg-query exits 1 when any of them is unknown to it (never installed):
+  # that is an answer, not a failure, so its status is not the pipeline's.
+  installed=" $( { dpkg-query -W -f='${Package}:${Status}\n' "${VELBROOK_PACKAGES[@]}" 2>/dev/null || true; } \
     | awk -F: '$2 == "install ok installed" { sub(/:.*/, "", $1); printf "%s ", $1 }')"
   for p in "${VELBROOK_PACKAGES[@]}"; do
     [[ $installed == *" $p "* ]] || missing+=("$p")
   done
   if [ ${#missing[@]} -gt 0 ]; then
     mkdir -p "$VELBROOK_BUILD"
-    say "      instalando ${#missing[@]} pacotes: ${missing[*]}"
+    if [ ${#missing[@]} -eq 1 ]; then say "      instalando 1 pacote: ${missing[*]}"
+    else say "      instalando ${#missing[@]} pacotes: ${missing[*]}"; fi
     export DEBIAN_FRONTEND=noninteractive
     { as_root apt-get update -q && as_root apt-get install -y -q --no-install-recommends "${missing[@]}"; } \
       >"$log" 2>&1 || { tail -20 "$log" >&2; die "não foi possível instalar os pacotes (veja $log)"; }
