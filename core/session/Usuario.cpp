@@ -205,6 +205,7 @@ void TfrmUsuario::showEvent(QShowEvent *event)
 
 void TfrmUsuario::FormShow()
 {
+  m_errosSenhaAdministrador = 0;
   if (g_idc_novo_usuario) {
     g_nro_registro = 0;
     AtualizarUsuario(kModoInclusao);
@@ -376,7 +377,9 @@ bool TfrmUsuario::ValidaUsuario(const QString &modo, const QString &origem)
       return recusa(medtCPFUsuario, QStringLiteral("Campo \"Usuário\" não pode ficar vazio."));
     if (!VerCpfValido(cpf))
       return recusa(medtCPFUsuario, QStringLiteral("CPF inválido."));
-    if (VerificaCpfUsuario(cpf.trimmed())) {
+    // The administrator's central row comes with the installation; every
+    // other CPF with a central row is somebody's already.
+    if (cpf.trimmed() != g_cpf_administrador && VerificaCpfUsuario(cpf.trimmed())) {
       recusa(medtCPFUsuario, g_des_msg_validacao);
       medtCPFUsuario->selectAll();
       return false;
@@ -415,6 +418,14 @@ bool TfrmUsuario::ValidaUsuario(const QString &modo, const QString &origem)
   // A password whose code wraps to 0 would read as "must choose a new one".
   if (editSenha->text().trimmed() != g_des_senha_mascara && !VerSenhaAceitavel(editSenha->text()))
     return recusa(editSenha, QStringLiteral("Senha não aceita. Escolha outra senha."));
+
+  // Registering the administrator's CPF is no way around its password.
+  if (inclusao && TextoCpf().trimmed() == g_cpf_administrador && VerificaSenhaAdministrador(editSenha->text())) {
+    recusa(editSenha, g_des_msg_validacao);
+    if (++m_errosSenhaAdministrador >= 3)
+      g_idc_erro_validacao_usuario = false;  // the dialog closes with Cancel
+    return false;
+  }
 
   if (!inclusao) {
     g_idc_alteracao = TextoCpf() != g_regant.cpf_usuario || editNomUsuario->text() != g_regant.nom_usuario
@@ -496,22 +507,32 @@ bool TfrmUsuario::IncluiUsuario()
       dtmTabelas->ibtransAcoes.Commit();
   }
 
-  // The administrator's central row is not the registration's to write.
-  if (TextoCpf() != g_cpf_administrador) {
-    VerificaServidor();
-    try {
-      TQuery &r = dtmTabelas->fdqeryAuxiliarR;
-      r.SqlClear();
-      r.SqlAdd(QStringLiteral("select *"));
-      r.SqlAdd(QStringLiteral("  from usuario"));
-      r.SqlAdd(QStringLiteral("  where cpf_usuario = :CpfUsuario"));
-      r.ParamByName(QStringLiteral("CpfUsuario")).AsString(cpf);
-      r.Open();
-      const bool existe = !r.Eof();
-      r.Close();
+  VerificaServidor();
+  try {
+    TQuery &r = dtmTabelas->fdqeryAuxiliarR;
+    r.SqlClear();
+    r.SqlAdd(QStringLiteral("select *"));
+    r.SqlAdd(QStringLiteral("  from usuario"));
+    r.SqlAdd(QStringLiteral("  where cpf_usuario = :CpfUsuario"));
+    r.ParamByName(QStringLiteral("CpfUsuario")).AsString(cpf);
+    r.Open();
+    const bool existe = !r.Eof();
+    r.Close();
 
-      TQuery &w = dtmTabelas->fdqeryAuxiliarR1;
-      w.SqlClear();
+    TQuery &w = dtmTabelas->fdqeryAuxiliarR1;
+    w.SqlClear();
+    if (cpf == g_cpf_administrador && existe) {
+      // The administrator's central row is not the registration's to write,
+      // but for the password of a new installation that has none yet: the
+      // next start signs in with it.
+      w.SqlAdd(QStringLiteral("update usuario"));
+      w.SqlAdd(QStringLiteral("  set cod_senha = :CodSenha"));
+      w.SqlAdd(QStringLiteral("  where cpf_usuario = :CpfUsuario and"));
+      w.SqlAdd(QStringLiteral("        (cod_senha is null or cod_senha = 0)"));
+      w.ParamByName(QStringLiteral("CodSenha")).AsInteger(ObtemCodigoSenha(editSenha->text()));
+      w.ParamByName(QStringLiteral("CpfUsuario")).AsString(cpf);
+      w.ExecSQL();
+    } else {
       if (existe) {
         w.SqlAdd(QStringLiteral("update usuario"));
         w.SqlAdd(QStringLiteral("  set nom_usuario = :NomUsuario,"));
@@ -537,10 +558,10 @@ bool TfrmUsuario::IncluiUsuario()
       w.ParamByName(QStringLiteral("CodSenha")).AsInteger(ObtemCodigoSenha(editSenha->text()));
       w.ParamByName(QStringLiteral("DatUltCotacao")).AsDate(g_dat_cot_maxima);
       w.ExecSQL();
-    } catch (const Exception &) {
-      FechaMensagem();
-      return false;
     }
+  } catch (const Exception &) {
+    FechaMensagem();
+    return false;
   }
 
   if (g_idc_novo_usuario) {
@@ -684,6 +705,31 @@ bool VerificaCpfUsuario(const QString &cpf)
   } catch (const Exception &e) {
     g_des_msg_validacao = QStringLiteral("Não foi possível verificar o CPF do usuário. Tente novamente mais tarde.");
     GravaLogErroSistema(QStringLiteral("VerificaCpfUsuario"), e.Message());
+    return true;
+  }
+}
+
+bool VerificaSenhaAdministrador(const QString &senha)
+{
+  VerificaServidor();
+  try {
+    TQuery &q = dtmTabelas->fdqeryAuxiliarR;
+    q.SqlClear();
+    q.SqlAdd(QStringLiteral("select cod_senha"));
+    q.SqlAdd(QStringLiteral("  from usuario"));
+    q.SqlAdd(QStringLiteral("  where cpf_usuario = :CpfUsuario"));
+    q.ParamByName(QStringLiteral("CpfUsuario")).AsString(g_cpf_administrador);
+    q.Open();
+    const qint64 codigo = (q.Eof() || q.Fields(0).IsNull()) ? 0 : q.Fields(0).AsInteger();
+    q.Close();
+    if (codigo != 0 && codigo != ObtemCodigoSenha(senha)) {
+      g_des_msg_validacao = QStringLiteral("Senha incorreta.");
+      return true;
+    }
+    return false;
+  } catch (const Exception &e) {
+    g_des_msg_validacao = QStringLiteral("Não foi possível verificar a senha. Tente novamente mais tarde.");
+    GravaLogErroSistema(QStringLiteral("VerificaSenhaAdministrador"), e.Message());
     return true;
   }
 }

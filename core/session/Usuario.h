@@ -72,6 +72,11 @@ public:
 protected:
   void showEvent(QShowEvent *event) override;
   bool eventFilter(QObject *obj, QEvent *event) override;
+
+private:
+  // Wrong administrator passwords in this showing; the third closes the
+  // dialog, as the sign-in does.
+  int m_errosSenhaAdministrador = 0;
 };
 
 extern TfrmUsuario *frmUsuario;
@@ -86,6 +91,11 @@ QString TraduzUsuario(const QString &cpf);
 // True when the CPF must not be registered (it exists centrally, or the test
 // failed); the reason in g_des_msg_validacao.
 bool VerificaCpfUsuario(const QString &cpf);
+// True when the administrator's CPF must not be registered with this
+// password: its central row has a password code and the typed one differs, or
+// the test failed; the reason in g_des_msg_validacao. A row without a code
+// (a new installation) takes any acceptable password.
+bool VerificaSenhaAdministrador(const QString &senha);
 // Eleven decimal digits whose two check digits fit (modulo 11).
 bool VerCpfValido(const QString &cpf);
 // Trimmed, without "." and "-".

@@ -252,6 +252,108 @@ TEST_F(Inicializacao, RegistersThenSignsInAfterARestart)
   EXPECT_EQ(g_cpf_usuario, QStringLiteral("52998224725"));
 }
 
+// The central seed holds the administrator's row without a password; a new
+// installation registers that CPF (nothing else is written centrally but the
+// password chosen), shows the administration items and signs in next time.
+// A later installation registers it only with the password it has.
+TEST_F(Inicializacao, AdministratorRegistersOnAFreshInstallation)
+{
+  const QString cpf = cpfAdministrador();
+  // The program ends; a new local database, the same central one.
+  auto novaInstalacao = [this] {
+    TearDownProgramState();
+    m_dtm.reset();
+    dtmTabelas = nullptr;
+    ASSERT_TRUE(QFile::remove(pastaDados() + QStringLiteral("ACOES.FDB")));
+    restauraBancoLocal();
+    m_dtm = std::make_unique<TdtmTabelas>();
+    dtmTabelas = m_dtm.get();
+    m_dialogos->clear();
+  };
+  auto cadastra = [cpf](QDialog &d, const QString &senha) {
+    auto *f = static_cast<TfrmUsuario *>(&d);
+    f->medtCPFUsuario->setText(cpf);
+    f->editNomUsuario->setText(QStringLiteral("Administrador"));
+    f->editEMail->setText(QStringLiteral("admin@exemplo.com.br"));
+    f->medtNroDDD->setText(QStringLiteral("21"));
+    f->medtNroTelefone->setText(QStringLiteral("33334444"));
+    f->editSenha->setText(senha);
+    f->bbtnIncluiClick();
+  };
+  const QString linhaCentral = QStringLiteral("select concat_ws('|', nom_usuario, coalesce(des_e_mail, '-'), "
+                                              "coalesce(cod_senha, 0) > 0) from usuario where cpf_usuario = '")
+                               + cpf + QStringLiteral("'");
+  ASSERT_EQ(consultaCentral(linhaCentral), QStringLiteral("Administrador|-|0"));
+
+  restauraBancoLocal();
+  m_dialogos->onModal([&](QDialog &d) {
+    EXPECT_EQ(d.objectName(), QStringLiteral("frmUsuario"));
+    d.show();
+    cadastra(d, QStringLiteral("Pregão#2026"));
+    d.hide();
+    return d.result();
+  });
+  ASSERT_EQ(inicia(), -1) << m_dialogos->texts().join(QLatin1Char('|')).toStdString();
+  EXPECT_TRUE(m_dialogos->texts().isEmpty()) << m_dialogos->texts().join(QLatin1Char('|')).toStdString();
+  ASSERT_NE(frmMenuPrincipal, nullptr);
+  EXPECT_TRUE(frmMenuPrincipal->isEnabled());
+  EXPECT_EQ(g_cpf_usuario, cpf);
+  EXPECT_EQ(usuariosLocais(), 1);
+  for (QAction *a : {frmMenuPrincipal->miteZerarSenha, frmMenuPrincipal->miteRemover, frmMenuPrincipal->miteAlteraBanco,
+                     frmMenuPrincipal->miteErrosSistema, frmMenuPrincipal->miteParSistema,
+                     frmMenuPrincipal->miteFeriados, frmMenuPrincipal->miteSetores})
+    EXPECT_TRUE(a->isVisible()) << a->objectName().toStdString();
+  // Only the password code was written: the contact data typed stayed local.
+  EXPECT_EQ(consultaCentral(linhaCentral), QStringLiteral("Administrador|-|1"));
+  SalvaImagemTela(frmMenuPrincipal, QStringLiteral("menu-principal-administrador"));
+
+  // The next start signs the administrator in with the password chosen.
+  TearDownProgramState();
+  m_dtm = std::make_unique<TdtmTabelas>();
+  dtmTabelas = m_dtm.get();
+  m_dialogos->clear();
+  m_dialogos->onModal([](QDialog &d) {
+    EXPECT_EQ(d.objectName(), QStringLiteral("frmSenhaUsuario"));
+    auto *f = static_cast<TfrmSenhaUsuario *>(&d);
+    d.show();
+    f->editSenha->setText(QStringLiteral("Pregão#2026"));
+    f->btnOKClick();
+    d.hide();
+    return d.result();
+  });
+  ASSERT_EQ(inicia(), -1) << m_dialogos->texts().join(QLatin1Char('|')).toStdString();
+  EXPECT_EQ(g_cpf_usuario, cpf);
+  EXPECT_TRUE(frmMenuPrincipal->miteAlteraBanco->isVisible());
+
+  // Another new installation: the CPF registers with that password only, and
+  // three wrong ones close the registration as they close the sign-in.
+  novaInstalacao();
+  m_dialogos->onModal([&](QDialog &d) {
+    d.show();
+    cadastra(d, QStringLiteral("outra"));
+    EXPECT_TRUE(d.isVisible());  // the dialog stays open for another try
+    cadastra(d, QStringLiteral("Pregão#2026"));
+    d.hide();
+    return d.result();
+  });
+  ASSERT_EQ(inicia(), -1) << m_dialogos->texts().join(QLatin1Char('|')).toStdString();
+  EXPECT_EQ(m_dialogos->texts(), QStringList{QStringLiteral("Senha incorreta.")});
+  EXPECT_EQ(g_cpf_usuario, cpf);
+
+  novaInstalacao();
+  m_dialogos->onModal([&](QDialog &d) {
+    d.show();
+    for (int i = 0; i < 3; ++i)
+      cadastra(d, QStringLiteral("errada%1").arg(i));
+    d.hide();
+    return d.result();
+  });
+  EXPECT_EQ(inicia(), 0);  // cancelled registration ends the program
+  EXPECT_EQ(m_dialogos->texts().size(), 3);
+  EXPECT_EQ(usuariosLocais(), 0);
+  EXPECT_EQ(consultaCentral(linhaCentral), QStringLiteral("Administrador|-|1"));
+}
+
 TEST_F(Inicializacao, ResetPasswordAsksForANewOneBeforeTheSignIn)
 {
   registraEReinicia();

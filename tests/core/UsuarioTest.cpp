@@ -1,6 +1,7 @@
 #include "core/app/MenuPrincipal.h"
 #include "core/base/Global.h"
 #include "core/data/Tabelas.h"
+#include "core/session/SenhaUsuario.h"
 #include "core/session/Usuario.h"
 #include "core/widgets/Mensagem.h"
 #include "platform/MaskedFields.h"
@@ -265,8 +266,12 @@ TEST_F(Usuario, RefusedRegistrationsLeaveBothDatabasesAsTheyWere)
 {
   // A second user already registered centrally.
   executaCentral(QStringLiteral("insert into usuario (cpf_usuario, nom_usuario, cod_senha) values ('12345678909', 'Outro', 99)"));
-  const QString centralAntes = consultaCentral(QStringLiteral("select count(*), sum(cod_senha) from usuario"));
+  // The administrator has chosen a password (not "x") on another installation.
   const QString adm = cpfAdministrador();
+  executaCentral(QStringLiteral("update usuario set cod_senha = %1 where cpf_usuario = '%2'")
+                     .arg(ObtemCodigoSenha(QStringLiteral("x")) % 65535 + 1)
+                     .arg(adm));
+  const QString centralAntes = consultaCentral(QStringLiteral("select count(*), sum(cod_senha) from usuario"));
   struct Caso {
     QString cpf;
     const char *nome, *email, *ddd, *tel, *senha;
@@ -282,7 +287,7 @@ TEST_F(Usuario, RefusedRegistrationsLeaveBothDatabasesAsTheyWere)
        &TfrmUsuario::medtCPFUsuario},
       {QStringLiteral("12345678909"), "Ana", "a@b", "11", "12345678", "x", QStringLiteral("CPF do usuário já existe."),
        &TfrmUsuario::medtCPFUsuario},
-      {adm, "Ana", "a@b", "11", "12345678", "x", QStringLiteral("CPF do usuário já existe."), &TfrmUsuario::medtCPFUsuario},
+      {adm, "Ana", "a@b", "11", "12345678", "x", QStringLiteral("Senha incorreta."), &TfrmUsuario::editSenha},
       {kCpf, "  ", "a@b", "11", "12345678", "x", QStringLiteral("O campo \"Nome\" não pode ficar vazio."),
        &TfrmUsuario::editNomUsuario},
       {kCpf, "Ana", " ", "11", "12345678", "x", QStringLiteral("O campo \"E-Mail\" não pode ficar vazio."),
