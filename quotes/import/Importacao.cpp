@@ -35,6 +35,8 @@
 
 #include <zip.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <limits>
 #include <memory>
@@ -378,6 +380,16 @@ bool verificaArquivos()
       // records may have.
       if (depoisDePeriodo && ObtemDataNomeArquivo(nome) == 0) {
         Dialogs::Erro(QStringLiteral("Arquivo %1 com nome inválido.").arg(aspas(nome)));
+        return false;
+      }
+      // A day after the machine's today: the clock may be what is wrong, so
+      // the file stays for when it is mended.
+      const TDateTime dia = ObtemDataNomeArquivo(nome);
+      const TDateTime hoje = FromQDate(Clock::hoje());
+      if (dia > hoje) {
+        Dialogs::Erro(QStringLiteral("Arquivo %1 é do dia %2, posterior à data de hoje do sistema (%3). "
+                                     "Verifique a data do computador e importe o arquivo novamente.")
+                          .arg(aspas(nome), DateToStr(dia), DateToStr(hoje)));
         return false;
       }
       if (!depoisDePeriodo && !VerificaSequenciaImportacao(nome, i)) {
@@ -773,19 +785,23 @@ QString ExtraiArquivoZip(const QString &arquivoZip, const QString &pasta, const 
       &zip_discard);
   if (!arquivo)
     throw EArquivoDanificado(QStringLiteral("Arquivo %1 corrompido.").arg(aspas(nome)));
-  // Only the member the archive must hold, matched by its whole stored
-  // name: an entry with a folder ("../x", "/tmp/x") is never the one.
-  zip_int64_t indice = -1;
+  // The exchange's archive holds its quote file and nothing else: one
+  // member, of the whole stored name the archive's own name gives, a plain
+  // file. Anything more (a folder, "../x", a link) is no such archive.
   const zip_int64_t total = zip_get_num_entries(arquivo.get(), 0);
-  for (zip_int64_t i = 0; i < total; ++i) {
-    const char *armazenado = zip_get_name(arquivo.get(), static_cast<zip_uint64_t>(i), ZIP_FL_ENC_GUESS);
-    if (armazenado && QString::fromUtf8(armazenado).compare(membro, Qt::CaseInsensitive) == 0) {
-      indice = i;
-      break;
-    }
-  }
-  if (indice < 0)
+  if (total != 1)
     throw EArquivoDanificado(QStringLiteral("Arquivo %1 corrompido.").arg(aspas(nome)));
+  const zip_int64_t indice = 0;
+  const char *armazenado = zip_get_name(arquivo.get(), 0, ZIP_FL_ENC_GUESS);
+  if (!armazenado || QString::fromUtf8(armazenado).compare(membro, Qt::CaseInsensitive) != 0)
+    throw EArquivoDanificado(QStringLiteral("Arquivo %1 corrompido.").arg(aspas(nome)));
+  zip_uint8_t sistema = 0;
+  zip_uint32_t atributos = 0;
+  if (zip_file_get_external_attributes(arquivo.get(), 0, 0, &sistema, &atributos) == 0 && sistema == ZIP_OPSYS_UNIX) {
+    const mode_t modo = static_cast<mode_t>(atributos >> 16);
+    if ((modo & S_IFMT) != 0 && !S_ISREG(modo))
+      throw EArquivoDanificado(QStringLiteral("Arquivo %1 corrompido.").arg(aspas(nome)));
+  }
   // The member unpacks to the size it declares and no more, and never to
   // more than a quote file can be: a small archive that expands without end
   // is refused before it takes the disk.
@@ -827,6 +843,57 @@ QString ExtraiArquivoZip(const QString &arquivoZip, const QString &pasta, const 
   }
   saida.close();
   return destino;
+}
+
+bool MontaArquivoCentral(const QString &texto, const QString &arquivoZip)
+{
+  LeitorLinhas leitor(texto);
+  if (!leitor.Abre())
+    return false;
+  // The header, the quote records and the trailer, counted again: lines of
+  // any other kind were skipped by the import and travel nowhere.
+  QByteArray conteudo, linha, cabecalho, trailer;
+  int32_t linhas = 0;
+  while (leitor.Proxima(linha)) {
+    if (cabecalho.isEmpty() && linhas == 0) {
+      if (!linha.startsWith("00"))
+        return false;
+      cabecalho = linha;
+      conteudo += linha + "\r\n";
+      ++linhas;
+    } else if (linha.startsWith("01")) {
+      conteudo += linha + "\r\n";
+      ++linhas;
+    } else if (linha.startsWith("99")) {
+      trailer = linha;
+    }
+  }
+  if (leitor.LinhaLonga() || trailer.size() < 42)
+    return false;
+  trailer.replace(31, 11, QByteArray::number(linhas + 1).rightJustified(11, '0'));
+  conteudo += trailer + "\r\n";
+
+  const QString membro = nomeSemExtensao(nomeSemPasta(arquivoZip)) + QStringLiteral(".TXT");
+  QFile::remove(arquivoZip);
+  int erro = 0;
+  zip_t *z = zip_open(QFile::encodeName(arquivoZip).constData(), ZIP_CREATE | ZIP_EXCL, &erro);
+  if (!z)
+    return false;
+  zip_source_t *fonte = zip_source_buffer(z, conteudo.constData(), static_cast<zip_uint64_t>(conteudo.size()), 0);
+  const zip_int64_t indice = fonte ? zip_file_add(z, membro.toUtf8().constData(), fonte, 0) : -1;
+  if (indice < 0) {
+    zip_source_free(fonte);
+    zip_discard(z);
+    return false;
+  }
+  zip_set_file_compression(z, static_cast<zip_uint64_t>(indice), ZIP_CM_DEFLATE, 9);
+  // The archive is written at close, while `conteudo` still lives.
+  if (zip_close(z) != 0) {
+    zip_discard(z);
+    QFile::remove(arquivoZip);
+    return false;
+  }
+  return true;
 }
 
 void GravaArquivoBanco(const QString &nome, const QString &caminho, TDateTime data)
@@ -1047,8 +1114,17 @@ bool ExecutaAbrirImporta(const QString &modo)
   }
   caixa.Fecha();
   HabilitaMenuPrincipal();
-  if (enviaPrimeiro && registros.value(0) > 0)
-    GravaArquivoBanco(nomePrimeiro, primeiro, dataPrimeiro);
+  if (enviaPrimeiro && registros.value(0) > 0) {
+    // Other installations get the text just imported, in an archive of our
+    // own making, never the bytes that came in.
+    const QString central = QDir(temporaria.path()).filePath(QStringLiteral("central/") + nomePrimeiro);
+    QDir().mkpath(QFileInfo(central).absolutePath());
+    if (MontaArquivoCentral(textos.first(), central))
+      GravaArquivoBanco(nomePrimeiro, central, dataPrimeiro);
+    else
+      GravaLogErroSistema(QStringLiteral("GravaArquivoBanco"),
+                          QStringLiteral("Não foi possível montar o arquivo %1.").arg(nomePrimeiro));
+  }
   excluiArquivos(arquivos);
 
   finalizaImportacao();

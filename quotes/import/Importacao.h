@@ -65,6 +65,11 @@ bool ConfirmaCancelaImportacao();
 // Only a name other installations accept for that date (VerNomeArquivoCentral)
 // is ever written; any other is logged and left out.
 void GravaArquivoBanco(const QString &nome, const QString &caminho, TDateTime data);
+// Writes `arquivoZip` (replaced when present) holding one member, named as
+// the archive with ".TXT": the quote file `texto` as the import read it, its
+// header, its quote records and its trailer counting them, CR LF ended. False
+// when the text has no header or trailer or the archive could not be written.
+bool MontaArquivoCentral(const QString &texto, const QString &arquivoZip);
 // The largest quote file an archive may unpack to: about twice a whole year
 // of today's daily files (some 3 MB a day), so a real yearly file always
 // fits and an archive that expands without end never fills the disk.

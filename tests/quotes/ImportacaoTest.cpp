@@ -31,6 +31,8 @@
 
 #include <zip.h>
 
+#include <sys/stat.h>
+
 #include <functional>
 
 namespace {
@@ -282,32 +284,16 @@ TEST_F(ImportacaoTeste, HostileFilesLeaveDatabaseAndDiskAsTheyWere)
        "Arquivo de cotações \"%1\" incompleto. Efetue o download novamente."},
       {"cabeçalho", FalhaTexto::CabecalhoInvalido, FalhaZip::Nenhuma, "Arquivo de cotações \"%1\" corrompido."},
       {"linha truncada", FalhaTexto::LinhaTruncada, FalhaZip::Nenhuma, "Arquivo de cotações \"%1\" corrompido."},
-      {"membro ../x", FalhaTexto::Nenhuma, FalhaZip::MembroRelativo, nullptr},
-      {"membro absoluto", FalhaTexto::Nenhuma, FalhaZip::MembroAbsoluto, nullptr},
       {"outro membro", FalhaTexto::Nenhuma, FalhaZip::MembroOutroNome, "Arquivo \"%1\" corrompido."},
       {"zip cortado", FalhaTexto::Nenhuma, FalhaZip::ArquivoCortado, "Arquivo \"%1\" corrompido."},
       {"zip corrompido", FalhaTexto::Nenhuma, FalhaZip::ArquivoCorrompido, "Arquivo \"%1\" corrompido."},
   };
-  const QString pai = QFileInfo(m_home.path()).absolutePath();
   for (const Caso &c : casos) {
     SCOPED_TRACE(c.nome);
-    QFile::remove(QStringLiteral("/tmp/x.txt"));
     const QString zip = geraDiario(dia, 30, c.texto, c.zip);
     const auto antesHome = arquivosEm(m_home.path());
     m_dialogos->clear();
     const bool resultado = importa({zip});
-    if (!c.mensagem) {
-      // The extra member is never written; the quote file itself imports.
-      EXPECT_TRUE(resultado);
-      EXPECT_FALSE(QFile::exists(QDir(m_downloads).filePath(QStringLiteral("../x.txt"))));
-      EXPECT_FALSE(QFile::exists(QStringLiteral("/tmp/x.txt")));
-      EXPECT_FALSE(QFile::exists(QDir(pai).filePath(QStringLiteral("x.txt"))));
-      EXPECT_EQ(contaLocal(QStringLiteral("COTACAO")), 30);
-      executaLocal({QStringLiteral("delete from COTACAO"), QStringLiteral("delete from ACAO")});
-      g_dat_cot_maxima = g_dat_cot_minima = 0;
-      executaCentral(QStringLiteral("delete from importacao"));
-      continue;
-    }
     EXPECT_FALSE(resultado);
     ASSERT_FALSE(m_dialogos->texts().isEmpty());
     EXPECT_EQ(m_dialogos->texts().last(), QString::fromUtf8(c.mensagem).arg(QFileInfo(zip).fileName()));
@@ -328,6 +314,119 @@ TEST_F(ImportacaoTeste, HostileFilesLeaveDatabaseAndDiskAsTheyWere)
   // The next import runs.
   EXPECT_TRUE(importa({geraDiario(dia, 5)}));
   EXPECT_EQ(contaLocal(QStringLiteral("COTACAO")), 5);
+}
+
+// A real exchange archive holds its quote file only: any other member (a
+// path out of the folder, a folder, a second file) or a member that is a link
+// makes the archive a damaged one, refused before anything is read, unpacked
+// or archived.
+TEST_F(ImportacaoTeste, AnArchiveWithAnExtraMemberIsRefused)
+{
+  const QDate dia(2024, 11, 8);
+  ParametrosCotahist p;
+  p.primeiraData = dia;
+  p.acoes = 30;
+  const QByteArray texto = GeradorCotahist(p).texto();
+  const QString membro = QStringLiteral("COTAHIST_D08112024.TXT");
+  const QString pai = QFileInfo(m_home.path()).absolutePath();
+  // A member stored as a link to another file of the machine.
+  auto comLink = [membro](const QString &caminho) {
+    int erro = 0;
+    zip_t *z = zip_open(QFile::encodeName(caminho).constData(), ZIP_CREATE | ZIP_TRUNCATE, &erro);
+    static const char alvo[] = "/etc/passwd";
+    zip_source_t *fonte = zip_source_buffer(z, alvo, sizeof alvo - 1, 0);
+    const zip_int64_t i = zip_file_add(z, membro.toUtf8().constData(), fonte, 0);
+    return i >= 0
+           && zip_file_set_external_attributes(z, static_cast<zip_uint64_t>(i), 0, ZIP_OPSYS_UNIX,
+                                               static_cast<zip_uint32_t>(S_IFLNK | 0777) << 16) == 0
+           && zip_close(z) == 0;
+  };
+  struct Caso {
+    const char *nome;
+    std::function<bool(const QString &)> grava;
+  } casos[] = {
+      {"membro ../x", [&](const QString &c) { return GeradorCotahist(p).gravaZip(c, FalhaZip::MembroRelativo); }},
+      {"membro absoluto", [&](const QString &c) { return GeradorCotahist(p).gravaZip(c, FalhaZip::MembroAbsoluto); }},
+      {"uma pasta antes", [&](const QString &c) { return gravaZip(c, {{QStringLiteral("dados/"), {}}, {membro, texto}}); }},
+      {"um segundo arquivo", [&](const QString &c) { return gravaZip(c, {{membro, texto}, {QStringLiteral("LEIAME.TXT"), "x"}}); }},
+      {"o membro é um link", comLink},
+  };
+  for (const Caso &c : casos) {
+    SCOPED_TRACE(c.nome);
+    QFile::remove(QStringLiteral("/tmp/x.txt"));
+    const QString zip = emDownloads(GeradorCotahist::nomeDiario(dia));
+    ASSERT_TRUE(c.grava(zip));
+    m_dialogos->clear();
+    EXPECT_FALSE(importa({zip}));
+    EXPECT_EQ(m_dialogos->texts(), QStringList{QStringLiteral("Arquivo \"COTAHIST_D08112024.ZIP\" corrompido.")});
+    EXPECT_EQ(contaLocal(QStringLiteral("COTACAO")), 0);
+    EXPECT_EQ(consultaCentral(QStringLiteral("select count(*) from importacao")), QStringLiteral("0"));
+    EXPECT_FALSE(QFile::exists(QStringLiteral("/tmp/x.txt")));
+    EXPECT_FALSE(QFile::exists(QDir(pai).filePath(QStringLiteral("x.txt"))));
+    EXPECT_TRUE(arquivosEm(ObtemPastaTemporariaImportacao()).isEmpty());
+    EXPECT_FALSE(QFile::exists(zip));  // worthless: a new download must find no file of its name
+  }
+  EXPECT_TRUE(importa({geraDiario(dia, 5)}));
+  EXPECT_EQ(contaLocal(QStringLiteral("COTACAO")), 5);
+}
+
+// What other installations download is what this one validated and imported:
+// one member of the canonical name, the header, the records and a trailer
+// that counts them; junk lines of the file that came in never travel.
+TEST_F(ImportacaoTeste, TheUploadedArchiveHoldsOnlyTheValidatedText)
+{
+  ParametrosCotahist p;
+  p.primeiraData = QDate(2024, 11, 8);
+  p.acoes = 40;
+  const QList<QByteArray> linhas = GeradorCotahist(p).linhas();
+  const QByteArray cabecalho = linhas.first();
+  const QList<QByteArray> registros = linhas.mid(1, linhas.size() - 2);
+  QByteArray trailer = linhas.last();
+  // Junk between the records and before the trailer, the trailer's count
+  // "corrected" to include it, as a forger would.
+  QByteArray entrada = cabecalho + "\r\n";
+  for (int i = 0; i < registros.size(); ++i) {
+    entrada += registros[i] + "\r\n";
+    if (i == 10)
+      entrada += "02 linha de outro tipo\r\n";
+  }
+  entrada += "XX#!/bin/sh rm -rf ~\r\n";
+  trailer.replace(31, 11, QByteArray::number(registros.size() + 4).rightJustified(11, '0'));
+  entrada += trailer + "\r\n";
+  const QString zip = emDownloads(QStringLiteral("COTAHIST_D08112024.ZIP"));
+  ASSERT_TRUE(gravaZip(zip, {{QStringLiteral("cotahist_d08112024.txt"), entrada}}));
+  ASSERT_TRUE(importa({zip})) << m_dialogos->texts().join(QLatin1Char('|')).toStdString();
+  ASSERT_EQ(contaLocal(QStringLiteral("COTACAO")), registros.size());
+
+  const QByteArray enviado = QByteArray::fromHex(
+      consultaCentral(QStringLiteral("select hex(img_arquivo) from importacao where nom_arquivo = 'COTAHIST_D08112024.ZIP'"))
+          .toLatin1());
+  ASSERT_FALSE(enviado.isEmpty());
+  QTemporaryDir t;
+  const QString copia = t.filePath(QStringLiteral("enviado.zip"));
+  QFile f(copia);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(enviado);
+  f.close();
+  int erro = 0;
+  zip_t *z = zip_open(QFile::encodeName(copia).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &erro);
+  ASSERT_NE(z, nullptr);
+  ASSERT_EQ(zip_get_num_entries(z, 0), 1);
+  EXPECT_STREQ(zip_get_name(z, 0, 0), "COTAHIST_D08112024.TXT");
+  zip_close(z);
+  QByteArray esperado = cabecalho + "\r\n";
+  for (const QByteArray &r : registros)
+    esperado += r + "\r\n";
+  trailer.replace(31, 11, QByteArray::number(registros.size() + 2).rightJustified(11, '0'));
+  esperado += trailer + "\r\n";
+  EXPECT_EQ(leArquivo(ExtraiArquivoZip(copia, t.path(), QStringLiteral("COTAHIST_D08112024.TXT"))), esperado);
+
+  // Another installation downloads it and imports every record.
+  recomecaBanco();
+  g_dat_cot_maxima = g_dat_cot_minima = 0;
+  ASSERT_TRUE(QFile::copy(copia, zip));
+  ASSERT_TRUE(importa({zip})) << m_dialogos->texts().join(QLatin1Char('|')).toStdString();
+  EXPECT_EQ(contaLocal(QStringLiteral("COTACAO")), registros.size());
 }
 
 // The lines of the real day of 08/11/2024, without their line ends.
@@ -534,6 +633,10 @@ TEST_F(ImportacaoTeste, FileChecksGiveTheirMessages)
       {arquivo(QStringLiteral("COTAHIST_D31112024.ZIP")), QStringLiteral("Arquivo \"COTAHIST_D31112024.ZIP\" com nome inválido.")},
       {arquivo(QStringLiteral("COTAHIST_M132023.ZIP")), QStringLiteral("Arquivo \"COTAHIST_M132023.ZIP\" com nome inválido.")},
       {arquivo(QStringLiteral("COTAHIST_AXXXX.ZIP")), QStringLiteral("Arquivo \"COTAHIST_AXXXX.ZIP\" com nome inválido.")},
+      // A day after today (11/11): the machine's clock may be wrong, the file is kept.
+      {arquivo(QStringLiteral("COTAHIST_D12112024.ZIP")),
+       QStringLiteral("Arquivo \"COTAHIST_D12112024.ZIP\" é do dia 12/11/2024, posterior à data de hoje do sistema "
+                      "(11/11/2024). Verifique a data do computador e importe o arquivo novamente.")},
   };
   for (const Caso &c : casos) {
     SCOPED_TRACE(c.arquivo.toStdString());
@@ -543,6 +646,7 @@ TEST_F(ImportacaoTeste, FileChecksGiveTheirMessages)
     EXPECT_TRUE(QFile::exists(c.arquivo));
   }
   // A second daily file must follow the first; a weekend between them is skipped.
+  Clock::fixa(QDateTime(QDate(2024, 11, 13), QTime(10, 0)));
   m_dialogos->clear();
   EXPECT_FALSE(importa({arquivo(QStringLiteral("COTAHIST_D08112024.ZIP")), arquivo(QStringLiteral("COTAHIST_D12112024.ZIP"))}));
   EXPECT_EQ(m_dialogos->texts(), QStringList{QStringLiteral("Importação fora de sequência. Importe o arquivo do dia 11/11/2024.")});
@@ -652,7 +756,6 @@ TEST_F(ImportacaoTeste, ConsecutiveDailyFilesAcrossAHolidayImportAndTheFirstIsAr
   GeradorCotahist segunda(p);
   const QString zipSegunda = emDownloads(GeradorCotahist::nomeDiario(QDate(2024, 11, 18)));
   ASSERT_TRUE(segunda.gravaZip(zipSegunda));
-  const qint64 tamanhoSegunda = QFileInfo(zipSegunda).size();
   ASSERT_TRUE(importa({quinta}));
   EXPECT_EQ(DateToStr(g_dat_cot_maxima), QStringLiteral("14/11/2024"));
   ASSERT_TRUE(importa({zipSegunda})) << m_dialogos->texts().join(QLatin1Char('\n')).toStdString();
@@ -660,9 +763,10 @@ TEST_F(ImportacaoTeste, ConsecutiveDailyFilesAcrossAHolidayImportAndTheFirstIsAr
   EXPECT_EQ(contaLocal(QStringLiteral("COTACAO")), 40);
   EXPECT_EQ(consultaCentral(QStringLiteral("select group_concat(nom_arquivo order by dat_arquivo) from importacao")),
             QStringLiteral("COTAHIST_D14112024.ZIP,COTAHIST_D18112024.ZIP"));
-  // The archived bytes are the archive's own.
-  EXPECT_EQ(consultaCentral(QStringLiteral("select length(img_arquivo) from importacao where dat_arquivo = '2024-11-18'")),
-            QString::number(tamanhoSegunda));
+  // The archive holds the day's text.
+  EXPECT_GT(consultaCentral(QStringLiteral("select length(img_arquivo) from importacao where dat_arquivo = '2024-11-18'"))
+                .toLongLong(),
+            0);
   EXPECT_TRUE(m_dialogos->texts().last().startsWith(QStringLiteral("20 nova(s) cotação(ões) importada(s)")))
       << m_dialogos->texts().last().toStdString();
 }
