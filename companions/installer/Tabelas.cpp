@@ -94,13 +94,17 @@ bool RestauraBanco()
   // The tools attach with this process's lock folder and user.
   PreparaAmbienteFirebird();
   QString erro;
+  QString motivo;
   const bool restaurou =
       RestauraBancoLocal(Settings::value(Settings::FirebirdUsuario, QStringLiteral("SYSDBA")),
-                         ObtemPastaDados() + QStringLiteral("ACOES.fbk"), RepintaEspera, &erro);
+                         ObtemPastaDados() + QStringLiteral("ACOES.fbk"), RepintaEspera, &erro, &motivo);
   OcultaMensagem();
-  if (!restaurou)
+  if (!restaurou) {
+    // The tools' own words are for whoever looks into the failure.
+    GravaLogErroSistema(QStringLiteral("RestauraBanco"), erro);
     Dialogs::Erro(QStringLiteral("Falha ao restaurar o banco de dados. O banco de dados anterior foi mantido.\n")
-                  + erro);
+                  + motivo);
+  }
   return restaurou;
 }
 

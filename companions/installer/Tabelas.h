@@ -56,9 +56,10 @@ bool VerFerramentasBanco();
 // RestauraBancoLocal, whose waits repaint the message box and drop user
 // input. The new database replaces ACOES.FDB only when every tool succeeded,
 // so a failure keeps the installed file as it was. The message box is hidden
-// on every way out; after it, a failure shows the error "Falha ao restaurar o
-// banco de dados. O banco de dados anterior foi mantido." followed, on a new
-// line, by the reason. True when restored. A failed page-size read raises
+// on every way out; after it, a failure is logged with the tools' output and
+// shows the error "Falha ao restaurar o banco de dados. O banco de dados
+// anterior foi mantido." followed, on a new line, by the reason in Portuguese
+// with the backup's full path. True when restored. A failed page-size read raises
 // (the database file is untouched then). Needs the data module.
 bool RestauraBanco();
 

@@ -2,6 +2,7 @@
 
 #include "companions/installer/Mensagem.h"
 #include "companions/installer/Tabelas.h"
+#include "core/base/Global.h"
 #include "core/base/Processos.h"
 #include "core/data/Aplicativo.h"
 #include "platform/Dialogs.h"
@@ -118,6 +119,15 @@ void TfrmMenuPrincipal::btnRestaurarClick()
 }
 
 void TfrmMenuPrincipal::btnFecharClick() { close(); }
+
+std::unique_ptr<TfrmMenuPrincipal> IniciaQuellor(const QString &pastaPrograma)
+{
+  g_dir_usuario = QDir::homePath();
+  auto frmMenuPrincipal = std::make_unique<TfrmMenuPrincipal>(pastaPrograma);
+  Instalador::CriaMensagem(frmMenuPrincipal.get());
+  Instalador::CriaDataModule();
+  return frmMenuPrincipal;
+}
 
 void TfrmMenuPrincipal::showEvent(QShowEvent *event)
 {

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <memory>
+
 class QCloseEvent;
 class QPushButton;
 class QShowEvent;
@@ -58,5 +60,12 @@ private:
   QString m_pastaPrograma;
   bool m_restaurando = false;
 };
+
+// Quellor's start, as its main runs it once the application exists: the
+// user's folder from HOME, so that the data folder below it is the same
+// whatever folder Quellor was started from; the main window and its message
+// box; then the data module (the server and the MySQL client tested, a
+// failure ends the program before the window is shown).
+std::unique_ptr<TfrmMenuPrincipal> IniciaQuellor(const QString &pastaPrograma = QString());
 
 }  // namespace Quellor

@@ -43,12 +43,8 @@ int main(int argc, char **argv)
   TAplicacao app(argc, argv);
   app.setApplicationName(QStringLiteral("Quellor"));
   Desktop::Prepara(app);
-  Quellor::TfrmMenuPrincipal frmMenuPrincipal;
-  Instalador::CriaMensagem(&frmMenuPrincipal);
-  // Tests the server and the MySQL client at once; a failure ends the
-  // program before the window is shown.
-  Instalador::CriaDataModule();
-  frmMenuPrincipal.show();
+  const std::unique_ptr<Quellor::TfrmMenuPrincipal> frmMenuPrincipal = Quellor::IniciaQuellor();
+  frmMenuPrincipal->show();
   const int codigo = app.exec();
   Instalador::LiberaMensagem();
   Instalador::LiberaDataModule();

@@ -23,6 +23,7 @@
 #include "platform/ShellOpen.h"
 
 #include <QApplication>
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QLocale>
@@ -152,6 +153,8 @@ void entraUsuario()
 
 }  // namespace
 
+void DefineFormatoData() { QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil)); }
+
 bool VerFormatoDataCurta(const QLocale &local)
 {
   return local.dateFormat(QLocale::ShortFormat) == QLatin1String("dd/MM/yyyy");
@@ -161,10 +164,13 @@ bool VerificaFormatoData(const QLocale &local)
 {
   if (VerFormatoDataCurta(local))
     return true;
-  Dialogs::Erro(QStringLiteral(
-      "O Windows está com o formato da data abreviada incorreto. Para corrigir esse problema, vá em "
-      "\"Painel de Controle\", \"Configurações Regionais\" e, na aba \"Data\", altere o formato da data "
-      "para \"dd/MM/aaaa\"."));
+  // The program chose its locale itself: what is left to mend is the Qt
+  // library that describes it.
+  Dialogs::Erro(QStringLiteral("O formato da data abreviada está incorreto: as datas aparecem como \"%1\" e não "
+                               "no formato \"dd/MM/aaaa\" (\"31/12/2024\"). Para corrigir esse problema, atualize "
+                               "os pacotes do Qt 6 do sistema ou faça o download da nova versão e reinstale o "
+                               "sistema.")
+                    .arg(local.toString(QDate(2024, 12, 31), QLocale::ShortFormat)));
   return false;
 }
 
@@ -173,6 +179,7 @@ void ExecutaInicializacao()
   // 1-2. The application, the windows the start-up creates, the data module.
   QApplication::setApplicationDisplayName(QString());
   qApp->setApplicationName(QStringLiteral("Velbrook"));
+  DefineFormatoData();
   g_dir_usuario = QDir::homePath();
   g_idc_erro_banco = false;
   CarregaConstantesConfiguradas();

@@ -9,8 +9,15 @@
 // fatal condition ends the program through ProgramEnd.
 void ExecutaInicializacao();
 
-// The short date format of the user's time locale (or of `local`) is
+// Velbrook's dates are Brazilian whatever time locale it was started with (a
+// desktop, a plain shell or the launcher may give it LC_TIME=C or en_US):
+// the default locale, which the grids, the calendar and the short-date check
+// read, becomes Brazilian Portuguese. The start-up runs it first.
+void DefineFormatoData();
+
+// The short date format of the program's locale (or of `local`) is
 // "dd/MM/yyyy".
-bool VerFormatoDataCurta(const QLocale &local = QLocale::system());
-// The same, with the error dialog when it is not.
-bool VerificaFormatoData(const QLocale &local = QLocale::system());
+bool VerFormatoDataCurta(const QLocale &local = QLocale());
+// The same, with the error dialog when it is not: it shows how dates come
+// out instead and what to do.
+bool VerificaFormatoData(const QLocale &local = QLocale());

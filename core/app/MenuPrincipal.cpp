@@ -470,6 +470,7 @@ bool TfrmMenuPrincipal::ExecutaAbrirImporta(const QString &modo)
 
 void TfrmMenuPrincipal::ExecutaFiltrosAcoes()
 {
+  GravaAcessoItemMenu(kItemFiltrosAcoes);
   if (ContaFiltrosAtivos() <= 0)
     return;
   g_idc_recalcula_acoes = true;

@@ -10,6 +10,7 @@
 #include "platform/Clock.h"
 #include "platform/Tools.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <cstdio>
@@ -29,12 +30,15 @@ QString nomeFerramenta(Tools::Ferramenta f)
   return f == Tools::Ferramenta::Gbak ? QStringLiteral("gbak") : QStringLiteral("gfix");
 }
 
-// One tool step; a step counts as done only with exit code 0.
+// One tool step; a step counts as done only with exit code 0. `erro` gets
+// the step and the tool's own output; `resultado` what the tool did.
 bool passo(Tools::Ferramenta f, const QString &usuario, const QStringList &argumentos,
-           void (*aoEsperar)(), QString *erro)
+           void (*aoEsperar)(), QString *erro, Tools::Resultado *resultado = nullptr)
 {
   const Tools::Resultado r =
       Tools::Executa(f, QStringList{QStringLiteral("-user"), usuario} + argumentos, tempoMaximoFerramenta, aoEsperar);
+  if (resultado)
+    *resultado = r;
   if (r.ok())
     return true;
   if (erro) {
@@ -46,6 +50,22 @@ bool passo(Tools::Ferramenta f, const QString &usuario, const QStringList &argum
                 : QStringLiteral("%1: código de saída %2. %3").arg(etapa).arg(r.codigoSaida).arg(r.saida.trimmed());
   }
   return false;
+}
+
+QString caminhoCompleto(const QString &arquivo)
+{
+  return QDir::toNativeSeparators(QFileInfo(arquivo).absoluteFilePath());
+}
+
+// What the user is told of a failed tool: `semExito` when it ran and
+// failed; the tool's own output is not for the user.
+QString falhaFerramenta(Tools::Ferramenta f, const Tools::Resultado &r, const QString &semExito)
+{
+  if (!r.iniciou)
+    return QStringLiteral("A ferramenta \"%1\" não pôde ser iniciada.").arg(nomeFerramenta(f));
+  if (r.esgotouTempo)
+    return QStringLiteral("A ferramenta \"%1\" não terminou no tempo máximo e foi interrompida.").arg(nomeFerramenta(f));
+  return semExito;
 }
 
 // Puts `novo` in the place of `destino` in one step (the old file stays
@@ -125,26 +145,44 @@ bool CopiaBancoLocal(const QString &usuario, void (*aoEsperar)(), QString *erro)
   return substitui(novo, pasta + QStringLiteral("ACOES.fbk"), erro);
 }
 
-bool RestauraBancoLocal(const QString &usuario, const QString &backup, void (*aoEsperar)(), QString *erro)
+bool RestauraBancoLocal(const QString &usuario, const QString &backup, void (*aoEsperar)(), QString *erro,
+                        QString *mensagem)
 {
+  const auto falha = [&](const QString &texto) {
+    if (mensagem)
+      *mensagem = texto;
+    return false;
+  };
   if (Tools::Caminho(Tools::Ferramenta::Gbak).isEmpty() || Tools::Caminho(Tools::Ferramenta::Gfix).isEmpty()) {
     if (erro)
       *erro = QStringLiteral("gbak ou gfix não encontrado.");
-    return false;
+    return falha(QStringLiteral("As ferramentas \"gbak\" e \"gfix\" não foram encontradas."));
   }
   const QString novo = ObtemPastaDados() + QStringLiteral("ACOES.FDB.restaurando");
   QFile::remove(novo);
-  const bool ok =
-      passo(Tools::Ferramenta::Gbak, usuario,
-            {QStringLiteral("-c"), QStringLiteral("-page"), NormalizaPageSize(g_vlr_page_size), backup, novo},
-            aoEsperar, erro)
-      && passo(Tools::Ferramenta::Gfix, usuario, {QStringLiteral("-h"), QStringLiteral("0"), novo}, aoEsperar, erro)
-      && passo(Tools::Ferramenta::Gfix, usuario, {QStringLiteral("-sw"), novo}, aoEsperar, erro);
-  if (!ok) {
+  Tools::Resultado r;
+  if (!passo(Tools::Ferramenta::Gbak, usuario,
+             {QStringLiteral("-c"), QStringLiteral("-page"), NormalizaPageSize(g_vlr_page_size), backup, novo},
+             aoEsperar, erro, &r)) {
     QFile::remove(novo);
-    return false;
+    return falha(falhaFerramenta(
+        Tools::Ferramenta::Gbak, r,
+        QStringLiteral("O arquivo de backup \"%1\" não pôde ser restaurado: ele pode estar danificado ou incompleto.")
+            .arg(caminhoCompleto(backup))));
   }
-  return substitui(novo, ObtemArquivoBancoLocal(), erro);
+  for (const QStringList &argumentos : {QStringList{QStringLiteral("-h"), QStringLiteral("0"), novo},
+                                        QStringList{QStringLiteral("-sw"), novo}}) {
+    if (!passo(Tools::Ferramenta::Gfix, usuario, argumentos, aoEsperar, erro, &r)) {
+      QFile::remove(novo);
+      return falha(falhaFerramenta(
+          Tools::Ferramenta::Gfix, r,
+          QStringLiteral("O banco restaurado do arquivo \"%1\" não pôde ser preparado pela ferramenta \"gfix\".")
+              .arg(caminhoCompleto(backup))));
+    }
+  }
+  if (!substitui(novo, ObtemArquivoBancoLocal(), erro))
+    return falha(QStringLiteral("Falha ao substituir o arquivo \"%1\".").arg(caminhoCompleto(ObtemArquivoBancoLocal())));
+  return true;
 }
 
 // ------------------------------------------------------------------- care

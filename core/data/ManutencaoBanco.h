@@ -22,10 +22,12 @@ bool CopiaBancoLocal(const QString &usuario, void (*aoEsperar)(), QString *erro 
 // Restores `backup` into a new file at the page size g_vlr_page_size (only
 // 4096, 8192 or 16384; anything else gives 4096), resets its housekeeping and
 // sweeps it; the new file then replaces ACOES.FDB. The local connection must
-// be closed. False with the reason in `erro` when a tool is missing or a step
-// failed; ACOES.FDB is then left as it was.
+// be closed. False when a tool is missing or a step failed, with the step and
+// the tool's own output in `erro` (for the error log) and what to tell the
+// user in `mensagem` (Portuguese, the files by their full paths); ACOES.FDB
+// is then left as it was.
 bool RestauraBancoLocal(const QString &usuario, const QString &backup, void (*aoEsperar)(),
-                        QString *erro = nullptr);
+                        QString *erro = nullptr, QString *mensagem = nullptr);
 
 // ------------------------------------------------------------------- care
 

@@ -217,6 +217,7 @@ TEST_F(MeriskPrograma, DamagedBackupKeepsTheInstalledDatabaseAndShowsTheReason)
   restauraBancoLocal();
   grava(backup(), QByteArray(64 * 1024, 'x'));
   const QByteArray antes = hashDe(banco());
+  executaCentral(QStringLiteral("delete from log_erro_sistema"));
 
   executa();
 
@@ -225,8 +226,14 @@ TEST_F(MeriskPrograma, DamagedBackupKeepsTheInstalledDatabaseAndShowsTheReason)
   ASSERT_EQ(m_dialogos->shown().size(), 1);
   EXPECT_EQ(m_dialogos->shown()[0].kind, Dialogs::Kind::Error);
   const QString texto = m_dialogos->shown()[0].text;
-  EXPECT_TRUE(texto.startsWith(falhaRestauracao + QStringLiteral("gbak -c: código de saída "))) << texto.toStdString();
-  EXPECT_GT(texto.size(), falhaRestauracao.size() + 30) << "gbak's own words follow";
+  // The reason in Portuguese, the backup by its full path; gbak's own words
+  // go to the error log.
+  EXPECT_EQ(texto, falhaRestauracao + QStringLiteral("O arquivo de backup \"") + backup()
+                       + QStringLiteral("\" não pôde ser restaurado: ele pode estar danificado ou incompleto."));
+  const QString log = consultaCentral(
+      QStringLiteral("select msg_erro from log_erro_sistema where des_erro = 'RestauraBanco'"));
+  EXPECT_TRUE(log.startsWith(QStringLiteral("gbak -c: código de saída "))) << log.toStdString();
+  EXPECT_GT(log.size(), 30) << "gbak's own words follow";
   confereEntregues();
 }
 

@@ -3,6 +3,7 @@
 #include "companions/installer/Mensagem.h"
 #include "companions/installer/Tabelas.h"
 
+#include "core/base/Global.h"
 #include "core/base/Processos.h"
 #include "platform/Exception.h"
 #include "platform/Processes.h"
@@ -417,6 +418,77 @@ TEST_F(QuellorTest, EachCheckStopsBeforeTheRestoreAndTouchesNothing)
 
 // ------------------------------------------------------------ the restore
 
+// The data folder is the one under HOME, whatever folder Quellor was started
+// from: its own folder (no data folder there) or one that holds a data folder
+// of its own, which is never touched. A backup that does not restore is told
+// in Portuguese by its full path; the tool's own output goes to the log.
+TEST_F(QuellorTest, QuellorFindsTheBackupFromAnyWorkingFolder)
+{
+  QTemporaryDir chamariz;
+  ASSERT_TRUE(chamariz.isValid());
+  const QString dadosChamariz = chamariz.filePath(QStringLiteral("Documents/Velbrook"));
+  ASSERT_TRUE(QDir().mkpath(dadosChamariz));
+  ASSERT_TRUE(QFile::copy(LocalDatabaseTest::backupPath(), dadosChamariz + QStringLiteral("/ACOES.fbk")));
+  gravaArquivo(dadosChamariz + QStringLiteral("/ACOES.FDB"), "outro banco");
+  const QStringList chamarizAntes = quadroArquivos(chamariz.path());
+
+  const QString atualAnterior = QDir::currentPath();
+  struct Volta {
+    QString pasta;
+    ~Volta() { QDir::setCurrent(pasta); }
+  } volta{atualAnterior};
+
+  struct Caso {
+    const char *nome;
+    QString atual;
+    bool truncado;
+  };
+  const Caso casos[] = {
+      {"started from its own folder", m_pasta.path(), false},
+      {"started from a folder with a data folder of its own", chamariz.path(), false},
+      {"a truncated backup, from that folder", chamariz.path(), true},
+  };
+  for (const Caso &c : casos) {
+    SCOPED_TRACE(c.nome);
+    QFile::remove(banco());
+    QFile::remove(backup());
+    instalacao();
+    if (c.truncado)
+      gravaArquivo(backup(), leArquivo(backup()).left(static_cast<int>(QFileInfo(backup()).size() / 2)));
+    const QStringList dadosAntes = quadroArquivos(pastaDados());
+    executaCentral(QStringLiteral("delete from log_erro_sistema"));
+    ASSERT_TRUE(QDir::setCurrent(c.atual));
+    // A new process: nothing knows the user's folder yet.
+    g_dir_usuario.clear();
+    fechaJanela();
+    m_janela = Quellor::IniciaQuellor(m_pasta.path());
+    m_janela->show();
+    m_dialogos->clear();
+    m_dialogos->answer(true);
+
+    QTest::mouseClick(m_janela->btnRestaurar, Qt::LeftButton);
+
+    const QStringList textos = m_dialogos->texts();
+    ASSERT_EQ(textos.size(), 2) << textos.join(u'|').toStdString();
+    EXPECT_EQ(textos[0], g_pergunta);
+    if (c.truncado) {
+      EXPECT_EQ(textos[1], g_falha + QStringLiteral("\nO arquivo de backup \"") + QDir(m_home.path()).filePath(
+                                         QStringLiteral("Documents/Velbrook/ACOES.fbk"))
+                               + QStringLiteral("\" não pôde ser restaurado: ele pode estar danificado ou incompleto."));
+      EXPECT_EQ(quadroArquivos(pastaDados()), dadosAntes);
+      EXPECT_EQ(feriadoDepoisDoBackup(), QStringLiteral("depois do backup"));
+      const QString log = consultaCentral(
+          QStringLiteral("select concat(des_erro, ': ', msg_erro) from log_erro_sistema"));
+      EXPECT_TRUE(log.startsWith(QStringLiteral("RestauraBanco: gbak -c: código de saída "))) << log.toStdString();
+      EXPECT_TRUE(log.contains(QStringLiteral("ERROR"))) << log.toStdString();  // the tool's own words
+    } else {
+      EXPECT_EQ(textos[1], g_concluida);
+      EXPECT_EQ(feriadoDepoisDoBackup(), QString());
+    }
+    EXPECT_EQ(quadroArquivos(chamariz.path()), chamarizAntes);
+  }
+}
+
 TEST_F(QuellorTest, AFailedRestoreKeepsTheDatabaseAndNeverSaysItIsDone)
 {
   const QByteArray falha = "#!/bin/sh\necho 'falha simulada' >&2\nexit 1\n";
@@ -424,11 +496,12 @@ TEST_F(QuellorTest, AFailedRestoreKeepsTheDatabaseAndNeverSaysItIsDone)
     const char *nome;
     QByteArray gbak, gfix;  // empty: the real tool
     bool backupDanificado;
+    const char *saidaFerramenta;  // in the log, never in the message
   };
   const Caso casos[] = {
-      {"gbak fails", falha, {}, false},
-      {"gfix fails after gbak restored", {}, falha, false},
-      {"damaged backup", {}, {}, true},
+      {"gbak fails", falha, {}, false, "falha simulada"},
+      {"gfix fails after gbak restored", {}, falha, false, "falha simulada"},
+      {"damaged backup", {}, {}, true, "gbak:"},
   };
   instalacao();
   const QByteArray backupBom = leArquivo(backup());
@@ -437,6 +510,7 @@ TEST_F(QuellorTest, AFailedRestoreKeepsTheDatabaseAndNeverSaysItIsDone)
     gravaArquivo(backup(), c.backupDanificado ? backupBom.left(backupBom.size() / 2) : backupBom);
     ferramentas(c.gbak, c.gfix);
     const QStringList dados = quadroArquivos(pastaDados());
+    executaCentral(QStringLiteral("delete from log_erro_sistema"));
     janela().show();
     m_dialogos->clear();
 
@@ -447,6 +521,11 @@ TEST_F(QuellorTest, AFailedRestoreKeepsTheDatabaseAndNeverSaysItIsDone)
     EXPECT_EQ(textos[0], g_pergunta);
     EXPECT_TRUE(textos[1].startsWith(g_falha + u'\n')) << textos[1].toStdString();
     EXPECT_GT(textos[1].size(), g_falha.size() + 1);  // the reason follows
+    const QString saida = QString::fromLatin1(c.saidaFerramenta);
+    EXPECT_FALSE(textos[1].contains(saida)) << textos[1].toStdString();
+    const QString log = consultaCentral(QStringLiteral("select msg_erro from log_erro_sistema"
+                                                       " where des_erro = 'RestauraBanco'"));
+    EXPECT_TRUE(log.contains(saida)) << log.toStdString();
     EXPECT_EQ(m_dialogos->shown()[1].kind, Dialogs::Kind::Error);
     EXPECT_FALSE(textos.contains(g_concluida));
     // The installed database as it was, nothing left beside it.

@@ -246,6 +246,32 @@ TEST_F(ConcluiInicializacaoTeste, TheFilterSwitchTurnsTheProfilesFlagOverWhenAFi
   EXPECT_EQ(frmMenuPrincipal->tbtnFiltrosAcoes->toolTip(), QStringLiteral("Desligar Filtros de Ações"));
 }
 
+// The switch is item 36 for the access statistics, from the toolbar and the
+// menu alike, with or without an active filter (as the indicator screens'
+// switch records it); the administrator's use is not recorded.
+TEST_F(ConcluiInicializacaoTeste, TheFilterSwitchRecordsItsAccessExceptForTheAdministrator)
+{
+  RegistraAcoesMenuPrincipal();
+  const auto acessos = [&] {
+    return consultaCentral(QStringLiteral("select concat_ws('|', cpf_usuario, cod_mercado, idf_item_menu) "
+                                          "from acesso_item_menu order by dat_hor_acesso"));
+  };
+  conclui(1, cpfMaria);
+  executaCentral(QStringLiteral("delete from acesso_item_menu"));
+  frmMenuPrincipal->tbtnFiltrosAcoes->trigger();  // no active filter
+  executaLocal({QStringLiteral("insert into CRITERIO_DESTAQUE (DES_CRITERIO, IDF_USUARIO, IDF_PERFIL, COD_MERCADO, "
+                               "IDC_ATIVO) values ('ALTA', 1, 1, %1, 'S')")
+                    .arg(g_parame.cod_mercado)});
+  frmMenuPrincipal->miteFiltrosAcoes->trigger();
+  const QString acesso = QStringLiteral("%1|%2|36").arg(cpfMaria).arg(g_parame.cod_mercado);
+  EXPECT_EQ(acessos(), acesso + u'\n' + acesso);
+
+  conclui(2, cpfAdministrador());
+  frmMenuPrincipal->tbtnFiltrosAcoes->trigger();
+  frmMenuPrincipal->miteFiltrosAcoes->trigger();
+  EXPECT_EQ(acessos(), acesso + u'\n' + acesso);
+}
+
 // "Verificar Atualizações" with the local engine as new as the central one.
 TEST_F(ConcluiInicializacaoTeste, CheckingForUpdatesWithNothingNewSaysSo)
 {

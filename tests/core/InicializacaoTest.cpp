@@ -34,9 +34,9 @@ namespace {
 
 using Inicializacao = InicioTest;
 
-// The start-up goes on only on a machine whose short date is dd/MM/yyyy; any
-// other format is refused with the message that says how to mend it. The
-// programs run with the Brazilian time locale (as the tests do).
+// The start-up goes on only when the program's short date is dd/MM/yyyy; any
+// other format is refused with the message that says how dates come out and
+// how to mend it on this system. The program sets its dates itself.
 TEST(FormatoData, OnlyAShortDateOfDayMonthAndFourDigitYearIsAccepted)
 {
   ScriptedDialogs dialogos;
@@ -60,11 +60,63 @@ TEST(FormatoData, OnlyAShortDateOfDayMonthAndFourDigitYearIsAccepted)
       EXPECT_TRUE(dialogos.texts().isEmpty()) << nome;
     } else {
       ASSERT_EQ(dialogos.texts().size(), 1) << nome;
-      EXPECT_TRUE(dialogos.texts().first().contains(QStringLiteral("\"dd/MM/aaaa\""))) << nome;
+      const QString texto = dialogos.texts().first();
+      EXPECT_TRUE(texto.contains(QStringLiteral("\"dd/MM/aaaa\""))) << nome;
+      EXPECT_TRUE(texto.contains(u'"' + c.local.toString(QDate(2024, 12, 31), QLocale::ShortFormat) + u'"'))
+          << nome << ": " << texto.toStdString();
+      EXPECT_FALSE(texto.contains(QStringLiteral("Painel de Controle"))) << nome;
+      EXPECT_FALSE(texto.contains(QStringLiteral("Windows"))) << nome;
       EXPECT_EQ(dialogos.shown().first().kind, Dialogs::Kind::Error) << nome;
     }
   }
   EXPECT_TRUE(VerFormatoDataCurta()) << "the time locale the programs run with";
+
+  // The check reads the program's own locale, which the start-up makes
+  // Brazilian whatever it was.
+  QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+  EXPECT_FALSE(VerFormatoDataCurta());
+  DefineFormatoData();
+  EXPECT_TRUE(VerFormatoDataCurta());
+  EXPECT_EQ(QLocale().toString(QDate(2024, 12, 31), QLocale::ShortFormat), QStringLiteral("31/12/2024"));
+  QLocale::setDefault(QLocale::system());
+}
+
+// Started without a Brazilian time locale (a plain shell, the desktop, the
+// launcher started from either), the program still starts: no date-format
+// message, and its dates are Brazilian. This test program runs the start-up
+// again as a process of its own with LC_TIME=C.
+TEST_F(Inicializacao, AStartWithTimeLocaleCShowsNoDateFormatMessage)
+{
+  if (qEnvironmentVariableIsEmpty("VELBROOK_TESTE_LC_TIME")) {
+    const ::testing::TestInfo *teste = ::testing::UnitTest::GetInstance()->current_test_info();
+    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+    ambiente.remove(QStringLiteral("LC_ALL"));
+    ambiente.insert(QStringLiteral("VELBROOK_TESTE_LC_TIME"), QStringLiteral("C"));
+    QProcess p;
+    p.setProcessEnvironment(ambiente);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QCoreApplication::applicationFilePath(),
+            {QStringLiteral("--gtest_filter=%1.%2")
+                 .arg(QString::fromLatin1(teste->test_suite_name()), QString::fromLatin1(teste->name()))});
+    ASSERT_TRUE(p.waitForFinished(300000));
+    const std::string saida = p.readAll().toStdString();
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit) << saida;
+    EXPECT_EQ(p.exitCode(), 0) << saida;
+    EXPECT_NE(saida.find("[  PASSED  ] 1 test."), std::string::npos) << saida;
+    return;
+  }
+
+  ASSERT_FALSE(VerFormatoDataCurta(QLocale::system())) << "started with the time locale C";
+  restauraBancoLocal();
+  QString modal;
+  m_dialogos->onModal([&](QDialog &d) {
+    modal = d.objectName();
+    return int(QDialog::Rejected);
+  });
+  EXPECT_EQ(inicia(), 0);  // the registration, cancelled
+  EXPECT_TRUE(m_dialogos->texts().isEmpty()) << m_dialogos->texts().join(QLatin1Char('|')).toStdString();
+  EXPECT_EQ(modal, QStringLiteral("frmUsuario"));
+  EXPECT_EQ(QLocale().toString(QDate(2024, 12, 31), QLocale::ShortFormat), QStringLiteral("31/12/2024"));
 }
 
 TEST_F(Inicializacao, StartUpFailuresShowTheirMessageAndEndWithoutStoringAnything)

@@ -5,8 +5,10 @@
 
 int main(int argc, char **argv)
 {
-  // The programs run with a Brazilian time locale (dates as dd/MM/yyyy).
-  qputenv("LC_TIME", "pt_BR.UTF-8");
+  // The tests run with a Brazilian time locale (dates as dd/MM/yyyy); a test
+  // that starts its own program again with another one names it here.
+  const QByteArray lcTime = qgetenv("VELBROOK_TESTE_LC_TIME");
+  qputenv("LC_TIME", lcTime.isEmpty() ? QByteArray("pt_BR.UTF-8") : lcTime);
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
     qputenv("QT_QPA_PLATFORM", "offscreen");
   if (qEnvironmentVariableIsEmpty("VELBROOK_SOURCE_DIR"))
