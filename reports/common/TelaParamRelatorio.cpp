@@ -1,6 +1,7 @@
 #include "reports/common/TelaParamRelatorio.h"
 
 #include "core/base/GlobalRotinas.h"
+#include "core/widgets/GlobalRotinasTela.h"
 #include "core/widgets/JanelaPrincipal.h"
 
 #include <QCheckBox>
@@ -11,6 +12,7 @@
 #include <QPushButton>
 #include <QShowEvent>
 #include <QToolButton>
+#include <algorithm>
 
 namespace {
 
@@ -112,7 +114,6 @@ void TfrmParamRelatorio::FinalizaLayout(int y)
     connect(cboxExportar, &QCheckBox::clicked, this, &TfrmParamRelatorio::cboxExportarClick);
     y += 30;
   }
-  const int largura = 300;
   btnOK = new QPushButton(QStringLiteral("OK"), this);
   btnOK->setObjectName(QStringLiteral("btnOK"));
   btnFechar = new QPushButton(QStringLiteral("Fechar"), this);
@@ -120,19 +121,38 @@ void TfrmParamRelatorio::FinalizaLayout(int y)
   // Enter on a focused button presses it; the fields take Enter themselves.
   for (QPushButton *b : {btnOK, btnFechar})
     b->setAutoDefault(true);
-  btnOK->setGeometry(largura / 2 - 82, y + 4, 75, 25);
-  btnFechar->setGeometry(largura / 2 + 7, y + 4, 75, 25);
+  m_y_botoes = y + 4;
   connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
   connect(btnFechar, &QPushButton::clicked, this, &TfrmParamRelatorio::btnFecharClick);
-  setFixedSize(largura, y + 40);
+  AjustaLargura();
+}
+
+void TfrmParamRelatorio::AjustaLargura()
+{
+  // The fields' width, or more when the title bar needs it for the caption
+  // (the market's name makes it long); the fields and the buttons stay
+  // centred.
+  constexpr int LarguraCampos = 300;
+  const int largura = std::max(LarguraCampos, ObtemLarguraTitulo(this));
+  const int recuo = (largura - LarguraCampos) / 2;
+  if (recuo != m_recuo) {
+    for (QWidget *w : findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+      if (!w->isWindow())
+        w->move(w->x() + recuo - m_recuo, w->y());
+    m_recuo = recuo;
+  }
+  btnOK->setGeometry(largura / 2 - 82, m_y_botoes, 75, 25);
+  btnFechar->setGeometry(largura / 2 + 7, m_y_botoes, 75, 25);
+  setFixedSize(largura, m_y_botoes + 36);
 }
 
 void TfrmParamRelatorio::showEvent(QShowEvent *event)
 {
   QDialog::showEvent(event);
   if (!event->spontaneous()) {
-    CentralizaNaJanelaPrincipal(this);
     FormShow();
+    // After the showing, which may widen the window for its caption.
+    CentralizaNaJanelaPrincipal(this);
   }
 }
 
@@ -165,6 +185,7 @@ void TfrmParamRelatorio::FormShow()
     MostraCampos();
   });
   setWindowTitle(titulo);
+  AjustaLargura();
   MostraTextos();
   if (cboxExportar)
     cboxExportar->setChecked(false);
