@@ -45,6 +45,26 @@ QToolButton *seta(QWidget *pai, const char *nome, Qt::ArrowType direcao, const Q
   return b;
 }
 
+// "Nro. Cotações" does not select its text on entry: its entry handler puts
+// the caret at the end, and the edit's own focus handling, which runs after
+// it and selects everything on Tab (the Enter key sends one too), must not
+// undo that.
+class EditSemSelecao : public QLineEdit {
+public:
+  using QLineEdit::QLineEdit;
+
+protected:
+  void focusInEvent(QFocusEvent *evento) override
+  {
+    const int cursor = cursorPosition();
+    QLineEdit::focusInEvent(evento);
+    if (hasSelectedText()) {
+      deselect();
+      setCursorPosition(cursor);
+    }
+  }
+};
+
 const QColor CorVermelha(255, 0, 0);
 const QColor CorVerde(0, 128, 0);
 
@@ -69,7 +89,7 @@ TfrmParamRelatorio::TfrmParamRelatorio(MembroRelatorio membro) : m_param(membro)
   btnUltima->setAutoDefault(false);
 
   lblNroCotacoes = rotulo(this, "lblNroCotacoes", QStringLiteral("Nro. Cotações"));
-  editDiasCotacoes = new QLineEdit(this);
+  editDiasCotacoes = new EditSemSelecao(this);
   editDiasCotacoes->setObjectName(QStringLiteral("editDiasCotacoes"));
   editDiasCotacoes->setMaxLength(3);
   btnNroCotacoesCima = seta(this, "btnNroCotacoesCima", Qt::UpArrow, QStringLiteral("Aumenta o número de cotações"));

@@ -285,6 +285,27 @@ TEST_F(TelaRanking, EnterAndDownMoveToTheNextField)
   EXPECT_FALSE(t.cboxCodIndicador->isAncestorOf(QApplication::focusWidget()));
 }
 
+TEST_F(TelaRanking, TabAndEnterIntoNroCotacoesPutTheCaretAtTheEnd)
+{
+  TfrmRankingAcoes &t = abre();
+  t.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&t));
+  for (const Qt::Key tecla : {Qt::Key_Tab, Qt::Key_Return}) {
+    SCOPED_TRACE(tecla);
+    t.medtData->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), t.medtData);
+    QTest::keyClick(t.medtData, tecla);
+    ASSERT_EQ(QApplication::focusWidget(), t.editDiasCotacoes);
+    EXPECT_EQ(t.editDiasCotacoes->text(), QStringLiteral("5"));
+    EXPECT_EQ(t.editDiasCotacoes->selectedText(), QString());
+    EXPECT_EQ(t.editDiasCotacoes->cursorPosition(), 1);
+    // Typing then adds to N instead of replacing it.
+    QTest::keyClick(t.editDiasCotacoes, Qt::Key_0);
+    EXPECT_EQ(t.editDiasCotacoes->text(), QStringLiteral("50"));
+    t.editDiasCotacoes->setText(QStringLiteral("5"));
+  }
+}
+
 TEST_F(TelaRanking, EveryDialogIsWideEnoughForItsWholeCaption)
 {
   LimpaRegistro();
