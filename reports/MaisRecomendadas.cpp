@@ -4,6 +4,7 @@
 #include "core/data/BancoDados.h"
 #include "core/data/Tabelas.h"
 #include "core/session/Perfis.h"
+#include "core/widgets/Mensagem.h"
 #include "platform/Planilha.h"
 #include "reports/common/CabecalhoRelatorio.h"
 
@@ -180,6 +181,11 @@ void PreenchePlanilhaMaisRecom(Planilha &p, bool setores, TDateTime dat_cart_rec
     }
     p.escreveNumero(r, colunaRecom, l.recomendacoes);
     p.defineAlinhamento(r, colunaRecom, Alinhamento::Centro);
+    // The export's progress box, when open, shows the rows written.
+    if (frmMensGauge) {
+      frmMensGauge->ggeMensGauge->setValue(i);
+      ProcessaPintura();
+    }
   }
   p.ajustaColunas();
   p.defineLarguraColuna(1, 8.45);

@@ -46,6 +46,7 @@ bool GravaPdfRelMaisRecom(bool setores, TDateTime dat_cart_recom, const QList<t_
 class Planilha;
 // The sheet of the export, the report's rows: row 1 the market and the month
 // (the month red when outdated in the stock sheet only), row 3 the titles,
-// the ranked rows from row 4, the widths.
+// the ranked rows from row 4, the widths. An open progress box advances by
+// one per row.
 void PreenchePlanilhaMaisRecom(Planilha &p, bool setores, TDateTime dat_cart_recom,
                                const QList<t_linha_recomendada> &linhas);

@@ -73,7 +73,8 @@ Listagem::Definicao DefinicaoRelAcoesAltaBaixa(const t_rel_acoes_alta_baixa &r)
                         valor(QString::number(periodo.alta) + u'%', CorVerde), Celula(QString(), 30),
                         rotulo(QStringLiteral("Em Baixa no Período :")),
                         valor(QString::number(periodo.baixa) + u'%', CorVermelha)}});
-    return QList<Banda>{fio, BandaGrafico(grafico, LarguraPaisagemMm), totais};
+    const double mmPorPixel = MmPorPixelGraficoDias(grafico, LarguraPaisagemMm);
+    return QList<Banda>{fio, BandaGrafico(grafico, LarguraPaisagemMm, mmPorPixel), totais};
   };
   return d;
 }

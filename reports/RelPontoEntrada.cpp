@@ -49,9 +49,11 @@ QString legenda(int linha, const QString &limite)
          + QStringLiteral("% nas últimas ") + n + QStringLiteral(" cotações.");
 }
 
-// Column widths of the detail band, in millimetres.
-constexpr double LarguraItem = 12, LarguraCodigo = 20, LarguraDescricao = 70, LarguraSetor = 62, LarguraValor = 26,
-                 LarguraSuporte = 28;
+// Column widths of the detail band, in millimetres. The item number stands
+// at the right of its column and the code at the left of the next: a gap
+// keeps them apart.
+constexpr double LarguraItem = 12, LarguraEspacoItem = 3, LarguraCodigo = 20, LarguraDescricao = 70,
+                 LarguraSetor = 62, LarguraValor = 26, LarguraSuporte = 28;
 
 }  // namespace
 
@@ -96,6 +98,7 @@ Listagem::Definicao DefinicaoRelPontoEntrada(const t_rel_ponto_entrada &r, QList
             valor(r.des_nro_acoes), rotulo(QStringLiteral("Nro. Min. Vezes :")), valor(r.des_nro_min_vezes)},
   };
   d.colunas = {Coluna(QStringLiteral("Item"), LarguraItem, Qt::AlignRight),
+               Coluna(QString(), LarguraEspacoItem),
                Coluna(QStringLiteral("Ação"), LarguraCodigo),
                Coluna(QStringLiteral("Descrição"), LarguraDescricao),
                Coluna(QStringLiteral("Setor"), LarguraSetor),
@@ -120,11 +123,13 @@ Listagem::Definicao DefinicaoRelPontoEntrada(const t_rel_ponto_entrada &r, QList
   const QList<Coluna> colunas = d.colunas;
   d.detalhe = [colunas](const Listagem::Registro &reg, int item) {
     const QColor cor = reg.value(7).value<QColor>();
-    Linha linha{Celula(QString::number(item), colunas[0].larguraMm, Qt::AlignRight, 10, false, cor)};
+    Linha linha{Celula(QString::number(item), colunas[0].larguraMm, Qt::AlignRight, 10, false, cor),
+                Celula(QString(), colunas[1].larguraMm)};
     for (int i = 0; i < 7; ++i) {
+      const Listagem::Coluna &coluna = colunas[i + 2];
       const QString t = reg[i].toString();
-      const Qt::Alignment a = t == SemSuporte ? Qt::AlignHCenter : colunas[i + 1].alinhamento;
-      linha << Celula(t, colunas[i + 1].larguraMm, a, 10, false, cor);
+      const Qt::Alignment a = t == SemSuporte ? Qt::AlignHCenter : coluna.alinhamento;
+      linha << Celula(t, coluna.larguraMm, a, 10, false, cor);
     }
     return Banda({linha});
   };

@@ -25,13 +25,13 @@ using CabecalhoRelatorio::espaco;
 using CabecalhoRelatorio::LarguraPaisagemMm;
 
 // The period's variation and, for one stock, its first and last closes. The
-// line starts where the form puts it, in the chart's pixels, so that it
-// stands under the chart's middle; its texts follow one another, since a
-// 10-point label is wider than the form's slot at the chart's scale.
-Banda bandaPeriodo(const t_rel_variacao &r)
+// line starts where the form puts it, in the chart's pixels at the chart's
+// scale, so that it stands under the chart's middle; its texts follow one
+// another, since a 10-point label can be wider than the form's slot.
+Banda bandaPeriodo(const t_rel_variacao &r, double mmPorPixel)
 {
   const int esquerda = r.uma_acao ? 416 : 466;
-  Linha l{Celula(QString(), esquerda * g_mm_por_pixel_grafico), rotulo(QStringLiteral("Variação no Período :")),
+  Linha l{Celula(QString(), esquerda * mmPorPixel), rotulo(QStringLiteral("Variação no Período :")),
           Celula(FormataDuasCasas(r.periodo) + QLatin1Char('%'), Celula::Ajusta, Qt::AlignLeft, 10, true,
                  CorVariacao(r.periodo, CorPreta))};
   if (r.uma_acao)
@@ -102,7 +102,8 @@ Listagem::Definicao DefinicaoRelVariacao(const t_rel_variacao &r, QList<Listagem
     // The title band's line, the chart, then the period's variation.
     Banda fio;
     fio.linhaAbaixo = true;
-    return QList<Banda>{fio, BandaGrafico(grafico, LarguraPaisagemMm), bandaPeriodo(r)};
+    const double mmPorPixel = MmPorPixelGraficoDias(grafico, LarguraPaisagemMm);
+    return QList<Banda>{fio, BandaGrafico(grafico, LarguraPaisagemMm, mmPorPixel), bandaPeriodo(r, mmPorPixel)};
   };
   return d;
 }

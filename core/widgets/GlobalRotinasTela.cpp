@@ -12,6 +12,8 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
@@ -21,6 +23,8 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
 #include <QTableWidget>
 #include <QTreeView>
 #include <algorithm>
@@ -56,6 +60,25 @@ double ObtemFatorEscala()
 {
   const QScreen *tela = QGuiApplication::primaryScreen();
   return tela ? tela->devicePixelRatio() : 1.0;
+}
+
+int ObtemLarguraTitulo(const QWidget *janela)
+{
+  QFont fonte = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+  fonte.setBold(true);
+  const int texto = QFontMetrics(fonte).horizontalAdvance(janela->windowTitle());
+  QStyleOptionTitleBar barra;
+  barra.initFrom(janela);
+  barra.text = janela->windowTitle();
+  barra.titleBarFlags = janela->windowFlags();
+  barra.titleBarState = int(janela->windowState());
+  barra.subControls = QStyle::SC_All;
+  const QStyle *estilo = janela->style();
+  const int altura = estilo->pixelMetric(QStyle::PM_TitleBarHeight, &barra, janela);
+  // Any bar wider than the caption shows what its decorations take.
+  barra.rect = QRect(0, 0, texto + 20 * altura, altura);
+  const QRect rotulo = estilo->subControlRect(QStyle::CC_TitleBar, &barra, QStyle::SC_TitleBarLabel, janela);
+  return texto + (barra.rect.width() - rotulo.width()) + altura;
 }
 
 void CopiaAreaTransferencia(const QString &texto)

@@ -208,6 +208,16 @@ void DesenhaGrafico(QPainter &p, const t_grafico_relatorio &g, QPointF origem, d
   // The chart lays itself out on posted events only: those, and no user
   // input, are delivered before it is painted.
   QCoreApplication::sendPostedEvents();
+  // Too many categories for their labels side by side (a month of days):
+  // the labels stand upright, each within its own category, whole.
+  if (eixoX->labelsTruncated()) {
+    eixoX->setLabelsAngle(-90);
+    QCoreApplication::sendPostedEvents();
+    if (eixoX->labelsTruncated()) {
+      eixoX->setTruncateLabels(false);
+      QCoreApplication::sendPostedEvents();
+    }
+  }
 
   p.save();
   p.translate(origem);
@@ -247,16 +257,22 @@ void DesenhaGrafico(QPainter &p, const t_grafico_relatorio &g, QPointF origem, d
   p.restore();
 }
 
-Listagem::Banda BandaGrafico(const t_grafico_relatorio &grafico, double larguraPaginaMm)
+double MmPorPixelGraficoDias(const t_grafico_relatorio &grafico, double larguraPaginaMm)
+{
+  constexpr double MmPorPixelTela = 25.4 / 96.0;
+  return std::min(MmPorPixelTela, larguraPaginaMm / MedidasGrafico(grafico).tamanho.width());
+}
+
+Listagem::Banda BandaGrafico(const t_grafico_relatorio &grafico, double larguraPaginaMm, double mmPorPixel)
 {
   const t_medidas_grafico m = MedidasGrafico(grafico);
   Listagem::Banda b;
-  b.alturaFiguraMm = m.tamanho.height() * g_mm_por_pixel_grafico + 4;
-  b.figura = [grafico, larguraPaginaMm](QPainter &p, const QRectF &area) {
+  b.alturaFiguraMm = m.tamanho.height() * mmPorPixel + 4;
+  b.figura = [grafico, larguraPaginaMm, mmPorPixel](QPainter &p, const QRectF &area) {
     // The band spans the page's printable width: device units per chart
     // pixel from that.
     const double porMm = area.width() / larguraPaginaMm;
-    DesenhaGrafico(p, grafico, area.topLeft() + QPointF(0, 4 * porMm), porMm * g_mm_por_pixel_grafico);
+    DesenhaGrafico(p, grafico, area.topLeft() + QPointF(0, 4 * porMm), porMm * mmPorPixel);
   };
   return b;
 }

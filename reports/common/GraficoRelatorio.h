@@ -74,13 +74,20 @@ QColor CorBarraGrafico(Currency valor);
 // A value mark's text: up to three decimals, none when whole, pt-BR.
 QString TextoMarcaGrafico(Currency valor);
 
-// The page's width holds the widest design: 1070 chart pixels across a
-// portrait page's 190 mm, 1560 across a landscape page's 277 mm.
+// The rankings' scale: the page's width holds their widest design, 1070
+// chart pixels across a portrait page's 190 mm.
 inline constexpr double g_mm_por_pixel_grafico = 190.0 / 1070.0;
 
+// The day charts' scale: the screen's 96 pixels per inch their measures were
+// taken in, so that the design of zoom 100 spans a landscape page; a larger
+// zoom's design, wider than the page, is shrunk to the page's width.
+double MmPorPixelGraficoDias(const t_grafico_relatorio &grafico, double larguraPaginaMm);
+
 // A band holding the chart, for a listing's band list; `larguraPaginaMm` is
-// the printable width of the listing's page (190 portrait, 277 landscape).
-Listagem::Banda BandaGrafico(const t_grafico_relatorio &grafico, double larguraPaginaMm = 190.0);
+// the printable width of the listing's page (190 portrait, 277 landscape),
+// `mmPorPixel` the chart's scale on it.
+Listagem::Banda BandaGrafico(const t_grafico_relatorio &grafico, double larguraPaginaMm = 190.0,
+                             double mmPorPixel = g_mm_por_pixel_grafico);
 
 // Paints the chart at chart-pixel scale `escala` (device units per chart
 // pixel) with its top left corner at `origem`.

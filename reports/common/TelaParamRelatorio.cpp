@@ -1,6 +1,7 @@
 #include "reports/common/TelaParamRelatorio.h"
 
 #include "core/base/GlobalRotinas.h"
+#include "core/widgets/GlobalRotinasTela.h"
 #include "core/widgets/JanelaPrincipal.h"
 
 #include <QCheckBox>
@@ -11,6 +12,7 @@
 #include <QPushButton>
 #include <QShowEvent>
 #include <QToolButton>
+#include <algorithm>
 
 namespace {
 
@@ -43,6 +45,26 @@ QToolButton *seta(QWidget *pai, const char *nome, Qt::ArrowType direcao, const Q
   return b;
 }
 
+// "Nro. Cotações" does not select its text on entry: its entry handler puts
+// the caret at the end, and the edit's own focus handling, which runs after
+// it and selects everything on Tab (the Enter key sends one too), must not
+// undo that.
+class EditSemSelecao : public QLineEdit {
+public:
+  using QLineEdit::QLineEdit;
+
+protected:
+  void focusInEvent(QFocusEvent *evento) override
+  {
+    const int cursor = cursorPosition();
+    QLineEdit::focusInEvent(evento);
+    if (hasSelectedText()) {
+      deselect();
+      setCursorPosition(cursor);
+    }
+  }
+};
+
 const QColor CorVermelha(255, 0, 0);
 const QColor CorVerde(0, 128, 0);
 
@@ -67,7 +89,7 @@ TfrmParamRelatorio::TfrmParamRelatorio(MembroRelatorio membro) : m_param(membro)
   btnUltima->setAutoDefault(false);
 
   lblNroCotacoes = rotulo(this, "lblNroCotacoes", QStringLiteral("Nro. Cotações"));
-  editDiasCotacoes = new QLineEdit(this);
+  editDiasCotacoes = new EditSemSelecao(this);
   editDiasCotacoes->setObjectName(QStringLiteral("editDiasCotacoes"));
   editDiasCotacoes->setMaxLength(3);
   btnNroCotacoesCima = seta(this, "btnNroCotacoesCima", Qt::UpArrow, QStringLiteral("Aumenta o número de cotações"));
@@ -112,7 +134,6 @@ void TfrmParamRelatorio::FinalizaLayout(int y)
     connect(cboxExportar, &QCheckBox::clicked, this, &TfrmParamRelatorio::cboxExportarClick);
     y += 30;
   }
-  const int largura = 300;
   btnOK = new QPushButton(QStringLiteral("OK"), this);
   btnOK->setObjectName(QStringLiteral("btnOK"));
   btnFechar = new QPushButton(QStringLiteral("Fechar"), this);
@@ -120,19 +141,38 @@ void TfrmParamRelatorio::FinalizaLayout(int y)
   // Enter on a focused button presses it; the fields take Enter themselves.
   for (QPushButton *b : {btnOK, btnFechar})
     b->setAutoDefault(true);
-  btnOK->setGeometry(largura / 2 - 82, y + 4, 75, 25);
-  btnFechar->setGeometry(largura / 2 + 7, y + 4, 75, 25);
+  m_y_botoes = y + 4;
   connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
   connect(btnFechar, &QPushButton::clicked, this, &TfrmParamRelatorio::btnFecharClick);
-  setFixedSize(largura, y + 40);
+  AjustaLargura();
+}
+
+void TfrmParamRelatorio::AjustaLargura()
+{
+  // The fields' width, or more when the title bar needs it for the caption
+  // (the market's name makes it long); the fields and the buttons stay
+  // centred.
+  constexpr int LarguraCampos = 300;
+  const int largura = std::max(LarguraCampos, ObtemLarguraTitulo(this));
+  const int recuo = (largura - LarguraCampos) / 2;
+  if (recuo != m_recuo) {
+    for (QWidget *w : findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+      if (!w->isWindow())
+        w->move(w->x() + recuo - m_recuo, w->y());
+    m_recuo = recuo;
+  }
+  btnOK->setGeometry(largura / 2 - 82, m_y_botoes, 75, 25);
+  btnFechar->setGeometry(largura / 2 + 7, m_y_botoes, 75, 25);
+  setFixedSize(largura, m_y_botoes + 36);
 }
 
 void TfrmParamRelatorio::showEvent(QShowEvent *event)
 {
   QDialog::showEvent(event);
   if (!event->spontaneous()) {
-    CentralizaNaJanelaPrincipal(this);
     FormShow();
+    // After the showing, which may widen the window for its caption.
+    CentralizaNaJanelaPrincipal(this);
   }
 }
 
@@ -165,6 +205,7 @@ void TfrmParamRelatorio::FormShow()
     MostraCampos();
   });
   setWindowTitle(titulo);
+  AjustaLargura();
   MostraTextos();
   if (cboxExportar)
     cboxExportar->setChecked(false);

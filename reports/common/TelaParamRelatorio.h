@@ -66,7 +66,8 @@ protected:
   virtual std::array<int, 3> ValoresParametros() const { return {}; }
 
   // Places "Exportar para Excel" and the buttons from `y` down and fixes the
-  // window's size; the members call it after placing their fields.
+  // window's size; the members call it after placing their fields. The
+  // showing widens the window when its caption needs it.
   void FinalizaLayout(int y);
   // The panel's texts into the fields (after a handler changed them) and back.
   void MostraTextos();
@@ -81,6 +82,10 @@ protected:
   TParamRelatorio m_param;
 
 private:
+  void AjustaLargura();
+
+  int m_y_botoes = 0;
+  int m_recuo = 0;  // how far the fields stand right of their design place
   // A field's exit runs once: an error dialog it shows takes the focus too.
   bool m_saindo = false;
 };

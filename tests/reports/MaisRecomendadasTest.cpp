@@ -4,10 +4,12 @@
 #include "platform/Planilha.h"
 #include "platform/ShellOpen.h"
 #include "platform/Spreadsheet.h"
+#include "core/widgets/Mensagem.h"
 #include "core/widgets/Telas.h"
 #include "reports/Registro.h"
 #include "reports/TelaMaisRecomendadas.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -264,6 +266,25 @@ void usaProgramaPlanilha(const QTemporaryDir &pasta, bool instalado)
   f.write("[Desktop Entry]\nType=Application\nMimeType=" + QByteArray(Spreadsheet::XlsxMimeType) + ";\n");
 }
 
+// The values the export's progress bar showed, as painted.
+class BarraPintada : public QObject {
+public:
+  BarraPintada() { qApp->installEventFilter(this); }
+  ~BarraPintada() override { qApp->removeEventFilter(this); }
+  QList<int> valores;
+
+protected:
+  bool eventFilter(QObject *objeto, QEvent *evento) override
+  {
+    if (evento->type() == QEvent::Paint && frmMensGauge && objeto == frmMensGauge->ggeMensGauge) {
+      const int v = frmMensGauge->ggeMensGauge->value();
+      if (valores.isEmpty() || valores.last() != v)
+        valores << v;
+    }
+    return false;
+  }
+};
+
 // OK with the box ticked previews, then writes the workbook and hands it to
 // the spreadsheet program; the file on disk holds the report's rows. In
 // February 2025 the month 12/2024 is outdated: red in the stock sheet, navy
@@ -332,10 +353,20 @@ TEST_F(MaisRecomendadas, OkExportsTheWorkbookTheWayTheReportShowsIt)
     m_dialogos->clear();
     abertos.clear();
     const int antes = m_dialogos->modalsRun();
+    BarraPintada barra;
     tela->btnOKClick();
     EXPECT_TRUE(m_dialogos->texts().isEmpty()) << m_dialogos->texts().join(u'|').toStdString();
     EXPECT_EQ(m_dialogos->modalsRun(), antes + 1);
     ASSERT_EQ(abertos.size(), 1);
+    // The progress bar went up row by row to the number of rows.
+    QString passos, vistos;
+    for (int i = 1; i <= int(c.recomendacoes.size()); ++i)
+      passos += QString::number(i) + u' ';
+    for (int v : barra.valores)
+      if (v > 0)
+        vistos += QString::number(v) + u' ';
+    EXPECT_EQ(vistos, passos);
+    EXPECT_EQ(frmMensGauge, nullptr);
 
     const LeitorXlsx::Pasta p(abertos.first());
     ASSERT_TRUE(p.erro.isEmpty()) << p.erro.toStdString();

@@ -1,4 +1,5 @@
 #include "reports/RelAcoesAltaBaixa.h"
+#include "reports/RelVariacaoMedia.h"
 
 #include "core/data/Global_DB.h"
 #include "tests/platform/LeitorPdf.h"
@@ -8,6 +9,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -102,7 +104,7 @@ TEST_F(RelAcoesAltaBaixa, Rel01ShowsItsHeaderTheDaysAndThePeriodsShares)
   EXPECT_FALSE(vermelhoAcima(atual));
 }
 
-TEST_F(RelAcoesAltaBaixa, ChartSizeFollowsTheZoomInItsTwoColours)
+TEST_F(RelAcoesAltaBaixa, ChartSpansThePageAtEveryZoomInItsTwoColours)
 {
   const t_rel_acoes_alta_baixa r = relatorio();
   const QColor alta(60, 179, 113), baixa(240, 128, 128);
@@ -126,19 +128,83 @@ TEST_F(RelAcoesAltaBaixa, ChartSizeFollowsTheZoomInItsTwoColours)
     EXPECT_LT(verdes.left(), vermelhas.left());
     EXPECT_GT(vermelhas.right(), verdes.right());
     EXPECT_LT(vermelhas.top(), verdes.top());
+    // The last day's red bar in the page's last 50 mm, inside its 10 mm
+    // margin.
+    const double mm = img.width() / 297.0;
+    EXPECT_GT(vermelhas.right(), img.width() - 50 * mm);
+    EXPECT_LT(vermelhas.right(), img.width() - 10 * mm);
     areas << (verdes | vermelhas);
   }
-  // Width and height grow with the plot rectangles (1025 x 500, 1280 x 630,
-  // 1540 x 760 chart pixels), the legend's markers taking part.
+  // The larger zooms' designs (1280 x 630 and 1540 x 760 chart pixels
+  // against 1025 x 500) are wider than the page: shrunk to its width, they
+  // take about the room of 100's.
   for (int i : {1, 2}) {
     SCOPED_TRACE(i);
-    const double largura = double(areas[i].width()) / areas[0].width();
-    const double altura = double(areas[i].height()) / areas[0].height();
-    EXPECT_NEAR(largura, i == 1 ? 1280.0 / 1025 : 1540.0 / 1025, 0.08);
-    EXPECT_NEAR(altura, i == 1 ? 630.0 / 500 : 760.0 / 500, 0.12);
+    EXPECT_NEAR(double(areas[i].width()) / areas[0].width(), 1.0, 0.08);
+    EXPECT_NEAR(double(areas[i].height()) / areas[0].height(), 1.0, 0.1);
   }
   // Another zoom keeps the design of 100.
   EXPECT_EQ(areas[3], areas[0]);
+}
+
+// Four weeks of days, as a user's N = 20 gives them: every date under its
+// bar whole, and the chart across the landscape page, in both day charts.
+TEST_F(RelAcoesAltaBaixa, DayChartsSpanThePageWithTheirDatesWhole)
+{
+  QStringList datas;
+  t_rel_acoes_alta_baixa altaBaixa;
+  t_rel_variacao variacao;
+  for (TDateTime d = dia(18, 11); d <= dia(16); d += 1) {
+    if (DayOfWeek(d) == 1 || DayOfWeek(d) == 7)
+      continue;
+    datas << DateToStr(d);
+    altaBaixa.dias << t_dia_alta_baixa{d, {SmallInt(30 + datas.size()), SmallInt(60 - datas.size())}};
+    variacao.dias << t_dia_variacao{d, Currency::fromInt(datas.size() % 3 - 1)};
+  }
+  ASSERT_EQ(datas.size(), 21);
+  altaBaixa.des_nro = variacao.des_nro = QStringLiteral("20");
+  variacao.des_acao = QStringLiteral("TODAS");
+  g_percot.data_ini = QStringLiteral("14/11/2024");
+  g_percot.data_fim = QStringLiteral("16/12/2024");
+
+  const QString rel01 = pdf(altaBaixa, QStringLiteral("rel01_mes"));
+  const QString rel07 = m_pasta.filePath(QStringLiteral("rel07_mes.pdf"));
+  QString erro;
+  ASSERT_TRUE(GravaPdfRelVariacao(variacao, rel07, erro)) << erro.toStdString();
+  static const QRegularExpression data(QStringLiteral(R"(^\d\d/\d\d/\d{4}$)"));
+  for (const QString &arquivo : {rel01, rel07}) {
+    SCOPED_TRACE(QFileInfo(arquivo).fileName().toStdString());
+    const LeitorPdf::Documento d = LeitorPdf::palavras(arquivo, erro);
+    ASSERT_TRUE(erro.isEmpty()) << erro.toStdString();
+    ASSERT_EQ(d.paginas.size(), 1);
+    const QList<LeitorPdf::Palavra> eixo = d.procura(QStringLiteral("Cotação"));
+    ASSERT_FALSE(eixo.isEmpty());
+    // The labels: the dates, whole or cut, just above the axis title, left
+    // to right.
+    static const QRegularExpression inicioData(QStringLiteral(R"(^\d\d/)"));
+    const double base = eixo.last().caixa.top();
+    QList<LeitorPdf::Palavra> rotulos;
+    for (const LeitorPdf::Palavra &w : d.palavras)
+      if (w.caixa.bottom() <= base + 1 && w.caixa.top() > base - 80 && w.texto.contains(inicioData))
+        rotulos << w;
+
+    std::sort(rotulos.begin(), rotulos.end(),
+              [](const auto &a, const auto &b) { return a.caixa.left() < b.caixa.left(); });
+    QStringList textos;
+    for (const LeitorPdf::Palavra &w : rotulos)
+      textos << w.texto;
+    EXPECT_EQ(textos, datas);
+    ASSERT_FALSE(rotulos.isEmpty());
+    // The page's printable width runs from 10 mm to 287 mm (28 to 814 points):
+    // the first day stands in its first tenth, the last in its last.
+    const double largura = d.paginas.first().width();
+    EXPECT_GT(largura, 800);
+    EXPECT_LT(rotulos.first().caixa.left(), largura * 0.15);
+    EXPECT_GT(rotulos.last().caixa.right(), largura * 0.88);
+    EXPECT_LT(rotulos.last().caixa.right(), largura - 28);
+    if (const QString dir = qEnvironmentVariable("VELBROOK_SCREENSHOT_DIR"); !dir.isEmpty())
+      paginaPdf(arquivo, 100).save(QDir(dir).filePath(QFileInfo(arquivo).completeBaseName() + QStringLiteral(".png")));
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "tests/platform/LeitorPdf.h"
 #include "tests/platform/LeitorXlsx.h"
 #include "tests/reports/MercadoRanking.h"
+#include "tests/reports/PaginaPdf.h"
 #include "tests/reports/TextosPlanilha.h"
 
 #include <QDir>
@@ -117,9 +118,9 @@ TEST_F(RelatorioPontoEntrada, Rel03ShowsTheSupportsDashesLegendAndColours)
                         "Período Cotações : 09/12/2024 a 16/12/2024", "Nro. Cotações : 5", "Valores : FECHAMENTO",
                         "Nro. Ações : 4", "Nro. Min. Vezes : 2",
                         "Descrição Setor Dif.Fecham 1° Suporte 2° Suporte Resistência",
-                        "1EEEE3 EMPRESA E ON Energia Elétrica 0,00 10,00 (3) - 10,12",
-                        "2FFFF3 EMPRESA F ON Mineração e Siderurgia 0,10 9,90 (2) 10,00 (4) 10,00",
-                        "4IIII3 EMPRESA I ON 1,20 10,00 (5) 9,00 (2) 10,50", "Observações :",
+                        "1 EEEE3 EMPRESA E ON Energia Elétrica 0,00 10,00 (3) - 10,12",
+                        "2 FFFF3 EMPRESA F ON Mineração e Siderurgia 0,10 9,90 (2) 10,00 (4) 10,00",
+                        "4 IIII3 EMPRESA I ON 1,20 10,00 (5) 9,00 (2) 10,50", "Observações :",
                         "1 - As ações em LARANJA são aquelas que tiveram uma DESVALORIZAÇÃO maior ou igual a 2,5 % nas últimas 5 cotações.",
                         "2 - As ações em VERMELHO são aquelas que tiveram uma VALORIZAÇÃO maior ou igual a 2,5 % nas últimas 5 cotações."})
     EXPECT_TRUE(texto.contains(QString::fromUtf8(t))) << t << "\n" << texto.toStdString();
@@ -146,6 +147,39 @@ TEST_F(RelatorioPontoEntrada, Rel03ShowsTheSupportsDashesLegendAndColours)
   // The legend lies well below the rows: nothing coloured for rows 3 and 4.
   EXPECT_GT(fimLinha1, vermelho.first() + 50);
   EXPECT_GT(fimLinha2, fimLinha1);
+}
+
+// The item number stands at the right of its column and the code at the
+// left of the next: on paper a clear gap lies between them, in the titles
+// and on every row.
+TEST_F(RelatorioPontoEntrada, Rel03KeepsTheItemApartFromTheCode)
+{
+  const QString arquivo = m_pasta.filePath(QStringLiteral("rel03.pdf"));
+  QString erro;
+  ASSERT_TRUE(GravaPdfRelPontoEntrada(relatorio(), arquivo, erro)) << erro.toStdString();
+  const LeitorPdf::Documento d = LeitorPdf::palavras(arquivo, erro);
+  ASSERT_TRUE(erro.isEmpty()) << erro.toStdString();
+  const double doisMm = 2 * 72 / 25.4;
+  const struct {
+    const char *item, *codigo;
+  } pares[] = {{"Item", "Ação"}, {"1", "EEEE3"}, {"2", "FFFF3"}, {"3", "GGGG3"}, {"4", "IIII3"}};
+  for (const auto &c : pares) {
+    SCOPED_TRACE(c.codigo);
+    const QList<LeitorPdf::Palavra> codigos = d.procura(QString::fromUtf8(c.codigo));
+    ASSERT_EQ(codigos.size(), 1);
+    const QRectF codigo = codigos.first().caixa;
+    // The item's number on the code's line.
+    QRectF item;
+    for (const LeitorPdf::Palavra &w : d.procura(QString::fromUtf8(c.item)))
+      if (std::abs(w.caixa.center().y() - codigo.center().y()) < 2 && w.caixa.right() <= codigo.left() + 1)
+        item = w.caixa;
+    ASSERT_FALSE(item.isNull());
+    EXPECT_GE(codigo.left() - item.right(), doisMm);
+  }
+  if (const QString dir = qEnvironmentVariable("VELBROOK_SCREENSHOT_DIR"); !dir.isEmpty()) {
+    QDir().mkpath(dir);
+    paginaPdf(arquivo, 110).save(QDir(dir).filePath(QStringLiteral("rel03_colunas.png")));
+  }
 }
 
 TEST_F(RelatorioPontoEntrada, SheetReadBackCellsFontsAndWidths)

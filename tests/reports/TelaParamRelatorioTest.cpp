@@ -15,10 +15,15 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QFontDatabase>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrintPreviewDialog>
+#include <QPainter>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -26,6 +31,44 @@
 #include <memory>
 
 namespace {
+
+// The title bar as the style draws it over a window `largura` wide, its
+// caption in the system's title font made bold as window managers draw it,
+// and the room the caption has in it.
+QImage barraTitulo(const QWidget &janela, int largura, QRect *rotulo = nullptr)
+{
+  QStyleOptionTitleBar barra;
+  barra.initFrom(&janela);
+  barra.text = janela.windowTitle();
+  barra.titleBarFlags = janela.windowFlags();
+  barra.subControls = QStyle::SC_All;
+  barra.state &= ~QStyle::State_Active;
+  const QStyle *estilo = janela.style();
+  barra.rect = QRect(0, 0, largura, estilo->pixelMetric(QStyle::PM_TitleBarHeight, &barra, &janela));
+  QImage img(barra.rect.size(), QImage::Format_RGB32);
+  img.fill(Qt::white);
+  QPainter p(&img);
+  QFont fonte = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+  fonte.setBold(true);
+  p.setFont(fonte);
+  estilo->drawComplexControl(QStyle::CC_TitleBar, &barra, &p, &janela);
+  if (rotulo)
+    *rotulo = estilo->subControlRect(QStyle::CC_TitleBar, &barra, QStyle::SC_TitleBarLabel, &janela);
+  return img;
+}
+
+// How many pixel columns of the caption's room the caption's dark text takes.
+int larguraLegenda(const QImage &barra, const QRect &rotulo)
+{
+  int esquerda = rotulo.right(), direita = rotulo.left() - 1;
+  for (int x = rotulo.left(); x <= rotulo.right(); ++x)
+    for (int y = rotulo.top(); y <= rotulo.bottom(); ++y)
+      if (qGray(barra.pixel(x, y)) < 110) {
+        esquerda = std::min(esquerda, x);
+        direita = std::max(direita, x);
+      }
+  return direita - esquerda + 1;
+}
 
 class TelaRanking : public MercadoRankingTeste {
 protected:
@@ -240,6 +283,67 @@ TEST_F(TelaRanking, EnterAndDownMoveToTheNextField)
   EXPECT_TRUE(t.cboxCodIndicador->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == t.cboxCodIndicador);
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
   EXPECT_FALSE(t.cboxCodIndicador->isAncestorOf(QApplication::focusWidget()));
+}
+
+TEST_F(TelaRanking, TabAndEnterIntoNroCotacoesPutTheCaretAtTheEnd)
+{
+  TfrmRankingAcoes &t = abre();
+  t.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&t));
+  for (const Qt::Key tecla : {Qt::Key_Tab, Qt::Key_Return}) {
+    SCOPED_TRACE(tecla);
+    t.medtData->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), t.medtData);
+    QTest::keyClick(t.medtData, tecla);
+    ASSERT_EQ(QApplication::focusWidget(), t.editDiasCotacoes);
+    EXPECT_EQ(t.editDiasCotacoes->text(), QStringLiteral("5"));
+    EXPECT_EQ(t.editDiasCotacoes->selectedText(), QString());
+    EXPECT_EQ(t.editDiasCotacoes->cursorPosition(), 1);
+    // Typing then adds to N instead of replacing it.
+    QTest::keyClick(t.editDiasCotacoes, Qt::Key_0);
+    EXPECT_EQ(t.editDiasCotacoes->text(), QStringLiteral("50"));
+    t.editDiasCotacoes->setText(QStringLiteral("5"));
+  }
+}
+
+TEST_F(TelaRanking, EveryDialogIsWideEnoughForItsWholeCaption)
+{
+  LimpaRegistro();
+  RegistraRelatorios();
+  for (const char *classe :
+       {"TfrmRankingAcoes", "TfrmRankingSetores", "TfrmAcoesAltaBaixa", "TfrmVariacaoMedia", "TfrmPontoEntrada"}) {
+    SCOPED_TRACE(classe);
+    QDialog *tela = ObtemTela(QString::fromLatin1(classe));
+    ASSERT_NE(tela, nullptr);
+    tela->show();
+    EXPECT_TRUE(tela->windowTitle().endsWith(QStringLiteral(" - Mercado à Vista")));
+    // The bar over the dialog shows as much of the caption as a bar with
+    // room to spare: nothing is cut.
+    QRect rotulo, rotuloLargo;
+    const QImage barra = barraTitulo(*tela, tela->width(), &rotulo);
+    const QImage larga = barraTitulo(*tela, tela->width() + 1000, &rotuloLargo);
+    EXPECT_EQ(larguraLegenda(barra, rotulo), larguraLegenda(larga, rotuloLargo));
+    // The fields and the buttons inside the window, OK and "Fechar" centred.
+    TfrmParamRelatorio *p = qobject_cast<TfrmParamRelatorio *>(tela);
+    ASSERT_NE(p, nullptr);
+    EXPECT_LE(p->medtDatNroCotacoes->geometry().right(), tela->width());
+    EXPECT_NEAR(p->btnOK->geometry().left() + p->btnFechar->geometry().right(), tela->width(), 2);
+    if (const QString dir = qEnvironmentVariable("VELBROOK_SCREENSHOT_DIR"); !dir.isEmpty()) {
+      // The window as the desktop shows it: its title bar over it.
+      QCoreApplication::processEvents();
+      const QImage corpo = tela->grab().toImage();
+      QImage janela(corpo.width(), barra.height() + corpo.height(), QImage::Format_RGB32);
+      QPainter pintor(&janela);
+      pintor.drawImage(0, 0, barra);
+      pintor.drawImage(0, barra.height(), corpo);
+      pintor.end();
+      QDir().mkpath(dir);
+      janela.save(QDir(dir).filePath(QStringLiteral("titulo_%1.png").arg(QLatin1String(classe))));
+    }
+    tela->hide();
+  }
+  LiberaTelas();
+  LimpaRegistro();
 }
 
 TEST_F(TelaRanking, OnlyFecharStoresTheParametersInsertingThenUpdatingTheRow)

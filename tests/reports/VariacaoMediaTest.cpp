@@ -353,7 +353,7 @@ TEST_F(VariacaoMedia, Rel07PrintsTheFallOfTheCompoundedPeriodInRed)
       << texto(umaAcao).toStdString();
 }
 
-TEST_F(VariacaoMedia, Rel07ChartGrowsWithTheZoomAndColoursItsBarsBySign)
+TEST_F(VariacaoMedia, Rel07ChartSpansThePageAtEveryZoomAndColoursItsBarsBySign)
 {
   subidaEQueda();
   abre();
@@ -373,10 +373,16 @@ TEST_F(VariacaoMedia, Rel07ChartGrowsWithTheZoomAndColoursItsBarsBySign)
     // 13/12 rises, 16/12 after it falls below the axis.
     EXPECT_LT(verdes.right(), vermelhas.left());
     EXPECT_GT(vermelhas.bottom(), verdes.bottom());
+    // The last day's bar in the page's last 50 mm, inside its 10 mm margin.
+    const double mm = img.width() / 297.0;
+    EXPECT_GT(vermelhas.right(), img.width() - 50 * mm);
+    EXPECT_LT(vermelhas.right(), img.width() - 10 * mm);
     larguras << vermelhas.right() - verdes.left();
   }
-  EXPECT_LT(larguras[0], larguras[1]);
-  EXPECT_LT(larguras[1], larguras[2]);
+  // The larger zooms' designs, wider than the page, are shrunk to its
+  // width: they take about the room of 100's, which spans the page.
+  EXPECT_NEAR(double(larguras[1]) / larguras[0], 1.0, 0.08);
+  EXPECT_NEAR(double(larguras[2]) / larguras[0], 1.0, 0.08);
   EXPECT_EQ(larguras[3], larguras[0]);
 
   // The day charts' plot rectangles, with this report's title positions.
