@@ -129,9 +129,9 @@ QStringList SelecionaCodAcoes(const QString &condicaoMercado, const std::functio
   q.SqlClear();
   q.SqlAdd(QStringLiteral("select b.COD_ACAO"));
   q.SqlAdd(QStringLiteral("  from ACAO b"));
-  q.SqlAdd(QStringLiteral("  where") + condicaoMercado + QStringLiteral(" and"));
   // The stock's first quote answers from the key: no scan of every quote.
-  q.SqlAdd(QStringLiteral("        exists (select 1 from COTACAO a where a.COD_ACAO = b.COD_ACAO)"));
+  q.SqlAdd(QStringLiteral("  where exists (select 1 from COTACAO a where a.COD_ACAO = b.COD_ACAO)"));
+  AcrescentaCondicao(q, condicaoMercado);
   q.SqlAdd(QStringLiteral("  order by b.COD_ACAO"));
   return leTextos(q, aCadaCodigo);
 }
@@ -142,7 +142,7 @@ QStringList SelecionaTiposAcao(const QString &condicaoMercado)
   q.SqlClear();
   q.SqlAdd(QStringLiteral("select distinct b.COD_TIPO_ACAO"));
   q.SqlAdd(QStringLiteral("  from ACAO b"));
-  q.SqlAdd(QStringLiteral("  where") + condicaoMercado);
+  q.SqlAdd(QStringLiteral("  where ") + JuntaCondicoes({condicaoMercado}));
   q.SqlAdd(QStringLiteral("  order by b.COD_TIPO_ACAO"));
   return leTextos(q);
 }
@@ -162,8 +162,7 @@ int ContaSetoresSelecao(QString &desSetor)
   q.SqlAdd(QStringLiteral("       count(*)"));
   q.SqlAdd(QStringLiteral("  from ACAO b"));
   q.SqlAdd(QStringLiteral("  join SETOR c on c.IDF_SETOR = b.IDF_SETOR"));
-  q.SqlAdd(QStringLiteral("  where") + g_sql_tipo_mercado + QStringLiteral(" and"));
-  q.SqlAdd(QStringLiteral("        ") + (g_des_condicao.isEmpty() ? QStringLiteral("1 = 1") : g_des_condicao));
+  q.SqlAdd(QStringLiteral("  where ") + JuntaCondicoes({g_sql_tipo_mercado, g_des_condicao}));
   q.SqlAdd(QStringLiteral("  group by c.DES_SETOR"));
   for (const gt_parcon &p : g_par_condicao)
     q.ParamByName(p.nome).Valor = p.valor;

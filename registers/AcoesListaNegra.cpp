@@ -5,6 +5,7 @@
 #include "core/base/DiasUteis.h"
 #include "core/base/GlobalRotinas.h"
 #include "core/data/ComandosSql.h"
+#include "core/data/GlobalPesquisa.h"
 #include "core/data/Global_DB.h"
 #include "core/data/GuardaTransacao.h"
 #include "core/data/Tabelas.h"
@@ -316,7 +317,8 @@ void CarregaRegistros(TTabelaMemoria &tabela)
   escreve(q, {QStringLiteral("select a.COD_ACAO,"), QStringLiteral("       b.DES_ACAO,"),
               QStringLiteral("       b.COD_TIPO_ACAO,"), QStringLiteral("       a.DAT_REVISAO"),
               QStringLiteral("  from ACAO_LISTA_NEGRA a, ACAO b"), QStringLiteral(" where a.COD_ACAO = b.COD_ACAO"),
-              QStringLiteral("   and a.IDF_USUARIO = :IdfUsuario"), QStringLiteral("   and") + g_sql_tipo_mercado,
+              QStringLiteral("   and a.IDF_USUARIO = :IdfUsuario"),
+              QStringLiteral("   and ") + JuntaCondicoes({g_sql_tipo_mercado}),
               QStringLiteral(" order by a.COD_ACAO")});
   par(q, "IdfUsuario").AsInteger(g_idf_usuario);
   q.Open();
@@ -359,7 +361,7 @@ QStringList SelecionaCodigosMercado(const QString &condicaoMercado)
 {
   TQuery &q = dtmTabelas->ibqeryAuxiliarC;
   escreve(q, {QStringLiteral("select b.COD_ACAO"), QStringLiteral("  from ACAO b"),
-              QStringLiteral(" where") + condicaoMercado, QStringLiteral(" order by b.COD_ACAO")});
+              QStringLiteral(" where ") + JuntaCondicoes({condicaoMercado}), QStringLiteral(" order by b.COD_ACAO")});
   const TLeituraUnidirecional umaVia(q);
   q.Open();
   QStringList codigos;
@@ -549,7 +551,8 @@ void AbreConsulta(const QString &condicaoMercado)
   escreve(q, {QStringLiteral("select a.COD_ACAO,"), QStringLiteral("       c.DES_SETOR,"),
               QStringLiteral("       a.DAT_REVISAO"), QStringLiteral("  from ACAO_LISTA_NEGRA a, ACAO b, SETOR c"),
               QStringLiteral(" where a.COD_ACAO = b.COD_ACAO"), QStringLiteral("   and b.IDF_SETOR = c.IDF_SETOR"),
-              QStringLiteral("   and a.IDF_USUARIO = :IdfUsuario"), QStringLiteral("   and") + condicaoMercado,
+              QStringLiteral("   and a.IDF_USUARIO = :IdfUsuario"),
+              QStringLiteral("   and ") + JuntaCondicoes({condicaoMercado}),
               QStringLiteral(" order by a.COD_ACAO")});
   par(q, "IdfUsuario").AsInteger(g_idf_usuario);
   q.Open();

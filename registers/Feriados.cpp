@@ -62,7 +62,7 @@ void DefineTabelaFeriados(TTabelaMemoria &t)
 {
   using T = TTabelaMemoria;
   t.DefineCampos({{QStringLiteral("DAT_FERIADO"), T::Tipo::Data, 0, true},
-                  {QStringLiteral("DES_FERIADO"), T::Tipo::Texto, 40},
+                  {QStringLiteral("DES_FERIADO"), T::Tipo::Texto, kTamDesFeriado},
                   {QStringLiteral("IDC_FIXO"), T::Tipo::Texto, 1},
                   {QStringLiteral("IDC_ATIVO"), T::Tipo::Texto, 1}});
   const QString data = QStringLiteral("DAT_FERIADO");
@@ -201,6 +201,7 @@ TDescricaoGrade DescricaoFeriados(std::shared_ptr<TEstadoFeriados> estado)
   // A date being typed counts as a change only once it is a date.
   d.colunas[kColDatFeriado].valido = VerData;
   d.colunas[kColDesFeriado].esquerda = true;
+  d.colunas[kColDesFeriado].tamanho = kTamDesFeriado;
   for (int c : {kColIdcFixo, kColIdcAtivo})
     d.colunas[c].itens = {kSim, QStringLiteral("NÃO")};
 

@@ -20,6 +20,8 @@ class TQuery;
 
 // Grid columns.
 enum ColunaFeriados { kColDatFeriado = 1, kColDesFeriado = 2, kColIdcFixo = 3, kColIdcAtivo = 4 };
+// The characters of a name the tables keep (DES_FERIADO and des_feriado).
+inline constexpr int kTamDesFeriado = 30;
 
 // The start-up mode's notice and the refusal of an OK that moved too little.
 QString MensagemFeriadosMoveis();

@@ -57,9 +57,8 @@ QStringList SelecionaAcoesTrocaSetor()
   q.SqlAdd(QStringLiteral("select b.COD_ACAO"));
   q.SqlAdd(QStringLiteral("  from ACAO b, SETOR c"));
   q.SqlAdd(QStringLiteral(" where b.IDF_SETOR = c.IDF_SETOR"));
-  if (!g_sql_tipo_mercado.trimmed().isEmpty())
-    q.SqlAdd(QStringLiteral("   and") + g_sql_tipo_mercado);
-  q.SqlAdd(QStringLiteral("   and ") + (g_des_condicao.trimmed().isEmpty() ? QStringLiteral("1 = 1") : g_des_condicao));
+  AcrescentaCondicao(q, g_sql_tipo_mercado);
+  AcrescentaCondicao(q, g_des_condicao);
   q.SqlAdd(QStringLiteral(" order by b.COD_ACAO"));
   AtribuiCondicaoPesquisa(q);
   q.Open();

@@ -2,6 +2,7 @@
 
 #include "core/base/DiasUteis.h"
 #include "core/data/BancoDados.h"
+#include "core/data/GlobalPesquisa.h"
 #include "core/data/Tabelas.h"
 #include "quotes/engine/CotacoesCalculo.h"
 #include "reports/common/ParamRelatorio.h"
@@ -42,12 +43,12 @@ void AcrescentaSelecaoPeriodo(TQuery &q, const t_periodo_cotacoes &p)
 {
   q.SqlAdd(QStringLiteral("  from COTACAO a, ACAO b"));
   q.SqlAdd(QStringLiteral("  where a.COD_ACAO = b.COD_ACAO and"));
-  q.SqlAdd(QStringLiteral("        a.DAT_ACAO between :DatAcaoIni and :DatAcaoFim and"));
+  q.SqlAdd(QStringLiteral("        a.DAT_ACAO between :DatAcaoIni and :DatAcaoFim"));
   if (!p.cod_acao.isEmpty())
-    q.SqlAdd(QStringLiteral("        a.COD_ACAO = :CodAcao and"));
-  q.SqlAdd(QStringLiteral("        ") + g_sql_tipo_mercado);
-  if (p.cod_acao.isEmpty() && !p.filtro.texto.trimmed().isEmpty())
-    q.SqlAdd(QStringLiteral("    and ") + p.filtro.texto);
+    q.SqlAdd(QStringLiteral("    and a.COD_ACAO = :CodAcao"));
+  AcrescentaCondicao(q, g_sql_tipo_mercado);
+  if (p.cod_acao.isEmpty())
+    AcrescentaCondicao(q, p.filtro.texto);
   AcrescentaListaNegraRelatorio(q);
 }
 
@@ -141,8 +142,8 @@ bool ValidaAcaoVariacao(const QString &texto)
   q.SqlAdd(QStringLiteral("select count(*)"));
   q.SqlAdd(QStringLiteral("  from COTACAO a, ACAO b"));
   q.SqlAdd(QStringLiteral("  where a.COD_ACAO = b.COD_ACAO and"));
-  q.SqlAdd(QStringLiteral("        a.COD_ACAO = :CodAcao and"));
-  q.SqlAdd(QStringLiteral("        ") + g_sql_tipo_mercado);
+  q.SqlAdd(QStringLiteral("        a.COD_ACAO = :CodAcao"));
+  AcrescentaCondicao(q, g_sql_tipo_mercado);
   AcrescentaListaNegraRelatorio(q);
   q.ParamByName(QStringLiteral("CodAcao")).AsString(texto);
   return Conta(q) > 0;

@@ -2,6 +2,7 @@
 
 #include "core/base/GlobalRotinas.h"
 #include "core/data/BancoDados.h"
+#include "core/data/GlobalPesquisa.h"
 #include "core/data/Tabelas.h"
 #include "core/session/Perfis.h"
 #include "core/widgets/Mensagem.h"
@@ -51,8 +52,8 @@ QList<t_linha_recomendada> ObtemMaisRecomendadas(bool setores, const t_param_rec
   q.SqlAdd(QStringLiteral("        d.IDF_USUARIO = :IdfUsuario and"));
   q.SqlAdd(QStringLiteral("        d.COD_MERCADO = :CodMercado and"));
   q.SqlAdd(QStringLiteral("        c.DAT_CART_RECOM = :DatCartRecom and"));
-  q.SqlAdd(QStringLiteral("        a.DAT_ACAO = :DatAcao and"));
-  q.SqlAdd(QStringLiteral("        ") + p.filtro.texto);
+  q.SqlAdd(QStringLiteral("        a.DAT_ACAO = :DatAcao"));
+  AcrescentaCondicao(q, p.filtro.texto);
   if (setores) {
     q.SqlAdd(QStringLiteral("  group by e.DES_SETOR"));
     q.SqlAdd(QStringLiteral("  order by 3 desc, 2 desc"));

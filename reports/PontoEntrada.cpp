@@ -3,6 +3,7 @@
 #include "core/base/DiasUteis.h"
 #include "core/base/GlobalRotinas.h"
 #include "core/data/BancoDados.h"
+#include "core/data/GlobalPesquisa.h"
 #include "core/data/Global_DB.h"
 #include "core/data/Tabelas.h"
 #include "core/session/DadosUsuario.h"
@@ -183,9 +184,9 @@ void AcrescentaSelecaoEntrada(TQuery &q, const t_filaco &filtro)
 {
   q.SqlAdd(QStringLiteral("  from COTACAO a, ACAO b"));
   q.SqlAdd(QStringLiteral("  where a.COD_ACAO = b.COD_ACAO and"));
-  q.SqlAdd(QStringLiteral("        a.DAT_ACAO between :DatAcaoIni and :DatAcaoFim and"));
-  q.SqlAdd(QStringLiteral("        ") + g_sql_tipo_mercado + QStringLiteral(" and"));
-  q.SqlAdd(QStringLiteral("        ") + filtro.texto);
+  q.SqlAdd(QStringLiteral("        a.DAT_ACAO between :DatAcaoIni and :DatAcaoFim"));
+  AcrescentaCondicao(q, g_sql_tipo_mercado);
+  AcrescentaCondicao(q, filtro.texto);
   AcrescentaListaNegraRelatorio(q);
 }
 
@@ -302,18 +303,20 @@ QList<t_ponent> SelecionaPontoEntrada(int nroAcoes, int nroMinVezes)
 {
   TQuery &q = dtmTabelas->ibqeryRelAuxiliar;
   q.SqlClear();
-  q.SqlAdd(QStringLiteral("select first (:NroAcoes) COD_ACAO, IDF_SETOR, ")
-           + ColunaDecimalTexto(QString(), QStringLiteral("VLR_DIF_FECHAM")) + QStringLiteral(", ")
-           + ColunaDecimalTexto(QString(), QStringLiteral("VLR_SUPORTE_1")) + QStringLiteral(", NRO_DIAS_1, ")
-           + ColunaDecimalTexto(QString(), QStringLiteral("VLR_SUPORTE_2")) + QStringLiteral(", NRO_DIAS_2, ")
-           + ColunaDecimalTexto(QString(), QStringLiteral("VLR_MAXIMO")) + QStringLiteral(", ")
-           + ColunaDecimalTexto(QString(), QStringLiteral("VLR_PER_VAR")) + QStringLiteral(", ")
-           + ColunaDecimalTexto(QString(), QStringLiteral("VLR_VOLUME")));
-  q.SqlAdd(QStringLiteral("  from T_REL_ENTRADA"));
-  q.SqlAdd(QStringLiteral("  where NRO_DIAS_1 >= :NroMinVezes"));
-  // A stock without a second support ranks after one with it.
-  q.SqlAdd(QStringLiteral("  order by VLR_DIF_FECHAM, NRO_DIAS_1 desc, NRO_DIAS_2 desc nulls last,"
-                          " VLR_VOLUME desc, COD_ACAO"));
+  q.SqlAdd(QStringLiteral("select first (:NroAcoes) t.COD_ACAO, t.IDF_SETOR, ")
+           + ColunaDecimalTexto(QStringLiteral("t."), QStringLiteral("VLR_DIF_FECHAM")) + QStringLiteral(", ")
+           + ColunaDecimalTexto(QStringLiteral("t."), QStringLiteral("VLR_SUPORTE_1")) + QStringLiteral(", t.NRO_DIAS_1, ")
+           + ColunaDecimalTexto(QStringLiteral("t."), QStringLiteral("VLR_SUPORTE_2")) + QStringLiteral(", t.NRO_DIAS_2, ")
+           + ColunaDecimalTexto(QStringLiteral("t."), QStringLiteral("VLR_MAXIMO")) + QStringLiteral(", ")
+           + ColunaDecimalTexto(QStringLiteral("t."), QStringLiteral("VLR_PER_VAR")) + QStringLiteral(", ")
+           + ColunaDecimalTexto(QStringLiteral("t."), QStringLiteral("VLR_VOLUME")));
+  q.SqlAdd(QStringLiteral("  from T_REL_ENTRADA t"));
+  q.SqlAdd(QStringLiteral("  where t.NRO_DIAS_1 >= :NroMinVezes"));
+  // The columns come as text under their own names; the table's alias keeps
+  // the ordering on the numbers. A stock without a second support ranks
+  // after one with it.
+  q.SqlAdd(QStringLiteral("  order by t.VLR_DIF_FECHAM, t.NRO_DIAS_1 desc, t.NRO_DIAS_2 desc nulls last,"
+                          " t.VLR_VOLUME desc, t.COD_ACAO"));
   q.ParamByName(QStringLiteral("NroAcoes")).AsInteger(nroAcoes);
   q.ParamByName(QStringLiteral("NroMinVezes")).AsInteger(nroMinVezes);
   q.Open();

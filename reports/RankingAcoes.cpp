@@ -3,6 +3,7 @@
 #include "core/base/DiasUteis.h"
 #include "core/base/GlobalRotinas.h"
 #include "core/data/BancoDados.h"
+#include "core/data/GlobalPesquisa.h"
 #include "core/data/Global_DB.h"
 #include "core/data/Tabelas.h"
 #include "core/widgets/GlobalRotinasTela.h"
@@ -170,9 +171,9 @@ void AcrescentaSelecaoRanking(TQuery &q, const t_filaco &filtro)
 {
   q.SqlAdd(QStringLiteral("  from COTACAO a, ACAO b"));
   q.SqlAdd(QStringLiteral("  where a.COD_ACAO = b.COD_ACAO and"));
-  q.SqlAdd(QStringLiteral("        a.DAT_ACAO = :DatAcao and"));
-  q.SqlAdd(QStringLiteral("        ") + g_sql_tipo_mercado + QStringLiteral(" and"));
-  q.SqlAdd(QStringLiteral("        ") + filtro.texto);
+  q.SqlAdd(QStringLiteral("        a.DAT_ACAO = :DatAcao"));
+  AcrescentaCondicao(q, g_sql_tipo_mercado);
+  AcrescentaCondicao(q, filtro.texto);
   AcrescentaListaNegraRelatorio(q);
 }
 

@@ -241,6 +241,21 @@ void AtribuiCondicaoPesquisa(TQuery &query)
   }
 }
 
+QString JuntaCondicoes(const QStringList &condicoes)
+{
+  QStringList partes;
+  for (const QString &c : condicoes)
+    if (!c.trimmed().isEmpty())
+      partes << c.trimmed();
+  return partes.isEmpty() ? QStringLiteral("1 = 1") : partes.join(QStringLiteral(" and "));
+}
+
+void AcrescentaCondicao(TQuery &query, const QString &condicao)
+{
+  if (!condicao.trimmed().isEmpty())
+    query.SqlAdd(QStringLiteral("   and ") + condicao.trimmed());
+}
+
 void ObtemMsgRegistros(int32_t qtd, const QString &modo, QString &texto)
 {
   texto.clear();

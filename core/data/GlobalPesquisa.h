@@ -30,6 +30,16 @@ QString VerAlfanumerico(const QString &texto);
 // would fail on it.
 void AtribuiCondicaoPesquisa(TQuery &query);
 
+// ------------------------------------------------------ joining conditions
+
+// The conditions joined by " and ", each trimmed. An empty one (no filter,
+// no black list, no market) adds nothing, and none at all gives "1 = 1":
+// a statement never holds a dangling "and".
+QString JuntaCondicoes(const QStringList &condicoes);
+// Appends a line "   and " plus the condition to the statement; an empty
+// condition appends nothing.
+void AcrescentaCondicao(TQuery &query, const QString &condicao);
+
 // Status texts of the browse screens: mode "S" selected, "I" included.
 void ObtemMsgRegistros(int32_t qtd, const QString &modo, QString &texto);
 void ObtemMsgPosicaoRegistros(int32_t posicao, int32_t total, const QString &modo,

@@ -2,6 +2,7 @@
 
 #include "core/base/DiasUteis.h"
 #include "core/base/Global.h"
+#include "core/data/GlobalPesquisa.h"
 #include "core/data/Global_DB.h"
 #include "core/data/Tabelas.h"
 #include "platform/Clock.h"
@@ -14,14 +15,6 @@
 #include <vector>
 
 namespace {
-
-// The market condition is appended after "and"; callers always pass one
-// (g_sql_tipo_mercado or ObtemSqlTipoMercado's), an empty one adds nothing.
-void acrescentaCondicaoMercado(TQuery &q, const QString &condicaoMercado)
-{
-  if (!condicaoMercado.trimmed().isEmpty())
-    q.SqlAdd(QStringLiteral("   and") + condicaoMercado);
-}
 
 // The columns a stock filter may compare: the COD_CAMPO names of the
 // indicator catalogue. A row naming anything else never reaches the text.
@@ -56,7 +49,7 @@ TDateTime limiteCotacoes(TQuery &q, const char *funcao, const QString &condicaoM
   q.SqlAdd(QStringLiteral("select %1 (a.DAT_ACAO) as DAT_ACAO").arg(QLatin1String(funcao)));
   q.SqlAdd(QStringLiteral("  from COTACAO a, ACAO b"));
   q.SqlAdd(QStringLiteral(" where a.COD_ACAO = b.COD_ACAO"));
-  acrescentaCondicaoMercado(q, condicaoMercado);
+  AcrescentaCondicao(q, condicaoMercado);
   q.Open();
   const TDateTime d = q.Eof() ? 0 : q.FieldByName(QStringLiteral("DAT_ACAO")).AsDateTime();
   return d;
@@ -145,7 +138,7 @@ int16_t ContaRevisaoExpirada()
   q.SqlAdd(QStringLiteral("  from ACAO_LISTA_NEGRA a, ACAO b"));
   q.SqlAdd(QStringLiteral(" where a.COD_ACAO = b.COD_ACAO"));
   q.SqlAdd(QStringLiteral("   and a.IDF_USUARIO = :IdfUsuario"));
-  q.SqlAdd(QStringLiteral("   and") + g_sql_tipo_mercado);
+  AcrescentaCondicao(q, g_sql_tipo_mercado);
   q.SqlAdd(QStringLiteral("   and extract (year from a.DAT_REVISAO) ||"));
   q.SqlAdd(QStringLiteral("       lpad (extract (month from a.DAT_REVISAO), 2, '0') < :AnoMesLimite"));
   q.ParamByName(QStringLiteral("IdfUsuario")).AsInteger(g_idf_usuario);
@@ -161,7 +154,7 @@ bool ExisteCotacaoData(const QString &condicaoMercado, TDateTime data)
   q.SqlAdd(QStringLiteral("  from COTACAO a, ACAO b"));
   q.SqlAdd(QStringLiteral(" where a.COD_ACAO = b.COD_ACAO"));
   q.SqlAdd(QStringLiteral("   and a.DAT_ACAO = :DatAcao"));
-  acrescentaCondicaoMercado(q, condicaoMercado);
+  AcrescentaCondicao(q, condicaoMercado);
   q.ParamByName(QStringLiteral("DatAcao")).AsDate(data);
   q.Open();
   return !q.Eof();
@@ -193,7 +186,7 @@ Currency ObtemVlrFechamento(const QString &cod_acao, int16_t nroDias,
     q.SqlAdd(QStringLiteral(" where a.COD_ACAO = b.COD_ACAO"));
     q.SqlAdd(QStringLiteral("   and a.COD_ACAO = :CodAcao"));
     q.SqlAdd(QStringLiteral("   and a.DAT_ACAO = :DatAcao"));
-    acrescentaCondicaoMercado(q, condicaoMercado);
+    AcrescentaCondicao(q, condicaoMercado);
     q.ParamByName(QStringLiteral("CodAcao")).AsString(cod_acao);
     q.ParamByName(QStringLiteral("DatAcao")).AsDate(sonda);
     q.Open();
@@ -353,7 +346,7 @@ QString ObtemMarcaAcaoNova(const QString &condicaoMercado, const QString &cod_ac
   q.SqlAdd(QStringLiteral("  from COTACAO a, ACAO b"));
   q.SqlAdd(QStringLiteral(" where a.COD_ACAO = b.COD_ACAO"));
   q.SqlAdd(QStringLiteral("   and a.COD_ACAO = :CodAcao"));
-  acrescentaCondicaoMercado(q, condicaoMercado);
+  AcrescentaCondicao(q, condicaoMercado);
   q.ParamByName(QStringLiteral("CodAcao")).AsString(cod_acao);
   q.Open();
   if (q.Eof() || q.FieldByName(QStringLiteral("DAT_ACAO")).IsNull())
@@ -396,10 +389,11 @@ QStringList SelecionaAcoesCombo(const QString &condicaoMercado, const t_filaco &
   q.SqlAdd(QStringLiteral("  from COTACAO a, ACAO b"));
   q.SqlAdd(QStringLiteral(" where a.COD_ACAO = b.COD_ACAO"));
   q.SqlAdd(QStringLiteral("   and a.DAT_ACAO = :DatAcaoFim"));
-  acrescentaCondicaoMercado(q, condicaoMercado);
-  q.SqlAdd(QStringLiteral("   and ") + filtro.texto);
+  AcrescentaCondicao(q, condicaoMercado);
+  // No filter and no black list (the registers' fills) add nothing.
+  AcrescentaCondicao(q, filtro.texto);
   if (g_parame.idc_acao_lista_negra.toUpper() == QLatin1String("N"))
-    q.SqlAdd(QStringLiteral("   and ") + condicaoListaNegra);
+    AcrescentaCondicao(q, condicaoListaNegra);
   q.SqlAdd(QStringLiteral(" order by a.COD_ACAO"));
   q.ParamByName(QStringLiteral("DatAcaoFim")).AsDate(datCotacao);
   AtribuiFiltroAcoes(q, filtro);
@@ -464,7 +458,7 @@ QString ObtemSetorAcao(const QString &cod_acao, const QString &condicaoMercado)
   q.SqlAdd(QStringLiteral("  from SETOR a, ACAO b"));
   q.SqlAdd(QStringLiteral(" where a.IDF_SETOR = b.IDF_SETOR"));
   q.SqlAdd(QStringLiteral("   and b.COD_ACAO = :CodAcao"));
-  acrescentaCondicaoMercado(q, condicaoMercado);
+  AcrescentaCondicao(q, condicaoMercado);
   q.ParamByName(QStringLiteral("CodAcao")).AsString(cod_acao);
   q.Open();
   return q.Eof() ? QStringLiteral("SETOR NÃO ENCONTRADO")
@@ -587,7 +581,7 @@ void CarregaNroCotacoesAcoes(TDateTime datInicial, TDateTime datFinal)
   q.SqlAdd(QStringLiteral("  from COTACAO a, ACAO b"));
   q.SqlAdd(QStringLiteral(" where a.COD_ACAO = b.COD_ACAO"));
   q.SqlAdd(QStringLiteral("   and a.DAT_ACAO between :DatAcaoIni and :DatAcaoFim"));
-  acrescentaCondicaoMercado(q, condicao);
+  AcrescentaCondicao(q, condicao);
   q.SqlAdd(QStringLiteral(" group by 1"));
   q.SqlAdd(QStringLiteral(" order by 1"));
   q.ParamByName(QStringLiteral("DatAcaoIni")).AsDate(datInicial);

@@ -268,10 +268,8 @@ namespace {
 
 QString monta(const QString &select, const QString &fixas, const QString &ordem)
 {
-  QString sql = select + QStringLiteral("\n  where ");
-  if (!fixas.isEmpty())
-    sql += fixas + QStringLiteral(" and ");
-  sql += g_des_condicao;
+  // An empty search condition adds nothing to the fixed ones.
+  QString sql = select + QStringLiteral("\n  where ") + JuntaCondicoes({fixas, g_des_condicao});
   if (!ordem.isEmpty())
     sql += QStringLiteral("\n  order by ") + ordem;
   return sql;

@@ -1,5 +1,6 @@
 #include "core/session/ParametrosUsuario.h"
 
+#include "core/data/GlobalPesquisa.h"
 #include "core/data/Global_DB.h"
 #include "core/data/Tabelas.h"
 #include "core/widgets/GlobalRotinasTela.h"
@@ -142,11 +143,10 @@ bool TemCotacaoMercado(SmallInt mercado)
   q.SqlAdd(QStringLiteral("  where exists (select 1"));
   q.SqlAdd(QStringLiteral("  from COTACAO a, ACAO b"));
   q.SqlAdd(QStringLiteral("  where a.COD_ACAO = b.COD_ACAO and"));
-  q.SqlAdd(QStringLiteral(" b.COD_TIPO_MERCADO in (") + QLatin1String(kCodigos[mercado]) + QStringLiteral(")")
-           + QStringLiteral(" and "));
-  q.SqlAdd(filtro.texto);
-  if (g_parame.idc_acao_lista_negra == QLatin1String("N") && !g_sql_lista_negra.isEmpty())
-    q.SqlAdd(QStringLiteral(" and ") + g_sql_lista_negra);
+  q.SqlAdd(QStringLiteral(" b.COD_TIPO_MERCADO in (") + QLatin1String(kCodigos[mercado]) + QStringLiteral(")"));
+  AcrescentaCondicao(q, filtro.texto);
+  if (g_parame.idc_acao_lista_negra == QLatin1String("N"))
+    AcrescentaCondicao(q, g_sql_lista_negra);
   q.SqlAdd(QStringLiteral(")"));
   AtribuiFiltroAcoes(q, filtro);
   return Existe(q);

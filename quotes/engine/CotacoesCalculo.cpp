@@ -2,6 +2,7 @@
 
 #include "core/base/DiasUteis.h"
 #include "core/data/BancoDados.h"
+#include "core/data/GlobalPesquisa.h"
 #include "core/data/Tabelas.h"
 #include "core/session/ParametrosUsuario.h"
 #include "core/widgets/GuardaMensagem.h"
@@ -191,14 +192,12 @@ void montaSelecaoAcoes(TQuery &q, Selecao selecao)
   // The market and black-list conditions are fragments the program builds
   // from the market index and the user's id; the filter carries its values
   // as parameters.
-  if (!g_sql_mercado.trimmed().isEmpty())
-    q.SqlAdd(QStringLiteral("   and") + g_sql_mercado);
+  AcrescentaCondicao(q, g_sql_mercado);
   const bool filtro = filtroNaSelecao(selecao, aba);
   if (filtro) {
-    q.SqlAdd(QStringLiteral("   and ") + g_sql_filtro.texto);
-    if (g_parame.idc_acao_lista_negra.toUpper() == QLatin1String("N")
-        && !g_sql_lista_negra.trimmed().isEmpty())
-      q.SqlAdd(QStringLiteral("   and") + g_sql_lista_negra);
+    AcrescentaCondicao(q, g_sql_filtro.texto);
+    if (g_parame.idc_acao_lista_negra.toUpper() == QLatin1String("N"))
+      AcrescentaCondicao(q, g_sql_lista_negra);
   }
   if (selecao != Selecao::Contagem)
     q.SqlAdd(QStringLiteral(" order by a.COD_ACAO"));
@@ -637,8 +636,7 @@ void ObtemAcoesForaCriterio()
     q.SqlAdd(QStringLiteral("   and a.DAT_ACAO = :DatAcao"));
     q.SqlAdd(QStringLiteral("   and c.IDF_USUARIO = :IdfUsuario"));
     q.SqlAdd(QStringLiteral("   and c.IDF_PERFIL = :IdfPerfil"));
-    if (!g_sql_mercado.trimmed().isEmpty())
-      q.SqlAdd(QStringLiteral("   and") + g_sql_mercado);
+    AcrescentaCondicao(q, g_sql_mercado);
     q.SqlAdd(QStringLiteral("   and not (a.") + c.cod_campo + QLatin1Char(' ') + c.cod_operador
              + QStringLiteral(" :VlrCriterio1)"));
     q.SqlAdd(QStringLiteral(" order by a.COD_ACAO"));

@@ -2,6 +2,7 @@
 
 #include "core/base/DiasUteis.h"
 #include "core/data/BancoDados.h"
+#include "core/data/GlobalPesquisa.h"
 #include "core/data/Tabelas.h"
 #include "core/widgets/Mensagem.h"
 #include "quotes/engine/CotacoesCalculo.h"
@@ -35,11 +36,11 @@ void acrescentaSelecaoAcoes(TQuery &q, const t_estado_setores &estado)
 {
   q.SqlAdd(QStringLiteral("  from COTACAO a, ACAO b"));
   q.SqlAdd(QStringLiteral("  where a.COD_ACAO = b.COD_ACAO and"));
-  q.SqlAdd(QStringLiteral("        a.DAT_ACAO = :DatAcao and "));
-  q.SqlAdd(estado.sql_mercado + QStringLiteral(" and "));
-  q.SqlAdd(estado.filtro.texto);
+  q.SqlAdd(QStringLiteral("        a.DAT_ACAO = :DatAcao"));
+  AcrescentaCondicao(q, estado.sql_mercado);
+  AcrescentaCondicao(q, estado.filtro.texto);
   if (g_parame.idc_acao_lista_negra.toUpper() == QLatin1String("N"))
-    q.SqlAdd(QStringLiteral(" and ") + g_sql_lista_negra);
+    AcrescentaCondicao(q, g_sql_lista_negra);
 }
 
 void atribuiSelecaoAcoes(TQuery &q, const t_estado_setores &estado)
@@ -370,11 +371,11 @@ std::vector<t_acao> ObtemAcoesSetor(const t_estado_setores &estado, int32_t idf_
   q.SqlAdd(QStringLiteral("  from COTACAO a, ACAO b"));
   q.SqlAdd(QStringLiteral("  where a.COD_ACAO = b.COD_ACAO and"));
   q.SqlAdd(QStringLiteral("        b.IDF_SETOR = :IdfSetor and "));
-  q.SqlAdd(QStringLiteral("        a.DAT_ACAO = :DatAcao and "));
-  q.SqlAdd(estado.sql_mercado + QStringLiteral(" and "));
-  q.SqlAdd(estado.filtro.texto);
+  q.SqlAdd(QStringLiteral("        a.DAT_ACAO = :DatAcao"));
+  AcrescentaCondicao(q, estado.sql_mercado);
+  AcrescentaCondicao(q, estado.filtro.texto);
   if (g_parame.idc_acao_lista_negra.toUpper() == QLatin1String("N"))
-    q.SqlAdd(QStringLiteral(" and ") + g_sql_lista_negra);
+    AcrescentaCondicao(q, g_sql_lista_negra);
   q.SqlAdd(QStringLiteral("  order by a.COD_ACAO"));
   q.ParamByName(QStringLiteral("IdfSetor")).AsInteger(idf_setor);
   atribuiSelecaoAcoes(q, estado);

@@ -306,19 +306,19 @@ void TfrmCotacoes::MontaComboSetores()
   q.SqlAdd(QStringLiteral("  from COTACAO a, ACAO b, SETOR c"));
   q.SqlAdd(QStringLiteral("  where a.COD_ACAO = b.COD_ACAO and"));
   q.SqlAdd(QStringLiteral("        b.IDF_SETOR = c.IDF_SETOR and"));
-  q.SqlAdd(QStringLiteral("        a.DAT_ACAO = :DatAcao and "));
+  q.SqlAdd(QStringLiteral("        a.DAT_ACAO = :DatAcao"));
   if (estaveis) {
-    q.SqlAdd(QStringLiteral("       (select count(*)"));
+    q.SqlAdd(QStringLiteral("   and (select count(*)"));
     q.SqlAdd(QStringLiteral("          from COTACAO"));
     q.SqlAdd(QStringLiteral("          where DAT_ACAO between :DatCotacao1 and :DatCotacao2 and"));
-    q.SqlAdd(QStringLiteral("                COD_ACAO = a.COD_ACAO) = :NroCotacoes and "));
+    q.SqlAdd(QStringLiteral("                COD_ACAO = a.COD_ACAO) = :NroCotacoes"));
   }
   // The market and black-list conditions are built by the program from the
   // market index and the user's id; the filter carries its values bound.
-  q.SqlAdd(g_sql_mercado + QStringLiteral(" and "));
-  q.SqlAdd(g_sql_filtro.texto);
-  if (g_parame.idc_acao_lista_negra.toUpper() == QLatin1String("N") && !g_sql_lista_negra.trimmed().isEmpty())
-    q.SqlAdd(QStringLiteral(" and ") + g_sql_lista_negra);
+  AcrescentaCondicao(q, g_sql_mercado);
+  AcrescentaCondicao(q, g_sql_filtro.texto);
+  if (g_parame.idc_acao_lista_negra.toUpper() == QLatin1String("N"))
+    AcrescentaCondicao(q, g_sql_lista_negra);
   q.SqlAdd(QStringLiteral("  order by c.DES_SETOR"));
   q.ParamByName(QStringLiteral("DatAcao")).AsDate(g_dat_acao);
   if (estaveis) {

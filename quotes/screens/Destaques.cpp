@@ -453,16 +453,29 @@ TDescricaoNavegacao DescricaoDestaques(const QStringList &indicadores)
     g_idc_alterou[4] = true;
     return true;
   };
-  d.altera = [](TControleNavegacao &c) {
+  // Both answers come before anything is written: a rename the other
+  // profiles cannot take is refused with every row as it was.
+  d.gravaAlteracao = [](TControleNavegacao &c) {
     const QStringList textos = textosControle(c);
-    AtualizaCriterio(idfMostrado(c), textos);
+    const QString anterior = c.Lembrado(kCampoFiltro);
     g_qtd_perfis = static_cast<SmallInt>(ContaPerfisUsuario());
-    if (g_qtd_perfis > 1
-        && Dialogs::Confirmacao(QStringLiteral("Atualiza o registro nos outros Perfis do mesmo Mercado?")))
-      AtualizaCriterioOutrosPerfis(c.Lembrado(kCampoFiltro), textos);
+    const bool outrosPerfis =
+        g_qtd_perfis > 1
+        && Dialogs::Confirmacao(QStringLiteral("Atualiza o registro nos outros Perfis do mesmo Mercado?"));
+    const QString descricao = textos.value(kCampoFiltro);
+    if (outrosPerfis && ExisteDesCriterioOutrosPerfis(anterior, descricao)) {
+      Dialogs::Erro(
+          QStringLiteral("Filtro destaque com a descrição \"%1\" já existe em outro Perfil do mesmo Mercado.")
+              .arg(descricao));
+      return false;
+    }
+    AtualizaCriterio(idfMostrado(c), textos);
+    if (outrosPerfis)
+      AtualizaCriterioOutrosPerfis(anterior, textos);
     g_idc_alterou[4] = true;
     // A new description may move the row; the position stays.
     c.Reconta();
+    return true;
   };
   d.remove = [](TControleNavegacao &c) {
     RemoveCriterio(idfMostrado(c));
@@ -546,6 +559,30 @@ bool ExisteDesCriterio(const QString &des_criterio, int32_t idf_criterio)
   bindEscopo(q);
   q.ParamByName(QStringLiteral("DesCriterio")).AsString(des_criterio);
   q.ParamByName(QStringLiteral("IdfCriterio")).AsInteger(idf_criterio);
+  return Existe(q);
+}
+
+bool ExisteDesCriterioOutrosPerfis(const QString &desAnterior, const QString &desNova)
+{
+  if (desAnterior == desNova)
+    return false;
+  TQuery &q = dtmTabelas->ibqeryAuxiliar1;
+  q.SqlClear();
+  q.SqlAdd(QStringLiteral("select count(*) as QTD"));
+  q.SqlAdd(QStringLiteral("  from CRITERIO_DESTAQUE a"));
+  q.SqlAdd(QStringLiteral(" where a.IDF_USUARIO = :IdfUsuario"));
+  q.SqlAdd(QStringLiteral("   and a.COD_MERCADO = :CodMercado"));
+  q.SqlAdd(QStringLiteral("   and a.IDF_PERFIL <> :IdfPerfil"));
+  q.SqlAdd(QStringLiteral("   and a.DES_CRITERIO = :DesCriterio"));
+  q.SqlAdd(QStringLiteral("   and exists (select 1"));
+  q.SqlAdd(QStringLiteral("                 from CRITERIO_DESTAQUE b"));
+  q.SqlAdd(QStringLiteral("                where b.IDF_USUARIO = a.IDF_USUARIO"));
+  q.SqlAdd(QStringLiteral("                  and b.COD_MERCADO = a.COD_MERCADO"));
+  q.SqlAdd(QStringLiteral("                  and b.IDF_PERFIL = a.IDF_PERFIL"));
+  q.SqlAdd(QStringLiteral("                  and b.DES_CRITERIO = :DesCriterio1)"));
+  bindEscopo(q);
+  q.ParamByName(QStringLiteral("DesCriterio")).AsString(desNova);
+  q.ParamByName(QStringLiteral("DesCriterio1")).AsString(desAnterior);
   return Existe(q);
 }
 

@@ -109,6 +109,10 @@ bool VerLimiteCriterios();
 bool ExisteIndicadorCriterio(const QString &cod_indicador, int32_t idf_criterio = 0);
 // Another row of the user, profile and market has exactly that description.
 bool ExisteDesCriterio(const QString &des_criterio, int32_t idf_criterio = 0);
+// Another profile of the user and market holds a row with `desAnterior`
+// and another with `desNova`: renaming the first there would repeat the
+// second's description.
+bool ExisteDesCriterioOutrosPerfis(const QString &desAnterior, const QString &desNova);
 
 // The three writes commit and then invalidate (InvalidaDestaques).
 void IncluiCriterio(const QStringList &textos);

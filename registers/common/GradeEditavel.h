@@ -43,6 +43,7 @@ struct TColunaGrade {
   int largura = 0;
   Editor editor = Editor::Grade;
   QString mascara;       // "99/9999;1;_"; empty: none
+  int tamanho = 0;       // the most characters the grid's editor takes; 0: no limit
   QStringList itens;     // items of the combo box
   bool esquerda = false; // left-aligned (else centred)
   QString indice;        // ascending sort index ("indCodAcao"); the descending one adds "Desc"

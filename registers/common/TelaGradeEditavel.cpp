@@ -200,6 +200,8 @@ QWidget *TDelegadoGradeEditavel::createEditor(QWidget *parent, const QStyleOptio
   editor->setAlignment(coluna.esquerda ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter);
   if (!coluna.mascara.isEmpty())
     editor->setInputMask(MascaraEntrada(coluna.mascara));
+  if (coluna.tamanho > 0)
+    editor->setMaxLength(coluna.tamanho);
   editor->installEventFilter(const_cast<TDelegadoGradeEditavel *>(this));
   m_tela.PreparaEditor(editor, index.column());
   m_tela.Grade().IniciaEdicao();

@@ -3,6 +3,7 @@
 #include "core/base/DiasUteis.h"
 #include "core/base/GlobalRotinas.h"
 #include "core/data/BancoDados.h"
+#include "core/data/GlobalPesquisa.h"
 #include "core/data/GlobalValidacao.h"
 #include "core/data/Tabelas.h"
 #include "core/session/ParametrosUsuario.h"
@@ -79,8 +80,8 @@ const t_membro_relatorio &ObtemMembroRelatorio(MembroRelatorio membro)
 
 void AcrescentaListaNegraRelatorio(TQuery &q)
 {
-  if (g_parame.idc_acao_lista_negra.toUpper() == QLatin1String("N") && !g_sql_lista_negra.isEmpty())
-    q.SqlAdd(QStringLiteral("    and ") + g_sql_lista_negra);
+  if (g_parame.idc_acao_lista_negra.toUpper() == QLatin1String("N"))
+    AcrescentaCondicao(q, g_sql_lista_negra);
 }
 
 QString ObtemMsgSemAcoes(SmallInt cod_mercado)

@@ -120,6 +120,22 @@ TEST_F(Pesquisa, FurtherFieldsJoinWithAndAndNumberOnFromTheFirst)
   EXPECT_EQ(descreveParametros(), QStringLiteral("Pesquisa1=texto '%PETR%'; Pesquisa2=int 1; Pesquisa3=int 9"));
 }
 
+// No filter, no black list or no market adds nothing to a statement.
+TEST(PesquisaCondicoes, EmptyConditionsAreLeftOutOfTheJoin)
+{
+  const struct {
+    QStringList condicoes;
+    const char *juntas;
+  } casos[] = {
+      {{}, "1 = 1"},
+      {{QString(), QStringLiteral("  ")}, "1 = 1"},
+      {{QStringLiteral(" b.COD_TIPO_MERCADO = '010'"), QString(), QStringLiteral("a.IFR > :VlrCriterio1 ")},
+       "b.COD_TIPO_MERCADO = '010' and a.IFR > :VlrCriterio1"},
+  };
+  for (const auto &c : casos)
+    EXPECT_EQ(JuntaCondicoes(c.condicoes), QString::fromLatin1(c.juntas));
+}
+
 TEST_F(Pesquisa, OperatorAndValueHelpers)
 {
   struct {

@@ -582,6 +582,45 @@ TEST_F(DestaquesBanco, AChangedRowIsSavedHereAndOnRequestInTheOtherProfiles)
   EXPECT_TRUE(m_dialogos->texts().isEmpty()) << m_dialogos->texts().join(QLatin1Char('|')).toStdString();
 }
 
+// A new description that another profile of the market already uses there
+// would break that profile's unique key when the rename goes along: refused
+// before anything is written, the typed texts kept; "No" for the other
+// profiles then renames only here.
+TEST_F(DestaquesBanco, ARenameForTheOtherProfilesToADescriptionTheyUseIsRefused)
+{
+  executaLocal({criterio("Preço mínimo", 11, ">", "5"), criterio("Preço mínimo", 11, ">", "3", 0, 0, nullptr, "S", 2),
+                criterio("Preço base", 11, ">", "4", 0, 0, nullptr, "S", 2)});
+  executaLocal(cache(0, 1, 2));
+  const QString outro = QString::fromUtf16(u"Preço mínimo|11|F|>|3.0000|-|-|-|-|S;Preço base|11|F|>|4.0000|-|-|-|-|S");
+  TControleNavegacao &c = controle();
+  c.Seleciona();
+  ASSERT_EQ(g_qtd_registros, 1);
+  m_dialogos->clear();
+  c.DefineTexto(kCampoFiltro, QString::fromUtf16(u"Preço base"));
+  m_dialogos->answer(true);
+  m_dialogos->answer(true);
+  EXPECT_FALSE(c.Fecha());
+  EXPECT_EQ(m_dialogos->texts(),
+            (QStringList{QStringLiteral("Confirma a alteração do registro?"),
+                         QStringLiteral("Atualiza o registro nos outros Perfis do mesmo Mercado?"),
+                         QString::fromUtf16(u"Filtro destaque com a descrição \"Preço base\" já existe em outro Perfil"
+                                            u" do mesmo Mercado.")}));
+  EXPECT_EQ(criterios(0, 1), QString::fromUtf16(u"Preço mínimo|11|F|>|5.0000|-|-|-|-|S"));
+  EXPECT_EQ(criterios(0, 2), outro);
+  EXPECT_EQ(caches(), QStringLiteral("A|0|1|2;C|0|1|2"));
+  EXPECT_FALSE(g_idc_alterou[4]);
+  EXPECT_EQ(c.Texto(kCampoFiltro), QString::fromUtf16(u"Preço base"));
+
+  m_dialogos->clear();
+  m_dialogos->answer(true);
+  m_dialogos->answer(false);
+  EXPECT_TRUE(c.Fecha());
+  EXPECT_EQ(m_dialogos->texts().size(), 2);
+  EXPECT_EQ(criterios(0, 1), QString::fromUtf16(u"Preço base|11|F|>|5.0000|-|-|-|-|S"));
+  EXPECT_EQ(criterios(0, 2), outro);
+  EXPECT_TRUE(g_idc_alterou[4]);
+}
+
 TEST_F(DestaquesBanco, TheSearchTakesTheOperatorsSymbolAndRefusesANumberThatIsNone)
 {
   executaLocal({criterio("Caro", 11, ">", "100"), criterio("Barato", 11, "<", "5"),

@@ -1,6 +1,9 @@
 #include "registers/Carteiras.h"
 
+#include "registers/AcoesCarteira.h"
+
 #include "core/base/DateTime.h"
+#include "platform/Desktop.h"
 #include "platform/ShellOpen.h"
 #include "registers/Registro.h"
 #include "tests/registers/CadastroAcoesFixture.h"
@@ -12,6 +15,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTableView>
+#include <QTest>
 
 namespace {
 
@@ -615,6 +620,56 @@ TEST_F(TelaCarteiras, MonthLabelStocksScreenAndListing)
   EXPECT_EQ(consultaCentral(QStringLiteral("select cpf_usuario, cod_mercado from acesso_item_menu"
                                            " where idf_item_menu = 9")),
             QStringLiteral("11144477735\t0"));
+}
+
+// The profile every user starts with leaves black-listed stocks out
+// ("Mostrar Ações Lista Negra?" NÃO), and the stocks screen fills its code
+// combo with no filter and no black-list condition: every stock of the market
+// quoted on the latest day, black-listed ones too, as on the black list.
+TEST_F(TelaCarteiras, PortfolioStocksOpenWithTheDefaultProfile)
+{
+  carteiraLocal(1, 1, 0, "AGORA", "Carteira Top 10", "S", "ABCD3=50,EFGH3=50");
+  executaLocal({QStringLiteral("insert into ACAO_LISTA_NEGRA (COD_ACAO, IDF_USUARIO, DAT_REVISAO)"
+                               " values ('EFGH3', 1, '2024-03-01')")});
+  g_parame.idc_acao_lista_negra = QStringLiteral("N");
+  g_sql_lista_negra = QStringLiteral(" a.COD_ACAO not in (select COD_ACAO from ACAO_LISTA_NEGRA where IDF_USUARIO = 1)");
+  Desktop::InstalaTemaIcones();
+  RegistraTelasCadastros();
+
+  TfrmCarteiras f;
+  abre(f);
+  clica(f, "Sel");
+  ASSERT_EQ(f.TextoCampo(kCampoDes), QStringLiteral("AGORA"));
+  QStringList codigos;
+  QString titulo;
+  m_dialogos->onModal([&](QDialog &d) {
+    auto *tela = qobject_cast<TfrmAcoesCarteira *>(&d);
+    EXPECT_NE(tela, nullptr);
+    if (!tela)
+      return int(QDialog::Rejected);
+    tela->move(20, 20);
+    tela->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(tela));
+    titulo = tela->windowTitle();
+    for (int i = 0; i < tela->cboxGrade->count(); ++i)
+      codigos << tela->cboxGrade->itemText(i);
+    // The code combo open over the first row's code.
+    QTableView *grade = tela->stgrGrade;
+    const QModelIndex codigo = tela->Modelo()->index(0, kColCodAcao);
+    QTest::mouseClick(grade->viewport(), Qt::LeftButton, {}, grade->visualRect(codigo).center());
+    tela->cboxGrade->showPopup();
+    SalvaImagemTela(tela, QStringLiteral("carteira-acoes"));
+    tela->cboxGrade->hidePopup();
+    tela->ComboSai();
+    tela->reject();
+    return int(QDialog::Rejected);
+  });
+  clica(f, "Ações");
+  EXPECT_EQ(m_dialogos->modalsRun(), 1);
+  EXPECT_EQ(titulo, QStringLiteral("Ações da Carteira Top 10"));
+  EXPECT_EQ(codigos, (QStringList{QStringLiteral("ABCD3"), QStringLiteral("ABCD4"), QStringLiteral("ABCE3"),
+                                  QStringLiteral("EFGH3"), QStringLiteral("NOVA3")}));
+  EXPECT_EQ(textos(), QString());
 }
 
 }  // namespace

@@ -770,6 +770,35 @@ TEST_F(FeriadosInicio, OnTheScreenANewHolidayIsTypedChosenAndStoredInUpperCase)
             QStringLiteral("CARNAVALNS"));
 }
 
+// The tables keep 30 characters of a name: the grid's editor takes no more,
+// so a long name typed in is stored cut, not refused by the save.
+TEST_F(FeriadosInicio, ATypedNameStopsAtTheThirtyCharactersTheTablesKeep)
+{
+  restauraBancoLocal();
+  preparaDoisAnos(kSemMoveis);
+  executaCentral(QStringLiteral("delete from feriado where year(dat_feriado) < 2030"));
+  g_cpf_usuario = cpfAdministrador();
+  TfrmFeriados f;
+  mostra(f);
+  const int natal = linhaDaData(f.Grade(), QStringLiteral("25/12/2031"));
+  ASSERT_GE(natal, 1);
+  clica(f, natal, kColDesFeriado);
+  QTest::keyClick(f.stgrGrade, Qt::Key_N);
+  QLineEdit *nome = editor(f);
+  ASSERT_NE(nome, nullptr);
+  QTest::keyClicks(nome, QStringLiteral("atal de nosso senhor jesus cristo"));
+  const QString cortado = QStringLiteral("NATAL DE NOSSO SENHOR JESUS CR");
+  EXPECT_EQ(nome->text(), cortado);
+  clica(f, natal - 1, kColDesFeriado);
+  EXPECT_EQ(f.Grade().Celula(natal, kColDesFeriado), cortado);
+  m_dialogos->clear();
+  f.btnOK->click();
+  EXPECT_EQ(m_dialogos->texts(), QStringList{QStringLiteral("Confirma as alterações realizadas?")});
+  EXPECT_EQ(f.result(), int(QDialog::Accepted));
+  EXPECT_EQ(consultaCentral(QStringLiteral("select des_feriado from feriado where dat_feriado = '2031-12-25'")), cortado);
+  EXPECT_EQ(consultaLocal(QStringLiteral("select DES_FERIADO from FERIADO where DAT_FERIADO = '2031-12-25'")), cortado);
+}
+
 // Under Xvfb: the start-up's grid with this year's unmoved movable holidays in
 // red and the SIM/NÃO box open.
 TEST_F(FeriadosInicio, ScreenshotWithRedDatesAndTheBoxOpen)

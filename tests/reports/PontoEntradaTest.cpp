@@ -271,6 +271,28 @@ TEST_F(PontoEntrada, TiesOnDistanceRankAStockWithASecondSupportFirst)
   EXPECT_EQ(codigos(SelecionaPontoEntrada(999, 2)), (QStringList{"CCCC3", "DDDD3", "BBBB3", "AAAA3"}));
 }
 
+// Distances and volumes are numbers: 2,01 is nearer than 10,42 and a volume
+// of 100 larger than one of 20, so the cut of "Nro. Ações" and the stocks
+// added to the own list are the nearest ones.
+TEST_F(PontoEntrada, EntryPointsAreOrderedByNumberNotText)
+{
+  const struct {
+    const char *cod, *distancia, *volume;
+  } linhas[] = {{"AAAA3", "10.42", "1"}, {"BBBB3", "2.01", "1"}, {"CCCC3", "0.5", "20"}, {"DDDD3", "0.5", "100"}};
+  QStringList sql{QStringLiteral("delete from T_REL_ENTRADA")};
+  for (const auto &l : linhas)
+    sql << QStringLiteral("insert into T_REL_ENTRADA (COD_ACAO, VLR_SUPORTE_1, NRO_DIAS_1, VLR_MAXIMO, VLR_VOLUME,"
+                          " VLR_DIF_FECHAM, VLR_PER_VAR) values ('%1', 10, 3, 11, %2, %3, 0)")
+               .arg(QLatin1String(l.cod), QLatin1String(l.volume), QLatin1String(l.distancia));
+  executaLocal(sql);
+  EXPECT_EQ(codigos(SelecionaPontoEntrada(999, 2)), (QStringList{"DDDD3", "CCCC3", "BBBB3", "AAAA3"}));
+  const QList<t_ponent> tres = SelecionaPontoEntrada(3, 2);
+  EXPECT_EQ(codigos(tres), (QStringList{"DDDD3", "CCCC3", "BBBB3"}));
+  EXPECT_EQ(IncluiAcoesMinhaCarteira(tres), 3);
+  EXPECT_EQ(tabela(QStringLiteral("select COD_ACAO from ACAO_USUARIO order by COD_ACAO")),
+            QStringLiteral("BBBB3;CCCC3;DDDD3"));
+}
+
 TEST_F(PontoEntrada, OwnListAdditionAsksForANumberAndAddsOnlyNewStocks)
 {
   defineRegraEstavel(QStringLiteral("N"));
