@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -80,6 +81,23 @@ bool Executando(qint64 pid, const QString &nome)
   return !atual.isEmpty() && atual.compare(nome, Qt::CaseInsensitive) == 0;
 }
 
+bool Existe(qint64 pid)
+{
+  if (pid <= 0)
+    return false;
+  QFile stat(QDir(g_procRoot).filePath(QString::number(pid)) + QStringLiteral("/stat"));
+  if (!stat.open(QIODevice::ReadOnly))
+    return false;
+  // "pid (name) S ...": the state follows the name, which may hold blanks
+  // and parentheses itself.
+  const QByteArray linha = stat.readAll();
+  const qsizetype fim = linha.lastIndexOf(')');
+  if (fim < 0 || fim + 2 >= linha.size())
+    return true;
+  const char estado = linha.at(fim + 2);
+  return estado != 'Z' && estado != 'X' && estado != 'x';
+}
+
 void MarcaDescritoresCloseOnExec()
 {
 #ifdef SYS_close_range
@@ -97,7 +115,15 @@ void MarcaDescritoresCloseOnExec()
 void PreparaFilho(QProcess &process)
 {
   g_maxFd = ::sysconf(_SC_OPEN_MAX);
-  process.setChildProcessModifier([] { MarcaDescritoresCloseOnExec(); });
+  const pid_t pai = ::getpid();
+  process.setChildProcessModifier([pai] {
+    MarcaDescritoresCloseOnExec();
+    // Killed with the parent from now on. A parent that died before the
+    // order was given has handed the child to another process already: the
+    // child stops here instead of running on alone.
+    if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != pai)
+      ::_exit(127);
+  });
 }
 
 qint64 IniciaDesanexado(const QString &program, const QStringList &arguments,

@@ -3,7 +3,8 @@
 // among this user's processes only, and every child starts with all
 // descriptors above 2 marked close-on-exec (the embedded database keeps its
 // file open without that flag, and a child holding it would keep the
-// database locked after we exit).
+// database locked after we exit). A child we wait for ends with us: killed
+// halfway, the program leaves no tool running on its files.
 
 #include <QList>
 #include <QString>
@@ -31,10 +32,17 @@ bool Executando(qint64 pid, const QString &nome);
 qint64 IniciaDesanexado(const QString &program, const QStringList &arguments,
                         const QString &workingDirectory = QString());
 
+// Whether process `pid` still runs, of whatever user; one that ended and
+// was not reaped yet counts as ended.
+bool Existe(qint64 pid);
+
 // Asks the process to end (SIGTERM); false when no such process of ours.
 bool Termina(qint64 pid);
 
-// Makes a QProcess start its child with descriptors above 2 close-on-exec.
+// Makes a QProcess start its child with descriptors above 2 close-on-exec
+// and with the kernel's order to kill it when the thread that started it
+// ends; a child whose parent is already gone ends before it runs anything.
+// For children that are waited for: the starting thread must live as long.
 void PreparaFilho(QProcess &process);
 
 // Marks every descriptor above 2 close-on-exec; async-signal-safe, for use

@@ -204,20 +204,22 @@ TDescricaoNavegacao DescricaoAcoes(std::function<void()> recarregaCodigos)
   d.legenda = [] { return QStringLiteral("Ações - ") + ObtemDesMercado(g_parame.cod_mercado); };
 
   TCampoNavegacao codigo = campo("cboxCodAcao", u"Ação", Controle::Combo, "COD_ACAO", true);
+  codigo.tamanhoColuna = 12;
   TCampoNavegacao des = campo("editDesAcao", u"Descrição", Controle::Texto, "DES_ACAO", true);
   des.tamanho = 30;
+  des.tamanhoColuna = 12;
   TCampoNavegacao tipo = campo("cboxCodTipoAcao", u"Tipo", Controle::Combo, "COD_TIPO_ACAO", false);
   tipo.soPesquisa = true;
   tipo.montaCondicao = [](const QString &texto) {
     g_regsel.cod_tipo_acao = texto;
-    MontaCondicaoPesquisa(QStringLiteral("b.COD_TIPO_ACAO"), texto, QStringLiteral("C"), true, false);
+    MontaCondicaoPesquisa(QStringLiteral("b.COD_TIPO_ACAO"), texto, QStringLiteral("C"), true, false, 3);
   };
   TCampoNavegacao setor = campo("cboxDesSetor", u"Setor", Controle::Combo, "DES_SETOR", false);
   setor.colunaPesquisa = QStringLiteral("c.DES_SETOR");
   setor.soPesquisa = true;
   setor.montaCondicao = [](const QString &texto) {
     g_regsel.des_setor = texto;
-    MontaCondicaoPesquisa(QStringLiteral("c.DES_SETOR"), texto, QStringLiteral("C"), true, false);
+    MontaCondicaoPesquisa(QStringLiteral("c.DES_SETOR"), texto, QStringLiteral("C"), true, false, 60);
   };
   d.campos = {codigo, des, tipo, setor};
 

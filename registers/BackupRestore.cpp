@@ -146,7 +146,7 @@ bool VerBancoVelbrook(const QString &arquivo)
 bool RestauraBancoBackup(const QString &origem)
 {
   const QString local = ObtemArquivoBancoLocal();
-  const QString temporario = local + QStringLiteral(".recebendo");
+  const QString temporario = ArquivoParcial(local, QStringLiteral("recebendo"));
   QFile::remove(temporario);
   QFile fonte(origem);
   if (!fonte.copy(temporario)) {

@@ -99,12 +99,14 @@ TDescricaoNavegacao DescricaoErrosSistema()
   cpf.mascara = QStringLiteral("999.999.999-99;_");
   // The mask keeps no literals: the search takes the bare digits.
   cpf.valorPesquisa = SoDigitos;
+  cpf.tamanhoColuna = 11;
   cpf.formata = [](const QVariant &v) { return mascarado(v, kMascaraCpf); };
   TCampoNavegacao datHor = campo("medtDatHorErro", u"Data/Hora Erro", "dat_hor_erro", "DT");
   datHor.controle = TCampoNavegacao::Controle::Mascara;
   datHor.mascara = QStringLiteral("99/99/9999 99:99:99;_");
   TCampoNavegacao desErro = campo("editDesErro", u"Descrição Erro", "des_erro", "C");
   desErro.tamanho = 40;
+  desErro.tamanhoColuna = 100;
   TCampoNavegacao msgErro = campo("reditMsgErro", u"Mensagem Erro", "msg_erro", "C");
   msgErro.controle = TCampoNavegacao::Controle::Memo;
   msgErro.tamanho = 1285;
@@ -112,6 +114,7 @@ TDescricaoNavegacao DescricaoErrosSistema()
   versao.controle = TCampoNavegacao::Controle::Mascara;
   versao.mascara = QStringLiteral("9.9.9.999;_");
   versao.valorPesquisa = SoDigitos;
+  versao.tamanhoColuna = 30;
   versao.formata = [](const QVariant &v) { return mascarado(v, kMascaraVersao); };
   TCampoNavegacao datVersao = campo("medtDatVersao", u"Data Versão", "dat_versao", "D");
   datVersao.controle = TCampoNavegacao::Controle::Mascara;

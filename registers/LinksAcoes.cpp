@@ -352,6 +352,7 @@ TDescricaoNavegacao DescricaoLinksAcoes()
   des.rotulo = QStringLiteral("Descrição");
   des.tamanho = 30;
   des.coluna = des.colunaPesquisa = QStringLiteral("DES_LINK_ACAO");
+  des.tamanhoColuna = 60;
   des.acentos = false;
   des.obrigatorio = true;
   TCampoNavegacao link;
@@ -359,6 +360,7 @@ TDescricaoNavegacao DescricaoLinksAcoes()
   link.rotulo = QStringLiteral("Link Ações");
   link.tamanho = 140;
   link.coluna = link.colunaPesquisa = QStringLiteral("LINK_ACAO");
+  link.tamanhoColuna = 255;
   link.acentos = false;
   TCampoNavegacao tipo;
   tipo.nome = QStringLiteral("cboxIdtTipoLink");
@@ -366,6 +368,7 @@ TDescricaoNavegacao DescricaoLinksAcoes()
   tipo.controle = TCampoNavegacao::Controle::Combo;
   tipo.itens = {kGrafico, kInformacao};
   tipo.coluna = tipo.colunaPesquisa = QStringLiteral("IDT_TIPO");
+  tipo.tamanhoColuna = 1;
   tipo.valorPesquisa = [](const QString &t) { return ObtemLetraTipoLink(t); };
   tipo.formata = [](const QVariant &v) { return ConverteTipoLink(v.toString().trimmed()); };
   TCampoNavegacao ativa;
@@ -374,6 +377,7 @@ TDescricaoNavegacao DescricaoLinksAcoes()
   ativa.controle = TCampoNavegacao::Controle::Combo;
   ativa.itens = {QStringLiteral("SIM"), QStringLiteral("NÃO")};
   ativa.coluna = ativa.colunaPesquisa = QStringLiteral("IDC_ATIVO");
+  ativa.tamanhoColuna = 1;
   ativa.valorPesquisa = [](const QString &t) {
     const QString sn = ConverteSN(t.toUpper());
     return sn.isEmpty() ? t : sn;

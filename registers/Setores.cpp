@@ -178,6 +178,7 @@ TDescricaoNavegacao DescricaoSetores()
   des.rotulo = QStringLiteral("Setor");
   des.tamanho = 30;
   des.coluna = des.colunaPesquisa = QStringLiteral("DES_SETOR");
+  des.tamanhoColuna = 60;
   des.obrigatorio = true;
   d.campos = {des};
 

@@ -206,9 +206,11 @@ void ExecutaInicializacao()
   if (ExecutaTrocaLauncher(pasta))
     encerra(0);
 
-  // What an interrupted quote import left unpacked: the database is ours
-  // now, so no other program of this user is importing.
+  // What a run killed halfway left: the files an import unpacked, the
+  // partial copies of the database care. A program still running keeps its
+  // own.
   LimpaPastaTemporariaImportacao();
+  LimpaArquivosParciais();
 
   // 5. Date format.
   if (!VerificaFormatoData())

@@ -41,6 +41,35 @@ QString operadorSeguro(const QString &operador)
   return QStringLiteral("=");
 }
 
+qsizetype caracteres(const QString &texto) { return texto.toUcs4().size(); }
+
+// The first `tamanho` characters of the text (0: the whole text). A column
+// holds that many and the database describes the value it is compared with
+// by the column, so a longer value would fail the statement instead of
+// comparing.
+QString cabe(const QString &texto, int tamanho)
+{
+  if (tamanho <= 0 || caracteres(texto) <= tamanho)
+    return texto;
+  qsizetype fim = 0;
+  for (int n = 0; n < tamanho; ++n)
+    fim += texto[fim].isHighSurrogate() && fim + 1 < texto.size() && texto[fim + 1].isLowSurrogate() ? 2 : 1;
+  return texto.left(fim);
+}
+
+// The pattern of a text searched anywhere in the column, within the column's
+// length: a text as long as the column can only be the whole value, one a
+// character shorter keeps the room for one wildcard, after it.
+QString padraoContem(const QString &w, int tamanho)
+{
+  const QString padrao = QLatin1Char('%') + w + QLatin1Char('%');
+  if (tamanho <= 0 || caracteres(padrao) <= tamanho)
+    return padrao;
+  if (caracteres(w) < tamanho)
+    return w + QLatin1Char('%');
+  return cabe(w, tamanho);
+}
+
 // A new parameter of the search; its name as the text writes it.
 QString novoParametro(const QString &tipo, const QVariant &valor)
 {
@@ -118,12 +147,12 @@ QString condicaoNumero(const QString &campo, QString w, const QString &op, const
 }
 
 QString condicaoTexto(const QString &campo, const QString &w, const QString &op,
-                      const QString &tipo, bool total, bool contem)
+                      const QString &tipo, bool total, bool contem, int tamanho)
 {
   const auto parametros = [&](QChar separador) {
     QStringList p;
     for (const QString &item : w.split(separador))
-      p << novoParametro(tipo, item);
+      p << novoParametro(tipo, cabe(item, tamanho));
     return p;
   };
   if (w.contains(u'|'))
@@ -132,11 +161,10 @@ QString condicaoTexto(const QString &campo, const QString &w, const QString &op,
     return faixa(campo, parametros(u':'));
   const QString coluna = QStringLiteral("upper (") + campo + QStringLiteral(") ");
   if (op != QLatin1String("="))
-    return coluna + op + QLatin1Char(' ') + novoParametro(tipo, maiuscula(w, total));
+    return coluna + op + QLatin1Char(' ') + novoParametro(tipo, cabe(maiuscula(w, total), tamanho));
   if (contem)
-    return coluna + QStringLiteral("like ")
-           + novoParametro(tipo, QLatin1Char('%') + maiuscula(w, total) + QLatin1Char('%'));
-  return coluna + QStringLiteral("= ") + novoParametro(tipo, maiuscula(w, total));
+    return coluna + QStringLiteral("like ") + novoParametro(tipo, padraoContem(maiuscula(w, total), tamanho));
+  return coluna + QStringLiteral("= ") + novoParametro(tipo, cabe(maiuscula(w, total), tamanho));
 }
 
 QString condicaoData(const QString &campo, const QString &w, const QString &op, const QString &tipo)
@@ -196,7 +224,7 @@ QString VerAlfanumerico(const QString &texto)
 }
 
 void MontaCondicaoPesquisa(const QString &campo, const QString &valor, const QString &tipo,
-                           bool maiusculaTotal, bool contem)
+                           bool maiusculaTotal, bool contem, int tamanhoColuna)
 {
   QString v = VerAlfanumerico(valor);
   if (v.isEmpty())
@@ -210,12 +238,12 @@ void MontaCondicaoPesquisa(const QString &campo, const QString &valor, const QSt
   if (tipo == QLatin1String("N"))
     condicao = condicaoNumero(campo, ObtemValorSemOperador(v.trimmed()), op, tipo);
   else if (tipo == QLatin1String("C"))
-    condicao = condicaoTexto(campo, semOperadores(v.trimmed()), op, tipo, maiusculaTotal, contem);
+    condicao = condicaoTexto(campo, semOperadores(v.trimmed()), op, tipo, maiusculaTotal, contem, tamanhoColuna);
   else if (tipo == QLatin1String("O"))
-    condicao = QStringLiteral("upper (") + campo + QStringLiteral(") = ") + novoParametro(tipo, v);
+    condicao = QStringLiteral("upper (") + campo + QStringLiteral(") = ") + novoParametro(tipo, cabe(v, tamanhoColuna));
   else if (tipo == QLatin1String("M"))
     condicao = QStringLiteral("upper (") + campo + QStringLiteral(") ") + op + QLatin1Char(' ')
-               + novoParametro(tipo, maiuscula(semOperadores(v), maiusculaTotal));
+               + novoParametro(tipo, cabe(maiuscula(semOperadores(v), maiusculaTotal), tamanhoColuna));
   else if (tipo == QLatin1String("D"))
     condicao = condicaoData(campo, ObtemValorSemOperador(v.trimmed()), op, tipo);
   else if (tipo == QLatin1String("DT")) {

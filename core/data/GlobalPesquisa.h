@@ -16,9 +16,12 @@ class TQuery;
 // upper-cases accented letters too, `contem` finds a "C" text anywhere in the
 // column. Every value goes to g_par_condicao as :Pesquisa1, :Pesquisa2...;
 // only the six comparison operators reach the text (any other run of "=",
-// "<" and ">" compares with "=").
+// "<" and ">" compares with "="). `tamanhoColuna`, the characters a text
+// column holds (0: not known), bounds every text value: one longer is cut to
+// it, and a pattern searched anywhere gives up the wildcards it has no room
+// for, since the database refuses a longer value outright.
 void MontaCondicaoPesquisa(const QString &campo, const QString &valor, const QString &tipo,
-                           bool maiusculaTotal, bool contem);
+                           bool maiusculaTotal, bool contem, int tamanhoColuna = 0);
 // The run of "=", "<" and ">" at the start of the value; "=" when none.
 QString ObtemOperador(const QString &valor);
 // The text without any "=", "<", ">" and ".".

@@ -8,11 +8,14 @@
 #include "core/data/GuardaTransacao.h"
 #include "core/data/Tabelas.h"
 #include "platform/Clock.h"
+#include "platform/Processes.h"
 #include "platform/Tools.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <cstdio>
 
 namespace {
@@ -132,10 +135,28 @@ void gravaDataSistema(const QString &coluna, const QString &parametro)
 
 // ------------------------------------------------------------ tool sequences
 
+QString ArquivoParcial(const QString &destino, const QString &etapa)
+{
+  return destino + QLatin1Char('.') + etapa + QLatin1Char('.') + QString::number(QCoreApplication::applicationPid());
+}
+
+void LimpaArquivosParciais()
+{
+  static const QRegularExpression parcial(
+      QStringLiteral("^ACOES\\.(FDB|fbk)\\.(copiando|restaurando|recebendo)\\.([1-9][0-9]{0,9})$"));
+  const QFileInfoList arquivos =
+      QDir(ObtemPastaDados()).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+  for (const QFileInfo &arquivo : arquivos) {
+    const QRegularExpressionMatch m = parcial.match(arquivo.fileName());
+    if (m.hasMatch() && !Processes::Existe(m.captured(3).toLongLong()))
+      QFile::remove(arquivo.absoluteFilePath());
+  }
+}
+
 bool CopiaBancoLocal(const QString &usuario, void (*aoEsperar)(), QString *erro)
 {
   const QString pasta = ObtemPastaDados();
-  const QString novo = pasta + QStringLiteral("ACOES.fbk.copiando");
+  const QString novo = ArquivoParcial(pasta + QStringLiteral("ACOES.fbk"), QStringLiteral("copiando"));
   QFile::remove(novo);
   if (!passo(Tools::Ferramenta::Gbak, usuario, {QStringLiteral("-b"), ObtemArquivoBancoLocal(), novo}, aoEsperar,
              erro)) {
@@ -158,7 +179,7 @@ bool RestauraBancoLocal(const QString &usuario, const QString &backup, void (*ao
       *erro = QStringLiteral("gbak ou gfix não encontrado.");
     return falha(QStringLiteral("As ferramentas \"gbak\" e \"gfix\" não foram encontradas."));
   }
-  const QString novo = ObtemPastaDados() + QStringLiteral("ACOES.FDB.restaurando");
+  const QString novo = ArquivoParcial(ObtemArquivoBancoLocal(), QStringLiteral("restaurando"));
   QFile::remove(novo);
   Tools::Resultado r;
   if (!passo(Tools::Ferramenta::Gbak, usuario,

@@ -7,12 +7,25 @@
 // The tools never overwrite what they read: the backup is written beside
 // ACOES.fbk and the restore beside ACOES.FDB, and each new file takes the old
 // one's place only after every step of its sequence ended with exit code 0.
+// Those partial files carry the writing program's process id, so that the
+// next start removes what a killed run left and nothing of a running one.
 
 #include "core/base/DateTime.h"
 
 #include <QString>
 
 // ------------------------------------------------------------ tool sequences
+
+// The partial file that is to take the place of `destino`, in its folder:
+// `destino` + "." + `etapa` + "." + this program's process id. Steps:
+// "copiando" (a backup), "restaurando" (a restore), "recebendo" (a copy
+// brought back by the user).
+QString ArquivoParcial(const QString &destino, const QString &etapa);
+
+// Removes from the data folder the partial files of ACOES.FDB and
+// ACOES.fbk whose program no longer runs (killed before its step ended).
+// Any other file, and the partial files of a running program, stay.
+void LimpaArquivosParciais();
 
 // Backs ACOES.FDB up into a new file that then replaces ACOES.fbk. The local
 // connection must be closed. False with the reason in `erro` when a step

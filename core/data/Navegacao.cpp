@@ -247,7 +247,7 @@ bool TControleNavegacao::MontaCondicao()
       c.montaCondicao(m_textos[i]);
     else
       MontaCondicaoPesquisa(c.colunaPesquisa, c.valorPesquisa ? c.valorPesquisa(m_textos[i]) : m_textos[i],
-                            c.tipo, c.acentos, c.contem);
+                            c.tipo, c.acentos, c.contem, c.tamanhoColuna);
     // A number the statement could not compare: no search at all.
     for (qsizetype k = antes; k < g_par_condicao.size(); ++k) {
       const gt_parcon &p = g_par_condicao[k];

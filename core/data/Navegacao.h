@@ -39,6 +39,9 @@ struct TCampoNavegacao {
   // not a search criterion.
   QString colunaPesquisa;
   QString tipo = QStringLiteral("C");  // "C", "N", "D", "DT", "M", "O"
+  // Characters the searched text column holds (0: no limit); the search
+  // never sends a longer value (MontaCondicaoPesquisa).
+  int tamanhoColuna = 0;
   bool acentos = true;  // upper-cases accented letters too (else a to z only)
   bool contem = true;   // a bare text matches anywhere in the column
   bool obrigatorio = false;  // "Campo "…" não pode ficar vazio."

@@ -234,6 +234,7 @@ TDescricaoNavegacao DescricaoPerfis()
   des.rotulo = QStringLiteral("Perfil");
   des.tamanho = 15;
   des.coluna = des.colunaPesquisa = QStringLiteral("DES_PERFIL");
+  des.tamanhoColuna = 15;
   des.obrigatorio = true;
   d.campos = {des};
 

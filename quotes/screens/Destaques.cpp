@@ -412,8 +412,10 @@ TDescricaoNavegacao DescricaoDestaques(const QStringList &indicadores)
 
   TCampoNavegacao filtro = campo(kCampoFiltro, u"Filtro", C::Texto, 30, "DES_CRITERIO", "C");
   filtro.acentos = false;
+  filtro.tamanhoColuna = 60;
   TCampoNavegacao indicador = campo(kCampoIndicador, u"Indicador", C::Combo, 0, "COD_INDICADOR", "C");
   indicador.itens = indicadores;
+  indicador.tamanhoColuna = 20;
   TCampoNavegacao operador = campo(kCampoOperador, u"Operador", C::Combo, 0, "COD_OPERADOR", "O");
   for (const char *s : {">", "<", ">=", "<=", "=", "<>"})
     operador.itens << ConverteOperadorTexto(QString::fromLatin1(s));
@@ -437,11 +439,14 @@ TDescricaoNavegacao DescricaoDestaques(const QStringList &indicadores)
   TCampoNavegacao itens = campo(kCampoNroItens, u"Número de Itens", C::Texto, 2, "NRO_ITENS", "N");
   TCampoNavegacao decrescente = campo(kCampoDecrescente, u"Decrescente?", C::Combo, 0, "IDC_DECRESCENTE", "C");
   decrescente.itens = simNao;
+  decrescente.tamanhoColuna = 1;
   decrescente.valorPesquisa = sn;
   decrescente.formata = simOuNao;
   TCampoNavegacao observacao = campo(kCampoObservacao, u"Observação", C::Memo, 150, "DES_OBSERVACAO", "C");
+  observacao.tamanhoColuna = 255;
   TCampoNavegacao ativo = campo(kCampoAtivo, u"Ativo?", C::Combo, 0, "IDC_ATIVO", "C");
   ativo.itens = simNao;
+  ativo.tamanhoColuna = 1;
   ativo.valorPesquisa = sn;
   ativo.formata = simOuNao;
   d.campos = {filtro, indicador, operador, valor, dias, itens, decrescente, observacao, ativo};

@@ -110,6 +110,44 @@ TEST_F(Pesquisa, BuildsOneFieldsConditionWithBoundValues)
   }
 }
 
+// The database describes a text value by the column it is compared with
+// and refuses a longer one, so no value longer than the column is bound: a
+// longer text is cut to it (by characters, not UTF-16 units), and a pattern
+// searched anywhere gives up the wildcards it has no room for.
+TEST_F(Pesquisa, ATextValueNeverExceedsItsColumn)
+{
+  const struct {
+    const char16_t *valor;
+    const char *tipo;
+    bool contem;
+    int tamanho;
+    const char *condicao;
+    const char16_t *parametros;
+  } casos[] = {
+      {u"abc", "C", true, 5, "upper (C) like :Pesquisa1", u"Pesquisa1=texto '%ABC%'"},
+      {u"abcd", "C", true, 5, "upper (C) like :Pesquisa1", u"Pesquisa1=texto 'ABCD%'"},
+      {u"abcde", "C", true, 5, "upper (C) like :Pesquisa1", u"Pesquisa1=texto 'ABCDE'"},
+      {u"abcdefgh", "C", true, 5, "upper (C) like :Pesquisa1", u"Pesquisa1=texto 'ABCDE'"},
+      {u"s", "C", true, 1, "upper (C) like :Pesquisa1", u"Pesquisa1=texto 'S'"},
+      {u"abcdefgh", "C", false, 5, "upper (C) = :Pesquisa1", u"Pesquisa1=texto 'ABCDE'"},
+      {u">abcdefgh", "C", true, 5, "upper (C) > :Pesquisa1", u"Pesquisa1=texto 'ABCDE'"},
+      {u"abcdefgh|xy", "C", true, 5, "C in (:Pesquisa1, :Pesquisa2)", u"Pesquisa1=texto 'abcde'; Pesquisa2=texto 'xy'"},
+      {u"a:abcdefgh", "C", true, 5, "C between :Pesquisa1 and :Pesquisa2", u"Pesquisa1=texto 'a'; Pesquisa2=texto 'abcde'"},
+      {u"1234567", "M", true, 5, "upper (C) = :Pesquisa1", u"Pesquisa1=texto '12345'"},
+      {u"abcdefg", "O", true, 5, "upper (C) = :Pesquisa1", u"Pesquisa1=texto 'abcde'"},
+      {u"a\U0001D538\U0001D539", "C", false, 2, "upper (C) = :Pesquisa1", u"Pesquisa1=texto 'A\U0001D538'"},
+      {u"abcdefgh", "C", true, 0, "upper (C) like :Pesquisa1", u"Pesquisa1=texto '%ABCDEFGH%'"},
+  };
+  for (const auto &c : casos) {
+    SetUp();
+    MontaCondicaoPesquisa(QStringLiteral("C"), QString::fromUtf16(c.valor), QString::fromLatin1(c.tipo), true,
+                          c.contem, c.tamanho);
+    const std::string caso = QString::fromUtf16(c.valor).toStdString() + " /" + std::to_string(c.tamanho);
+    EXPECT_EQ(g_des_condicao, QString::fromLatin1(c.condicao)) << caso;
+    EXPECT_EQ(descreveParametros(), QString::fromUtf16(c.parametros)) << caso;
+  }
+}
+
 TEST_F(Pesquisa, FurtherFieldsJoinWithAndAndNumberOnFromTheFirst)
 {
   MontaCondicaoPesquisa(QStringLiteral("b.COD_ACAO"), QStringLiteral("petr"), QStringLiteral("C"), true, true);
@@ -252,6 +290,78 @@ TEST_F(PesquisaLocal, BoundConditionSelectsTheMatchingSectors)
   g_par_condicao.clear();
   MontaCondicaoPesquisa(QStringLiteral("IDF_SETOR"), QStringLiteral("=<=>23"), QStringLiteral("N"), false, true);
   EXPECT_EQ(seleciona(), QStringList{QStringLiteral("Fundos")});
+}
+
+// Texts longer than the column never fail the statement: a sector name of
+// 60 characters (the column's length) and a code of 12 are found by what the
+// column can hold of the typed text, anything else finds nothing; so is a
+// flag of one letter searched anywhere in its column. The
+// central database, which would take the longer value, finds the same.
+TEST_F(PesquisaLocal, ATextLongerThanItsColumnSearchesWhatTheColumnHolds)
+{
+  const QString setor = QStringLiteral("SETOR DE NOME LONGO ") + QString(40, u'X');
+  ASSERT_EQ(setor.size(), 60);
+  executaLocal({QStringLiteral("insert into SETOR (IDF_SETOR, DES_SETOR) values (50, '%1')").arg(setor),
+                QStringLiteral("insert into ACAO (COD_ACAO, DES_ACAO) values ('ABCD3', 'ABCD ON')"),
+                QStringLiteral("insert into ACAO (COD_ACAO, DES_ACAO) values ('ABCDEFGHIJ12', 'ABCD ON')"),
+                QStringLiteral("insert into CARTEIRA_RECOMENDADA (IDF_CART_RECOM, DES_CART_RECOM, IDC_ATIVA) "
+                               "values (1, 'A', 'S')"),
+                QStringLiteral("insert into CARTEIRA_RECOMENDADA (IDF_CART_RECOM, DES_CART_RECOM, IDC_ATIVA) "
+                               "values (2, 'B', 'N')")});
+  executaCentral(QStringLiteral("delete from acao_lista_negra"));
+  for (const char *codigo : {"ABCD3", "ABCDEFGHIJ12"})
+    executaCentral(QStringLiteral("insert into acao_lista_negra (cpf_usuario, cod_acao) values ('12345678909', '%1')")
+                       .arg(QLatin1String(codigo)));
+  const struct {
+    const char *tabela, *coluna;
+    int tamanho;
+    QString valor;
+    bool contem;
+    QString encontrados;
+  } casos[] = {
+      {"SETOR", "DES_SETOR", 60, setor.left(59), true, setor},
+      {"SETOR", "DES_SETOR", 60, setor, true, setor},
+      {"SETOR", "DES_SETOR", 60, setor + QStringLiteral("YZ"), true, setor},
+      {"SETOR", "DES_SETOR", 60, setor + QStringLiteral("YZ"), false, setor},
+      {"SETOR", "DES_SETOR", 60, QString(100, u'B'), true, QString()},
+      {"SETOR", "DES_SETOR", 60, QStringLiteral(">") + QString(100, u'R'), false,
+       setor + QStringLiteral(" Seguros S.A.")},
+      {"ACAO", "COD_ACAO", 12, QStringLiteral("ABCDEFGHIJ1"), true, QStringLiteral("ABCDEFGHIJ12")},
+      {"ACAO", "COD_ACAO", 12, QStringLiteral("ABCDEFGHIJ12"), true, QStringLiteral("ABCDEFGHIJ12")},
+      {"ACAO", "COD_ACAO", 12, QStringLiteral("ABCDEFGHIJ123"), true, QStringLiteral("ABCDEFGHIJ12")},
+      {"ACAO", "COD_ACAO", 12, QStringLiteral("ABCD3ABCD3ABCD3"), true, QString()},
+      {"ACAO", "COD_ACAO", 12, QStringLiteral("ABCD3ABCD3ABCD3|ABCD3"), true, QStringLiteral("ABCD3")},
+      // A one-letter flag searched anywhere: the letter itself.
+      {"CARTEIRA_RECOMENDADA", "IDC_ATIVA", 1, QStringLiteral("s"), true, QStringLiteral("S")},
+  };
+  for (const auto &c : casos) {
+    for (const bool central : {false, true}) {
+      if (central && qstrcmp(c.tabela, "ACAO") != 0)
+        continue;
+      SCOPED_TRACE(c.valor.toStdString() + (central ? " (central)" : ""));
+      g_des_condicao.clear();
+      g_par_condicao.clear();
+      const QString coluna = central ? QStringLiteral("cod_acao") : QString::fromLatin1(c.coluna);
+      MontaCondicaoPesquisa(coluna, c.valor, QStringLiteral("C"), true, c.contem, c.tamanho);
+      TQuery &q = central ? m_dtm->fdqeryAuxiliarRC : m_dtm->ibqeryAuxiliarC;
+      q.SqlClear();
+      q.SqlAdd(QStringLiteral("select %1 from %2").arg(coluna, central ? QStringLiteral("acao_lista_negra")
+                                                                        : QString::fromLatin1(c.tabela)));
+      q.SqlAdd(QStringLiteral(" where ") + g_des_condicao);
+      q.SqlAdd(QStringLiteral(" order by 1"));
+      AtribuiCondicaoPesquisa(q);
+      QStringList linhas;
+      try {
+        q.Open();
+        for (; !q.Eof(); q.Next())
+          linhas << q.Fields(0).AsString();
+        q.Close();
+      } catch (const Exception &e) {
+        ADD_FAILURE() << e.Message().toStdString();
+      }
+      EXPECT_EQ(linhas.join(u' '), c.encontrados);
+    }
+  }
 }
 
 TEST_F(PesquisaLocal, ANumberFieldWithoutANumberFailsTheQuery)

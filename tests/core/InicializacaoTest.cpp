@@ -29,6 +29,7 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QTest>
+#include <csignal>
 
 namespace {
 
@@ -250,6 +251,128 @@ TEST_F(Inicializacao, StartUpRemovesWhatAnInterruptedImportLeft)
   EXPECT_EQ(inicia(), -1);
   EXPECT_FALSE(QFileInfo::exists(sobra));
   EXPECT_FALSE(QFileInfo::exists(ObtemPastaTemporariaImportacao()));
+}
+
+// Waits for a condition for at most ten seconds.
+template <typename F>
+bool aguarda(F condicao)
+{
+  for (int i = 0; i < 1000 && !condicao(); ++i)
+    QTest::qWait(10);
+  return condicao();
+}
+
+// Whether the process still runs (one killed and not reaped yet is gone).
+bool vivo(qint64 pid)
+{
+  QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+  if (!stat.open(QIODevice::ReadOnly))
+    return false;
+  const QByteArray linha = stat.readAll();
+  const qsizetype fim = linha.lastIndexOf(')');
+  return fim > 0 && fim + 2 < linha.size() && linha.at(fim + 2) != 'Z';
+}
+
+void gravaArquivo(const QString &caminho, const QByteArray &conteudo)
+{
+  ASSERT_TRUE(QDir().mkpath(QFileInfo(caminho).absolutePath()));
+  QFile f(caminho);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(conteudo);
+}
+
+// A program killed in the middle of its database care leaves the partial
+// copy its tool was writing, and the files an import before it unpacked.
+// The next start removes them and nothing else: a running program's partial
+// file and import folder, a user's file of a like name stay, and the database
+// opens with every quote committed before the kill.
+TEST_F(Inicializacao, TheNextStartRemovesWhatAKilledRunLeft)
+{
+  struct Caso {
+    const char *passo, *ferramenta, *opcao, *parcial;
+  } casos[] = {
+      {"copia", "gbak", "-b", "ACOES.fbk.copiando."},
+      {"restaura", "gbak", "-c", "ACOES.FDB.restaurando."},
+      {"restaura", "gfix", "-sw", "ACOES.FDB.restaurando."},
+  };
+  // A program that runs: its process as the start-up's process list shows it.
+  const QString ativo = QStringLiteral("4242");
+  gravaArquivo(QDir(m_procVazio.path()).filePath(ativo + QStringLiteral("/stat")), "4242 (velbrook) S 1 4242");
+  const QStringList alheios{
+      pastaDados() + QStringLiteral("ACOES.fbk.copiando.") + ativo,
+      pastaDados() + QStringLiteral("ACOES.FDB.restaurando.") + ativo,
+      pastaDados() + QStringLiteral("ACOES.fbk.copiando"),
+      pastaDados() + QStringLiteral("ACOES.FDB.restaurando.4242x"),
+      ObtemPastaImportacoes() + ativo + QStringLiteral("/aB3xY9/COTAHIST_D08112024.TXT"),
+  };
+  for (const Caso &c : casos) {
+    SCOPED_TRACE(std::string(c.ferramenta) + " " + c.opcao);
+    QFile::remove(pastaDados() + QStringLiteral("ACOES.FDB"));
+    restauraBancoLocal();
+    conecta();
+    executaLocal({QStringLiteral("insert into ACAO (COD_ACAO, DES_ACAO) values ('ABCD3', 'ABCD ON')"),
+                  QStringLiteral("insert into COTACAO (COD_ACAO, DAT_ACAO, VLR_FECHAMENTO) "
+                                 "values ('ABCD3', '2024-11-07', 10.5)"),
+                  QStringLiteral("insert into COTACAO (COD_ACAO, DAT_ACAO, VLR_FECHAMENTO) "
+                                 "values ('ABCD3', '2024-11-08', 10.75)")});
+    m_dtm->FechaConexoes();  // as the care step closes it
+    for (const QString &a : alheios)
+      gravaArquivo(a, "de outro");
+
+    // The tools write their output (the last argument); the step's tool
+    // then stays at work until it is stopped.
+    QTemporaryDir ferramentas;
+    const QString arquivoPid = ferramentas.filePath(QStringLiteral("pid"));
+    for (const char *nome : {"gbak", "gfix"}) {
+      QString script = QStringLiteral("#!/bin/sh\nfor saida; do :; done\n"
+                                      "[ -e \"$saida\" ] || head -c 2097152 /dev/zero > \"$saida\"\n");
+      if (qstrcmp(nome, c.ferramenta) == 0)
+        script += QStringLiteral("case \" $* \" in *\" %1 \"*) echo $$ > '%2.tmp'; mv '%2.tmp' '%2'; exec sleep 300;; esac\n")
+                      .arg(QString::fromLatin1(c.opcao), arquivoPid);
+      QFile f(ferramentas.filePath(QString::fromLatin1(nome)));
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+      f.write(script.toUtf8() + "exit 0\n");
+      f.close();
+      f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    QProcess programa;
+    programa.start(QStringLiteral(CUIDADO_INTERROMPIDO),
+                   {g_dir_usuario, ferramentas.path(), QString::fromLatin1(c.passo)});
+    ASSERT_TRUE(programa.waitForStarted());
+    ASSERT_TRUE(aguarda([&] { return QFile::exists(arquivoPid); })) << "the step never began";
+    const QString parcial = pastaDados() + QString::fromLatin1(c.parcial) + QString::number(programa.processId());
+    EXPECT_TRUE(QFileInfo::exists(parcial));
+    // The import before the care step had unpacked its file.
+    const QString desempacotado = ObtemPastaImportacoes() + QString::number(programa.processId())
+                                  + QStringLiteral("/Xy12Ab/COTAHIST_D08112024.TXT");
+    gravaArquivo(desempacotado, QByteArray(4096, ' '));
+
+    QFile f(arquivoPid);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const qint64 ferramenta = f.readAll().trimmed().toLongLong();
+    ::kill(static_cast<pid_t>(programa.processId()), SIGKILL);
+    programa.waitForFinished();
+    EXPECT_TRUE(aguarda([&] { return !vivo(ferramenta); })) << "the tool outlived its program";
+
+    m_dialogos->onModal([](QDialog &) {
+      g_cpf_usuario = QStringLiteral("12345678909");
+      g_idf_usuario = 1;
+      g_idf_perfil = 1;
+      return int(QDialog::Accepted);
+    });
+    EXPECT_EQ(inicia(), -1) << m_dialogos->texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_FALSE(QFileInfo::exists(parcial));
+    EXPECT_FALSE(QFileInfo::exists(desempacotado));
+    for (const QString &a : alheios)
+      EXPECT_TRUE(QFileInfo::exists(a)) << a.toStdString();
+    EXPECT_EQ(consultaLocal(QStringLiteral("select DAT_ACAO, VLR_FECHAMENTO from COTACAO order by DAT_ACAO")),
+              QStringLiteral("07/11/2024|10.5;08/11/2024|10.75"));
+
+    TearDownProgramState();
+    m_dtm = std::make_unique<TdtmTabelas>();
+    dtmTabelas = m_dtm.get();
+    m_dialogos->clear();
+  }
 }
 
 // A person at the keyboard: the registration, then a restart that signs in.

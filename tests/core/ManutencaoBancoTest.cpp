@@ -7,6 +7,7 @@
 #include "platform/Tools.h"
 #include "tests/support/DataModuleFixture.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QEvent>
 #include <QFile>
@@ -275,11 +276,13 @@ TEST_F(ManutencaoBanco, RestoresEveryTenDaysAtTheServersPageSize)
   g_vlr_page_size = QStringLiteral("16384");
   // A local password is configured; the exact command lines below carry none.
   Settings::setValue(Settings::FirebirdSenha, QStringLiteral("senha-local-secreta"));
-  const QStringList copia{QStringLiteral("gbak -user SYSDBA -b D/ACOES.FDB D/ACOES.fbk.copiando")};
+  // The partial files carry this program's process id.
+  const QString id = QString::number(QCoreApplication::applicationPid());
+  const QStringList copia{QStringLiteral("gbak -user SYSDBA -b D/ACOES.FDB D/ACOES.fbk.copiando.") + id};
   const QStringList restauracao{
-      QStringLiteral("gbak -user SYSDBA -c -page 16384 D/ACOES.fbk D/ACOES.FDB.restaurando"),
-      QStringLiteral("gfix -user SYSDBA -h 0 D/ACOES.FDB.restaurando"),
-      QStringLiteral("gfix -user SYSDBA -sw D/ACOES.FDB.restaurando")};
+      QStringLiteral("gbak -user SYSDBA -c -page 16384 D/ACOES.fbk D/ACOES.FDB.restaurando.") + id,
+      QStringLiteral("gfix -user SYSDBA -h 0 D/ACOES.FDB.restaurando.") + id,
+      QStringLiteral("gfix -user SYSDBA -sw D/ACOES.FDB.restaurando.") + id};
 
   struct Caso { const char *ultimoRestore; bool restaura; };
   const Caso casos[] = {{"2031-03-11", false}, {"2031-03-10", true}, {nullptr, true}};
@@ -309,8 +312,9 @@ TEST_F(ManutencaoBanco, RestoresEveryTenDaysAtTheServersPageSize)
     EXPECT_EQ(linhas(QStringLiteral("select DES_FERIADO from FERIADO where DAT_FERIADO = '2031-04-18'")),
               QStringList{QStringLiteral("PAIXÃO DE CRISTO")});
     EXPECT_TRUE(QFileInfo::exists(pastaDados() + QStringLiteral("ACOES.fbk")));
-    for (const char *resto : {"ACOES.fbk.copiando", "ACOES.FDB.restaurando"})
-      EXPECT_FALSE(QFileInfo::exists(pastaDados() + QString::fromLatin1(resto))) << resto;
+    for (const QString &resto : {ArquivoParcial(pastaDados() + QStringLiteral("ACOES.fbk"), QStringLiteral("copiando")),
+                                 ArquivoParcial(banco(), QStringLiteral("restaurando"))})
+      EXPECT_FALSE(QFileInfo::exists(resto)) << resto.toStdString();
   }
 }
 
@@ -341,8 +345,9 @@ TEST_F(ManutencaoBanco, AFailedToolStepLeavesTheDatabaseAsItWasAndRecordsNoResto
     EXPECT_FALSE(ferramentas.hashNaFalha().isEmpty());
     EXPECT_EQ(depois, ferramentas.hashNaFalha());
     EXPECT_EQ(readAll(antiga.fileName()) != "a cópia anterior", c.copiaNova);
-    for (const char *resto : {"ACOES.fbk.copiando", "ACOES.FDB.restaurando"})
-      EXPECT_FALSE(QFileInfo::exists(pastaDados() + QString::fromLatin1(resto))) << resto;
+    for (const QString &resto : {ArquivoParcial(pastaDados() + QStringLiteral("ACOES.fbk"), QStringLiteral("copiando")),
+                                 ArquivoParcial(banco(), QStringLiteral("restaurando"))})
+      EXPECT_FALSE(QFileInfo::exists(resto)) << resto.toStdString();
 
     EXPECT_EQ(linhas(QStringLiteral("select DAT_ULT_RESTORE from PARAMETRO_SISTEMA")),
               QStringList{QStringLiteral("01/03/2031")});

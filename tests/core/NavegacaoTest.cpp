@@ -311,6 +311,35 @@ TEST_F(Navegacao, EachFieldSearchesItsColumnByItsKindAndOptions)
   EXPECT_EQ(g_des_condicao, QStringLiteral("upper (b.COD_TIPO_ACAO) = :Pesquisa1"));
 }
 
+// A field that knows its column's length never searches with a longer
+// value: the database would refuse the statement.
+TEST_F(Navegacao, ASearchTextLongerThanItsColumnIsCutToIt)
+{
+  TDescricaoNavegacao d;
+  const auto campo = [](const char *coluna, int tamanhoColuna, bool contem) {
+    TCampoNavegacao c;
+    c.nome = c.colunaPesquisa = QString::fromLatin1(coluna);
+    c.tamanhoColuna = tamanhoColuna;
+    c.contem = contem;
+    return c;
+  };
+  d.campos = {campo("DES_SETOR", 60, true), campo("b.COD_ACAO", 12, true), campo("b.COD_TIPO_ACAO", 3, false),
+              campo("IDC_ATIVO", 1, true), campo("DES_OBSERVACAO", 0, true)};
+  d.campos[3].valorPesquisa = [](const QString &t) { return ConverteSN(t); };
+  TControleNavegacao c(d, m_origem);
+  const QString textos[] = {QString(59, u'a'), QStringLiteral("petr4petr4petr4"), QStringLiteral("onpn"),
+                            QStringLiteral("SIM"), QString(300, u'o')};
+  for (int i = 0; i < 5; ++i)
+    c.DefineTexto(i, textos[i]);
+  ASSERT_TRUE(c.MontaCondicao());
+  const QList<QVariant> esperados = {QString(59, u'A') + QLatin1Char('%'), QStringLiteral("PETR4PETR4PE"),
+                                     QStringLiteral("ONP"), QStringLiteral("S"),
+                                     QLatin1Char('%') + QString(300, u'O') + QLatin1Char('%')};
+  ASSERT_EQ(g_par_condicao.size(), esperados.size());
+  for (qsizetype i = 0; i < esperados.size(); ++i)
+    EXPECT_EQ(g_par_condicao[i].valor, esperados[i]) << i;
+}
+
 TEST_F(Navegacao, IncPressedThreeTimesInsertsTwoWithoutAsking)
 {
   preenche(0);

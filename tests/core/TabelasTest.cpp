@@ -268,7 +268,7 @@ TEST_F(Tabelas, MissingDatabaseIsRebuiltFromItsBackupAtTheCentralPageSize)
   EXPECT_FALSE(g_idc_erro_banco) << int(g_cod_erro_banco);
   EXPECT_EQ(g_vlr_page_size, QStringLiteral("16384"));
   EXPECT_TRUE(QFileInfo::exists(pastaDados() + QStringLiteral("ACOES.FDB")));
-  EXPECT_FALSE(QFileInfo::exists(pastaDados() + QStringLiteral("ACOES.FDB.restaurando")));
+  EXPECT_FALSE(QFileInfo::exists(ArquivoParcial(pastaDados() + QStringLiteral("ACOES.FDB"), QStringLiteral("restaurando"))));
   EXPECT_TRUE(m_dialogos->shown().isEmpty());
   QFile f(log);
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -298,7 +298,7 @@ TEST_F(Tabelas, FailedRebuildKeepsTheOldFile)
   EXPECT_TRUE(g_idc_erro_banco);
   EXPECT_EQ(g_cod_erro_banco, 1);
   EXPECT_EQ(hashOf(bad.fileName()), before);
-  EXPECT_FALSE(QFileInfo::exists(pastaDados() + QStringLiteral("ACOES.FDB.restaurando")));
+  EXPECT_FALSE(QFileInfo::exists(ArquivoParcial(pastaDados() + QStringLiteral("ACOES.FDB"), QStringLiteral("restaurando"))));
 }
 
 // A backup cut short makes gbak ask for its next volume. The rebuild must not
@@ -330,14 +330,14 @@ TEST_F(Tabelas, RebuildFromATruncatedBackupFailsAtOnceAndKeepsTheOldFile)
   EXPECT_TRUE(g_idc_erro_banco);
   EXPECT_EQ(g_cod_erro_banco, 1);
   EXPECT_EQ(hashOf(banco), antes);
-  EXPECT_FALSE(QFileInfo::exists(banco + QStringLiteral(".restaurando")));
+  EXPECT_FALSE(QFileInfo::exists(ArquivoParcial(banco, QStringLiteral("restaurando"))));
 
   // The reason is gbak's own failure, not a tool stopped after its time.
   QString erro;
   EXPECT_FALSE(RestauraBancoLocal(QStringLiteral("SYSDBA"), copia, nullptr, &erro));
   EXPECT_TRUE(erro.startsWith(QStringLiteral("gbak -c: código de saída 1."))) << erro.toStdString();
   EXPECT_EQ(hashOf(banco), antes);
-  EXPECT_FALSE(QFileInfo::exists(banco + QStringLiteral(".restaurando")));
+  EXPECT_FALSE(QFileInfo::exists(ArquivoParcial(banco, QStringLiteral("restaurando"))));
 }
 
 TEST_F(Tabelas, DatabaseHeldByAnotherProcessGivesCodeThreeAndIsLeftAlone)

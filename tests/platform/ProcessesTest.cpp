@@ -110,4 +110,37 @@ TEST(Processes, TellsWhetherOneProcessStillRunsAProgram)
   Processes::usaRaizProc(QString());
 }
 
+// Any user's process counts, by its state: one that ended and waits to be
+// reaped (Z) is gone, and so is an id without a process; a name with blanks
+// and parentheses does not hide the state.
+TEST(Processes, TellsWhetherAProcessStillExists)
+{
+  QTemporaryDir root;
+  QDir r(root.path());
+  const struct {
+    const char *pid;
+    const char *stat;
+  } arvore[] = {
+      {"101", "101 (Velbrook) S 1 101 101 0"},
+      {"202", "202 (gbak) Z 1 202 202 0"},
+      {"303", "303 (a) Z (b) R 1 303 303 0"},
+      {"404", "404 (sleep) D 1 404 404 0"},
+  };
+  for (const auto &p : arvore) {
+    r.mkpath(QString::fromLatin1(p.pid));
+    QFile f(r.filePath(QString::fromLatin1(p.pid) + QStringLiteral("/stat")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(p.stat);
+  }
+  const struct {
+    qint64 pid;
+    bool existe;
+  } casos[] = {{101, true}, {202, false}, {303, true}, {404, true}, {505, false}, {0, false}, {-1, false}};
+  Processes::usaRaizProc(root.path());
+  for (const auto &c : casos)
+    EXPECT_EQ(Processes::Existe(c.pid), c.existe) << c.pid;
+  Processes::usaRaizProc(QString());
+  EXPECT_TRUE(Processes::Existe(QCoreApplication::applicationPid()));
+}
+
 }  // namespace

@@ -166,6 +166,10 @@ TEST_F(TelaAcoes, BrowsesTheMarketsStocksWithTypeSectorAndMark)
     } casos[] = {
         {"", "", "bancos", "ABCD3", 4}, {"", "pn", "", "ABCD4", 1}, {"CD", "", "", "ABCD3", 2},
         {"", "O", "", nullptr, 0},      {"", "", "BANCO", nullptr, 0},
+        // Longer than the column: searched by what the column holds of it.
+        {"ABCD3ABCD3AB", "", "", nullptr, 0}, {"ABCD3ABCD3ABCD3", "", "", nullptr, 0},
+        {"", "PNON", "", nullptr, 0},
+        {"", "", "BANCOS BANCOS BANCOS BANCOS BANCOS BANCOS BANCOS BANCOS BANCOS BANCOS", nullptr, 0},
     };
     for (const Caso &c : casos) {
       SCOPED_TRACE(c.setor);
