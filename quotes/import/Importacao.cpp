@@ -1126,6 +1126,8 @@ bool ExecutaAbrirImporta(const QString &modo)
                           QStringLiteral("Não foi possível montar o arquivo %1.").arg(nomePrimeiro));
   }
   excluiArquivos(arquivos);
+  // Nothing unpacked waits through the care step that follows.
+  temporaria.remove();
 
   finalizaImportacao();
   focaPainelPrincipal();
