@@ -60,8 +60,9 @@ QList<t_linsem> SelecionaAcoesSemSetor()
 {
   // The label of every stock in the same statement: its description and
   // kind, and its first quote for the new-stock mark, in place of two
-  // statements per stock.
-  TQuery &q = dtmTabelas->ibqeryAuxiliarC;
+  // statements per stock. Not on ibqeryAuxiliarC: the stock register that
+  // opens this screen keeps its selection open there.
+  TQuery &q = dtmTabelas->ibqeryAuxiliarC1;
   q.SqlClear();
   q.SqlAdd(QStringLiteral("select b.COD_ACAO, b.DES_ACAO, b.COD_TIPO_ACAO, b.COD_TIPO_MERCADO,"));
   q.SqlAdd(QStringLiteral("       (select min(a.DAT_ACAO) from COTACAO a where a.COD_ACAO = b.COD_ACAO) as DAT_ACAO"));

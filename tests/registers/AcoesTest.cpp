@@ -1,6 +1,7 @@
 #include "registers/Acoes.h"
 
 #include "core/data/GlobalPesquisa.h"
+#include "registers/AcaoSemSetor.h"
 #include "registers/Registro.h"
 #include "tests/registers/CadastroAcoesFixture.h"
 #include "tests/support/Imagens.h"
@@ -353,6 +354,48 @@ TEST_F(TelaAcoes, SetoresInformsWhenNoneLacksASectorAndACodeChangeReloadsTheCode
   EXPECT_EQ(itens(f.cboxCodAcao()), QStringLiteral("ABCD3 ABCD4 ABCE3 NOVA3 WXYZ3"));
   EXPECT_TRUE(g_idc_selecao);
   EXPECT_EQ(f.Controle().Foco(), QStringLiteral("cboxCodAcao"));
+}
+
+// Ações Sem Setor reads its stocks on a query of its own: closed by OK
+// without a choice or by its close box, the register is back on the record
+// it showed, with the selection still there to step through.
+TEST_F(TelaAcoes, StockRegisterComesBackFromStocksWithoutSector)
+{
+  mantenedor(true);
+  RegistraTelasCadastros();
+  TfrmAcoes f;
+  f.show();
+  for (const bool peloOK : {true, false}) {
+    SCOPED_TRACE(peloOK ? "OK" : "close box");
+    seleciona(f, QStringLiteral("ABCD"));
+    ASSERT_EQ(g_qtd_registros, 2);
+    clica(f, QStringLiteral("prX"));
+    int linhas = -1;
+    m_dialogos->onModal([&](QDialog &d) {
+      d.show();
+      auto *t = qobject_cast<TfrmAcaoSemSetor *>(&d);
+      EXPECT_NE(t, nullptr);
+      if (!t)
+        return int(QDialog::Rejected);
+      linhas = static_cast<int>(t->modelo->Linhas().size());
+      if (peloOK)
+        t->btnOKClick();
+      else
+        t->close();
+      return t->result();
+    });
+    m_dialogos->clear();
+    clica(f, QStringLiteral("Setores"));
+    EXPECT_EQ(linhas, 2);  // ABCE3 and the fractional ABCD3F
+    EXPECT_EQ(textos(), QString());
+    EXPECT_FALSE(g_idc_selecao);
+    EXPECT_EQ(campos(f), QStringLiteral("ABCD4|ABCD PN|PN|BANCOS"));
+    EXPECT_EQ(f.sbarNavegacao->currentMessage(), QStringLiteral("2/2 registro(s) selecionado(s)"));
+    if (peloOK)
+      SalvaImagemTela(&f, QStringLiteral("acoes-apos-setores"));
+    clica(f, QStringLiteral("Ant"));
+    EXPECT_EQ(campos(f), QStringLiteral("ABCD3|ABCD ON|ON|BANCOS"));
+  }
 }
 
 // The sector count of a selection reads the same bound condition as the
