@@ -398,6 +398,27 @@ TEST_F(TelaAcoes, StockRegisterComesBackFromStocksWithoutSector)
   }
 }
 
+// Type and sector are criteria: while a stock is shown they cannot be
+// changed (the register would drop the choice), and Sel gives them back.
+TEST_F(TelaAcoes, TypeAndSectorCannotChangeWhileBrowsing)
+{
+  TfrmAcoes f;
+  f.show();
+  const auto habilitados = [&f] {
+    return QStringList{f.cboxCodTipoAcao()->isEnabled() ? "Tipo" : "-", f.cboxDesSetor()->isEnabled() ? "Setor" : "-"}
+        .join(u' ');
+  };
+  EXPECT_EQ(habilitados(), QStringLiteral("Tipo Setor"));
+  seleciona(f, QStringLiteral("ABCD"));
+  ASSERT_FALSE(g_idc_selecao);
+  EXPECT_EQ(habilitados(), QStringLiteral("- -"));
+  clica(f, QStringLiteral("prX"));
+  EXPECT_EQ(habilitados(), QStringLiteral("- -"));
+  clica(f, QStringLiteral("Sel"));
+  ASSERT_TRUE(g_idc_selecao);
+  EXPECT_EQ(habilitados(), QStringLiteral("Tipo Setor"));
+}
+
 // The sector count of a selection reads the same bound condition as the
 // selection: a typed quote or operator is a text, never statement text.
 TEST_F(TelaAcoes, TheSectorCountBindsTheTypedTexts)
