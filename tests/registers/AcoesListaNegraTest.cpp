@@ -2,6 +2,7 @@
 
 #include "core/app/MenuPrincipal.h"
 #include "core/base/Global.h"
+#include "core/data/Tabelas.h"
 #include "core/widgets/Telas.h"
 #include "platform/Desktop.h"
 #include "registers/Registro.h"
@@ -466,6 +467,23 @@ TEST_F(ListaNegraTeste, RefusedCentralInsertRollsThePublicationBackAndKeepsTheLo
   EXPECT_EQ(m_dialogos->texts(), QStringList{QStringLiteral("Confirma as alterações realizadas?")});
   EXPECT_EQ(locais(), QStringLiteral("1|ABCD3|01/03/2024;1|ABCDA10|01/09/2023;1|EFGH3|01/12/2023;1|NOVA3|01/03/2024;"
                                      "2|ABCD4|01/06/2023"));
+}
+
+// Lis-02 lists every black-listed stock of the market, one without a
+// sector with the sector empty.
+TEST_F(ListaNegraTeste, BlackListListingShowsStocksWithoutSector)
+{
+  executaLocal({QStringLiteral("insert into ACAO_LISTA_NEGRA values ('ABCE3', 1, '2024-03-01')")});
+  grade->Mostra();
+  TfrmLisAcoesListaNegra::AbreConsulta(g_sql_tipo_mercado);
+  TQuery &q = dtmTabelas->ibqeryRelAuxiliar;
+  QStringList linhas;
+  for (const Listagem::Registro &r : TfrmLisAcoesListaNegra::Registros(q, g_sql_tipo_mercado))
+    linhas << QStringList{r.value(0).toString(), r.value(1).toString(), r.value(2).toString(), r.value(3).toString()}
+                  .join(u'|');
+  q.Close();
+  EXPECT_EQ(linhas, (QStringList{"ABCD3|ABCD ON|BANCOS|03/2024", "ABCE3|ABCE ON||03/2024",
+                                 "EFGH3|EFGH ON|ENERGIA|12/2023"}));
 }
 
 // Lis-02: the user's rows of the market with their sectors, the overdue
