@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QTest>
 
 namespace {
 
@@ -417,6 +418,18 @@ TEST_F(TelaAcoes, TypeAndSectorCannotChangeWhileBrowsing)
   clica(f, QStringLiteral("Sel"));
   ASSERT_TRUE(g_idc_selecao);
   EXPECT_EQ(habilitados(), QStringLiteral("Tipo Setor"));
+}
+
+// A search field takes what is typed: "ABCD" is not completed to a code,
+// so the contains search finds both ABCD stocks.
+TEST_F(TelaAcoes, TheSearchFieldsNeverCompleteWhatIsTyped)
+{
+  TfrmAcoes f;
+  f.show();
+  QTest::keyClicks(f.cboxCodAcao()->lineEdit(), QStringLiteral("abcd"));
+  EXPECT_EQ(f.cboxCodAcao()->currentText(), QStringLiteral("ABCD"));
+  clica(f, QStringLiteral("Sel"));
+  EXPECT_EQ(g_qtd_registros, 2);
 }
 
 // The sector count of a selection reads the same bound condition as the
