@@ -70,9 +70,16 @@ endfunction()
 # velbrook_stamp_version(<target>)
 # Stamps the program file with its version text, which the program (and the
 # error log) reads back from the file.
+# The text is a.b.c.ddd, the build number in three digits ("1.0.0.007"):
+# the error log keeps it without its dots and shows it in "9.9.9.999".
 function(velbrook_stamp_version target)
+  if(NOT VELBROOK_BUILD_NUMBER MATCHES "^[0-9]+$" OR VELBROOK_BUILD_NUMBER GREATER 999)
+    message(FATAL_ERROR "VELBROOK_BUILD_NUMBER must be a number from 0 to 999, not '${VELBROOK_BUILD_NUMBER}'")
+  endif()
+  math(EXPR build "${VELBROOK_BUILD_NUMBER} + 1000")
+  string(SUBSTRING "${build}" 1 3 build)
   set(VELBROOK_FILE_VERSION
-      "${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.${PROJECT_VERSION_PATCH}.${VELBROOK_BUILD_NUMBER}")
+      "${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.${PROJECT_VERSION_PATCH}.${build}")
   configure_file(${PROJECT_SOURCE_DIR}/platform/VersionStamp.cpp.in
                  ${CMAKE_CURRENT_BINARY_DIR}/${target}_version.cpp @ONLY)
   target_sources(${target} PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/${target}_version.cpp)

@@ -1,5 +1,6 @@
 #include "platform/Desktop.h"
 
+#include "platform/LegendasJanelas.h"
 #include "platform/MaskedFields.h"
 
 #include <QApplication>
@@ -18,6 +19,7 @@ void Prepara(QApplication &app)
   // (the filter switch, the stock grid's popup) are told apart by them.
   QCoreApplication::setAttribute(Qt::AA_DontShowIconsInMenus, false);
   MaskedFields::Instala(app);
+  LegendasJanelas::Instala(app);
 }
 
 bool InstalaTraducoes()

@@ -17,7 +17,8 @@ namespace Desktop {
 // theme lacks.
 inline constexpr const char *TemaReserva = "breeze";
 
-// Translations, icon theme and masked fields (MaskedFields.h), once.
+// Translations, icon theme, masked fields (MaskedFields.h) and captions
+// shown whole (LegendasJanelas.h), once.
 void Prepara(QApplication &app);
 
 // Installs Qt's Brazilian Portuguese translations. False when they are not

@@ -60,8 +60,9 @@ QList<t_linsem> SelecionaAcoesSemSetor()
 {
   // The label of every stock in the same statement: its description and
   // kind, and its first quote for the new-stock mark, in place of two
-  // statements per stock.
-  TQuery &q = dtmTabelas->ibqeryAuxiliarC;
+  // statements per stock. Not on ibqeryAuxiliarC: the stock register that
+  // opens this screen keeps its selection open there.
+  TQuery &q = dtmTabelas->ibqeryAuxiliarC1;
   q.SqlClear();
   q.SqlAdd(QStringLiteral("select b.COD_ACAO, b.DES_ACAO, b.COD_TIPO_ACAO, b.COD_TIPO_MERCADO,"));
   q.SqlAdd(QStringLiteral("       (select min(a.DAT_ACAO) from COTACAO a where a.COD_ACAO = b.COD_ACAO) as DAT_ACAO"));
@@ -390,7 +391,8 @@ void TfrmAcaoSemSetor::FormShow()
   stgrAcaoSemSetor->scrollToTop();
   const QModelIndex primeira = modelo->index(0, TModeloAcaoSemSetor::ColSetor);
   stgrAcaoSemSetor->setCurrentIndex(primeira);
-  cboxDesSetor->setCurrentIndex(0);
+  // No item chosen: the list opens on none of them.
+  cboxDesSetor->setCurrentIndex(-1);
   cboxDesSetor->setEditText(QString());
   posicionaCombo(primeira);
 }
@@ -432,9 +434,13 @@ void TfrmAcaoSemSetor::stgrAcaoSemSetorMouseDown(const QModelIndex &indice)
   const QModelIndex atual = stgrAcaoSemSetor->currentIndex();
   if (!modelo->Preenchida(atual.row()) || !m_idc_selecionou || atual.column() != TModeloAcaoSemSetor::ColSetor)
     return;
-  // The cell's sector, else the first one in order (the items' order).
-  const int i = cboxDesSetor->findText(modelo->Setor(atual.row()), Qt::MatchExactly);
-  cboxDesSetor->setCurrentIndex(i >= 0 ? i : 0);
+  // The cell's sector; over an empty cell the combo stays empty, so that a
+  // click, or opening the list, changes nothing until the user picks one.
+  const QString setor = modelo->Setor(atual.row());
+  const int i = setor.isEmpty() ? -1 : cboxDesSetor->findText(setor, Qt::MatchExactly);
+  cboxDesSetor->setCurrentIndex(i);
+  if (i < 0)
+    cboxDesSetor->setEditText(QString());
   posicionaCombo(atual);
 }
 

@@ -239,11 +239,14 @@ TDescricaoNavegacao DescricaoAcoes(std::function<void()> recarregaCodigos)
   d.somenteLeitura = true;
 
   // Descrição is a criterion in selection mode; a shown stock's description
-  // carries its type and new-stock mark and is not typed over.
+  // carries its type and new-stock mark and is not typed over. Type and
+  // sector are criteria only: the screen stores nothing, so while a stock is
+  // shown they are not to be changed either (a choice would be dropped).
   d.aposMostrar = [](TControleNavegacao &c) {
     c.DefineTexto(kCampoDesAcao, c.Texto(kCampoDesAcao) + QLatin1Char(' ') + c.Texto(kCampoTipoAcao)
                                      + ObtemMarcaAcaoNova(g_sql_tipo_mercado, c.Texto(kCampoCodAcao)));
-    c.HabilitaCampo(kCampoDesAcao, false);
+    for (const int campo : {kCampoDesAcao, kCampoTipoAcao, kCampoDesSetor})
+      c.HabilitaCampo(campo, false);
   };
 
   const auto botao = [](const QString &palavra, const char *nome, const char16_t *legenda, const char16_t *dica,

@@ -548,10 +548,13 @@ Listagem::Definicao Definicao(const QString &desMercado)
 void AbreConsulta(const QString &condicaoMercado)
 {
   TQuery &q = dtmTabelas->ibqeryRelAuxiliar;
+  // The sector is looked up, never required: a stock without one is listed
+  // with the sector empty.
   escreve(q, {QStringLiteral("select a.COD_ACAO,"), QStringLiteral("       c.DES_SETOR,"),
-              QStringLiteral("       a.DAT_REVISAO"), QStringLiteral("  from ACAO_LISTA_NEGRA a, ACAO b, SETOR c"),
-              QStringLiteral(" where a.COD_ACAO = b.COD_ACAO"), QStringLiteral("   and b.IDF_SETOR = c.IDF_SETOR"),
-              QStringLiteral("   and a.IDF_USUARIO = :IdfUsuario"),
+              QStringLiteral("       a.DAT_REVISAO"), QStringLiteral("  from ACAO_LISTA_NEGRA a"),
+              QStringLiteral("  join ACAO b on a.COD_ACAO = b.COD_ACAO"),
+              QStringLiteral("  left join SETOR c on b.IDF_SETOR = c.IDF_SETOR"),
+              QStringLiteral(" where a.IDF_USUARIO = :IdfUsuario"),
               QStringLiteral("   and ") + JuntaCondicoes({condicaoMercado}),
               QStringLiteral(" order by a.COD_ACAO")});
   par(q, "IdfUsuario").AsInteger(g_idf_usuario);

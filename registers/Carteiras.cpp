@@ -707,7 +707,11 @@ TDescricaoNavegacao DescricaoCarteiras(std::shared_ptr<t_regant_carteiras> regan
   importa.dica = QStringLiteral("Importa as ações de ADVFN");
   importa.soManutencao = true;
   importa.acao = [](TControleNavegacao &c) {
-    if (MostraTela(QStringLiteral("TfrmImportaAcoes")) != QDialog::Accepted)
+    const int resultado = MostraTela(QStringLiteral("TfrmImportaAcoes"));
+    // The import may have brought a newer month, which the month label and
+    // the listing compare with.
+    g_dat_cart_recom = ObtemDatCartRecom();
+    if (resultado != QDialog::Accepted)
       return;
     c.LimpaCampos(QStringLiteral("S"));
     c.DefineFoco(QStringLiteral("editDesCarteira"));

@@ -5,6 +5,7 @@
 #include "core/session/Usuario.h"
 #include "core/widgets/JanelaPrincipal.h"
 #include "platform/Dialogs.h"
+#include "platform/MaskedFields.h"
 
 #include <QFocusEvent>
 #include <QGridLayout>
@@ -43,6 +44,8 @@ TfrmEsqueciSenha::TfrmEsqueciSenha()
   medtNroTelefone = new QLineEdit(this);
   medtNroTelefone->setObjectName(QStringLiteral("medtNroTelefone"));
   medtNroTelefone->setInputMask(QStringLiteral("00000-0000; "));
+  // Eight digits show as " 3333-4444", the form the telephone is stored in.
+  MaskedFields::PreencheDaDireita(*medtNroTelefone);
   medtNroTelefone->setMaximumWidth(110);
   btnOK = new QPushButton(QStringLiteral("&OK"), this);
   btnOK->setObjectName(QStringLiteral("btnOK"));

@@ -9,6 +9,7 @@
 #include "core/widgets/JanelaPrincipal.h"
 #include "core/widgets/Mensagem.h"
 #include "platform/Dialogs.h"
+#include "platform/MaskedFields.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -112,6 +113,8 @@ TfrmUsuario::TfrmUsuario()
   medtNroDDD->setInputMask(QStringLiteral("00;_"));
   medtNroTelefone = campo("medtNroTelefone");
   medtNroTelefone->setInputMask(QStringLiteral("00000-0000; "));
+  // Eight digits show as " 3333-4444", the form the telephone is stored in.
+  MaskedFields::PreencheDaDireita(*medtNroTelefone);
   lblSenha = rotulo(QStringLiteral("Senha"), "lblSenha");
   editSenha = campo("editSenha");
   editSenha->setEchoMode(QLineEdit::Password);

@@ -148,6 +148,9 @@ void TfrmNavegacao::montaTela()
       auto *cb = new QComboBox(this);
       cb->setEditable(true);
       cb->setInsertPolicy(QComboBox::NoInsert);
+      // A search criterion is what was typed: a completed "PETR" would
+      // search for one code instead of every code containing it.
+      cb->setCompleter(nullptr);
       cb->addItems(campo.itens);
       cb->setCurrentIndex(-1);
       w = cb;

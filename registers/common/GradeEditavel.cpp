@@ -453,15 +453,19 @@ bool TGradeEditavel::ValidaLinhas()
 
   const int alvo = m_contadas < kLinhasMinimasGrade ? m_linha : RowCount() - 1;
   m_linhaContada = Completa(alvo) && m_celulas[alvo][0].trimmed().isEmpty();
-  if (m_linhaContada) {
-    ++m_contadas;
-    m_celulas[alvo][0] = TextoItem(m_contadas);
-    IncluiRegistro(CelulasDados(alvo));
-    m_instantaneo.append(CelulasDados(alvo));
-    m_inserindo = false;
-    m_alterou = true;
-  }
+  if (m_linhaContada)
+    contaLinha(alvo);
   return true;
+}
+
+void TGradeEditavel::contaLinha(int linha)
+{
+  ++m_contadas;
+  m_celulas[linha][0] = TextoItem(m_contadas);
+  IncluiRegistro(CelulasDados(linha));
+  m_instantaneo.append(CelulasDados(linha));
+  m_inserindo = false;
+  m_alterou = true;
 }
 
 void TGradeEditavel::Excluir()
@@ -589,6 +593,21 @@ void TGradeEditavel::ListaRegistros()
 
 bool TGradeEditavel::OK()
 {
+  // A new row that holds every cell but was never counted (its check failed
+  // while it was being added, when the messages stay quiet, or OK came
+  // before the row was left) is not dropped without a word: a failed check
+  // is told and keeps the row for correction; a row that passes is counted
+  // as leaving it would have counted it.
+  for (int r = 1; r < RowCount(); ++r) {
+    if (!Completa(r) || !m_celulas[r][0].trimmed().isEmpty())
+      continue;
+    if (!verificaLinha(r, false)) {
+      FocaGrade();
+      return false;
+    }
+    if (r == m_contadas + 1)
+      contaLinha(r);
+  }
   LimpaLinhasIncompletas();
   for (int r = 1; r < RowCount(); ++r) {
     if (!Completa(r) && !(m_descricao.verificaIncompletas && TemTexto(r)))

@@ -255,6 +255,8 @@ private:
   int indiceRegistro(const QString &chave) const;
   void removeRegistro(const QString &chave);
   bool verificaLinha(int linha, bool suprime);
+  // The new row gets the next Item number and enters the in-memory table.
+  void contaLinha(int linha);
   bool verificaGrade(int linha, bool ok);
   // The key's rule, then the member's further ones.
   QList<TDuplicadaGrade> regrasDuplicada() const;

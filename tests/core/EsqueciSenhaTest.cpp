@@ -138,6 +138,17 @@ TEST_F(EsqueciSenha, RightAnswersPassInTheStoredTelephoneForm)
   EXPECT_EQ(logs(), QString());
 }
 
+// The telephone typed shows whole after one blank, as it was registered.
+TEST_F(EsqueciSenha, TheTelephoneTypedShowsWhole)
+{
+  for (const char *digitado : {"12345678", "1234-5678"}) {
+    SCOPED_TRACE(digitado);
+    m_form.medtNroTelefone->clear();
+    QTest::keyClicks(m_form.medtNroTelefone, QString::fromLatin1(digitado));
+    EXPECT_EQ(m_form.medtNroTelefone->displayText(), QStringLiteral(" 1234-5678"));
+  }
+}
+
 // Each wrong proof is logged under the user's CPF; the third one closes the
 // dialog with Cancel, and a new showing starts counting again.
 TEST_F(EsqueciSenha, ThreeWrongProofsAreRefusedAndLogged)

@@ -155,7 +155,7 @@ TEST_F(ErrorLog, AFailedRoutineWritesOneRowWithTagMessageAndVersion)
       QStringLiteral("select concat_ws('|', cpf_usuario, des_erro, des_versao, dat_versao is not null, "
                      "msg_erro like '%parametro_sistema%') from log_erro_sistema"))
                                .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-  EXPECT_EQ(rows, QStringList{QStringLiteral("12345678909|ObtemPageSize|1000|1|1")});
+  EXPECT_EQ(rows, QStringList{QStringLiteral("12345678909|ObtemPageSize|100000|1|1")});
 }
 
 TEST_F(ErrorLog, BeforeSignInTheCpfIsEmptyAndABrokenConnectionRaisesNothing)

@@ -504,6 +504,32 @@ TEST_F(Usuario, ACpfTypedAfterAClickInTheMiddleOfTheEmptyFieldIsWhole)
   frmUsuario->reject();
 }
 
+// A telephone of eight digits shows whole after one blank however it was
+// typed, entering the field as a person does (its text selected), and is
+// stored as shown.
+TEST_F(Usuario, TheTelephoneTypedShowsWholeAndIsStoredAsShown)
+{
+  abre(true);
+  frmUsuario->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(frmUsuario));
+  preenche("52998224725", "Maria da Silva", "maria@example.com", "11", "", "segredo1");
+  for (const char *digitado : {"33334444", "3333-4444", "99999999"}) {
+    SCOPED_TRACE(digitado);
+    frmUsuario->editEMail->setFocus();
+    frmUsuario->medtNroTelefone->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    QTest::keyClicks(frmUsuario->medtNroTelefone, QString::fromLatin1(digitado));
+    const QString esperado = digitado[0] == '9' ? QStringLiteral(" 9999-9999") : QStringLiteral(" 3333-4444");
+    EXPECT_EQ(frmUsuario->medtNroTelefone->displayText(), esperado);
+  }
+  QTest::keyClick(frmUsuario->medtNroTelefone, Qt::Key_Backspace);
+  QTest::keyClick(frmUsuario->medtNroTelefone, Qt::Key_0);
+  EXPECT_EQ(frmUsuario->medtNroTelefone->displayText(), QStringLiteral(" 9999-9990"));
+  frmUsuario->bbtnIncluiClick();
+  EXPECT_TRUE(m_dialogos->texts().isEmpty()) << m_dialogos->texts().join(QLatin1Char('|')).toStdString();
+  EXPECT_TRUE(usuarioCentral(kCpf).contains(QStringLiteral("\t[ 9999-9990]\t"))) << usuarioCentral(kCpf).toStdString();
+}
+
 TEST_F(Usuario, LookupsOfTheUser)
 {
   local(QStringLiteral("insert into USUARIO values (3, '52998224725')"));

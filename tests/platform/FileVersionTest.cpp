@@ -17,7 +17,10 @@ TEST(FileVersion, ReadsTheStampOfAProgramFile)
   const QString stamped = dir.filePath(QStringLiteral("Tarnlow"));
   QFile f(stamped);
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  f.write(QByteArray(1000, 'x') + "\x01VELBROOK-FILE-VERSION:1.0.2.345" + QByteArray(1, '\0') + "tail");
+  // The mark put together here: held whole, it would be this program's own
+  // stamp for the reader.
+  f.write(QByteArray(1000, 'x') + QByteArray("\x01VELBROOK-FILE") + "-VERSION:1.0.2.345" + QByteArray(1, '\0')
+          + "tail");
   f.close();
   EXPECT_TRUE(FileVersion::Le(stamped, version));
   EXPECT_EQ(version, QStringLiteral("1.0.2.345"));
@@ -31,4 +34,14 @@ TEST(FileVersion, ReadsTheStampOfAProgramFile)
     EXPECT_FALSE(FileVersion::Le(path, version));
     EXPECT_EQ(version, QStringLiteral("0.0.0.0"));
   }
+}
+
+// The stamp is a.b.c.ddd: without its dots it fills the error log's
+// "9.9.9.999" version field, the build number in its last three places.
+TEST(FileVersion, TheStampsBuildNumberTakesThreeDigits)
+{
+  QString version;
+  ASSERT_TRUE(FileVersion::Le(FileVersion::ProgramaAtual(), version));
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d\\.\\d\\.\\d\\.\\d{3}$")).match(version).hasMatch())
+      << version.toStdString();
 }

@@ -114,3 +114,41 @@ TEST(MaskedFields, EmptyMeansNoPositionHoldsACharacter)
   campo.clear();
   EXPECT_TRUE(MaskedFields::Vazio(campo));
 }
+
+// A number field filled from the right: the telephone's eight digits show
+// whole after one blank however they were typed (a hyphen typed among them
+// too), nine fill the mask; Backspace takes the last digit, a selection
+// typed over goes; a text set is laid out the same way.
+TEST(MaskedFields, ANumberFilledFromTheRightShowsWithoutAGap)
+{
+  EXPECT_EQ(MaskedFields::TextoDaDireita(QStringLiteral("00000-0000; "), QStringLiteral("33334444")),
+            QStringLiteral(" 3333-4444"));
+  EXPECT_EQ(MaskedFields::TextoDaDireita(QStringLiteral("00000-0000; "), QString()), QStringLiteral("     -    "));
+  EXPECT_EQ(MaskedFields::TextoDaDireita(QStringLiteral("99/9999;_"), QStringLiteral("3202412")),
+            QStringLiteral("32/0241"));
+
+  Janela j(QStringLiteral("00000-0000; "));
+  MaskedFields::PreencheDaDireita(*j.campo);
+  const struct {
+    const char *digitado;
+    const char *mostrado;
+  } casos[] = {
+      {"33334444", " 3333-4444"}, {"3333-4444", " 3333-4444"}, {"333 34444", " 3333-4444"},
+      {"912345678", "91234-5678"}, {"9123456789", "91234-5678"}, {"123", "     - 123"},
+  };
+  for (const auto &c : casos) {
+    SCOPED_TRACE(c.digitado);
+    j.campo->clear();
+    j.campo->setFocus();
+    j.clicaNoMeio();
+    QTest::keyClicks(j.campo, QString::fromLatin1(c.digitado));
+    EXPECT_EQ(j.campo->displayText(), QString::fromLatin1(c.mostrado));
+  }
+  QTest::keyClick(j.campo, Qt::Key_Backspace);
+  EXPECT_EQ(j.campo->displayText(), QStringLiteral("     -  12"));
+  j.campo->selectAll();
+  QTest::keyClicks(j.campo, QStringLiteral("7"));
+  EXPECT_EQ(j.campo->displayText(), QStringLiteral("     -   7"));
+  j.campo->setText(QStringLiteral("33334444"));
+  EXPECT_EQ(j.campo->displayText(), QStringLiteral(" 3333-4444"));
+}

@@ -200,7 +200,7 @@ TEST_F(AcaoSemSetorTeste, LeavingTheComboKeepsOnlyARegisteredSector)
     EXPECT_EQ(t.modelo->Setor(0), QString::fromUtf8(c.celula));
     EXPECT_FALSE(t.cboxDesSetor->isVisibleTo(&t));
   }
-  // Opening over a chosen cell shows its sector; over an empty one the first.
+  // Opening over a chosen cell shows its sector; over an empty one nothing.
   escolhe(QStringLiteral("PETR4"), QStringLiteral("ENERGIA"));
   const QModelIndex celula = t.modelo->index(0, TModeloAcaoSemSetor::ColSetor);
   t.stgrAcaoSemSetorMouseDown(celula);
@@ -208,15 +208,62 @@ TEST_F(AcaoSemSetorTeste, LeavingTheComboKeepsOnlyARegisteredSector)
   t.cboxDesSetor->setEditText(QStringLiteral("X"));
   t.cboxDesSetorExit();
   t.stgrAcaoSemSetorMouseDown(celula);
-  EXPECT_EQ(t.cboxDesSetor->currentText(), QStringLiteral("BANCOS"));
+  EXPECT_EQ(t.cboxDesSetor->currentText(), QString());
   // Enter in the combo steps right, as the Right arrow does; it never
   // reaches OK.
+  t.cboxDesSetor->setEditText(QStringLiteral("BANCOS"));
   t.cboxDesSetor->lineEdit()->setCursorPosition(0);
   m_dialogos->clear();
   QTest::keyClick(t.cboxDesSetor->lineEdit(), Qt::Key_Return);
   EXPECT_EQ(t.cboxDesSetor->lineEdit()->cursorPosition(), 1);
   EXPECT_TRUE(t.isVisible());
   EXPECT_TRUE(m_dialogos->texts().isEmpty());
+}
+
+// A click on a sector cell puts the combo over it and changes nothing: left
+// without a pick, also after its list was opened and closed, the cell stays
+// empty and OK stores nothing for it. Only a pick sets a sector, and a cell
+// with a sector keeps it when clicked again.
+TEST_F(AcaoSemSetorTeste, ASectorCellClickChangesNothing)
+{
+  acao(QStringLiteral("PETR4"));
+  acao(QStringLiteral("VALE3"));
+  TfrmAcaoSemSetor &t = abre();
+  // The combo the screen opens with stands over row 1's sector.
+  EXPECT_EQ(t.cboxDesSetor->currentText(), QString());
+  t.cboxDesSetorExit();
+  const auto clica = [&t](int linha) {
+    const QModelIndex celula = t.modelo->index(linha, TModeloAcaoSemSetor::ColSetor);
+    QTest::mouseClick(t.stgrAcaoSemSetor->viewport(), Qt::LeftButton, {},
+                      t.stgrAcaoSemSetor->visualRect(celula).center());
+  };
+  clica(1);
+  ASSERT_TRUE(t.cboxDesSetor->isVisibleTo(&t));
+  EXPECT_EQ(t.cboxDesSetor->currentText(), QString());
+  t.cboxDesSetor->showPopup();
+  t.cboxDesSetor->hidePopup();
+  EXPECT_EQ(t.cboxDesSetor->currentText(), QString());
+  t.cboxDesSetorExit();
+  EXPECT_EQ(t.modelo->Setor(0), QString());
+  EXPECT_EQ(t.modelo->Setor(1), QString());
+
+  clica(1);
+  t.cboxDesSetor->setCurrentIndex(t.cboxDesSetor->findText(QStringLiteral("ENERGIA")));
+  t.cboxDesSetorExit();
+  EXPECT_EQ(t.modelo->Setor(1), QStringLiteral("ENERGIA"));
+  clica(1);
+  EXPECT_EQ(t.cboxDesSetor->currentText(), QStringLiteral("ENERGIA"));
+  t.cboxDesSetorExit();
+  clica(0);
+  t.cboxDesSetorExit();
+  EXPECT_EQ(t.modelo->Setor(0), QString());
+  EXPECT_EQ(t.modelo->Setor(1), QStringLiteral("ENERGIA"));
+
+  m_dialogos->clear();
+  t.btnOKClick();
+  EXPECT_EQ(m_dialogos->texts(), QStringList{QStringLiteral("Confirma as alterações realizadas?")});
+  EXPECT_EQ(setorLocal(QStringLiteral("PETR4")), QStringLiteral("0"));
+  EXPECT_EQ(setorLocal(QStringLiteral("VALE3")), QStringLiteral("101"));
 }
 
 TEST_F(AcaoSemSetorTeste, ComboOpensOnlyOverAStocksSectorCellSelectedSinceTheLastWheelTurn)

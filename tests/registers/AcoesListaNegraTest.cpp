@@ -2,6 +2,7 @@
 
 #include "core/app/MenuPrincipal.h"
 #include "core/base/Global.h"
+#include "core/data/Tabelas.h"
 #include "core/widgets/Telas.h"
 #include "platform/Desktop.h"
 #include "registers/Registro.h"
@@ -387,6 +388,44 @@ TEST_F(ListaNegraTeste, SpotSaveReplacesOnlyTheMarketsRowsOfTheUser)
   EXPECT_EQ(codigosGrade(), (QStringList{"ABCD3|ABCD ON|12/2023", "NOVA3|NOVA ON *|03/2024"}));
 }
 
+// A new row whose review is wrong (its check stays quiet while the row is
+// being added) is not dropped by OK: the message is told, the row stays with
+// the cursor on its review, and once corrected OK stores it.
+TEST_F(ListaNegraTeste, OkTellsOfANewRowsInvalidReviewAndKeepsTheRow)
+{
+  const struct {
+    const char *revisao;
+    const QString &mensagem;
+  } casos[] = {{"02/2024", kTrimestral}, {"13/2024", kInvalido}, {"12/2099", kFutura}, {"03/20__", kInvalido}};
+  for (const auto &c : casos) {
+    SCOPED_TRACE(c.revisao);
+    grade->Mostra();
+    grade->Incluir();
+    const int linha = grade->Linha();
+    ASSERT_TRUE(AceitaCodigoListaNegra(*grade, linha, QStringLiteral("NOVA3")));
+    grade->FechaCombo();
+    grade->SelecionaCelula(linha, 3);
+    grade->DefineCelula(linha, 3, QString::fromLatin1(c.revisao));
+    grade->SoltaMouse(linha, true);
+    ASSERT_FALSE(grade->Contada(linha));
+    m_dialogos->clear();
+    EXPECT_FALSE(grade->OK());
+    EXPECT_EQ(m_dialogos->texts(), QStringList{c.mensagem});
+    EXPECT_EQ(grade->Celula(linha, 1), QStringLiteral("NOVA3"));
+    EXPECT_EQ(grade->Celula(linha, 3), QString::fromLatin1(c.revisao));
+    EXPECT_EQ(grade->Linha(), linha);
+    EXPECT_EQ(grade->Coluna(), 3);
+  }
+  // Corrected, the row is stored with the others.
+  grade->DefineCelula(grade->Linha(), 3, QStringLiteral("12/2023"));
+  m_dialogos->clear();
+  m_dialogos->answer(true);
+  EXPECT_TRUE(grade->OK());
+  EXPECT_EQ(m_dialogos->texts(), QStringList{QStringLiteral("Confirma as alterações realizadas?")});
+  EXPECT_EQ(locais(), QStringLiteral("1|ABCD3|01/03/2024;1|ABCDA10|01/09/2023;1|EFGH3|01/12/2023;1|NOVA3|01/12/2023;"
+                                     "2|ABCD4|01/06/2023"));
+}
+
 TEST_F(ListaNegraTeste, OkStopsAtTheSecondRowOfADuplicatedCode)
 {
   grade->Mostra();
@@ -466,6 +505,23 @@ TEST_F(ListaNegraTeste, RefusedCentralInsertRollsThePublicationBackAndKeepsTheLo
   EXPECT_EQ(m_dialogos->texts(), QStringList{QStringLiteral("Confirma as alterações realizadas?")});
   EXPECT_EQ(locais(), QStringLiteral("1|ABCD3|01/03/2024;1|ABCDA10|01/09/2023;1|EFGH3|01/12/2023;1|NOVA3|01/03/2024;"
                                      "2|ABCD4|01/06/2023"));
+}
+
+// Lis-02 lists every black-listed stock of the market, one without a
+// sector with the sector empty.
+TEST_F(ListaNegraTeste, BlackListListingShowsStocksWithoutSector)
+{
+  executaLocal({QStringLiteral("insert into ACAO_LISTA_NEGRA values ('ABCE3', 1, '2024-03-01')")});
+  grade->Mostra();
+  TfrmLisAcoesListaNegra::AbreConsulta(g_sql_tipo_mercado);
+  TQuery &q = dtmTabelas->ibqeryRelAuxiliar;
+  QStringList linhas;
+  for (const Listagem::Registro &r : TfrmLisAcoesListaNegra::Registros(q, g_sql_tipo_mercado))
+    linhas << QStringList{r.value(0).toString(), r.value(1).toString(), r.value(2).toString(), r.value(3).toString()}
+                  .join(u'|');
+  q.Close();
+  EXPECT_EQ(linhas, (QStringList{"ABCD3|ABCD ON|BANCOS|03/2024", "ABCE3|ABCE ON||03/2024",
+                                 "EFGH3|EFGH ON|ENERGIA|12/2023"}));
 }
 
 // Lis-02: the user's rows of the market with their sectors, the overdue

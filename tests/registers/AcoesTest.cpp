@@ -1,6 +1,7 @@
 #include "registers/Acoes.h"
 
 #include "core/data/GlobalPesquisa.h"
+#include "registers/AcaoSemSetor.h"
 #include "registers/Registro.h"
 #include "tests/registers/CadastroAcoesFixture.h"
 #include "tests/support/Imagens.h"
@@ -12,6 +13,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QTest>
 
 namespace {
 
@@ -357,6 +359,81 @@ TEST_F(TelaAcoes, SetoresInformsWhenNoneLacksASectorAndACodeChangeReloadsTheCode
   EXPECT_EQ(itens(f.cboxCodAcao()), QStringLiteral("ABCD3 ABCD4 ABCE3 NOVA3 WXYZ3"));
   EXPECT_TRUE(g_idc_selecao);
   EXPECT_EQ(f.Controle().Foco(), QStringLiteral("cboxCodAcao"));
+}
+
+// Ações Sem Setor reads its stocks on a query of its own: closed by OK
+// without a choice or by its close box, the register is back on the record
+// it showed, with the selection still there to step through.
+TEST_F(TelaAcoes, StockRegisterComesBackFromStocksWithoutSector)
+{
+  mantenedor(true);
+  RegistraTelasCadastros();
+  TfrmAcoes f;
+  f.show();
+  for (const bool peloOK : {true, false}) {
+    SCOPED_TRACE(peloOK ? "OK" : "close box");
+    seleciona(f, QStringLiteral("ABCD"));
+    ASSERT_EQ(g_qtd_registros, 2);
+    clica(f, QStringLiteral("prX"));
+    int linhas = -1;
+    m_dialogos->onModal([&](QDialog &d) {
+      d.show();
+      auto *t = qobject_cast<TfrmAcaoSemSetor *>(&d);
+      EXPECT_NE(t, nullptr);
+      if (!t)
+        return int(QDialog::Rejected);
+      linhas = static_cast<int>(t->modelo->Linhas().size());
+      if (peloOK)
+        t->btnOKClick();
+      else
+        t->close();
+      return t->result();
+    });
+    m_dialogos->clear();
+    clica(f, QStringLiteral("Setores"));
+    EXPECT_EQ(linhas, 2);  // ABCE3 and the fractional ABCD3F
+    EXPECT_EQ(textos(), QString());
+    EXPECT_FALSE(g_idc_selecao);
+    EXPECT_EQ(campos(f), QStringLiteral("ABCD4|ABCD PN|PN|BANCOS"));
+    EXPECT_EQ(f.sbarNavegacao->currentMessage(), QStringLiteral("2/2 registro(s) selecionado(s)"));
+    if (peloOK)
+      SalvaImagemTela(&f, QStringLiteral("acoes-apos-setores"));
+    clica(f, QStringLiteral("Ant"));
+    EXPECT_EQ(campos(f), QStringLiteral("ABCD3|ABCD ON|ON|BANCOS"));
+  }
+}
+
+// Type and sector are criteria: while a stock is shown they cannot be
+// changed (the register would drop the choice), and Sel gives them back.
+TEST_F(TelaAcoes, TypeAndSectorCannotChangeWhileBrowsing)
+{
+  TfrmAcoes f;
+  f.show();
+  const auto habilitados = [&f] {
+    return QStringList{f.cboxCodTipoAcao()->isEnabled() ? "Tipo" : "-", f.cboxDesSetor()->isEnabled() ? "Setor" : "-"}
+        .join(u' ');
+  };
+  EXPECT_EQ(habilitados(), QStringLiteral("Tipo Setor"));
+  seleciona(f, QStringLiteral("ABCD"));
+  ASSERT_FALSE(g_idc_selecao);
+  EXPECT_EQ(habilitados(), QStringLiteral("- -"));
+  clica(f, QStringLiteral("prX"));
+  EXPECT_EQ(habilitados(), QStringLiteral("- -"));
+  clica(f, QStringLiteral("Sel"));
+  ASSERT_TRUE(g_idc_selecao);
+  EXPECT_EQ(habilitados(), QStringLiteral("Tipo Setor"));
+}
+
+// A search field takes what is typed: "ABCD" is not completed to a code,
+// so the contains search finds both ABCD stocks.
+TEST_F(TelaAcoes, TheSearchFieldsNeverCompleteWhatIsTyped)
+{
+  TfrmAcoes f;
+  f.show();
+  QTest::keyClicks(f.cboxCodAcao()->lineEdit(), QStringLiteral("abcd"));
+  EXPECT_EQ(f.cboxCodAcao()->currentText(), QStringLiteral("ABCD"));
+  clica(f, QStringLiteral("Sel"));
+  EXPECT_EQ(g_qtd_registros, 2);
 }
 
 // The sector count of a selection reads the same bound condition as the

@@ -7,6 +7,7 @@
 #include "platform/ShellOpen.h"
 #include "registers/Registro.h"
 #include "tests/registers/CadastroAcoesFixture.h"
+#include "tests/reports/PaginaPdf.h"
 #include "tests/support/Imagens.h"
 
 #include <QComboBox>
@@ -16,6 +17,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -505,6 +507,34 @@ TEST_F(TelaCarteiras, NewPortfoliosAreCheckedAndAMaintainersGoToTheServerAtOnce)
   EXPECT_EQ(textos(), QString());
   // The inactive one is not published.
   EXPECT_EQ(centrais(cpfAdministrador(), 0), QStringLiteral("XP/Carteira Top:"));
+}
+
+// Lis-03 right after an import reads the newest portfolio month again: the
+// month just imported is the current one and prints in black, not red.
+TEST_F(TelaCarteiras, ListingAfterAnImportReadsTheNewestMonthAgain)
+{
+  mantenedor(true);
+  carteiraLocal(1, 1, 0, "AGORA", "Carteira Top 10", "S", "ABCD3=100", "2024-01-01");
+  // A stand-in for the import: this month's stocks in place of January's.
+  RegistraTela(QStringLiteral("TfrmImportaAcoes"), [] { return new QDialog; });
+  TfrmCarteiras f;
+  abre(f);
+  m_dialogos->onModal([this](QDialog &) {
+    executaLocal({QStringLiteral("update ACAO_CART_RECOM set DAT_CART_RECOM = '2024-03-01' where IDF_CART_RECOM = 1")});
+    return int(QDialog::Accepted);
+  });
+  clica(f, "Importa");
+  clica(f, "Sel");
+  ASSERT_EQ(f.TextoCampo(kCampoDes), QStringLiteral("AGORA"));
+  QTemporaryDir pasta;
+  ASSERT_TRUE(pasta.isValid());
+  const QString pdf = pasta.filePath(QStringLiteral("lis-03.pdf"));
+  const QStringList linhas = listaPdf(pdf, [&] { clica(f, "Lis"); });
+  EXPECT_TRUE(linhas.contains(QStringLiteral("- 03/2024 - ABCD3 ABCD ON 100%"))) << linhas.join(u'\n').toStdString();
+  const QImage pagina = paginaPdf(pdf, 100);
+  ASSERT_FALSE(pagina.isNull());
+  EXPECT_TRUE(areaCor(pagina, QColor(255, 0, 0), {}, 60).isEmpty());
+  f.btnFecharClick();
 }
 
 // The month label and the browser button follow the shown portfolio;

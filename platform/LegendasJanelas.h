@@ -1,0 +1,25 @@
+#pragma once
+// Window captions shown whole: a dialog laid out as narrow as its fields
+// would leave the window manager too little title bar for its caption
+// ("Backup/Restore" shown as "Back…store"). One filter on the application
+// widens every dialog to its caption when it is shown or its caption
+// changes: a dialog fixed to its content gets wider margins, so the content
+// stays centred.
+
+class QApplication;
+class QString;
+class QWidget;
+
+namespace LegendasJanelas {
+
+// Installs the filter on the application, once.
+void Instala(QApplication &app);
+
+// The width a window needs for `legenda` in its title bar: the caption in
+// the bold title font and the bar's icon and buttons.
+int Largura(const QString &legenda);
+
+// Widens `janela` to its caption now (what the filter does).
+void Ajusta(QWidget &janela);
+
+}  // namespace LegendasJanelas
