@@ -3,16 +3,16 @@
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
+#include <QFontDatabase>
 #include <QFontMetrics>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
 #include <QLayout>
 #include <QWidget>
 
 namespace LegendasJanelas {
 
 namespace {
-
-// The title bar's icon and its three buttons, with the gaps between them.
-constexpr int kMolduraTitulo = 140;
 
 class Filtro : public QObject {
 public:
@@ -40,13 +40,27 @@ void Instala(QApplication &app)
   app.installEventFilter(filtro);
 }
 
-int Largura(const QString &legenda)
+int Largura(const QWidget &janela)
 {
+  const QString legenda = janela.windowTitle();
   if (legenda.isEmpty())
     return 0;
-  QFont fonte = QApplication::font();
+  QFont fonte = QFontDatabase::systemFont(QFontDatabase::TitleFont);
   fonte.setBold(true);
-  return QFontMetrics(fonte).horizontalAdvance(legenda) + kMolduraTitulo;
+  const int texto = QFontMetrics(fonte).horizontalAdvance(legenda);
+  QStyleOptionTitleBar barra;
+  barra.initFrom(&janela);
+  barra.text = legenda;
+  barra.titleBarFlags = janela.windowFlags();
+  barra.titleBarState = int(janela.windowState());
+  barra.subControls = QStyle::SC_All;
+  const QStyle *estilo = janela.style();
+  const int altura = estilo->pixelMetric(QStyle::PM_TitleBarHeight, &barra, &janela);
+  // Any bar wider than the caption shows what its icon and buttons take;
+  // half the bar's height stays clear at each end of the caption.
+  barra.rect = QRect(0, 0, texto + 20 * altura, altura);
+  const QRect rotulo = estilo->subControlRect(QStyle::CC_TitleBar, &barra, QStyle::SC_TitleBarLabel, &janela);
+  return texto + (barra.rect.width() - rotulo.width()) + altura;
 }
 
 void Ajusta(QWidget &janela)
@@ -54,7 +68,7 @@ void Ajusta(QWidget &janela)
   QLayout *layout = janela.layout();
   if (layout)
     layout->activate();
-  const int falta = Largura(janela.windowTitle()) - janela.width();
+  const int falta = Largura(janela) - janela.width();
   if (falta <= 0)
     return;
   if (layout && layout->sizeConstraint() == QLayout::SetFixedSize) {

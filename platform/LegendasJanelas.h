@@ -7,7 +7,6 @@
 // stays centred.
 
 class QApplication;
-class QString;
 class QWidget;
 
 namespace LegendasJanelas {
@@ -15,9 +14,11 @@ namespace LegendasJanelas {
 // Installs the filter on the application, once.
 void Instala(QApplication &app);
 
-// The width a window needs for `legenda` in its title bar: the caption in
-// the bold title font and the bar's icon and buttons.
-int Largura(const QString &legenda);
+// The width a window needs for its whole caption in a title bar: the caption
+// in the bold title font, the room the bar's icon and buttons take as the
+// style lays out a bar for the window's flags, and half the bar's height
+// clear at each end; 0 without a caption.
+int Largura(const QWidget &janela);
 
 // Widens `janela` to its caption now (what the filter does).
 void Ajusta(QWidget &janela);

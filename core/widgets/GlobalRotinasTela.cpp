@@ -62,25 +62,6 @@ double ObtemFatorEscala()
   return tela ? tela->devicePixelRatio() : 1.0;
 }
 
-int ObtemLarguraTitulo(const QWidget *janela)
-{
-  QFont fonte = QFontDatabase::systemFont(QFontDatabase::TitleFont);
-  fonte.setBold(true);
-  const int texto = QFontMetrics(fonte).horizontalAdvance(janela->windowTitle());
-  QStyleOptionTitleBar barra;
-  barra.initFrom(janela);
-  barra.text = janela->windowTitle();
-  barra.titleBarFlags = janela->windowFlags();
-  barra.titleBarState = int(janela->windowState());
-  barra.subControls = QStyle::SC_All;
-  const QStyle *estilo = janela->style();
-  const int altura = estilo->pixelMetric(QStyle::PM_TitleBarHeight, &barra, janela);
-  // Any bar wider than the caption shows what its decorations take.
-  barra.rect = QRect(0, 0, texto + 20 * altura, altura);
-  const QRect rotulo = estilo->subControlRect(QStyle::CC_TitleBar, &barra, QStyle::SC_TitleBarLabel, janela);
-  return texto + (barra.rect.width() - rotulo.width()) + altura;
-}
-
 void CopiaAreaTransferencia(const QString &texto)
 {
   // No clipboard without a graphical application; nothing to report then.

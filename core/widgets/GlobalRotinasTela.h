@@ -15,13 +15,6 @@ QString ObtemTituloRanking(SmallInt tipo, QLabel *label);
 // The primary screen's scaling factor (1 without a screen).
 double ObtemFatorEscala();
 
-// The width a window needs for its title bar to show its whole caption: the
-// caption in the system's title font, measured bold as many window managers
-// draw it, plus the room the bar's icon and buttons take as the style lays
-// out a bar for the window's flags, and half the bar's height clear at each
-// end of the caption.
-int ObtemLarguraTitulo(const QWidget *janela);
-
 // Puts the trimmed text on the clipboard; failures are ignored.
 void CopiaAreaTransferencia(const QString &texto);
 

@@ -3,6 +3,7 @@
 #include "core/base/GlobalRotinas.h"
 #include "core/widgets/GlobalRotinasTela.h"
 #include "core/widgets/JanelaPrincipal.h"
+#include "platform/LegendasJanelas.h"
 
 #include <QCheckBox>
 #include <QFocusEvent>
@@ -153,7 +154,7 @@ void TfrmParamRelatorio::AjustaLargura()
   // (the market's name makes it long); the fields and the buttons stay
   // centred.
   constexpr int LarguraCampos = 300;
-  const int largura = std::max(LarguraCampos, ObtemLarguraTitulo(this));
+  const int largura = std::max(LarguraCampos, LegendasJanelas::Largura(*this));
   const int recuo = (largura - LarguraCampos) / 2;
   if (recuo != m_recuo) {
     for (QWidget *w : findChildren<QWidget *>(Qt::FindDirectChildrenOnly))

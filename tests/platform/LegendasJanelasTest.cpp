@@ -61,7 +61,7 @@ TEST(LegendasJanelas, ADialogIsAsWideAsItsCaptionNeeds)
         d.setWindowTitle(legenda);
       d.show();
       QCoreApplication::processEvents();
-      EXPECT_GE(d.width(), LegendasJanelas::Largura(legenda));
+      EXPECT_GE(d.width(), LegendasJanelas::Largura(d));
       if (tamanho == T::PeloConteudo) {
         EXPECT_LE(std::abs(d.rotulo->geometry().center().x() - d.rect().center().x()), 1);
         EXPECT_EQ(d.minimumWidth(), d.maximumWidth());
@@ -70,10 +70,11 @@ TEST(LegendasJanelas, ADialogIsAsWideAsItsCaptionNeeds)
 
   Dialogo largo(T::Livre);
   largo.setWindowTitle(legenda);
-  largo.resize(LegendasJanelas::Largura(legenda) + 200, 100);
+  largo.resize(LegendasJanelas::Largura(largo) + 200, 100);
   largo.show();
   QCoreApplication::processEvents();
-  EXPECT_EQ(largo.width(), LegendasJanelas::Largura(legenda) + 200);
-  EXPECT_GT(LegendasJanelas::Largura(QStringLiteral("Backup/Restore de todos os bancos")),
-            LegendasJanelas::Largura(legenda));
+  EXPECT_EQ(largo.width(), LegendasJanelas::Largura(largo) + 200);
+  Dialogo maior(T::Livre);
+  maior.setWindowTitle(QStringLiteral("Backup/Restore de todos os bancos"));
+  EXPECT_GT(LegendasJanelas::Largura(maior), LegendasJanelas::Largura(largo));
 }
