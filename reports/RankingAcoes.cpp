@@ -401,7 +401,7 @@ void PreenchePlanilhaRanking(Planilha &p, const t_exportacao_ranking &e)
       p.escreveTexto(r, 3, ObtemNomeAcao(l.cod_acao, g_sql_tipo_mercado));
       p.escreveTexto(r, 6, ObtemDesSetor(l.idf_setor));
     }
-    p.escreveNumero(r, colunaValor, l.valor.toDouble());
+    p.escreveDecimal(r, colunaValor, l.valor.raw(), 4);
     p.defineFormatoNumero(r, colunaValor, formato);
     if (frmMensGauge) {
       frmMensGauge->ggeMensGauge->setValue(i);
