@@ -60,7 +60,7 @@ void gravaTRelIndicador(const std::vector<t_linha_rel_indicador> &linhas)
 {
   constexpr int PorComando = 64;
   static const char *const tipos[] = {"varchar(20)", "varchar(12)", "integer",
-                                      "numeric(18,2)", "numeric(18,4)", "numeric(18,4)"};
+                                      "numeric(18,4)", "numeric(18,4)", "numeric(18,4)"};
   const auto texto = [](int n) {
     QString t = QStringLiteral(
         "insert into T_REL_INDICADOR (COD_INDICADOR, COD_ACAO, IDF_SETOR, VLR_VOLUME, VLR_ACAO, VLR_100)");
