@@ -8,9 +8,13 @@
 #include <QRegularExpression>
 #include <QTemporaryFile>
 #include <algorithm>
+#include <charconv>
+#include <clocale>
 #include <cmath>
+#include <locale.h>
 #include <tuple>
 #include <xlsxwriter.h>
+#include <zip.h>
 
 namespace {
 
@@ -117,6 +121,142 @@ double pixelsCaractere(QChar ch)
   return 8;
 }
 
+// "-12.5" for (-125, 1), "0.56" for (5600, 4): no trailing zeros.
+QString textoDecimal(qint64 mantissa, int casas)
+{
+  const bool negativo = mantissa < 0;
+  const quint64 absoluto = negativo ? 0 - static_cast<quint64>(mantissa) : static_cast<quint64>(mantissa);
+  QString digitos = QString::number(absoluto);
+  if (digitos.size() <= casas)
+    digitos.prepend(QString(casas - digitos.size() + 1, u'0'));
+  QString fracao = digitos.right(casas);
+  while (!fracao.isEmpty() && fracao.back() == u'0')
+    fracao.chop(1);
+  QString texto = (negativo ? QStringLiteral("-") : QString()) + digitos.left(digitos.size() - casas);
+  return fracao.isEmpty() ? texto : texto + u'.' + fracao;
+}
+
+// The text a number cell's value gets in the file: the exact decimal it was
+// written from, else the shortest text that reads back as the same double.
+QByteArray textoArquivo(const Planilha::Celula &c)
+{
+  if (!c.decimal.isEmpty())
+    return c.decimal.toLatin1();
+  char texto[64];
+  const auto fim = std::to_chars(texto, texto + sizeof texto, c.numero);
+  return QByteArray(texto, fim.ptr - texto);
+}
+
+// The library writes every number as printf's "%.16G", 16 significant
+// digits: the double nearest 0.56 comes out as 0.5600000000000001. The
+// sheet's number cells are written again with textoArquivo. The library's
+// cells look like <c r="B3" s="2"><v>...</v></c>; those with a t attribute
+// (texts) are left alone.
+QByteArray reescreveNumeros(const QByteArray &xml,
+                            const std::map<std::pair<int, int>, Planilha::Celula> &celulas)
+{
+  QByteArray saida;
+  saida.reserve(xml.size());
+  qsizetype pos = 0;
+  static const QByteArray inicio("<c r=\"");
+  for (qsizetype i = xml.indexOf(inicio); i >= 0; i = xml.indexOf(inicio, pos)) {
+    const qsizetype fimTag = xml.indexOf('>', i);
+    if (fimTag < 0)
+      break;
+    qsizetype k = i + inicio.size();
+    int coluna = 0, linha = 0;
+    while (k < fimTag && xml[k] >= 'A' && xml[k] <= 'Z')
+      coluna = coluna * 26 + (xml[k++] - 'A' + 1);
+    while (k < fimTag && xml[k] >= '0' && xml[k] <= '9')
+      linha = linha * 10 + (xml[k++] - '0');
+    const QByteArrayView tag(xml.constData() + i, fimTag - i);
+    const qsizetype valor = fimTag + 1;
+    const auto c = celulas.find({linha, coluna});
+    if (tag.contains(QByteArrayView(" t=\"")) || xml.mid(valor, 3) != "<v>" || c == celulas.end()
+        || c->second.tipo != Planilha::Celula::Tipo::Numero) {
+      saida += xml.mid(pos, valor - pos);
+      pos = valor;
+      continue;
+    }
+    const qsizetype fimValor = xml.indexOf("</v>", valor);
+    if (fimValor < 0)
+      break;
+    saida += xml.mid(pos, valor + 3 - pos);
+    saida += textoArquivo(c->second);
+    pos = fimValor;
+  }
+  saida += xml.mid(pos);
+  return saida;
+}
+
+// Replaces the worksheet of the written file by its numbers' exact texts.
+bool reescreveFolha(const QString &caminho, const std::map<std::pair<int, int>, Planilha::Celula> &celulas)
+{
+  int codigo = 0;
+  zip_t *arquivo = zip_open(QFile::encodeName(caminho).constData(), 0, &codigo);
+  if (!arquivo)
+    return false;
+  const char *nome = "xl/worksheets/sheet1.xml";
+  zip_stat_t info;
+  zip_stat_init(&info);
+  const zip_int64_t indice = zip_name_locate(arquivo, nome, 0);
+  zip_file_t *membro = indice >= 0 && zip_stat_index(arquivo, static_cast<zip_uint64_t>(indice), 0, &info) == 0
+                           ? zip_fopen_index(arquivo, static_cast<zip_uint64_t>(indice), 0)
+                           : nullptr;
+  if (!membro || !(info.valid & ZIP_STAT_SIZE)) {
+    if (membro)
+      zip_fclose(membro);
+    zip_discard(arquivo);
+    return false;
+  }
+  QByteArray xml(static_cast<qsizetype>(info.size), Qt::Uninitialized);
+  const zip_int64_t lidos = zip_fread(membro, xml.data(), info.size);
+  zip_fclose(membro);
+  if (lidos != static_cast<zip_int64_t>(info.size)) {
+    zip_discard(arquivo);
+    return false;
+  }
+  // Kept until the archive is closed: the source reads it then.
+  const QByteArray novo = reescreveNumeros(xml, celulas);
+  zip_source_t *fonte = zip_source_buffer(arquivo, novo.constData(), static_cast<zip_uint64_t>(novo.size()), 0);
+  if (!fonte || zip_file_replace(arquivo, static_cast<zip_uint64_t>(indice), fonte, 0) < 0) {
+    if (fonte)
+      zip_source_free(fonte);
+    zip_discard(arquivo);
+    return false;
+  }
+  if (zip_close(arquivo) < 0) {
+    zip_discard(arquivo);
+    return false;
+  }
+  return true;
+}
+
+// The library formats its numbers (widths among them) with printf, which
+// follows the program's numeric locale: under a Brazilian one "10,45" would
+// break the file. Its calls run with the C numeric rules on this thread.
+class NumerosC {
+public:
+  NumerosC() : m_c(newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(nullptr)))
+  {
+    if (m_c)
+      m_anterior = uselocale(m_c);
+  }
+  ~NumerosC()
+  {
+    if (m_c) {
+      uselocale(m_anterior);
+      freelocale(m_c);
+    }
+  }
+  NumerosC(const NumerosC &) = delete;
+  NumerosC &operator=(const NumerosC &) = delete;
+
+private:
+  locale_t m_c;
+  locale_t m_anterior = static_cast<locale_t>(nullptr);
+};
+
 // Sheet names the program accepts: 1 to 31 characters, none of []:*?/\ and
 // no apostrophe at either end.
 bool nomeFolhaValido(const QString &nome)
@@ -141,6 +281,7 @@ void Planilha::escreveTexto(int linha, int coluna, const QString &texto)
   c.tipo = Celula::Tipo::Texto;
   c.texto = texto;
   c.numero = 0;
+  c.decimal.clear();
 }
 
 void Planilha::escreveNumero(int linha, int coluna, double valor)
@@ -149,6 +290,20 @@ void Planilha::escreveNumero(int linha, int coluna, double valor)
   c.tipo = Celula::Tipo::Numero;
   c.texto.clear();
   c.numero = valor;
+  c.decimal.clear();
+}
+
+void Planilha::escreveDecimal(int linha, int coluna, qint64 mantissa, int casas)
+{
+  casas = std::clamp(casas, 0, 18);
+  // The nearest double, correctly rounded from the decimal itself (a
+  // division such as mantissa / 10000.0 rounds twice once the mantissa
+  // passes 2^53).
+  const QByteArray cientifico = QByteArray::number(mantissa) + 'e' + QByteArray::number(-casas);
+  double valor = 0;
+  std::from_chars(cientifico.constData(), cientifico.constData() + cientifico.size(), valor);
+  escreveNumero(linha, coluna, valor);
+  celulaParaEscrita(linha, coluna).decimal = textoDecimal(mantissa, casas);
 }
 
 void Planilha::escreveData(int linha, int coluna, const QDate &data)
@@ -158,6 +313,7 @@ void Planilha::escreveData(int linha, int coluna, const QDate &data)
     c.tipo = Celula::Tipo::Vazia;
     c.texto.clear();
     c.numero = 0;
+    c.decimal.clear();
     return;
   }
   escreveNumero(linha, coluna, static_cast<double>(DataBase.daysTo(data)));
@@ -245,6 +401,7 @@ bool Planilha::grava(const QString &caminho, QString &erro) const
     erro = prefixo + QStringLiteral(": nome de folha inválido \"%1\".").arg(m_nomeFolha);
     return false;
   }
+  const NumerosC numerosC;
   const QByteArray arquivo = QFile::encodeName(caminho);
   lxw_workbook *pasta = workbook_new(arquivo.constData());
   if (!pasta) {
@@ -331,6 +488,11 @@ bool Planilha::grava(const QString &caminho, QString &erro) const
     erro = prefixo + QStringLiteral(" (%1).").arg(QString::fromUtf8(lxw_strerror(falha)));
     if (fechamento == LXW_NO_ERROR)
       QFile::remove(caminho);
+    return false;
+  }
+  if (!reescreveFolha(caminho, m_celulas)) {
+    erro = prefixo + QStringLiteral(".");
+    QFile::remove(caminho);
     return false;
   }
   return true;

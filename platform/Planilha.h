@@ -26,6 +26,7 @@ public:
     Tipo tipo = Tipo::Vazia;
     QString texto;
     double numero = 0;
+    QString decimal;  // escreveDecimal's exact text ("-12.5"), empty otherwise
     QString formato;  // spreadsheet format code; empty is "General"
     Alinhamento alinhamento = Alinhamento::Geral;
     bool negrito = false;
@@ -43,7 +44,13 @@ public:
 
   // Values. A new value keeps the cell's formatting, as in the program.
   void escreveTexto(int linha, int coluna, const QString &texto);
+  // A whole number, a date's serial number: a value that double holds as it
+  // is. The file gets the shortest text that reads back as the same number.
   void escreveNumero(int linha, int coluna, double valor);
+  // The exact decimal mantissa × 10^-casas (casas 0 to 18), as the system's
+  // decimal values give it: the cell holds the number nearest to it, and
+  // the file that decimal as written ("0.56", never 0.5600000000000001).
+  void escreveDecimal(int linha, int coluna, qint64 mantissa, int casas);
   // Stored as the date's serial number; give it a date format to show it.
   void escreveData(int linha, int coluna, const QDate &data);
 

@@ -61,7 +61,7 @@ void gravaTRelIndicador(const std::vector<t_linha_rel_indicador> &linhas)
 {
   constexpr int PorComando = 64;
   static const char *const tipos[] = {"varchar(20)", "varchar(12)", "integer",
-                                      "numeric(18,2)", "numeric(18,4)", "numeric(18,4)"};
+                                      "numeric(18,4)", "numeric(18,4)", "numeric(18,4)"};
   const auto texto = [](int n) {
     QString t = QStringLiteral(
         "insert into T_REL_INDICADOR (COD_INDICADOR, COD_ACAO, IDF_SETOR, VLR_VOLUME, VLR_ACAO, VLR_100)");
@@ -402,7 +402,7 @@ void PreenchePlanilhaRanking(Planilha &p, const t_exportacao_ranking &e)
       p.escreveTexto(r, 3, ObtemNomeAcao(l.cod_acao, g_sql_tipo_mercado));
       p.escreveTexto(r, 6, ObtemDesSetor(l.idf_setor));
     }
-    p.escreveNumero(r, colunaValor, l.valor.toDouble());
+    p.escreveDecimal(r, colunaValor, l.valor.raw(), 4);
     p.defineFormatoNumero(r, colunaValor, formato);
     if (frmMensGauge) {
       frmMensGauge->ggeMensGauge->setValue(i);

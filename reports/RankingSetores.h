@@ -2,8 +2,8 @@
 // "Ranking dos Setores": the stock ranking's computation with one more
 // stage. The kept stocks of T_ACAO_INDICADOR are averaged per sector by the
 // database into T_REL_INDICADOR (stocks without a sector form the sector 0;
-// every average keeps four decimals, SV too), and the rescaling, ordering,
-// report ("Rel-05") and export work on sectors.
+// every average keeps four decimals, SV and the volume too), and the
+// rescaling, ordering, report ("Rel-05") and export work on sectors.
 
 #include "reports/RankingAcoes.h"
 

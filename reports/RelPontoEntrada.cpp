@@ -218,7 +218,7 @@ void PreenchePlanilhaPontoEntrada(Planilha &p, const t_rel_ponto_entrada &r)
     p.escreveTexto(x, 3, ObtemNomeAcao(l.cod_acao, g_sql_tipo_mercado));
     p.escreveTexto(x, 6, ObtemDesSetor(l.idf_setor));
     const auto numero = [&](int c, Currency v) {
-      p.escreveNumero(x, c, v.toDouble());
+      p.escreveDecimal(x, c, v.raw(), 4);
       p.defineFormatoNumero(x, c, formato);
     };
     numero(11, l.vlr_dif_fecham);

@@ -27,8 +27,14 @@ constexpr double LarguraItem = 12, LarguraCodigo = 22, LarguraDescricao = 62, La
 
 QString FormataValorRanking(int indicador, Currency v)
 {
-  if (ObtemIndicadorRanking(indicador).inteiro)
-    return QString::number(v.trunc());
+  // "##0" rounds to the nearest whole number, halves away from zero, as
+  // the spreadsheet's "#.0" shows the same value; a sector's SV is an
+  // average with decimals.
+  if (ObtemIndicadorRanking(indicador).inteiro) {
+    const int64_t r = v.raw();
+    const int64_t inteiro = (r < 0 ? -1 : 1) * (((r < 0 ? -r : r) + Currency::Scale / 2) / Currency::Scale);
+    return QString::number(inteiro);
+  }
   const Extended x = ArredondaCasas(2, v.toLongDouble());
   return QString::number(static_cast<double>(x), 'f', 2).replace(u'.', u',');
 }

@@ -24,8 +24,9 @@ struct t_rel_ranking {
 
 // The report's definition and records, from the rows already read.
 Listagem::Definicao DefinicaoRelRanking(const t_rel_ranking &r, bool setores, QList<Listagem::Registro> &registros);
-// The value as the report prints it: "##0" for SV(N), "##0.00" otherwise
-// (ArredondaCasas to two decimals first).
+// The value as the report prints it: "##0" for SV(N) (the nearest whole
+// number, halves away from zero), "##0.00" otherwise (ArredondaCasas to two
+// decimals first).
 QString FormataValorRanking(int indicador, Currency valor);
 // The chart of the report.
 t_grafico_relatorio GraficoRelRanking(const t_rel_ranking &r, bool setores);

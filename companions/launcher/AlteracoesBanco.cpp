@@ -65,8 +65,9 @@ bool jaAplicado(const t_alttab &s)
   return Existe(q);
 }
 
-// One statement, committed on its own so that the next one sees what it
-// changed; a failure is logged and the script goes on.
+// One statement, run as written (a ":" in it is the script's, no parameter)
+// and committed on its own so that the next one sees what it changed; a
+// failure is logged and the script goes on.
 void executaComando(const t_alttab &s, int numero, const QString &comando)
 {
   TTransacao &t = dtmTabelas->ibtransAcoes;
@@ -75,8 +76,7 @@ void executaComando(const t_alttab &s, int numero, const QString &comando)
     TQuery &q = dtmTabelas->ibqeryAuxiliar;
     q.SqlClear();
     q.SqlAdd(comando);
-    q.Prepare();
-    q.ExecSQL();
+    q.ExecSQLLiteral();
     if (t.InTransaction())
       t.Commit();
     return;

@@ -1,13 +1,17 @@
 #include "core/data/BancoDados.h"
 
+#include "core/data/ClienteFirebird.h"
+
 #include <QDateTime>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlRecord>
+#include <QSqlResult>
 #include <QSet>
 
 #include <atomic>
+#include <cstring>
 
 // ------------------------------------------------------------------ TConexao
 
@@ -166,16 +170,45 @@ void TTransacao::StartTransaction()
   m_ativa = true;
 }
 
+// The local engine commits and keeps the transaction (and its cursors)
+// open; a failure leaves the transaction as it was, still in the driver's
+// hands.
+bool TTransacao::commitRetendo(QString &erro)
+{
+  QSqlQuery q(m_conexao.Banco());
+  if (q.exec(QStringLiteral("COMMIT RETAIN")))
+    return true;
+  erro = q.lastError().text();
+  return false;
+}
+
+// A commit that fails takes the whole transaction back: the local driver
+// forgets its transaction when the engine refuses the commit (a change of
+// the metadata that cannot be stored, say), and the engine then keeps it
+// open, with its locks and its pending work, until the connection closes.
+void TTransacao::desfazAposFalha(const QString &erro)
+{
+  m_ativa = false;
+  m_conexao.Banco().rollback();
+  m_conexao.ConcluiAlteracoesCotacoes(true);
+  throw EDatabaseError(erro);
+}
+
 void TTransacao::Commit()
 {
   if (!m_ativa)
     return;
   m_conexao.NovaGeracao();
+  QString erro;
+  // Locally the commit's work is done by a COMMIT RETAIN first, whose
+  // failure can still be rolled back; what is left for the driver's own
+  // commit is only to end the transaction.
+  if (m_conexao.Driver() == QLatin1String("QIBASE") && !commitRetendo(erro))
+    desfazAposFalha(erro);
+  if (!m_conexao.Banco().commit())
+    desfazAposFalha(m_conexao.Banco().lastError().text());
   m_ativa = false;
-  const bool ok = m_conexao.Banco().commit();
   m_conexao.ConcluiAlteracoesCotacoes(false);
-  if (!ok)
-    throw EDatabaseError(m_conexao.Banco().lastError().text());
 }
 
 void TTransacao::CommitRetaining()
@@ -183,12 +216,12 @@ void TTransacao::CommitRetaining()
   if (!m_ativa)
     return;
   if (m_conexao.Driver() == QLatin1String("QIBASE")) {
-    // The engine commits and keeps the transaction's cursors open.
-    QSqlQuery q(m_conexao.Banco());
-    const bool ok = q.exec(QStringLiteral("COMMIT RETAIN"));
+    QString erro;
+    if (!commitRetendo(erro)) {
+      m_conexao.NovaGeracao();
+      desfazAposFalha(erro);
+    }
     m_conexao.ConcluiAlteracoesCotacoes(false);
-    if (!ok)
-      throw EDatabaseError(q.lastError().text());
     return;
   }
   Commit();
@@ -425,6 +458,7 @@ void TQuery::Prepare()
   if (!m_q->prepare(m_sqlPosicional))
     fail(QStringLiteral("Falha ao preparar o comando."), m_q->lastError());
   m_alteraCotacoes = TConexao::AlteraCotacoes(m_sqlPosicional);
+  m_cursor.reset();
   m_preparado = true;
 }
 
@@ -442,15 +476,16 @@ quint64 TQuery::QtdComandos() { return g_qtd_comandos; }
 
 void TQuery::ContaComando() { ++g_qtd_comandos; }
 
-bool TQuery::executa()
+bool TQuery::executa(const QString *texto)
 {
   ++g_qtd_comandos;
+  auto exec = [&] { return texto ? m_q->exec(*texto) : m_q->exec(); };
   if (!m_alteraCotacoes)
-    return m_q->exec();
+    return exec();
   const bool emTransacao = m_conexao.DefaultTransaction && m_conexao.DefaultTransaction->InTransaction();
   if (emTransacao)
     m_conexao.MarcaCotacoesAlteradas();
-  const bool ok = m_q->exec();
+  const bool ok = exec();
   TConexao::NovaGeracaoCotacoes();
   return ok;
 }
@@ -470,15 +505,67 @@ void TQuery::Open()
   // record() call: read them once per result set.
   m_registro = m_q->record();
   m_textoFixo.assign(static_cast<size_t>(m_registro.count()), false);
-  if (m_conexao.Driver() == QLatin1String("QIBASE"))
+  const bool local = m_conexao.Driver() == QLatin1String("QIBASE");
+  if (local)
     for (int i = 0; i < m_registro.count(); ++i)
       m_textoFixo[static_cast<size_t>(i)] = (m_registro.field(i).typeID() & ~1) == 452 /* SQL_TEXT */;
+  // The local driver reads decimals through binary floating point: the
+  // rows of a select are fetched by its statement handle instead.
+  m_usaCursor = false;
+  if (local) {
+    const QVariant comando = m_q->result() ? m_q->result()->handle() : QVariant();
+    unsigned int stmt = 0;
+    if (comando.isValid() && comando.metaType().sizeOf() == sizeof stmt)
+      std::memcpy(&stmt, comando.constData(), sizeof stmt);
+    if (!m_cursor || m_cursor->Handle() != stmt)
+      m_cursor = TCursorFb::Para(comando);
+    m_usaCursor = m_cursor != nullptr;
+  }
   m_aberta = true;
   m_total = -1;
   m_linha = -1;
+  if (m_usaCursor) {
+    m_lidas.clear();
+    m_lidasFim = false;
+    m_eof = !leProxima();
+    m_linha = m_eof ? -1 : 0;
+    return;
+  }
   m_eof = !m_q->next();
   m_linha = m_eof ? -1 : 0;
   verificaLeitura();
+}
+
+// One more row from the cursor: appended, or in place of the current one
+// on a one-way reading. A failed fetch closes the query and raises, as a
+// failed execution does.
+bool TQuery::leProxima()
+{
+  if (m_lidasFim)
+    return false;
+  QVariantList linha;
+  bool ha = false;
+  try {
+    ha = m_cursor->Proxima(linha);
+  } catch (const EDatabaseError &) {
+    Close();
+    throw;
+  }
+  if (!ha) {
+    m_lidasFim = true;
+    return false;
+  }
+  if (m_unidirecional)
+    m_lidas.assign(1, std::move(linha));
+  else
+    m_lidas.push_back(std::move(linha));
+  return true;
+}
+
+void TQuery::leTodas()
+{
+  while (leProxima()) {
+  }
 }
 
 void TQuery::ExecSQL()
@@ -496,10 +583,29 @@ void TQuery::ExecSQL()
   m_q->finish();
 }
 
+void TQuery::ExecSQLLiteral()
+{
+  Close();
+  ensureTransaction();
+  m_preparado = false;
+  m_cursor.reset();
+  m_q = std::make_unique<QSqlQuery>(m_conexao.Banco());
+  m_q->setNumericalPrecisionPolicy(QSql::HighPrecision);
+  const QString texto = SqlText();
+  m_alteraCotacoes = TConexao::AlteraCotacoes(texto);
+  if (!executa(&texto))
+    fail(QStringLiteral("Falha ao executar o comando."), m_q->lastError());
+  m_geracao = m_conexao.Geracao();
+  m_afetadas = m_q->numRowsAffected();
+  m_q->finish();
+}
+
 void TQuery::Close()
 {
   if (m_aberta && m_q)
     m_q->finish();
+  m_lidas.clear();
+  m_lidasFim = false;
   m_aberta = false;
   m_eof = true;
   m_linha = -1;
@@ -534,6 +640,11 @@ void TQuery::First()
       exigeRolavel("First");
     return;
   }
+  if (m_usaCursor) {
+    m_eof = m_lidas.empty();
+    m_linha = m_eof ? -1 : 0;
+    return;
+  }
   m_eof = !m_q->first();
   m_linha = m_eof ? -1 : 0;
   verificaLeitura();
@@ -543,6 +654,13 @@ void TQuery::Next()
 {
   if (!Active() || m_eof)
     return;
+  if (m_usaCursor) {
+    const bool guardada = !m_unidirecional && static_cast<size_t>(m_linha + 1) < m_lidas.size();
+    m_eof = !(guardada || leProxima());
+    if (!m_eof)
+      ++m_linha;
+    return;
+  }
   m_eof = !m_q->next();
   if (!m_eof)
     ++m_linha;
@@ -554,6 +672,14 @@ void TQuery::Last()
   exigeRolavel("Last");
   if (!Active())
     return;
+  if (m_usaCursor) {
+    leTodas();
+    if (!m_lidas.empty()) {
+      m_linha = static_cast<int>(m_lidas.size()) - 1;
+      m_eof = false;
+    }
+    return;
+  }
   if (m_q->last()) {
     m_linha = m_q->at();
     m_eof = false;
@@ -566,6 +692,13 @@ void TQuery::MoveTo(int recNo)
   exigeRolavel("MoveTo");
   if (!Active())
     return;
+  if (m_usaCursor) {
+    while (recNo >= 1 && m_lidas.size() < static_cast<size_t>(recNo) && leProxima()) {
+    }
+    m_eof = recNo < 1 || static_cast<size_t>(recNo) > m_lidas.size();
+    m_linha = m_eof ? -1 : recNo - 1;
+    return;
+  }
   m_eof = !m_q->seek(recNo - 1);
   m_linha = m_eof ? -1 : recNo - 1;
   verificaLeitura();
@@ -576,6 +709,10 @@ int TQuery::RecordCount() const
   exigeRolavel("RecordCount");
   if (!Active())
     return 0;
+  if (m_total < 0 && m_usaCursor) {
+    const_cast<TQuery *>(this)->leTodas();
+    m_total = static_cast<int>(m_lidas.size());
+  }
   if (m_total < 0) {
     const int at = m_q->at();
     m_total = m_q->last() ? m_q->at() + 1 : 0;
@@ -614,7 +751,14 @@ TCampo TQuery::FieldByName(const QString &nome) const
 // (four bytes a character in UTF8): the padding is no part of the value.
 TCampo TQuery::valor(int indice) const
 {
-  QVariant v = m_q->value(indice);
+  QVariant v;
+  if (m_usaCursor) {
+    const size_t linha = m_unidirecional ? 0 : static_cast<size_t>(m_linha);
+    if (linha < m_lidas.size() && indice >= 0 && indice < m_lidas[linha].size())
+      v = m_lidas[linha][indice];
+  } else {
+    v = m_q->value(indice);
+  }
   if (v.typeId() == QMetaType::QString && indice >= 0 && static_cast<size_t>(indice) < m_textoFixo.size()
       && m_textoFixo[static_cast<size_t>(indice)]) {
     QString text = v.toString();

@@ -21,6 +21,7 @@
 #include <memory>
 #include <vector>
 
+class TCursorFb;
 class TTransacao;
 
 // A connection, named as the data module names it.
@@ -97,14 +98,20 @@ class TTransacao {
 public:
   explicit TTransacao(TConexao &conexao) : m_conexao(conexao) {}
   void StartTransaction();
+  // A commit that fails rolls the transaction back, then raises: nothing of
+  // it stays pending, nor does it hold its locks until the connection ends.
   void Commit();
-  // Commits and keeps open result sets (the screens' grids) readable.
+  // Commits and keeps open result sets (the screens' grids) readable; a
+  // failure is handled as Commit's.
   void CommitRetaining();
   void Rollback();
   bool InTransaction() const { return m_ativa; }
   TConexao &Conexao() const { return m_conexao; }
 
 private:
+  bool commitRetendo(QString &erro);
+  [[noreturn]] void desfazAposFalha(const QString &erro);
+
   TConexao &m_conexao;
   bool m_ativa = false;
 };
@@ -176,6 +183,11 @@ public:
   void Prepare();
   void Open();     // a statement with a result set
   void ExecSQL();  // anything else
+  // The text exactly as written, run once: no parameter markers, nothing
+  // bound, no preparation of our own (the driver's would take a ":" for a
+  // parameter too). For statements that come from outside, the change
+  // scripts.
+  void ExecSQLLiteral();
   void Close();
   bool Active() const;
 
@@ -196,11 +208,16 @@ private:
   void parseSql();
   void bindAll();
   void ensureTransaction();
-  bool executa();
+  bool executa(const QString *texto = nullptr);
   void fail(const QString &what, const QSqlError &erro) const;
   void exigeRolavel(const char *operacao) const;
   void verificaLeitura();
   TCampo valor(int indice) const;
+  // The rows of a local select come through m_cursor (exact decimals),
+  // kept in m_lidas unless the reading is one-way (then only the current
+  // one); m_lidasFim once the cursor has given its last row.
+  bool leProxima();
+  void leTodas();
 
   TConexao &m_conexao;
   QString m_nome;
@@ -210,6 +227,10 @@ private:
   QStringList m_ordem;        // distinct names as written, in order
   std::map<QString, TParametro> m_params;  // by upper-case name
   std::unique_ptr<QSqlQuery> m_q;
+  std::unique_ptr<TCursorFb> m_cursor;
+  bool m_usaCursor = false;  // the open result set is read through m_cursor
+  std::vector<QVariantList> m_lidas;
+  bool m_lidasFim = false;
   QSqlRecord m_registro;           // the open result set's fields
   std::vector<bool> m_textoFixo;   // which of them are fixed-length texts
   bool m_preparado = false;

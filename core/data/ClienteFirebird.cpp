@@ -3,6 +3,7 @@
 #include "core/data/BancoDados.h"
 #include "platform/Exception.h"
 
+#include <QDateTime>
 #include <QSqlDriver>
 #include <QStringList>
 
@@ -489,6 +490,196 @@ QByteArray TComandoFb::CampoBytes(int campo) const
   if (d->nulosSaida[static_cast<size_t>(campo)] != 0)
     return {};
   return valorBytes(valorDe(v)).toByteArray();
+}
+
+// ------------------------------------------------------------------- TCursorFb
+
+namespace {
+
+// |valor| × 10^escala (escala < 0) written out: "-12.5", "0.0001", "3".
+QString textoDecimal(int64_t valor, int escala)
+{
+  const bool negativo = valor < 0;
+  const uint64_t absoluto = negativo ? 0 - static_cast<uint64_t>(valor) : static_cast<uint64_t>(valor);
+  QString digitos = QString::number(absoluto);
+  const int casas = -escala;
+  if (digitos.size() <= casas)
+    digitos.prepend(QString(casas - digitos.size() + 1, u'0'));
+  QString inteira = digitos.left(digitos.size() - casas);
+  QString fracao = digitos.mid(digitos.size() - casas);
+  while (!fracao.isEmpty() && fracao.back() == u'0')
+    fracao.chop(1);
+  QString texto = negativo ? QStringLiteral("-") : QString();
+  texto += inteira;
+  if (!fracao.isEmpty())
+    texto += u'.' + fracao;
+  return texto;
+}
+
+constexpr int SqlBoolean = 32764;  // SQL_BOOLEAN of the engine's version 3
+
+QMetaType tipoDe(const XSQLVAR &v)
+{
+  const int tipo = v.sqltype & ~1;
+  switch (tipo) {
+  case SQL_TEXT: case SQL_VARYING: return QMetaType(QMetaType::QString);
+  case SQL_SHORT: case SQL_LONG:
+    return QMetaType(v.sqlscale < 0 ? QMetaType::QString : QMetaType::Int);
+  case SQL_INT64: return QMetaType(v.sqlscale < 0 ? QMetaType::QString : QMetaType::LongLong);
+  case SQL_FLOAT: case SQL_DOUBLE: case SQL_D_FLOAT: return QMetaType(QMetaType::Double);
+  case SQL_TIMESTAMP: return QMetaType(QMetaType::QDateTime);
+  case SQL_TYPE_DATE: return QMetaType(QMetaType::QDate);
+  case SQL_TYPE_TIME: return QMetaType(QMetaType::QTime);
+  case SqlBoolean: return QMetaType(QMetaType::Bool);
+  default: return QMetaType();
+  }
+}
+
+QDate dataDe(ISC_DATE dia) { return QDate(1858, 11, 17).addDays(dia); }
+
+QTime horaDe(ISC_TIME t) { return QTime(0, 0).addMSecs(static_cast<int>(t / 10)); }
+
+}  // namespace
+
+struct TCursorFb::Dados {
+  Area saida;
+  std::vector<std::vector<int64_t>> colunas;
+  std::vector<ISC_SHORT> nulos;
+  std::vector<QMetaType> tipos;
+};
+
+std::unique_ptr<TCursorFb> TCursorFb::Para(const QVariant &comando)
+{
+  if (!comando.isValid() || comando.metaType().sizeOf() != sizeof(isc_stmt_handle))
+    return nullptr;
+  isc_stmt_handle stmt = 0;
+  std::memcpy(&stmt, comando.constData(), sizeof stmt);
+  if (stmt == 0)
+    return nullptr;
+
+  ISC_STATUS_ARRAY status;
+  const char pedido[] = {isc_info_sql_stmt_type};
+  char resposta[16] = {};
+  isc_dsql_sql_info(status, &stmt, sizeof pedido, pedido, sizeof resposta, resposta);
+  if (status[0] == 1 && status[1] != 0)
+    return nullptr;
+  if (resposta[0] != isc_info_sql_stmt_type)
+    return nullptr;
+  const short n = static_cast<short>(isc_vax_integer(resposta + 1, 2));
+  const int tipoComando = static_cast<int>(isc_vax_integer(resposta + 3, n));
+  if (tipoComando != isc_info_sql_stmt_select && tipoComando != isc_info_sql_stmt_select_for_upd)
+    return nullptr;
+
+  std::unique_ptr<TCursorFb> c(new TCursorFb);
+  c->m_stmt = stmt;
+  c->d = std::make_unique<Dados>();
+  Dados &d = *c->d;
+  d.saida.reset(novaArea(16));
+  isc_dsql_describe(status, &stmt, SQLDA_VERSION1, d.saida.get());
+  if (status[0] == 1 && status[1] != 0)
+    return nullptr;
+  if (d.saida->sqld > d.saida->sqln) {
+    d.saida.reset(novaArea(d.saida->sqld));
+    isc_dsql_describe(status, &stmt, SQLDA_VERSION1, d.saida.get());
+    if (status[0] == 1 && status[1] != 0)
+      return nullptr;
+  }
+  const int m = d.saida->sqld;
+  d.colunas.resize(static_cast<size_t>(m));
+  d.nulos.assign(static_cast<size_t>(m), 0);
+  d.tipos.resize(static_cast<size_t>(m));
+  for (int k = 0; k < m; ++k) {
+    XSQLVAR &v = d.saida->sqlvar[k];
+    const QMetaType tipo = tipoDe(v);
+    if (!tipo.isValid())
+      return nullptr;
+    d.tipos[static_cast<size_t>(k)] = tipo;
+    const size_t bytes = static_cast<size_t>(v.sqllen) + ((v.sqltype & ~1) == SQL_VARYING ? 2 : 0);
+    d.colunas[static_cast<size_t>(k)].assign(std::max<size_t>((bytes + 7) / 8, 1), 0);
+    v.sqldata = reinterpret_cast<ISC_SCHAR *>(d.colunas[static_cast<size_t>(k)].data());
+    v.sqlind = &d.nulos[static_cast<size_t>(k)];
+    v.sqltype = static_cast<ISC_SHORT>(v.sqltype | 1);
+  }
+  return c;
+}
+
+TCursorFb::~TCursorFb() = default;
+
+bool TCursorFb::Proxima(QVariantList &linha)
+{
+  ISC_STATUS_ARRAY status;
+  const ISC_STATUS r = isc_dsql_fetch(status, &m_stmt, SQLDA_VERSION1, d->saida.get());
+  if (r == 100)
+    return false;
+  verifica(status);
+  const int m = d->saida->sqld;
+  linha.clear();
+  linha.reserve(m);
+  for (int k = 0; k < m; ++k) {
+    const XSQLVAR &v = d->saida->sqlvar[k];
+    const QMetaType tipo = d->tipos[static_cast<size_t>(k)];
+    if (d->nulos[static_cast<size_t>(k)] != 0) {
+      linha.append(QVariant(tipo));
+      continue;
+    }
+    const Valor valor = valorDe(v);
+    switch (valor.tipo) {
+    case SQL_TEXT:
+    case SQL_VARYING:
+      linha.append(QString::fromUtf8(valorBytes(valor)));
+      break;
+    case SQL_SHORT:
+    case SQL_LONG:
+    case SQL_INT64: {
+      const int64_t x = valorEscalado({valor.tipo, 0, valor.comprimento, valor.dados, valor.nome}, k, 0);
+      if (valor.escala < 0)
+        linha.append(textoDecimal(x, valor.escala));
+      else if (valor.tipo == SQL_INT64)
+        linha.append(static_cast<qlonglong>(x * potencia10(valor.escala)));
+      else
+        linha.append(static_cast<int>(x * potencia10(valor.escala)));
+      break;
+    }
+    case SQL_FLOAT: {
+      float x;
+      std::memcpy(&x, valor.dados, sizeof x);
+      linha.append(static_cast<double>(x));
+      break;
+    }
+    case SQL_DOUBLE:
+    case SQL_D_FLOAT: {
+      double x;
+      std::memcpy(&x, valor.dados, sizeof x);
+      linha.append(x);
+      break;
+    }
+    case SQL_TIMESTAMP: {
+      ISC_TIMESTAMP t;
+      std::memcpy(&t, valor.dados, sizeof t);
+      linha.append(QDateTime(dataDe(t.timestamp_date), horaDe(t.timestamp_time)));
+      break;
+    }
+    case SQL_TYPE_DATE: {
+      ISC_DATE x;
+      std::memcpy(&x, valor.dados, sizeof x);
+      linha.append(dataDe(x));
+      break;
+    }
+    case SQL_TYPE_TIME: {
+      ISC_TIME x;
+      std::memcpy(&x, valor.dados, sizeof x);
+      linha.append(horaDe(x));
+      break;
+    }
+    case SqlBoolean:
+      linha.append(*valor.dados != 0);
+      break;
+    default:
+      linha.append(QVariant(tipo));
+      break;
+    }
+  }
+  return true;
 }
 
 // ------------------------------------------------------------------ TLeituraFb

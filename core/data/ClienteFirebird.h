@@ -19,6 +19,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <QVariant>
 
 #include <cstdint>
 #include <memory>
@@ -127,6 +128,37 @@ private:
   struct Dados;
   std::unique_ptr<Dados> d;
   TTransacaoFb &m_transacao;
+};
+
+// The rows of a select that the Qt driver prepared and executed on the local
+// database, fetched here through the driver's statement handle, in the
+// driver's transaction. The driver hands a scaled numeric over through
+// binary floating point, which cannot hold the larger ones (near the top of
+// NUMERIC(18,4) it even lands outside the type); here it comes as its exact
+// decimal text ("12345.6789", no trailing zeros). Every other value takes
+// the driver's own form: texts, whole numbers, dates, date-times, times,
+// floating point, booleans.
+class TCursorFb {
+public:
+  // Null when the statement is no select, or has a column that only the
+  // driver reads (blobs, arrays): its rows are then the driver's to fetch.
+  // `comando` is the executed query's QSqlResult::handle().
+  static std::unique_ptr<TCursorFb> Para(const QVariant &comando);
+  ~TCursorFb();
+  TCursorFb(const TCursorFb &) = delete;
+  TCursorFb &operator=(const TCursorFb &) = delete;
+
+  // The statement this cursor reads.
+  unsigned int Handle() const { return m_stmt; }
+  // The next row's values; false after the last. A failed fetch raises
+  // EDatabaseError with the engine's message.
+  bool Proxima(QVariantList &linha);
+
+private:
+  TCursorFb() = default;
+  struct Dados;
+  std::unique_ptr<Dados> d;
+  unsigned int m_stmt = 0;
 };
 
 // A large read through the engine's object interface, on an attachment of

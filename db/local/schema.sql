@@ -364,7 +364,9 @@ CREATE TABLE T_REL_INDICADOR (
   COD_INDICADOR  VARCHAR(20),
   COD_ACAO       VARCHAR(12),
   IDF_SETOR      INTEGER,
-  VLR_VOLUME     NUMERIC(18,2),
+  -- Four decimals like the other sector averages: the sector ranking breaks
+  -- its ties on the average volume as the database computed it.
+  VLR_VOLUME     NUMERIC(18,4),
   VLR_ACAO       NUMERIC(18,4),
   VLR_MEDIA      NUMERIC(18,4),
   NRO_ACOES      INTEGER,

@@ -100,7 +100,7 @@ void escreveCelulaNumerica(Planilha &p, int linha, int colunaGrade, const QStrin
     s.remove(u'.');
     if (s.contains(u',')) {
       if (const auto valor = Currency::parse(s)) {
-        p.escreveNumero(linha, coluna, valor->toDouble());
+        p.escreveDecimal(linha, coluna, valor->raw(), 4);
         p.defineFormatoNumero(linha, coluna, FormatoDecimal);
         return;
       }
@@ -108,7 +108,7 @@ void escreveCelulaNumerica(Planilha &p, int linha, int colunaGrade, const QStrin
       bool ok = false;
       const qlonglong valor = s.toLongLong(&ok);
       if (ok) {
-        p.escreveNumero(linha, coluna, static_cast<double>(valor));
+        p.escreveDecimal(linha, coluna, valor, 0);
         p.defineFormatoNumero(linha, coluna, colunaGrade == IndiceColuna(ColunaCotacoes::QtdTitulos)
                                                  ? FormatoInteiro
                                                  : FormatoDecimal);
@@ -167,7 +167,8 @@ QString textoContagem(int quantidade, int percentual, bool milhar)
 void escreveRodape(Planilha &p, int f, const ConteudoGradeIndicadores &g)
 {
   escreveNegrito(p, f, 1, QStringLiteral("VARIAÇÃO MÉDIA :"));
-  p.escreveNumero(f, 3, g.vlr_var_media.toDouble() / 100);
+  // The percentage as a fraction: the same digits, two places further.
+  p.escreveDecimal(f, 3, g.vlr_var_media.raw(), 6);
   p.defineFormatoNumero(f, 3, FormatoPercentual);
   p.defineAlinhamento(f, 3, Alinhamento::Esquerda);
   p.defineNegrito(f, 3, true);

@@ -169,6 +169,15 @@ TEST_F(AplicaAlteracoes, WhatRunsWhatIsRecordedAndWhatIsLogged)
        QStringLiteral("r1"),
        QStringLiteral("10/03/2024|1;10/03/2024|2"),
        {}},
+      {"a ':' is the statement's own, never a parameter: in comments and literals of any form",
+       {{dia(10), 1,
+         QStringLiteral("INSERT INTO ORDEM_TESTE (DES) VALUES ('c1') -- ajuste:DES;\r\n"
+                        "INSERT INTO ORDEM_TESTE (DES) /* it's */ VALUES ('c:2');\r\n"
+                        "INSERT INTO ORDEM_TESTE (DES) VALUES (q'{c'3:x}');")}},
+       {},
+       QStringLiteral("c1;c:2;c'3:x"),
+       QStringLiteral("10/03/2024|1"),
+       {}},
       {"unsigned",
        {{dia(10), 1, marca("u1"), Assinatura::Ausente}, {dia(10), 2, marca("v")}},
        {},

@@ -188,6 +188,63 @@ TEST_F(BancoDadosLocal, ARowThatFailsToFetchRaisesLikeAFailedExecution)
   EXPECT_THROW(Conta(q), EDatabaseError);
 }
 
+// Decimals read back exactly as stored, the whole range of NUMERIC(18,4)
+// included: near its top a value read through binary floating point comes
+// back wrong, or outside the currency type, and the reading raises.
+TEST_F(BancoDadosLocal, DecimalsReadBackExactly)
+{
+  const char *valores[] = {"922337203685477.5807", "-922337203685477.5807", "12345678901234.5678",
+                           "0.0001",               "-0.56",                 "1000000"};
+  // Written as literals, which the engine converts exactly.
+  QStringList insercoes;
+  for (int i = 0; i < int(std::size(valores)); ++i)
+    insercoes << QStringLiteral("insert into T_ACAO_INDICADOR (NRO_DIAS_INDICES, VLR_VOLUME) values (%1, %2)")
+                     .arg(i)
+                     .arg(QLatin1String(valores[i]));
+  executaLocal(insercoes);
+  for (bool unidirecional : {false, true}) {
+    SCOPED_TRACE(unidirecional ? "one-way" : "scrollable");
+    TQuery leitura(m_dtm->ibdtbAcoes, QStringLiteral("ibqeryTeste"));
+    leitura.SetUnidirecional(unidirecional);
+    leitura.SqlAdd(QStringLiteral("select NRO_DIAS_INDICES, VLR_VOLUME, VLR_VOLUME / 1 from T_ACAO_INDICADOR"
+                                  " order by NRO_DIAS_INDICES"));
+    leitura.Open();
+    int lidas = 0;
+    for (; !leitura.Eof(); leitura.Next(), ++lidas) {
+      ASSERT_EQ(leitura.Fields(0).AsInteger(), lidas);
+      const Currency esperado = *Currency::parse(QString::fromLatin1(valores[lidas]));
+      SCOPED_TRACE(valores[lidas]);
+      EXPECT_EQ(leitura.Fields(1).AsCurrency(), esperado);
+      EXPECT_EQ(leitura.Fields(2).AsCurrency(), esperado) << "an expression's value too";
+    }
+    EXPECT_EQ(lidas, int(std::size(valores)));
+  }
+}
+
+// A commit the engine refuses (here a unique index over repeated values,
+// built only at the commit) raises and takes the transaction back: none is
+// left open on the connection, holding its pending change and its locks.
+TEST_F(BancoDadosLocal, ARefusedCommitRollsTheTransactionBack)
+{
+  executaLocal({QStringLiteral("create table T_REPETIDOS (C integer)")});
+  executaLocal({QStringLiteral("insert into T_REPETIDOS values (1)"), QStringLiteral("insert into T_REPETIDOS values (1)")});
+  const QString abertas = QStringLiteral(
+      "select count(*) from MON$TRANSACTIONS where MON$ATTACHMENT_ID = CURRENT_CONNECTION");
+  TTransacao &t = m_dtm->ibtransAcoes;
+  for (bool retendo : {false, true}) {
+    SCOPED_TRACE(retendo ? "CommitRetaining" : "Commit");
+    executa(QStringLiteral("create unique index IX_REPETIDOS on T_REPETIDOS (C)"));
+    EXPECT_THROW(retendo ? t.CommitRetaining() : t.Commit(), EDatabaseError);
+    EXPECT_FALSE(t.InTransaction());
+    // The reading's own transaction is the only one.
+    EXPECT_EQ(consultaLocal(abertas), QStringLiteral("1"));
+    EXPECT_EQ(consultaLocal(QStringLiteral("select count(*) from RDB$INDICES where RDB$INDEX_NAME = 'IX_REPETIDOS'")),
+              QStringLiteral("0"));
+  }
+  // Nothing holds the table any more.
+  executaLocal({QStringLiteral("drop table T_REPETIDOS")});
+}
+
 // The count probes read the one value the statement gives and leave the
 // query closed: no row and a null both count as none.
 TEST_F(BancoDadosLocal, CountProbesReadTheSingleCountAndClose)

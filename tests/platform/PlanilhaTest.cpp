@@ -6,7 +6,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <clocale>
 #include <gtest/gtest.h>
+#include <string>
 
 namespace {
 
@@ -158,6 +160,57 @@ TEST_F(PlanilhaArquivo, WritesValuesFormatsFontsFillsAndWidths)
   EXPECT_NEAR(x.largura(1), 5.4, 0.1);
   EXPECT_NEAR(x.largura(2), 10.45, 0.1);
   EXPECT_NEAR(x.largura(3), Planilha::LarguraPadrao, 0.01);
+}
+
+// The file holds each decimal as written, not the 16 significant digits of
+// its nearest double (0.56 is no 0.5600000000000001); other numbers take
+// their shortest text. The numeric locale of a Brazilian desktop ("10,45")
+// changes nothing in the file.
+TEST_F(PlanilhaArquivo, ExportedNumbersAreExactDecimals)
+{
+  const std::string localeAnterior = setlocale(LC_NUMERIC, nullptr);
+  if (!setlocale(LC_NUMERIC, "pt_BR.UTF-8"))
+    ADD_FAILURE() << "locale pt_BR.UTF-8 ausente: o ambiente de testes o gera";
+  struct Decimal {
+    qint64 mantissa;
+    int casas;
+    const char *arquivo;
+  } decimais[] = {
+      {5600, 4, "0.56"},         {80004, 4, "8.0004"},   {56, 6, "0.000056"},
+      {-5000, 4, "-0.5"},        {4706172453600, 4, "470617245.36"},
+      {123456789012345678, 4, "12345678901234.5678"},
+      {9223372036854775807, 4, "922337203685477.5807"}, {12345678, 0, "12345678"},
+  };
+  Planilha p;
+  int linha = 0;
+  for (const Decimal &d : decimais) {
+    p.escreveDecimal(++linha, 1, d.mantissa, d.casas);
+    p.defineFormatoNumero(linha, 1, QStringLiteral("#.0,00"));
+  }
+  p.escreveNumero(1, 2, 45366);
+  p.escreveNumero(2, 2, 0.56);
+  p.escreveNumero(3, 2, -0.0125);
+  p.defineLarguraColuna(2, 10.45);
+  QString erro;
+  const bool gravou = p.grava(caminho(), erro);
+  setlocale(LC_NUMERIC, localeAnterior.c_str());
+  ASSERT_TRUE(gravou) << erro.toStdString();
+
+  const LeitorXlsx::Pasta x(caminho());
+  ASSERT_TRUE(x.erro.isEmpty()) << x.erro.toStdString();
+  linha = 0;
+  for (const Decimal &d : decimais) {
+    const LeitorXlsx::Celula *c = x.celula(++linha, 1);
+    ASSERT_NE(c, nullptr) << d.arquivo;
+    EXPECT_FALSE(c->ehTexto()) << d.arquivo;
+    EXPECT_EQ(c->valor, QLatin1String(d.arquivo));
+    // The cell's number is the double nearest that decimal.
+    EXPECT_EQ(p.celula(linha, 1)->numero, QByteArray(d.arquivo).toDouble()) << d.arquivo;
+  }
+  EXPECT_EQ(x.celula(1, 2)->valor, QStringLiteral("45366"));
+  EXPECT_EQ(x.celula(2, 2)->valor, QStringLiteral("0.56"));
+  EXPECT_EQ(x.celula(3, 2)->valor, QStringLiteral("-0.0125"));
+  EXPECT_NEAR(x.largura(2), 10.45, 0.1);
 }
 
 TEST_F(PlanilhaArquivo, RefusesAnInvalidSheetNameWithoutLeavingAFile)

@@ -303,6 +303,28 @@ TEST_F(ExportaIndicadores, WritesTheGridAsTheSheetLayoutSays)
   EXPECT_LT(x.largura(9), 12.0);  // "AÇÕES EM BAIXA :" is not counted
 }
 
+// Every number of the sheet is the decimal the grid shows, written as such:
+// the average change 0,56 % is the fraction 0.0056, not a division's
+// 0.005600000000000001.
+TEST_F(ExportaIndicadores, ExportedNumbersAreExactDecimals)
+{
+  ConteudoGradeIndicadores g = grade();
+  g.linhas[0][IndiceColuna(ColunaCotacoes::IndLat)] = QStringLiteral("  0,56");
+  g.vlr_var_media = Currency::fromRaw(5600);
+  const LeitorXlsx::Pasta x = exporta(g);
+  const struct {
+    int linha, coluna;
+    const char *valor;
+  } numeros[] = {{6, 5, "-1.5"}, {6, 7, "0.56"}, {6, 15, "38.12"}, {6, 19, "12345678"},
+                 {6, 20, "470617245.36"}, {7, 15, "1061"}, {3, 2, "45366"}, {11, 3, "0.0056"}};
+  for (const auto &n : numeros) {
+    const LeitorXlsx::Celula *c = x.celula(n.linha, n.coluna);
+    ASSERT_NE(c, nullptr) << n.valor;
+    EXPECT_FALSE(c->ehTexto()) << n.valor;
+    EXPECT_EQ(c->valor, QLatin1String(n.valor));
+  }
+}
+
 // The screen hands over the grid's values with its texts: each row is
 // coloured and bolded by its own values (here PETR4's and VALE3's swapped),
 // its cells written from its texts.

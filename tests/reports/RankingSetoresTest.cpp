@@ -87,6 +87,52 @@ TEST_F(RankingSetores, TodosRescalesTheSectorAveragesAndTheLargerVolumeBreaksATi
   EXPECT_EQ(codigos.join(u' '), QStringLiteral("101 102 104 103 0 105"));
 }
 
+// A sector's SV(N) is an average with decimals: the report's "##0" shows it
+// rounded, halves away from zero, as the sheet's "#.0" and the chart do;
+// and the average volume that breaks a tie keeps its four decimals.
+TEST_F(RankingSetores, SectorRankingRoundsLikeItsMask)
+{
+  const struct {
+    const char *valor, *texto;
+  } mascaras[] = {{"2.6667", "3"}, {"2.5", "3"},   {"2.4999", "2"}, {"0.6666", "1"},
+                  {"-2.5", "-3"},  {"-0.3333", "0"}, {"-1", "-1"},  {"0", "0"}};
+  for (const auto &m : mascaras)
+    EXPECT_EQ(FormataValorRanking(3, *Currency::parse(QString::fromLatin1(m.valor))), QLatin1String(m.texto)) << m.valor;
+
+  // Energia Elétrica's SV (1 + 1 + 0) / 3 = 0,6666, third of the best.
+  t_rel_ranking r;
+  r.indicador = 3;
+  r.des_indicador = QStringLiteral("SV(N)");
+  r.des_nro = QStringLiteral("5");
+  r.linhas = calcula(3, 0);
+  g_percot.data_ini = QStringLiteral("09/12/2024");
+  g_percot.data_fim = QStringLiteral("16/12/2024");
+  const QString arquivo = m_pasta.filePath(QStringLiteral("rel05sv.pdf"));
+  QString erro;
+  ASSERT_TRUE(GravaPdfRelRanking(r, true, arquivo, erro)) << erro.toStdString();
+  const QStringList linhas = LeitorPdf::linhas(LeitorPdf::paginas(arquivo, erro).value(0));
+  EXPECT_TRUE(linhas.contains(QStringLiteral("3 EneEle Energia Elétrica 3 1"))) << linhas.join(u'\n').toStdString();
+  LimpaTRelIndicador();
+  LimpaTAcaoIndicador();
+
+  // Two sectors of SV 1: Bancos (AAAA3, BBBB3) with volumes averaging
+  // 100.000,005 and Energia Elétrica (CCCC3, DDDD3, KKKK3) 100.000,0066. At
+  // two decimals both would be 100.000,01 (or ,00) and the tie left to the
+  // database's order.
+  executaLocal({QStringLiteral("update ACAO set IDF_SETOR = 102 where COD_ACAO = 'KKKK3'"),
+                QStringLiteral("update ACAO set IDF_SETOR = 105 where COD_ACAO = 'EEEE3'"),
+                QStringLiteral("update COTACAO set VLR_VOLUME = 100000.01 where DAT_ACAO = '2024-12-16'"
+                               " and COD_ACAO in ('AAAA3', 'CCCC3', 'DDDD3')"),
+                QStringLiteral("update COTACAO set VLR_VOLUME = 100000 where DAT_ACAO = '2024-12-16'"
+                               " and COD_ACAO in ('BBBB3', 'KKKK3')")});
+  const QList<t_linha_ranking> l = calcula(3, 0);
+  ASSERT_GE(l.size(), 2);
+  EXPECT_EQ(l[0].idf_setor, 102);
+  EXPECT_EQ(l[0].volume.toPlainString(), QStringLiteral("100000.0066"));
+  EXPECT_EQ(l[1].idf_setor, 101);
+  EXPECT_EQ(l[1].volume.toPlainString(), QStringLiteral("100000.0050"));
+}
+
 TEST_F(RankingSetores, Rel05AndItsSheet)
 {
   t_rel_ranking r;

@@ -206,6 +206,9 @@ QString ExpectedType(const QString &table, const QString &column)
   // the column's scale: two decimals there would cut the average volume.
   if (table == QLatin1String("T_ACAO_INDICADOR") && column == QLatin1String("VLR_VOLUME"))
     return QStringLiteral("NUMERIC(18,4)");
+  // The sector ranking keeps those averages as they come, ties broken on them.
+  if (table == QLatin1String("T_REL_INDICADOR") && column == QLatin1String("VLR_VOLUME"))
+    return QStringLiteral("NUMERIC(18,4)");
   if (exact.contains(column))
     return exact.value(column);
   // Flags and one-letter types must not come back padded, as CHAR(1) does.
