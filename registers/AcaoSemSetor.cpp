@@ -552,7 +552,10 @@ void TfrmAcaoSemSetor::btnOKClick()
     if (ExisteSetor(l.des_setor))
       escolhas << t_escsetor{l.cod_acao, l.des_setor};
   }
-  if (!algum || !Dialogs::Confirmacao(QStringLiteral("Confirma as alterações realizadas?"))) {
+  // A maintainer's choices are published with the save.
+  const QString pergunta = QStringLiteral("Confirma as alterações realizadas?");
+  if (!algum
+      || !(VerUsuarioAdministrador() ? Dialogs::ConfirmacaoPadraoNao(pergunta) : Dialogs::Confirmacao(pergunta))) {
     reject();
     return;
   }

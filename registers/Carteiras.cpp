@@ -749,6 +749,10 @@ TDescricaoNavegacao DescricaoCarteiras(std::shared_ptr<t_regant_carteiras> regan
     // The new texts may move the record: the position is kept.
     c.Reconta();
   };
+  // A maintainer's new portfolio is written centrally at once.
+  d.publica = [](const TControleNavegacao &, const QString &modo) {
+    return modo == QLatin1String("I") && VerUsuarioAdministrador();
+  };
   d.inclui = [](TControleNavegacao &c) {
     IncluiCarteiras(c.Texto(kCampoDes).trimmed(), c.Texto(kCampoNom).trimmed(), c.Texto(kCampoLink).trimmed(),
                     ConverteSN(c.Texto(kCampoAtiva)));

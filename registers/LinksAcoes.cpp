@@ -456,6 +456,11 @@ TDescricaoNavegacao DescricaoLinksAcoes()
     c.Reconta();
     return true;
   };
+  // A maintainer's active new link, and any change of a maintainer's link,
+  // write the central links.
+  d.publica = [](const TControleNavegacao &c, const QString &modo) {
+    return VerUsuarioAdministrador() && (modo == QLatin1String("A") || c.Texto(kAtivo) == QLatin1String("SIM"));
+  };
   d.inclui = [texto](TControleNavegacao &c) { return IncluiLinkAcao(texto(c)); };
   d.verLimite = [](TControleNavegacao &) { return VerLimiteLinks(); };
   d.remove = [regant](TControleNavegacao &) { RemoveLinkAcao(*regant); };

@@ -184,7 +184,7 @@ void TfrmRemoverUsuario::bbtnRemoveClick()
     cboxCPFUsuario->setFocus();
     return;
   }
-  if (!Dialogs::Confirmacao(QStringLiteral("Confirma a exclusão do usuário do banco REMOTO?")))
+  if (!Dialogs::ConfirmacaoPadraoNao(QStringLiteral("Confirma a exclusão do usuário do banco REMOTO?")))
     return;
   MostraMensagem(QStringLiteral("Aguarde. Removendo o usuário..."));
   RemoveUsuarioRemoto(m_cpf);
