@@ -68,10 +68,11 @@ struct t_acao_carteira {
   qint64 per_peso = 0;
 };
 
-// Between rows the register repaints and the wait box shows again.
+// Between rows the register repaints and the wait box its caller opened
+// shows again: the same box, never a new one.
 void mostraAguarde(const QString &mensagem)
 {
-  MostraMensagem(mensagem);
+  AtualizaMensagem(mensagem);
   ProcessaPintura();
 }
 

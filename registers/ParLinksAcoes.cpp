@@ -8,6 +8,7 @@
 #include "core/data/GuardaTransacao.h"
 #include "core/data/Tabelas.h"
 #include "core/widgets/GlobalRotinasTela.h"
+#include "core/widgets/GuardaMensagem.h"
 #include "core/widgets/Mensagem.h"
 #include "platform/Dialogs.h"
 #include "platform/Settings.h"
@@ -140,7 +141,7 @@ void TParLinksAcoes::Mostra()
 void TParLinksAcoes::CarregaRegistros()
 {
   const QString aviso = QStringLiteral("Aguarde. Selecionando as ações...");
-  MostraMensagem(aviso);
+  TGuardaMensagem espera(TGuardaMensagem::Caixa::Mensagem, aviso);
   m_tabela.EmptyDataSet();
   if (g_dat_cot_maxima != 0 && g_dat_cot_minima != 0)
     g_dat_acao_nova = SomaDiasUteis(static_cast<SmallInt>(-g_parame.nro_acoes_novas), QStringLiteral("N"),
@@ -193,7 +194,6 @@ void TParLinksAcoes::CarregaRegistros()
   q.Close();
   g_qtd_itens = lidas;
   g_altpar.assign(static_cast<size_t>(lidas), gt_altpar{});
-  FechaMensagem();
 }
 
 void TParLinksAcoes::PreencheGrade()
@@ -586,9 +586,8 @@ void TParLinksAcoes::Fecha()
 {
   confirmaRetendo();
   if (VerUsuarioAdministrador() && m_gravou && g_parlnk.idc_ativo == QLatin1String("S")) {
-    MostraMensagem(QStringLiteral("Aguarde. Atualizando parâmetros..."));
+    TGuardaMensagem espera(TGuardaMensagem::Caixa::Mensagem, QStringLiteral("Aguarde. Atualizando parâmetros..."));
     AtuParamLinkAcao();
-    FechaMensagem();
   }
   m_editando = false;
   m_dica.clear();

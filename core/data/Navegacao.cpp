@@ -344,11 +344,21 @@ void TControleNavegacao::Seleciona()
   }
   if (!MontaCondicao())
     return;
-  if (m_avisos.mostraMensagem)
-    m_avisos.mostraMensagem(QStringLiteral("Aguarde. Selecionando os registros..."));
-  const int total = m_origem.Abre(SqlSelecao(), valoresFixos(), g_par_condicao);
-  if (m_avisos.fechaMensagem)
-    m_avisos.fechaMensagem();
+  int total = -1;
+  {
+    // The wait box closes on every path, a read that throws included.
+    struct Espera {
+      const TAvisosNavegacao &avisos;
+      ~Espera()
+      {
+        if (avisos.fechaMensagem)
+          avisos.fechaMensagem();
+      }
+    } espera{m_avisos};
+    if (m_avisos.mostraMensagem)
+      m_avisos.mostraMensagem(QStringLiteral("Aguarde. Selecionando os registros..."));
+    total = m_origem.Abre(SqlSelecao(), valoresFixos(), g_par_condicao);
+  }
   if (total < 0)
     return;
   g_qtd_registros = total;
