@@ -2,14 +2,67 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QEvent>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
+
+#include <memory>
 
 namespace Dialogs {
 
 namespace {
 
 Responder *g_responder = nullptr;
+
+// Swallows the keys and clicks aimed at a safe confirmation until it has
+// been up for a moment: a user typing on into the screen behind, or a second
+// click meant for it, must not answer the box that just came up.
+class EntradaPrecoce : public QObject {
+public:
+  EntradaPrecoce(QMessageBox *box, int retardoMs) : QObject(box), m_box(box), m_retardoMs(retardoMs)
+  {
+    box->installEventFilter(this);
+  }
+  ~EntradaPrecoce() override { qApp->removeEventFilter(this); }
+
+  bool eventFilter(QObject *obj, QEvent *event) override
+  {
+    if (obj == m_box && event->type() == QEvent::Show && !m_vigiando) {
+      m_vigiando = true;
+      qApp->installEventFilter(this);
+      QTimer::singleShot(m_retardoMs, this, [this] {
+        qApp->removeEventFilter(this);
+        m_pronta = true;
+      });
+    }
+    if (m_pronta || !m_vigiando)
+      return false;
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick: {
+      auto *w = qobject_cast<QWidget *>(obj);
+      if (!w || (w != m_box && !m_box->isAncestorOf(w)))
+        return false;
+      // Taken here: a shortcut override accepted stops the mnemonics too.
+      event->accept();
+      return true;
+    }
+    default:
+      return false;
+    }
+  }
+
+private:
+  QMessageBox *m_box;
+  int m_retardoMs;
+  bool m_vigiando = false;
+  bool m_pronta = false;
+};
 
 bool showBox(Kind kind, const QString &text, bool padraoNao = false)
 {
@@ -18,16 +71,17 @@ bool showBox(Kind kind, const QString &text, bool padraoNao = false)
   if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
     return false;  // no user interface to ask: the safe answer
 
+  if (kind == Kind::Confirmation) {
+    std::unique_ptr<QMessageBox> box(MontaConfirmacao(text, padraoNao));
+    box->exec();
+    return box->clickedButton() && box->buttonRole(box->clickedButton()) == QMessageBox::YesRole;
+  }
   QMessageBox box;
   box.setText(text);
   switch (kind) {
   case Kind::Error:
     box.setIcon(QMessageBox::Critical);
     box.setWindowTitle(QStringLiteral("Erro"));
-    break;
-  case Kind::Confirmation:
-    box.setIcon(QMessageBox::Question);
-    box.setWindowTitle(QStringLiteral("Confirmação"));
     break;
   case Kind::Information:
     box.setIcon(QMessageBox::Information);
@@ -37,14 +91,8 @@ bool showBox(Kind kind, const QString &text, bool padraoNao = false)
     box.setIcon(QMessageBox::Warning);
     box.setWindowTitle(QStringLiteral("Aviso"));
     break;
-  }
-  if (kind == Kind::Confirmation) {
-    QPushButton *yes = box.addButton(QStringLiteral("&Sim"), QMessageBox::YesRole);
-    QPushButton *no = box.addButton(QStringLiteral("&Não"), QMessageBox::NoRole);
-    box.setDefaultButton(padraoNao ? no : yes);
-    box.setEscapeButton(no);
-    box.exec();
-    return box.clickedButton() == yes;
+  case Kind::Confirmation:
+    break;
   }
   box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
   box.exec();
@@ -52,6 +100,23 @@ bool showBox(Kind kind, const QString &text, bool padraoNao = false)
 }
 
 }  // namespace
+
+QMessageBox *MontaConfirmacao(const QString &text, bool padraoNao, int retardoMs)
+{
+  auto *box = new QMessageBox;
+  box->setText(text);
+  box->setIcon(QMessageBox::Question);
+  box->setWindowTitle(QStringLiteral("Confirmação"));
+  // The safe form's "Sim" has no letter: a key typed into the field behind
+  // never answers it.
+  QPushButton *yes = box->addButton(padraoNao ? QStringLiteral("Sim") : QStringLiteral("&Sim"), QMessageBox::YesRole);
+  QPushButton *no = box->addButton(QStringLiteral("&Não"), QMessageBox::NoRole);
+  box->setDefaultButton(padraoNao ? no : yes);
+  box->setEscapeButton(no);
+  if (padraoNao)
+    new EntradaPrecoce(box, retardoMs);
+  return box;
+}
 
 void setResponder(Responder *responder) { g_responder = responder; }
 Responder *responder() { return g_responder; }

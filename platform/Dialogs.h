@@ -6,6 +6,7 @@
 #include <QString>
 
 class QDialog;
+class QMessageBox;
 
 namespace Dialogs {
 
@@ -32,9 +33,17 @@ void Informacao(const QString &text);
 void Aviso(const QString &text);
 // True on "Sim".
 bool Confirmacao(const QString &text);
-// The same with "Não" as the default button, for a change that is hard to
-// take back.
+// The safe form, for a change that publishes, deletes or is hard to take
+// back: "Não" is the default button, no letter answers "Sim", and keys and
+// clicks meant for the screen behind (typed on before the box came up)
+// never answer it.
 bool ConfirmacaoPadraoNao(const QString &text);
+
+// How long a safe confirmation takes no key or click after it came up.
+inline constexpr int kRetardoConfirmacaoMs = 500;
+// The confirmation box as the two routines above show it (owned by the
+// caller); `retardoMs` is the safe form's wait.
+QMessageBox *MontaConfirmacao(const QString &text, bool padraoNao, int retardoMs = kRetardoConfirmacaoMs);
 
 // Shows a modal form and returns its result; every modal form of the
 // programs goes through here.

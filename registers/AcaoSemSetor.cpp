@@ -9,6 +9,7 @@
 #include "core/data/Tabelas.h"
 #include "core/widgets/CombosCotacoes.h"
 #include "core/widgets/GlobalRotinasTela.h"
+#include "core/widgets/GuardaMensagem.h"
 #include "core/widgets/Mensagem.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
@@ -558,13 +559,18 @@ void TfrmAcaoSemSetor::btnOKClick()
     if (ExisteSetor(l.des_setor))
       escolhas << t_escsetor{l.cod_acao, l.des_setor};
   }
-  if (!algum || !Dialogs::Confirmacao(QStringLiteral("Confirma as alterações realizadas?"))) {
+  // A maintainer's choices are published with the save.
+  const QString pergunta = QStringLiteral("Confirma as alterações realizadas?");
+  if (!algum
+      || !(VerUsuarioAdministrador() ? Dialogs::ConfirmacaoPadraoNao(pergunta) : Dialogs::Confirmacao(pergunta))) {
     reject();
     return;
   }
-  MostraMensagem(QStringLiteral("Aguarde. Atualizando ações..."));
-  const bool gravou = GravaAcoesSemSetor(escolhas, VerUsuarioAdministrador());
-  FechaMensagem();
+  bool gravou = false;
+  {
+    TGuardaMensagem espera(TGuardaMensagem::Caixa::Mensagem, QStringLiteral("Aguarde. Atualizando ações..."));
+    gravou = GravaAcoesSemSetor(escolhas, VerUsuarioAdministrador());
+  }
   if (!gravou)
     return;  // the choices stay on the grid for another try
   // The stock register refreshes nothing: Cancel either way.

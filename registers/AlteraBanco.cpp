@@ -193,6 +193,9 @@ TDescricaoNavegacao DescricaoAlteraBanco(std::function<void(int)> posicaoCursor)
   sql.controle = TCampoNavegacao::Controle::Memo;
   sql.tamanho = kMaxDesSqlAlteraBanco;
   sql.coluna = sql.colunaPesquisa = QStringLiteral("des_sql");
+  // Enter is a new line of the script: a key that stepped on to Fechar
+  // once published half-typed scripts.
+  sql.novaLinha = true;
   // Stored with CR LF; the field holds LF, so an untouched script compares equal.
   sql.formata = [](const QVariant &v) { return comLF(semAssinatura(v.toString())).trimmed(); };
   d.campos = {data, ordem, sql};
@@ -200,6 +203,8 @@ TDescricaoNavegacao DescricaoAlteraBanco(std::function<void(int)> posicaoCursor)
   d.select = QStringLiteral("select dat_alteracao,\n       nro_ordem,\n       des_sql\n  from alteracao_banco");
   d.ordem = QStringLiteral("dat_alteracao, nro_ordem");
   d.focoInclusao = sql.nome;
+  // Every script included goes to every installation.
+  d.publica = [](const TControleNavegacao &, const QString &) { return true; };
   d.camposVazios = [](const TControleNavegacao &c) { return c.Texto(kSql).trimmed().isEmpty(); };
 
   // InicializaFormAlteraBanco: the frame empties the fields; an inclusion

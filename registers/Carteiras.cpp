@@ -68,10 +68,11 @@ struct t_acao_carteira {
   qint64 per_peso = 0;
 };
 
-// Between rows the register repaints and the wait box shows again.
+// Between rows the register repaints and the wait box its caller opened
+// shows again: the same box, never a new one.
 void mostraAguarde(const QString &mensagem)
 {
-  MostraMensagem(mensagem);
+  AtualizaMensagem(mensagem);
   ProcessaPintura();
 }
 
@@ -754,6 +755,10 @@ TDescricaoNavegacao DescricaoCarteiras(std::shared_ptr<t_regant_carteiras> regan
     g_idc_alterou[kAlterouCarteiras] = true;
     // The new texts may move the record: the position is kept.
     c.Reconta();
+  };
+  // A maintainer's new portfolio is written centrally at once.
+  d.publica = [](const TControleNavegacao &, const QString &modo) {
+    return modo == QLatin1String("I") && VerUsuarioAdministrador();
   };
   d.inclui = [](TControleNavegacao &c) {
     IncluiCarteiras(c.Texto(kCampoDes).trimmed(), c.Texto(kCampoNom).trimmed(), c.Texto(kCampoLink).trimmed(),

@@ -7,6 +7,7 @@
 #include "core/data/GuardaTransacao.h"
 #include "core/data/Tabelas.h"
 #include "core/widgets/Calendario.h"
+#include "core/widgets/GuardaMensagem.h"
 #include "core/widgets/Mensagem.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
@@ -125,7 +126,7 @@ bool VerFeriadoMovelNaoAlterado(const TGradeEditavel &grade, int linha, int ano)
 bool GravaFeriados(const TGradeEditavel &grade, bool soAnoCorrente)
 {
   const int ano = anoCorrente();
-  MostraMensagem(QStringLiteral("Aguarde. Atualizando feriados..."));
+  TGuardaMensagem espera(TGuardaMensagem::Caixa::Mensagem, QStringLiteral("Aguarde. Atualizando feriados..."));
   const bool gravou = GravaDoisBancos("Feriados", [&] {
     TQuery &r = dtmTabelas->fdqeryAuxiliarR;
     TQuery &l = dtmTabelas->ibqeryAuxiliar;
@@ -183,7 +184,6 @@ bool GravaFeriados(const TGradeEditavel &grade, bool soAnoCorrente)
     // Both tables are as they were: so is the list.
     CarregaFeriados();
   }
-  FechaMensagem();
   return gravou;
 }
 
@@ -289,6 +289,8 @@ TDescricaoGrade DescricaoFeriados(std::shared_ptr<TEstadoFeriados> estado)
     const bool mantenedor = !g_cpf_usuario.isEmpty() && VerUsuarioAdministrador();
     return GravaFeriados(g, !mantenedor);
   };
+  // Every save replaces the central calendar too.
+  d.publica = [](const TGradeEditavel &) { return true; };
   // Saved or not, what the server holds decides.
   d.fechaAposOK = [](TGradeEditavel &) {
     if (VerificaFeriadosMoveis())

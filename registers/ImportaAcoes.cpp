@@ -152,7 +152,8 @@ void TfrmImportaAcoes::FormShow()
 void TfrmImportaAcoes::btnOKClick()
 {
   const QStringList linhas = LinhasTexto(memImportaAcoes->toPlainText());
-  if (linhas.isEmpty() || !Dialogs::Confirmacao(MsgConfirmaImportacao())) {
+  // The import replaces the month's stocks in both databases.
+  if (linhas.isEmpty() || !Dialogs::ConfirmacaoPadraoNao(MsgConfirmaImportacao())) {
     reject();
     return;
   }

@@ -6,6 +6,7 @@
 #include "core/data/Global_DB.h"
 #include "core/data/Tabelas.h"
 #include "core/session/DadosUsuario.h"
+#include "core/widgets/GuardaMensagem.h"
 #include "core/widgets/Mensagem.h"
 #include "core/widgets/Telas.h"
 #include "platform/Dialogs.h"
@@ -286,7 +287,7 @@ bool RemoveLinkAcao(const t_reglnk &anterior)
 void ImportaLinksAcoes()
 {
   const QString aviso = QStringLiteral("Aguarde. Importando os registros...");
-  MostraMensagem(aviso);
+  TGuardaMensagem espera(TGuardaMensagem::Caixa::Mensagem, aviso);
   struct Link {
     QString des, tipo, link;
   };
@@ -331,7 +332,7 @@ void ImportaLinksAcoes()
     AtualizaMensagem(aviso);
   }
   dtmTabelas->ibtransAcoes.Commit();
-  FechaMensagem();
+  espera.Fecha();
   if (limite)
     Dialogs::Informacao(MsgLimiteLinks());
 }
@@ -459,6 +460,11 @@ TDescricaoNavegacao DescricaoLinksAcoes()
     }
     c.Reconta();
     return true;
+  };
+  // A maintainer's active new link, and any change of a maintainer's link,
+  // write the central links.
+  d.publica = [](const TControleNavegacao &c, const QString &modo) {
+    return VerUsuarioAdministrador() && (modo == QLatin1String("A") || c.Texto(kAtivo) == QLatin1String("SIM"));
   };
   d.inclui = [texto](TControleNavegacao &c) { return IncluiLinkAcao(texto(c)); };
   d.verLimite = [](TControleNavegacao &) { return VerLimiteLinks(); };

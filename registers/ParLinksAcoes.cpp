@@ -8,6 +8,7 @@
 #include "core/data/GuardaTransacao.h"
 #include "core/data/Tabelas.h"
 #include "core/widgets/GlobalRotinasTela.h"
+#include "core/widgets/GuardaMensagem.h"
 #include "core/widgets/Mensagem.h"
 #include "platform/Dialogs.h"
 #include "platform/Settings.h"
@@ -17,14 +18,17 @@
 #include <QBrush>
 #include <QColor>
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QStyle>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTimer>
 #include <QUrl>
@@ -140,7 +144,7 @@ void TParLinksAcoes::Mostra()
 void TParLinksAcoes::CarregaRegistros()
 {
   const QString aviso = QStringLiteral("Aguarde. Selecionando as ações...");
-  MostraMensagem(aviso);
+  TGuardaMensagem espera(TGuardaMensagem::Caixa::Mensagem, aviso);
   m_tabela.EmptyDataSet();
   if (g_dat_cot_maxima != 0 && g_dat_cot_minima != 0)
     g_dat_acao_nova = SomaDiasUteis(static_cast<SmallInt>(-g_parame.nro_acoes_novas), QStringLiteral("N"),
@@ -193,11 +197,13 @@ void TParLinksAcoes::CarregaRegistros()
   q.Close();
   g_qtd_itens = lidas;
   g_altpar.assign(static_cast<size_t>(lidas), gt_altpar{});
-  FechaMensagem();
 }
 
 void TParLinksAcoes::PreencheGrade()
 {
+  // A refill in another order keeps the stocks changed since the showing:
+  // the publication on closing takes them too.
+  const QSet<QString> alterados = codigosAlterados();
   m_linhas.clear();
   m_linhas.reserve(static_cast<size_t>(m_tabela.RecordCount()));
   g_altpar.clear();
@@ -205,7 +211,7 @@ void TParLinksAcoes::PreencheGrade()
     Linha l{m_tabela.FieldByName(QStringLiteral("COD_ACAO")).toString(),
             m_tabela.FieldByName(QStringLiteral("DES_ACAO")).toString(),
             m_tabela.FieldByName(QStringLiteral("PARAM_ACAO")).toString()};
-    g_altpar.push_back({l.cod_acao.trimmed(), l.param_acao.trimmed(), false});
+    g_altpar.push_back({l.cod_acao.trimmed(), l.param_acao.trimmed(), alterados.contains(l.cod_acao.trimmed())});
     m_linhas.push_back(std::move(l));
   }
   m_linhasGrade = std::max(QtdAcoes() + 1, kLinhasMinimasParLinks);
@@ -256,6 +262,15 @@ void TParLinksAcoes::SelecionaCelula(int linha, int coluna)
   m_linha = linha;
   m_coluna = coluna;
   m_editando = coluna == kParametro;
+}
+
+QSet<QString> TParLinksAcoes::codigosAlterados() const
+{
+  QSet<QString> codigos;
+  for (const gt_altpar &s : g_altpar)
+    if (s.idc_alterou)
+      codigos.insert(s.cod_acao);
+  return codigos;
 }
 
 int TParLinksAcoes::linhaDoCodigo(const QString &codAcao) const
@@ -495,10 +510,13 @@ void TParLinksAcoes::IncListaNegra()
   m_linhas.erase(m_linhas.begin() + (linha - 1));
   m_linhasGrade = std::max(m_linhasGrade - 1, kLinhasMinimasParLinks);
   substituiRegistro(Linha{cod, QString(), QString()}, true);
+  const QSet<QString> alterados = codigosAlterados();
   g_altpar.clear();
-  for (m_tabela.First(); !m_tabela.Eof(); m_tabela.Next())
-    g_altpar.push_back({m_tabela.FieldByName(QStringLiteral("COD_ACAO")).toString().trimmed(),
-                        m_tabela.FieldByName(QStringLiteral("PARAM_ACAO")).toString().trimmed(), false});
+  for (m_tabela.First(); !m_tabela.Eof(); m_tabela.Next()) {
+    const QString codigo = m_tabela.FieldByName(QStringLiteral("COD_ACAO")).toString().trimmed();
+    g_altpar.push_back({codigo, m_tabela.FieldByName(QStringLiteral("PARAM_ACAO")).toString().trimmed(),
+                        alterados.contains(codigo)});
+  }
   const int nova = ultima && linha > 1 ? linha - 1 : linha;
   SelecionaCelula(nova, m_coluna);
   m_lembrada = 0;
@@ -535,7 +553,10 @@ bool TParLinksAcoes::OK()
     s.idc_alterou = true;
     g_idc_alterou[0] = true;
   }
-  if (g_idc_alterou[0] && Dialogs::Confirmacao(QStringLiteral("Confirma as alterações realizadas?"))) {
+  // A maintainer's parameters of an active link are published on closing.
+  const QString pergunta = QStringLiteral("Confirma as alterações realizadas?");
+  const bool publica = VerUsuarioAdministrador() && g_parlnk.idc_ativo == QLatin1String("S");
+  if (g_idc_alterou[0] && (publica ? Dialogs::ConfirmacaoPadraoNao(pergunta) : Dialogs::Confirmacao(pergunta))) {
     QHash<QString, QString> &banco = gravados();
     TQuery &q = dtmTabelas->ibqeryAuxiliar;
     for (int i = 0; i < QtdAcoes(); ++i) {
@@ -583,9 +604,8 @@ void TParLinksAcoes::Fecha()
 {
   confirmaRetendo();
   if (VerUsuarioAdministrador() && m_gravou && g_parlnk.idc_ativo == QLatin1String("S")) {
-    MostraMensagem(QStringLiteral("Aguarde. Atualizando parâmetros..."));
+    TGuardaMensagem espera(TGuardaMensagem::Caixa::Mensagem, QStringLiteral("Aguarde. Atualizando parâmetros..."));
     AtuParamLinkAcao();
-    FechaMensagem();
   }
   m_editando = false;
   m_dica.clear();
@@ -672,14 +692,11 @@ bool AtuParamLinkAcao()
 // ---------------------------------------------------------------- the model
 
 TModeloParLinksAcoes::TModeloParLinksAcoes(TParLinksAcoes &regras, QObject *parent)
-    : QAbstractTableModel(parent), m_regras(regras)
+    : QAbstractTableModel(parent), m_regras(regras), m_linhas(std::max(0, regras.QtdLinhas() - 1))
 {
 }
 
-int TModeloParLinksAcoes::rowCount(const QModelIndex &parent) const
-{
-  return parent.isValid() ? 0 : m_regras.QtdLinhas() - 1;
-}
+int TModeloParLinksAcoes::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : m_linhas; }
 
 int TModeloParLinksAcoes::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : 4; }
 
@@ -738,9 +755,73 @@ bool TModeloParLinksAcoes::setData(const QModelIndex &indice, const QVariant &va
 
 void TModeloParLinksAcoes::Recarrega()
 {
-  beginResetModel();
-  endResetModel();
+  const int linhas = std::max(0, m_regras.QtdLinhas() - 1);
+  if (linhas > m_linhas) {
+    beginInsertRows({}, m_linhas, linhas - 1);
+    m_linhas = linhas;
+    endInsertRows();
+  } else if (linhas < m_linhas) {
+    beginRemoveRows({}, linhas, m_linhas - 1);
+    m_linhas = linhas;
+    endRemoveRows();
+  }
+  if (m_linhas > 0)
+    emit dataChanged(index(0, 0), index(m_linhas - 1, 3));
 }
+
+// ------------------------------------------------------------- the editor
+
+namespace {
+
+// The parameter cell's editor, as the other editable grids have it: it
+// opens with the cell's text selected (a typed key replaces it), keeps what
+// is typed while the grid repaints, and hands Up, Down and Enter back to the
+// grid, so that the cursor moves on from an edited cell.
+class TDelegadoParLinksAcoes : public QStyledItemDelegate {
+public:
+  TDelegadoParLinksAcoes(QTableView *grade, QObject *parent) : QStyledItemDelegate(parent), m_grade(grade) {}
+
+  QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &, const QModelIndex &) const override
+  {
+    auto *editor = new QLineEdit(parent);
+    editor->setFrame(false);
+    editor->installEventFilter(const_cast<TDelegadoParLinksAcoes *>(this));
+    return editor;
+  }
+  void setEditorData(QWidget *editor, const QModelIndex &indice) const override
+  {
+    auto *linha = static_cast<QLineEdit *>(editor);
+    if (linha->property("velbrookAberto").toBool())
+      return;
+    linha->setProperty("velbrookAberto", true);
+    linha->setText(indice.data(Qt::EditRole).toString());
+    linha->selectAll();
+  }
+
+protected:
+  bool eventFilter(QObject *objeto, QEvent *evento) override
+  {
+    auto *editor = qobject_cast<QLineEdit *>(objeto);
+    if (editor && evento->type() == QEvent::KeyPress) {
+      const auto *tecla = static_cast<QKeyEvent *>(evento);
+      const int k = tecla->key();
+      if (k == Qt::Key_Up || k == Qt::Key_Down || k == Qt::Key_Return || k == Qt::Key_Enter) {
+        emit commitData(editor);
+        emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+        m_grade->setFocus();
+        QKeyEvent copia(QEvent::KeyPress, k, tecla->modifiers(), tecla->text());
+        QCoreApplication::sendEvent(m_grade, &copia);
+        return true;
+      }
+    }
+    return QStyledItemDelegate::eventFilter(objeto, evento);
+  }
+
+private:
+  QTableView *m_grade;
+};
+
+}  // namespace
 
 // --------------------------------------------------------------- the dialog
 
@@ -757,8 +838,11 @@ TfrmParLinksAcoes::TfrmParLinksAcoes(QWidget *parent) : QDialog(parent)
   stgrParLinksAcoes->horizontalHeader()->setFixedHeight(19);
   stgrParLinksAcoes->setSelectionMode(QAbstractItemView::SingleSelection);
   stgrParLinksAcoes->setSelectionBehavior(QAbstractItemView::SelectItems);
-  stgrParLinksAcoes->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked
-                                     | QAbstractItemView::DoubleClicked);
+  stgrParLinksAcoes->setItemDelegate(new TDelegadoParLinksAcoes(stgrParLinksAcoes, this));
+  // As in the other editable grids: typing, F2, a click on the current cell
+  // or a double click open the parameter cell.
+  stgrParLinksAcoes->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed
+                                     | QAbstractItemView::SelectedClicked | QAbstractItemView::DoubleClicked);
   stgrParLinksAcoes->setContextMenuPolicy(Qt::CustomContextMenu);
   for (int c = 0; c < 4; ++c)
     stgrParLinksAcoes->setColumnWidth(c, kLarguras[c]);
@@ -902,6 +986,9 @@ bool TfrmParLinksAcoes::eventFilter(QObject *obj, QEvent *event)
         if (reentra)
           stgrParLinksAcoes->edit(stgrParLinksAcoes->currentIndex());
       });
+      // Enter stays in the grid: the dialog's buttons never take it.
+      if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter)
+        return true;
     }
     break;
   }

@@ -5,7 +5,8 @@
 // its titles, finds a stock by typing, and, for the quotes site's information
 // link, opens a stock's page there or puts the stock on the black list. OK
 // stores the parameters locally; closing publishes the rows changed since the
-// last fill when a maintainer stored parameters of an active link.
+// showing (a sort or a black-list inclusion in between loses none) when a
+// maintainer stored parameters of an active link.
 //
 // TParLinksAcoes holds the rules without widgets: the rows over the data
 // module's clidsParLinksAcoes, the snapshot g_altpar, the verification marks
@@ -122,6 +123,8 @@ private:
   void removeVerifica(const QString &codAcao);
   void substituiRegistro(const Linha &linha, bool remover);
   int linhaDoCodigo(const QString &codAcao) const;
+  // The stocks whose snapshot element is marked changed.
+  QSet<QString> codigosAlterados() const;
 
   TTabelaMemoria &m_tabela;
   std::vector<Linha> m_linhas;  // grid rows 1..N
@@ -157,10 +160,14 @@ public:
   QVariant headerData(int secao, Qt::Orientation orientacao, int papel) const override;
   Qt::ItemFlags flags(const QModelIndex &indice) const override;
   bool setData(const QModelIndex &indice, const QVariant &valor, int papel) override;
+  // After the rules changed the grid: rows added or removed with their
+  // signals, then every cell repainted. No reset: an open cell editor and
+  // the cursor stay where they are.
   void Recarrega();
 
 private:
   TParLinksAcoes &m_regras;
+  int m_linhas = 0;  // rows last reported to the view
 };
 
 class TfrmParLinksAcoes : public QDialog {

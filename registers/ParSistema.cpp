@@ -239,7 +239,8 @@ void TfrmParSistema::btnFecharClick()
   // Compared untrimmed: blanks typed around a value count as a change.
   if (!(atual == t_regant))
     g_idc_alteracao = true;
-  if (g_idc_alteracao && Dialogs::Confirmacao(QStringLiteral("Confirma a alteração dos parâmetros?")))
+  // The server's parameters serve every installation.
+  if (g_idc_alteracao && Dialogs::ConfirmacaoPadraoNao(QStringLiteral("Confirma a alteração dos parâmetros?")))
     AtualizaParSistema(atual);
   accept();
 }

@@ -6,6 +6,7 @@
 #include "core/base/Global.h"
 #include "core/session/DadosUsuario.h"
 #include "core/session/Usuario.h"
+#include "core/widgets/GuardaMensagem.h"
 #include "core/widgets/Mensagem.h"
 #include "core/widgets/Telas.h"
 #include "platform/Dialogs.h"
@@ -184,11 +185,12 @@ void TfrmRemoverUsuario::bbtnRemoveClick()
     cboxCPFUsuario->setFocus();
     return;
   }
-  if (!Dialogs::Confirmacao(QStringLiteral("Confirma a exclusão do usuário do banco REMOTO?")))
+  if (!Dialogs::ConfirmacaoPadraoNao(QStringLiteral("Confirma a exclusão do usuário do banco REMOTO?")))
     return;
-  MostraMensagem(QStringLiteral("Aguarde. Removendo o usuário..."));
-  RemoveUsuarioRemoto(m_cpf);
-  FechaMensagem();
+  {
+    TGuardaMensagem espera(TGuardaMensagem::Caixa::Mensagem, QStringLiteral("Aguarde. Removendo o usuário..."));
+    RemoveUsuarioRemoto(m_cpf);
+  }
   LimpaCamposRemoverUsuario();
   cboxCPFUsuario->setFocus();
 }

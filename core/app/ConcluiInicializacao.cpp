@@ -11,6 +11,7 @@
 #include "core/session/Perfis.h"
 #include "core/session/Usuario.h"
 #include "core/sync/Desdobramentos.h"
+#include "core/widgets/GuardaMensagem.h"
 #include "core/widgets/Mensagem.h"
 #include "core/widgets/ServicosCotacoes.h"
 #include "core/widgets/Telas.h"
@@ -49,9 +50,11 @@ bool importaCotacoesPendentes()
     return false;
   if (!Cotacoes().TemCotacao())
     return false;
-  MostraMensagem(QStringLiteral("Aguarde. Verificando as cotações..."));
-  const bool baixou = Cotacoes().DownloadCotacoes();
-  FechaMensagem();
+  bool baixou = false;
+  {
+    TGuardaMensagem espera(TGuardaMensagem::Caixa::Mensagem, QStringLiteral("Aguarde. Verificando as cotações..."));
+    baixou = Cotacoes().DownloadCotacoes();
+  }
   if (baixou && !Cotacoes().ExecutaAbrirImporta(QStringLiteral("I")))
     Dialogs::Erro(QStringLiteral("Não foi possível importar as cotações."));
   return baixou;
@@ -218,7 +221,7 @@ void ConcluiInicializacao()
   // 1-3: who is signed in, and the profile's parameters.
   g_nom_usuario = TraduzUsuario(g_cpf_usuario);
   MostraLegendaPrincipal();
-  MostraMensagem(QStringLiteral("Aguarde. Concluindo a inicialização..."));
+  TGuardaMensagem espera(TGuardaMensagem::Caixa::Mensagem, QStringLiteral("Aguarde. Concluindo a inicialização..."));
   CarregaParametrosUsuario();
 
   // 4: the filter switch on the toolbar only; the menu item follows a switch.
@@ -246,7 +249,7 @@ void ConcluiInicializacao()
   CarregaAcoesNegrito();
   CarregaSetoresNegrito();
   g_sql_tipo_mercado = ObtemSqlTipoMercado(g_parame.cod_mercado);
-  FechaMensagem();
+  espera.Fecha();
 
   // 10-16.
   const bool baixou = importaCotacoesPendentes();

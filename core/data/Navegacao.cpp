@@ -212,8 +212,12 @@ bool TControleNavegacao::ValidaCampos(const QString &modo, const QString &origem
   }
   if (m_descricao.validaRegistro && !m_descricao.validaRegistro(*this, modo))
     return false;
+  const bool publica = m_descricao.publica && m_descricao.publica(*this, modo);
+  const auto confirma = [publica](const QString &texto) {
+    return publica ? Dialogs::ConfirmacaoPadraoNao(texto) : Dialogs::Confirmacao(texto);
+  };
   if (alteracao) {
-    if (!Dialogs::Confirmacao(m_descricao.msgConfirmaAlteracao))
+    if (!confirma(m_descricao.msgConfirmaAlteracao))
       return true;
     if (m_descricao.gravaAlteracao) {
       if (m_descricao.gravaAlteracao(*this))
@@ -229,7 +233,7 @@ bool TControleNavegacao::ValidaCampos(const QString &modo, const QString &origem
       m_descricao.altera(*this);
     return true;
   }
-  if (origem == kFechar && !Dialogs::Confirmacao(m_descricao.msgConfirmaInclusao))
+  if (origem == kFechar && !confirma(m_descricao.msgConfirmaInclusao))
     return true;
   return !m_descricao.inclui || m_descricao.inclui(*this);
 }
@@ -338,11 +342,21 @@ void TControleNavegacao::Seleciona()
   }
   if (!MontaCondicao())
     return;
-  if (m_avisos.mostraMensagem)
-    m_avisos.mostraMensagem(QStringLiteral("Aguarde. Selecionando os registros..."));
-  const int total = m_origem.Abre(SqlSelecao(), valoresFixos(), g_par_condicao);
-  if (m_avisos.fechaMensagem)
-    m_avisos.fechaMensagem();
+  int total = -1;
+  {
+    // The wait box closes on every path, a read that throws included.
+    struct Espera {
+      const TAvisosNavegacao &avisos;
+      ~Espera()
+      {
+        if (avisos.fechaMensagem)
+          avisos.fechaMensagem();
+      }
+    } espera{m_avisos};
+    if (m_avisos.mostraMensagem)
+      m_avisos.mostraMensagem(QStringLiteral("Aguarde. Selecionando os registros..."));
+    total = m_origem.Abre(SqlSelecao(), valoresFixos(), g_par_condicao);
+  }
   if (total < 0)
     return;
   g_qtd_registros = total;
@@ -475,7 +489,7 @@ void TControleNavegacao::Remove()
   DestacaBotao(QStringLiteral("Rem"));
   if (m_descricao.permiteRemocao && !m_descricao.permiteRemocao(*this))
     return;
-  if (!Dialogs::Confirmacao(m_descricao.msgConfirmaExclusao))
+  if (!Dialogs::ConfirmacaoPadraoNao(m_descricao.msgConfirmaExclusao))
     return;
   if (m_descricao.remove)
     m_descricao.remove(*this);

@@ -48,6 +48,9 @@ struct TCampoNavegacao {
   // Typed only as a criterion: entered outside selection mode, the focus
   // goes to the button bar.
   bool soPesquisa = false;
+  // A multi-line field that takes Enter, with any modifier or from the
+  // keypad, as a new line; neither Enter nor Down leaves it.
+  bool novaLinha = false;
   // The value searched for the typed text ("SIM" -> "S"); the text itself
   // when empty.
   std::function<QString(const QString &texto)> valorPesquisa;
@@ -102,6 +105,11 @@ struct TDescricaoNavegacao {
   QString msgConfirmaAlteracao = QStringLiteral("Confirma a alteração do registro?");
   QString msgConfirmaInclusao = QStringLiteral("Confirma a inclusão do registro?");
   QString msgConfirmaExclusao = QStringLiteral("Confirma a exclusão do registro?");
+  // True when the inclusion (mode "I") or the alteration ("A") of the
+  // record shown writes the central database, what every installation
+  // receives: its question then takes the safe form
+  // (Dialogs::ConfirmacaoPadraoNao), as the removal's always does.
+  std::function<bool(const TControleNavegacao &, const QString &modo)> publica;
 
   // The screen's routines. A validation hook that refuses calls
   // TControleNavegacao::FalhaCampo (message, field put back, focus) or tells

@@ -6,9 +6,12 @@
 #include "core/data/GuardaTransacao.h"
 #include "core/data/ManutencaoBanco.h"
 #include "core/data/Tabelas.h"
+#include "core/widgets/GuardaMensagem.h"
 #include "core/widgets/Mensagem.h"
 #include "platform/Dialogs.h"
 #include "platform/ProgramEnd.h"
+
+#include <optional>
 
 namespace {
 
@@ -480,8 +483,9 @@ void RemoveUsuarioLocal(int32_t idfUsuario, const QString &modo)
 {
   const bool proprio = modo == QLatin1String("N");
   TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  std::optional<TGuardaMensagem> espera;
   if (proprio) {
-    MostraMensagem(QStringLiteral("Aguarde. Removendo o usuário..."));
+    espera.emplace(TGuardaMensagem::Caixa::Mensagem, QStringLiteral("Aguarde. Removendo o usuário..."));
     escreve(q, {"select min (IDF_USUARIO)", "  from USUARIO", "  where IDF_USUARIO <> :IdfUsuario"});
     par(q, "IdfUsuario").AsInteger(idfUsuario);
     const qint64 proximo = leInteiroLocal(q);
@@ -535,7 +539,7 @@ void RemoveUsuarioLocal(int32_t idfUsuario, const QString &modo)
   // The administrator's central rows are the published defaults: they stay.
   if (g_cpf_usuario != g_cpf_administrador)
     RemoveUsuarioRemoto(g_cpf_usuario);
-  FechaMensagem();
+  espera.reset();
   Dialogs::Erro(QStringLiteral("Usuário atual removido. O sistema será encerrado."));
   ProgramEnd::Termina(0);
 }

@@ -6,6 +6,7 @@
 #include "core/session/DadosUsuario.h"
 #include "core/session/ParametrosUsuario.h"
 #include "core/session/Perfis.h"
+#include "core/widgets/GuardaMensagem.h"
 #include "core/widgets/Mensagem.h"
 #include "platform/Dialogs.h"
 
@@ -142,7 +143,7 @@ bool CopiaPerfil(int32_t idfPerfilNovo)
 
 int32_t IncluiPerfil(const QString &desPerfil)
 {
-  MostraMensagem(QStringLiteral("Aguarde. Incluindo o novo perfil..."));
+  TGuardaMensagem espera(TGuardaMensagem::Caixa::Mensagem, QStringLiteral("Aguarde. Incluindo o novo perfil..."));
   TQuery &q = dtmTabelas->ibqeryAuxiliar;
   escreve(q, {"select gen_id (GEN_PERFIL_ID, 1)", "  from rdb$database"});
   const auto idfPerfil = static_cast<int32_t>(leInteiro(q));
@@ -155,7 +156,7 @@ int32_t IncluiPerfil(const QString &desPerfil)
   if (!CopiaPerfil(idfPerfil)) {
     if (dtmTabelas->ibtransAcoes.InTransaction())
       dtmTabelas->ibtransAcoes.Rollback();
-    FechaMensagem();
+    espera.Fecha();
     Dialogs::Erro(QStringLiteral(
         "Não foi possível incluir o novo perfil, servidor fora do ar. Tente novamente mais tarde."));
     return 0;
@@ -167,7 +168,6 @@ int32_t IncluiPerfil(const QString &desPerfil)
   g_dat_calc_acoes = 0;
   g_dat_calc_setores = 0;
   g_dat_cotacao = 0;
-  FechaMensagem();
   return idfPerfil;
 }
 
@@ -185,7 +185,7 @@ void AlteraPerfil(int32_t idfPerfil, const QString &desPerfil)
 
 void RemovePerfil(int32_t idfPerfil)
 {
-  MostraMensagem(QStringLiteral("Aguarde. Removendo o perfil..."));
+  TGuardaMensagem espera(TGuardaMensagem::Caixa::Mensagem, QStringLiteral("Aguarde. Removendo o perfil..."));
   TQuery &q = dtmTabelas->ibqeryAuxiliar;
   if (idfPerfil == g_idf_perfil) {
     escreve(q, {"select min (IDF_PERFIL)", "  from PERFIL", "  where IDF_USUARIO = :IdfUsuario and",
@@ -211,7 +211,6 @@ void RemovePerfil(int32_t idfPerfil)
   g_dat_calc_setores = 0;
   g_dat_cotacao = 0;
   CarregaParametrosUsuario();
-  FechaMensagem();
 }
 
 bool ConfirmaAlteracaoPerfil(TControleNavegacao &controle, const QString &modo, const QString &origem)

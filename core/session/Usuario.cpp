@@ -7,6 +7,7 @@
 #include "core/session/Perfis.h"
 #include "core/session/SenhaUsuario.h"
 #include "core/widgets/JanelaPrincipal.h"
+#include "core/widgets/GuardaMensagem.h"
 #include "core/widgets/Mensagem.h"
 #include "platform/Dialogs.h"
 #include "platform/MaskedFields.h"
@@ -453,7 +454,7 @@ bool TfrmUsuario::ValidaUsuario(const QString &modo, const QString &origem)
 
 bool TfrmUsuario::IncluiUsuario()
 {
-  MostraMensagem(QStringLiteral("Aguarde. Incluindo o novo usuário..."));
+  TGuardaMensagem espera(TGuardaMensagem::Caixa::Mensagem, QStringLiteral("Aguarde. Incluindo o novo usuário..."));
   const QString cpf = TextoCpf().trimmed();
 
   TQuery &q = dtmTabelas->ibqeryAuxiliar;
@@ -502,10 +503,8 @@ bool TfrmUsuario::IncluiUsuario()
     q.ParamByName(QStringLiteral("IdfUsuario")).AsInteger(idfUsuario);
     q.ParamByName(QStringLiteral("DesPerfil")).AsString(QStringLiteral("Principal"));
     q.ExecSQL();
-    if (!CopiaDadosIniciaisUsuario(idfUsuario, idfPerfil)) {
-      FechaMensagem();
+    if (!CopiaDadosIniciaisUsuario(idfUsuario, idfPerfil))
       return false;
-    }
     if (dtmTabelas->ibtransAcoes.InTransaction())
       dtmTabelas->ibtransAcoes.Commit();
   }
@@ -563,7 +562,6 @@ bool TfrmUsuario::IncluiUsuario()
       w.ExecSQL();
     }
   } catch (const Exception &) {
-    FechaMensagem();
     return false;
   }
 
@@ -572,7 +570,6 @@ bool TfrmUsuario::IncluiUsuario()
     g_cpf_usuario = cpf;
     g_idf_perfil = idfPerfil;
   }
-  FechaMensagem();
   return true;
 }
 
@@ -643,7 +640,7 @@ void TfrmUsuario::btnFecharClick()
 void TfrmUsuario::bbtnRemoveClick()
 {
   DestacaBotaoUsuario(QStringLiteral("Rem"));
-  if (Dialogs::Confirmacao(QStringLiteral("Confirma a exclusão do usuário?")))
+  if (Dialogs::ConfirmacaoPadraoNao(QStringLiteral("Confirma a exclusão do usuário?")))
     RemoveUsuarioLocal(g_idf_usuario, QStringLiteral("N"));
 }
 

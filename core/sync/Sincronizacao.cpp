@@ -10,6 +10,7 @@
 #include "core/data/Tabelas.h"
 #include "core/sync/AlteracaoCodigo.h"
 #include "core/sync/Desdobramentos.h"
+#include "core/widgets/GuardaMensagem.h"
 #include "core/widgets/Mensagem.h"
 #include "core/widgets/Telas.h"
 #include "platform/Dialogs.h"
@@ -605,7 +606,8 @@ void AlteraCodigoAcoes()
 
 void VerificaParamLinks()
 {
-  MostraMensagem(QStringLiteral("Aguarde. Verificando os parâmetros das ações..."));
+  TGuardaMensagem espera(TGuardaMensagem::Caixa::Mensagem,
+                         QStringLiteral("Aguarde. Verificando os parâmetros das ações..."));
   if (g_dat_cot_maxima != 0 && g_dat_cot_minima != 0)
     g_dat_acao_nova = SomaDiasUteis(static_cast<SmallInt>(-g_parame.nro_acoes_novas), QStringLiteral("N"),
                                     g_dat_cot_maxima, g_dat_cot_maxima, g_dat_cot_minima);
@@ -674,7 +676,7 @@ void VerificaParamLinks()
     }
     AtualizaMensagem(QStringLiteral("Aguarde. Verificando os parâmetros das ações..."));
   }
-  FechaMensagem();
+  espera.Fecha();
 
   if (comParametro == 0 || faltantes == 0)
     return;

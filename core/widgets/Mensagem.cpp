@@ -215,6 +215,9 @@ bool VerCancelarFocado()
 
 void MostraMensagem(const QString &texto)
 {
+  // A fresh box replaces the current one, which goes: a box left behind
+  // would stay on top of every later dialog and take its clicks.
+  closeBox(frmMensagem);
   frmMensagem = new TfrmMensagem();
   setFittedText(frmMensagem->lblMensagem, texto.trimmed());
   showNow(frmMensagem);
@@ -232,6 +235,7 @@ void FechaMensagem() { closeBox(frmMensagem); }
 
 void MostraMensGauge(const QString &texto)
 {
+  closeBox(frmMensGauge);
   frmMensGauge = new TfrmMensGauge();
   setFittedText(frmMensGauge->lblMensGauge, texto.trimmed());
   showNow(frmMensGauge);
@@ -249,6 +253,7 @@ void FechaMensGauge() { closeBox(frmMensGauge); }
 
 void MostraMensCancela(const QString &texto)
 {
+  closeBox(frmMensCancela);
   frmMensCancela = new TfrmMensCancela();
   setFittedText(frmMensCancela->lblMensCancela, texto.trimmed());
   showNow(frmMensCancela);

@@ -47,6 +47,10 @@ extern TfrmMensagem *frmMensagem;
 extern TfrmMensGauge *frmMensGauge;
 extern TfrmMensCancela *frmMensCancela;
 
+// Each show routine opens a fresh box of its kind in place of the current
+// one, which it closes: a box never stays behind. Pair it with its close
+// routine on every path (TGuardaMensagem does); a long loop shows the same
+// box again through the update routine.
 void MostraMensagem(const QString &texto);
 void AtualizaMensagem(const QString &texto);
 void FechaMensagem();

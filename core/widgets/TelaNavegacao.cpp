@@ -351,6 +351,17 @@ bool TfrmNavegacao::eventFilter(QObject *obj, QEvent *event)
     return QDialog::eventFilter(obj, event);
   if (event->type() == QEvent::KeyPress) {
     const auto *tecla = static_cast<QKeyEvent *>(event);
+    // A script field: every Enter is a new line (a bare LF, whatever the
+    // modifier), never a step towards the buttons.
+    if (m_controle->Descricao().campos[indice].novaLinha) {
+      auto *m = qobject_cast<QPlainTextEdit *>(m_campos[indice]);
+      if (m && (tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter)) {
+        if (!m->isReadOnly())
+          m->insertPlainText(QStringLiteral("\n"));
+        return true;
+      }
+      return QDialog::eventFilter(obj, event);
+    }
     // Enter in every field, and Down too in the edit fields, act as Tab.
     const bool ehCombo = qobject_cast<QComboBox *>(m_campos[indice]) != nullptr;
     if (VerTeclaAvanca(tecla, !ehCombo)) {

@@ -561,7 +561,7 @@ Desfecho incluiCotacoes(const QStringList &arquivos, const QStringList &textos, 
 // Step after a completed import: what the installation pulls and reports.
 void finalizaImportacao()
 {
-  MostraMensagem(QStringLiteral("Aguarde. Finalizando a importação..."));
+  TGuardaMensagem espera(TGuardaMensagem::Caixa::Mensagem, QStringLiteral("Aguarde. Finalizando a importação..."));
   const QString mercado0 = ObtemSqlTipoMercado(0);
   g_dat_cot_maxima = ObtemDatCotMaxima(mercado0);
   g_dat_cot_minima = ObtemDatCotMinima(mercado0);
@@ -580,7 +580,7 @@ void finalizaImportacao()
 
   AtualizaMensagem(QStringLiteral("Aguarde. Efetuando a compactação..."));
   CompactaBanco();
-  FechaMensagem();
+  espera.Fecha();
 
   if (manutencao)
     VerificaParamLinks();

@@ -5,7 +5,7 @@
 #include "core/base/Global.h"
 #include "core/data/Global_DB.h"
 #include "core/data/ItensMenu.h"
-#include "core/widgets/Mensagem.h"
+#include "core/widgets/GuardaMensagem.h"
 #include "core/widgets/ServicosCotacoes.h"
 #include "core/widgets/Telas.h"
 #include "platform/Dialogs.h"
@@ -26,9 +26,11 @@ void ExecutaAbrirDownload()
     if (frmMenuPrincipal)
       frmMenuPrincipal->setEnabled(false);
     if (Cotacoes().TemCotacao()) {
-      MostraMensagem(QStringLiteral("Aguarde. Verificando as cotações..."));
-      const bool baixou = Cotacoes().DownloadCotacoes();
-      FechaMensagem();
+      bool baixou = false;
+      {
+        TGuardaMensagem espera(TGuardaMensagem::Caixa::Mensagem, QStringLiteral("Aguarde. Verificando as cotações..."));
+        baixou = Cotacoes().DownloadCotacoes();
+      }
       if (baixou) {
         if (!Cotacoes().ExecutaAbrirImporta(QStringLiteral("I")))
           Dialogs::Erro(QStringLiteral("Não foi possível importar as cotações."));

@@ -651,7 +651,9 @@ bool TGradeEditavel::OK()
   ValidaLinhas();
   if (m_alterou && m_descricao.antesConfirmacao && !m_descricao.antesConfirmacao(*this))
     return false;
-  if (m_alterou && Dialogs::Confirmacao(QStringLiteral("Confirma as alterações realizadas?")) &&
+  const QString pergunta = QStringLiteral("Confirma as alterações realizadas?");
+  const bool publica = m_descricao.publica && m_descricao.publica(*this);
+  if (m_alterou && (publica ? Dialogs::ConfirmacaoPadraoNao(pergunta) : Dialogs::Confirmacao(pergunta)) &&
       m_descricao.grava && !m_descricao.grava(*this))
     return false;
   return !m_descricao.fechaAposOK || m_descricao.fechaAposOK(*this);

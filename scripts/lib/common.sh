@@ -233,6 +233,59 @@ random_secret() {
   head -c 18 /dev/urandom | base64 | tr -d '/+=' | cut -c1-20
 }
 
+# The exchange's host of the quote-history files (the central quote page
+# names it): a quote page on it gets the dialog that picks the file.
+VELBROOK_HOST_COTACOES=bvmf.bmfbovespa.com.br
+
+# ensure_settings FILE CPF: the settings file of a new installation (mode
+# 0600, the administrator's CPF given, a fresh password for the central
+# account) when there is none. In a file an earlier run wrote, an empty
+# quote-history host gets the exchange's: without it the download action
+# never showed its dialog. A value of the user's own stays.
+ensure_settings() {
+  local file=$1 cpf=$2
+  if [ -f "$file" ]; then
+    if grep -q '^host_cotacoes_historicas=$' "$file"; then
+      sed -i "s|^host_cotacoes_historicas=\$|host_cotacoes_historicas=$VELBROOK_HOST_COTACOES|" "$file"
+      say "      servidor dos arquivos de cotações posto na configuração: $VELBROOK_HOST_COTACOES"
+    fi
+    chmod 600 "$file"
+    return 0
+  fi
+  (umask 077; cat >"$file" <<INI
+[servidor]
+endereco=127.0.0.1
+porta=33060
+banco=remoto
+endereco_desenvolvimento=
+conta_producao=velbrook
+conta_desenvolvimento=velbrook
+senha=$(random_secret)
+
+[firebird]
+usuario=SYSDBA
+senha=
+
+[geral]
+cpf_administrador=$cpf
+site=localhost
+
+[paginas]
+pesquisa=
+pesquisa_nome=
+cotacoes=
+calendario_desdobramentos=
+host_cotacoes_historicas=$VELBROOK_HOST_COTACOES
+
+[assinatura]
+chave_publica=
+chave_publica_scripts=
+arquivo_chave_scripts=
+INI
+  )
+  say "      arquivo de configuração criado: $file"
+}
+
 # load_central DB APP_USER APP_PASSWORD ADMIN_CPF
 # (Re)creates database DB from the central schema and seed (the administrator's
 # rows under ADMIN_CPF) and grants the application account what the programs use.

@@ -46,15 +46,31 @@ TEST(Mensagem, BoxesShowTrimmedTextsAndCloseOnTheirOwn)
   EXPECT_EQ(frmMensGauge, nullptr);
 }
 
+// A fresh box replaces the current one of its kind, and the replaced one
+// goes: one close routine leaves none of them on the screen.
 TEST(Mensagem, EachShowCreatesAFreshBox)
 {
   MostraMensagem(QStringLiteral("Aguarde. Um..."));
   QPointer<TfrmMensagem> first = frmMensagem;
   MostraMensagem(QStringLiteral("Aguarde. Dois..."));
   EXPECT_NE(frmMensagem, first.data());
+  EXPECT_TRUE(first.isNull());
   EXPECT_EQ(frmMensagem->lblMensagem->text(), QStringLiteral("Aguarde. Dois..."));
   FechaMensagem();
   delete first.data();
+
+  MostraMensGauge(QStringLiteral("Aguarde. Um..."));
+  QPointer<TfrmMensGauge> gauge = frmMensGauge;
+  MostraMensCancela(QStringLiteral("Aguarde. Um..."));
+  QPointer<TfrmMensCancela> cancela = frmMensCancela;
+  MostraMensGauge(QStringLiteral("Aguarde. Dois..."));
+  MostraMensCancela(QStringLiteral("Aguarde. Dois..."));
+  EXPECT_TRUE(gauge.isNull());
+  EXPECT_TRUE(cancela.isNull());
+  FechaMensGauge();
+  FechaMensCancela();
+  for (QWidget *w : QApplication::topLevelWidgets())
+    EXPECT_FALSE(w->isVisible() && w->windowTitle() == QLatin1String("Mensagem")) << w->metaObject()->className();
 }
 
 TEST(Mensagem, OnlyTheFocusedCancelButtonCancels)

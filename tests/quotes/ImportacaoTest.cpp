@@ -24,8 +24,11 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QAbstractButton>
+#include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSet>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -1302,6 +1305,51 @@ TEST_F(ImportacaoTeste, DownloadActionTakesTheArchiveFirstThenTheDialogOrThePage
   executaCentral(QStringLiteral("update parametro_sistema set link_cotacoes = 'https://outra.example/cotacoes'"));
   frmMenuPrincipal->ExecutaAbrirDownload();
   EXPECT_EQ(m_abertos, QStringList{QStringLiteral("https://outra.example/cotacoes")});
+
+  LiberaTelas();
+  delete frmMenuPrincipal;
+  frmMenuPrincipal = nullptr;
+}
+
+// With the settings scripts/run writes and the central quote page of the
+// seed, a user out of date whom the archive cannot serve gets the download
+// dialog, not the bare page.
+TEST_F(ImportacaoTeste, TheRunScriptsSettingsGiveTheDownloadDialog)
+{
+  const QString fontes = qEnvironmentVariable("VELBROOK_SOURCE_DIR");
+  QTemporaryDir pasta;
+  const QString ini = pasta.filePath(QStringLiteral("velbrook.ini"));
+  QProcess bash;
+  bash.start(QStringLiteral("bash"), {QStringLiteral("-c"),
+                                      QStringLiteral("source \"$1/scripts/lib/common.sh\" && ensure_settings \"$2\" 52998224725"),
+                                      QStringLiteral("bash"), fontes, ini});
+  ASSERT_TRUE(bash.waitForFinished(60000));
+  ASSERT_EQ(bash.exitCode(), 0) << bash.readAllStandardError().toStdString();
+  const QString host = QSettings(ini, QSettings::IniFormat).value(QStringLiteral("paginas/host_cotacoes_historicas")).toString();
+  QFile seed(fontes + QStringLiteral("/db/central/seed.sql"));
+  ASSERT_TRUE(seed.open(QIODevice::ReadOnly));
+  const QRegularExpressionMatch pagina =
+      QRegularExpression(QStringLiteral("INSERT INTO parametro_sistema[^;]*VALUES \\('([^']*)'"))
+          .match(QString::fromUtf8(seed.readAll()));
+  ASSERT_TRUE(pagina.hasMatch());
+  executaCentral(QStringLiteral("delete from importacao; update parametro_sistema set link_cotacoes = '%1'")
+                     .arg(pagina.captured(1)));
+  defineConfiguracao(Settings::PaginaHostCotacoesHistoricas, host);
+
+  RegistraCotacoes();
+  frmMenuPrincipal = new TfrmMenuPrincipal();
+  executaLocal({QStringLiteral("insert into ACAO (COD_ACAO, COD_TIPO_MERCADO) values ('PETR4', '010')"),
+                QStringLiteral("insert into COTACAO (COD_ACAO, DAT_ACAO, VLR_FECHAMENTO) values ('PETR4', '2024-11-07', 36)")});
+  g_dat_cot_maxima = g_dat_cot_minima = FromQDate(QDate(2024, 11, 7));
+  Clock::fixa(QDateTime(QDate(2024, 11, 12), QTime(10, 0)));
+  QString mostrada;
+  m_dialogos->onModal([&mostrada](QDialog &d) {
+    mostrada = d.metaObject()->className();
+    return int(QDialog::Rejected);
+  });
+  frmMenuPrincipal->ExecutaAbrirDownload();
+  EXPECT_EQ(mostrada, QStringLiteral("TfrmSeriesHistoricas")) << host.toStdString();
+  EXPECT_TRUE(m_abertos.isEmpty()) << m_abertos.join(u' ').toStdString();
 
   LiberaTelas();
   delete frmMenuPrincipal;

@@ -11,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTest>
 
 namespace {
 
@@ -367,6 +368,79 @@ TEST_F(TelaAlteraBanco, AShownScriptIsNeverChanged)
   f.btnFecharClick();
   EXPECT_EQ(textos(), QString());
   EXPECT_FALSE(f.isVisible());
+}
+
+// The SQL field takes every Enter (bare, with Shift, Ctrl or from the
+// keypad) as a new line and keeps the focus, so nothing ever steps on to
+// "Fechar"; Down moves within the text. The date and order fields still
+// move on with Enter.
+TEST_F(TelaAlteraBanco, EnterInTheScriptFieldIsANewLine)
+{
+  TfrmAlteraBanco f;
+  f.show();
+  clica(f, "Inc");
+  QPlainTextEdit *sql = f.reditDesSQL();
+  sql->setFocus();
+  m_dialogos->clear();
+  const struct {
+    Qt::Key tecla;
+    Qt::KeyboardModifiers modificadores;
+    const char *depois;
+  } enters[] = {{Qt::Key_Return, Qt::NoModifier, "  SET X = 1"},
+                {Qt::Key_Return, Qt::ShiftModifier, "  WHERE Y = 2"},
+                {Qt::Key_Return, Qt::ControlModifier, "  AND Z = 3"},
+                {Qt::Key_Enter, Qt::KeypadModifier, "  AND S = 4;"}};
+  QTest::keyClicks(sql, QStringLiteral("UPDATE A"));
+  for (const auto &e : enters) {
+    QTest::keyClick(sql, e.tecla, e.modificadores);
+    QTest::keyClicks(sql, QString::fromLatin1(e.depois));
+  }
+  EXPECT_EQ(sql->toPlainText(), QStringLiteral("UPDATE A\n  SET X = 1\n  WHERE Y = 2\n  AND Z = 3\n  AND S = 4;"));
+  QTest::keyClick(sql, Qt::Key_Down);
+  QTest::keyClick(sql, Qt::Key_Up);
+  EXPECT_EQ(sql->textCursor().blockNumber(), 3);
+  EXPECT_EQ(f.focusWidget(), sql);
+  EXPECT_EQ(textos(), QString());
+  EXPECT_EQ(centrais(), QString());
+
+  clica(f, "Sel");
+  auto *data = qobject_cast<QLineEdit *>(f.medtDatAlteracao());
+  data->setFocus();
+  QTest::keyClick(data, Qt::Key_Return);
+  EXPECT_EQ(f.focusWidget(), f.editNroOrdem());
+}
+
+// The questions that publish or delete a script default to "Não": Enter on
+// Fechar's "Confirma a inclusão do registro?" writes nothing, Enter on the
+// removal's keeps the script.
+TEST_F(TelaAlteraBanco, ItsQuestionsDefaultToNo)
+{
+  executaCentral(QStringLiteral("insert into alteracao_banco values ('2024-03-08', 1, 'A;')"));
+  executaLocal({QStringLiteral("insert into ALTERACAO_BANCO values ('2024-03-08', 1)")});
+  TfrmAlteraBanco f;
+  f.show();
+  clica(f, "Inc");
+  digita(f, QStringLiteral("DROP TABLE D;"));
+  m_dialogos->clear();
+  m_dialogos->answerEnter();
+  f.btnFecharClick();
+  ASSERT_EQ(m_dialogos->shown().size(), 1);
+  EXPECT_EQ(m_dialogos->shown().first().text, QStringLiteral("Confirma a inclusão do registro?"));
+  EXPECT_TRUE(m_dialogos->shown().first().defaultNo);
+  EXPECT_EQ(chaves(), QStringLiteral("08/03/2024|1"));
+  EXPECT_EQ(centrais(), QStringLiteral("2024-03-08#1#%1#sem assinatura").arg(hex(QStringLiteral("A;"))));
+
+  f.show();
+  clica(f, "Sel");
+  ASSERT_EQ(g_qtd_registros, 1);
+  m_dialogos->clear();
+  m_dialogos->answerEnter();
+  clica(f, "Rem");
+  ASSERT_EQ(m_dialogos->shown().size(), 1);
+  EXPECT_EQ(m_dialogos->shown().first().text, QStringLiteral("Confirma a exclusão do registro?"));
+  EXPECT_TRUE(m_dialogos->shown().first().defaultNo);
+  EXPECT_EQ(chaves(), QStringLiteral("08/03/2024|1"));
+  EXPECT_EQ(g_qtd_registros, 1);
 }
 
 // Lis-10 lists the selection in landscape, each script cut to its area;

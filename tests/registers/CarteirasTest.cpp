@@ -3,6 +3,7 @@
 #include "registers/AcoesCarteira.h"
 
 #include "core/base/DateTime.h"
+#include "core/widgets/Mensagem.h"
 #include "platform/Desktop.h"
 #include "platform/ShellOpen.h"
 #include "registers/Registro.h"
@@ -10,6 +11,7 @@
 #include "tests/reports/PaginaPdf.h"
 #include "tests/support/Imagens.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLabel>
@@ -23,6 +25,16 @@
 namespace {
 
 TDateTime dia(int ano, int mes, int d) { return FromQDate(QDate(ano, mes, d)); }
+
+// The "Mensagem" wait boxes still on the screen.
+int caixasNaTela()
+{
+  int n = 0;
+  for (QWidget *w : QApplication::topLevelWidgets())
+    if (qobject_cast<TfrmMensagem *>(w) && w->isVisible())
+      ++n;
+  return n;
+}
 
 // The four fields' checks: the message, and the text a new name becomes.
 TEST(CarteirasRegras, FieldChecksRefuseWithTheirMessages)
@@ -280,10 +292,14 @@ TEST_F(TelaCarteiras, UpdateCopiesTheAdministratorsPortfoliosOfTheMarket)
   EXPECT_EQ(textos(), pergunta + QStringLiteral("|Não foi possível atualizar. Tente novamente mais tarde."));
   EXPECT_EQ(locais(1, 0), antes);
   EXPECT_EQ(erros(), QStringLiteral("AtualizaCarteiras"));
+  EXPECT_EQ(caixasNaTela(), 0);
 
   m_dialogos->clear();
   f.btnAtualizar->click();
   EXPECT_EQ(textos(), pergunta + QStringLiteral("|Atualização concluída."));
+  // No "Aguarde. Atualizando carteiras..." box stays behind, however many
+  // rows the update went through.
+  EXPECT_EQ(caixasNaTela(), 0);
   // The local flag stays; the link and the stocks follow the server.
   EXPECT_EQ(locais(1, 0), QStringLiteral("BB/CarteiraCarteira X/S:ABCD4=100;Ágora/Carteira Top 10/N:ABCD3=50,EFGH3=30"));
   EXPECT_EQ(consultaLocal(QStringLiteral("select LINK_CART_RECOM from CARTEIRA_RECOMENDADA where IDF_CART_RECOM = 5")),

@@ -7,9 +7,12 @@
 #include "tests/support/Imagens.h"
 
 #include <QAbstractItemModelTester>
+#include <QApplication>
 #include <QHeaderView>
 #include <QMenu>
+#include <QLineEdit>
 #include <QTableView>
+#include <QTest>
 
 namespace {
 
@@ -171,8 +174,43 @@ TEST_F(TelaParLinks, CarryOverKeepsThePageNameAndSortingSeesIt)
     r.ClicaTitulo(o.coluna);
     EXPECT_EQ(coluna(r, 1), o.codigos) << o.coluna;
   }
-  // A refill clears the change marks.
-  EXPECT_FALSE(g_altpar[4].idc_alterou);
+  // A refill keeps the change marks: what was typed before a sort is
+  // published with the rest.
+  const auto marcada = [](const char *codigo) {
+    for (const gt_altpar &s : g_altpar)
+      if (s.cod_acao == QLatin1String(codigo))
+        return s.idc_alterou;
+    return false;
+  };
+  EXPECT_TRUE(marcada("ABCD4"));
+  EXPECT_FALSE(marcada("EFGH3"));
+}
+
+// Parameters typed before a sort or a black-list inclusion refilled the
+// grid reach the server with those typed after it.
+TEST_F(TelaParLinks, ParametersTypedBeforeARefillArePublished)
+{
+  mantenedor(true);
+  const QString centrais = QStringLiteral(
+      "select group_concat(concat(cod_acao, '|', param_acao) order by cod_acao separator ';') from param_link_acao");
+  TParLinksAcoes r;
+  r.Mostra();
+  const auto linha = [&r](const char *codigo) {
+    return static_cast<int>(coluna(r, 1).indexOf(QString::fromLatin1(codigo))) + 1;
+  };
+  r.DefineParametro(linha("ABCD4"), QStringLiteral("abcd4"));
+  r.SaiLinhaEditada(true);
+  r.ClicaTitulo(2);
+  r.ClicaTitulo(2);
+  r.DefineParametro(linha("NOVA3"), QStringLiteral("nova"));
+  r.SaiLinhaEditada(true);
+  ASSERT_TRUE(r.PermitePopup(linha("EFGH3")));
+  r.IncListaNegra();
+  r.DefineParametro(linha("ABCE3"), QStringLiteral("abce"));
+  EXPECT_TRUE(r.OK());
+  r.Fecha();
+  EXPECT_EQ(consultaCentral(centrais), QStringLiteral("ABCD4|abcd4;ABCE3|abce;NOVA3|nova"));
+  executaCentral(QStringLiteral("delete from param_link_acao; delete from acao_lista_negra"));
 }
 
 // OK: equal parameters at rows 3 and 7 stop it naming both; then the
@@ -325,6 +363,72 @@ TEST_F(TelaParLinks, PublicationMirrorsOnlyThisLinksRowsOfLocalStocks)
   EXPECT_EQ(consultaLocal(QStringLiteral("select PARAM_ACAO from PARAM_LINK_ACAO where COD_ACAO = 'ABCD4' and"
                                          " DES_LINK_ACAO = 'Investing'")),
             QStringLiteral("outro4"));
+}
+
+// The grid's keys as in the other editable grids: typing opens the
+// parameter cell, Enter hands the text back and the arrows go on moving the
+// cursor; F2 and a double click open a cell with its text.
+TEST_F(TelaParLinks, TheGridsKeysWorkAsInTheOtherEditableGrids)
+{
+  TfrmParLinksAcoes f;
+  f.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+  QTableView *g = f.stgrParLinksAcoes;
+  TParLinksAcoes &r = f.Regras();
+  const auto celula = [&](int linha, int c) { return f.Modelo()->index(linha - 1, c); };
+  const auto editor = [&]() -> QLineEdit * {
+    for (QLineEdit *e : g->viewport()->findChildren<QLineEdit *>())
+      if (e->isVisible())
+        return e;
+    return nullptr;
+  };
+  // A key goes where the user's would: to the widget with the focus, or to
+  // the window when none has it.
+  const auto tecla = [&](Qt::Key k) {
+    QWidget *alvo = QApplication::focusWidget() ? QApplication::focusWidget() : &f;
+    QTest::keyClick(alvo, k);
+    QCoreApplication::processEvents();
+  };
+  QApplication::setActiveWindow(&f);
+  g->setFocus();
+  g->setCurrentIndex(celula(2, 3));
+  QCoreApplication::processEvents();
+  tecla(Qt::Key_P);
+  QLineEdit *e = editor();
+  ASSERT_NE(e, nullptr);
+  QTest::keyClicks(e, QStringLiteral("etr"));
+  tecla(Qt::Key_Return);
+  EXPECT_EQ(r.Celula(2, 3), QStringLiteral("petr"));
+  EXPECT_TRUE(g_altpar[1].idc_alterou);
+  for (const Qt::Key k : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Up})
+    tecla(k);
+  EXPECT_EQ(g->currentIndex(), celula(3, 3));
+  EXPECT_EQ(r.LinhaAtual(), 3);
+  tecla(Qt::Key_Left);
+  EXPECT_EQ(g->currentIndex(), celula(3, 2));
+  EXPECT_EQ(r.Celula(2, 3), QStringLiteral("petr"));
+
+  // F2 opens row 1's parameter with its text.
+  if (QLineEdit *aberto = editor())
+    QTest::keyClick(aberto, Qt::Key_Escape);
+  g->setFocus();
+  g->setCurrentIndex(celula(1, 3));
+  QCoreApplication::processEvents();
+  tecla(Qt::Key_F2);
+  e = editor();
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->text(), QStringLiteral("abcd-sa"));
+  QTest::keyClick(e, Qt::Key_Escape);
+  QCoreApplication::processEvents();
+
+  // A double click opens row 2's with the text typed before.
+  const QPoint ponto = g->visualRect(celula(2, 3)).center();
+  QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, ponto);
+  QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, ponto);
+  QCoreApplication::processEvents();
+  e = editor();
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->text(), QStringLiteral("petr"));
 }
 
 // The dialog: the grid as a model (widths, orange rows, even-row and sort
