@@ -452,6 +452,25 @@ bool TfrmUsuario::ValidaUsuario(const QString &modo, const QString &origem)
   return true;
 }
 
+namespace {
+
+// Whether the central database has a user row for the CPF; a failure raises.
+bool existeUsuarioCentral(const QString &cpf)
+{
+  TQuery &r = dtmTabelas->fdqeryAuxiliarR;
+  r.SqlClear();
+  r.SqlAdd(QStringLiteral("select *"));
+  r.SqlAdd(QStringLiteral("  from usuario"));
+  r.SqlAdd(QStringLiteral("  where cpf_usuario = :CpfUsuario"));
+  r.ParamByName(QStringLiteral("CpfUsuario")).AsString(cpf);
+  r.Open();
+  const bool existe = !r.Eof();
+  r.Close();
+  return existe;
+}
+
+}  // namespace
+
 bool TfrmUsuario::IncluiUsuario()
 {
   TGuardaMensagem espera(TGuardaMensagem::Caixa::Mensagem, QStringLiteral("Aguarde. Incluindo o novo usuário..."));
@@ -511,15 +530,7 @@ bool TfrmUsuario::IncluiUsuario()
 
   VerificaServidor();
   try {
-    TQuery &r = dtmTabelas->fdqeryAuxiliarR;
-    r.SqlClear();
-    r.SqlAdd(QStringLiteral("select *"));
-    r.SqlAdd(QStringLiteral("  from usuario"));
-    r.SqlAdd(QStringLiteral("  where cpf_usuario = :CpfUsuario"));
-    r.ParamByName(QStringLiteral("CpfUsuario")).AsString(cpf);
-    r.Open();
-    const bool existe = !r.Eof();
-    r.Close();
+    const bool existe = existeUsuarioCentral(cpf);
 
     TQuery &w = dtmTabelas->fdqeryAuxiliarR1;
     w.SqlClear();
@@ -577,15 +588,7 @@ void TfrmUsuario::AtualizaUsuario()
 {
   VerificaServidor();
   try {
-    TQuery &r = dtmTabelas->fdqeryAuxiliarR;
-    r.SqlClear();
-    r.SqlAdd(QStringLiteral("select *"));
-    r.SqlAdd(QStringLiteral("  from usuario"));
-    r.SqlAdd(QStringLiteral("  where cpf_usuario = :CpfUsuario"));
-    r.ParamByName(QStringLiteral("CpfUsuario")).AsString(g_cpf_usuario);
-    r.Open();
-    const bool existe = !r.Eof();
-    r.Close();
+    const bool existe = existeUsuarioCentral(g_cpf_usuario);
     if (existe) {
       // A password left as the mask keeps the stored code.
       const bool novaSenha = editSenha->text().trimmed() != g_des_senha_mascara;
