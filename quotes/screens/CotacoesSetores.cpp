@@ -80,7 +80,6 @@ TfrmCotacoesSetores::TfrmCotacoesSetores(std::unique_ptr<t_estado_tela_setores> 
 {
   stgrCotacoesSetores = m_visao;
   sbarCotacoesSetores = m_status;
-  m_e->calculo.tela = this;
   // No button is a tab stop: Tab and Enter go from field to field.
   for (QWidget *b : {static_cast<QWidget *>(btnUltima), static_cast<QWidget *>(btnExportar),
                      static_cast<QWidget *>(btnFechar), static_cast<QWidget *>(sbtnFiltrosAcoes),
@@ -152,7 +151,7 @@ void TfrmCotacoesSetores::FormShow()
 {
   preparaAbertura();
   if (g_dat_calc_setores != g_dat_cot_maxima) {
-    TGuardaMensagem caixa(TGuardaMensagem::Caixa::MensGauge, kAguardeCalculo);
+    TGuardaCalculo caixa(kAguardeCalculo);
     AtualizaCorData();
     GeraFiltro();
     ObtemQtdAcoesCalculoSetores(m_e->calculo, QStringLiteral("G"));
@@ -183,7 +182,7 @@ void TfrmCotacoesSetores::AtualizaIndicadoresSetores()
     m_e->des_titulos[static_cast<size_t>(k)] = titulo;
   }
 
-  CalculaIndicadoresSetores(c);
+  calculaSetores(c);
   CalculaTotaisSetores(c);
   if (c.qtd_setores <= 0) {
     lblVlrVarMed->setText(QStringLiteral("0,00%"));
@@ -242,7 +241,7 @@ void TfrmCotacoesSetores::recalculaData()
 void TfrmCotacoesSetores::ExecutaCalculoIndicadoresSetores()
 {
   {
-    TGuardaMensagem caixa(TGuardaMensagem::Caixa::MensGauge, kAguardeCalculo);
+    TGuardaCalculo caixa(kAguardeCalculo);
     AtualizaNroDiasIndices(g_nro_cotacoes);
     ObtemQtdAcoesCalculoSetores(m_e->calculo, QStringLiteral("G"));
     DefineMaximoProgresso(g_qtd_itens);

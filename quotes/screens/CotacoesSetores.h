@@ -83,6 +83,10 @@ public:
   const t_estado_tela_setores &Estado() const { return *m_e; }
 
 protected:
+  // The computation of a refresh; a method of its own so that the
+  // benchmark can time the former way through this very screen.
+  virtual void calculaSetores(t_estado_setores &calculo) { CalculaIndicadoresSetores(calculo); }
+
   void recalculaData() override;
   void recalculaNroCotacoes() override { ExecutaCalculoIndicadoresSetores(); }
   void zeraCalculoOutraTela() override;
