@@ -513,6 +513,27 @@ TEST(DicaAcoesSetor, FourStocksALineEndingWithTwoBlanks)
   }
 }
 
+// A sector of 308 stocks: twenty lines of four, a line for the other 228,
+// and 30 s on the screen rather than more than four minutes.
+TEST(DicaAcoesSetor, ALargeSectorIsCutToTwentyLinesAndThirtySeconds)
+{
+  std::vector<t_acao> acoes;
+  for (int i = 1; i <= 308; ++i)
+    acoes.push_back({QStringLiteral("AC%1").arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("NOME"), QStringLiteral("ON")});
+  int tempo = 0;
+  const QStringList linhas = DicaAcoesSetor(acoes, {}, &tempo).split(QLatin1Char('\n'));
+  ASSERT_EQ(linhas.size(), g_nro_max_linhas_dica_setor + 1);
+  EXPECT_TRUE(linhas[19].endsWith(QStringLiteral("AC080 - NOME ON  "))) << linhas[19].toStdString();
+  EXPECT_EQ(linhas.last(), QStringLiteral("e mais 228 ação(ões)"));
+  EXPECT_EQ(tempo, 30000);
+  // Stocks dropped among the first eighty make no room for later ones: the
+  // lines follow the stocks read.
+  const std::set<QString> fora = {QStringLiteral("AC002"), QStringLiteral("AC003")};
+  const QStringList menos =
+      DicaAcoesSetor(acoes, [&](const t_acao &a) { return !fora.count(a.cod_acao); }).split(QLatin1Char('\n'));
+  EXPECT_EQ(menos.last(), QStringLiteral("e mais 228 ação(ões)"));
+}
+
 TEST_F(CotacoesSetoresTela, DescriptionClickListsTheSectorsStocksOfTheDay)
 {
   prepara();
