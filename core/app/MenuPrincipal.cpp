@@ -377,17 +377,16 @@ void TfrmMenuPrincipal::MarcaItemNovo(int numero)
     }
 }
 
-void TfrmMenuPrincipal::MostraChaveFiltros(const QString &flag, bool tambemMenu)
+void TfrmMenuPrincipal::MostraChaveFiltros(const QString &flag)
 {
   const bool ligado = flag == QLatin1String("S");
   const QString dica = ligado ? QStringLiteral("Desligar Filtros de Ações") : QStringLiteral("Ligar Filtros de Ações");
   tbtnFiltrosAcoes->setIcon(ImagemMenuPrincipal(ligado ? 36 : 37));
   tbtnFiltrosAcoes->setToolTip(dica);
-  if (tambemMenu) {
-    miteFiltrosAcoes->setIcon(ImagemMenuPrincipal(ligado ? 36 : 37));
-    miteFiltrosAcoes->setText(ligado ? QStringLiteral("&Desligar Filtros de Ações")
-                                     : QStringLiteral("&Ligar Filtros de Ações"));
-  }
+  // The menu item says what it will do, as the button does, in every state.
+  miteFiltrosAcoes->setIcon(ImagemMenuPrincipal(ligado ? 36 : 37));
+  miteFiltrosAcoes->setText(ligado ? QStringLiteral("&Desligar Filtros de Ações")
+                                   : QStringLiteral("&Ligar Filtros de Ações"));
 }
 
 void TfrmMenuPrincipal::FormCreate()
@@ -515,9 +514,9 @@ void ExecutaTrocarPerfil()
 {
   GravaAcessoItemMenu(TfrmMenuPrincipal::kItemTrocarPerfil);
   EscolheOutroPerfil(QStringLiteral("M"));
-  // Only the toolbar button follows the new profile's filter flag.
+  // The filter switch follows the new profile's flag.
   if (frmMenuPrincipal)
-    frmMenuPrincipal->MostraChaveFiltros(ObtemIdcFiltroAcoes(), false);
+    frmMenuPrincipal->MostraChaveFiltros(ObtemIdcFiltroAcoes());
 }
 
 }  // namespace
