@@ -27,6 +27,7 @@
 #include <QCloseEvent>
 #include <QDialog>
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMenuBar>
 #include <QPainter>
@@ -455,7 +456,15 @@ bool TfrmMenuPrincipal::ExecutaAbrirFeriados(const QString &modo)
 void TfrmMenuPrincipal::ExecutaAbrirManual()
 {
   GravaAcessoItemMenu(21);
-  ShellOpen::AbreArquivo(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("ManualUsuario.pdf")));
+  const QString manual =
+      QDir::toNativeSeparators(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("ManualUsuario.pdf")));
+  // Without the file the desktop would open nothing and say nothing.
+  if (!QFileInfo(manual).isFile()) {
+    Dialogs::Erro(QStringLiteral("Manual do usuário não encontrado: ") + manual);
+    return;
+  }
+  if (!ShellOpen::AbreArquivo(manual))
+    Dialogs::Erro(QStringLiteral("Não foi possível abrir o manual do usuário: ") + manual);
 }
 
 void TfrmMenuPrincipal::ExecutaAbrirDownload() { ExecutaAcao(10); }
