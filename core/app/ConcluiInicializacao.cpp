@@ -224,8 +224,8 @@ void ConcluiInicializacao()
   TGuardaMensagem espera(TGuardaMensagem::Caixa::Mensagem, QStringLiteral("Aguarde. Concluindo a inicialização..."));
   CarregaParametrosUsuario();
 
-  // 4: the filter switch on the toolbar only; the menu item follows a switch.
-  menu->MostraChaveFiltros(ObtemIdcFiltroAcoes(), false);
+  // 4: the filter switch, on the toolbar and in the menu, says what it will do.
+  menu->MostraChaveFiltros(ObtemIdcFiltroAcoes());
 
   // 5: rights. The separator ends up visible for the administrator only.
   const bool manutencao = VerUsuarioAdministrador();

@@ -27,6 +27,7 @@
 #include <QCloseEvent>
 #include <QDialog>
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMenuBar>
 #include <QPainter>
@@ -377,17 +378,16 @@ void TfrmMenuPrincipal::MarcaItemNovo(int numero)
     }
 }
 
-void TfrmMenuPrincipal::MostraChaveFiltros(const QString &flag, bool tambemMenu)
+void TfrmMenuPrincipal::MostraChaveFiltros(const QString &flag)
 {
   const bool ligado = flag == QLatin1String("S");
   const QString dica = ligado ? QStringLiteral("Desligar Filtros de Ações") : QStringLiteral("Ligar Filtros de Ações");
   tbtnFiltrosAcoes->setIcon(ImagemMenuPrincipal(ligado ? 36 : 37));
   tbtnFiltrosAcoes->setToolTip(dica);
-  if (tambemMenu) {
-    miteFiltrosAcoes->setIcon(ImagemMenuPrincipal(ligado ? 36 : 37));
-    miteFiltrosAcoes->setText(ligado ? QStringLiteral("&Desligar Filtros de Ações")
-                                     : QStringLiteral("&Ligar Filtros de Ações"));
-  }
+  // The menu item says what it will do, as the button does, in every state.
+  miteFiltrosAcoes->setIcon(ImagemMenuPrincipal(ligado ? 36 : 37));
+  miteFiltrosAcoes->setText(ligado ? QStringLiteral("&Desligar Filtros de Ações")
+                                   : QStringLiteral("&Ligar Filtros de Ações"));
 }
 
 void TfrmMenuPrincipal::FormCreate()
@@ -456,7 +456,15 @@ bool TfrmMenuPrincipal::ExecutaAbrirFeriados(const QString &modo)
 void TfrmMenuPrincipal::ExecutaAbrirManual()
 {
   GravaAcessoItemMenu(21);
-  ShellOpen::AbreArquivo(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("ManualUsuario.pdf")));
+  const QString manual =
+      QDir::toNativeSeparators(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("ManualUsuario.pdf")));
+  // Without the file the desktop would open nothing and say nothing.
+  if (!QFileInfo(manual).isFile()) {
+    Dialogs::Erro(QStringLiteral("Manual do usuário não encontrado: ") + manual);
+    return;
+  }
+  if (!ShellOpen::AbreArquivo(manual))
+    Dialogs::Erro(QStringLiteral("Não foi possível abrir o manual do usuário: ") + manual);
 }
 
 void TfrmMenuPrincipal::ExecutaAbrirDownload() { ExecutaAcao(10); }
@@ -516,9 +524,9 @@ void ExecutaTrocarPerfil()
 {
   GravaAcessoItemMenu(TfrmMenuPrincipal::kItemTrocarPerfil);
   EscolheOutroPerfil(QStringLiteral("M"));
-  // Only the toolbar button follows the new profile's filter flag.
+  // The filter switch follows the new profile's flag.
   if (frmMenuPrincipal)
-    frmMenuPrincipal->MostraChaveFiltros(ObtemIdcFiltroAcoes(), false);
+    frmMenuPrincipal->MostraChaveFiltros(ObtemIdcFiltroAcoes());
 }
 
 }  // namespace

@@ -51,7 +51,7 @@ public:
   // Appends " - NOVO" to the item's caption (and to its button's hint).
   void MarcaItemNovo(int numero);
   // The filter switch's look for the profile's flag ("S" on).
-  void MostraChaveFiltros(const QString &flag, bool tambemMenu = true);
+  void MostraChaveFiltros(const QString &flag);
 
   // Window events.
   void FormCreate();

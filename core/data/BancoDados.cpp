@@ -36,6 +36,18 @@ bool contemPalavra(const QString &texto, QLatin1String palavra)
   return false;
 }
 
+// The statement's first word (its kind).
+QStringView primeiraPalavra(const QString &sql)
+{
+  qsizetype i = 0;
+  while (i < sql.size() && !sql[i].isLetter())
+    ++i;
+  qsizetype fim = i;
+  while (fim < sql.size() && caractereDeNome(sql[fim]))
+    ++fim;
+  return QStringView(sql).mid(i, fim - i);
+}
+
 }  // namespace
 
 quint64 TConexao::GeracaoCotacoes() { return g_geracao_cotacoes; }
@@ -46,17 +58,20 @@ bool TConexao::CotacoesPendentes() { return g_conexoes_pendentes > 0; }
 
 bool TConexao::AlteraCotacoes(const QString &sql)
 {
-  qsizetype i = 0;
-  while (i < sql.size() && !sql[i].isLetter())
-    ++i;
-  qsizetype fim = i;
-  while (fim < sql.size() && caractereDeNome(sql[fim]))
-    ++fim;
-  const QStringView primeira = QStringView(sql).mid(i, fim - i);
+  const QStringView primeira = primeiraPalavra(sql);
   if (primeira.compare(QLatin1String("select"), Qt::CaseInsensitive) == 0
       || primeira.compare(QLatin1String("with"), Qt::CaseInsensitive) == 0)
     return false;
   return contemPalavra(sql, QLatin1String("COTACAO")) || contemPalavra(sql, QLatin1String("ACAO"));
+}
+
+bool TConexao::ContaLinhasAfetadas(const QString &sql)
+{
+  const QStringView primeira = primeiraPalavra(sql);
+  for (const char *tipo : {"insert", "update", "delete", "merge"})
+    if (primeira.compare(QLatin1String(tipo), Qt::CaseInsensitive) == 0)
+      return true;
+  return false;
 }
 
 void TConexao::MarcaCotacoesAlteradas()
@@ -459,6 +474,7 @@ void TQuery::Prepare()
     fail(QStringLiteral("Falha ao preparar o comando."), m_q->lastError());
   m_alteraCotacoes = TConexao::AlteraCotacoes(m_sqlPosicional);
   m_cursor.reset();
+  m_contaAfetadas = TConexao::ContaLinhasAfetadas(m_sqlPosicional);
   m_preparado = true;
 }
 
@@ -579,7 +595,7 @@ void TQuery::ExecSQL()
   if (!executa())
     fail(QStringLiteral("Falha ao executar o comando."), m_q->lastError());
   m_geracao = m_conexao.Geracao();
-  m_afetadas = m_q->numRowsAffected();
+  m_afetadas = m_contaAfetadas ? m_q->numRowsAffected() : -1;
   m_q->finish();
 }
 

@@ -81,6 +81,11 @@ public:
   // Whether a statement text changes those tables: anything but a reading
   // that names one of them as a whole word.
   static bool AlteraCotacoes(const QString &sql);
+  // Whether a statement text is one whose affected rows the drivers count:
+  // an insert, update, delete or merge. The local driver warns on the
+  // terminal when asked about any other (a generator, "set statistics", an
+  // "execute block").
+  static bool ContaLinhasAfetadas(const QString &sql);
   void MarcaCotacoesAlteradas();
   // A transaction end: a commit moves the generation after such writes
   // only, a rollback (`desfaz`) always.
@@ -198,6 +203,7 @@ public:
   int RecordCount() const;
   int RecNo() const { return m_linha + 1; }
   void MoveTo(int recNo);
+  // Rows the last ExecSQL changed; -1 for a statement of another kind.
   int RowsAffected() const { return m_afetadas; }
 
   int FieldCount() const;
@@ -236,6 +242,7 @@ private:
   bool m_preparado = false;
   bool m_unidirecional = false;
   bool m_alteraCotacoes = false;  // of the prepared text
+  bool m_contaAfetadas = false;   // of the prepared text
   bool m_aberta = false;
   quint64 m_geracao = 0;
   int m_linha = -1;

@@ -2,6 +2,8 @@
 // A wait box for the length of a scope: shown when made, closed (and the
 // widgets it turned off turned on again) however the scope ends.
 
+#include "core/widgets/Mensagem.h"
+
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -28,4 +30,17 @@ private:
   Caixa m_caixa;
   bool m_aberta = true;
   QList<QPointer<QWidget>> m_desabilitados;
+};
+
+// The progress box of a screen's computation: the box for the length of a
+// scope, and no keyboard or mouse input reaching the windows already open
+// until it is closed (TBloqueiaEntrada), so that what the screen shows at the
+// end is the change the computation was started for.
+class TGuardaCalculo {
+public:
+  explicit TGuardaCalculo(const QString &texto) : m_caixa(TGuardaMensagem::Caixa::MensGauge, texto) {}
+
+private:
+  TBloqueiaEntrada m_bloqueio;  // made first and ended last: outlives the box
+  TGuardaMensagem m_caixa;
 };

@@ -6,7 +6,10 @@
 #include <QFrame>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QPointer>
 #include <QShowEvent>
+
+#include <algorithm>
 
 TfrmMensagem *frmMensagem = nullptr;
 TfrmMensGauge *frmMensGauge = nullptr;
@@ -177,24 +180,28 @@ void ProcessaPintura()
 
 namespace {
 
+bool entradaDoUsuario(QEvent::Type tipo)
+{
+  switch (tipo) {
+  case QEvent::KeyPress: case QEvent::KeyRelease: case QEvent::ShortcutOverride: case QEvent::Shortcut:
+  case QEvent::MouseButtonPress: case QEvent::MouseButtonRelease: case QEvent::MouseButtonDblClick:
+  case QEvent::Wheel: case QEvent::ContextMenu: case QEvent::InputMethod:
+  case QEvent::TouchBegin: case QEvent::TouchUpdate: case QEvent::TouchEnd:
+    return true;
+  default:
+    return false;
+  }
+}
+
 // Drops user input aimed anywhere but the cancellable box.
 class InputOnlyForCancelBox : public QObject {
 public:
   bool eventFilter(QObject *watched, QEvent *event) override
   {
-    switch (event->type()) {
-    case QEvent::KeyPress: case QEvent::KeyRelease: case QEvent::ShortcutOverride:
-    case QEvent::MouseButtonPress: case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick: case QEvent::Wheel:
-    case QEvent::TouchBegin: case QEvent::TouchUpdate: case QEvent::TouchEnd: {
-      auto *w = qobject_cast<QWidget *>(watched);
-      if (!frmMensCancela || !w || (w != frmMensCancela && !frmMensCancela->isAncestorOf(w)))
-        return true;
+    if (!entradaDoUsuario(event->type()))
       return false;
-    }
-    default:
-      return false;
-    }
+    auto *w = qobject_cast<QWidget *>(watched);
+    return !frmMensCancela || !w || (w != frmMensCancela && !frmMensCancela->isAncestorOf(w));
   }
 };
 
@@ -206,6 +213,40 @@ void ProcessaPinturaCancela()
   qApp->installEventFilter(&filter);
   QCoreApplication::processEvents(QEventLoop::AllEvents);
   qApp->removeEventFilter(&filter);
+}
+
+class TBloqueiaEntrada::Filtro : public QObject {
+public:
+  Filtro()
+  {
+    for (QWidget *w : QApplication::topLevelWidgets())
+      if (w->isVisible())
+        m_janelas << w;
+  }
+  bool eventFilter(QObject *watched, QEvent *event) override
+  {
+    if (!entradaDoUsuario(event->type()) || !watched->isWidgetType())
+      return false;
+    QWidget *janela = static_cast<QWidget *>(watched)->window();
+    return std::any_of(m_janelas.cbegin(), m_janelas.cend(),
+                       [janela](const QPointer<QWidget> &j) { return j == janela; });
+  }
+
+private:
+  QList<QPointer<QWidget>> m_janelas;
+};
+
+TBloqueiaEntrada::TBloqueiaEntrada() : m_filtro(new Filtro())
+{
+  qApp->installEventFilter(m_filtro);
+}
+
+TBloqueiaEntrada::~TBloqueiaEntrada()
+{
+  // The input the loop's paints put off is delivered now, and dropped.
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+  qApp->removeEventFilter(m_filtro);
+  delete m_filtro;
 }
 
 bool VerCancelarFocado()

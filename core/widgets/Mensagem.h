@@ -71,5 +71,23 @@ void ProcessaPinturaCancela();
 // The cancellable box's Cancel button holds the focus (it was clicked).
 bool VerCancelarFocado();
 
+// For its lifetime, keyboard and mouse input aimed at the windows open when it
+// was made is dropped: a computation that keeps its screen painted starts no
+// other change meanwhile, and what the user typed or clicked during the wait
+// (put off by ProcessaPintura) is dropped when it ends, not run afterwards
+// against what the screen then shows. A window opened meanwhile (a message)
+// takes its input as usual.
+class TBloqueiaEntrada {
+public:
+  TBloqueiaEntrada();
+  ~TBloqueiaEntrada();
+  TBloqueiaEntrada(const TBloqueiaEntrada &) = delete;
+  TBloqueiaEntrada &operator=(const TBloqueiaEntrada &) = delete;
+
+private:
+  class Filtro;
+  Filtro *m_filtro;
+};
+
 // The gauge look shared by the progress boxes: light blue bar, bold percentage.
 void ConfiguraGauge(QProgressBar *gauge);

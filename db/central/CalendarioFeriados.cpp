@@ -71,10 +71,20 @@ std::vector<FeriadoGerado> FeriadosDoAno(int ano)
       {{ano, 10, 12}, "NOSSA SENHORA APARECIDA", 'S', 'S'},
       {{ano, 11, 2}, "FINADOS", 'S', 'S'},
       {{ano, 11, 15}, "PROCLAMAÇÃO DA REPÚBLICA", 'S', 'S'},
-      {{ano, 11, 20}, "ZUMBI E CONSCIÊNCIA NEGRA", 'S', 'S'},
       {{ano, 12, 24}, "VÉSPERA DE NATAL", 'S', 'S'},
       {{ano, 12, 25}, "NATAL", 'S', 'S'},
   };
+  // The exchange closed on the holidays of its city and state until 2021:
+  // the city's anniversary, the state's 9 July (a holiday from 1997) and the
+  // city's Black Consciousness Day (from 2004). It has traded on them since
+  // 2022; 20 November is a national holiday from 2024 on.
+  if (ano <= 2021) {
+    lista.push_back({{ano, 1, 25}, "ANIVERSÁRIO DE SÃO PAULO", 'S', 'S'});
+    if (ano >= 1997)
+      lista.push_back({{ano, 7, 9}, "REVOLUÇÃO CONSTITUCIONALISTA", 'S', 'S'});
+  }
+  if ((ano >= 2004 && ano <= 2021) || ano >= 2024)
+    lista.push_back({{ano, 11, 20}, "ZUMBI E CONSCIÊNCIA NEGRA", 'S', 'S'});
 
   // The exchange closes on the last weekday of the year. On 31/12 it is a fixed
   // holiday; when 31/12 falls on a weekend the closing moves to the Friday

@@ -19,10 +19,16 @@ struct FeriadoGerado {
   char idc_ativo = 'S';
 };
 
+// The first year of the exchange's quote-history files (COTAHIST): the
+// import takes files of any year, and the central seed holds the holidays of
+// every year from this one on, so that a past year imports day after day.
+inline constexpr int g_primeiro_ano_cotahist = 1986;
+
 // Easter Sunday of a Gregorian year (anonymous Gregorian algorithm).
 DataCivil DataPascoa(int ano);
 
-// The year's holidays in date order, at most one per date.
+// The year's holidays in date order, at most one per date: the days the
+// exchange did not trade in that year.
 std::vector<FeriadoGerado> FeriadosDoAno(int ano);
 
 // One INSERT into `feriado` holding the year's holidays.

@@ -1,7 +1,8 @@
 -- Central rows that no program writes, applied once after schema.sql.
 -- @CPF_ADMINISTRADOR@ is replaced by the configured administrator CPF (the
 -- 11 digits) before this file is run. The holidays come from
--- gera_feriados_sql; published lists start empty.
+-- gera_feriados_sql (every year of the exchange's quote files up to next
+-- year); published lists start empty.
 
 SET NAMES utf8mb4;
 

@@ -26,7 +26,7 @@ INSERT INTO INDICADOR (IDF_INDICADOR, COD_INDICADOR, COD_CAMPO, COD_COLUNA) VALU
 
 -- The sector the quote import gives to funds and index funds. The generator
 -- starts above it, so that sectors added later never take its id.
-INSERT INTO SETOR (IDF_SETOR, DES_SETOR) VALUES (23, 'Fundos');
+INSERT INTO SETOR (IDF_SETOR, DES_SETOR) VALUES (23, 'FUNDOS');
 SET GENERATOR GEN_SETOR_ID TO 23;
 
 COMMIT;

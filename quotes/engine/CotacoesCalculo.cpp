@@ -414,7 +414,7 @@ void atribuiLinhaCotaco(TQuery &q)
 void ExecutaCalculoIndicadoresAcoes(const std::function<void()> &apresenta)
 {
   // The progress box of the run, closed however the run ends.
-  TGuardaMensagem caixa(TGuardaMensagem::Caixa::MensGauge, QStringLiteral("Aguarde. Calculando os indicadores..."));
+  TGuardaCalculo caixa(QStringLiteral("Aguarde. Calculando os indicadores..."));
   AtualizaNroDiasIndices(g_nro_cotacoes);
   ObtemQtdAcoesCalculo(QStringLiteral("G"));
   DefineMaximoProgresso(g_qtd_itens);

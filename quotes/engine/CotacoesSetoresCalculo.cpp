@@ -8,9 +8,8 @@
 #include "quotes/engine/CotacoesCalculo.h"
 #include "quotes/engine/Indicadores.h"
 
-#include <QWidget>
-#include <cmath>
-#include <iterator>
+#include <QHash>
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -60,16 +59,11 @@ bool mantemAcaoEstavel(int ec, Word nroCotacoes)
   return false;
 }
 
-// Between stocks: the screen and the progress box are painted; user input
-// waits until the loop is over.
-void mantemTelaPintada(const t_estado_setores &estado)
+// Between stocks of the count: the progress box is painted, user input waits.
+void mantemCaixaPintada()
 {
-  if (estado.tela)
-    estado.tela->update();
-  if (frmMensGauge) {
+  if (frmMensGauge)
     frmMensGauge->show();
-    frmMensGauge->raise();
-  }
   ProcessaPintura();
 }
 
@@ -85,19 +79,6 @@ struct t_linha_acao {
   int64_t qtd_titulos = 0;
   Currency vlr_volume;
   int32_t idf_setor = 0;
-};
-
-// The engine's windows of the run, read once and released however the loop
-// ends.
-class JanelasDaExecucao {
-public:
-  JanelasDaExecucao(const QString &fragmento, Word n, TDateTime datIni, TDateTime datFim)
-  {
-    AbreJanelasIndicadores(fragmento, n, datIni, datFim);
-  }
-  ~JanelasDaExecucao() { FechaJanelasIndicadores(); }
-  JanelasDaExecucao(const JanelasDaExecucao &) = delete;
-  JanelasDaExecucao &operator=(const JanelasDaExecucao &) = delete;
 };
 
 }  // namespace
@@ -125,7 +106,7 @@ bool ObtemQtdAcoesCalculoSetores(t_estado_setores &estado, const QString &modo)
       if (ObtemNroCotacoesAcao(q.Fields(0).AsString().trimmed()) == n)
         ++g_qtd_itens;
       if (pinta)
-        mantemTelaPintada(estado);
+        mantemCaixaPintada();
     }
     q.Close();
   } else {
@@ -151,6 +132,7 @@ void CalculaIndicadoresSetores(t_estado_setores &estado)
   // The stock list is read whole before the loop, so that nothing the engine
   // does on the shared components can disturb it.
   std::vector<t_linha_acao> acoes;
+  std::vector<t_setor> setores;  // the sectors of those stocks, as the register names them
   {
     TQuery &q = dtmTabelas->ibqeryAuxiliarC;
     q.SqlClear();
@@ -165,7 +147,10 @@ void CalculaIndicadoresSetores(t_estado_setores &estado)
     q.SqlAdd(QStringLiteral("       a.QTD_TITULOS,"));
     q.SqlAdd(QStringLiteral("       ") + ColunaDecimalTexto(QStringLiteral("a."), QStringLiteral("VLR_VOLUME"))
              + QLatin1Char(','));
-    q.SqlAdd(QStringLiteral("       b.IDF_SETOR"));
+    q.SqlAdd(QStringLiteral("       b.IDF_SETOR,"));
+    // The sector's description comes along: the averages need no statement
+    // of their own.
+    q.SqlAdd(QStringLiteral("       (select c.DES_SETOR from SETOR c where c.IDF_SETOR = b.IDF_SETOR) as DES_SETOR"));
     acrescentaSelecaoAcoes(q, estado);
     q.SqlAdd(QStringLiteral("  order by a.COD_ACAO"));
     atribuiSelecaoAcoes(q, estado);
@@ -182,6 +167,10 @@ void CalculaIndicadoresSetores(t_estado_setores &estado)
       l.qtd_titulos = q.Fields(7).AsInt64();
       l.vlr_volume = q.Fields(8).AsCurrency();
       l.idf_setor = static_cast<int32_t>(q.Fields(9).AsInteger());  // 0 when null
+      // A sector of the register, each once.
+      if (!q.Fields(10).IsNull()
+          && std::none_of(setores.cbegin(), setores.cend(), [&](const t_setor &t) { return t.idf_setor == l.idf_setor; }))
+        setores.push_back({l.idf_setor, q.Fields(10).AsString()});
       acoes.push_back(std::move(l));
     }
     q.Close();
@@ -190,12 +179,14 @@ void CalculaIndicadoresSetores(t_estado_setores &estado)
   estado.dat_nro_cotacoes = SomaDiasUteis(-static_cast<SmallInt>(n), QStringLiteral("N"), estado.dat_acao,
                                           g_dat_cot_maxima, g_dat_cot_minima);
 
-  if (!acoes.empty()) {
-    // Statements of their own: the shared components are rewritten by the
-    // engine between two stocks.
-    LoteAcaoIndicador lote(true);
-    JanelasDaExecucao janelas(estado.sql_mercado, n, estado.dat_nro_cotacoes, estado.dat_acao);
+  // The lines kept stay in memory for the averages: the work table, which
+  // nothing reads after this run, is only emptied, as the stock run leaves it.
+  estado.linhas_acoes.clear();
+  estado.linhas_acoes.reserve(acoes.size());
+  {
+    JanelasIndicadores janelas(acoes.empty(), estado.sql_mercado, n, estado.dat_nro_cotacoes, estado.dat_acao);
     for (const t_linha_acao &l : acoes) {
+      g_cotaco = gt_cotaco();
       g_cotaco.cod_acao = l.cod_acao;
       g_cotaco.des_acao = l.des_acao;
       g_cotaco.cod_tipo_acao = l.cod_tipo_acao;
@@ -208,47 +199,14 @@ void CalculaIndicadoresSetores(t_estado_setores &estado)
       g_cotaco.idf_setor = l.idf_setor;
       ApuraIndicadoresAcao(estado.sql_mercado, n, estado.dat_nro_cotacoes, estado.dat_acao);
       if (mantemAcaoEstavel(g_cotaco.ec, n)) {
-        lote.Inclui(n);
+        estado.linhas_acoes.push_back(g_cotaco);
         ++estado.qtd_setores;
       }
-      if (frmMensGauge)
-        frmMensGauge->ggeMensGauge->setValue(estado.qtd_setores);
-      mantemTelaPintada(estado);
+      MostraProgressoCalculo(estado.qtd_setores);
     }
-    lote.Grava();
   }
-
   if (dtmTabelas->ibtransAcoes.InTransaction())
     dtmTabelas->ibtransAcoes.CommitRetaining();
-
-  // The database averages each sector's lines: the currency columns, the
-  // volume among them, keep four decimals and the integer ones whole numbers,
-  // all truncated toward zero. Stocks without a sector (0) join no SETOR row.
-  TQuery &q = dtmTabelas->ibqeryAuxiliarC;
-  q.SqlClear();
-  q.SqlAdd(QStringLiteral("select a.IDF_SETOR,"));
-  q.SqlAdd(QStringLiteral("       b.DES_SETOR,"));
-  // The decimal averages as their exact text, as the stock list reads its
-  // prices.
-  static const struct {
-    const char *coluna;
-    bool decimal;
-  } medias[] = {{"VARIACAO", true},       {"VAR_NRO_DIAS", true}, {"IND_LAT", true},    {"IFR", true},
-                {"PV", true},             {"NN", false},          {"NP", false},        {"SV", false},
-                {"DFM", true},            {"EC", false},          {"VLR_FECHAMENTO", true}, {"VLR_ABERTURA", true},
-                {"VLR_MAXIMO", true},     {"VLR_MINIMO", true},   {"QTD_TITULOS", false}, {"VLR_VOLUME", true},
-                {"VARIACAO_ANT", true}};
-  for (size_t k = 0; k < std::size(medias); ++k) {
-    const QString media = QStringLiteral("sum (a.%1) / count(*)").arg(QLatin1String(medias[k].coluna));
-    q.SqlAdd(QStringLiteral("       ")
-             + (medias[k].decimal ? QStringLiteral("cast(%1 as varchar(24))").arg(media) : media)
-             + (k + 1 < std::size(medias) ? QStringLiteral(",") : QString()));
-  }
-  q.SqlAdd(QStringLiteral("  from T_ACAO_INDICADOR a, SETOR b"));
-  q.SqlAdd(QStringLiteral("  where a.IDF_SETOR = b.IDF_SETOR"));
-  q.SqlAdd(QStringLiteral("  group by 1, 2"));
-  q.SqlAdd(QStringLiteral("  order by DES_SETOR"));
-  q.Open();
 
   // The engine's additions to the sum during the stock loop are discarded.
   g_vlr_soma_variacao = Currency();
@@ -256,30 +214,12 @@ void CalculaIndicadoresSetores(t_estado_setores &estado)
   estado.qtd_estavel = 0;
   estado.qtd_baixa = 0;
   estado.qtd_setores = 0;
-  for (; !q.Eof(); q.Next()) {
-    const QString des_setor = q.Fields(1).AsString();
+  for (const t_media_setor &m : MediasSetores(estado.linhas_acoes, setores)) {
+    g_cotaco = m.media;
     // The sector's abbreviation, as ObtemSiglaSetor makes it from this very
     // description, without a statement per sector.
-    g_cotaco.cod_acao = AbreviaDescricao(des_setor.trimmed());
-    g_cotaco.des_acao = des_setor;
-    g_cotaco.variacao_ult = q.Fields(2).AsCurrency();
-    g_cotaco.var_nro_dias = q.Fields(3).AsCurrency();
-    g_cotaco.ind_lat = q.Fields(4).AsCurrency().toLongDouble();
-    g_cotaco.ifr = q.Fields(5).AsCurrency();
-    g_cotaco.pv = q.Fields(6).AsCurrency();
-    g_cotaco.nn = static_cast<SmallInt>(q.Fields(7).AsInteger());
-    g_cotaco.np = static_cast<SmallInt>(q.Fields(8).AsInteger());
-    g_cotaco.sv = static_cast<SmallInt>(q.Fields(9).AsInteger());
-    g_cotaco.dfm = q.Fields(10).AsCurrency();
-    g_cotaco.ec = static_cast<SmallInt>(q.Fields(11).AsInteger());
-    g_cotaco.vlr_fechamento = q.Fields(12).AsCurrency();
-    g_cotaco.vlr_abertura = q.Fields(13).AsCurrency();
-    g_cotaco.vlr_maximo = q.Fields(14).AsCurrency();
-    g_cotaco.vlr_minimo = q.Fields(15).AsCurrency();
-    g_cotaco.qtd_titulos = q.Fields(16).AsInt64();
-    g_cotaco.vlr_volume = q.Fields(17).AsCurrency();
-    g_cotaco.variacao_ant = q.Fields(18).AsCurrency();
-
+    g_cotaco.cod_acao = AbreviaDescricao(m.des_setor.trimmed());
+    g_cotaco.des_acao = m.des_setor;
     g_vlr_soma_variacao += g_cotaco.variacao_ult;
     if (g_cotaco.variacao_ult > Currency())
       ++estado.qtd_alta;
@@ -290,7 +230,85 @@ void CalculaIndicadoresSetores(t_estado_setores &estado)
     ++estado.qtd_setores;
     IncluiClidsCotacoesSetores();
   }
-  q.Close();
+}
+
+std::vector<t_media_setor> MediasSetores(const std::vector<gt_cotaco> &linhas, const std::vector<t_setor> &setores)
+{
+  // Sums wider than the columns: a sector's quotient always fits them.
+  __extension__ typedef __int128 t_soma;
+  struct Soma {
+    int64_t quantidade = 0;
+    t_soma variacao = 0, var_nro_dias = 0, ind_lat = 0, ifr = 0, pv = 0, nn = 0, np = 0, sv = 0, dfm = 0,
+             ec = 0, fechamento = 0, abertura = 0, maximo = 0, minimo = 0, titulos = 0, volume = 0,
+             variacao_ant = 0;
+  };
+  QHash<int32_t, Soma> somas;
+  for (const t_setor &s : setores)
+    somas.insert(s.idf_setor, Soma());
+  for (const gt_cotaco &l : linhas) {
+    const auto it = somas.find(l.idf_setor);
+    if (it == somas.end())
+      continue;
+    Soma &s = *it;
+    ++s.quantidade;
+    s.variacao += l.variacao_ult.raw();
+    s.var_nro_dias += l.var_nro_dias.raw();
+    s.ind_lat += Currency::fromDouble(l.ind_lat).raw();
+    s.ifr += l.ifr.raw();
+    s.pv += l.pv.raw();
+    s.nn += l.nn;
+    s.np += l.np;
+    s.sv += l.sv;
+    s.dfm += l.dfm.raw();
+    s.ec += l.ec;
+    s.fechamento += l.vlr_fechamento.raw();
+    s.abertura += l.vlr_abertura.raw();
+    s.maximo += l.vlr_maximo.raw();
+    s.minimo += l.vlr_minimo.raw();
+    s.titulos += l.qtd_titulos;
+    s.volume += l.vlr_volume.raw();
+    s.variacao_ant += l.variacao_ant.raw();
+  }
+
+  std::vector<t_media_setor> medias;
+  for (const t_setor &setor : setores) {
+    const Soma &s = somas[setor.idf_setor];
+    // A sector listed twice in `setores` gets one line.
+    if (s.quantidade == 0
+        || std::any_of(medias.cbegin(), medias.cend(),
+                       [&](const t_media_setor &m) { return m.idf_setor == setor.idf_setor; }))
+      continue;
+    // C++ division cuts toward zero, as the database's does.
+    const auto inteira = [&](t_soma soma) { return static_cast<int64_t>(soma / s.quantidade); };
+    const auto moeda = [&](t_soma soma) { return Currency::fromRaw(inteira(soma)); };
+    t_media_setor m;
+    m.idf_setor = setor.idf_setor;
+    m.des_setor = setor.des_setor;
+    gt_cotaco &c = m.media;
+    c.idf_setor = setor.idf_setor;
+    c.variacao_ult = moeda(s.variacao);
+    c.var_nro_dias = moeda(s.var_nro_dias);
+    c.ind_lat = moeda(s.ind_lat).toLongDouble();
+    c.ifr = moeda(s.ifr);
+    c.pv = moeda(s.pv);
+    c.nn = static_cast<SmallInt>(inteira(s.nn));
+    c.np = static_cast<SmallInt>(inteira(s.np));
+    c.sv = static_cast<SmallInt>(inteira(s.sv));
+    c.dfm = moeda(s.dfm);
+    c.ec = static_cast<SmallInt>(inteira(s.ec));
+    c.vlr_fechamento = moeda(s.fechamento);
+    c.vlr_abertura = moeda(s.abertura);
+    c.vlr_maximo = moeda(s.maximo);
+    c.vlr_minimo = moeda(s.minimo);
+    c.qtd_titulos = inteira(s.titulos);
+    c.vlr_volume = moeda(s.volume);
+    c.variacao_ant = moeda(s.variacao_ant);
+    medias.push_back(std::move(m));
+  }
+  std::stable_sort(medias.begin(), medias.end(), [](const t_media_setor &a, const t_media_setor &b) {
+    return a.des_setor != b.des_setor ? a.des_setor < b.des_setor : a.idf_setor < b.idf_setor;
+  });
+  return medias;
 }
 
 void IncluiAcaoIndicadorSetor(TQuery &q, Word nroCotacoes)

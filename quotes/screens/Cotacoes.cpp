@@ -158,7 +158,7 @@ void TfrmCotacoes::FormShow()
 
   const bool destaquesPendentes = g_nro_aba_cotacoes == AbaDestaques && VerContrAcaoDestaque();
   if (g_dat_calc_acoes != g_dat_cot_maxima || destaquesPendentes) {
-    TGuardaMensagem caixa(TGuardaMensagem::Caixa::MensGauge, kAguardeCalculo);
+    TGuardaCalculo caixa(kAguardeCalculo);
     if (g_nro_aba_cotacoes == AbaSetores)
       MontaComboSetores();
     AtualizaCorData();
@@ -250,7 +250,7 @@ void TfrmCotacoes::pgctrlCotacoesChange(int aba)
     cboxDesSetor->setEnabled(false);
   }
   {
-    TGuardaMensagem caixa(TGuardaMensagem::Caixa::MensGauge, kAguardeCalculo);
+    TGuardaCalculo caixa(kAguardeCalculo);
     ObtemQtdAcoesCalculo(QStringLiteral("N"));
     DefineMaximoProgresso(g_qtd_itens);
     AtualizaCorData();
@@ -285,7 +285,7 @@ void TfrmCotacoes::cboxDesSetorClick()
   if (m_idc_tecla_setor)
     return;
   if (cboxDesSetor->isEnabled() && cboxDesSetor->currentText() != g_des_setor) {
-    TGuardaMensagem caixa(TGuardaMensagem::Caixa::MensGauge, kAguardeCalculo);
+    TGuardaCalculo caixa(kAguardeCalculo);
     g_des_setor = cboxDesSetor->currentText();
     ObtemQtdAcoesCalculo(QStringLiteral("N"));
     DefineMaximoProgresso(g_qtd_itens);

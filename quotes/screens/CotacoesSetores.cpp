@@ -26,6 +26,8 @@
 #include <QToolButton>
 #include <QToolTip>
 
+#include <algorithm>
+
 namespace {
 
 const QString kAguardeCalculo = QStringLiteral("Aguarde. Calculando os indicadores...");
@@ -44,20 +46,32 @@ QString DicaAcoesSetor(const std::vector<t_acao> &acoes, const std::function<boo
   static const QString separador = QStringLiteral("  /  ");
   QString texto;
   int k = 0;
+  int linhas = 0;
+  int restantes = 0;  // stocks kept beyond the last line shown
   for (const t_acao &a : acoes) {
     ++k;
     if (mantem && !mantem(a))
       continue;
+    const bool novaLinha = texto.isEmpty() || (k - 1) % 4 == 0;
+    if (restantes > 0 || (novaLinha && linhas == g_nro_max_linhas_dica_setor)) {
+      ++restantes;
+      continue;
+    }
     const QString item = a.cod_acao + QStringLiteral(" - ") + a.des_acao + QLatin1Char(' ') + a.cod_tipo_acao + separador;
-    // Tooltips break lines at a line feed.
-    if (!texto.isEmpty() && (k - 1) % 4 == 0)
-      texto += QLatin1Char('\n');
+    if (novaLinha) {
+      // Tooltips break lines at a line feed.
+      if (!texto.isEmpty())
+        texto += QLatin1Char('\n');
+      ++linhas;
+    }
     texto += item;
   }
   if (texto.endsWith(separador))
     texto.chop(3);
+  if (restantes > 0)
+    texto += QStringLiteral("\ne mais %1 ação(ões)").arg(QLocale(QLocale::Portuguese, QLocale::Brazil).toString(restantes));
   if (tempo)
-    *tempo = std::max(2500 + 900 * (k - 1), 2501);
+    *tempo = std::clamp(2500 + 900 * (k - 1), 2501, g_vlr_max_tempo_dica_setor);
   return texto;
 }
 
@@ -80,7 +94,6 @@ TfrmCotacoesSetores::TfrmCotacoesSetores(std::unique_ptr<t_estado_tela_setores> 
 {
   stgrCotacoesSetores = m_visao;
   sbarCotacoesSetores = m_status;
-  m_e->calculo.tela = this;
   // No button is a tab stop: Tab and Enter go from field to field.
   for (QWidget *b : {static_cast<QWidget *>(btnUltima), static_cast<QWidget *>(btnExportar),
                      static_cast<QWidget *>(btnFechar), static_cast<QWidget *>(sbtnFiltrosAcoes),
@@ -152,7 +165,7 @@ void TfrmCotacoesSetores::FormShow()
 {
   preparaAbertura();
   if (g_dat_calc_setores != g_dat_cot_maxima) {
-    TGuardaMensagem caixa(TGuardaMensagem::Caixa::MensGauge, kAguardeCalculo);
+    TGuardaCalculo caixa(kAguardeCalculo);
     AtualizaCorData();
     GeraFiltro();
     ObtemQtdAcoesCalculoSetores(m_e->calculo, QStringLiteral("G"));
@@ -183,7 +196,7 @@ void TfrmCotacoesSetores::AtualizaIndicadoresSetores()
     m_e->des_titulos[static_cast<size_t>(k)] = titulo;
   }
 
-  CalculaIndicadoresSetores(c);
+  calculaSetores(c);
   CalculaTotaisSetores(c);
   if (c.qtd_setores <= 0) {
     lblVlrVarMed->setText(QStringLiteral("0,00%"));
@@ -242,7 +255,7 @@ void TfrmCotacoesSetores::recalculaData()
 void TfrmCotacoesSetores::ExecutaCalculoIndicadoresSetores()
 {
   {
-    TGuardaMensagem caixa(TGuardaMensagem::Caixa::MensGauge, kAguardeCalculo);
+    TGuardaCalculo caixa(kAguardeCalculo);
     AtualizaNroDiasIndices(g_nro_cotacoes);
     ObtemQtdAcoesCalculoSetores(m_e->calculo, QStringLiteral("G"));
     DefineMaximoProgresso(g_qtd_itens);

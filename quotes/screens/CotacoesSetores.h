@@ -48,7 +48,12 @@ struct t_estado_tela_setores {
 // the item of every fifth stock read (the 5th, the 9th, ...), the first item
 // kept starting the text; the separator after the last item loses its last
 // three characters. `tempo`: 2500 ms + 900 ms per stock read after the
-// first, at least 2501 ms.
+// first, at least 2501 ms. A large sector would cover the screen for
+// minutes: the hint shows at most g_nro_max_linhas_dica_setor lines of
+// stocks, then "e mais N ação(ões)" for the stocks kept beyond them, and
+// stays at most g_vlr_max_tempo_dica_setor ms.
+inline constexpr int g_nro_max_linhas_dica_setor = 20;
+inline constexpr int g_vlr_max_tempo_dica_setor = 30000;
 QString DicaAcoesSetor(const std::vector<t_acao> &acoes, const std::function<bool(const t_acao &)> &mantem,
                        int *tempo = nullptr);
 
@@ -83,6 +88,10 @@ public:
   const t_estado_tela_setores &Estado() const { return *m_e; }
 
 protected:
+  // The computation of a refresh; a method of its own so that the
+  // benchmark can time the former way through this very screen.
+  virtual void calculaSetores(t_estado_setores &calculo) { CalculaIndicadoresSetores(calculo); }
+
   void recalculaData() override;
   void recalculaNroCotacoes() override { ExecutaCalculoIndicadoresSetores(); }
   void zeraCalculoOutraTela() override;

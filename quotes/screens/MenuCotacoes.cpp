@@ -231,7 +231,7 @@ bool ExecutaExcluirCarteira(const QString &cod_acao, const AposItemMenu &apos)
 {
   if (cod_acao.isEmpty())
     return false;
-  TGuardaMensagem caixa(TGuardaMensagem::Caixa::MensGauge, kAguardeCalculo);
+  TGuardaCalculo caixa(kAguardeCalculo);
   ExcluiAcaoMinhaCarteira(cod_acao, QStringLiteral("E"));
   recalculaMinhaCarteira();
   avisa(apos, ItemMenuCotacoes::Excluir, cod_acao);
@@ -242,7 +242,7 @@ bool ExecutaMoverPerfil(const QString &cod_acao, const AposItemMenu &apos)
 {
   if (cod_acao.isEmpty() || !EscolheOutroPerfil(QStringLiteral("C")))
     return false;
-  TGuardaMensagem caixa(TGuardaMensagem::Caixa::MensGauge, kAguardeCalculo);
+  TGuardaCalculo caixa(kAguardeCalculo);
   // Into the target first: should the exclusion fail, the stock is in both
   // lists rather than in none.
   IncluiAcaoMinhaCarteira(cod_acao, g_idf_perfil_destino);

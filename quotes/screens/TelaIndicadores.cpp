@@ -689,7 +689,7 @@ void TTelaIndicadores::medtDataExit()
 void TTelaIndicadores::aplicaData(TDateTime d)
 {
   {
-    TGuardaMensagem caixa(TGuardaMensagem::Caixa::MensGauge, kAguardeCalculo);
+    TGuardaCalculo caixa(kAguardeCalculo);
     m_idc_alterou = true;
     g_dat_cotacao = d;
     mostraDiaSemana(d);
@@ -825,7 +825,7 @@ void TTelaIndicadores::btnDataCimaClick()
     RestauraValorCampo();
   TDateTime d = 0;
   if (LeDataCampoIndicadores(medtData->text(), d) && d < g_dat_cot_maxima) {
-    TGuardaMensagem caixa(TGuardaMensagem::Caixa::MensGauge, kAguardeCalculo);
+    TGuardaCalculo caixa(kAguardeCalculo);
     m_idc_alterou = true;
     m_estado.dat_acao = SomaDiasUteis(1, QStringLiteral("N"), d, g_dat_cot_maxima, g_dat_cot_minima);
     medtData->setText(DateToStr(m_estado.dat_acao));
@@ -846,7 +846,7 @@ void TTelaIndicadores::btnDataBaixoClick()
   TDateTime d = 0;
   const TDateTime minimo = SomaDiasUteis(1, QStringLiteral("N"), g_dat_cot_minima, g_dat_cot_maxima, g_dat_cot_minima);
   if (LeDataCampoIndicadores(medtData->text(), d) && d > minimo) {
-    TGuardaMensagem caixa(TGuardaMensagem::Caixa::MensGauge, kAguardeCalculo);
+    TGuardaCalculo caixa(kAguardeCalculo);
     m_idc_alterou = true;
     m_estado.dat_acao = SomaDiasUteis(-1, QStringLiteral("N"), d, g_dat_cot_maxima, g_dat_cot_minima);
     medtData->setText(DateToStr(m_estado.dat_acao));
@@ -869,7 +869,7 @@ void TTelaIndicadores::btnUltimaClick()
     mostraDiaSemana(g_dat_cot_maxima);
     g_dat_cotacao = m_estado.dat_acao = g_dat_cot_maxima;
     zeraCalculoOutraTela();
-    TGuardaMensagem caixa(TGuardaMensagem::Caixa::MensGauge, kAguardeCalculo);
+    TGuardaCalculo caixa(kAguardeCalculo);
     recalculaData();
   }
   m_visao->setFocus();

@@ -58,6 +58,10 @@ TDateTime leData(const QString &texto)
   return TryStrToDate(texto.trimmed(), d) ? d : 0;
 }
 
+// A date field's text: empty for no date (an empty database), which the
+// calendar's day 0 would otherwise show as 30/12/1899.
+QString textoData(TDateTime d) { return d == 0 ? QString() : DateToStr(d); }
+
 TDateTime soma(int dias, TDateTime d)
 {
   return SomaDiasUteis(static_cast<SmallInt>(dias), N, d, g_dat_cot_maxima, g_dat_cot_minima);
@@ -108,9 +112,9 @@ QString TParamRelatorio::Mostra(const std::function<void()> &campos)
 
   bool &novaImportacao = g_idc_nova_importacao[static_cast<size_t>(m_membro.slot_importacao)];
   if (data == g_des_data_projeto || DataRelatorio() == 0) {
-    data = DateToStr(g_dat_cot_maxima);
+    data = textoData(g_dat_cot_maxima);
   } else if (novaImportacao) {
-    data = DateToStr(g_dat_cot_maxima);
+    data = textoData(g_dat_cot_maxima);
     novaImportacao = false;
   }
   AtualizaCorDataCotacao();
@@ -206,7 +210,7 @@ bool TParamRelatorio::EscolheData()
   const TDateTime inicio = DataRelatorio() != 0 ? DataRelatorio() : g_dat_cot_maxima;
   if (!AbreCalendario(QStringLiteral("DR"), m_membro.min_data, inicio))
     return false;
-  data = DateToStr(g_dat_calendario);
+  data = textoData(g_dat_calendario);
   AtualizaCorDataCotacao();
   return true;
 }
@@ -217,7 +221,7 @@ bool TParamRelatorio::EscolheDatNro()
   const TDateTime inicio = DataNro() != 0 ? DataNro() : DataRelatorio();
   if (!AbreCalendario(QStringLiteral("CR"), 0, inicio))
     return false;
-  dat_nro = DateToStr(g_dat_calendario);
+  dat_nro = textoData(g_dat_calendario);
   return true;
 }
 
@@ -226,7 +230,7 @@ void TParamRelatorio::DataCima()
   const TDateTime d = DataRelatorio();
   if (d == 0 || d >= g_dat_cot_maxima)
     return;
-  data = DateToStr(soma(1, d));
+  data = textoData(soma(1, d));
   AtualizaCorDataCotacao();
   AtualizaDatNroCotacoes();
 }
@@ -241,7 +245,7 @@ void TParamRelatorio::DataBaixo()
   if (d <= soma(m_membro.min_data, g_dat_cot_minima))
     return;
   const TDateTime nova = soma(-1, d);
-  data = DateToStr(nova);
+  data = textoData(nova);
   AtualizaCorDataCotacao();
   if (inicio == g_dat_cot_minima && n > 1)
     nro = QString::number(ContaDiasUteis(g_dat_cot_minima, nova));
@@ -252,7 +256,7 @@ void TParamRelatorio::Ultima()
 {
   if (DataRelatorio() == g_dat_cot_maxima)
     return;
-  data = DateToStr(g_dat_cot_maxima);
+  data = textoData(g_dat_cot_maxima);
   AtualizaCorDataCotacao();
   AtualizaDatNroCotacoes();
 }
@@ -451,7 +455,7 @@ void TParamRelatorio::AtualizaDatNroCotacoes()
   if (const auto n = inteiro(nro))
     m_nro_valido = *n;
   nro = QString::number(m_nro_valido);
-  dat_nro = DateToStr(soma(-m_nro_valido, DataRelatorio()));
+  dat_nro = textoData(soma(-m_nro_valido, DataRelatorio()));
 }
 
 void TParamRelatorio::AtualizaCorDataCotacao()

@@ -298,7 +298,9 @@ load_central() {
   mysql_root "$db" <"$central/schema.sql" || die "o esquema central não carregou"
   sed -e "s/@CPF_ADMINISTRADOR@/$cpf/g" "$central/seed.sql" | mysql_root "$db" \
     || die "a carga inicial central falhou"
-  "$VELBROOK_BUILD/db/central/gera_feriados_sql" "$(date +%Y)" "$(( $(date +%Y) + 1 ))" \
+  # Every year the exchange's quote files cover, up to next year: a past
+  # year's files then import across their holidays.
+  "$VELBROOK_BUILD/db/central/gera_feriados_sql" --ate "$(( $(date +%Y) + 1 ))" \
     | mysql_root "$db" || die "os feriados não carregaram"
   # The password goes through standard input, never on a command line.
   mysql_root <<SQL || die "não foi possível criar a conta $user"

@@ -55,6 +55,41 @@ protected:
   }
 };
 
+// Statements that change no rows (a generator, index statistics, a block)
+// run without the driver's "numRowsAffected: Unknown statement type"
+// warnings; a change still reports its rows.
+QStringList g_avisos;
+void guardaAviso(QtMsgType, const QMessageLogContext &, const QString &texto) { g_avisos << texto; }
+
+TEST_F(BancoDadosLocal, StatementsThatChangeNoRowsRunWithoutDriverWarnings)
+{
+  g_avisos.clear();
+  const QtMessageHandler anterior = qInstallMessageHandler(guardaAviso);
+  for (const char *sql : {"set generator GEN_SETOR_ID to 40", "set statistics index PK_ACAO",
+                          "execute block as begin end", "alter sequence GEN_SETOR_ID restart with 41"})
+    executa(QString::fromLatin1(sql));
+  TQuery &q = m_dtm->ibqeryAuxiliar2;
+  const int semLinhas = q.RowsAffected();
+  executa(QStringLiteral("update ACAO set DES_ACAO = 'X' where COD_ACAO <> 'AAAA3'"));
+  qInstallMessageHandler(anterior);
+  EXPECT_EQ(g_avisos, QStringList());
+  EXPECT_EQ(semLinhas, -1);
+  EXPECT_EQ(q.RowsAffected(), 2);
+
+  struct Caso {
+    const char *sql;
+    bool conta;
+  } casos[] = {
+      {"insert into ACAO (COD_ACAO) values (?)", true},      {"\n  UPDATE ACAO set DES_ACAO = ?", true},
+      {"delete from ACAO", true},                            {"merge into ACAO a using ...", true},
+      {"update or insert into ACAO (COD_ACAO) values (?)", true},
+      {"set generator GEN_SETOR_ID to 1", false},           {"execute block as begin end", false},
+      {"select count(*) from ACAO", false},                  {"COMMIT RETAIN", false},
+  };
+  for (const Caso &c : casos)
+    EXPECT_EQ(TConexao::ContaLinhasAfetadas(QString::fromLatin1(c.sql)), c.conta) << c.sql;
+}
+
 // The generation moves with every write to the quotes and every transaction
 // end after one; a write stays pending, and nothing read may be kept, until
 // its transaction ends.

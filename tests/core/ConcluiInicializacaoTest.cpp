@@ -190,9 +190,9 @@ TEST_F(ConcluiInicializacaoTeste, SetsCaptionParametersListsAndFragments)
   EXPECT_TRUE(g_lis_nro_cotacoes.isEmpty());
   EXPECT_TRUE(g_lis_arquivos_importacao.isEmpty());
 
-  // The filters are on: the toolbar offers to switch them off; the menu item
-  // keeps its caption until the switch is used.
+  // The filters are on: the toolbar and the menu offer to switch them off.
   EXPECT_EQ(frmMenuPrincipal->tbtnFiltrosAcoes->toolTip(), QStringLiteral("Desligar Filtros de Ações"));
+  EXPECT_EQ(frmMenuPrincipal->miteFiltrosAcoes->text(), QStringLiteral("&Desligar Filtros de Ações"));
 
   // A stored window longer than the history is cut down to it, and both
   // indicator screens compute again.
@@ -212,6 +212,7 @@ TEST_F(ConcluiInicializacaoTeste, FilterSwitchOffOrMissingShowsTheSwitchOnHint)
                       .arg(QLatin1String(flag))});
     conclui(1, cpfMaria);
     EXPECT_EQ(frmMenuPrincipal->tbtnFiltrosAcoes->toolTip(), QStringLiteral("Ligar Filtros de Ações"));
+    EXPECT_EQ(frmMenuPrincipal->miteFiltrosAcoes->text(), QStringLiteral("&Ligar Filtros de Ações"));
   }
 }
 

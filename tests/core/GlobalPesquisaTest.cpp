@@ -281,15 +281,15 @@ TEST_F(PesquisaLocal, BoundConditionSelectsTheMatchingSectors)
 
   g_des_condicao.clear();
   g_par_condicao.clear();
-  MontaCondicaoPesquisa(QStringLiteral("DES_SETOR"), QStringLiteral("Fundos|Bancos SA"), QStringLiteral("C"),
+  MontaCondicaoPesquisa(QStringLiteral("DES_SETOR"), QStringLiteral("FUNDOS|Bancos SA"), QStringLiteral("C"),
                         true, true);
-  EXPECT_EQ(seleciona(), (QStringList{QStringLiteral("Bancos SA"), QStringLiteral("Fundos")}));
+  EXPECT_EQ(seleciona(), (QStringList{QStringLiteral("Bancos SA"), QStringLiteral("FUNDOS")}));
 
   // A hostile operator run compares with "=".
   g_des_condicao.clear();
   g_par_condicao.clear();
   MontaCondicaoPesquisa(QStringLiteral("IDF_SETOR"), QStringLiteral("=<=>23"), QStringLiteral("N"), false, true);
-  EXPECT_EQ(seleciona(), QStringList{QStringLiteral("Fundos")});
+  EXPECT_EQ(seleciona(), QStringList{QStringLiteral("FUNDOS")});
 }
 
 // Texts longer than the column never fail the statement: a sector name of

@@ -309,10 +309,10 @@ TEST_F(Cotacoes, SectorComboLeavesTheSectorBeingMovedFromOut)
   QComboBox combo;
   g_des_setor_sel = QStringLiteral("Bancos");
   PreencheComboSetores(QStringLiteral("R"), &combo);
-  EXPECT_EQ(itens(combo), (QStringList{QStringLiteral("Energia Elétrica"), QStringLiteral("Fundos")}));
+  EXPECT_EQ(itens(combo), (QStringList{QStringLiteral("Energia Elétrica"), QStringLiteral("FUNDOS")}));
   PreencheComboSetores(QStringLiteral("A"), &combo);
   EXPECT_EQ(itens(combo),
-            (QStringList{QStringLiteral("Bancos"), QStringLiteral("Energia Elétrica"), QStringLiteral("Fundos")}));
+            (QStringList{QStringLiteral("Bancos"), QStringLiteral("Energia Elétrica"), QStringLiteral("FUNDOS")}));
   PreencheComboSetores(QStringLiteral("X"), &combo);
   EXPECT_EQ(combo.count(), 3);
 }

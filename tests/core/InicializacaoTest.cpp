@@ -577,6 +577,40 @@ TEST_F(Inicializacao, MenuAccessIsRecordedExceptForTheAdministrator)
             QStringLiteral("12345678909|4|21"));
 }
 
+// "Manual do Usuário" opens the manual beside the program, and says where it
+// looked when there is none; the build puts one beside the program.
+TEST_F(Inicializacao, TheManualOpensFromBesideTheProgramOrItsAbsenceIsSaid)
+{
+  conecta();
+  g_des_servidor = QStringLiteral("127.0.0.1");
+  frmMenuPrincipal = new TfrmMenuPrincipal();
+  g_cpf_usuario = cpfAdministrador();
+  QStringList abertos;
+  ShellOpen::setOpener([&abertos](const QString &caminho) { abertos << caminho; return true; });
+  const QString manual = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("ManualUsuario.pdf"));
+  QFile::remove(manual);
+  frmMenuPrincipal->miteManual->trigger();
+  EXPECT_EQ(m_dialogos->texts(), QStringList{QStringLiteral("Manual do usuário não encontrado: ") + manual});
+  EXPECT_TRUE(abertos.isEmpty());
+
+  m_dialogos->clear();
+  {
+    QFile f(manual);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("%PDF-1.4\n");
+  }
+  frmMenuPrincipal->miteManual->trigger();
+  QFile::remove(manual);
+  ShellOpen::setOpener({});
+  EXPECT_TRUE(m_dialogos->texts().isEmpty()) << m_dialogos->texts().join(u'|').toStdString();
+  EXPECT_EQ(abertos, QStringList{manual});
+
+  QFile construido(qEnvironmentVariable("VELBROOK_BUILD_DIR") + QStringLiteral("/bin/ManualUsuario.pdf"));
+  ASSERT_TRUE(construido.open(QIODevice::ReadOnly)) << construido.fileName().toStdString();
+  EXPECT_TRUE(construido.read(5) == "%PDF-");
+  EXPECT_GT(construido.size(), 10000);
+}
+
 TEST_F(Inicializacao, UncaughtExceptionIsLoggedAndEndsTheProgram)
 {
   conecta();

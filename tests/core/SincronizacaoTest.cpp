@@ -551,6 +551,17 @@ TEST_F(SincronizacaoTeste, AFailedCodeChangeLeavesBothCodesAsTheyWere)
 
 // ---------------------------------------------------------------- sectors
 
+// The central data names the funds sector as the other ones, in upper case:
+// a fund assigned centrally joins the installed sector 23, never a twin of it.
+TEST_F(SincronizacaoTeste, AFundAssignedCentrallyJoinsTheInstalledFundsSector)
+{
+  executaLocal({QStringLiteral("insert into ACAO (COD_ACAO, COD_TIPO_MERCADO) values ('XPML11', '010')")});
+  executaCentral(QStringLiteral("insert into acao_setor (cod_acao, des_setor) values ('XPML11', 'FUNDOS')"));
+  AtuSetoresAcoes();
+  EXPECT_EQ(consultaLocal(QStringLiteral("select IDF_SETOR from ACAO where COD_ACAO = 'XPML11'")), QStringLiteral("23"));
+  EXPECT_EQ(consultaLocal(QStringLiteral("select IDF_SETOR, DES_SETOR from SETOR")), QStringLiteral("23|FUNDOS"));
+}
+
 TEST_F(SincronizacaoTeste, SectorRenamesAndAssignmentsGiveTheCentralSectors)
 {
   executaLocal({
@@ -579,7 +590,7 @@ TEST_F(SincronizacaoTeste, SectorRenamesAndAssignmentsGiveTheCentralSectors)
               QStringLiteral("BBAS3|Intermediários Financeiros;ITSA4|;PETR3|Petróleo e Gás;"
                              "PETR4|Petróleo e Gás;VALE3|Mineração"));
     EXPECT_EQ(consultaLocal(QStringLiteral("select DES_SETOR from SETOR order by DES_SETOR")),
-              QStringLiteral("Fundos;Intermediários Financeiros;Mineração;Petróleo e Gás"));
+              QStringLiteral("FUNDOS;Intermediários Financeiros;Mineração;Petróleo e Gás"));
   }
   EXPECT_EQ(logs(), QString());
 }

@@ -50,7 +50,6 @@ TEST_F(TrocaPerfil, TheMainWindowsSwitchTakesTheOtherAtOnceOrAsksAmongThem)
   perfis({{1, "Principal", 0, "N"}, {2, "Curto", 3, "S"}});
   ASSERT_TRUE(m_menu->tbtnTrocaPerfil->isEnabled());
   ASSERT_TRUE(m_menu->miteTrocar->isEnabled());
-  const QString textoMenuFiltros = m_menu->miteFiltrosAcoes->text();
   g_dat_calc_acoes = g_dat_calc_setores = 45000;
   g_cod_mercado_ant.fill(0);
 
@@ -64,12 +63,13 @@ TEST_F(TrocaPerfil, TheMainWindowsSwitchTakesTheOtherAtOnceOrAsksAmongThem)
   EXPECT_EQ(g_dat_calc_setores, 0);
   EXPECT_EQ(g_cod_mercado_ant, (std::array<SmallInt, 4>{99, 99, 99, 99}));
   EXPECT_EQ(m_menu->tbtnFiltrosAcoes->toolTip(), QStringLiteral("Desligar Filtros de Ações"));
-  // Only the toolbar button follows a switch.
-  EXPECT_EQ(m_menu->miteFiltrosAcoes->text(), textoMenuFiltros);
+  // The menu item follows the switch too.
+  EXPECT_EQ(m_menu->miteFiltrosAcoes->text(), QStringLiteral("&Desligar Filtros de Ações"));
   m_menu->miteTrocar->trigger();
   EXPECT_EQ(g_idf_perfil, 1);
   EXPECT_EQ(legenda(), QStringLiteral("Velbrook - Maria Souza - PRINCIPAL"));
   EXPECT_EQ(m_menu->tbtnFiltrosAcoes->toolTip(), QStringLiteral("Ligar Filtros de Ações"));
+  EXPECT_EQ(m_menu->miteFiltrosAcoes->text(), QStringLiteral("&Ligar Filtros de Ações"));
 
   // A third profile: the dialog, its list rebuilt at every opening.
   executaLocal({QStringLiteral("insert into PERFIL (IDF_PERFIL, IDF_USUARIO, DES_PERFIL) values (3, 1, 'Alfa')"),

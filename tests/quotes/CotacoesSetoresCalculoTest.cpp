@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 TDateTime dia(int d) { return EncodeDate(2024, 11, d); }
@@ -252,9 +254,30 @@ protected:
     return linhas;
   }
 
-  QStringList acoesGravadas()
+  // The stock lines the run kept, fields joined by "|" in the work table's
+  // column order, the decimals with four places.
+  QStringList linhasGuardadas() const
   {
-    return consultaLocal(QStringLiteral("select COD_ACAO from T_ACAO_INDICADOR order by COD_ACAO"));
+    QStringList linhas;
+    for (const gt_cotaco &c : m_estado.linhas_acoes) {
+      const auto d = [](Currency v) { return v.toPlainString(4); };
+      linhas << QStringList{c.cod_acao, QString::number(m_estado.nro_cotacoes), c.des_acao.trimmed(),
+                            c.cod_tipo_acao.trimmed(), d(c.variacao_ult), d(c.var_nro_dias),
+                            d(Currency::fromDouble(c.ind_lat)), d(c.ifr), d(c.pv), QString::number(c.nn),
+                            QString::number(c.np), QString::number(c.sv), d(c.dfm), QString::number(c.ec),
+                            d(c.vlr_fechamento), d(c.vlr_abertura), d(c.vlr_maximo), d(c.vlr_minimo),
+                            QString::number(c.qtd_titulos), d(c.vlr_volume), d(c.variacao_ant),
+                            QString::number(c.qtd_carteiras), QString::number(c.idf_setor)}
+                    .join(QLatin1Char('|'));
+    }
+    return linhas;
+  }
+  QStringList acoesGravadas() const
+  {
+    QStringList codigos;
+    for (const gt_cotaco &c : m_estado.linhas_acoes)
+      codigos << c.cod_acao;
+    return codigos;
   }
 
   t_estado_setores m_estado;
@@ -317,18 +340,15 @@ TEST_F(CotacoesSetoresCalculoTeste, WindowStopsAtTheEarliestQuote)
 
 // ------------------------------------------------------------ the run
 
-TEST_F(CotacoesSetoresCalculoTeste, WorkTableHoldsEveryStockOfTheDateWithItsSector)
+TEST_F(CotacoesSetoresCalculoTeste, RunKeepsEveryStockOfTheDateWithItsSector)
 {
+  executaLocal({QStringLiteral("insert into T_ACAO_INDICADOR (COD_ACAO) values ('ANTIGA')")});
   calcula();
   // CSNA3 (black-listed), RADL3 (no quote on 22/11) and BBAS3F (other market) are absent;
-  // SEMS3 is stored with sector 0; the share count above 2^31 of BPAC11 is kept whole.
-  EXPECT_EQ(consultaLocal(QStringLiteral(
-                "select COD_ACAO, NRO_DIAS_INDICES, DES_ACAO, COD_TIPO_ACAO, VARIACAO, VAR_NRO_DIAS, IND_LAT,"
-                " IFR, PV, NN, NP, SV, DFM, EC, VLR_FECHAMENTO, VLR_ABERTURA, VLR_MAXIMO, VLR_MINIMO,"
-                " QTD_TITULOS, VLR_VOLUME, VARIACAO_ANT, QTD_CARTEIRAS, IDF_SETOR"
-                " from T_ACAO_INDICADOR order by COD_ACAO"),
-                         {4, 5, 6, 7, 8, 12, 14, 15, 16, 17, 19, 20}),
-            linhasAcoes);
+  // SEMS3 is kept with sector 0; the share count above 2^31 of BPAC11 is kept whole.
+  EXPECT_EQ(linhasGuardadas(), linhasAcoes);
+  // The work table is left empty, as the stock run leaves it.
+  EXPECT_EQ(consultaLocal(QStringLiteral("select count(*) from T_ACAO_INDICADOR")), QStringList{"0"});
 }
 
 TEST_F(CotacoesSetoresCalculoTeste, SectorLinesAreTheTruncatedAveragesOfTheirStocks)
@@ -490,6 +510,45 @@ TEST_F(CotacoesSetoresCalculoTeste, ConditionsDecideTheStocksAndTheSectorTotals)
     EXPECT_EQ(m_estado.per_estavel, c.perEstavel) << c.quando;
     EXPECT_EQ(m_estado.per_baixa, c.perBaixa) << c.quando;
   }
+}
+
+// ------------------------------------------------------------ averages
+
+TEST(MediasSetores, EachColumnCutTowardZeroOnlyRegisteredSectorsInDescriptionOrder)
+{
+  const auto linha = [](int32_t setor, int64_t variacao, SmallInt sv, long double il, int64_t titulos) {
+    gt_cotaco c;
+    c.idf_setor = setor;
+    c.variacao_ult = Currency::fromRaw(variacao);
+    c.sv = sv;
+    c.ind_lat = il;
+    c.qtd_titulos = titulos;
+    return c;
+  };
+  constexpr int64_t grande = std::numeric_limits<int64_t>::max() - 1;
+  const std::vector<gt_cotaco> linhas = {
+      linha(7, -10000, -1, 1.0001L, 3), linha(7, -10000, -2, 0, 4), linha(7, -20000, -1, 0, 4),  // "Zinco"
+      linha(5, 10000, 1, 0, grande), linha(5, 20000, 2, 0, grande),                                 // "Aço"
+      linha(9, 30000, 3, 0, 1),   // "Aço" again, another id
+      linha(0, 50000, 5, 0, 1),   // without sector
+      linha(8, 50000, 5, 0, 1),   // a sector the register no longer has
+  };
+  const std::vector<t_setor> setores = {{7, QStringLiteral("Zinco")}, {9, QStringLiteral("Aço")},
+                                        {5, QStringLiteral("Aço")}, {6, QStringLiteral("Vazio")}};
+  QStringList obtido;
+  for (const t_media_setor &m : MediasSetores(linhas, setores))
+    obtido << QStringLiteral("%1 %2 %3 %4 %5 %6")
+                  .arg(m.idf_setor)
+                  .arg(m.des_setor, m.media.variacao_ult.toPlainString(4))
+                  .arg(m.media.sv)
+                  .arg(Currency::fromDouble(m.media.ind_lat).toPlainString(4))
+                  .arg(m.media.qtd_titulos);
+  // Zinco: -4.0000 / 3 = -1.3333 (not -1.3334), SV -4 / 3 = -1 (not -2), IL 1.0001 / 3
+  // = 0.3333, shares 11 / 3 = 3. Aço 5: the shares
+  // sum beyond 64 bits and average back to their value. "Vazio" has no stock.
+  EXPECT_EQ(obtido, (QStringList{QStringLiteral("5 Aço 1.5000 1 0.0000 %1").arg(grande),
+                                 QStringLiteral("9 Aço 3.0000 3 0.0000 1"),
+                                 QStringLiteral("7 Zinco -1.3333 -1 0.3333 3")}));
 }
 
 // ---------------------------------------------------------------- totals

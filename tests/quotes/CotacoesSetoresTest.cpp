@@ -34,7 +34,11 @@
 #include <QStatusBar>
 #include <QTableView>
 #include <QToolButton>
+#include <QToolTip>
+#include <QTest>
 #include <QTimer>
+#include <QWindow>
+#include <qpa/qwindowsysteminterface.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -327,6 +331,73 @@ TEST_F(CotacoesSetoresTela, DateAndNAreSharedWithTheStockScreenBothWays)
   EXPECT_EQ(contador.caixas, 0);
 }
 
+// What the screen shows: the date, its weekday, every grid line and the totals.
+QStringList mostrado(const TfrmCotacoesSetores &t)
+{
+  QStringList l = {t.medtData->text(), t.lblDiaSemana->text(), t.lblVlrVarMed->text(), t.lblQtdAcoesAlt->text(),
+                   t.lblQtdAcoesBai->text()};
+  for (int r = 0; r < t.grade->QtdLinhasDados(); ++r)
+    l << t.grade->TextosLinha(r).join(QLatin1Char('|'));
+  return l;
+}
+
+// A click on "Última" while the screen computes another date reaches nothing,
+// neither during the computation nor after it: the screen ends on the date it
+// computed, with that date's values.
+TEST_F(CotacoesSetoresTela, SectorScreenShowsTheValuesOfItsDate)
+{
+  prepara();
+  // 14/03 computed on its own, from 13/03.
+  QStringList de14;
+  {
+    TfrmCotacoesSetores &t = abre();
+    ASSERT_EQ(t.medtData->text(), QStringLiteral("13/03/2024"));
+    t.btnDataCimaClick();
+    de14 = mostrado(t);
+    ASSERT_EQ(de14.first(), QStringLiteral("14/03/2024"));
+    ASSERT_GT(t.grade->QtdLinhasDados(), 0);
+  }
+
+  // The click as it would arrive were events dispatched inside the
+  // computation (at once), and as the window system hands it over (queued).
+  for (const bool naHora : {true, false}) {
+    SCOPED_TRACE(naHora ? "at once" : "queued");
+    g_dat_cotacao = dia(13);
+    g_dat_calc_setores = 0;
+    TfrmCotacoesSetores &t = abre();
+    ASSERT_EQ(t.medtData->text(), QStringLiteral("13/03/2024"));
+    bool clicou = false;
+    QTimer durante;
+    durante.setInterval(0);
+    QObject::connect(&durante, &QTimer::timeout, [&] {
+      // Once the stock loop has begun.
+      if (clicou || !frmMensGauge || frmMensGauge->ggeMensGauge->value() == 0)
+        return;
+      clicou = true;
+      const QPoint centro = t.btnUltima->rect().center();
+      if (naHora) {
+        QTest::mouseClick(t.btnUltima, Qt::LeftButton, {}, centro);
+      } else {
+        QWindow *janela = t.windowHandle();
+        const QPointF local = t.btnUltima->mapTo(&t, QPointF(centro));
+        const QPointF global = t.mapToGlobal(local);
+        QWindowSystemInterface::handleMouseEvent<QWindowSystemInterface::AsynchronousDelivery>(
+            janela, local, global, Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress);
+        QWindowSystemInterface::handleMouseEvent<QWindowSystemInterface::AsynchronousDelivery>(
+            janela, local, global, Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease);
+      }
+    });
+    durante.start();
+    t.btnDataCimaClick();
+    durante.stop();
+    QCoreApplication::processEvents();  // what the screen's event loop does next
+    EXPECT_TRUE(clicou);
+    EXPECT_EQ(mostrado(t), de14);
+    EXPECT_EQ(t.Estado().calculo.dat_acao, dia(14));
+    EXPECT_EQ(g_dat_cotacao, dia(14));
+  }
+}
+
 TEST_F(CotacoesSetoresTela, FieldMessagesOfThisScreen)
 {
   prepara();
@@ -440,6 +511,27 @@ TEST(DicaAcoesSetor, FourStocksALineEndingWithTwoBlanks)
       EXPECT_FALSE(dica.endsWith(QStringLiteral("   "))) << dica.toStdString();
     }
   }
+}
+
+// A sector of 308 stocks: twenty lines of four, a line for the other 228,
+// and 30 s on the screen rather than more than four minutes.
+TEST(DicaAcoesSetor, ALargeSectorIsCutToTwentyLinesAndThirtySeconds)
+{
+  std::vector<t_acao> acoes;
+  for (int i = 1; i <= 308; ++i)
+    acoes.push_back({QStringLiteral("AC%1").arg(i, 3, 10, QLatin1Char('0')), QStringLiteral("NOME"), QStringLiteral("ON")});
+  int tempo = 0;
+  const QStringList linhas = DicaAcoesSetor(acoes, {}, &tempo).split(QLatin1Char('\n'));
+  ASSERT_EQ(linhas.size(), g_nro_max_linhas_dica_setor + 1);
+  EXPECT_TRUE(linhas[19].endsWith(QStringLiteral("AC080 - NOME ON  "))) << linhas[19].toStdString();
+  EXPECT_EQ(linhas.last(), QStringLiteral("e mais 228 ação(ões)"));
+  EXPECT_EQ(tempo, 30000);
+  // Stocks dropped among the first eighty make no room for later ones: the
+  // lines follow the stocks read.
+  const std::set<QString> fora = {QStringLiteral("AC002"), QStringLiteral("AC003")};
+  const QStringList menos =
+      DicaAcoesSetor(acoes, [&](const t_acao &a) { return !fora.count(a.cod_acao); }).split(QLatin1Char('\n'));
+  EXPECT_EQ(menos.last(), QStringLiteral("e mais 228 ação(ões)"));
 }
 
 TEST_F(CotacoesSetoresTela, DescriptionClickListsTheSectorsStocksOfTheDay)
@@ -752,6 +844,15 @@ TEST_F(CotacoesSetoresTela, ScreenshotsOnRealQuotes)
     t.stgrCotacoesSetoresMouseUp(2, 2);
     EXPECT_FALSE(t.stgrCotacoesSetores->viewport()->toolTip().isEmpty());
     SalvaImagemTela(&t, QStringLiteral("setores_%1_dica").arg(largura));
+    if (largura == 1280) {
+      // A date change: the grid of the day before, under its date.
+      t.stgrCotacoesSetores->viewport()->setToolTip(QString());
+      QToolTip::hideText();
+      const QString antes = t.medtData->text();
+      t.btnDataBaixoClick();
+      EXPECT_NE(t.medtData->text(), antes);
+      SalvaImagemTela(&t, QStringLiteral("setores-apos-data"));
+    }
     m_setores.reset();
   }
   Clock::libera();

@@ -774,6 +774,57 @@ TEST_F(ImportacaoTeste, ConsecutiveDailyFilesAcrossAHolidayImportAndTheFirstIsAr
       << m_dialogos->texts().last().toStdString();
 }
 
+// A first session importing a past year: the holidays the start-up brings
+// from the central seed (every year of the exchange's files) let its daily
+// files follow one another across them, and a file that skips a trading day
+// is refused naming a day the exchange traded.
+TEST_F(ImportacaoTeste, APastYearImportsAcrossItsHolidays)
+{
+  Clock::fixa(QDateTime(QDate(2026, 3, 10), QTime(10, 0)));
+  ASSERT_EQ(AtualizaFeriados(), t_atufer::Substituidos);
+  CarregaFeriados();
+  executaLocal({QStringLiteral("insert into ACAO (COD_ACAO, COD_TIPO_MERCADO) values ('ZZZZ3', '010')")});
+  // The newest local quote, as an earlier import would have left it.
+  const auto ultimoImportado = [this](QDate dia) {
+    executaLocal({QStringLiteral("insert into COTACAO (COD_ACAO, DAT_ACAO, VLR_FECHAMENTO) values ('ZZZZ3', '%1', 1)")
+                      .arg(dia.toString(Qt::ISODate))});
+    g_dat_cot_maxima = FromQDate(dia);
+    if (g_dat_cot_minima == 0)
+      g_dat_cot_minima = g_dat_cot_maxima;
+  };
+  struct Caso {
+    QDate ultimo;        // set as the newest quote first; invalid: the previous case's
+    QDate arquivo;       // the daily file offered
+    const char *pedido;  // the day the refusal asks for; null: imported
+  } casos[] = {
+      {QDate(2019, 1, 24), QDate(2019, 1, 28), nullptr},       // over the city's anniversary of 2019
+      {QDate(2023, 11, 17), QDate(2023, 11, 21), "20/11/2023"},  // the exchange traded on 20/11/2023
+      {QDate(2024, 11, 14), QDate(2024, 11, 18), nullptr},     // over 15/11/2024
+      {QDate(), QDate(2024, 11, 19), nullptr},
+      {QDate(), QDate(2024, 11, 22), "21/11/2024"},            // 20/11 a holiday since 2024
+      {QDate(2024, 12, 23), QDate(2024, 12, 27), "26/12/2024"},  // over Christmas Eve and Christmas
+      {QDate(2024, 12, 30), QDate(2025, 1, 3), "02/01/2025"},    // over the year's last day and New Year
+      {QDate(), QDate(2025, 1, 2), nullptr},
+  };
+  for (const Caso &c : casos) {
+    SCOPED_TRACE(c.arquivo.toString(Qt::ISODate).toStdString());
+    if (c.ultimo.isValid())
+      ultimoImportado(c.ultimo);
+    const QString zip = geraDiario(c.arquivo, 5);
+    m_dialogos->clear();
+    if (c.pedido) {
+      EXPECT_FALSE(importa({zip}));
+      EXPECT_EQ(m_dialogos->texts(),
+                QStringList{QStringLiteral("Importação fora de sequência. Importe o arquivo do dia %1.")
+                                .arg(QLatin1String(c.pedido))});
+      QFile::remove(zip);
+    } else {
+      EXPECT_TRUE(importa({zip})) << m_dialogos->texts().join(QLatin1Char('\n')).toStdString();
+      EXPECT_EQ(g_dat_cot_maxima, FromQDate(c.arquivo));
+    }
+  }
+}
+
 TEST_F(ImportacaoTeste, ReimportingInsertsNothingAndKeepsStoredValues)
 {
   const QString zip = geraDiario(QDate(2024, 11, 8), 10);

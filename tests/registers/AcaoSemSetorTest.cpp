@@ -188,7 +188,7 @@ TEST_F(AcaoSemSetorTeste, LeavingTheComboKeepsOnlyARegisteredSector)
 {
   acao(QStringLiteral("PETR4"));
   TfrmAcaoSemSetor &t = abre();
-  ASSERT_EQ(t.cboxDesSetor->count(), 3);  // BANCOS, ENERGIA, Fundos
+  ASSERT_EQ(t.cboxDesSetor->count(), 3);  // BANCOS, ENERGIA, FUNDOS
   struct Caso {
     const char *digitado;
     const char *celula;

@@ -117,7 +117,7 @@ TEST_F(TelaAcoes, BrowsesTheMarketsStocksWithTypeSectorAndMark)
     // SEMC3 has no quote, ABCDA10 and ABCD3F are of other markets.
     EXPECT_EQ(itens(f.cboxCodAcao()), QStringLiteral("ABCD3 ABCD4 ABCE3 EFGH3 NOVA3"));
     EXPECT_EQ(itens(f.cboxCodTipoAcao()), QStringLiteral("ON PN"));
-    EXPECT_EQ(itens(f.cboxDesSetor()), QStringLiteral("BANCOS ENERGIA Fundos VAZIO"));
+    EXPECT_EQ(itens(f.cboxDesSetor()), QStringLiteral("BANCOS ENERGIA FUNDOS VAZIO"));
     EXPECT_EQ(campos(f), QStringLiteral("|||"));
     EXPECT_EQ(g_cod_mercado_ant[3], 0);
     EXPECT_EQ(habilitados(f), manutencao ? QStringLiteral("Sel Setores") : QStringLiteral("Sel"));

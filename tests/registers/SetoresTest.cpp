@@ -99,7 +99,7 @@ TEST_F(TelaSetores, InsertionAndRenameRefuseEmptyAndTakenNames)
   EXPECT_EQ(textos(), QStringLiteral("Confirma a inclusão do registro?"));
   EXPECT_FALSE(f.isVisible());
   m_dtm->ibtransAcoes.Rollback();
-  EXPECT_EQ(setores(), QStringLiteral("23|Fundos;24|BANCOS;25|ENERGIA;26|VAZIO;27|SAUDE;28|TECNOLOGIA;29|VAREJO"));
+  EXPECT_EQ(setores(), QStringLiteral("23|FUNDOS;24|BANCOS;25|ENERGIA;26|VAZIO;27|SAUDE;28|TECNOLOGIA;29|VAREJO"));
   EXPECT_EQ(g_dat_calc_acoes, 0);
   EXPECT_EQ(g_dat_calc_setores, 0);
 
@@ -155,7 +155,7 @@ TEST_F(TelaSetores, RemovalRefusesSectorsInUseAndTheFundsSector)
   TfrmSetores f;
   f.show();
   seleciona(f, QString());
-  // BANCOS ENERGIA Fundos MUITOS VAZIO
+  // BANCOS ENERGIA FUNDOS MUITOS VAZIO
   ASSERT_EQ(g_qtd_registros, 5);
   SalvaImagemTela(&f, QStringLiteral("setores-consulta"));
 
@@ -165,7 +165,7 @@ TEST_F(TelaSetores, RemovalRefusesSectorsInUseAndTheFundsSector)
     const char *mostrado;
   } casos[] = {
       {3, u"Setor utilizado pela importação. Registro não removido.", "ENERGIA"},
-      {4, u"Existem 1.234 ações que utilizam esse setor. Registro não removido.", "Fundos"},
+      {4, u"Existem 1.234 ações que utilizam esse setor. Registro não removido.", "FUNDOS"},
       {5, u"Existe 1 ação que utiliza esse setor. Registro não removido.", "MUITOS"},
   };
   for (const auto &c : casos) {
@@ -180,7 +180,7 @@ TEST_F(TelaSetores, RemovalRefusesSectorsInUseAndTheFundsSector)
     EXPECT_EQ(f.TextoCampo(0), QString::fromLatin1(c.mostrado));
     EXPECT_EQ(g_qtd_registros, 5);
   }
-  EXPECT_EQ(setores(), QStringLiteral("23|Fundos;24|BANCOS;25|ENERGIA;26|VAZIO;27|MUITOS"));
+  EXPECT_EQ(setores(), QStringLiteral("23|FUNDOS;24|BANCOS;25|ENERGIA;26|VAZIO;27|MUITOS"));
 
   // The last sector unused: removed, the generator back to the largest id.
   // (The test's commit closed the screen's selection: selected again.)
@@ -192,10 +192,10 @@ TEST_F(TelaSetores, RemovalRefusesSectorsInUseAndTheFundsSector)
   m_dialogos->clear();
   clica(f, "Rem");
   EXPECT_EQ(textos(), QStringLiteral("Confirma a exclusão do registro?"));
-  EXPECT_EQ(f.TextoCampo(0), QStringLiteral("Fundos"));
+  EXPECT_EQ(f.TextoCampo(0), QStringLiteral("FUNDOS"));
   EXPECT_EQ(status(f), QStringLiteral("3/4 registro(s) selecionado(s)"));
   m_dtm->ibtransAcoes.Rollback();
-  EXPECT_EQ(setores(), QStringLiteral("23|Fundos;24|BANCOS;25|ENERGIA;26|VAZIO"));
+  EXPECT_EQ(setores(), QStringLiteral("23|FUNDOS;24|BANCOS;25|ENERGIA;26|VAZIO"));
   EXPECT_EQ(gerador(), QStringLiteral("26"));
 
   // Without the funds row the generator still stays at 23.
@@ -299,7 +299,7 @@ TEST_F(TelaSetores, TheListingAndMenuItemFive)
   EXPECT_TRUE(linhas[1].contains(QStringLiteral("Listagem de Setores"))) << linhas[1].toStdString();
   EXPECT_TRUE(linhas[1].endsWith(QStringLiteral("Lis-06"))) << linhas[1].toStdString();
   EXPECT_EQ(linhas.mid(2), (QStringList{QStringLiteral("Setor"), QStringLiteral("BANCOS"), QStringLiteral("ENERGIA"),
-                                        QStringLiteral("Fundos"), QStringLiteral("VAZIO"),
+                                        QStringLiteral("FUNDOS"), QStringLiteral("VAZIO"),
                                         QStringLiteral("Total de Setores : 4")}));
   f.btnFecharClick();
 

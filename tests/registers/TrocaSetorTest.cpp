@@ -112,7 +112,7 @@ TEST_F(TrocaSetorTeste, MoveOfAbcd3AndAbcd4IsOneUpdateAndOneCentralRow)
   EXPECT_EQ(SelecionaAcoesTrocaSetor(), (QStringList{QStringLiteral("ABCD3"), QStringLiteral("ABCD4")}));
   TfrmTrocaSetor &t = abre();
   EXPECT_EQ(t.editSetorDe->text(), QStringLiteral("ENERGIA"));
-  EXPECT_EQ(t.cboxDesSetor->count(), 3);  // BANCOS, Fundos, VAREJO
+  EXPECT_EQ(t.cboxDesSetor->count(), 3);  // BANCOS, FUNDOS, VAREJO
   EXPECT_EQ(t.cboxDesSetor->findText(QStringLiteral("ENERGIA")), -1);
   EXPECT_EQ(t.cboxDesSetor->currentText(), QString());
   t.cboxDesSetor->setEditText(QStringLiteral("VAREJO"));

@@ -22,6 +22,7 @@
 #include <QPrintPreviewDialog>
 #include <QPainter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStyle>
 #include <QStyleOptionTitleBar>
 #include <QTemporaryDir>
@@ -150,6 +151,20 @@ TEST_F(TelaRanking, FirstShowingPutsTheLatestDateTheDefaultNAndTheWindowStart)
   abre();
   EXPECT_EQ(campos(), QStringLiteral("16/12/2024 5 09/12/2024 verde"));
   EXPECT_FALSE(g_idc_nova_importacao[0]);
+}
+
+// With no quote at all the dialog says which date is missing and leaves its
+// date fields empty, not on day 0 of the calendar (30/12/1899).
+TEST_F(TelaRanking, AnEmptyDatabaseLeavesTheDatesEmpty)
+{
+  executaLocal({QStringLiteral("delete from COTACAO")});
+  TfrmRankingAcoes &t = abre();
+  EXPECT_TRUE(m_dialogos->texts().contains(QStringLiteral("Variável \"g_dat_cot_maxima\" não inicializada.")))
+      << m_dialogos->texts().join(QLatin1Char('|')).toStdString();
+  static const QRegularExpression digito(QStringLiteral("[0-9]"));
+  for (QLineEdit *campo : {t.medtData, t.medtDatNroCotacoes})
+    EXPECT_FALSE(campo->text().contains(digito)) << campo->objectName().toStdString() << " "
+                                                 << campo->text().toStdString();
 }
 
 TEST_F(TelaRanking, ButtonsSkipWeekendsAndHolidaysAndStopAtTheBounds)

@@ -176,7 +176,7 @@ QString createDatabase(Server &s)
   const int year = QDate::currentDate().year();
   QString holidays;
   if (!run(s.buildDir + QStringLiteral("/db/central/gera_feriados_sql"),
-           {QString::number(year), QString::number(year + 1)}, QByteArray(), &holidays, &error))
+           {QStringLiteral("--ate"), QString::number(year + 1)}, QByteArray(), &holidays, &error))
     return error;
 
   if (!mysqlAdmin(s.database, schema + seed + holidays + grants, nullptr, &error))

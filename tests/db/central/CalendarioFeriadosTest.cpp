@@ -93,11 +93,31 @@ TEST(CalendarioFeriados, UltimoDiaUtilDoAno)
   }
 }
 
+// The exchange closed on São Paulo's own holidays until 2021 and trades on
+// them since 2022; 20 November is national from 2024.
+TEST(CalendarioFeriados, FeriadosDaCidadeEDoEstadoAte2021)
+{
+  struct Caso { int ano, mes, dia; bool feriado; };
+  const Caso casos[] = {
+      {1986, 1, 25, true},  {2021, 1, 25, true},  {2022, 1, 25, false}, {2025, 1, 25, false},
+      {1996, 7, 9, false},  {1997, 7, 9, true},   {2021, 7, 9, true},   {2022, 7, 9, false},
+      {2003, 11, 20, false}, {2004, 11, 20, true}, {2021, 11, 20, true}, {2022, 11, 20, false},
+      {2023, 11, 20, false}, {2024, 11, 20, true}, {2030, 11, 20, true},
+  };
+  for (const Caso &c : casos) {
+    bool achou = false;
+    for (const FeriadoGerado &f : FeriadosDoAno(c.ano))
+      achou = achou || f.data == DataCivil{c.ano, c.mes, c.dia};
+    EXPECT_EQ(achou, c.feriado) << Texto({c.ano, c.mes, c.dia});
+  }
+}
+
 TEST(CalendarioFeriados, MovelNoMesmoDiaDeUmFixoNaoRepeteAData)
 {
-  // 2000: Good Friday on 21/04, Tiradentes.
+  // 2000: Good Friday on 21/04, Tiradentes; with the city's anniversary and
+  // the state's 9 July, and without 20 November (no holiday yet), 15 days.
   const std::vector<FeriadoGerado> f = FeriadosDoAno(2000);
-  EXPECT_EQ(f.size(), 14u);
+  EXPECT_EQ(f.size(), 15u);
   int em2104 = 0;
   for (const FeriadoGerado &h : f)
     if (Texto(h.data) == "21/04/2000") {
@@ -112,7 +132,7 @@ TEST(CalendarioFeriados, MovelNoMesmoDiaDeUmFixoNaoRepeteAData)
 // consecutive years by rank and refuses a pair on the same day and month.
 TEST(CalendarioFeriados, RegrasDeTodosOsAnos)
 {
-  for (int ano = 1990; ano <= 2100; ++ano) {
+  for (int ano = g_primeiro_ano_cotahist; ano <= 2100; ++ano) {
     const std::vector<FeriadoGerado> f = FeriadosDoAno(ano);
     ASSERT_GE(f.size(), 14u) << ano;
     for (size_t i = 0; i < f.size(); ++i) {
@@ -134,11 +154,20 @@ TEST(CalendarioFeriados, ProgramaRecusaAnoInvalido)
 {
   const QString programa =
       qEnvironmentVariable("VELBROOK_BUILD_DIR") + QStringLiteral("/db/central/gera_feriados_sql");
-  for (const char *arg : {"", "20x5", "1500"}) {
+  for (const char *arg : {"", "20x5", "1500", "--ate", "--ate 1985", "--ate x", "--ate 2025 2026"}) {
     QProcess p;
-    p.start(programa, arg[0] ? QStringList{QString::fromLatin1(arg)} : QStringList{});
+    p.start(programa, QString::fromLatin1(arg).split(QLatin1Char(' '), Qt::SkipEmptyParts));
     ASSERT_TRUE(p.waitForFinished(10000)) << programa.toStdString();
     EXPECT_EQ(p.exitCode(), 2) << arg;
     EXPECT_TRUE(p.readAllStandardOutput().isEmpty()) << arg;
   }
+  // --ate: every year from the first of the exchange's files.
+  QProcess p;
+  p.start(programa, {QStringLiteral("--ate"), QString::number(g_primeiro_ano_cotahist + 1)});
+  ASSERT_TRUE(p.waitForFinished(10000));
+  EXPECT_EQ(p.exitCode(), 0);
+  const QString sql = QString::fromUtf8(p.readAllStandardOutput());
+  EXPECT_EQ(sql, QStringLiteral("SET NAMES utf8mb4;\n")
+                     + QString::fromStdString(SqlFeriadosDoAno(g_primeiro_ano_cotahist)
+                                              + SqlFeriadosDoAno(g_primeiro_ano_cotahist + 1)));
 }

@@ -341,12 +341,13 @@ TEST_F(CentralSchemaTest, LinhasIniciais)
   EXPECT_EQ(rows(db, QStringLiteral("select nro_versao_atual from versao_banco")).size(), 1);
 }
 
-TEST_F(CentralSchemaTest, FeriadosDesteAnoEDoProximo)
+// The seed holds the holidays of every year of the exchange's quote files up
+// to next year, each year as the generator makes it.
+TEST_F(CentralSchemaTest, FeriadosDeTodosOsAnosDosArquivosAteOProximo)
 {
   QSqlDatabase db = connection();
   const int ano = QDate::currentDate().year();
-  int total = 0;
-  for (int y : {ano, ano + 1}) {
+  for (int y : {g_primeiro_ano_cotahist, 2021, 2024, ano, ano + 1}) {
     // Read as the start-up reads a year: year() of the date, bound.
     QSqlQuery q(db);
     ASSERT_TRUE(q.prepare(QStringLiteral("select dat_feriado, des_feriado, idc_fixo, idc_ativo "
@@ -365,9 +366,13 @@ TEST_F(CentralSchemaTest, FeriadosDesteAnoEDoProximo)
                   QLatin1Char(f.idc_fixo) + QLatin1Char(f.idc_ativo);
     EXPECT_EQ(got, want) << y;
     EXPECT_GE(got.size(), 14);
-    total += got.size();
   }
+  int total = 0;
+  for (int y = g_primeiro_ano_cotahist; y <= ano + 1; ++y)
+    total += static_cast<int>(FeriadosDoAno(y).size());
   EXPECT_EQ(scalar(db, QStringLiteral("select count(*) from feriado")).toInt(), total);
+  EXPECT_EQ(scalar(db, QStringLiteral("select min(year(dat_feriado)) from feriado")).toInt(), g_primeiro_ano_cotahist);
+  EXPECT_EQ(scalar(db, QStringLiteral("select max(year(dat_feriado)) from feriado")).toInt(), ano + 1);
 }
 
 // A connection sees no t_carteira_recom but its own: reading one fails, and

@@ -439,7 +439,7 @@ TEST_F(LocalSchemaTest, IndicatorCatalogueHoldsTheSharedRows)
 TEST_F(LocalSchemaTest, OnlyTheCatalogueAndTheFundsSectorAreSeeded)
 {
   EXPECT_EQ(S(scalar(QStringLiteral("select count(*) || ':' || min(IDF_SETOR) || ':' || min(DES_SETOR) from SETOR"))),
-            "1:23:Fundos");
+            "1:23:FUNDOS");
   // A new sector never takes the funds sector's id.
   ASSERT_TRUE(run(QStringLiteral("insert into SETOR (DES_SETOR) values ('Bancos')")));
   EXPECT_EQ(S(scalar(QStringLiteral("select IDF_SETOR from SETOR where DES_SETOR = 'Bancos'"))), "24");
