@@ -11,6 +11,7 @@
 // Run by hand; never by CI.
 
 #include "bench/AmbienteBench.h"
+#include "bench/RelatoriosLiteral.h"
 #include "core/base/DiasUteis.h"
 #include "core/base/Global.h"
 #include "core/base/GlobalRotinas.h"
@@ -43,11 +44,6 @@ struct Opcoes {
   int repeticoes = 3;
   QString pasta;
 };
-
-TDateTime somaDias(int dias, TDateTime data)
-{
-  return SomaDiasUteis(static_cast<SmallInt>(dias), QStringLiteral("N"), data, g_dat_cot_maxima, g_dat_cot_minima);
-}
 
 // The cash market: a random walk in cents per stock, some of its quotes left
 // out (so that the previous close is searched further back and the stable
@@ -105,60 +101,6 @@ QDate geraMercado(const Opcoes &o)
   return dias.back();
 }
 
-// ------------------------------------------------------- the literal way
-
-// The day loop as written: every row's previous close from the database,
-// every closed day inserted and committed retaining before the next.
-t_resultado_alta_baixa literal(const t_periodo_cotacoes &p)
-{
-  LimpaTRelCotacao();
-  const QList<t_cotacao_periodo> linhas = LeCotacoesPeriodo(p, somaDias(-1, p.dat_ini));
-  TQuery insere(dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryInsereLiteral"));
-  insere.SqlAdd(QStringLiteral("insert into T_REL_COTACAO (DAT_ACAO, PER_ACAO_ALTA, PER_ACAO_BAIXA)"
-                               " values (:DatAcao, :PerAcaoAlta, :PerAcaoBaixa)"));
-  const bool estavel = g_parame.idc_acao_estavel.toUpper() == QLatin1String("S") && g_idc_acoes_estaveis;
-  t_resultado_alta_baixa res;
-  int64_t c = 0, u = 0, z = 0;
-  bool temDia = false;
-  TDateTime dia = 0, limite = p.dat_ini;
-  for (const t_cotacao_periodo &r : linhas) {
-    if (!temDia || r.dat_acao != dia) {
-      if (temDia) {
-        const t_percentuais per = PercentuaisAltaBaixa(c, u, z);
-        insere.ParamByName(QStringLiteral("DatAcao")).AsDate(dia);
-        insere.ParamByName(QStringLiteral("PerAcaoAlta")).AsInteger(per.alta);
-        insere.ParamByName(QStringLiteral("PerAcaoBaixa")).AsInteger(per.baixa);
-        insere.ExecSQL();
-        dtmTabelas->ibtransAcoes.CommitRetaining();
-        res.dias.append({dia, per});
-        res.contadas += c;
-        res.altas += u;
-        res.estaveis += z;
-      }
-      limite = temDia ? somaDias(-p.n, r.dat_acao) : p.dat_ini;
-      if (estavel)
-        CarregaNroCotacoesAcoes(somaDias(1, somaDias(-g_nro_cotacoes, r.dat_acao)), r.dat_acao);
-      c = u = z = 0;
-      dia = r.dat_acao;
-      temDia = true;
-    }
-    const Currency anterior = ObtemVlrFechamento(r.cod_acao, -1, g_sql_tipo_mercado, limite, r.dat_acao);
-    const Currency v = VariacaoFechamento(r.vlr_fechamento, anterior);
-    const int16_t janela = estavel ? ObtemNroCotacoesAcao(r.cod_acao) : static_cast<int16_t>(g_nro_cotacoes);
-    if (!ContaAcaoEstavel(g_parame.idc_acao_estavel, g_idc_acoes_estaveis, janela,
-                          static_cast<int16_t>(g_nro_cotacoes)))
-      continue;
-    ++c;
-    if (v > Currency())
-      ++u;
-    else if (v.isZero())
-      ++z;
-  }
-  dtmTabelas->ibtransAcoes.Commit();
-  res.periodo = PercentuaisAltaBaixa(res.contadas, res.altas, res.estaveis);
-  return res;
-}
-
 // T_REL_COTACAO whole and the period's totals and shares.
 QString resultado(const t_resultado_alta_baixa &r)
 {
@@ -194,7 +136,7 @@ int executaBench(const Opcoes &o)
     t_resultado_alta_baixa res;
     tRapido.push_back(SegundosBench([&] { res = CalculaAcoesAltaBaixa(p, [&linhas] { ++linhas; }); }));
     rRapido = resultado(res);
-    tLiteral.push_back(SegundosBench([&] { res = literal(p); }));
+    tLiteral.push_back(SegundosBench([&] { res = LiteralAcoesAltaBaixa(p); }));
     rLiteral = resultado(res);
   }
   LimpaTRelCotacao();

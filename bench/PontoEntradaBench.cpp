@@ -11,6 +11,7 @@
 // Run by hand; never by CI.
 
 #include "bench/AmbienteBench.h"
+#include "bench/RelatoriosLiteral.h"
 #include "core/base/DiasUteis.h"
 #include "core/base/Global.h"
 #include "core/base/GlobalRotinas.h"
@@ -75,178 +76,6 @@ QDate geraMercado(const Opcoes &o)
   return dias.back();
 }
 
-// ------------------------------------------------------- the literal way
-
-bool mantemAcao(const QString &cod_acao)
-{
-  const QString regra = g_parame.idc_acao_estavel.toUpper();
-  if (regra == QLatin1String("N"))
-    return true;
-  return regra == QLatin1String("S") && (!g_idc_acoes_estaveis || ObtemNroCotacoesAcao(cod_acao) == g_nro_cotacoes);
-}
-
-struct t_linha {
-  QString cod_acao;
-  int32_t idf_setor = 0;
-  TDateTime dat_cotacao = 0;
-  Currency vlr_valor, vlr_maximo, vlr_volume, vlr_fechamento;
-};
-
-// The stock's result row: level 1 inserts it, level 2 reads it back and
-// either takes the first place (when strictly nearer) or the second.
-void gravaRelEntrada(int nivel, const t_ponent &p, const t_calculo_entrada &c)
-{
-  TQuery &q = dtmTabelas->ibqeryAuxiliar;
-  if (nivel == 1) {
-    q.SqlClear();
-    q.SqlAdd(QStringLiteral("insert into T_REL_ENTRADA (COD_ACAO, IDF_SETOR, DAT_COTACAO, VLR_SUPORTE_1, NRO_DIAS_1,"
-                            " VLR_MAXIMO, VLR_VOLUME, VLR_DIF_FECHAM, VLR_PER_VAR)"
-                            " values (:CodAcao, :IdfSetor, :DatCotacao, :VlrSuporte1, :NroDias1, :VlrMaximo,"
-                            " :VlrVolume, :VlrDifFecham, :VlrPerVar)"));
-    q.ParamByName(QStringLiteral("CodAcao")).AsString(p.cod_acao);
-    q.ParamByName(QStringLiteral("IdfSetor")).AsInteger(p.idf_setor);
-    q.ParamByName(QStringLiteral("DatCotacao")).AsDateTime(0);
-    q.ParamByName(QStringLiteral("VlrSuporte1")).AsCurrency(p.vlr_suporte_1);
-    q.ParamByName(QStringLiteral("NroDias1")).AsInteger(p.nro_dias_1);
-    q.ParamByName(QStringLiteral("VlrMaximo")).AsCurrency(p.vlr_maximo);
-    q.ParamByName(QStringLiteral("VlrVolume")).AsCurrency(p.vlr_volume);
-    q.ParamByName(QStringLiteral("VlrDifFecham")).AsCurrency(p.vlr_dif_fecham);
-    q.ParamByName(QStringLiteral("VlrPerVar"))
-        .AsCurrency(VariacaoFechamentoD5(ObtemFechamentoAcao(p.cod_acao, c.dat_fim),
-                                       ObtemFechamentoAcao(p.cod_acao, c.dat_d5)));
-    q.ExecSQL();
-    return;
-  }
-  q.SqlClear();
-  q.SqlAdd(QStringLiteral("select ") + ColunaDecimalTexto(QString(), QStringLiteral("VLR_SUPORTE_1"))
-           + QStringLiteral(", NRO_DIAS_1, ") + ColunaDecimalTexto(QString(), QStringLiteral("VLR_DIF_FECHAM"))
-           + QStringLiteral(" from T_REL_ENTRADA where COD_ACAO = :CodAcao"));
-  q.ParamByName(QStringLiteral("CodAcao")).AsString(p.cod_acao);
-  q.Open();
-  const Currency suporte1 = q.Fields(0).AsCurrency();
-  const int nroDias1 = q.Fields(1).AsInteger();
-  const Currency distancia = q.Fields(2).AsCurrency();
-  q.Close();
-  q.SqlClear();
-  if (distancia > p.vlr_dif_fecham) {
-    q.SqlAdd(QStringLiteral("update T_REL_ENTRADA set VLR_SUPORTE_1 = :VlrSuporte1, NRO_DIAS_1 = :NroDias1,"
-                            " VLR_MAXIMO = :VlrMaximo, VLR_VOLUME = :VlrVolume, VLR_DIF_FECHAM = :VlrDifFecham,"
-                            " VLR_SUPORTE_2 = :VlrSuporte2, NRO_DIAS_2 = :NroDias2 where COD_ACAO = :CodAcao"));
-    q.ParamByName(QStringLiteral("VlrSuporte1")).AsCurrency(p.vlr_suporte_1);
-    q.ParamByName(QStringLiteral("NroDias1")).AsInteger(p.nro_dias_1);
-    q.ParamByName(QStringLiteral("VlrMaximo")).AsCurrency(p.vlr_maximo);
-    q.ParamByName(QStringLiteral("VlrVolume")).AsCurrency(p.vlr_volume);
-    q.ParamByName(QStringLiteral("VlrDifFecham")).AsCurrency(p.vlr_dif_fecham);
-    q.ParamByName(QStringLiteral("VlrSuporte2")).AsCurrency(suporte1);
-    q.ParamByName(QStringLiteral("NroDias2")).AsInteger(nroDias1);
-  } else {
-    q.SqlAdd(QStringLiteral("update T_REL_ENTRADA set VLR_SUPORTE_2 = :VlrSuporte2, NRO_DIAS_2 = :NroDias2"
-                            " where COD_ACAO = :CodAcao"));
-    q.ParamByName(QStringLiteral("VlrSuporte2")).AsCurrency(p.vlr_suporte_1);
-    q.ParamByName(QStringLiteral("NroDias2")).AsInteger(p.nro_dias_1);
-  }
-  q.ParamByName(QStringLiteral("CodAcao")).AsString(p.cod_acao);
-  q.ExecSQL();
-  dtmTabelas->ibtransAcoes.CommitRetaining();
-}
-
-// One stock's rows, newest first: the anchors from the newest to the
-// second-oldest, each against the older rows, until two levels registered.
-void percorreSerie(const std::vector<t_linha> &s, const t_calculo_entrada &c)
-{
-  if (s.front().dat_cotacao != c.dat_fim)
-    return;
-  const Currency fechamento = s.front().vlr_fechamento;
-  const Currency referencia = s.front().vlr_valor;
-  int registrados = 0;
-  for (size_t a = 0; a + 1 < s.size() && registrados < 2; ++a) {
-    const Currency nivel = s[a].vlr_valor;
-    const auto [inferior, superior] = FaixaSuporte(nivel);
-    int toques = 0;
-    Currency somaMaximos = s[a].vlr_maximo;
-    for (size_t t = a + 1; t < s.size(); ++t)
-      if (s[t].vlr_valor >= inferior && s[t].vlr_valor <= superior) {
-        ++toques;
-        somaMaximos += s[t].vlr_maximo;
-      }
-    if (toques == 0 || s.back().vlr_valor < referencia)
-      continue;
-    t_ponent p;
-    p.cod_acao = s[a].cod_acao;
-    p.idf_setor = s[a].idf_setor;
-    p.vlr_suporte_1 = nivel;
-    p.nro_dias_1 = static_cast<int16_t>(toques + 1);
-    p.vlr_maximo = MediaDuasCasas(somaMaximos, toques + 1);
-    p.vlr_volume = s[a].vlr_volume;
-    p.vlr_dif_fecham = ArredondaDuasCasas(fechamento >= nivel ? fechamento - nivel : nivel - fechamento);
-    gravaRelEntrada(++registrados, p, c);
-  }
-}
-
-void literal(const t_calculo_entrada &c)
-{
-  LimpaTRelEntrada();
-  // Stage 1: the window's quotes by date, each kept one a row of the table.
-  TQuery insere(dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryInsereEntradaLiteral"));
-  insere.SqlAdd(QStringLiteral("insert into T_REL_ENTRADA (COD_ACAO, IDF_SETOR, DAT_COTACAO, VLR_SUPORTE_1, NRO_DIAS_1,"
-                               " VLR_MAXIMO, VLR_VOLUME, VLR_DIF_FECHAM)"
-                               " values (:CodAcao, :IdfSetor, :DatCotacao, :VlrSuporte1, 0, :VlrMaximo, :VlrVolume,"
-                               " :VlrDifFecham)"));
-  TQuery &q = dtmTabelas->ibqeryAuxiliarC;
-  q.SqlClear();
-  const QString valor = c.minimos ? QStringLiteral("VLR_MINIMO") : QStringLiteral("VLR_FECHAMENTO");
-  q.SqlAdd(QStringLiteral("select a.DAT_ACAO, a.COD_ACAO, b.IDF_SETOR, ")
-           + ColunaDecimalTexto(QStringLiteral("a."), valor) + QStringLiteral(", ")
-           + ColunaDecimalTexto(QStringLiteral("a."), QStringLiteral("VLR_MAXIMO")) + QStringLiteral(", ")
-           + ColunaDecimalTexto(QStringLiteral("a."), QStringLiteral("VLR_VOLUME")) + QStringLiteral(", ")
-           + ColunaDecimalTexto(QStringLiteral("a."), QStringLiteral("VLR_FECHAMENTO")));
-  AcrescentaSelecaoEntrada(q, c.filtro);
-  q.SqlAdd(QStringLiteral("  order by a.DAT_ACAO desc, a.COD_ACAO"));
-  AtribuiSelecaoEntrada(q, c);
-  q.Open();
-  for (; !q.Eof(); q.Next()) {
-    const QString cod = q.Fields(1).AsString().trimmed();
-    if (!mantemAcao(cod))
-      continue;
-    insere.ParamByName(QStringLiteral("CodAcao")).AsString(cod);
-    insere.ParamByName(QStringLiteral("IdfSetor")).AsInteger(q.Fields(2).AsInteger());
-    insere.ParamByName(QStringLiteral("DatCotacao")).AsDateTime(q.Fields(0).AsDateTime());
-    insere.ParamByName(QStringLiteral("VlrSuporte1")).AsCurrency(q.Fields(3).AsCurrency());
-    insere.ParamByName(QStringLiteral("VlrMaximo")).AsCurrency(q.Fields(4).AsCurrency());
-    insere.ParamByName(QStringLiteral("VlrVolume")).AsCurrency(q.Fields(5).AsCurrency());
-    insere.ParamByName(QStringLiteral("VlrDifFecham")).AsCurrency(q.Fields(6).AsCurrency());
-    insere.ExecSQL();
-  }
-  q.Close();
-  dtmTabelas->ibtransAcoes.Commit();
-
-  // Stage 2: read back by stock, newest first, the table emptied, the walk.
-  std::vector<t_linha> linhas;
-  q.SqlClear();
-  q.SqlAdd(QStringLiteral("select COD_ACAO, IDF_SETOR, DAT_COTACAO, ")
-           + ColunaDecimalTexto(QString(), QStringLiteral("VLR_SUPORTE_1")) + QStringLiteral(", ")
-           + ColunaDecimalTexto(QString(), QStringLiteral("VLR_MAXIMO")) + QStringLiteral(", ")
-           + ColunaDecimalTexto(QString(), QStringLiteral("VLR_VOLUME")) + QStringLiteral(", ")
-           + ColunaDecimalTexto(QString(), QStringLiteral("VLR_DIF_FECHAM"))
-           + QStringLiteral(" from T_REL_ENTRADA order by COD_ACAO, DAT_COTACAO desc"));
-  q.Open();
-  for (; !q.Eof(); q.Next())
-    linhas.push_back({q.Fields(0).AsString().trimmed(), static_cast<int32_t>(q.Fields(1).AsInteger()),
-                      q.Fields(2).AsDateTime(), q.Fields(3).AsCurrency(), q.Fields(4).AsCurrency(),
-                      q.Fields(5).AsCurrency(), q.Fields(6).AsCurrency()});
-  q.Close();
-  LimpaTRelEntrada();
-  std::vector<t_linha> serie;
-  for (size_t i = 0; i < linhas.size(); ++i) {
-    serie.push_back(linhas[i]);
-    if (i + 1 == linhas.size() || linhas[i + 1].cod_acao != linhas[i].cod_acao) {
-      percorreSerie(serie, c);
-      serie.clear();
-    }
-  }
-  dtmTabelas->ibtransAcoes.Commit();
-}
-
 // T_REL_ENTRADA whole, in a fixed order, and the listed stocks.
 QString resultado()
 {
@@ -295,7 +124,7 @@ int executaBench(const Opcoes &o)
     for (int i = 0; i < o.repeticoes; ++i) {
       tRapido.push_back(SegundosBench([&] { CalculaPontoEntrada(c); }));
       rRapido = resultado();
-      tLiteral.push_back(SegundosBench([&] { literal(c); }));
+      tLiteral.push_back(SegundosBench([&] { LiteralPontoEntrada(c); }));
       rLiteral = resultado();
     }
     LimpaTRelEntrada();

@@ -10,6 +10,7 @@
 // Run by hand; never by CI.
 
 #include "bench/AmbienteBench.h"
+#include "bench/RelatoriosLiteral.h"
 #include "core/base/DiasUteis.h"
 #include "core/base/Global.h"
 #include "core/base/GlobalRotinas.h"
@@ -71,90 +72,6 @@ QDate geraMercado(const Opcoes &o)
   return dias.back();
 }
 
-// ------------------------------------------------------- the literal way
-
-void literal(const t_calculo_ranking &c)
-{
-  LimpaTAcaoIndicador();
-  struct t_acao {
-    QString cod_acao, des_acao;
-    Currency vlr_fechamento, vlr_volume;
-    int32_t idf_setor = 0;
-  };
-  std::vector<t_acao> acoes;
-  {
-    TQuery &q = dtmTabelas->ibqeryAuxiliarC;
-    q.SqlClear();
-    q.SqlAdd(QStringLiteral("select a.COD_ACAO, b.DES_ACAO, a.VLR_FECHAMENTO, b.IDF_SETOR, a.VLR_VOLUME"));
-    AcrescentaSelecaoRanking(q, c.filtro);
-    q.SqlAdd(QStringLiteral("  order by a.COD_ACAO"));
-    AtribuiSelecaoRanking(q, c.dat_fim, c.filtro);
-    q.Open();
-    for (; !q.Eof(); q.Next())
-      acoes.push_back({q.Fields(0).AsString().trimmed(), q.Fields(1).AsString(), q.Fields(2).AsCurrency(),
-                       q.Fields(4).AsCurrency(), static_cast<int32_t>(q.Fields(3).AsInteger())});
-    q.Close();
-  }
-  g_dat_cotacao = c.dat_fim;
-  TQuery insere(dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryInsereLiteral"));
-  for (const t_acao &a : acoes) {
-    g_cotaco = gt_cotaco();
-    g_cotaco.cod_acao = a.cod_acao;
-    g_cotaco.des_acao = a.des_acao;
-    g_cotaco.vlr_fechamento = a.vlr_fechamento;
-    g_cotaco.idf_setor = a.idf_setor;
-    g_cotaco.vlr_volume = a.vlr_volume;
-    ApuraIndicadoresAcao(g_sql_tipo_mercado, c.n, c.dat_ini, c.dat_fim);
-    if (VerAcaoEstavel(g_cotaco.ec, g_nro_cotacoes))
-      IncluiAcaoIndicadorSetor(insere, c.n);
-  }
-  dtmTabelas->ibtransAcoes.Commit();
-
-  LimpaTRelIndicador();
-  TQuery &q = dtmTabelas->ibqeryAuxiliar;
-  for (int i = 1; i <= 4; ++i) {
-    const t_indicador_ranking &ind = ObtemIndicadorRanking(i);
-    q.SqlClear();
-    q.SqlAdd(QStringLiteral("insert into T_REL_INDICADOR (COD_INDICADOR, COD_ACAO, IDF_SETOR, VLR_VOLUME, VLR_ACAO)"));
-    q.SqlAdd(QStringLiteral("  select cast(:CodIndicador as varchar(20)), COD_ACAO, IDF_SETOR, VLR_VOLUME, ")
-             + QLatin1String(ind.coluna));
-    q.SqlAdd(QStringLiteral("    from T_ACAO_INDICADOR"));
-    q.ParamByName(QStringLiteral("CodIndicador")).AsString(QLatin1String(ind.cod_indicador));
-    q.ExecSQL();
-  }
-  dtmTabelas->ibtransAcoes.Commit();
-  for (int i = 1; i <= 4; ++i) {
-    const QString cod = QLatin1String(ObtemIndicadorRanking(i).cod_indicador);
-    q.SqlClear();
-    q.SqlAdd(QStringLiteral("select cast(max(VLR_ACAO) as varchar(24)), cast(min(VLR_ACAO) as varchar(24))"
-                            " from T_REL_INDICADOR where COD_INDICADOR = :CodIndicador"));
-    q.ParamByName(QStringLiteral("CodIndicador")).AsString(cod);
-    q.Open();
-    const t_varset v = CalculaCoeficientes100(q.Fields(0).AsCurrency(), q.Fields(1).AsCurrency());
-    q.Close();
-    std::vector<std::pair<QString, Currency>> linhas;
-    TQuery &l = dtmTabelas->ibqeryAuxiliarC;
-    l.SqlClear();
-    l.SqlAdd(QStringLiteral("select COD_ACAO, cast(VLR_ACAO as varchar(24)) from T_REL_INDICADOR"
-                            " where COD_INDICADOR = :CodIndicador"));
-    l.ParamByName(QStringLiteral("CodIndicador")).AsString(cod);
-    l.Open();
-    for (; !l.Eof(); l.Next())
-      linhas.emplace_back(l.Fields(0).AsString().trimmed(), l.Fields(1).AsCurrency());
-    l.Close();
-    q.SqlClear();
-    q.SqlAdd(QStringLiteral("update T_REL_INDICADOR set VLR_100 = :Vlr100"
-                            " where COD_INDICADOR = :CodIndicador and COD_ACAO = :CodAcao"));
-    for (const auto &[codigo, valor] : linhas) {
-      q.ParamByName(QStringLiteral("Vlr100")).AsCurrency(CalculaValor100(v, valor));
-      q.ParamByName(QStringLiteral("CodIndicador")).AsString(cod);
-      q.ParamByName(QStringLiteral("CodAcao")).AsString(codigo);
-      q.ExecSQL();
-    }
-    dtmTabelas->ibtransAcoes.Commit();
-  }
-}
-
 void rapido(const t_calculo_ranking &c)
 {
   CalculaIndicadoresRanking(c);
@@ -209,7 +126,7 @@ int executaBench(const Opcoes &o)
   for (int i = 0; i < o.repeticoes; ++i) {
     tRapido.push_back(SegundosBench([&] { rapido(c); }));
     rRapido = resultado();
-    tLiteral.push_back(SegundosBench([&] { literal(c); }));
+    tLiteral.push_back(SegundosBench([&] { LiteralRankingAcoes(c); }));
     rLiteral = resultado();
   }
   LimpaTRelIndicador();

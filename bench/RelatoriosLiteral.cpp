@@ -1,0 +1,325 @@
+#include "bench/RelatoriosLiteral.h"
+
+#include "core/base/DiasUteis.h"
+#include "core/base/Global.h"
+#include "core/base/GlobalRotinas.h"
+#include "core/data/Global_DB.h"
+#include "core/data/Tabelas.h"
+#include "quotes/engine/CotacoesCalculo.h"
+#include "quotes/engine/CotacoesSetoresCalculo.h"
+#include "quotes/engine/Indicadores.h"
+
+#include <vector>
+
+namespace {
+
+TDateTime somaDias(int dias, TDateTime data)
+{
+  return SomaDiasUteis(static_cast<SmallInt>(dias), QStringLiteral("N"), data, g_dat_cot_maxima, g_dat_cot_minima);
+}
+
+bool mantemAcao(const QString &cod_acao)
+{
+  const QString regra = g_parame.idc_acao_estavel.toUpper();
+  if (regra == QLatin1String("N"))
+    return true;
+  return regra == QLatin1String("S") && (!g_idc_acoes_estaveis || ObtemNroCotacoesAcao(cod_acao) == g_nro_cotacoes);
+}
+
+struct t_linha {
+  QString cod_acao;
+  int32_t idf_setor = 0;
+  TDateTime dat_cotacao = 0;
+  Currency vlr_valor, vlr_maximo, vlr_volume, vlr_fechamento;
+};
+
+// The stock's result row: level 1 inserts it, level 2 reads it back and
+// either takes the first place (when strictly nearer) or the second.
+void gravaRelEntrada(int nivel, const t_ponent &p, const t_calculo_entrada &c)
+{
+  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  if (nivel == 1) {
+    q.SqlClear();
+    q.SqlAdd(QStringLiteral("insert into T_REL_ENTRADA (COD_ACAO, IDF_SETOR, DAT_COTACAO, VLR_SUPORTE_1, NRO_DIAS_1,"
+                            " VLR_MAXIMO, VLR_VOLUME, VLR_DIF_FECHAM, VLR_PER_VAR)"
+                            " values (:CodAcao, :IdfSetor, :DatCotacao, :VlrSuporte1, :NroDias1, :VlrMaximo,"
+                            " :VlrVolume, :VlrDifFecham, :VlrPerVar)"));
+    q.ParamByName(QStringLiteral("CodAcao")).AsString(p.cod_acao);
+    q.ParamByName(QStringLiteral("IdfSetor")).AsInteger(p.idf_setor);
+    q.ParamByName(QStringLiteral("DatCotacao")).AsDateTime(0);
+    q.ParamByName(QStringLiteral("VlrSuporte1")).AsCurrency(p.vlr_suporte_1);
+    q.ParamByName(QStringLiteral("NroDias1")).AsInteger(p.nro_dias_1);
+    q.ParamByName(QStringLiteral("VlrMaximo")).AsCurrency(p.vlr_maximo);
+    q.ParamByName(QStringLiteral("VlrVolume")).AsCurrency(p.vlr_volume);
+    q.ParamByName(QStringLiteral("VlrDifFecham")).AsCurrency(p.vlr_dif_fecham);
+    q.ParamByName(QStringLiteral("VlrPerVar"))
+        .AsCurrency(VariacaoFechamentoD5(ObtemFechamentoAcao(p.cod_acao, c.dat_fim),
+                                       ObtemFechamentoAcao(p.cod_acao, c.dat_d5)));
+    q.ExecSQL();
+    return;
+  }
+  q.SqlClear();
+  q.SqlAdd(QStringLiteral("select ") + ColunaDecimalTexto(QString(), QStringLiteral("VLR_SUPORTE_1"))
+           + QStringLiteral(", NRO_DIAS_1, ") + ColunaDecimalTexto(QString(), QStringLiteral("VLR_DIF_FECHAM"))
+           + QStringLiteral(" from T_REL_ENTRADA where COD_ACAO = :CodAcao"));
+  q.ParamByName(QStringLiteral("CodAcao")).AsString(p.cod_acao);
+  q.Open();
+  const Currency suporte1 = q.Fields(0).AsCurrency();
+  const int nroDias1 = q.Fields(1).AsInteger();
+  const Currency distancia = q.Fields(2).AsCurrency();
+  q.Close();
+  q.SqlClear();
+  if (distancia > p.vlr_dif_fecham) {
+    q.SqlAdd(QStringLiteral("update T_REL_ENTRADA set VLR_SUPORTE_1 = :VlrSuporte1, NRO_DIAS_1 = :NroDias1,"
+                            " VLR_MAXIMO = :VlrMaximo, VLR_VOLUME = :VlrVolume, VLR_DIF_FECHAM = :VlrDifFecham,"
+                            " VLR_SUPORTE_2 = :VlrSuporte2, NRO_DIAS_2 = :NroDias2 where COD_ACAO = :CodAcao"));
+    q.ParamByName(QStringLiteral("VlrSuporte1")).AsCurrency(p.vlr_suporte_1);
+    q.ParamByName(QStringLiteral("NroDias1")).AsInteger(p.nro_dias_1);
+    q.ParamByName(QStringLiteral("VlrMaximo")).AsCurrency(p.vlr_maximo);
+    q.ParamByName(QStringLiteral("VlrVolume")).AsCurrency(p.vlr_volume);
+    q.ParamByName(QStringLiteral("VlrDifFecham")).AsCurrency(p.vlr_dif_fecham);
+    q.ParamByName(QStringLiteral("VlrSuporte2")).AsCurrency(suporte1);
+    q.ParamByName(QStringLiteral("NroDias2")).AsInteger(nroDias1);
+  } else {
+    q.SqlAdd(QStringLiteral("update T_REL_ENTRADA set VLR_SUPORTE_2 = :VlrSuporte2, NRO_DIAS_2 = :NroDias2"
+                            " where COD_ACAO = :CodAcao"));
+    q.ParamByName(QStringLiteral("VlrSuporte2")).AsCurrency(p.vlr_suporte_1);
+    q.ParamByName(QStringLiteral("NroDias2")).AsInteger(p.nro_dias_1);
+  }
+  q.ParamByName(QStringLiteral("CodAcao")).AsString(p.cod_acao);
+  q.ExecSQL();
+  dtmTabelas->ibtransAcoes.CommitRetaining();
+}
+
+// One stock's rows, newest first: the anchors from the newest to the
+// second-oldest, each against the older rows, until two levels registered.
+void percorreSerie(const std::vector<t_linha> &s, const t_calculo_entrada &c)
+{
+  if (s.front().dat_cotacao != c.dat_fim)
+    return;
+  const Currency fechamento = s.front().vlr_fechamento;
+  const Currency referencia = s.front().vlr_valor;
+  int registrados = 0;
+  for (size_t a = 0; a + 1 < s.size() && registrados < 2; ++a) {
+    const Currency nivel = s[a].vlr_valor;
+    const auto [inferior, superior] = FaixaSuporte(nivel);
+    int toques = 0;
+    Currency somaMaximos = s[a].vlr_maximo;
+    for (size_t t = a + 1; t < s.size(); ++t)
+      if (s[t].vlr_valor >= inferior && s[t].vlr_valor <= superior) {
+        ++toques;
+        somaMaximos += s[t].vlr_maximo;
+      }
+    if (toques == 0 || s.back().vlr_valor < referencia)
+      continue;
+    t_ponent p;
+    p.cod_acao = s[a].cod_acao;
+    p.idf_setor = s[a].idf_setor;
+    p.vlr_suporte_1 = nivel;
+    p.nro_dias_1 = static_cast<int16_t>(toques + 1);
+    p.vlr_maximo = MediaDuasCasas(somaMaximos, toques + 1);
+    p.vlr_volume = s[a].vlr_volume;
+    p.vlr_dif_fecham = ArredondaDuasCasas(fechamento >= nivel ? fechamento - nivel : nivel - fechamento);
+    gravaRelEntrada(++registrados, p, c);
+  }
+}
+
+}  // namespace
+
+// The day loop as written: every row's previous close from the database,
+// every closed day inserted and committed retaining before the next.
+t_resultado_alta_baixa LiteralAcoesAltaBaixa(const t_periodo_cotacoes &p)
+{
+  LimpaTRelCotacao();
+  const QList<t_cotacao_periodo> linhas = LeCotacoesPeriodo(p, somaDias(-1, p.dat_ini));
+  TQuery insere(dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryInsereLiteral"));
+  insere.SqlAdd(QStringLiteral("insert into T_REL_COTACAO (DAT_ACAO, PER_ACAO_ALTA, PER_ACAO_BAIXA)"
+                               " values (:DatAcao, :PerAcaoAlta, :PerAcaoBaixa)"));
+  const bool estavel = g_parame.idc_acao_estavel.toUpper() == QLatin1String("S") && g_idc_acoes_estaveis;
+  t_resultado_alta_baixa res;
+  int64_t c = 0, u = 0, z = 0;
+  bool temDia = false;
+  TDateTime dia = 0, limite = p.dat_ini;
+  for (const t_cotacao_periodo &r : linhas) {
+    if (!temDia || r.dat_acao != dia) {
+      if (temDia) {
+        const t_percentuais per = PercentuaisAltaBaixa(c, u, z);
+        insere.ParamByName(QStringLiteral("DatAcao")).AsDate(dia);
+        insere.ParamByName(QStringLiteral("PerAcaoAlta")).AsInteger(per.alta);
+        insere.ParamByName(QStringLiteral("PerAcaoBaixa")).AsInteger(per.baixa);
+        insere.ExecSQL();
+        dtmTabelas->ibtransAcoes.CommitRetaining();
+        res.dias.append({dia, per});
+        res.contadas += c;
+        res.altas += u;
+        res.estaveis += z;
+      }
+      limite = temDia ? somaDias(-p.n, r.dat_acao) : p.dat_ini;
+      if (estavel)
+        CarregaNroCotacoesAcoes(somaDias(1, somaDias(-g_nro_cotacoes, r.dat_acao)), r.dat_acao);
+      c = u = z = 0;
+      dia = r.dat_acao;
+      temDia = true;
+    }
+    const Currency anterior = ObtemVlrFechamento(r.cod_acao, -1, g_sql_tipo_mercado, limite, r.dat_acao);
+    const Currency v = VariacaoFechamento(r.vlr_fechamento, anterior);
+    const int16_t janela = estavel ? ObtemNroCotacoesAcao(r.cod_acao) : static_cast<int16_t>(g_nro_cotacoes);
+    if (!ContaAcaoEstavel(g_parame.idc_acao_estavel, g_idc_acoes_estaveis, janela,
+                          static_cast<int16_t>(g_nro_cotacoes)))
+      continue;
+    ++c;
+    if (v > Currency())
+      ++u;
+    else if (v.isZero())
+      ++z;
+  }
+  dtmTabelas->ibtransAcoes.Commit();
+  res.periodo = PercentuaisAltaBaixa(res.contadas, res.altas, res.estaveis);
+  return res;
+}
+
+void LiteralPontoEntrada(const t_calculo_entrada &c)
+{
+  LimpaTRelEntrada();
+  // Stage 1: the window's quotes by date, each kept one a row of the table.
+  TQuery insere(dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryInsereEntradaLiteral"));
+  insere.SqlAdd(QStringLiteral("insert into T_REL_ENTRADA (COD_ACAO, IDF_SETOR, DAT_COTACAO, VLR_SUPORTE_1, NRO_DIAS_1,"
+                               " VLR_MAXIMO, VLR_VOLUME, VLR_DIF_FECHAM)"
+                               " values (:CodAcao, :IdfSetor, :DatCotacao, :VlrSuporte1, 0, :VlrMaximo, :VlrVolume,"
+                               " :VlrDifFecham)"));
+  TQuery &q = dtmTabelas->ibqeryAuxiliarC;
+  q.SqlClear();
+  const QString valor = c.minimos ? QStringLiteral("VLR_MINIMO") : QStringLiteral("VLR_FECHAMENTO");
+  q.SqlAdd(QStringLiteral("select a.DAT_ACAO, a.COD_ACAO, b.IDF_SETOR, ")
+           + ColunaDecimalTexto(QStringLiteral("a."), valor) + QStringLiteral(", ")
+           + ColunaDecimalTexto(QStringLiteral("a."), QStringLiteral("VLR_MAXIMO")) + QStringLiteral(", ")
+           + ColunaDecimalTexto(QStringLiteral("a."), QStringLiteral("VLR_VOLUME")) + QStringLiteral(", ")
+           + ColunaDecimalTexto(QStringLiteral("a."), QStringLiteral("VLR_FECHAMENTO")));
+  AcrescentaSelecaoEntrada(q, c.filtro);
+  q.SqlAdd(QStringLiteral("  order by a.DAT_ACAO desc, a.COD_ACAO"));
+  AtribuiSelecaoEntrada(q, c);
+  q.Open();
+  for (; !q.Eof(); q.Next()) {
+    const QString cod = q.Fields(1).AsString().trimmed();
+    if (!mantemAcao(cod))
+      continue;
+    insere.ParamByName(QStringLiteral("CodAcao")).AsString(cod);
+    insere.ParamByName(QStringLiteral("IdfSetor")).AsInteger(q.Fields(2).AsInteger());
+    insere.ParamByName(QStringLiteral("DatCotacao")).AsDateTime(q.Fields(0).AsDateTime());
+    insere.ParamByName(QStringLiteral("VlrSuporte1")).AsCurrency(q.Fields(3).AsCurrency());
+    insere.ParamByName(QStringLiteral("VlrMaximo")).AsCurrency(q.Fields(4).AsCurrency());
+    insere.ParamByName(QStringLiteral("VlrVolume")).AsCurrency(q.Fields(5).AsCurrency());
+    insere.ParamByName(QStringLiteral("VlrDifFecham")).AsCurrency(q.Fields(6).AsCurrency());
+    insere.ExecSQL();
+  }
+  q.Close();
+  dtmTabelas->ibtransAcoes.Commit();
+
+  // Stage 2: read back by stock, newest first, the table emptied, the walk.
+  std::vector<t_linha> linhas;
+  q.SqlClear();
+  q.SqlAdd(QStringLiteral("select COD_ACAO, IDF_SETOR, DAT_COTACAO, ")
+           + ColunaDecimalTexto(QString(), QStringLiteral("VLR_SUPORTE_1")) + QStringLiteral(", ")
+           + ColunaDecimalTexto(QString(), QStringLiteral("VLR_MAXIMO")) + QStringLiteral(", ")
+           + ColunaDecimalTexto(QString(), QStringLiteral("VLR_VOLUME")) + QStringLiteral(", ")
+           + ColunaDecimalTexto(QString(), QStringLiteral("VLR_DIF_FECHAM"))
+           + QStringLiteral(" from T_REL_ENTRADA order by COD_ACAO, DAT_COTACAO desc"));
+  q.Open();
+  for (; !q.Eof(); q.Next())
+    linhas.push_back({q.Fields(0).AsString().trimmed(), static_cast<int32_t>(q.Fields(1).AsInteger()),
+                      q.Fields(2).AsDateTime(), q.Fields(3).AsCurrency(), q.Fields(4).AsCurrency(),
+                      q.Fields(5).AsCurrency(), q.Fields(6).AsCurrency()});
+  q.Close();
+  LimpaTRelEntrada();
+  std::vector<t_linha> serie;
+  for (size_t i = 0; i < linhas.size(); ++i) {
+    serie.push_back(linhas[i]);
+    if (i + 1 == linhas.size() || linhas[i + 1].cod_acao != linhas[i].cod_acao) {
+      percorreSerie(serie, c);
+      serie.clear();
+    }
+  }
+  dtmTabelas->ibtransAcoes.Commit();
+}
+
+void LiteralRankingAcoes(const t_calculo_ranking &c)
+{
+  LimpaTAcaoIndicador();
+  struct t_acao {
+    QString cod_acao, des_acao;
+    Currency vlr_fechamento, vlr_volume;
+    int32_t idf_setor = 0;
+  };
+  std::vector<t_acao> acoes;
+  {
+    TQuery &q = dtmTabelas->ibqeryAuxiliarC;
+    q.SqlClear();
+    q.SqlAdd(QStringLiteral("select a.COD_ACAO, b.DES_ACAO, a.VLR_FECHAMENTO, b.IDF_SETOR, a.VLR_VOLUME"));
+    AcrescentaSelecaoRanking(q, c.filtro);
+    q.SqlAdd(QStringLiteral("  order by a.COD_ACAO"));
+    AtribuiSelecaoRanking(q, c.dat_fim, c.filtro);
+    q.Open();
+    for (; !q.Eof(); q.Next())
+      acoes.push_back({q.Fields(0).AsString().trimmed(), q.Fields(1).AsString(), q.Fields(2).AsCurrency(),
+                       q.Fields(4).AsCurrency(), static_cast<int32_t>(q.Fields(3).AsInteger())});
+    q.Close();
+  }
+  g_dat_cotacao = c.dat_fim;
+  TQuery insere(dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryInsereLiteral"));
+  for (const t_acao &a : acoes) {
+    g_cotaco = gt_cotaco();
+    g_cotaco.cod_acao = a.cod_acao;
+    g_cotaco.des_acao = a.des_acao;
+    g_cotaco.vlr_fechamento = a.vlr_fechamento;
+    g_cotaco.idf_setor = a.idf_setor;
+    g_cotaco.vlr_volume = a.vlr_volume;
+    ApuraIndicadoresAcao(g_sql_tipo_mercado, c.n, c.dat_ini, c.dat_fim);
+    if (VerAcaoEstavel(g_cotaco.ec, g_nro_cotacoes))
+      IncluiAcaoIndicadorSetor(insere, c.n);
+  }
+  dtmTabelas->ibtransAcoes.Commit();
+
+  LimpaTRelIndicador();
+  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  for (int i = 1; i <= 4; ++i) {
+    const t_indicador_ranking &ind = ObtemIndicadorRanking(i);
+    q.SqlClear();
+    q.SqlAdd(QStringLiteral("insert into T_REL_INDICADOR (COD_INDICADOR, COD_ACAO, IDF_SETOR, VLR_VOLUME, VLR_ACAO)"));
+    q.SqlAdd(QStringLiteral("  select cast(:CodIndicador as varchar(20)), COD_ACAO, IDF_SETOR, VLR_VOLUME, ")
+             + QLatin1String(ind.coluna));
+    q.SqlAdd(QStringLiteral("    from T_ACAO_INDICADOR"));
+    q.ParamByName(QStringLiteral("CodIndicador")).AsString(QLatin1String(ind.cod_indicador));
+    q.ExecSQL();
+  }
+  dtmTabelas->ibtransAcoes.Commit();
+  for (int i = 1; i <= 4; ++i) {
+    const QString cod = QLatin1String(ObtemIndicadorRanking(i).cod_indicador);
+    q.SqlClear();
+    q.SqlAdd(QStringLiteral("select cast(max(VLR_ACAO) as varchar(24)), cast(min(VLR_ACAO) as varchar(24))"
+                            " from T_REL_INDICADOR where COD_INDICADOR = :CodIndicador"));
+    q.ParamByName(QStringLiteral("CodIndicador")).AsString(cod);
+    q.Open();
+    const t_varset v = CalculaCoeficientes100(q.Fields(0).AsCurrency(), q.Fields(1).AsCurrency());
+    q.Close();
+    std::vector<std::pair<QString, Currency>> linhas;
+    TQuery &l = dtmTabelas->ibqeryAuxiliarC;
+    l.SqlClear();
+    l.SqlAdd(QStringLiteral("select COD_ACAO, cast(VLR_ACAO as varchar(24)) from T_REL_INDICADOR"
+                            " where COD_INDICADOR = :CodIndicador"));
+    l.ParamByName(QStringLiteral("CodIndicador")).AsString(cod);
+    l.Open();
+    for (; !l.Eof(); l.Next())
+      linhas.emplace_back(l.Fields(0).AsString().trimmed(), l.Fields(1).AsCurrency());
+    l.Close();
+    q.SqlClear();
+    q.SqlAdd(QStringLiteral("update T_REL_INDICADOR set VLR_100 = :Vlr100"
+                            " where COD_INDICADOR = :CodIndicador and COD_ACAO = :CodAcao"));
+    for (const auto &[codigo, valor] : linhas) {
+      q.ParamByName(QStringLiteral("Vlr100")).AsCurrency(CalculaValor100(v, valor));
+      q.ParamByName(QStringLiteral("CodIndicador")).AsString(cod);
+      q.ParamByName(QStringLiteral("CodAcao")).AsString(codigo);
+      q.ExecSQL();
+    }
+    dtmTabelas->ibtransAcoes.Commit();
+  }
+}

@@ -1,0 +1,22 @@
+#pragma once
+// The reports' computations as first written, kept for the benchmarks that
+// time the reports against them and check that both give the same figures.
+// Each leaves its work table as the report's own computation does.
+
+#include "reports/AcoesAltaBaixa.h"
+#include "reports/CotacoesPeriodo.h"
+#include "reports/PontoEntrada.h"
+#include "reports/RankingAcoes.h"
+
+// "Ações em Alta e Baixa": every row's previous close from the database,
+// every closed day inserted into T_REL_COTACAO and committed retaining.
+t_resultado_alta_baixa LiteralAcoesAltaBaixa(const t_periodo_cotacoes &p);
+
+// The entry and exit points: every kept quote of the window through
+// T_REL_ENTRADA, read back by stock, a read and an update per second support.
+void LiteralPontoEntrada(const t_calculo_entrada &c);
+
+// The stock ranking: the engine reading its own stock, an insert per stock
+// into T_ACAO_INDICADOR, an insert-select per indicator into T_REL_INDICADOR
+// and an update per rescaled row.
+void LiteralRankingAcoes(const t_calculo_ranking &c);
