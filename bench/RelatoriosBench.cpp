@@ -9,7 +9,8 @@
 // where read_ms is one plain select of the quote rows that report must read
 // (the data's own limit), measured in the same run; then where the time goes:
 // the computation (called once more without the dialog, warm), the rest of
-// the OK (its entry checks, its count of the valid quotes, the progress box),
+// the OK (its entry checks, its count of the valid quotes, timed again on its
+// own, and the progress box),
 // the pages, the preview's painting and the chart within it; and whether the
 // previewed pages say what the direct computations' report and, where one is
 // kept, the literal way's report say.
@@ -309,6 +310,38 @@ t_partes direto(const QString &nome, TfrmParamRelatorio &tela, const QString &pd
   return partes;
 }
 
+// The OK's count of the valid quotes over the report's own selection.
+double contagem(const QString &nome, TfrmParamRelatorio &tela)
+{
+  TParamRelatorio &p = tela.Param();
+  const TDateTime d = p.DataRelatorio();
+  const int n = p.NroValido();
+  g_dat_ini_nro_cotacoes = somaDias(-static_cast<int>(g_nro_cotacoes), d);
+  if (nome == QLatin1String("alta_baixa") || nome == QLatin1String("variacao_media")) {
+    const t_periodo_cotacoes periodo = MontaPeriodoCotacoes(d, n, QString(), p.filtro);
+    const TDateTime inicio = nome == QLatin1String("alta_baixa") ? somaDias(-1, periodo.dat_ini) : periodo.dat_ini;
+    return SegundosBench([&] {
+      p.ContaCotacoesValidas([&periodo](TQuery &q) { AcrescentaSelecaoPeriodo(q, periodo); },
+                             [&periodo, inicio](TQuery &q) { AtribuiSelecaoPeriodo(q, periodo, inicio); });
+    });
+  }
+  if (nome == QLatin1String("ponto_entrada")) {
+    t_calculo_entrada c;
+    c.dat_fim = d;
+    c.dat_d5 = somaDias(-g_nro_cotacoes_variacao, d);
+    c.dat_ini = somaDias(-n, d);
+    c.filtro = p.filtro;
+    return SegundosBench([&] {
+      p.ContaCotacoesValidas([&c](TQuery &q) { AcrescentaSelecaoEntrada(q, c.filtro); },
+                             [&c](TQuery &q) { AtribuiSelecaoEntrada(q, c); });
+    });
+  }
+  return SegundosBench([&] {
+    p.ContaCotacoesValidas([&p](TQuery &q) { AcrescentaSelecaoRanking(q, p.filtro); },
+                           [&p, d](TQuery &q) { AtribuiSelecaoRanking(q, d, p.filtro); });
+  });
+}
+
 std::unique_ptr<TfrmParamRelatorio> criaTela(const QString &nome)
 {
   if (nome == QLatin1String("alta_baixa"))
@@ -388,14 +421,15 @@ bool mede(const QString &nome, int n, const Opcoes &o, TRespostaRelatorios &resp
   // What the OK spends beside the computation itself: the entry checks, the
   // count of the valid quotes, the progress box.
   const double dialogo = std::max(0.0, total - previa - partes.paginas - partes.calculo);
+  const double conta = contagem(nome, *tela);
   std::printf("%s total_ms=%.0f read_ms=%.0f ratio_to_read=%.1f\n", qPrintable(nome), total * 1e3, leitura * 1e3,
               leitura > 0 ? total / leitura : 0.0);
   const QString grafico = nome == QLatin1String("ponto_entrada")
                               ? QStringLiteral("none")
                               : QString::number(partes.grafico * 1e3, 'f', 1) + QStringLiteral(" (within the preview)");
-  std::printf("  N=%d, %lld quote rows read, best of %d runs: computation_ms=%.0f dialog_ms=%.0f pages_ms=%.1f"
-              " preview_ms=%.0f charts_ms=%s\n",
-              n, static_cast<long long>(linhas), o.repeticoes, partes.calculo * 1e3, dialogo * 1e3, partes.paginas * 1e3, previa * 1e3,
+  std::printf("  N=%d, %lld quote rows read, best of %d runs: computation_ms=%.0f dialog_ms=%.0f (count_ms=%.0f,"
+              " the rest the progress box and checks) pages_ms=%.1f preview_ms=%.0f charts_ms=%s\n",
+              n, static_cast<long long>(linhas), o.repeticoes, partes.calculo * 1e3, dialogo * 1e3, conta * 1e3, partes.paginas * 1e3, previa * 1e3,
               qPrintable(grafico));
   std::printf("  previewed pages equal: the direct computations' report %s, the literal way's %s\n",
               partes.gravou && texto == textoPdf(pdfDireto) ? "yes" : "NO", qPrintable(literal));
