@@ -10,10 +10,9 @@
 // (the data's own limit), measured in the same run; then where the time goes:
 // the computation (called once more without the dialog, warm), the rest of
 // the OK (its entry checks, its count of the valid quotes, timed again on its
-// own, and the progress box),
-// the pages, the preview's painting and the chart within it; and whether the
-// previewed pages say what the direct computations' report and, where one is
-// kept, the literal way's report say.
+// own, and the progress box), the pages, the preview's painting and the chart
+// within it; and whether the previewed pages say what the direct
+// computations' report and, where one is kept, the literal way's report say.
 //
 //   bench_relatorios [--acoes N] [--dias N] [--n N[,N...]] [--relatorio NAME]
 //                    [--repeticoes N] [--pasta DIR]
