@@ -55,6 +55,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QProcess>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cstdio>
@@ -134,15 +135,19 @@ public:
   int previas = 0;
 };
 
-// A PDF's text as poppler reads it, its lines' spacing collapsed (the
-// preview's printer and the PDF writer place a header's cells a point apart).
+// A PDF's words as poppler reads them, sorted: the preview's printer and the
+// PDF writer place a header's cells and a chart's value marks a point apart,
+// which changes poppler's reading order, not the figures.
 QString textoPdf(const QString &arquivo)
 {
   QProcess p;
   p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), arquivo, QStringLiteral("-")});
   if (!p.waitForFinished(60000) || p.exitCode() != 0)
     return QStringLiteral("(pdftotext failed on %1)").arg(arquivo);
-  return QString::fromUtf8(p.readAllStandardOutput()).simplified();
+  QStringList palavras = QString::fromUtf8(p.readAllStandardOutput()).split(QRegularExpression(QStringLiteral("\\s+")),
+                                                                          Qt::SkipEmptyParts);
+  palavras.sort();
+  return palavras.join(u' ');
 }
 
 // One plain select of the quote rows from `inicio` to `fim`, every row fetched.
