@@ -692,8 +692,9 @@ bool AtuParamLinkAcao()
 // ---------------------------------------------------------------- the model
 
 TModeloParLinksAcoes::TModeloParLinksAcoes(TParLinksAcoes &regras, QObject *parent)
-    : QAbstractTableModel(parent), m_regras(regras), m_linhas(std::max(0, regras.QtdLinhas() - 1))
+    : TModeloLinhasGrade(parent), m_regras(regras)
 {
+  m_linhas = std::max(0, regras.QtdLinhas() - 1);
 }
 
 int TModeloParLinksAcoes::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : m_linhas; }
@@ -755,18 +756,7 @@ bool TModeloParLinksAcoes::setData(const QModelIndex &indice, const QVariant &va
 
 void TModeloParLinksAcoes::Recarrega()
 {
-  const int linhas = std::max(0, m_regras.QtdLinhas() - 1);
-  if (linhas > m_linhas) {
-    beginInsertRows({}, m_linhas, linhas - 1);
-    m_linhas = linhas;
-    endInsertRows();
-  } else if (linhas < m_linhas) {
-    beginRemoveRows({}, linhas, m_linhas - 1);
-    m_linhas = linhas;
-    endRemoveRows();
-  }
-  if (m_linhas > 0)
-    emit dataChanged(index(0, 0), index(m_linhas - 1, 3));
+  AjustaLinhas(std::max(0, m_regras.QtdLinhas() - 1), 4);
 }
 
 // ------------------------------------------------------------- the editor

@@ -13,6 +13,7 @@
 // and every handler's effect. TfrmParLinksAcoes only shows it.
 
 #include "registers/common/DigitacaoGrade.h"
+#include "registers/common/ModeloLinhasGrade.h"
 
 #include <QAbstractTableModel>
 #include <QDialog>
@@ -150,7 +151,7 @@ private:
 bool AtuParamLinkAcao();
 
 // The grid as a model: four columns, colours from the rules.
-class TModeloParLinksAcoes : public QAbstractTableModel {
+class TModeloParLinksAcoes : public TModeloLinhasGrade {
   Q_OBJECT
 public:
   explicit TModeloParLinksAcoes(TParLinksAcoes &regras, QObject *parent = nullptr);
@@ -167,7 +168,6 @@ public:
 
 private:
   TParLinksAcoes &m_regras;
-  int m_linhas = 0;  // rows last reported to the view
 };
 
 class TfrmParLinksAcoes : public QDialog {

@@ -89,8 +89,9 @@ QString MascaraEntrada(const QString &mascara)
 // ================================================================== model
 
 TModeloGradeEditavel::TModeloGradeEditavel(TGradeEditavel &grade, QObject *parent)
-    : QAbstractTableModel(parent), m_grade(grade), m_linhas(std::max(0, grade.RowCount() - 1))
+    : TModeloLinhasGrade(parent), m_grade(grade)
 {
+  m_linhas = std::max(0, grade.RowCount() - 1);
 }
 
 int TModeloGradeEditavel::rowCount(const QModelIndex &parent) const
@@ -171,18 +172,7 @@ bool TModeloGradeEditavel::setData(const QModelIndex &index, const QVariant &val
 
 void TModeloGradeEditavel::Atualiza()
 {
-  const int linhas = std::max(0, m_grade.RowCount() - 1);
-  if (linhas > m_linhas) {
-    beginInsertRows({}, m_linhas, linhas - 1);
-    m_linhas = linhas;
-    endInsertRows();
-  } else if (linhas < m_linhas) {
-    beginRemoveRows({}, linhas, m_linhas - 1);
-    m_linhas = linhas;
-    endRemoveRows();
-  }
-  if (m_linhas > 0 && m_grade.ColCount() > 0)
-    emit dataChanged(index(0, 0), index(m_linhas - 1, m_grade.ColCount() - 1));
+  AjustaLinhas(std::max(0, m_grade.RowCount() - 1), m_grade.ColCount());
   if (m_grade.ColCount() > 0)
     emit headerDataChanged(Qt::Horizontal, 0, m_grade.ColCount() - 1);
 }

@@ -10,9 +10,9 @@
 // passes its description, sets its hints and captions in its constructor and
 // overrides the hooks below where it differs from the frame.
 
+#include "registers/common/ModeloLinhasGrade.h"
 #include "registers/common/GradeEditavel.h"
 
-#include <QAbstractTableModel>
 #include <QDialog>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -30,7 +30,7 @@ class TfrmGradeEditavel;
 
 // The grid model's cells for a view: view row r is grid row r + 1 (grid row 0,
 // the titles, is the horizontal header); column 0 is "Item".
-class TModeloGradeEditavel : public QAbstractTableModel {
+class TModeloGradeEditavel : public TModeloLinhasGrade {
   Q_OBJECT
 public:
   explicit TModeloGradeEditavel(TGradeEditavel &grade, QObject *parent = nullptr);
@@ -48,7 +48,6 @@ public:
 
 private:
   TGradeEditavel &m_grade;
-  int m_linhas = 0;  // rows last reported to the views
 };
 
 // Qt's input mask for a grid mask ("99/9999;1;_" -> "00/0000;_").
