@@ -17,6 +17,8 @@
 #include <QFile>
 
 #include <algorithm>
+#include <cmath>
+#include <random>
 #include <cstdio>
 
 TAmbienteBench::TAmbienteBench(const QString &pasta, const QString &prefixo) : m_pasta(pasta)
@@ -184,6 +186,32 @@ void InsereCotacaoBench(TQuery &q, const QString &codigo, const QDate &dia, int6
   q.ParamByName(QStringLiteral("VlrFechamento")).AsCurrency(centavos(fechamento));
   q.ParamByName(QStringLiteral("VlrVolume")).AsCurrency(centavos(volume));
   q.ExecSQL();
+}
+
+QDate GeraPasseioBench(int acoes, int dias, int64_t folga)
+{
+  g_lis_feriados = FeriadosFixosBench(2022, 2026);
+  const std::vector<QDate> datas = DiasUteisBench(QDate(2023, 1, 2), dias, g_lis_feriados);
+  const QStringList codigos = InsereAcoesBench(acoes);
+  std::mt19937_64 aleatorio(20241216);
+  std::normal_distribution<double> passo(0.0, 0.02);
+  std::vector<int64_t> fechamento(static_cast<size_t>(acoes));
+  for (auto &f : fechamento)
+    f = 500 + int64_t(aleatorio() % 9500);
+  TQuery &q = dtmTabelas->ibqeryCotacoes;
+  PreparaInsercaoCotacaoBench(q);
+  for (const QDate &d : datas) {
+    for (int i = 0; i < acoes; ++i) {
+      const int64_t abertura = fechamento[size_t(i)];
+      const int64_t f = std::max<int64_t>(1, std::llround(double(abertura) * (1.0 + passo(aleatorio))));
+      fechamento[size_t(i)] = f;
+      InsereCotacaoBench(q, codigos[i], d, abertura, std::max(abertura, f) + folga,
+                         std::max<int64_t>(1, std::min(abertura, f) - folga), f, f * (1000 + i % 7));
+    }
+  }
+  dtmTabelas->ibtransAcoes.Commit();
+  ExecutaComandosBench({QStringLiteral("set statistics index PK_COTACAO"), QStringLiteral("set statistics index PK_ACAO")});
+  return datas.back();
 }
 
 void PreparaPerfilBench(int dias, const QString &estavel)

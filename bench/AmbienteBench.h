@@ -95,6 +95,13 @@ void PreparaInsercaoCotacaoBench(TQuery &q);
 // One day's quote of `codigo` through `q`; prices and volume in cents.
 void InsereCotacaoBench(TQuery &q, const QString &codigo, const QDate &dia, int64_t abertura,
                         int64_t maximo, int64_t minimo, int64_t fechamento, int64_t volume);
+// The generated cash market of the report benches: `acoes` stocks
+// (InsereAcoesBench) quoted on `dias` business days from 02/01/2023, with the
+// fixed holidays of 2022 to 2026 in g_lis_feriados; a random walk in cents of
+// 2 % a day from a price of R$ 5 to R$ 100, each day's maximum and minimum
+// `folga` cents beyond its opening and close; committed, the indices'
+// statistics refreshed. The last day.
+QDate GeraPasseioBench(int acoes, int dias, int64_t folga);
 // User and profile 1 on the cash market over `dias` days, black list on and
 // `estavel` as the stable-stock rule, with the market's first and last dates
 // read from the generated quotes.

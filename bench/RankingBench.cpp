@@ -31,7 +31,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <random>
 #include <vector>
 
 namespace {
@@ -44,33 +43,8 @@ struct Opcoes {
   QString pasta;
 };
 
-// The cash market only: every stock quoted every business day, a random walk
-// in cents; a few sectors; holidays on fixed days.
-QDate geraMercado(const Opcoes &o)
-{
-  g_lis_feriados = FeriadosFixosBench(2022, 2026);
-  const std::vector<QDate> dias = DiasUteisBench(QDate(2023, 1, 2), o.dias, g_lis_feriados);
-
-  const QStringList codigos = InsereAcoesBench(o.acoes);
-  std::mt19937_64 aleatorio(20241216);
-  std::normal_distribution<double> passo(0.0, 0.02);
-  std::vector<int64_t> fechamento(size_t(o.acoes));
-  for (auto &f : fechamento)
-    f = 500 + int64_t(aleatorio() % 9500);
-  TQuery &q = dtmTabelas->ibqeryCotacoes;
-  PreparaInsercaoCotacaoBench(q);
-  for (const QDate &d : dias) {
-    for (int i = 0; i < o.acoes; ++i) {
-      const int64_t abertura = fechamento[size_t(i)];
-      const int64_t f = std::max<int64_t>(1, std::llround(double(abertura) * (1.0 + passo(aleatorio))));
-      fechamento[size_t(i)] = f;
-      InsereCotacaoBench(q, codigos[i], d, abertura, std::max(abertura, f), std::min(abertura, f), f, f * (1000 + i % 7));
-    }
-  }
-  dtmTabelas->ibtransAcoes.Commit();
-  ExecutaComandosBench({QStringLiteral("set statistics index PK_COTACAO"), QStringLiteral("set statistics index PK_ACAO")});
-  return dias.back();
-}
+// The cash market only, the walk of the report benches without a range.
+QDate geraMercado(const Opcoes &o) { return GeraPasseioBench(o.acoes, o.dias, 0); }
 
 void rapido(const t_calculo_ranking &c)
 {

@@ -60,7 +60,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
-#include <random>
 #include <vector>
 
 namespace {
@@ -83,33 +82,13 @@ const char *const g_relatorios[] = {"alta_baixa", "variacao_media", "ponto_entra
 // cents; holidays on fixed days; the profile's row as the dialogs read it.
 QDate geraMercado(const Opcoes &o)
 {
-  g_lis_feriados = FeriadosFixosBench(2022, 2026);
-  const std::vector<QDate> dias = DiasUteisBench(QDate(2023, 1, 2), o.dias, g_lis_feriados);
-  const QStringList codigos = InsereAcoesBench(o.acoes);
-  std::mt19937_64 aleatorio(20241216);
-  std::normal_distribution<double> passo(0.0, 0.02);
-  std::vector<int64_t> fechamento(size_t(o.acoes));
-  for (auto &f : fechamento)
-    f = 500 + int64_t(aleatorio() % 9500);
-  TQuery &q = dtmTabelas->ibqeryCotacoes;
-  PreparaInsercaoCotacaoBench(q);
-  for (const QDate &d : dias) {
-    for (int i = 0; i < o.acoes; ++i) {
-      const int64_t abertura = fechamento[size_t(i)];
-      const int64_t f = std::max<int64_t>(1, std::llround(double(abertura) * (1.0 + passo(aleatorio))));
-      fechamento[size_t(i)] = f;
-      InsereCotacaoBench(q, codigos[i], d, abertura, std::max(abertura, f) + 3, std::max<int64_t>(1, std::min(abertura, f) - 3),
-                         f, f * (1000 + i % 7));
-    }
-  }
-  dtmTabelas->ibtransAcoes.Commit();
+  const QDate ultimo = GeraPasseioBench(o.acoes, o.dias, 3);
   ExecutaComandosBench(
       {QStringLiteral("insert into PARAMETRO_USUARIO (IDF_USUARIO, IDF_PERFIL, COD_MERCADO, NRO_DIAS_INDICES,"
                       " NRO_DIAS_COTACOES, IDC_ACAO_LISTA_NEGRA, IDC_ACAO_ESTAVEL, IDC_FILTRO_ACOES, IDC_A_VISTA)"
                       " values (1, 1, 0, 5, %1, 'S', 'N', 'N', '0')")
-           .arg(o.dias),
-       QStringLiteral("set statistics index PK_COTACAO"), QStringLiteral("set statistics index PK_ACAO")});
-  return dias.back();
+           .arg(o.dias)});
+  return ultimo;
 }
 
 // The preview's window is never shown: its pages are painted into a PDF, as
