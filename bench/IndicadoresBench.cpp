@@ -18,6 +18,7 @@
 // Run by hand (it takes a few minutes); never by CI.
 
 #include "bench/AmbienteBench.h"
+#include "bench/RelatoriosLiteral.h"
 #include "core/base/DiasUteis.h"
 #include "core/base/Global.h"
 #include "core/base/GlobalRotinas.h"
@@ -897,51 +898,7 @@ void literalSetores(t_estado_setores &e)
   if (dtmTabelas->ibtransAcoes.InTransaction())
     dtmTabelas->ibtransAcoes.CommitRetaining();
 
-  TQuery &q = dtmTabelas->ibqeryAuxiliarC;
-  q.SqlClear();
-  QString colunas = QStringLiteral("select a.IDF_SETOR, b.DES_SETOR");
-  for (const char *c : {"VARIACAO", "VAR_NRO_DIAS", "IND_LAT", "IFR", "PV", "NN", "NP", "SV", "DFM", "EC",
-                        "VLR_FECHAMENTO", "VLR_ABERTURA", "VLR_MAXIMO", "VLR_MINIMO", "QTD_TITULOS", "VLR_VOLUME",
-                        "VARIACAO_ANT"})
-    colunas += QStringLiteral(", sum (a.%1) / count(*)").arg(QLatin1String(c));
-  q.SqlAdd(colunas);
-  q.SqlAdd(QStringLiteral("  from T_ACAO_INDICADOR a, SETOR b where a.IDF_SETOR = b.IDF_SETOR"
-                          " group by 1, 2 order by DES_SETOR"));
-  q.Open();
-  g_vlr_soma_variacao = Currency();
-  e.qtd_alta = e.qtd_estavel = e.qtd_baixa = e.qtd_setores = 0;
-  for (; !q.Eof(); q.Next()) {
-    const QString des = q.Fields(1).AsString();
-    g_cotaco.cod_acao = AbreviaDescricao(des.trimmed());
-    g_cotaco.des_acao = des;
-    g_cotaco.variacao_ult = q.Fields(2).AsCurrency();
-    g_cotaco.var_nro_dias = q.Fields(3).AsCurrency();
-    g_cotaco.ind_lat = q.Fields(4).AsCurrency().toLongDouble();
-    g_cotaco.ifr = q.Fields(5).AsCurrency();
-    g_cotaco.pv = q.Fields(6).AsCurrency();
-    g_cotaco.nn = SmallInt(q.Fields(7).AsInteger());
-    g_cotaco.np = SmallInt(q.Fields(8).AsInteger());
-    g_cotaco.sv = SmallInt(q.Fields(9).AsInteger());
-    g_cotaco.dfm = q.Fields(10).AsCurrency();
-    g_cotaco.ec = SmallInt(q.Fields(11).AsInteger());
-    g_cotaco.vlr_fechamento = q.Fields(12).AsCurrency();
-    g_cotaco.vlr_abertura = q.Fields(13).AsCurrency();
-    g_cotaco.vlr_maximo = q.Fields(14).AsCurrency();
-    g_cotaco.vlr_minimo = q.Fields(15).AsCurrency();
-    g_cotaco.qtd_titulos = q.Fields(16).AsInt64();
-    g_cotaco.vlr_volume = q.Fields(17).AsCurrency();
-    g_cotaco.variacao_ant = q.Fields(18).AsCurrency();
-    g_vlr_soma_variacao += g_cotaco.variacao_ult;
-    if (g_cotaco.variacao_ult > Currency())
-      ++e.qtd_alta;
-    else if (g_cotaco.variacao_ult == Currency())
-      ++e.qtd_estavel;
-    else
-      ++e.qtd_baixa;
-    ++e.qtd_setores;
-    IncluiClidsCotacoesSetores();
-  }
-  q.Close();
+  LeMediasSetoresLiteral(e);
 }
 
 // ---------------------------------------------------------------- the runs

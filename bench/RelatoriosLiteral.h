@@ -8,6 +8,8 @@
 #include "reports/PontoEntrada.h"
 #include "reports/RankingAcoes.h"
 
+struct t_estado_setores;
+
 // "Ações em Alta e Baixa": every row's previous close from the database,
 // every closed day inserted into T_REL_COTACAO and committed retaining.
 t_resultado_alta_baixa LiteralAcoesAltaBaixa(const t_periodo_cotacoes &p);
@@ -20,3 +22,8 @@ void LiteralPontoEntrada(const t_calculo_entrada &c);
 // into T_ACAO_INDICADOR, an insert-select per indicator into T_REL_INDICADOR
 // and an update per rescaled row.
 void LiteralRankingAcoes(const t_calculo_ranking &c);
+
+// The sector screen's averages as the database groups them from the lines a
+// sector run left in T_ACAO_INDICADOR: each sector's row into the grid's
+// table, and the counts of sectors up, stable and down into `e`.
+void LeMediasSetoresLiteral(t_estado_setores &e);

@@ -16,6 +16,7 @@
 // reaches the central database.
 
 #include "bench/AmbienteBench.h"
+#include "bench/RelatoriosLiteral.h"
 #include "core/base/DiasUteis.h"
 #include "core/base/Global.h"
 #include "core/base/GlobalRotinas.h"
@@ -219,60 +220,7 @@ void calculaSetoresAntigo(t_estado_setores &e, QWidget *tela)
   if (dtmTabelas->ibtransAcoes.InTransaction())
     dtmTabelas->ibtransAcoes.CommitRetaining();
 
-  TQuery &q = dtmTabelas->ibqeryAuxiliarC;
-  q.SqlClear();
-  q.SqlAdd(QStringLiteral("select a.IDF_SETOR, b.DES_SETOR,"));
-  static const struct {
-    const char *coluna;
-    bool decimal;
-  } medias[] = {{"VARIACAO", true},   {"VAR_NRO_DIAS", true}, {"IND_LAT", true},        {"IFR", true},
-                {"PV", true},         {"NN", false},          {"NP", false},            {"SV", false},
-                {"DFM", true},        {"EC", false},          {"VLR_FECHAMENTO", true}, {"VLR_ABERTURA", true},
-                {"VLR_MAXIMO", true}, {"VLR_MINIMO", true},   {"QTD_TITULOS", false},   {"VLR_VOLUME", true},
-                {"VARIACAO_ANT", true}};
-  for (size_t k = 0; k < std::size(medias); ++k) {
-    const QString media = QStringLiteral("sum (a.%1) / count(*)").arg(QLatin1String(medias[k].coluna));
-    q.SqlAdd(QStringLiteral("       ") + (medias[k].decimal ? QStringLiteral("cast(%1 as varchar(24))").arg(media) : media)
-             + (k + 1 < std::size(medias) ? QStringLiteral(",") : QString()));
-  }
-  q.SqlAdd(QStringLiteral("  from T_ACAO_INDICADOR a, SETOR b where a.IDF_SETOR = b.IDF_SETOR"
-                          " group by 1, 2 order by DES_SETOR"));
-  q.Open();
-  g_vlr_soma_variacao = Currency();
-  e.qtd_alta = e.qtd_estavel = e.qtd_baixa = e.qtd_setores = 0;
-  for (; !q.Eof(); q.Next()) {
-    const QString des = q.Fields(1).AsString();
-    g_cotaco = gt_cotaco();
-    g_cotaco.cod_acao = AbreviaDescricao(des.trimmed());
-    g_cotaco.des_acao = des;
-    g_cotaco.variacao_ult = q.Fields(2).AsCurrency();
-    g_cotaco.var_nro_dias = q.Fields(3).AsCurrency();
-    g_cotaco.ind_lat = q.Fields(4).AsCurrency().toLongDouble();
-    g_cotaco.ifr = q.Fields(5).AsCurrency();
-    g_cotaco.pv = q.Fields(6).AsCurrency();
-    g_cotaco.nn = static_cast<SmallInt>(q.Fields(7).AsInteger());
-    g_cotaco.np = static_cast<SmallInt>(q.Fields(8).AsInteger());
-    g_cotaco.sv = static_cast<SmallInt>(q.Fields(9).AsInteger());
-    g_cotaco.dfm = q.Fields(10).AsCurrency();
-    g_cotaco.ec = static_cast<SmallInt>(q.Fields(11).AsInteger());
-    g_cotaco.vlr_fechamento = q.Fields(12).AsCurrency();
-    g_cotaco.vlr_abertura = q.Fields(13).AsCurrency();
-    g_cotaco.vlr_maximo = q.Fields(14).AsCurrency();
-    g_cotaco.vlr_minimo = q.Fields(15).AsCurrency();
-    g_cotaco.qtd_titulos = q.Fields(16).AsInt64();
-    g_cotaco.vlr_volume = q.Fields(17).AsCurrency();
-    g_cotaco.variacao_ant = q.Fields(18).AsCurrency();
-    g_vlr_soma_variacao += g_cotaco.variacao_ult;
-    if (g_cotaco.variacao_ult > Currency())
-      ++e.qtd_alta;
-    else if (g_cotaco.variacao_ult == Currency())
-      ++e.qtd_estavel;
-    else
-      ++e.qtd_baixa;
-    ++e.qtd_setores;
-    IncluiClidsCotacoesSetores();
-  }
-  q.Close();
+  LeMediasSetoresLiteral(e);
 }
 
 // The sector screen with the former computation in place of its own.
