@@ -48,14 +48,6 @@ Currency arredondaRazao(Int128 num, Int128 den)
   return Currency::fromRaw(negativo ? -raw : raw);
 }
 
-void mostraProgresso(int posicao)
-{
-  if (!frmMensGauge)
-    return;
-  frmMensGauge->ggeMensGauge->setValue(posicao);
-  frmMensGauge->show();
-  ProcessaPintura();
-}
 
 // A stock whose rows the stable-stocks rule keeps.
 bool mantemAcao(const QString &cod_acao)
@@ -614,13 +606,13 @@ void TfrmPontoEntrada::btnOKClick()
           AtualizaMensGauge(QStringLiteral("Aguarde. Processando as cotações..."));
         }
         update();
-        mostraProgresso(std::min(percorridas, frmMensGauge->ggeMensGauge->maximum()));
+        AvancaMensGauge(std::min(percorridas, frmMensGauge->ggeMensGauge->maximum()));
       };
     CalculaPontoEntrada(
         c,
         [this](int lidas) {
           update();
-          mostraProgresso(lidas);
+          AvancaMensGauge(lidas);
         },
         processamento);
     m_linhas = SelecionaPontoEntrada(*nroAcoes, *nroMinVezes);

@@ -125,14 +125,6 @@ std::vector<t_linha_acao_ranking> leTAcaoIndicador()
   return linhas;
 }
 
-void mostraProgresso(int posicao)
-{
-  if (!frmMensGauge)
-    return;
-  frmMensGauge->ggeMensGauge->setValue(posicao);
-  frmMensGauge->show();
-  ProcessaPintura();
-}
 
 const QColor CorMarinho(0, 0, 128);
 
@@ -299,7 +291,7 @@ void CalculaRankingAcoes(const t_calculo_ranking &c)
         linhas[k].vlr_100 = CalculaValor100(v, linhas[k].vlr_acao);
         linhas[k].tem_100 = true;
         if (mostra)
-          mostraProgresso(++posicao);
+          AvancaMensGauge(++posicao);
       }
     }
   }
@@ -404,10 +396,7 @@ void PreenchePlanilhaRanking(Planilha &p, const t_exportacao_ranking &e)
     }
     p.escreveDecimal(r, colunaValor, l.valor.raw(), 4);
     p.defineFormatoNumero(r, colunaValor, formato);
-    if (frmMensGauge) {
-      frmMensGauge->ggeMensGauge->setValue(i);
-      ProcessaPintura();
-    }
+    AvancaMensGauge(i);
   }
 
   p.ajustaColunas();
@@ -575,7 +564,7 @@ void TfrmRanking::btnOKClick()
       }
       CalculaIndicadoresRanking(c, [this](int lidas) {
         update();
-        mostraProgresso(lidas);
+        AvancaMensGauge(lidas);
       });
       linhas = CalculaRanking(c);
     }

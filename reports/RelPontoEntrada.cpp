@@ -241,10 +241,7 @@ void PreenchePlanilhaPontoEntrada(Planilha &p, const t_rel_ponto_entrada &r)
     if (cor.isValid())
       for (int c : {1, 2, 3, 6, 11, 12, 13, 14, 15, 16})
         p.defineCorFonte(x, c, cor);
-    if (frmMensGauge) {
-      frmMensGauge->ggeMensGauge->setValue(i);
-      ProcessaPintura();
-    }
+    AvancaMensGauge(i);
   }
 
   p.ajustaColunas();

@@ -23,14 +23,6 @@ public:
   LimpezaTRelCotacao &operator=(const LimpezaTRelCotacao &) = delete;
 };
 
-void mostraProgresso(int posicao)
-{
-  if (!frmMensGauge)
-    return;
-  frmMensGauge->ggeMensGauge->setValue(posicao);
-  frmMensGauge->show();
-  ProcessaPintura();
-}
 
 }  // namespace
 
@@ -80,7 +72,7 @@ void TfrmAcoesAltaBaixa::btnOKClick()
       int lidas = 0;
       r = CalculaAcoesAltaBaixa(periodo, [this, &lidas] {
         update();
-        mostraProgresso(++lidas);
+        AvancaMensGauge(++lidas);
       });
     }
     if (r.contadas == 0) {

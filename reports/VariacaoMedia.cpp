@@ -161,11 +161,7 @@ void TfrmVariacaoMedia::btnOKClick()
       int lidas = 0;
       r = CalculaVariacaoMedia(periodo, [this, &lidas] {
         update();
-        if (frmMensGauge) {
-          frmMensGauge->ggeMensGauge->setValue(++lidas);
-          frmMensGauge->show();
-        }
-        ProcessaPintura();
+        AvancaMensGauge(++lidas);
       });
     }
     m_relatorio = t_rel_variacao();

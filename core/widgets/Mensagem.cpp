@@ -3,6 +3,7 @@
 #include "core/base/Global.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QScreen>
@@ -176,6 +177,32 @@ void ProcessaPintura()
 {
   // Paint and layout only: keyboard and mouse wait until the loop is over.
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void AvancaMensGauge(int posicao)
+{
+  // About 25 paints a second are as smooth as the eye sees.
+  constexpr qint64 IntervaloMs = 40;
+  static QPointer<QProgressBar> ultima;
+  static int maximo = 0;
+  static int pintada = 0;
+  static QElapsedTimer desde;
+  if (!frmMensGauge)
+    return;
+  QProgressBar *barra = frmMensGauge->ggeMensGauge;
+  barra->setValue(posicao);
+  frmMensGauge->show();
+  if (ultima == barra && maximo == barra->maximum()) {
+    if (posicao == pintada)
+      return;
+    if (posicao < barra->maximum() && desde.elapsed() < IntervaloMs)
+      return;
+  }
+  ultima = barra;
+  maximo = barra->maximum();
+  pintada = posicao;
+  desde.start();
+  ProcessaPintura();
 }
 
 namespace {

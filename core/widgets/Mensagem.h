@@ -64,6 +64,13 @@ void FechaMensCancela();
 // input, so a long loop never runs a nested action.
 void ProcessaPintura();
 
+// Moves the open progress box's bar to `posicao` and paints what is
+// pending, at most every few hundredths of a second: a loop that reports
+// each of its rows spends its time on the rows, not on painting the box.
+// A bar's first position, the first after its maximum changes and its last
+// are always painted. Nothing when no progress box is open.
+void AvancaMensGauge(int posicao);
+
 // Like ProcessaPintura, but lets keyboard and mouse reach the open
 // cancellable box (and only it), so its Cancel button can be clicked.
 void ProcessaPinturaCancela();

@@ -369,13 +369,8 @@ int TParamRelatorio::ContaCotacoesValidas(const std::function<void(TQuery &)> &s
     g_cotaco.cod_acao = q.Fields(0).AsString().trimmed();
     if (ObtemNroCotacoesAcao(g_cotaco.cod_acao) == g_nro_cotacoes)
       ++contadas;
-    if (progresso) {
-      if (frmMensGauge) {
-        frmMensGauge->ggeMensGauge->setValue(linha);
-        frmMensGauge->show();
-      }
-      ProcessaPintura();
-    }
+    if (progresso)
+      AvancaMensGauge(linha);
   }
   q.Close();
   caixa.reset();

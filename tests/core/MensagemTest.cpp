@@ -11,6 +11,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace {
 
 TEST(Mensagem, BoxesShowTrimmedTextsAndCloseOnTheirOwn)
@@ -71,6 +73,58 @@ TEST(Mensagem, EachShowCreatesAFreshBox)
   FechaMensCancela();
   for (QWidget *w : QApplication::topLevelWidgets())
     EXPECT_FALSE(w->isVisible() && w->windowTitle() == QLatin1String("Mensagem")) << w->metaObject()->className();
+}
+
+// A loop that moves the bar per row paints it now and then, not per row:
+// its first position, the first after a new maximum and its last are
+// always seen.
+TEST(Mensagem, AGaugeMovedPerRowIsPaintedNowAndThen)
+{
+  struct Pinturas : QObject {
+    QList<int> vistas;
+    bool eventFilter(QObject *objeto, QEvent *evento) override
+    {
+      if (evento->type() == QEvent::Paint && frmMensGauge && objeto == frmMensGauge->ggeMensGauge)
+        vistas << frmMensGauge->ggeMensGauge->value();
+      return false;
+    }
+  } pinturas;
+  MostraMensGauge(QStringLiteral("Aguarde. Selecionando as cotações..."));
+  ASSERT_NE(frmMensGauge, nullptr);
+  qApp->installEventFilter(&pinturas);
+  // Events posted before each row are handled only when the loop lets the
+  // boxes paint: the distinct rows at which they arrive count those times.
+  struct Entregas : QObject {
+    int linha = 0;
+    std::set<int> linhas;
+    bool event(QEvent *evento) override
+    {
+      if (evento->type() != QEvent::User)
+        return QObject::event(evento);
+      linhas.insert(linha);
+      return true;
+    }
+  } entregas;
+  constexpr int Linhas = 20000;
+  frmMensGauge->ggeMensGauge->setMaximum(Linhas);
+  for (int i = 1; i <= Linhas; ++i) {
+    entregas.linha = i;
+    QCoreApplication::postEvent(&entregas, new QEvent(QEvent::User));
+    AvancaMensGauge(i);
+  }
+  EXPECT_LT(entregas.linhas.size(), size_t(Linhas / 10));
+  frmMensGauge->ggeMensGauge->setMaximum(10);
+  AvancaMensGauge(1);
+  AvancaMensGauge(1);  // the same position again paints nothing
+  qApp->removeEventFilter(&pinturas);
+  FechaMensGauge();
+
+  ASSERT_GE(pinturas.vistas.size(), 3);
+  EXPECT_EQ(pinturas.vistas.first(), 1);
+  EXPECT_TRUE(pinturas.vistas.contains(Linhas));
+  EXPECT_EQ(pinturas.vistas.last(), 1);
+  EXPECT_EQ(pinturas.vistas.count(1), 2);
+  AvancaMensGauge(5);  // no box: nothing to move
 }
 
 TEST(Mensagem, OnlyTheFocusedCancelButtonCancels)
