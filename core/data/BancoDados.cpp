@@ -22,6 +22,7 @@ int g_conexoes_pendentes = 0;  // connections whose transaction holds such write
 // Statements run by the queries (TQuery::QtdComandos); the shares of a
 // large read count theirs from threads of their own.
 std::atomic<quint64> g_qtd_comandos{0};
+std::atomic<quint64> g_qtd_preparacoes{0};
 
 bool caractereDeNome(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$'; }
 
@@ -465,6 +466,8 @@ void TQuery::ensureTransaction()
 void TQuery::Prepare()
 {
   ensureTransaction();
+  m_textoPreparado.clear();  // until this preparation succeeds
+  ++g_qtd_preparacoes;
   m_q = std::make_unique<QSqlQuery>(m_conexao.Banco());
   m_q->setForwardOnly(m_unidirecional);
   m_q->setNumericalPrecisionPolicy(QSql::HighPrecision);
@@ -476,6 +479,23 @@ void TQuery::Prepare()
   m_cursor.reset();
   m_contaAfetadas = TConexao::ContaLinhasAfetadas(m_sqlPosicional);
   m_preparado = true;
+  m_registroLido = false;
+  m_textoPreparado = m_sqlPosicional;
+  m_unidirecionalPreparado = m_unidirecional;
+  m_geracaoPreparada = m_conexao.Geracao();
+}
+
+bool TQuery::preparacaoServe()
+{
+  if (!m_q || !m_conexao.Connected())
+    return false;
+  if (m_preparado && m_conexao.Geracao() == m_geracao)
+    return true;
+  if (m_textoPreparado.isEmpty() || m_textoPreparado != m_sqlPosicional || m_unidirecionalPreparado != m_unidirecional
+      || m_geracaoPreparada != m_conexao.Geracao())
+    return false;
+  m_preparado = true;
+  return true;
 }
 
 void TQuery::bindAll()
@@ -489,6 +509,8 @@ void TQuery::bindAll()
 // A write to the quotes or stocks inside a transaction stays pending until
 // the transaction ends; one outside any is already committed when it returns.
 quint64 TQuery::QtdComandos() { return g_qtd_comandos; }
+
+quint64 TQuery::QtdPreparacoes() { return g_qtd_preparacoes; }
 
 void TQuery::ContaComando() { ++g_qtd_comandos; }
 
@@ -509,7 +531,7 @@ bool TQuery::executa(const QString *texto)
 void TQuery::Open()
 {
   Close();
-  if (!m_preparado || !m_q || m_conexao.Geracao() != m_geracao || !m_conexao.Connected())
+  if (!preparacaoServe())
     Prepare();
   else
     ensureTransaction();
@@ -518,13 +540,16 @@ void TQuery::Open()
     fail(QStringLiteral("Falha ao executar a consulta."), m_q->lastError());
   m_geracao = m_conexao.Geracao();
   // The local driver reads the field descriptions from the catalogue on every
-  // record() call: read them once per result set.
-  m_registro = m_q->record();
-  m_textoFixo.assign(static_cast<size_t>(m_registro.count()), false);
+  // record() call: read them once per preparation.
   const bool local = m_conexao.Driver() == QLatin1String("QIBASE");
-  if (local)
-    for (int i = 0; i < m_registro.count(); ++i)
-      m_textoFixo[static_cast<size_t>(i)] = (m_registro.field(i).typeID() & ~1) == 452 /* SQL_TEXT */;
+  if (!m_registroLido) {
+    m_registro = m_q->record();
+    m_textoFixo.assign(static_cast<size_t>(m_registro.count()), false);
+    if (local)
+      for (int i = 0; i < m_registro.count(); ++i)
+        m_textoFixo[static_cast<size_t>(i)] = (m_registro.field(i).typeID() & ~1) == 452 /* SQL_TEXT */;
+    m_registroLido = true;
+  }
   // The local driver reads decimals through binary floating point: the
   // rows of a select are fetched by its statement handle instead.
   m_usaCursor = false;
@@ -587,7 +612,7 @@ void TQuery::leTodas()
 void TQuery::ExecSQL()
 {
   Close();
-  if (!m_preparado || !m_q || m_conexao.Geracao() != m_geracao || !m_conexao.Connected())
+  if (!preparacaoServe())
     Prepare();
   else
     ensureTransaction();
@@ -604,6 +629,7 @@ void TQuery::ExecSQLLiteral()
   Close();
   ensureTransaction();
   m_preparado = false;
+  m_textoPreparado.clear();
   m_cursor.reset();
   m_q = std::make_unique<QSqlQuery>(m_conexao.Banco());
   m_q->setNumericalPrecisionPolicy(QSql::HighPrecision);

@@ -180,6 +180,8 @@ public:
   // Statements run by every query of this process (each Open and ExecSQL),
   // so that a test can bound how many a routine issues.
   static quint64 QtdComandos();
+  // Statements prepared by every query of this process.
+  static quint64 QtdPreparacoes();
   // A statement run outside the queries (through the client library),
   // counted with theirs.
   static void ContaComando();
@@ -212,6 +214,7 @@ public:
 
 private:
   void parseSql();
+  bool preparacaoServe();
   void bindAll();
   void ensureTransaction();
   bool executa(const QString *texto = nullptr);
@@ -238,8 +241,15 @@ private:
   std::vector<QVariantList> m_lidas;
   bool m_lidasFim = false;
   QSqlRecord m_registro;           // the open result set's fields
+  bool m_registroLido = false;     // of the current preparation
   std::vector<bool> m_textoFixo;   // which of them are fixed-length texts
   bool m_preparado = false;
+  // What m_q was prepared for: the same text written again (a loop that
+  // rewrites its statement per stock or per day) runs it without a new
+  // preparation, as long as the connection is the one it was prepared on.
+  QString m_textoPreparado;
+  bool m_unidirecionalPreparado = false;
+  quint64 m_geracaoPreparada = 0;
   bool m_unidirecional = false;
   bool m_alteraCotacoes = false;  // of the prepared text
   bool m_contaAfetadas = false;   // of the prepared text

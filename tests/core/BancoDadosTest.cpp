@@ -314,4 +314,47 @@ TEST_F(BancoDadosLocal, CountProbesReadTheSingleCountAndClose)
   }
 }
 
+// A statement written again with the same text runs on its earlier
+// preparation, with the values bound now, inside one transaction; another
+// text, a commit or a failed preparation in between prepare it anew.
+TEST_F(BancoDadosLocal, TheSameTextWrittenAgainIsPreparedOnce)
+{
+  TQuery &q = m_dtm->ibqeryAuxiliar;
+  auto descricao = [&q](const char *codigo) {
+    q.SqlClear();
+    q.SqlAdd(QStringLiteral("select DES_ACAO"));
+    q.SqlAdd(QStringLiteral("  from ACAO where COD_ACAO = :CodAcao"));
+    q.ParamByName(QStringLiteral("CodAcao")).AsString(QString::fromLatin1(codigo));
+    q.Open();
+    const QString des = q.Eof() ? QStringLiteral("-") : q.FieldByName(QStringLiteral("DES_ACAO")).AsString();
+    q.Close();
+    return des;
+  };
+  m_dtm->ibtransAcoes.StartTransaction();
+  quint64 antes = TQuery::QtdPreparacoes();
+  EXPECT_EQ(descricao("AAAA3") + descricao("BBBB3") + descricao("ZZZZ3") + descricao("CCCC3"), QStringLiteral("AB-C"));
+  EXPECT_EQ(TQuery::QtdPreparacoes() - antes, 1u);
+
+  // Another text in between, then the first again.
+  q.SqlClear();
+  q.SqlAdd(QStringLiteral("select count(*) from ACAO"));
+  EXPECT_EQ(Conta(q), 3);
+  antes = TQuery::QtdPreparacoes();
+  EXPECT_EQ(descricao("BBBB3"), QStringLiteral("B"));
+  EXPECT_EQ(TQuery::QtdPreparacoes() - antes, 1u);
+
+  // A preparation that fails leaves nothing to run the old text on.
+  q.SqlClear();
+  q.SqlAdd(QStringLiteral("select NO_SUCH_COLUMN from ACAO"));
+  EXPECT_THROW(q.Open(), EDatabaseError);
+  antes = TQuery::QtdPreparacoes();
+  EXPECT_EQ(descricao("CCCC3"), QStringLiteral("C"));
+  EXPECT_EQ(TQuery::QtdPreparacoes() - antes, 1u);
+
+  m_dtm->ibtransAcoes.Commit();
+  antes = TQuery::QtdPreparacoes();
+  EXPECT_EQ(descricao("AAAA3"), QStringLiteral("A"));
+  EXPECT_EQ(TQuery::QtdPreparacoes() - antes, 1u);
+}
+
 }  // namespace
