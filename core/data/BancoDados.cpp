@@ -10,6 +10,7 @@
 #include <QSqlResult>
 #include <QSet>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 
@@ -466,6 +467,7 @@ void TQuery::ensureTransaction()
 void TQuery::Prepare()
 {
   ensureTransaction();
+  guardaPreparacao();
   m_textoPreparado.clear();  // until this preparation succeeds
   ++g_qtd_preparacoes;
   m_q = std::make_unique<QSqlQuery>(m_conexao.Banco());
@@ -485,15 +487,67 @@ void TQuery::Prepare()
   m_geracaoPreparada = m_conexao.Geracao();
 }
 
+namespace {
+
+constexpr size_t MaxPreparacoesGuardadas = 4;
+
+}  // namespace
+
+// The current preparation, while it can serve this transaction again, goes
+// to the front of the kept ones.
+void TQuery::guardaPreparacao()
+{
+  const quint64 geracao = m_conexao.Geracao();
+  std::erase_if(m_guardadas, [geracao](const Guardada &g) { return g.geracao != geracao; });
+  if (!m_q || m_textoPreparado.isEmpty() || m_geracaoPreparada != geracao)
+    return;
+  Guardada g;
+  g.q = std::move(m_q);
+  g.cursor = std::move(m_cursor);
+  g.texto = std::move(m_textoPreparado);
+  g.unidirecional = m_unidirecionalPreparado;
+  g.geracao = m_geracaoPreparada;
+  g.registro = m_registro;
+  g.textoFixo = m_textoFixo;
+  g.registroLido = m_registroLido;
+  g.alteraCotacoes = m_alteraCotacoes;
+  g.contaAfetadas = m_contaAfetadas;
+  m_textoPreparado.clear();
+  m_guardadas.insert(m_guardadas.begin(), std::move(g));
+  if (m_guardadas.size() > MaxPreparacoesGuardadas)
+    m_guardadas.pop_back();
+}
+
 bool TQuery::preparacaoServe()
 {
-  if (!m_q || !m_conexao.Connected())
+  if (!m_conexao.Connected())
     return false;
-  if (m_preparado && m_conexao.Geracao() == m_geracao)
+  if (m_q && m_preparado && m_conexao.Geracao() == m_geracao)
     return true;
-  if (m_textoPreparado.isEmpty() || m_textoPreparado != m_sqlPosicional || m_unidirecionalPreparado != m_unidirecional
-      || m_geracaoPreparada != m_conexao.Geracao())
+  const quint64 geracao = m_conexao.Geracao();
+  if (m_q && !m_textoPreparado.isEmpty() && m_textoPreparado == m_sqlPosicional
+      && m_unidirecionalPreparado == m_unidirecional && m_geracaoPreparada == geracao) {
+    m_preparado = true;
+    return true;
+  }
+  const auto g = std::find_if(m_guardadas.begin(), m_guardadas.end(), [&](const Guardada &k) {
+    return k.geracao == geracao && k.unidirecional == m_unidirecional && k.texto == m_sqlPosicional;
+  });
+  if (g == m_guardadas.end())
     return false;
+  Guardada escolhida = std::move(*g);
+  m_guardadas.erase(g);
+  guardaPreparacao();
+  m_q = std::move(escolhida.q);
+  m_cursor = std::move(escolhida.cursor);
+  m_textoPreparado = std::move(escolhida.texto);
+  m_unidirecionalPreparado = escolhida.unidirecional;
+  m_geracaoPreparada = escolhida.geracao;
+  m_registro = escolhida.registro;
+  m_textoFixo = std::move(escolhida.textoFixo);
+  m_registroLido = escolhida.registroLido;
+  m_alteraCotacoes = escolhida.alteraCotacoes;
+  m_contaAfetadas = escolhida.contaAfetadas;
   m_preparado = true;
   return true;
 }
@@ -629,7 +683,7 @@ void TQuery::ExecSQLLiteral()
   Close();
   ensureTransaction();
   m_preparado = false;
-  m_textoPreparado.clear();
+  guardaPreparacao();
   m_cursor.reset();
   m_q = std::make_unique<QSqlQuery>(m_conexao.Banco());
   m_q->setNumericalPrecisionPolicy(QSql::HighPrecision);

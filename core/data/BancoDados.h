@@ -215,6 +215,7 @@ public:
 private:
   void parseSql();
   bool preparacaoServe();
+  void guardaPreparacao();
   void bindAll();
   void ensureTransaction();
   bool executa(const QString *texto = nullptr);
@@ -250,6 +251,21 @@ private:
   QString m_textoPreparado;
   bool m_unidirecionalPreparado = false;
   quint64 m_geracaoPreparada = 0;
+  // The last few other preparations of this transaction, for the routines
+  // that alternate two or three statements on one query, row after row.
+  struct Guardada {
+    std::unique_ptr<QSqlQuery> q;
+    std::unique_ptr<TCursorFb> cursor;
+    QString texto;
+    bool unidirecional = false;
+    quint64 geracao = 0;
+    QSqlRecord registro;
+    std::vector<bool> textoFixo;
+    bool registroLido = false;
+    bool alteraCotacoes = false;
+    bool contaAfetadas = false;
+  };
+  std::vector<Guardada> m_guardadas;
   bool m_unidirecional = false;
   bool m_alteraCotacoes = false;  // of the prepared text
   bool m_contaAfetadas = false;   // of the prepared text

@@ -315,8 +315,9 @@ TEST_F(BancoDadosLocal, CountProbesReadTheSingleCountAndClose)
 }
 
 // A statement written again with the same text runs on its earlier
-// preparation, with the values bound now, inside one transaction; another
-// text, a commit or a failed preparation in between prepare it anew.
+// preparation, with the values bound now, inside one transaction, also when
+// the query ran another text in between; a commit prepares it anew, and a
+// failed preparation leaves nothing behind to run.
 TEST_F(BancoDadosLocal, TheSameTextWrittenAgainIsPreparedOnce)
 {
   TQuery &q = m_dtm->ibqeryAuxiliar;
@@ -330,30 +331,38 @@ TEST_F(BancoDadosLocal, TheSameTextWrittenAgainIsPreparedOnce)
     q.Close();
     return des;
   };
+  auto conta = [&q](const QString &sql) {
+    q.SqlClear();
+    q.SqlAdd(sql);
+    return Conta(q);
+  };
   m_dtm->ibtransAcoes.StartTransaction();
   quint64 antes = TQuery::QtdPreparacoes();
   EXPECT_EQ(descricao("AAAA3") + descricao("BBBB3") + descricao("ZZZZ3") + descricao("CCCC3"), QStringLiteral("AB-C"));
   EXPECT_EQ(TQuery::QtdPreparacoes() - antes, 1u);
 
-  // Another text in between, then the first again.
-  q.SqlClear();
-  q.SqlAdd(QStringLiteral("select count(*) from ACAO"));
-  EXPECT_EQ(Conta(q), 3);
+  // Two texts alternated row after row: each prepared once.
   antes = TQuery::QtdPreparacoes();
-  EXPECT_EQ(descricao("BBBB3"), QStringLiteral("B"));
+  QString lidos;
+  for (const char *codigo : {"AAAA3", "BBBB3", "CCCC3"})
+    lidos += descricao(codigo) + QString::number(conta(QStringLiteral("select count(*) from ACAO")));
+  EXPECT_EQ(lidos, QStringLiteral("A3B3C3"));
   EXPECT_EQ(TQuery::QtdPreparacoes() - antes, 1u);
 
-  // A preparation that fails leaves nothing to run the old text on.
+  // A preparation that fails runs nothing; the kept ones still serve.
   q.SqlClear();
   q.SqlAdd(QStringLiteral("select NO_SUCH_COLUMN from ACAO"));
   EXPECT_THROW(q.Open(), EDatabaseError);
-  antes = TQuery::QtdPreparacoes();
+  EXPECT_THROW(q.Open(), EDatabaseError);
   EXPECT_EQ(descricao("CCCC3"), QStringLiteral("C"));
-  EXPECT_EQ(TQuery::QtdPreparacoes() - antes, 1u);
 
-  m_dtm->ibtransAcoes.Commit();
+  // A change of the rows is seen by a kept statement.
+  executa(QStringLiteral("delete from ACAO where COD_ACAO = 'BBBB3'"));
+  EXPECT_EQ(descricao("BBBB3") + QString::number(conta(QStringLiteral("select count(*) from ACAO"))), QStringLiteral("-2"));
+
+  m_dtm->ibtransAcoes.Rollback();
   antes = TQuery::QtdPreparacoes();
-  EXPECT_EQ(descricao("AAAA3"), QStringLiteral("A"));
+  EXPECT_EQ(descricao("BBBB3"), QStringLiteral("B"));
   EXPECT_EQ(TQuery::QtdPreparacoes() - antes, 1u);
 }
 
