@@ -102,8 +102,9 @@ protected:
 
 // The program's start-up with "today" fixed: prints "JANELA <ns>" for the
 // main window's first paint and ends at the sign-in, which it cancels.
-int executaFilho(QApplication &app, const QString &pasta, const QDate &dia)
+int executaFilho(const QString &pasta, const QDate &dia)
 {
+  QApplication &app = *qApp;
   Desktop::Prepara(app);
   RegistraAcoesMenuPrincipal();
   RegistraTelasCadastros();
@@ -297,8 +298,7 @@ QString resumoAposExpurgo(const QDate &corte)
 // The year of quotes (GeraPasseioBench), one profile keeping all but the
 // oldest date, every fiftieth stock delisted after the first date, bold
 // marks, black-list and portfolio rows on every tenth stock, twenty
-// highlights a day, the fixed holidays; restored once as a compaction
-// leaves it. Its dates.
+// highlights a day, the fixed holidays. Its dates.
 std::vector<QDate> geraAno(const TOpcoesCargaBench &o)
 {
   const QDate ultimo = GeraPasseioBench(o.acoes, o.dias, 5);
@@ -402,6 +402,8 @@ struct Figuras {
 
 int executa(const TOpcoesCargaBench &o)
 {
+  if (o.dias < 3)
+    throw Falha(QStringLiteral("--dias: pelo menos 3 (a data de corte é a penúltima mais antiga)"));
   const TAmbienteBench ambiente(o.pasta, QString::fromLatin1(kNome));
   const QDir dir(ambiente.Pasta());
   TRespostaBench resposta(kNome);
@@ -552,9 +554,7 @@ int main(int argc, char **argv)
   if (argc == 4 && qstrcmp(argv[1], "--filho") == 0) {
     const QString pasta = QString::fromLocal8Bit(argv[2]);
     const QDate dia = QDate::fromString(QString::fromLatin1(argv[3]), Qt::ISODate);
-    return ExecutaProgramaBench(argc, argv, kNome, [&](const QCoreApplication &app) {
-      return executaFilho(static_cast<QApplication &>(const_cast<QCoreApplication &>(app)), pasta, dia);
-    });
+    return ExecutaProgramaBench(argc, argv, kNome, [&](const QCoreApplication &) { return executaFilho(pasta, dia); });
   }
   return ExecutaProgramaBench(argc, argv, kNome, [](const QCoreApplication &app) {
     return executa(LeOpcoesCargaBench(app, QStringLiteral("stocks"), 1350, 250));
