@@ -284,23 +284,33 @@ void ExpurgaCotacoes(TDateTime datCorte)
 
 TDateTime ObtemDatInicioCotacoes(int nroCotacoes, TDateTime data)
 {
+  // The distinct dates one at a time, down the descending date index: each
+  // probe stops at the first quote of a known stock, where a distinct over
+  // the join read every quote of the period. Each next probe asks for dates
+  // up to the day before the last one found: a "<" would start the index
+  // scan at the found date and walk through all of its quotes first.
   TQuery &q = dtmTabelas->ibqeryAuxiliar;
   q.SqlClear();
-  q.SqlAdd(QStringLiteral("select distinct a.DAT_ACAO"));
-  q.SqlAdd(QStringLiteral("  from COTACAO a, ACAO b"));
-  q.SqlAdd(QStringLiteral(" where a.COD_ACAO = b.COD_ACAO"));
-  q.SqlAdd(QStringLiteral("   and a.DAT_ACAO <= :DatAcao"));
+  q.SqlAdd(QStringLiteral("select first 1 a.DAT_ACAO"));
+  q.SqlAdd(QStringLiteral("  from COTACAO a"));
+  q.SqlAdd(QStringLiteral(" where a.DAT_ACAO <= :DatAcao"));
+  q.SqlAdd(QStringLiteral("   and exists (select 1"));
+  q.SqlAdd(QStringLiteral("                 from ACAO b"));
+  q.SqlAdd(QStringLiteral("                where b.COD_ACAO = a.COD_ACAO)"));
   q.SqlAdd(QStringLiteral(" order by a.DAT_ACAO desc"));
-  q.SqlAdd(QStringLiteral(" rows 1 to :NroDiasIndices"));
-  q.ParamByName(QStringLiteral("DatAcao")).AsDate(data);
-  q.ParamByName(QStringLiteral("NroDiasIndices")).AsInteger(nroCotacoes + 1);
-  q.Open();
   TDateTime inicio = 0;
-  if (!q.Eof()) {
-    q.Last();
-    inicio = q.FieldByName(QStringLiteral("DAT_ACAO")).AsDateTime();
+  TDateTime limite = data;
+  for (int i = 0; i <= nroCotacoes; ++i) {
+    q.ParamByName(QStringLiteral("DatAcao")).AsDate(limite);
+    q.Open();
+    const bool achou = !q.Eof();
+    if (achou)
+      inicio = q.FieldByName(QStringLiteral("DAT_ACAO")).AsDateTime();
+    q.Close();
+    if (!achou)
+      break;
+    limite = inicio - 1;
   }
-  q.Close();
   return inicio;
 }
 

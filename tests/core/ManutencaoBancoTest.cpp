@@ -446,11 +446,14 @@ TEST_F(ManutencaoBanco, CutOffCountsDistinctQuoteDatesOfKnownStocks)
          QStringLiteral("insert into COTACAO (COD_ACAO, DAT_ACAO) values ('KEEP3', '2031-01-03')"),
          QStringLiteral("insert into COTACAO (COD_ACAO, DAT_ACAO) values ('VALE3', '2031-01-06')"),
          QStringLiteral("insert into COTACAO (COD_ACAO, DAT_ACAO) values ('KEEP3', '2031-01-07')"),
-         QStringLiteral("insert into COTACAO (COD_ACAO, DAT_ACAO) values ('ORFA3', '2031-01-08')")});
+         QStringLiteral("insert into COTACAO (COD_ACAO, DAT_ACAO) values ('ORFA3', '2031-01-08')"),
+         QStringLiteral("insert into COTACAO (COD_ACAO, DAT_ACAO) values ('ORFA3', '2031-01-05')"),
+         QStringLiteral("insert into COTACAO (COD_ACAO, DAT_ACAO) values ('ORFA3', '2031-01-03')")});
   struct Caso { int n; TDateTime data; const char *inicio; };
   const Caso casos[] = {
       {0, EncodeDate(2031, 1, 10), "07/01/2031"},  // the orphan's later date does not count
-      {2, EncodeDate(2031, 1, 10), "03/01/2031"},
+      {2, EncodeDate(2031, 1, 10), "03/01/2031"},  // nor its date between two others
+      {3, EncodeDate(2031, 1, 10), "02/01/2031"},  // the day before a counted date counts
       {2, EncodeDate(2031, 1, 6), "02/01/2031"},   // counted back from the given date
       {9, EncodeDate(2031, 1, 10), "02/01/2031"},  // fewer dates: the earliest
       {2, EncodeDate(2031, 1, 1), "30/12/1899"},   // none: 0

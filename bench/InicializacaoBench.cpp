@@ -1,0 +1,562 @@
+// Timing program of the start-up as the user waits for it: from the program's
+// start to the main window painted (offscreen), on a local database with a
+// year of generated quotes, for the first start of an ordinary weekday (the
+// purge), of a Tuesday (the purge), of a Monday (the compaction's backup;
+// once more with its restore due), of the day after a holiday (the
+// compaction), and for a later start of the same day (no care), the baseline
+// of every ratio. Each start is a program of its own: this one started again
+// with --filho, "today" fixed through the clock, the whole start-up as the
+// program runs it, timed until the main window paints; the sign-in is then
+// cancelled. Every start begins on a fresh copy of the same database, and
+// after it the bench checks what the daily care left against what it must
+// leave, worked out by plain statements on the copy: the quotes, stocks,
+// lists and holidays of the purge, the care dates, the backup. It then times
+// the daily care alone (and the purge's cut-off date alone) in this process,
+// on another fresh copy, to show where the time goes.
+//
+// The start-up talks to the central database: like bench_lista_negra it needs
+// the test server that scripts/test starts, through the environment it
+// exports (VELBROOK_TEST_MYSQL_PORT, VELBROOK_TEST_MYSQL_ADMIN_CNF,
+// VELBROOK_TEST_MYSQL_APP_USER, VELBROOK_TEST_MYSQL_APP_PASSWORD); it loads a
+// central database of its own and drops it at the end.
+//
+//   bench_inicializacao [--acoes N] [--dias N] [--repeticoes N] [--pasta DIR]
+//
+// Run by hand; never by CI.
+
+#include "bench/AmbienteBench.h"
+#include "core/app/Inicializacao.h"
+#include "core/app/MenuPrincipal.h"
+#include "core/base/DateTime.h"
+#include "core/base/Global.h"
+#include "core/data/Global_DB.h"
+#include "core/data/ManutencaoBanco.h"
+#include "core/data/Tabelas.h"
+#include "platform/Clock.h"
+#include "platform/Desktop.h"
+#include "platform/Processes.h"
+#include "platform/ProgramEnd.h"
+#include "platform/Settings.h"
+#include "quotes/screens/Registro.h"
+#include "registers/Registro.h"
+#include "reports/Registro.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QProcess>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+#include <unistd.h>
+
+namespace {
+
+const char *const kNome = "bench_inicializacao";
+const QString kCpfAdministrador = QStringLiteral("41809327504");
+const QString kCpfUsuario = QStringLiteral("12345678909");  // user 1 of InsereAcoesBench
+
+// Nanoseconds of the system-wide monotonic clock: the same in the child.
+qint64 agoraNs()
+{
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+void progresso(const QString &texto)
+{
+  std::fprintf(stderr, "... %s\n", qPrintable(texto));
+  std::fflush(stderr);
+}
+
+double mediana(std::vector<double> v)
+{
+  std::sort(v.begin(), v.end());
+  const size_t m = v.size() / 2;
+  return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
+}
+
+QString iso(const QDate &d) { return d.toString(Qt::ISODate); }
+
+// ------------------------------------------------------------ the child
+
+// The first paint of the main window.
+class TMarcaJanela : public QObject {
+public:
+  qint64 pintada = 0;
+
+protected:
+  bool eventFilter(QObject *objeto, QEvent *e) override
+  {
+    if (!pintada && e->type() == QEvent::Paint && frmMenuPrincipal && objeto == frmMenuPrincipal)
+      pintada = agoraNs();
+    return false;
+  }
+};
+
+// The program's start-up with "today" fixed: prints "JANELA <ns>" for the
+// main window's first paint and ends at the sign-in, which it cancels.
+int executaFilho(const QString &pasta, const QDate &dia)
+{
+  QApplication &app = *qApp;
+  Desktop::Prepara(app);
+  RegistraAcoesMenuPrincipal();
+  RegistraTelasCadastros();
+  RegistraCotacoes();
+  RegistraRelatorios();
+  Clock::fixa(QDateTime(dia, QTime(8, 30)));
+  // It sees no launcher running, so it ends nobody's process.
+  QDir().mkpath(QDir(pasta).filePath(QStringLiteral("proc")));
+  Processes::usaRaizProc(QDir(pasta).filePath(QStringLiteral("proc")));
+  ProgramEnd::setHandler([](int codigo) { throw ProgramEnd::Encerrado(codigo); });
+  TRespostaBench resposta(kNome);
+  Dialogs::setResponder(&resposta);
+  TMarcaJanela marca;
+  app.installEventFilter(&marca);
+  try {
+    ExecutaInicializacao();
+  } catch (const ProgramEnd::Encerrado &) {
+  }
+  app.removeEventFilter(&marca);
+  Dialogs::setResponder(nullptr);
+  if (!marca.pintada || resposta.mensagens > 0)
+    return 1;
+  std::printf("JANELA %lld\n", static_cast<long long>(marca.pintada));
+  std::fflush(stdout);
+  return 0;
+}
+
+// ---------------------------------------------------- the central database
+
+// A central database of the bench's own on the test server, loaded as the
+// test fixtures load theirs, with the user of the local database active and
+// with a password, and the fixed holidays of the generated years.
+class TCentralBench {
+public:
+  explicit TCentralBench(const QStringList &feriados)
+  {
+    for (const char *nome : {"VELBROOK_TEST_MYSQL_PORT", "VELBROOK_TEST_MYSQL_ADMIN_CNF",
+                             "VELBROOK_TEST_MYSQL_APP_USER", "VELBROOK_TEST_MYSQL_APP_PASSWORD"})
+      if (qEnvironmentVariableIsEmpty(nome))
+        throw Falha(QStringLiteral("sem servidor central: defina VELBROOK_TEST_MYSQL_PORT, "
+                                   "VELBROOK_TEST_MYSQL_ADMIN_CNF, VELBROOK_TEST_MYSQL_APP_USER e "
+                                   "VELBROOK_TEST_MYSQL_APP_PASSWORD (como scripts/test)"));
+    m_cnf = qEnvironmentVariable("VELBROOK_TEST_MYSQL_ADMIN_CNF");
+    m_conta = qEnvironmentVariable("VELBROOK_TEST_MYSQL_APP_USER");
+    m_banco = QStringLiteral("velbrook_bench_inicio_%1").arg(QCoreApplication::applicationPid());
+    mysql(QString(), remocao() + QStringLiteral("CREATE DATABASE `%1` CHARACTER SET utf8mb4 COLLATE utf8mb4_bin;")
+                                     .arg(m_banco));
+    m_criado = true;
+    const QString central = QStringLiteral(VELBROOK_CENTRAL_DIR) + QLatin1Char('/');
+    QString sql = le(central + QStringLiteral("schema.sql"));
+    sql += le(central + QStringLiteral("seed.sql")).replace(QStringLiteral("@CPF_ADMINISTRADOR@"), kCpfAdministrador);
+    QStringList linhas;
+    for (const QString &f : feriados)
+      linhas << QStringLiteral("('%1', 'Feriado', 'S', 'S')")
+                    .arg(iso(QDate::fromString(f, QStringLiteral("dd/MM/yyyy"))));
+    sql += QStringLiteral("\nINSERT INTO feriado VALUES %1;\n").arg(linhas.join(QStringLiteral(", ")));
+    sql += QStringLiteral("INSERT INTO usuario (cpf_usuario, nom_usuario, cod_senha, idt_status) "
+                          "VALUES ('%1', 'Usuario Bench', 4321, 'A');\n")
+               .arg(kCpfUsuario);
+    sql += le(central + QStringLiteral("grants.sql"))
+               .replace(QStringLiteral("@BANCO@"), m_banco)
+               .replace(QStringLiteral("@CONTA@"), m_conta);
+    mysql(m_banco, sql);
+  }
+  ~TCentralBench()
+  {
+    if (!m_criado)
+      return;
+    try {
+      mysql(QString(), remocao());
+    } catch (const Falha &e) {
+      std::fprintf(stderr, "%s: %s\n", kNome, e.what());
+    }
+  }
+
+  // The settings of the programs this bench starts, as an installation has them.
+  void configura() const
+  {
+    Settings::setValue(Settings::ServidorEndereco, QStringLiteral("127.0.0.1"));
+    Settings::setValue(Settings::ServidorPorta, qEnvironmentVariable("VELBROOK_TEST_MYSQL_PORT"));
+    Settings::setValue(Settings::ServidorBanco, m_banco);
+    Settings::setValue(Settings::ServidorContaProducao, m_conta);
+    Settings::setValue(Settings::ServidorContaDesenvolvimento, QStringLiteral("conta_inexistente"));
+    Settings::setValue(Settings::ServidorSenha, qEnvironmentVariable("VELBROOK_TEST_MYSQL_APP_PASSWORD"));
+    Settings::setValue(Settings::GeralCpfAdministrador, kCpfAdministrador);
+    Settings::setValue(Settings::GeralSite, QStringLiteral("localhost"));
+  }
+
+private:
+  // Dropping a database keeps its table grants; they go with it here.
+  QString remocao() const
+  {
+    return QStringLiteral("DROP DATABASE IF EXISTS `%1`;\n"
+                          "DELETE FROM mysql.tables_priv WHERE Db = '%1';\n"
+                          "DELETE FROM mysql.db WHERE Db = '%1';\n"
+                          "FLUSH PRIVILEGES;\n")
+        .arg(m_banco);
+  }
+  static QString le(const QString &caminho)
+  {
+    QFile f(caminho);
+    if (!f.open(QIODevice::ReadOnly))
+      throw Falha(caminho + QStringLiteral(": ") + f.errorString());
+    return QString::fromUtf8(f.readAll());
+  }
+  // The account's secret stays in its option file, never on a command line.
+  void mysql(const QString &banco, const QString &sql) const
+  {
+    QStringList argumentos{QStringLiteral("--defaults-extra-file=") + m_cnf,
+                           QStringLiteral("--default-character-set=utf8mb4"), QStringLiteral("--batch")};
+    if (!banco.isEmpty())
+      argumentos << banco;
+    QProcess p;
+    p.start(QStringLiteral("mysql"), argumentos);
+    if (!p.waitForStarted(10000))
+      throw Falha(QStringLiteral("mysql: ") + p.errorString());
+    p.write(sql.toUtf8());
+    p.closeWriteChannel();
+    if (!p.waitForFinished(300000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+      throw Falha(QStringLiteral("mysql: ") + QString::fromUtf8(p.readAllStandardError()).trimmed());
+  }
+
+  QString m_cnf, m_conta, m_banco;
+  bool m_criado = false;
+};
+
+// ------------------------------------------------------ the local database
+
+void executaLocal(const QString &sql)
+{
+  TQuery &q = dtmTabelas->ibqeryAuxiliar2;
+  q.SqlClear();
+  q.SqlAdd(sql);
+  q.ExecSQL();
+}
+
+QString consultaLocal(const QString &sql)
+{
+  TQuery &q = dtmTabelas->ibqeryAuxiliar2;
+  q.SqlClear();
+  q.SqlAdd(sql);
+  q.Open();
+  QStringList campos;
+  if (!q.Eof())
+    for (int i = 0; i < q.FieldCount(); ++i)
+      campos << q.Fields(i).AsString();
+  q.Close();
+  dtmTabelas->ibtransAcoes.Commit();
+  return campos.join(QLatin1Char(' '));
+}
+
+// The copy reaches the disk before anything is timed.
+void copia(const QString &origem, const QString &destino)
+{
+  QFile::remove(destino);
+  QFile saida(destino);
+  if (!QFile::copy(origem, destino) || !saida.open(QIODevice::ReadWrite) || ::fsync(saida.handle()) != 0)
+    throw Falha(QStringLiteral("não foi possível copiar %1 para %2").arg(origem, destino));
+}
+
+// What the daily care may change, in one line: the quotes (count, first
+// date), the stocks, the lists that hang on them, sectors, holidays.
+const char *const kResumo =
+    "select (select count(*) from COTACAO), (select min(DAT_ACAO) from COTACAO), (select count(*) from ACAO),"
+    " (select count(*) from ACAO_DESTAQUE), (select count(*) from ACAO_NEGRITO),"
+    " (select count(*) from ACAO_LISTA_NEGRA), (select count(*) from ACAO_USUARIO), (select count(*) from SETOR),"
+    " (select count(*) from FERIADO) from RDB$DATABASE";
+
+// The same line as the purge with cut-off `corte` must leave it, worked out
+// on the database before the purge: the quotes from the cut-off on, the
+// stocks and list rows of stocks still quoted then, the highlights of those
+// stocks from the cut-off on, every sector (some stock has none), the
+// holidays from the first kept year on.
+QString resumoAposExpurgo(const QDate &corte)
+{
+  const QString c = QStringLiteral("'%1'").arg(iso(corte));
+  const QString cotada = QStringLiteral("exists (select 1 from COTACAO c where c.COD_ACAO = x.COD_ACAO and "
+                                        "c.DAT_ACAO >= %1)")
+                             .arg(c);
+  return consultaLocal(
+      QStringLiteral("select (select count(*) from COTACAO where DAT_ACAO >= %1), (select min(DAT_ACAO) from "
+                     "COTACAO where DAT_ACAO >= %1), (select count(*) from ACAO x where %2), (select count(*) from "
+                     "ACAO_DESTAQUE x where x.DAT_ACAO >= %1 and %2), (select count(*) from ACAO_NEGRITO x where %2), "
+                     "(select count(*) from ACAO_LISTA_NEGRA x where %2), (select count(*) from ACAO_USUARIO x where "
+                     "%2), (select count(*) from SETOR), (select count(*) from FERIADO where extract(year from "
+                     "DAT_FERIADO) >= %3) from RDB$DATABASE")
+          .arg(c, cotada)
+          .arg(corte.year()));
+}
+
+// The year of quotes (GeraPasseioBench), one profile keeping all but the
+// oldest date, every fiftieth stock delisted after the first date, bold
+// marks, black-list and portfolio rows on every tenth stock, twenty
+// highlights a day, the fixed holidays. Its dates.
+std::vector<QDate> geraAno(const TOpcoesCargaBench &o)
+{
+  const QDate ultimo = GeraPasseioBench(o.acoes, o.dias, 5);
+  const std::vector<QDate> datas = DiasUteisBench(QDate(2023, 1, 2), o.dias, g_lis_feriados);
+  if (datas.back() != ultimo)
+    throw Falha(QStringLiteral("as datas geradas não conferem"));
+  executaLocal(QStringLiteral("insert into PARAMETRO_USUARIO (IDF_USUARIO, IDF_PERFIL, COD_MERCADO, "
+                              "NRO_DIAS_INDICES, NRO_DIAS_COTACOES) values (1, 1, 0, 20, %1)")
+                   .arg(o.dias - 2));
+  executaLocal(QStringLiteral("insert into PARAMETRO_SISTEMA (IDF_ULT_USUARIO, IDF_ULT_PERFIL) values (1, 1)"));
+  for (const QString &f : g_lis_feriados)
+    executaLocal(QStringLiteral("insert into FERIADO (DAT_FERIADO, DES_FERIADO, IDC_FIXO, IDC_ATIVO) "
+                                "values ('%1', 'Feriado', 'S', 'S')")
+                     .arg(iso(QDate::fromString(f, QStringLiteral("dd/MM/yyyy")))));
+  QStringList codigos;
+  TQuery &a = dtmTabelas->ibqeryAuxiliar2;
+  a.SqlClear();
+  a.SqlAdd(QStringLiteral("select COD_ACAO from ACAO order by COD_ACAO"));
+  for (a.Open(); !a.Eof(); a.Next())
+    codigos << a.Fields(0).AsString();
+  a.Close();
+  for (int i = 0; i < codigos.size(); ++i) {
+    const QString &codigo = codigos[i];
+    if (i % 50 == 25)
+      executaLocal(QStringLiteral("delete from COTACAO where COD_ACAO = '%1' and DAT_ACAO > '%2'")
+                       .arg(codigo, iso(datas.front())));
+    if (i % 10 == 5) {
+      executaLocal(QStringLiteral("insert into ACAO_NEGRITO (IDF_USUARIO, COD_ACAO) values (1, '%1')").arg(codigo));
+      executaLocal(QStringLiteral("insert into ACAO_LISTA_NEGRA (IDF_USUARIO, COD_ACAO) values (1, '%1')").arg(codigo));
+      executaLocal(QStringLiteral("insert into ACAO_USUARIO (IDF_USUARIO, IDF_PERFIL, COD_ACAO) values (1, 1, '%1')")
+                       .arg(codigo));
+    }
+  }
+  TQuery &d = dtmTabelas->ibqeryAuxiliar1;
+  d.SqlClear();
+  d.SqlAdd(QStringLiteral("insert into ACAO_DESTAQUE (COD_MERCADO, DAT_ACAO, IDF_USUARIO, IDF_PERFIL, COD_ACAO)"
+                          " select 0, :DatAcao, 1, 1, COD_ACAO from ACAO"
+                          "  where mod(ascii_val(substring(COD_ACAO from 2 for 1)) * 26 +"
+                          "            ascii_val(substring(COD_ACAO from 3 for 1)) + :Dia, 67) = 0"));
+  for (size_t i = 0; i < datas.size(); ++i) {
+    d.ParamByName(QStringLiteral("DatAcao")).AsDate(FromQDate(datas[i]));
+    d.ParamByName(QStringLiteral("Dia")).AsInteger(static_cast<int>(i));
+    d.ExecSQL();
+  }
+  dtmTabelas->ibtransAcoes.Commit();
+  return datas;
+}
+
+// ----------------------------------------------------------------- cases
+
+struct Caso {
+  const char *nome;
+  QDate dia;
+  bool cuidadaHoje;  // a later start: the care ran today already
+  int diasRestore;   // the last restore, days before today
+  t_manutencao esperada;
+};
+
+// The first day after `depois` that `aceita`.
+template <typename F>
+QDate primeiroDia(const QDate &depois, F &&aceita)
+{
+  for (QDate d = depois.addDays(1);; d = d.addDays(1))
+    if (aceita(d))
+      return d;
+}
+
+std::vector<Caso> casos(const QDate &ultimo, const QStringList &feriados)
+{
+  const auto feriado = [&](const QDate &d) { return feriados.contains(d.toString(QStringLiteral("dd/MM/yyyy"))); };
+  const auto util = [&](const QDate &d) { return d.dayOfWeek() <= 5 && !feriado(d); };
+  const QDate quarta = primeiroDia(ultimo, [&](const QDate &d) {
+    return d.dayOfWeek() >= 3 && d.dayOfWeek() <= 5 && util(d) && util(d.addDays(-1));
+  });
+  const QDate terca = primeiroDia(ultimo, [&](const QDate &d) { return d.dayOfWeek() == 2 && util(d) && util(d.addDays(-1)); });
+  const QDate segunda = primeiroDia(ultimo, [&](const QDate &d) { return d.dayOfWeek() == 1 && util(d); });
+  const QDate posFeriado = primeiroDia(ultimo, [&](const QDate &d) {
+    return d.dayOfWeek() >= 2 && d.dayOfWeek() <= 5 && util(d) && feriado(d.addDays(-1)) && d.addDays(-1).dayOfWeek() <= 5;
+  });
+  return {
+      {"later start of the same day (baseline)", quarta, true, 1, t_manutencao::Nenhuma},
+      {"first start of an ordinary weekday (purge)", quarta, false, 1, t_manutencao::Expurgo},
+      {"first start of a Tuesday (purge)", terca, false, 1, t_manutencao::Expurgo},
+      {"first start of a Monday (compaction: backup)", segunda, false, 1, t_manutencao::Compactacao},
+      {"first start of a Monday, restore due (compaction: backup and restore)", segunda, false, g_nro_dias_restore,
+       t_manutencao::Compactacao},
+      {"first start after a holiday (compaction: backup)", posFeriado, false, 1, t_manutencao::Compactacao},
+  };
+}
+
+QString nomeCuidado(t_manutencao m)
+{
+  return m == t_manutencao::Expurgo ? QStringLiteral("purge")
+         : m == t_manutencao::Compactacao ? QStringLiteral("compaction")
+                                          : QStringLiteral("none");
+}
+
+struct Figuras {
+  std::vector<double> janela, cuidado, corte;
+};
+
+int executa(const TOpcoesCargaBench &o)
+{
+  if (o.dias < 3)
+    throw Falha(QStringLiteral("--dias: pelo menos 3 (a data de corte é a penúltima mais antiga)"));
+  const TAmbienteBench ambiente(o.pasta, QString::fromLatin1(kNome));
+  const QDir dir(ambiente.Pasta());
+  TRespostaBench resposta(kNome);
+  Dialogs::setResponder(&resposta);
+  TdtmTabelas dtm;
+  dtmTabelas = &dtm;
+  g_vlr_page_size = QStringLiteral("8192");
+
+  const QString arquivo = ObtemArquivoBancoLocal();
+  const QString backup = ObtemPastaDados() + QStringLiteral("ACOES.fbk");
+  const QString modelo = dir.filePath(QStringLiteral("ano.fdb"));
+  progresso(QStringLiteral("generating a year of %1 stocks over %2 days").arg(o.acoes).arg(o.dias));
+  RestauraBancoVazioBench(arquivo);
+  ConectaBancoBench(dtm, arquivo);
+  const std::vector<QDate> datas = geraAno(o);
+  const QStringList feriados = g_lis_feriados;
+  const qint64 cotacoes = consultaLocal(QStringLiteral("select count(*) from COTACAO")).toLongLong();
+  dtm.FechaConexoes();
+  progresso(QStringLiteral("backing it up and restoring it, as a compaction leaves it"));
+  QString erro;
+  if (!CopiaBancoLocal(QStringLiteral("SYSDBA"), nullptr, &erro) ||
+      !RestauraBancoLocal(QStringLiteral("SYSDBA"), backup, nullptr, &erro))
+    throw Falha(erro);
+  copia(arquivo, modelo);
+
+  // The profile keeps N = dias - 2 quotes: the N + 1 latest dates stay.
+  const QDate corte = datas[1];
+  ConectaBancoBench(dtm, arquivo);
+  const QString antes = consultaLocal(QString::fromLatin1(kResumo));
+  const QString depoisExpurgo = resumoAposExpurgo(corte);
+  dtm.FechaConexoes();
+
+  progresso(QStringLiteral("loading the central database"));
+  const TCentralBench central(feriados);
+  central.configura();
+  qputenv("VELBROOK_SETTINGS", QFile::encodeName(dir.filePath(QStringLiteral("velbrook.ini"))));
+
+  const std::vector<Caso> lista = casos(datas.back(), feriados);
+  // A fresh copy with the case's care dates.
+  const auto prepara = [&](const Caso &c) {
+    copia(modelo, arquivo);
+    ConectaBancoBench(dtm, arquivo);
+    executaLocal(QStringLiteral("update PARAMETRO_SISTEMA set DAT_ULT_DELECAO = '%1', DAT_ULT_RESTORE = '%2'")
+                     .arg(iso(c.cuidadaHoje ? c.dia : c.dia.addDays(-1)), iso(c.dia.addDays(-c.diasRestore))));
+    dtmTabelas->ibtransAcoes.Commit();
+    dtm.FechaConexoes();
+  };
+  // What the care left, against what it must leave.
+  const auto confere = [&](const Caso &c, const QDateTime &copiaAnterior) {
+    ConectaBancoBench(dtm, arquivo);
+    const QString resumo = consultaLocal(QString::fromLatin1(kResumo));
+    const QString datasCuidado = consultaLocal(QStringLiteral("select DAT_ULT_DELECAO, DAT_ULT_RESTORE from PARAMETRO_SISTEMA"));
+    dtm.FechaConexoes();
+    const QString esperado = c.esperada == t_manutencao::Expurgo ? depoisExpurgo : antes;
+    if (resumo != esperado)
+      throw Falha(QStringLiteral("%1: o banco ficou \"%2\", devia ficar \"%3\"").arg(QLatin1String(c.nome), resumo, esperado));
+    const bool restaurou = c.esperada == t_manutencao::Compactacao && c.diasRestore >= g_nro_dias_restore;
+    const QString datasEsperadas =
+        c.dia.toString(QStringLiteral("dd/MM/yyyy")) + QLatin1Char(' ')
+        + (restaurou ? c.dia : c.dia.addDays(-c.diasRestore)).toString(QStringLiteral("dd/MM/yyyy"));
+    if (datasCuidado != datasEsperadas)
+      throw Falha(QStringLiteral("%1: datas de manutenção \"%2\", deviam ser \"%3\"")
+                      .arg(QLatin1String(c.nome), datasCuidado, datasEsperadas));
+    const bool copiou = QFileInfo(backup).lastModified() != copiaAnterior;
+    if (copiou != (c.esperada == t_manutencao::Compactacao))
+      throw Falha(QStringLiteral("%1: a cópia ACOES.fbk %2foi feita").arg(QLatin1String(c.nome),
+                                                                          copiou ? QString() : QStringLiteral("não ")));
+  };
+
+  std::vector<Figuras> figuras(lista.size());
+  for (int r = 0; r < o.repeticoes; ++r) {
+    for (size_t i = 0; i < lista.size(); ++i) {
+      const Caso &c = lista[i];
+      progresso(QStringLiteral("run %1 of %2: %3, %4").arg(r + 1).arg(o.repeticoes).arg(QLatin1String(c.nome),
+                                                                                      iso(c.dia)));
+      // The program's start-up, in a process of its own.
+      prepara(c);
+      QProcess p;
+      p.setProgram(QCoreApplication::applicationFilePath());
+      p.setArguments({QStringLiteral("--filho"), dir.path(), iso(c.dia)});
+      p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+      QDateTime copiaAnterior = QFileInfo(backup).lastModified();
+      const qint64 t0 = agoraNs();
+      p.start();
+      if (!p.waitForFinished(30 * 60 * 1000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        throw Falha(QStringLiteral("%1: o programa não chegou à janela principal").arg(QLatin1String(c.nome)));
+      const QList<QByteArray> linha = p.readAllStandardOutput().trimmed().split(' ');
+      if (linha.size() != 2 || linha[0] != "JANELA")
+        throw Falha(QStringLiteral("%1: saída inesperada do programa").arg(QLatin1String(c.nome)));
+      figuras[i].janela.push_back(double(linha[1].toLongLong() - t0) / 1e6);
+      confere(c, copiaAnterior);
+
+      // The care alone, here, on another fresh copy.
+      if (c.esperada == t_manutencao::Nenhuma)
+        continue;
+      prepara(c);
+      copiaAnterior = QFileInfo(backup).lastModified();
+      Clock::fixa(QDateTime(c.dia, QTime(8, 30)));
+      ConectaBancoBench(dtm, arquivo);
+      CarregaFeriados();
+      figuras[i].corte.push_back(SegundosBench([&] {
+        if (ObtemDatInicioCotacoes(ObtemMaxNroDiasCotacoes(), FromQDate(c.dia)) != FromQDate(corte))
+          throw Falha(QStringLiteral("%1: data de corte errada").arg(QLatin1String(c.nome)));
+      }) * 1000);
+      dtmTabelas->ibtransAcoes.Commit();
+      t_manutencao feita = t_manutencao::Nenhuma;
+      figuras[i].cuidado.push_back(SegundosBench([&] { feita = ExecutaManutencaoDiaria(); }) * 1000);
+      dtm.FechaConexoes();
+      Clock::libera();
+      if (feita != c.esperada)
+        throw Falha(QStringLiteral("%1: a manutenção foi %2").arg(QLatin1String(c.nome), nomeCuidado(feita)));
+      confere(c, copiaAnterior);
+    }
+  }
+  if (resposta.mensagens > 0)
+    throw Falha(QStringLiteral("%1 mensagem(ns) durante a medição").arg(resposta.mensagens));
+
+  std::printf("\nStart-up benchmark: from the program's start to the main window painted (offscreen)\n");
+  std::printf("  a year of %s quotes (%d stocks x %d days, %s to %s), the profile keeping %d quotes\n"
+              "  (the purge's cut-off %s); median of %d runs, each a program of its own on a fresh copy\n\n",
+              qPrintable(QLocale(QLocale::English).toString(cotacoes)), o.acoes, o.dias,
+              qPrintable(iso(datas.front())), qPrintable(iso(datas.back())), o.dias - 2, qPrintable(iso(corte)),
+              o.repeticoes);
+  const double base = mediana(figuras[0].janela);
+  for (size_t i = 0; i < lista.size(); ++i) {
+    const Caso &c = lista[i];
+    std::printf("  %-72s %s care=%-10s total_ms=%7.0f ratio_to_later_start=%6.2fx", c.nome, qPrintable(iso(c.dia)),
+                qPrintable(nomeCuidado(c.esperada)), mediana(figuras[i].janela), mediana(figuras[i].janela) / base);
+    if (!figuras[i].cuidado.empty())
+      std::printf(" care_alone_ms=%7.0f cut_off_alone_ms=%6.0f", mediana(figuras[i].cuidado),
+                  mediana(figuras[i].corte));
+    std::printf("\n");
+  }
+  std::printf("\n  care_alone: the daily care called in the bench's own process on another fresh copy;\n"
+              "  cut_off_alone: the purge's cut-off date alone, on that copy before the care\n");
+  std::printf("Results: every run left the database as the care must leave it.\n");
+  std::fflush(stdout);
+
+  dtmTabelas = nullptr;
+  Dialogs::setResponder(nullptr);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+  if (argc == 4 && qstrcmp(argv[1], "--filho") == 0) {
+    const QString pasta = QString::fromLocal8Bit(argv[2]);
+    const QDate dia = QDate::fromString(QString::fromLatin1(argv[3]), Qt::ISODate);
+    return ExecutaProgramaBench(argc, argv, kNome, [&](const QCoreApplication &) { return executaFilho(pasta, dia); });
+  }
+  return ExecutaProgramaBench(argc, argv, kNome, [](const QCoreApplication &app) {
+    return executa(LeOpcoesCargaBench(app, QStringLiteral("stocks"), 1350, 250));
+  });
+}
