@@ -190,14 +190,16 @@ void AvancaMensGauge(int posicao)
   if (!frmMensGauge)
     return;
   QProgressBar *barra = frmMensGauge->ggeMensGauge;
-  barra->setValue(posicao);
-  frmMensGauge->show();
   if (ultima == barra && maximo == barra->maximum()) {
     if (posicao == pintada)
       return;
     if (posicao < barra->maximum() && desde.elapsed() < IntervaloMs)
       return;
   }
+  // The bar paints itself at once when its value moves a pixel: it too is
+  // moved only here.
+  barra->setValue(posicao);
+  frmMensGauge->show();
   ultima = barra;
   maximo = barra->maximum();
   pintada = posicao;

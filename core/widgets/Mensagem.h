@@ -65,8 +65,9 @@ void FechaMensCancela();
 void ProcessaPintura();
 
 // Moves the open progress box's bar to `posicao` and paints what is
-// pending, at most every few hundredths of a second: a loop that reports
-// each of its rows spends its time on the rows, not on painting the box.
+// pending, at most every few hundredths of a second (the bar shows the
+// position of its last paint): a loop that reports each of its rows spends
+// its time on the rows, not on painting the box.
 // A bar's first position, the first after its maximum changes and its last
 // are always painted. Nothing when no progress box is open.
 void AvancaMensGauge(int posicao);

@@ -357,20 +357,26 @@ int TParamRelatorio::ContaCotacoesValidas(const std::function<void(TQuery &)> &s
       frmMensGauge->ggeMensGauge->setValue(0);
     }
   }
+  // The quotes of the stocks whose count is the window's, counted a stock
+  // at a time: the bar moves by each stock's quotes.
   int contadas = 0;
+  int linhas = 0;
   TQuery &q = dtmTabelas->ibqeryAuxiliarC;
   q.SqlClear();
-  q.SqlAdd(QStringLiteral("select a.COD_ACAO"));
+  q.SqlAdd(QStringLiteral("select a.COD_ACAO, count(*)"));
   selecao(q);
+  q.SqlAdd(QStringLiteral("  group by a.COD_ACAO"));
   q.SqlAdd(QStringLiteral("  order by a.COD_ACAO"));
   atribui(q);
   q.Open();
-  for (int linha = 1; !q.Eof(); q.Next(), ++linha) {
+  for (; !q.Eof(); q.Next()) {
     g_cotaco.cod_acao = q.Fields(0).AsString().trimmed();
+    const int cotacoes = static_cast<int>(q.Fields(1).AsInteger());
     if (ObtemNroCotacoesAcao(g_cotaco.cod_acao) == g_nro_cotacoes)
-      ++contadas;
+      contadas += cotacoes;
+    linhas += cotacoes;
     if (progresso)
-      AvancaMensGauge(linha);
+      AvancaMensGauge(linhas);
   }
   q.Close();
   caixa.reset();
