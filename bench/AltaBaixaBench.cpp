@@ -1,9 +1,11 @@
 // Timing program of "Ações em Alta e Baixa" over a generated market, against
 // the literal way in the same run: the previous close of every row asked of
-// the database through the probe chain of ObtemVlrFechamento, and each
-// closed day inserted into T_REL_COTACAO on its own with a commit retaining.
-// Both ways must leave the same T_REL_COTACAO and the same period totals;
-// the program prints the times and their ratio.
+// the database through the probe chain of ObtemVlrFechamento (its statement
+// prepared once, each probe bound), and each closed day inserted into
+// T_REL_COTACAO on its own with a commit retaining. Both ways must leave the
+// same T_REL_COTACAO and the same period totals; the program prints the
+// times, their ratio and each one's ratio to one plain select of the quote
+// rows the report reads.
 //
 //   bench_alta_baixa [--acoes N] [--dias N] [--n N] [--faltas PERMIL]
 //                    [--estavel S|N] [--repeticoes N] [--pasta DIR]
@@ -129,25 +131,35 @@ int executaBench(const Opcoes &o)
   g_nro_cotacoes = 15;
 
   const t_periodo_cotacoes p = MontaPeriodoCotacoes(FromQDate(ultimo), o.n, QString(), t_filaco());
-  std::vector<double> tRapido, tLiteral;
+  // The report reads the period's rows from the business day before S.
+  const TDateTime leituraDe = SomaDiasUteis(-1, QStringLiteral("N"), p.dat_ini, g_dat_cot_maxima, g_dat_cot_minima);
+  std::vector<double> tRapido, tLiteral, tLeitura;
   QString rRapido, rLiteral;
-  int64_t linhas = 0;
+  int64_t linhas = 0, linhasLeitura = 0;
   for (int i = 0; i < o.repeticoes; ++i) {
     t_resultado_alta_baixa res;
     tRapido.push_back(SegundosBench([&] { res = CalculaAcoesAltaBaixa(p, [&linhas] { ++linhas; }); }));
     rRapido = resultado(res);
     tLiteral.push_back(SegundosBench([&] { res = LiteralAcoesAltaBaixa(p); }));
     rLiteral = resultado(res);
+    tLeitura.push_back(LeituraSimplesBench(leituraDe, p.dat_fim, g_sql_tipo_mercado,
+                                           {QStringLiteral("VLR_FECHAMENTO")}, linhasLeitura));
   }
   LimpaTRelCotacao();
   const double mRapido = MelhorTempoBench(tRapido);
   const double mLiteral = MelhorTempoBench(tLiteral);
+  const double mLeitura = MelhorTempoBench(tLeitura);
   std::printf("\n\"Ações em Alta e Baixa\", %d stocks, N = %d (S = %s), stable rule \"%s\", %lld rows, best of %d runs\n",
               o.acoes, p.n, qPrintable(DateToStr(p.dat_ini)), qPrintable(o.estavel),
               static_cast<long long>(linhas / o.repeticoes), o.repeticoes);
   std::printf("  literal (previous-close query chain per row, insert per day)  %8.3f s\n", mLiteral);
   std::printf("  report  (previous close from the period's rows, one commit)   %8.3f s\n", mRapido);
+  std::printf("  plain read of the rows it reads (%lld rows, %s..%s)  %8.3f s\n",
+              static_cast<long long>(linhasLeitura), qPrintable(DateToStr(leituraDe)), qPrintable(DateToStr(p.dat_fim)),
+              mLeitura);
   std::printf("  ratio literal / report                                        %8.1f x\n", mLiteral / mRapido);
+  std::printf("  ratio literal / plain read                                    %8.1f x\n", mLiteral / mLeitura);
+  std::printf("  ratio report / plain read                                     %8.2f x\n", mRapido / mLeitura);
   const bool iguais = rRapido == rLiteral;
   std::printf("  results equal (%lld days)                                         %s\n",
               static_cast<long long>(rRapido.count(u'\n')), iguais ? "yes" : "NO");

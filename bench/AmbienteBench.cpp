@@ -3,6 +3,7 @@
 #include "core/base/DateTime.h"
 #include "core/base/Global.h"
 #include "core/base/GlobalRotinas.h"
+#include "core/data/ClienteFirebird.h"
 #include "core/data/Global_DB.h"
 #include "core/data/Tabelas.h"
 #include "platform/Tools.h"
@@ -239,6 +240,38 @@ double SegundosBench(const std::function<void()> &f)
 double MelhorTempoBench(const std::vector<double> &tempos)
 {
   return *std::min_element(tempos.begin(), tempos.end());
+}
+
+namespace {
+// Where the plain read leaves what it took from its rows, so that no read
+// of it is left out.
+volatile int64_t g_soma_leitura = 0;
+}  // namespace
+
+double LeituraSimplesBench(TDateTime inicio, TDateTime fim, const QString &condicao, const QStringList &precos,
+                           int64_t &linhas)
+{
+  QString sql = QStringLiteral("select a.COD_ACAO, a.DAT_ACAO");
+  for (const QString &p : precos)
+    sql += QStringLiteral(", a.") + p;
+  sql += QStringLiteral(" from COTACAO a, ACAO b where b.COD_ACAO = a.COD_ACAO and a.DAT_ACAO between ? and ?");
+  if (!condicao.trimmed().isEmpty())
+    sql += QStringLiteral(" and ") + condicao.trimmed();
+  linhas = 0;
+  return SegundosBench([&] {
+    TLeituraFb c(dtmTabelas->ibdtbAcoes, sql);
+    c.Data(0, inicio);
+    c.Data(1, fim);
+    c.Abre();
+    int64_t soma = 0;
+    while (c.Proxima()) {
+      soma += c.CampoVista(0).size() + static_cast<int64_t>(c.CampoData(1));
+      for (int k = 0; k < precos.size(); ++k)
+        soma += c.CampoMoeda(2 + k).raw();
+      ++linhas;
+    }
+    g_soma_leitura = soma;
+  });
 }
 
 TMedidaBench MedeBench(const std::function<void()> &f)

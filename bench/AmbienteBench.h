@@ -5,6 +5,7 @@
 // read), the program's end as an exception, and a central driver that does
 // not exist, so that anything reaching for the central database fails.
 
+#include "core/base/DateTime.h"
 #include "platform/Dialogs.h"
 
 #include <QCoreApplication>
@@ -111,6 +112,15 @@ void PreparaPerfilBench(int dias, const QString &estavel = QStringLiteral("N"));
 double SegundosBench(const std::function<void()> &f);
 // The best of a run's times.
 double MelhorTempoBench(const std::vector<double> &tempos);
+
+// The plain read a run is held against: one select of the quote rows of
+// [inicio, fim] under `condicao` (a condition on ACAO b; empty for every
+// stock), through the client library on an attachment of its own, in one
+// thread, each row's code, date and the prices in `precos` (columns of
+// COTACAO) taken from its buffer. What reading exactly those rows costs, at
+// the least. Its wall time in seconds; the rows it read in `linhas`.
+double LeituraSimplesBench(TDateTime inicio, TDateTime fim, const QString &condicao, const QStringList &precos,
+                           int64_t &linhas);
 
 // One timed run: its wall time and the statements it sent.
 struct TMedidaBench {

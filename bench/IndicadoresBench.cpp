@@ -1,7 +1,9 @@
 // Timing program of the indicator computations, on a local database it
 // generates: the stock computation of the "Todas" tab, the sector
-// computation and the highlights, each cold and warm, against the same
-// loops calling the literal engine stock by stock. Besides the time it
+// computation and the highlights, each cold, computed again on a warm
+// attachment and warm (a kept result), against the same loops calling the
+// literal engine stock by stock (its statements prepared once) and against
+// one plain select of the quote rows the run's windows hold. Besides the time it
 // counts what each run asks of the database: the engine's own counters,
 // every statement and row that crosses the client library (the functions
 // of libfbclient that the Qt driver calls are wrapped here, so the driver's
@@ -947,6 +949,24 @@ struct Cenario {
   std::function<void()> rapido;
   std::function<void()> literal;
   std::function<QString()> resultado;  // checksum and totals after a run
+  Word janelaMaior = 0;  // the widest window the run reads
+};
+
+// The ways and the states of the table, in its order.
+enum Variante { Rapido, RapidoQt, Literal, Leitura, QtdVariantes };
+enum Estado { FrioDisco, Frio, Recalculo, Quente, QtdEstados };
+const char *const g_nomes_variantes[QtdVariantes] = {"fast", "fast, Qt", "literal", "plain read"};
+const char *const g_nomes_estados[QtdEstados] = {"cold, disk", "cold", "recompute", "warm (kept result)"};
+
+// A scenario's runs: each way in each state, and the range of the quote
+// rows its windows hold, which the plain read selects.
+struct Tabela {
+  QString cenario;
+  Linha l[QtdVariantes][QtdEstados];
+  TDateTime leituraDe = 0, leituraAte = 0;
+  int64_t linhasLeitura = 0;
+  double ms(int v, int e) const { return l[v][e].mediana().parede; }
+  double razao(int v, int w, int e) const { return ms(v, e) / ms(w, e); }
 };
 
 // Where the time of a warm fast run of tab 0 goes: its parts timed one by
@@ -1195,6 +1215,7 @@ int executaBench(const Opcoes &o)
   for (Word n : {Word(20), Word(250)}) {
     Cenario c;
     c.nome = QStringLiteral("stocks, tab 0, N = %1").arg(n);
+    c.janelaMaior = n;
     c.prepara = [n] {
       g_nro_aba_cotacoes = AbaTodas;
       g_nro_cotacoes_tela = n;
@@ -1213,6 +1234,7 @@ int executaBench(const Opcoes &o)
     auto estado = std::make_shared<t_estado_setores>();
     Cenario c;
     c.nome = QStringLiteral("sectors, N = 250");
+    c.janelaMaior = 250;
     c.prepara = [estado] { *estado = estadoSetores(250); };
     c.rapido = [estado] { rapidoSetores(*estado); };
     c.literal = [estado] { literalSetoresCompleto(*estado); };
@@ -1232,6 +1254,7 @@ int executaBench(const Opcoes &o)
   {
     Cenario c;
     c.nome = QStringLiteral("highlights, windows 5/20/60");
+    c.janelaMaior = 60;  // the criteria's widest window
     c.prepara = [] {
       g_nro_aba_cotacoes = AbaDestaques;
       g_nro_cotacoes_tela = 20;
@@ -1255,62 +1278,74 @@ int executaBench(const Opcoes &o)
   // Cold: the connection made again (the embedded engine shuts the database
   // when its last attachment goes, so its page cache and compiled statements
   // go with it) and the program's caches cleared; "cold, disk" also evicts
-  // the file from the operating system's cache. Warm: the same run again.
-  std::vector<Linha> linhas;
+  // the file from the operating system's cache. Recompute: the same
+  // attachment, the program's caches cleared, so that the run reads and
+  // computes everything again from a warm page cache. Warm (kept result): the
+  // same run again, served by what the last run kept (the windows read, the
+  // counts), so it reads no window. The plain read is the select of every
+  // quote row the run's windows hold, in each state.
+  std::vector<Tabela> tabelas;
   std::vector<QString> resultados;
   for (const Cenario &c : cenarios) {
-    // The fast way twice: its windows read through the client library (the
-    // program's way) and through the Qt driver (the way before it).
-    const auto nomeVariante = [](int variante) {
-      return variante == 0   ? QStringLiteral("fast")
-             : variante == 1 ? QStringLiteral("fast, Qt")
-                             : QStringLiteral("literal");
-    };
+    Tabela t;
+    t.cenario = c.nome;
+    IntervaloLeituraJanelas(SomaDiasUteis(SmallInt(-int(c.janelaMaior)), QStringLiteral("N"), g_dat_acao,
+                                          g_dat_cot_maxima, g_dat_cot_minima),
+                            g_dat_acao, t.leituraDe, t.leituraAte);
     // The literal way counts through the count statement, as it always
     // did: the windows read ahead are the fast way's.
-    const auto corpo = [&c](int variante) {
-      return [&c, variante] {
-        DefineViaJanelas(variante == 0 ? t_via_janelas::Cliente : t_via_janelas::Qt);
-        if (variante == 2)
+    const auto corpo = [&c, &t](int variante) {
+      return [&c, &t, variante] {
+        if (variante == Leitura) {
+          LeituraSimplesBench(t.leituraDe, t.leituraAte, g_sql_mercado,
+                              {QStringLiteral("VLR_FECHAMENTO"), QStringLiteral("VLR_MAXIMO"), QStringLiteral("VLR_MINIMO")},
+                              t.linhasLeitura);
+          return;
+        }
+        DefineViaJanelas(variante == Rapido ? t_via_janelas::Cliente : t_via_janelas::Qt);
+        if (variante == Literal)
           c.literal();
         else
           c.rapido();
         DefineViaJanelas(t_via_janelas::Cliente);
       };
     };
-    std::vector<Linha> discoFrio, frio, quente;
-    for (int variante = 0; variante < 3; ++variante) {
-      discoFrio.push_back({c.nome, nomeVariante(variante), QStringLiteral("cold, disk"), {}});
-      frio.push_back({c.nome, nomeVariante(variante), QStringLiteral("cold"), {}});
-      quente.push_back({c.nome, nomeVariante(variante), QStringLiteral("warm"), {}});
-    }
-    // The cold runs of the three ways take turns, so that a drift of the
-    // machine's speed weighs on all of them alike.
+    for (int v = 0; v < QtdVariantes; ++v)
+      for (int e = 0; e < QtdEstados; ++e)
+        t.l[v][e] = {c.nome, QLatin1String(g_nomes_variantes[v]), QLatin1String(g_nomes_estados[e]), {}};
+    // The cold runs of the ways take turns, so that a drift of the machine's
+    // speed weighs on all of them alike.
     for (int r = 0; r < o.repeticoesFrio; ++r)
-      for (int variante = 0; variante < 3; ++variante) {
-        progresso(QStringLiteral("%1: %2, cold %3").arg(c.nome, nomeVariante(variante)).arg(r + 1));
+      for (int v = 0; v < QtdVariantes; ++v) {
+        progresso(QStringLiteral("%1: %2, cold %3").arg(c.nome, QLatin1String(g_nomes_variantes[v])).arg(r + 1));
         for (int disco = 1; disco >= 0; --disco) {
           banco.reconecta(disco == 1);
           limpaCaches();
           c.prepara();
-          (disco ? discoFrio : frio)[size_t(variante)].execucoes.push_back(mede(corpo(variante)));
+          t.l[v][disco ? FrioDisco : Frio].execucoes.push_back(mede(corpo(v)));
         }
-        if (r == 0)
-          resultados.push_back(QStringLiteral("%1, %2: %3").arg(c.nome, nomeVariante(variante), c.resultado()));
+        if (r == 0 && v != Leitura)
+          resultados.push_back(
+              QStringLiteral("%1, %2: %3").arg(c.nome, QLatin1String(g_nomes_variantes[v]), c.resultado()));
       }
-    for (int variante = 0; variante < 3; ++variante) {
-      progresso(QStringLiteral("%1: %2, warm").arg(c.nome, nomeVariante(variante)));
+    for (int v = 0; v < QtdVariantes; ++v) {
+      progresso(QStringLiteral("%1: %2, recompute and warm").arg(c.nome, QLatin1String(g_nomes_variantes[v])));
       c.prepara();
-      corpo(variante)();  // warms this way's statements and caches
-      const int repeticoes = variante < 2 ? o.repeticoes : o.repeticoesLiteral;
+      corpo(v)();  // warms this way's statements and caches
+      const int repeticoes = v == Literal ? o.repeticoesLiteral : o.repeticoes;
+      for (int i = 0; i < repeticoes; ++i) {
+        limpaCaches();
+        c.prepara();
+        t.l[v][Recalculo].execucoes.push_back(mede(corpo(v)));
+      }
+      c.prepara();
+      corpo(v)();  // what the warm runs find kept
       for (int i = 0; i < repeticoes; ++i) {
         c.prepara();
-        quente[size_t(variante)].execucoes.push_back(mede(corpo(variante)));
+        t.l[v][Quente].execucoes.push_back(mede(corpo(v)));
       }
-      linhas.push_back(discoFrio[size_t(variante)]);
-      linhas.push_back(frio[size_t(variante)]);
-      linhas.push_back(quente[size_t(variante)]);
     }
+    tabelas.push_back(std::move(t));
   }
   semCentral();
 
@@ -1400,7 +1435,15 @@ int executaBench(const Opcoes &o)
   std::printf("  cold, disk: new attachment + program caches cleared + the file evicted from the OS cache\n"
               "  cold:       new attachment + program caches cleared (the engine's page cache and statement cache\n"
               "              are gone: the database is shut when its last attachment detaches); OS cache warm\n"
-              "  warm:       the same run again on the same attachment (median of %d fast / %d literal runs)\n",
+              "  recompute:  the same attachment, program caches cleared: everything read and computed again\n"
+              "  warm (kept result): the same run again on the same attachment, served by what the run before kept\n"
+              "              (its windows and counts): no window is read (medians of %d fast / %d literal runs)\n"
+              "  literal:    the engine as its statements are written, stock by stock: the window statement and the\n"
+              "              previous close's probe each prepared once, every stock's values bound as parameters,\n"
+              "              no catalogue look-up per stock\n"
+              "  plain read: one select of every quote row the run's windows hold (the cash market's rows of the\n"
+              "              widest window and its previous-close days: code, date, close, maximum, minimum), through\n"
+              "              the client library, one attachment, one thread\n",
               o.repeticoes, o.repeticoesLiteral);
   std::printf("  program caches: the first-quote references g_cotmax (CarregaCotMax, at start-up; not in the runs:\n"
               "  median %.1f ms, %lld statement, %s rows), the quote counts g_lis_nro_cotacoes and the window day counts\n"
@@ -1418,72 +1461,111 @@ int executaBench(const Opcoes &o)
   std::printf("\n  Columns: engine = ObtemLeituraIndicadores (statements / rows); client = every statement through\n"
               "  the client library: reads / writes / driver catalogue look-ups / other (commit retain), rows fetched;\n"
               "  visited = records the engine read (MON$RECORD_STATS, sequential + indexed)\n\n");
-  std::printf("  %-28s %-8s %-11s %4s %10s %9s  %6s %9s  %6s %6s %5s %5s %9s %11s\n", "scenario", "variant", "state",
-              "runs", "wall ms", "cpu ms", "eng st", "eng rows", "reads", "writes", "cat", "other", "rows", "visited");
-  std::printf("  %s\n", QByteArray(150, '-').constData());
-  for (const Linha &l : linhas) {
-    const Execucao &e = l.mediana();
-    std::printf("  %-28s %-8s %-11s %4zu %10.1f %9.1f  %6lld %9s  %6lld %6lld %5lld %5lld %9s %11s\n",
-                qPrintable(l.cenario), qPrintable(l.variante), qPrintable(l.estado), l.execucoes.size(), e.parede,
-                e.cpu, static_cast<long long>(e.motor.comandos), qPrintable(inteiro(e.motor.linhas)),
-                static_cast<long long>(e.cliente.leituras), static_cast<long long>(e.cliente.escritas),
-                static_cast<long long>(e.cliente.catalogo), static_cast<long long>(e.cliente.outros),
-                qPrintable(inteiro(e.cliente.linhas)), qPrintable(inteiro(e.visitados)));
-  }
+  std::printf("  %-28s %-10s %-18s %4s %10s %9s  %6s %9s  %6s %6s %5s %5s %9s %11s\n", "scenario", "variant",
+              "state", "runs", "wall ms", "cpu ms", "eng st", "eng rows", "reads", "writes", "cat", "other", "rows",
+              "visited");
+  std::printf("  %s\n", QByteArray(158, '-').constData());
+  for (const Tabela &t : tabelas)
+    for (int v = 0; v < QtdVariantes; ++v)
+      for (int e = 0; e < QtdEstados; ++e) {
+        const Linha &l = t.l[v][e];
+        const Execucao &x = l.mediana();
+        const bool leitura = v == Leitura;
+        std::printf("  %-28s %-10s %-18s %4zu %10.1f %9.1f  %6lld %9s  %6lld %6lld %5lld %5lld %9s %11s\n",
+                    qPrintable(l.cenario), qPrintable(l.variante), qPrintable(l.estado), l.execucoes.size(), x.parede,
+                    x.cpu, static_cast<long long>(leitura ? 1 : x.motor.comandos),
+                    qPrintable(inteiro(leitura ? t.linhasLeitura : x.motor.linhas)),
+                    static_cast<long long>(x.cliente.leituras + (leitura ? 1 : 0)),
+                    static_cast<long long>(x.cliente.escritas), static_cast<long long>(x.cliente.catalogo),
+                    static_cast<long long>(x.cliente.outros),
+                    qPrintable(inteiro(x.cliente.linhas + (leitura ? t.linhasLeitura : 0))),
+                    qPrintable(inteiro(x.visitados)));
+      }
 
   // Every statement of a run counts: the reads, the work table's and the
   // highlight cache's writes, the driver's catalogue look-ups and the
   // commits retaining as SQL, as the client library saw them.
-  std::printf("\n  Ratios (literal time / fast time, medians) and goals: >= 10x warm, >= 2x cold; at most 10\n"
-              "  statements per fast run (the engine's own, and every statement the run sends: reads, writes,\n"
-              "  catalogue look-ups, other)\n\n");
-  std::printf("  %-28s %11s %11s %11s   %-10s %-10s %-12s %-14s\n", "scenario", "cold, disk", "cold", "warm",
-              "warm>=10x", "cold>=2x", "engine<=10", "statements<=10");
-  std::printf("  %s\n", QByteArray(120, '-').constData());
-  const auto razao = [&](size_t lenta, size_t rapida) {
-    return linhas[lenta].mediana().parede / linhas[rapida].mediana().parede;
-  };
+  const auto sim = [](bool v) { return v ? "met" : "NOT met"; };
+  std::printf("\n  Ratios literal / fast (medians) and goals: >= 10x warm, >= 2x cold, and for the stocks at N = 250\n"
+              "  >= 4x in both cold states; at most 10 statements per fast run (the engine's own, and every\n"
+              "  statement the run sends: reads, writes, catalogue look-ups, other). The warm column holds a full\n"
+              "  literal computation against the fast way's kept result; recompute holds both computing again\n\n");
+  std::printf("  %-28s %11s %11s %11s %11s   %-10s %-10s %-10s %-12s %-14s\n", "scenario", "cold, disk", "cold",
+              "recompute", "warm", "warm>=10x", "cold>=2x", "cold>=4x", "engine<=10", "statements<=10");
+  std::printf("  %s\n", QByteArray(140, '-').constData());
   bool metas = true;
-  for (size_t i = 0; i + 8 < linhas.size(); i += 9) {
-    const double r0 = razao(i + 6, i), r1 = razao(i + 7, i + 1), r2 = razao(i + 8, i + 2);
+  for (const Tabela &t : tabelas) {
+    const bool n250 = t.cenario.startsWith(QLatin1String("stocks")) && t.cenario.endsWith(QLatin1String("250"));
+    const double r0 = t.razao(Literal, Rapido, FrioDisco), r1 = t.razao(Literal, Rapido, Frio),
+                 r2 = t.razao(Literal, Rapido, Recalculo), r3 = t.razao(Literal, Rapido, Quente);
     int64_t motor = 0, todos = 0, leituras = 0, escritas = 0, outros = 0, registro = 0;
-    for (size_t k = i; k < i + 3; ++k)
-      for (const Execucao &e : linhas[k].execucoes) {
-        motor = std::max(motor, e.motor.comandos);
-        todos = std::max(todos, e.cliente.comandos());
-        leituras = std::max(leituras, e.cliente.leituras + e.cliente.catalogo);
-        escritas = std::max(escritas, e.cliente.escritas);
-        outros = std::max(outros, e.cliente.outros);
-        registro = std::max(registro, e.registro);
+    for (int e = 0; e < QtdEstados; ++e)
+      for (const Execucao &x : t.l[Rapido][e].execucoes) {
+        motor = std::max(motor, x.motor.comandos);
+        todos = std::max(todos, x.cliente.comandos());
+        leituras = std::max(leituras, x.cliente.leituras + x.cliente.catalogo);
+        escritas = std::max(escritas, x.cliente.escritas);
+        outros = std::max(outros, x.cliente.outros);
+        registro = std::max(registro, x.registro);
       }
-    const auto sim = [](bool v) { return v ? "met" : "NOT met"; };
-    std::printf("  %-28s %10.1fx %10.1fx %10.1fx   %-10s %-10s %-12s %-14s (max: engine %lld, all %lld = reads %lld"
-                " + writes %lld + other %lld; record layer %lld)\n",
-                qPrintable(linhas[i].cenario), r0, r1, r2, sim(r2 >= 10), sim(std::min(r0, r1) >= 2),
-                sim(motor <= 10), sim(todos <= 10), static_cast<long long>(motor), static_cast<long long>(todos),
-                static_cast<long long>(leituras), static_cast<long long>(escritas), static_cast<long long>(outros),
-                static_cast<long long>(registro));
-    metas = metas && r2 >= 10 && std::min(r0, r1) >= 2;
+    std::printf("  %-28s %10.1fx %10.1fx %10.1fx %10.1fx   %-10s %-10s %-10s %-12s %-14s (max: engine %lld, all %lld"
+                " = reads %lld + writes %lld + other %lld; record layer %lld)\n",
+                qPrintable(t.cenario), r0, r1, r2, r3, sim(r3 >= 10), sim(std::min(r0, r1) >= 2),
+                n250 ? sim(std::min(r0, r1) >= 4) : "", sim(motor <= 10), sim(todos <= 10),
+                static_cast<long long>(motor), static_cast<long long>(todos), static_cast<long long>(leituras),
+                static_cast<long long>(escritas), static_cast<long long>(outros), static_cast<long long>(registro));
+    metas = metas && r3 >= 10 && std::min(r0, r1) >= 2;
   }
 
-  // The windows through the client library against the Qt driver, and
-  // against the literal way with the goals of the stock computation.
-  std::printf("\n  The windows through the client library: literal / fast and fast, Qt / fast (medians); goals for\n"
-              "  the stocks at N = 250: cold >= 4x the literal way (both cold columns), warm at least as fast as\n"
-              "  through the Qt driver (within 5 %%: a warm run finds its windows kept and reads none either way)\n\n");
-  std::printf("  %-28s %11s %11s %11s   %11s %11s %11s   %s\n", "scenario", "lit cold,d", "lit cold", "lit warm",
-              "Qt cold,d", "Qt cold", "Qt warm", "goals");
+  // Each way against the plain read of the rows its run needs, in the same
+  // state; the goal of the stock computation's cold run.
+  std::printf("\n  Ratios to the plain read of the run's quote rows (way / plain read, medians, the same state);\n"
+              "  goal: the fast cold stock run at N = 250 within 1.5x the plain read (both cold states)\n\n");
+  std::printf("  %-28s %-10s %11s %11s %11s %11s   %s\n", "scenario", "way", "cold, disk", "cold", "recompute",
+              "warm", "goal");
   std::printf("  %s\n", QByteArray(120, '-').constData());
-  for (size_t i = 0; i + 8 < linhas.size(); i += 9) {
-    const bool n250 = linhas[i].cenario.startsWith(QLatin1String("stocks")) && linhas[i].cenario.endsWith(QLatin1String("250"));
-    const double frio = std::min(razao(i + 6, i), razao(i + 7, i + 1)), quente = razao(i + 5, i + 2);
-    std::printf("  %-28s %10.1fx %10.1fx %10.1fx   %10.2fx %10.2fx %10.2fx   %s\n", qPrintable(linhas[i].cenario),
-                razao(i + 6, i), razao(i + 7, i + 1), razao(i + 8, i + 2), razao(i + 3, i), razao(i + 4, i + 1), quente,
-                n250 ? qPrintable(QStringLiteral("cold>=4x %1, warm %2 ms vs %3 ms through Qt: %4")
-                                      .arg(QLatin1String(frio >= 4 ? "met" : "NOT met"))
-                                      .arg(linhas[i + 2].mediana().parede, 0, 'f', 1)
-                                      .arg(linhas[i + 5].mediana().parede, 0, 'f', 1)
-                                      .arg(QLatin1String(quente >= 0.95 ? "met" : "NOT met")))
+  for (const Tabela &t : tabelas) {
+    const bool n250 = t.cenario.startsWith(QLatin1String("stocks")) && t.cenario.endsWith(QLatin1String("250"));
+    std::printf("  %-28s %-10s %9.1fms %9.1fms %9.1fms %9.1fms   %s rows, %s..%s\n", qPrintable(t.cenario),
+                "plain read", t.ms(Leitura, FrioDisco), t.ms(Leitura, Frio), t.ms(Leitura, Recalculo),
+                t.ms(Leitura, Quente), qPrintable(inteiro(t.linhasLeitura)), qPrintable(DateToStr(t.leituraDe)),
+                qPrintable(DateToStr(t.leituraAte)));
+    for (int v : {Rapido, RapidoQt, Literal}) {
+      const double frio = std::max(t.razao(v, Leitura, FrioDisco), t.razao(v, Leitura, Frio));
+      std::printf("  %-28s %-10s %10.2fx %10.2fx %10.2fx %10.2fx   %s\n", "", g_nomes_variantes[v],
+                  t.razao(v, Leitura, FrioDisco), t.razao(v, Leitura, Frio), t.razao(v, Leitura, Recalculo),
+                  t.razao(v, Leitura, Quente),
+                  n250 && v == Rapido ? qPrintable(QStringLiteral("cold <= 1.5x: %1").arg(QLatin1String(sim(frio <= 1.5))))
+                                      : "");
+    }
+  }
+
+  // The warm run is a kept result: beside it, the same run computing
+  // everything again on the warm attachment.
+  std::printf("\n  Warm (kept result) beside a full recompute on the same attachment (medians, ms)\n\n");
+  std::printf("  %-28s %-10s %12s %12s %12s\n", "scenario", "way", "recompute", "warm (kept)", "plain read");
+  std::printf("  %s\n", QByteArray(84, '-').constData());
+  for (const Tabela &t : tabelas)
+    for (int v : {Rapido, RapidoQt, Literal})
+      std::printf("  %-28s %-10s %12.1f %12.1f %12.1f\n", v == Rapido ? qPrintable(t.cenario) : "",
+                  g_nomes_variantes[v], t.ms(v, Recalculo), t.ms(v, Quente), t.ms(Leitura, Recalculo));
+
+  // The windows through the client library against the Qt driver.
+  std::printf("\n  The windows through the client library against the Qt driver: fast, Qt / fast (medians); goal for\n"
+              "  the stocks at N = 250: warm at least as fast as through the Qt driver (within 5 %%: a warm run\n"
+              "  finds its windows kept and reads none either way)\n\n");
+  std::printf("  %-28s %11s %11s %11s %11s   %s\n", "scenario", "cold, disk", "cold", "recompute", "warm", "goal");
+  std::printf("  %s\n", QByteArray(120, '-').constData());
+  for (const Tabela &t : tabelas) {
+    const bool n250 = t.cenario.startsWith(QLatin1String("stocks")) && t.cenario.endsWith(QLatin1String("250"));
+    const double quente = t.razao(RapidoQt, Rapido, Quente);
+    std::printf("  %-28s %10.2fx %10.2fx %10.2fx %10.2fx   %s\n", qPrintable(t.cenario),
+                t.razao(RapidoQt, Rapido, FrioDisco), t.razao(RapidoQt, Rapido, Frio),
+                t.razao(RapidoQt, Rapido, Recalculo), quente,
+                n250 ? qPrintable(QStringLiteral("warm %1 ms vs %2 ms through Qt: %3")
+                                      .arg(t.ms(Rapido, Quente), 0, 'f', 1)
+                                      .arg(t.ms(RapidoQt, Quente), 0, 'f', 1)
+                                      .arg(QLatin1String(sim(quente >= 0.95))))
                      : "");
   }
 
@@ -1514,11 +1596,11 @@ int executaBench(const Opcoes &o)
 
   // Where the statements of a warm fast run go, for the scenarios above ten.
   std::printf("\n  Statements of one warm fast run, by text (scenarios with more than 10):\n");
-  for (size_t i = 0; i < linhas.size(); i += 9) {
-    const Execucao &e = linhas[i + 2].mediana();
+  for (const Tabela &t : tabelas) {
+    const Execucao &e = t.l[Rapido][Quente].mediana();
     if (e.cliente.comandos() <= 10)
       continue;
-    std::printf("    %s (%lld statements, %lld prepared, %lld commits):\n", qPrintable(linhas[i].cenario),
+    std::printf("    %s (%lld statements, %lld prepared, %lld commits):\n", qPrintable(t.cenario),
                 static_cast<long long>(e.cliente.comandos()), static_cast<long long>(e.cliente.preparacoes),
                 static_cast<long long>(e.cliente.commits));
     QList<QPair<int64_t, QString>> lista;

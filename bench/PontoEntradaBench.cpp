@@ -3,8 +3,11 @@
 // inserted into T_REL_ENTRADA one by one (read by date), read back ordered
 // by stock, the table emptied, then the walk writing each stock's first
 // support with an insert and its second with a read and an update. Both ways
-// must leave the same T_REL_ENTRADA and select the same stocks; the program
-// prints the times and their ratio, for closing and for minimum prices.
+// must leave the same T_REL_ENTRADA and select the same stocks. Each
+// statement of the literal way is prepared once and bound per quote, stock
+// or row. The program prints the times, their ratio and each one's ratio to
+// one plain select of the window's quote rows, for closing and for minimum
+// prices.
 //
 //   bench_ponto_entrada [--acoes N] [--dias N] [--n N] [--repeticoes N] [--pasta DIR]
 //
@@ -119,17 +122,26 @@ int executaBench(const Opcoes &o)
   int falhas = 0;
   for (const bool minimos : {false, true}) {
     c.minimos = minimos;
-    std::vector<double> tRapido, tLiteral;
+    std::vector<double> tRapido, tLiteral, tLeitura;
     QString rRapido, rLiteral;
+    int64_t linhasLeitura = 0;
     for (int i = 0; i < o.repeticoes; ++i) {
       tRapido.push_back(SegundosBench([&] { CalculaPontoEntrada(c); }));
       rRapido = resultado();
       tLiteral.push_back(SegundosBench([&] { LiteralPontoEntrada(c); }));
       rLiteral = resultado();
+      // The window's rows with the columns the computation takes; the D5
+      // closes lie among them.
+      tLeitura.push_back(LeituraSimplesBench(c.dat_ini, c.dat_fim, g_sql_tipo_mercado,
+                                             {minimos ? QStringLiteral("VLR_MINIMO") : QStringLiteral("VLR_FECHAMENTO"),
+                                              QStringLiteral("VLR_MAXIMO"), QStringLiteral("VLR_VOLUME"),
+                                              QStringLiteral("VLR_FECHAMENTO")},
+                                             linhasLeitura));
     }
     LimpaTRelEntrada();
     const double mRapido = MelhorTempoBench(tRapido);
     const double mLiteral = MelhorTempoBench(tLiteral);
+    const double mLeitura = MelhorTempoBench(tLeitura);
     const QStringList linhasRapido = rRapido.split(u'\n');
     const qsizetype listadas = std::count_if(linhasRapido.begin(), linhasRapido.end(),
                                              [](const QString &l) { return l.startsWith(QStringLiteral("> ")); });
@@ -137,8 +149,12 @@ int executaBench(const Opcoes &o)
                 o.repeticoes);
     std::printf("  literal (insert per quote, read back by stock, update per level 2)  %8.3f s\n", mLiteral);
     std::printf("  CalculaPontoEntrada (one read by stock, one insert per stock)       %8.3f s\n", mRapido);
+    std::printf("  plain read of the window's quote rows (%lld rows)                   %8.3f s\n",
+                static_cast<long long>(linhasLeitura), mLeitura);
     std::printf("  ratio literal / CalculaPontoEntrada                                 %8.1f x\n",
                 mLiteral / mRapido);
+    std::printf("  ratio literal / plain read                                          %8.1f x\n", mLiteral / mLeitura);
+    std::printf("  ratio CalculaPontoEntrada / plain read                              %8.2f x\n", mRapido / mLeitura);
     const bool iguais = rRapido == rLiteral;
     // Result rows with a second support: "-" marks an empty one.
     const qsizetype segundos = std::count_if(linhasRapido.begin(), linhasRapido.end(), [](const QString &l) {

@@ -2,8 +2,11 @@
 // against the literal way in the same run: the engine reading its own stock
 // on every call, one insert per stock into T_ACAO_INDICADOR, one
 // insert-select per indicator into T_REL_INDICADOR and one update per
-// rescaled row. Both ways must leave the same T_REL_INDICADOR and select the
-// same ten stocks; the program prints the times and their ratio.
+// rescaled row, each statement prepared once and bound per stock or row.
+// Both ways must leave the same T_REL_INDICADOR and select the same ten
+// stocks. The ranking is timed reading its windows (the windows the last run
+// kept are dropped first) and again served by the kept windows; each time is
+// also held against one plain select of the quote rows the windows hold.
 //
 //   bench_ranking [--acoes N] [--dias N] [--n N] [--repeticoes N] [--pasta DIR]
 //
@@ -95,24 +98,44 @@ int executaBench(const Opcoes &o)
   g_dat_acao_ini = SomaDiasUteis(1, QStringLiteral("N"), c.dat_ini, g_dat_cot_maxima, g_dat_cot_minima);
   CarregaNroCotacoesAcoes(g_dat_acao_ini, c.dat_fim);
 
-  std::vector<double> tRapido, tLiteral;
-  QString rRapido, rLiteral;
+  TDateTime leituraDe = 0, leituraAte = 0;
+  IntervaloLeituraJanelas(c.dat_ini, c.dat_fim, leituraDe, leituraAte);
+  int64_t linhasLeitura = 0;
+  std::vector<double> tRapido, tGuardado, tLiteral, tLeitura;
+  QString rRapido, rGuardado, rLiteral;
   for (int i = 0; i < o.repeticoes; ++i) {
+    TConexao::NovaGeracaoCotacoes();  // the windows read again
     tRapido.push_back(SegundosBench([&] { rapido(c); }));
     rRapido = resultado();
+    tGuardado.push_back(SegundosBench([&] { rapido(c); }));
+    rGuardado = resultado();
     tLiteral.push_back(SegundosBench([&] { LiteralRankingAcoes(c); }));
     rLiteral = resultado();
+    tLeitura.push_back(LeituraSimplesBench(leituraDe, leituraAte, g_sql_tipo_mercado,
+                                           {QStringLiteral("VLR_FECHAMENTO"), QStringLiteral("VLR_MAXIMO"),
+                                            QStringLiteral("VLR_MINIMO")},
+                                           linhasLeitura));
   }
   LimpaTRelIndicador();
   LimpaTAcaoIndicador();
   const double mRapido = MelhorTempoBench(tRapido);
+  const double mGuardado = MelhorTempoBench(tGuardado);
   const double mLiteral = MelhorTempoBench(tLiteral);
+  const double mLeitura = MelhorTempoBench(tLeitura);
   std::printf("\n\"TODOS\", %d stocks, N = %d, best of %d runs\n", o.acoes, o.n, o.repeticoes);
-  std::printf("  literal (own reads, insert per stock, update per row)  %8.3f s\n", mLiteral);
-  std::printf("  ranking (one read, batched inserts, rescaled in memory) %8.3f s\n", mRapido);
-  std::printf("  ratio literal / ranking                                 %8.1f x\n", mLiteral / mRapido);
-  const bool iguais = rRapido == rLiteral;
-  std::printf("  results equal (%lld lines)                               %s\n",
+  std::printf("  literal (own reads, insert per stock, update per row; prepared once) %8.3f s\n", mLiteral);
+  std::printf("  ranking (one read, batched inserts, rescaled in memory)              %8.3f s\n", mRapido);
+  std::printf("  ranking, its windows kept from the run before (a kept result)        %8.3f s\n", mGuardado);
+  std::printf("  plain read of the windows' quote rows (%s rows, %s..%s)      %8.3f s\n",
+              qPrintable(QString::number(linhasLeitura)), qPrintable(DateToStr(leituraDe)),
+              qPrintable(DateToStr(leituraAte)), mLeitura);
+  std::printf("  ratio literal / ranking                                              %8.1f x\n", mLiteral / mRapido);
+  std::printf("  ratio literal / plain read                                           %8.1f x\n", mLiteral / mLeitura);
+  std::printf("  ratio ranking / plain read                                           %8.2f x\n", mRapido / mLeitura);
+  std::printf("  ratio ranking with kept windows / plain read                         %8.2f x\n",
+              mGuardado / mLeitura);
+  const bool iguais = rRapido == rLiteral && rGuardado == rLiteral;
+  std::printf("  results equal (%lld lines)                                            %s\n",
               static_cast<long long>(rRapido.count(u'\n') + 1), iguais ? "yes" : "NO");
   return iguais ? 0 : 1;
 }

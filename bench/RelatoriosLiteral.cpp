@@ -8,7 +8,10 @@
 #include "quotes/engine/CotacoesCalculo.h"
 #include "quotes/engine/CotacoesSetoresCalculo.h"
 #include "quotes/engine/Indicadores.h"
+#include "quotes/engine/IndicadoresJanela.h"
+#include "tests/quotes/IndicadoresLiteral.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -16,6 +19,18 @@ namespace {
 TDateTime somaDias(int dias, TDateTime data)
 {
   return SomaDiasUteis(static_cast<SmallInt>(dias), QStringLiteral("N"), data, g_dat_cot_maxima, g_dat_cot_minima);
+}
+
+// The statement of `q` written once and prepared when not prepared: each
+// stock or row after the first only binds its values.
+void preparaTexto(TQuery &q, const QString &texto)
+{
+  if (q.SqlText() != texto) {
+    q.SqlClear();
+    q.SqlAdd(texto);
+  }
+  if (!q.Prepared())
+    q.Prepare();
 }
 
 bool mantemAcao(const QString &cod_acao)
@@ -33,17 +48,49 @@ struct t_linha {
   Currency vlr_valor, vlr_maximo, vlr_volume, vlr_fechamento;
 };
 
+// The statements of the walk, each prepared once for the run: the level-1
+// insert, the close probe for its change, the level-2 read and its updates.
+struct t_escrita_entrada {
+  TQuery insere{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryInsereNivel1Literal")};
+  TQuery fechamento{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryFechamentoLiteral")};
+  TQuery le{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryLeNivel1Literal")};
+  TQuery troca{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryTrocaNivelLiteral")};
+  TQuery segundo{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqerySegundoNivelLiteral")};
+};
+
+// ObtemFechamentoAcao on a statement prepared once: the stock's close on
+// `data`, or on the nearest earlier business day that has one; 0 once the
+// earliest quote date is reached.
+Currency fechamentoAcao(TQuery &q, const QString &cod_acao, TDateTime data)
+{
+  preparaTexto(q, QStringLiteral("select ") + ColunaDecimalTexto(QString(), QStringLiteral("VLR_FECHAMENTO"))
+                      + QStringLiteral(" from COTACAO where COD_ACAO = :CodAcao and DAT_ACAO = :DatAcao"));
+  for (;;) {
+    q.ParamByName(QStringLiteral("CodAcao")).AsString(cod_acao);
+    q.ParamByName(QStringLiteral("DatAcao")).AsDate(data);
+    q.Open();
+    if (!q.Eof()) {
+      const Currency v = q.Fields(0).AsCurrency();
+      q.Close();
+      return v;
+    }
+    q.Close();
+    data = SomaDiasUteis(-1, QStringLiteral("N"), data, g_dat_cot_maxima, g_dat_cot_minima);
+    if (data <= g_dat_cot_minima)
+      return {};
+  }
+}
+
 // The stock's result row: level 1 inserts it, level 2 reads it back and
 // either takes the first place (when strictly nearer) or the second.
-void gravaRelEntrada(int nivel, const t_ponent &p, const t_calculo_entrada &c)
+void gravaRelEntrada(int nivel, const t_ponent &p, const t_calculo_entrada &c, t_escrita_entrada &e)
 {
-  TQuery &q = dtmTabelas->ibqeryAuxiliar;
   if (nivel == 1) {
-    q.SqlClear();
-    q.SqlAdd(QStringLiteral("insert into T_REL_ENTRADA (COD_ACAO, IDF_SETOR, DAT_COTACAO, VLR_SUPORTE_1, NRO_DIAS_1,"
-                            " VLR_MAXIMO, VLR_VOLUME, VLR_DIF_FECHAM, VLR_PER_VAR)"
-                            " values (:CodAcao, :IdfSetor, :DatCotacao, :VlrSuporte1, :NroDias1, :VlrMaximo,"
-                            " :VlrVolume, :VlrDifFecham, :VlrPerVar)"));
+    TQuery &q = e.insere;
+    preparaTexto(q, QStringLiteral("insert into T_REL_ENTRADA (COD_ACAO, IDF_SETOR, DAT_COTACAO, VLR_SUPORTE_1,"
+                                   " NRO_DIAS_1, VLR_MAXIMO, VLR_VOLUME, VLR_DIF_FECHAM, VLR_PER_VAR)"
+                                   " values (:CodAcao, :IdfSetor, :DatCotacao, :VlrSuporte1, :NroDias1, :VlrMaximo,"
+                                   " :VlrVolume, :VlrDifFecham, :VlrPerVar)"));
     q.ParamByName(QStringLiteral("CodAcao")).AsString(p.cod_acao);
     q.ParamByName(QStringLiteral("IdfSetor")).AsInteger(p.idf_setor);
     q.ParamByName(QStringLiteral("DatCotacao")).AsDateTime(0);
@@ -53,47 +100,49 @@ void gravaRelEntrada(int nivel, const t_ponent &p, const t_calculo_entrada &c)
     q.ParamByName(QStringLiteral("VlrVolume")).AsCurrency(p.vlr_volume);
     q.ParamByName(QStringLiteral("VlrDifFecham")).AsCurrency(p.vlr_dif_fecham);
     q.ParamByName(QStringLiteral("VlrPerVar"))
-        .AsCurrency(VariacaoFechamentoD5(ObtemFechamentoAcao(p.cod_acao, c.dat_fim),
-                                       ObtemFechamentoAcao(p.cod_acao, c.dat_d5)));
+        .AsCurrency(VariacaoFechamentoD5(fechamentoAcao(e.fechamento, p.cod_acao, c.dat_fim),
+                                       fechamentoAcao(e.fechamento, p.cod_acao, c.dat_d5)));
     q.ExecSQL();
     return;
   }
-  q.SqlClear();
-  q.SqlAdd(QStringLiteral("select ") + ColunaDecimalTexto(QString(), QStringLiteral("VLR_SUPORTE_1"))
-           + QStringLiteral(", NRO_DIAS_1, ") + ColunaDecimalTexto(QString(), QStringLiteral("VLR_DIF_FECHAM"))
-           + QStringLiteral(" from T_REL_ENTRADA where COD_ACAO = :CodAcao"));
-  q.ParamByName(QStringLiteral("CodAcao")).AsString(p.cod_acao);
-  q.Open();
-  const Currency suporte1 = q.Fields(0).AsCurrency();
-  const int nroDias1 = q.Fields(1).AsInteger();
-  const Currency distancia = q.Fields(2).AsCurrency();
-  q.Close();
-  q.SqlClear();
+  TQuery &l = e.le;
+  preparaTexto(l, QStringLiteral("select ") + ColunaDecimalTexto(QString(), QStringLiteral("VLR_SUPORTE_1"))
+                      + QStringLiteral(", NRO_DIAS_1, ") + ColunaDecimalTexto(QString(), QStringLiteral("VLR_DIF_FECHAM"))
+                      + QStringLiteral(" from T_REL_ENTRADA where COD_ACAO = :CodAcao"));
+  l.ParamByName(QStringLiteral("CodAcao")).AsString(p.cod_acao);
+  l.Open();
+  const Currency suporte1 = l.Fields(0).AsCurrency();
+  const int nroDias1 = l.Fields(1).AsInteger();
+  const Currency distancia = l.Fields(2).AsCurrency();
+  l.Close();
+  TQuery *q = nullptr;
   if (distancia > p.vlr_dif_fecham) {
-    q.SqlAdd(QStringLiteral("update T_REL_ENTRADA set VLR_SUPORTE_1 = :VlrSuporte1, NRO_DIAS_1 = :NroDias1,"
-                            " VLR_MAXIMO = :VlrMaximo, VLR_VOLUME = :VlrVolume, VLR_DIF_FECHAM = :VlrDifFecham,"
-                            " VLR_SUPORTE_2 = :VlrSuporte2, NRO_DIAS_2 = :NroDias2 where COD_ACAO = :CodAcao"));
-    q.ParamByName(QStringLiteral("VlrSuporte1")).AsCurrency(p.vlr_suporte_1);
-    q.ParamByName(QStringLiteral("NroDias1")).AsInteger(p.nro_dias_1);
-    q.ParamByName(QStringLiteral("VlrMaximo")).AsCurrency(p.vlr_maximo);
-    q.ParamByName(QStringLiteral("VlrVolume")).AsCurrency(p.vlr_volume);
-    q.ParamByName(QStringLiteral("VlrDifFecham")).AsCurrency(p.vlr_dif_fecham);
-    q.ParamByName(QStringLiteral("VlrSuporte2")).AsCurrency(suporte1);
-    q.ParamByName(QStringLiteral("NroDias2")).AsInteger(nroDias1);
+    q = &e.troca;
+    preparaTexto(*q, QStringLiteral("update T_REL_ENTRADA set VLR_SUPORTE_1 = :VlrSuporte1, NRO_DIAS_1 = :NroDias1,"
+                                    " VLR_MAXIMO = :VlrMaximo, VLR_VOLUME = :VlrVolume, VLR_DIF_FECHAM = :VlrDifFecham,"
+                                    " VLR_SUPORTE_2 = :VlrSuporte2, NRO_DIAS_2 = :NroDias2 where COD_ACAO = :CodAcao"));
+    q->ParamByName(QStringLiteral("VlrSuporte1")).AsCurrency(p.vlr_suporte_1);
+    q->ParamByName(QStringLiteral("NroDias1")).AsInteger(p.nro_dias_1);
+    q->ParamByName(QStringLiteral("VlrMaximo")).AsCurrency(p.vlr_maximo);
+    q->ParamByName(QStringLiteral("VlrVolume")).AsCurrency(p.vlr_volume);
+    q->ParamByName(QStringLiteral("VlrDifFecham")).AsCurrency(p.vlr_dif_fecham);
+    q->ParamByName(QStringLiteral("VlrSuporte2")).AsCurrency(suporte1);
+    q->ParamByName(QStringLiteral("NroDias2")).AsInteger(nroDias1);
   } else {
-    q.SqlAdd(QStringLiteral("update T_REL_ENTRADA set VLR_SUPORTE_2 = :VlrSuporte2, NRO_DIAS_2 = :NroDias2"
-                            " where COD_ACAO = :CodAcao"));
-    q.ParamByName(QStringLiteral("VlrSuporte2")).AsCurrency(p.vlr_suporte_1);
-    q.ParamByName(QStringLiteral("NroDias2")).AsInteger(p.nro_dias_1);
+    q = &e.segundo;
+    preparaTexto(*q, QStringLiteral("update T_REL_ENTRADA set VLR_SUPORTE_2 = :VlrSuporte2, NRO_DIAS_2 = :NroDias2"
+                                    " where COD_ACAO = :CodAcao"));
+    q->ParamByName(QStringLiteral("VlrSuporte2")).AsCurrency(p.vlr_suporte_1);
+    q->ParamByName(QStringLiteral("NroDias2")).AsInteger(p.nro_dias_1);
   }
-  q.ParamByName(QStringLiteral("CodAcao")).AsString(p.cod_acao);
-  q.ExecSQL();
+  q->ParamByName(QStringLiteral("CodAcao")).AsString(p.cod_acao);
+  q->ExecSQL();
   dtmTabelas->ibtransAcoes.CommitRetaining();
 }
 
 // One stock's rows, newest first: the anchors from the newest to the
 // second-oldest, each against the older rows, until two levels registered.
-void percorreSerie(const std::vector<t_linha> &s, const t_calculo_entrada &c)
+void percorreSerie(const std::vector<t_linha> &s, const t_calculo_entrada &c, t_escrita_entrada &e)
 {
   if (s.front().dat_cotacao != c.dat_fim)
     return;
@@ -120,7 +169,7 @@ void percorreSerie(const std::vector<t_linha> &s, const t_calculo_entrada &c)
     p.vlr_maximo = MediaDuasCasas(somaMaximos, toques + 1);
     p.vlr_volume = s[a].vlr_volume;
     p.vlr_dif_fecham = ArredondaDuasCasas(fechamento >= nivel ? fechamento - nivel : nivel - fechamento);
-    gravaRelEntrada(++registrados, p, c);
+    gravaRelEntrada(++registrados, p, c, e);
   }
 }
 
@@ -161,7 +210,7 @@ t_resultado_alta_baixa LiteralAcoesAltaBaixa(const t_periodo_cotacoes &p)
       dia = r.dat_acao;
       temDia = true;
     }
-    const Currency anterior = ObtemVlrFechamento(r.cod_acao, -1, g_sql_tipo_mercado, limite, r.dat_acao);
+    const Currency anterior = FechamentoAnteriorLiteral(r.cod_acao, g_sql_tipo_mercado, limite, r.dat_acao);
     const Currency v = VariacaoFechamento(r.vlr_fechamento, anterior);
     const int16_t janela = estavel ? ObtemNroCotacoesAcao(r.cod_acao) : static_cast<int16_t>(g_nro_cotacoes);
     if (!ContaAcaoEstavel(g_parame.idc_acao_estavel, g_idc_acoes_estaveis, janela,
@@ -232,10 +281,11 @@ void LiteralPontoEntrada(const t_calculo_entrada &c)
   q.Close();
   LimpaTRelEntrada();
   std::vector<t_linha> serie;
+  t_escrita_entrada escrita;
   for (size_t i = 0; i < linhas.size(); ++i) {
     serie.push_back(linhas[i]);
     if (i + 1 == linhas.size() || linhas[i + 1].cod_acao != linhas[i].cod_acao) {
-      percorreSerie(serie, c);
+      percorreSerie(serie, c, escrita);
       serie.clear();
     }
   }
@@ -292,33 +342,34 @@ void LiteralRankingAcoes(const t_calculo_ranking &c)
     q.ExecSQL();
   }
   dtmTabelas->ibtransAcoes.Commit();
+  // The extremes, the rows and the update of each indicator: the same three
+  // statements for the four, each prepared once.
+  TQuery extremos(dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryExtremosLiteral"));
+  TQuery &l = dtmTabelas->ibqeryAuxiliarC;
+  TQuery atualiza(dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAtualizaLiteral"));
   for (int i = 1; i <= 4; ++i) {
     const QString cod = QLatin1String(ObtemIndicadorRanking(i).cod_indicador);
-    q.SqlClear();
-    q.SqlAdd(QStringLiteral("select cast(max(VLR_ACAO) as varchar(24)), cast(min(VLR_ACAO) as varchar(24))"
-                            " from T_REL_INDICADOR where COD_INDICADOR = :CodIndicador"));
-    q.ParamByName(QStringLiteral("CodIndicador")).AsString(cod);
-    q.Open();
-    const t_varset v = CalculaCoeficientes100(q.Fields(0).AsCurrency(), q.Fields(1).AsCurrency());
-    q.Close();
+    preparaTexto(extremos, QStringLiteral("select cast(max(VLR_ACAO) as varchar(24)), cast(min(VLR_ACAO) as varchar(24))"
+                                          " from T_REL_INDICADOR where COD_INDICADOR = :CodIndicador"));
+    extremos.ParamByName(QStringLiteral("CodIndicador")).AsString(cod);
+    extremos.Open();
+    const t_varset v = CalculaCoeficientes100(extremos.Fields(0).AsCurrency(), extremos.Fields(1).AsCurrency());
+    extremos.Close();
     std::vector<std::pair<QString, Currency>> linhas;
-    TQuery &l = dtmTabelas->ibqeryAuxiliarC;
-    l.SqlClear();
-    l.SqlAdd(QStringLiteral("select COD_ACAO, cast(VLR_ACAO as varchar(24)) from T_REL_INDICADOR"
-                            " where COD_INDICADOR = :CodIndicador"));
+    preparaTexto(l, QStringLiteral("select COD_ACAO, cast(VLR_ACAO as varchar(24)) from T_REL_INDICADOR"
+                                   " where COD_INDICADOR = :CodIndicador"));
     l.ParamByName(QStringLiteral("CodIndicador")).AsString(cod);
     l.Open();
     for (; !l.Eof(); l.Next())
       linhas.emplace_back(l.Fields(0).AsString().trimmed(), l.Fields(1).AsCurrency());
     l.Close();
-    q.SqlClear();
-    q.SqlAdd(QStringLiteral("update T_REL_INDICADOR set VLR_100 = :Vlr100"
-                            " where COD_INDICADOR = :CodIndicador and COD_ACAO = :CodAcao"));
+    preparaTexto(atualiza, QStringLiteral("update T_REL_INDICADOR set VLR_100 = :Vlr100"
+                                          " where COD_INDICADOR = :CodIndicador and COD_ACAO = :CodAcao"));
     for (const auto &[codigo, valor] : linhas) {
-      q.ParamByName(QStringLiteral("Vlr100")).AsCurrency(CalculaValor100(v, valor));
-      q.ParamByName(QStringLiteral("CodIndicador")).AsString(cod);
-      q.ParamByName(QStringLiteral("CodAcao")).AsString(codigo);
-      q.ExecSQL();
+      atualiza.ParamByName(QStringLiteral("Vlr100")).AsCurrency(CalculaValor100(v, valor));
+      atualiza.ParamByName(QStringLiteral("CodIndicador")).AsString(cod);
+      atualiza.ParamByName(QStringLiteral("CodAcao")).AsString(codigo);
+      atualiza.ExecSQL();
     }
     dtmTabelas->ibtransAcoes.Commit();
   }
@@ -371,4 +422,21 @@ void LeMediasSetoresLiteral(t_estado_setores &e)
     IncluiClidsCotacoesSetores();
   }
   q.Close();
+}
+
+void IntervaloLeituraJanelas(TDateTime datIni, TDateTime datFim, TDateTime &de, TDateTime &ate)
+{
+  std::vector<TDateTime> feriados;
+  for (const QString &texto : std::as_const(g_lis_feriados)) {
+    TDateTime d = 0;
+    if (TryStrToDate(texto, d) && DateToStr(d) == texto)
+      feriados.push_back(d);
+  }
+  std::sort(feriados.begin(), feriados.end());
+  de = datIni;
+  ate = datFim;
+  for (TDateTime s : SondasFechamentoAnterior(datIni, datFim, feriados, g_dat_cot_minima)) {
+    de = std::min(de, s);
+    ate = std::max(ate, s);
+  }
 }

@@ -1,7 +1,9 @@
 #pragma once
 // The reports' computations as first written, kept for the benchmarks that
 // time the reports against them and check that both give the same figures.
-// Each leaves its work table as the report's own computation does.
+// Each leaves its work table as the report's own computation does. Their
+// statements per stock or row are written and prepared once and take each
+// one's values as parameters.
 
 #include "reports/AcoesAltaBaixa.h"
 #include "reports/CotacoesPeriodo.h"
@@ -10,8 +12,9 @@
 
 struct t_estado_setores;
 
-// "Ações em Alta e Baixa": every row's previous close from the database,
-// every closed day inserted into T_REL_COTACAO and committed retaining.
+// "Ações em Alta e Baixa": every row's previous close from the database
+// (the probes of ObtemVlrFechamento), every closed day inserted into
+// T_REL_COTACAO and committed retaining.
 t_resultado_alta_baixa LiteralAcoesAltaBaixa(const t_periodo_cotacoes &p);
 
 // The entry and exit points: every kept quote of the window through
@@ -27,3 +30,8 @@ void LiteralRankingAcoes(const t_calculo_ranking &c);
 // sector run left in T_ACAO_INDICADOR: each sector's row into the grid's
 // table, and the counts of sectors up, stable and down into `e`.
 void LeMediasSetoresLiteral(t_estado_setores &e);
+
+// The range of the quote rows the engine's windows of [datIni, datFim]
+// hold: the window and every day its previous close may be looked for on.
+// The plain read a benchmark holds a run against selects these rows.
+void IntervaloLeituraJanelas(TDateTime datIni, TDateTime datFim, TDateTime &de, TDateTime &ate);

@@ -205,18 +205,24 @@ void contaLinha()
     ProcessaPintura();
 }
 
-// One stock's quotes of [de, ate] under the market condition.
+// One stock's quotes of [de, ate] under the market condition. The statement
+// is written and prepared when the query does not hold it already: a loop of
+// stocks (a caller without a run) prepares it once and binds each stock.
 Serie leSerie(const QString &codigo, const QString &fragmento, TDateTime de, TDateTime ate)
 {
   TQuery &q = dtmTabelas->ibqeryAuxiliarC1;
-  q.SqlClear();
-  q.SqlAdd(QStringLiteral("select ") + g_colunas_cotacao);
-  q.SqlAdd(QStringLiteral("  from COTACAO a, ACAO b"));
-  q.SqlAdd(QStringLiteral(" where a.COD_ACAO = b.COD_ACAO"));
-  q.SqlAdd(QStringLiteral("   and a.COD_ACAO = :CodAcao"));
-  q.SqlAdd(QStringLiteral("   and a.DAT_ACAO between :DatAcaoIni and :DatAcaoFim"));
-  acrescentaCondicao(q, fragmento);
-  q.SqlAdd(QStringLiteral(" order by a.DAT_ACAO desc"));
+  QStringList linhas{QStringLiteral("select ") + g_colunas_cotacao, QStringLiteral("  from COTACAO a, ACAO b"),
+                     QStringLiteral(" where a.COD_ACAO = b.COD_ACAO"), QStringLiteral("   and a.COD_ACAO = :CodAcao"),
+                     QStringLiteral("   and a.DAT_ACAO between :DatAcaoIni and :DatAcaoFim")};
+  if (!fragmento.trimmed().isEmpty())
+    linhas << QStringLiteral("   and") + (fragmento.startsWith(QLatin1Char(' ')) ? QString() : QStringLiteral(" "))
+                  + fragmento;
+  linhas << QStringLiteral(" order by a.DAT_ACAO desc");
+  if (q.SqlText() != linhas.join(QLatin1Char('\n'))) {
+    q.SqlClear();
+    for (const QString &l : std::as_const(linhas))
+      q.SqlAdd(l);
+  }
   q.ParamByName(QStringLiteral("CodAcao")).AsString(codigo);
   q.ParamByName(QStringLiteral("DatAcaoIni")).AsDate(de);
   q.ParamByName(QStringLiteral("DatAcaoFim")).AsDate(ate);

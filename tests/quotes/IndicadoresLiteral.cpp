@@ -63,13 +63,68 @@ Currency razaoCotMax(const QString &tipo, Currency valor)
 
 int16_t nroCotacoes(const QString &codigo)
 {
-  for (const QString &linha : g_lis_nro_cotacoes) {
+  const QString procurado = codigo.trimmed();
+  for (const QString &linha : std::as_const(g_lis_nro_cotacoes)) {
     const qsizetype branco = linha.indexOf(QLatin1Char(' '));
-    if (branco >= 0 && linha.left(branco) == codigo.trimmed())
-      return static_cast<int16_t>(linha.mid(branco + 1).toInt());
+    if (branco >= 0 && QStringView(linha).left(branco) == procurado)
+      return static_cast<int16_t>(QStringView(linha).mid(branco + 1).toInt());
   }
   return 0;
 }
+
+// The statement of `q` written once and prepared when not prepared: a
+// stock after the first only binds its values. Another routine that wrote
+// its own text on the same query makes it written again.
+void preparaTexto(TQuery &q, const QStringList &linhas)
+{
+  if (q.SqlText() != linhas.join(QLatin1Char('\n'))) {
+    q.SqlClear();
+    for (const QString &l : linhas)
+      q.SqlAdd(l);
+  }
+  if (!q.Prepared())
+    q.Prepare();
+}
+
+// Prices as their raw fixed-point integers: for a decimal column the driver
+// reads the column's description from the catalogue at every open.
+Currency moedaBruta(const TQuery &q, int i) { return Currency::fromRaw(q.Fields(i).AsInteger()); }
+
+}  // namespace
+
+Currency FechamentoAnteriorLiteral(const QString &codigo, const QString &fragmento, TDateTime limite, TDateTime data)
+{
+  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  QStringList linhas{QStringLiteral("select cast(a.VLR_FECHAMENTO * 10000 as bigint)"),
+                     QStringLiteral("  from COTACAO a, ACAO b"), QStringLiteral(" where a.COD_ACAO = b.COD_ACAO"),
+                     QStringLiteral("   and a.COD_ACAO = :CodAcao"), QStringLiteral("   and a.DAT_ACAO = :DatAcao")};
+  if (!fragmento.trimmed().isEmpty())
+    linhas << QStringLiteral("   and ") + fragmento.trimmed();
+  TDateTime sonda = data;
+  bool sondou = false;
+  for (int passo = -1;; --passo) {
+    if (sonda <= limite)
+      return {};
+    const TDateTime proxima =
+        SomaDiasUteis(static_cast<SmallInt>(passo), QStringLiteral("N"), data, g_dat_cot_maxima, g_dat_cot_minima);
+    if (proxima == 0 || (sondou && proxima >= sonda))
+      return {};
+    sonda = proxima;
+    preparaTexto(q, linhas);
+    q.ParamByName(QStringLiteral("CodAcao")).AsString(codigo);
+    q.ParamByName(QStringLiteral("DatAcao")).AsDate(sonda);
+    q.Open();
+    if (!q.Eof()) {
+      const Currency v = moedaBruta(q, 0);
+      q.Close();
+      return v;
+    }
+    q.Close();
+    sondou = true;
+  }
+}
+
+namespace {
 
 Extended razao(Currency a, Currency b)
 {
@@ -93,13 +148,12 @@ void ApuraIndicadoresAcaoLiteral(const QString &fragmento, Word n, TDateTime dat
 
   // 2.
   TQuery &q = dtmTabelas->ibqeryAuxiliarC1;
-  q.SqlClear();
-  q.SqlAdd(QStringLiteral("select a.VLR_FECHAMENTO, a.VLR_MAXIMO, a.VLR_MINIMO, a.DAT_ACAO"));
-  q.SqlAdd(QStringLiteral("  from COTACAO a, ACAO b"));
-  q.SqlAdd(QStringLiteral(" where a.COD_ACAO = b.COD_ACAO"));
-  q.SqlAdd(QStringLiteral("   and a.COD_ACAO = :CodAcao"));
-  q.SqlAdd(QStringLiteral("   and a.DAT_ACAO between :DatAcaoIni and :DatAcaoFim and ") + fragmento);
-  q.SqlAdd(QStringLiteral(" order by a.DAT_ACAO desc"));
+  preparaTexto(q, {QStringLiteral("select cast(a.VLR_FECHAMENTO * 10000 as bigint), cast(a.VLR_MAXIMO * 10000 as bigint),"
+                                  " cast(a.VLR_MINIMO * 10000 as bigint), a.DAT_ACAO"),
+                   QStringLiteral("  from COTACAO a, ACAO b"), QStringLiteral(" where a.COD_ACAO = b.COD_ACAO"),
+                   QStringLiteral("   and a.COD_ACAO = :CodAcao"),
+                   QStringLiteral("   and a.DAT_ACAO between :DatAcaoIni and :DatAcaoFim and ") + fragmento,
+                   QStringLiteral(" order by a.DAT_ACAO desc")});
   q.ParamByName(QStringLiteral("CodAcao")).AsString(g_cotaco.cod_acao);
   q.ParamByName(QStringLiteral("DatAcaoIni")).AsDate(datIni);
   q.ParamByName(QStringLiteral("DatAcaoFim")).AsDate(datFim);
@@ -115,9 +169,9 @@ void ApuraIndicadoresAcaoLiteral(const QString &fragmento, Word n, TDateTime dat
 
   // 4.
   for (int i = 1; !q.Eof() && i <= n + 1; ++i, q.Next()) {
-    const Currency c = q.Fields(0).AsCurrency();
-    const Currency h = q.Fields(1).AsCurrency();
-    const Currency l = q.Fields(2).AsCurrency();
+    const Currency c = moedaBruta(q, 0);
+    const Currency h = moedaBruta(q, 1);
+    const Currency l = moedaBruta(q, 2);
     const TDateTime d = q.Fields(3).AsDateTime();
     ++linhas;
     g_acao.vlr_fechamento = c;
@@ -127,7 +181,7 @@ void ApuraIndicadoresAcaoLiteral(const QString &fragmento, Word n, TDateTime dat
     if (i == 1) {
       fechRecente = c;
       minRecente = l;
-      const Currency anterior = ObtemVlrFechamento(g_cotaco.cod_acao, -1, fragmento, datIni, datFim);
+      const Currency anterior = FechamentoAnteriorLiteral(g_cotaco.cod_acao, fragmento, datIni, datFim);
       ultVariacao = percentual(fechRecente, anterior);
       menorFech = c;
       menorMin = l;
