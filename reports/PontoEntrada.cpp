@@ -15,6 +15,7 @@
 #include "reports/RelPontoEntrada.h"
 
 #include <QCheckBox>
+#include <QHash>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -194,8 +195,9 @@ int CalculaPontoEntrada(const t_calculo_entrada &c, const std::function<void(int
 {
   LimpaTRelEntrada();
 
-  // First the window's quotes, read once by stock, newest first: each
-  // stock's series whole.
+  // First the window's quotes, read once and gathered by stock; each
+  // stock's series is then put newest first and the stocks in code order
+  // here, where the database would sort every row of the window.
   struct t_serie {
     QString cod_acao;
     int32_t idf_setor = 0;
@@ -203,37 +205,47 @@ int CalculaPontoEntrada(const t_calculo_entrada &c, const std::function<void(int
   };
   std::vector<t_serie> series;
   TQuery &q = dtmTabelas->ibqeryAuxiliarC;
+  TLeituraUnidirecional umaVez(q);
   q.SqlClear();
   const QString valor = c.minimos ? QStringLiteral("VLR_MINIMO") : QStringLiteral("VLR_FECHAMENTO");
-  q.SqlAdd(QStringLiteral("select a.DAT_ACAO, a.COD_ACAO, b.IDF_SETOR, ")
-           + ColunaDecimalTexto(QStringLiteral("a."), valor) + QStringLiteral(", ")
-           + ColunaDecimalTexto(QStringLiteral("a."), QStringLiteral("VLR_MAXIMO")) + QStringLiteral(", ")
-           + ColunaDecimalTexto(QStringLiteral("a."), QStringLiteral("VLR_VOLUME")) + QStringLiteral(", ")
-           + ColunaDecimalTexto(QStringLiteral("a."), QStringLiteral("VLR_FECHAMENTO")));
+  // The prices as stored: the local reading gives their decimals exactly.
+  q.SqlAdd(QStringLiteral("select a.DAT_ACAO, a.COD_ACAO, b.IDF_SETOR, a.") + valor
+           + QStringLiteral(", a.VLR_MAXIMO, a.VLR_VOLUME, a.VLR_FECHAMENTO"));
   AcrescentaSelecaoEntrada(q, c.filtro);
-  q.SqlAdd(QStringLiteral("  order by a.COD_ACAO, a.DAT_ACAO desc"));
   AtribuiSelecaoEntrada(q, c);
   q.Open();
   int lidas = 0;
-  bool mantem = false;
+  QHash<QString, int> indices;  // the stock's series; -1 for a stock left out
   QString codigo;
+  int indice = -1;
   for (; !q.Eof(); q.Next()) {
     const QString cod = q.Fields(1).AsString().trimmed();
     if (lidas == 0 || cod != codigo) {
       codigo = cod;
-      mantem = mantemAcao(cod);
-      if (mantem)
-        series.push_back({cod, static_cast<int32_t>(q.Fields(2).AsInteger()), {}});
+      const auto it = indices.constFind(cod);
+      if (it != indices.cend()) {
+        indice = *it;
+      } else {
+        indice = mantemAcao(cod) ? static_cast<int>(series.size()) : -1;
+        indices.insert(cod, indice);
+        if (indice >= 0)
+          series.push_back({cod, static_cast<int32_t>(q.Fields(2).AsInteger()), {}});
+      }
     }
-    if (mantem) {
-      series.back().cotacoes.push_back({q.Fields(0).AsDateTime(), q.Fields(3).AsCurrency(), q.Fields(4).AsCurrency(),
-                                        q.Fields(5).AsCurrency(), q.Fields(6).AsCurrency()});
+    if (indice >= 0) {
+      series[static_cast<size_t>(indice)].cotacoes.push_back({q.Fields(0).AsDateTime(), q.Fields(3).AsCurrency(),
+                                                              q.Fields(4).AsCurrency(), q.Fields(5).AsCurrency(),
+                                                              q.Fields(6).AsCurrency()});
     }
     ++lidas;
     if (progresso)
       progresso(lidas);
   }
   q.Close();
+  std::sort(series.begin(), series.end(), [](const t_serie &a, const t_serie &b) { return a.cod_acao < b.cod_acao; });
+  for (t_serie &serie : series)
+    std::sort(serie.cotacoes.begin(), serie.cotacoes.end(),
+              [](const t_cotacao_entrada &a, const t_cotacao_entrada &b) { return a.dat_cotacao > b.dat_cotacao; });
 
   // Then the supports, stock by stock; every series, the one that ends the
   // data included, is closed the same way.
@@ -597,7 +609,7 @@ void TfrmPontoEntrada::btnOKClick()
     // read quotes gets a text and a bar of its own.
     std::function<void(int)> processamento;
     if (g_parame.cod_mercado == MercadoOpcoes)
-      processamento = [this](int percorridas) {
+      processamento = [](int percorridas) {
         if (!frmMensGauge)
           return;
         if (percorridas == 0) {
@@ -605,13 +617,11 @@ void TfrmPontoEntrada::btnOKClick()
           frmMensGauge->ggeMensGauge->setValue(0);
           AtualizaMensGauge(QStringLiteral("Aguarde. Processando as cotações..."));
         }
-        update();
         AvancaMensGauge(std::min(percorridas, frmMensGauge->ggeMensGauge->maximum()));
       };
     CalculaPontoEntrada(
         c,
-        [this](int lidas) {
-          update();
+        [](int lidas) {
           AvancaMensGauge(lidas);
         },
         processamento);

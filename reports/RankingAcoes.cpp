@@ -562,8 +562,7 @@ void TfrmRanking::btnOKClick()
         frmMensGauge->ggeMensGauge->setMaximum(g_qtd_itens);
         frmMensGauge->ggeMensGauge->setValue(0);
       }
-      CalculaIndicadoresRanking(c, [this](int lidas) {
-        update();
+      CalculaIndicadoresRanking(c, [](int lidas) {
         AvancaMensGauge(lidas);
       });
       linhas = CalculaRanking(c);

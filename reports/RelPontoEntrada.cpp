@@ -11,6 +11,8 @@
 #include "platform/Planilha.h"
 #include "reports/common/CabecalhoRelatorio.h"
 
+#include <QHash>
+
 namespace {
 
 using Listagem::Banda;
@@ -110,10 +112,18 @@ Listagem::Definicao DefinicaoRelPontoEntrada(const t_rel_ponto_entrada &r, QList
   // Records: the seven texts after the item, then the row's colour.
   registros.clear();
   const Currency limite = g_parame.vlr_negrito_var;
+  // Hundreds of rows share a few sectors: each description read once.
+  QHash<int32_t, QString> setores;
+  const auto setor = [&setores](int32_t idf) {
+    auto it = setores.constFind(idf);
+    if (it == setores.cend())
+      it = setores.insert(idf, ObtemDesSetor(idf));
+    return *it;
+  };
   for (const t_ponent &l : r.linhas) {
     registros << Listagem::Registro{l.cod_acao,
                                     ObtemNomeAcao(l.cod_acao, g_sql_tipo_mercado),
-                                    ObtemDesSetor(l.idf_setor),
+                                    setor(l.idf_setor),
                                     duasCasas(l.vlr_dif_fecham),
                                     suporte(l.vlr_suporte_1, l.nro_dias_1),
                                     suporte(l.vlr_suporte_2, l.nro_dias_2),

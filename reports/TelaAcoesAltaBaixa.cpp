@@ -70,8 +70,7 @@ void TfrmAcoesAltaBaixa::btnOKClick()
         frmMensGauge->ggeMensGauge->setValue(0);
       }
       int lidas = 0;
-      r = CalculaAcoesAltaBaixa(periodo, [this, &lidas] {
-        update();
+      r = CalculaAcoesAltaBaixa(periodo, [&lidas] {
         AvancaMensGauge(++lidas);
       });
     }

@@ -159,8 +159,7 @@ void TfrmVariacaoMedia::btnOKClick()
         frmMensGauge->ggeMensGauge->setValue(0);
       }
       int lidas = 0;
-      r = CalculaVariacaoMedia(periodo, [this, &lidas] {
-        update();
+      r = CalculaVariacaoMedia(periodo, [&lidas] {
         AvancaMensGauge(++lidas);
       });
     }
