@@ -14,8 +14,12 @@
 // within it; and whether the previewed pages say what the direct
 // computations' report and, where one is kept, the literal way's report say.
 //
-//   bench_relatorios [--acoes N] [--dias N] [--n N[,N...]] [--relatorio NAME]
-//                    [--repeticoes N] [--pasta DIR]
+//   bench_relatorios [--acoes N[,N...]] [--dias N] [--n N[,N...]] [--relatorio NAME]
+//                    [--repeticoes N] [--sem-literal] [--pasta DIR]
+//
+// Several --acoes sizes run one market each and end with each report's
+// growth from one size to the next beside the growth of the rows it read
+// (e.g. --acoes 1000,4000 --dias 251 --n 250 --sem-literal).
 //
 // NAME: alta_baixa, variacao_media, ponto_entrada, ranking_acoes,
 // ranking_setores or todos (the default). Run by hand; never by CI.
@@ -51,6 +55,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QLoggingCategory>
+#include <QMap>
 #include <QPainter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -65,13 +70,24 @@
 namespace {
 
 struct Opcoes {
+  QList<int> tamanhos = {1341};  // the markets' stocks, one run each
   int acoes = 1341;
   int dias = 31;
   QList<int> ns = {1, 20};
   QString relatorio = QStringLiteral("todos");
   int repeticoes = 3;
+  bool literal = true;
   QString pasta;
 };
+
+// Each report's best OK and rows read, per N and market size, for the growth
+// from one size to the next.
+struct t_medida {
+  int acoes = 0;
+  double total = 0;
+  qint64 linhas = 0;
+};
+QMap<QPair<QString, int>, QList<t_medida>> g_medidas;
 
 QtMessageHandler g_mensagens_qt = nullptr;
 
@@ -394,7 +410,7 @@ bool mede(const QString &nome, int n, const Opcoes &o, TRespostaRelatorios &resp
   const QString texto = textoPdf(resposta.pdf);
   bool iguais = partes.gravou && texto == textoPdf(pdfDireto);
   QString literal = QStringLiteral("no literal way kept");
-  if (temLiteral(nome)) {
+  if (temLiteral(nome) && o.literal) {
     const QString pdfLiteral = QDir(pasta).filePath(QStringLiteral("%1_%2_literal.pdf").arg(nome).arg(n));
     const bool igual = direto(nome, *tela, pdfLiteral, true).gravou && texto == textoPdf(pdfLiteral);
     literal = igual ? QStringLiteral("yes") : QStringLiteral("NO");
@@ -405,6 +421,7 @@ bool mede(const QString &nome, int n, const Opcoes &o, TRespostaRelatorios &resp
   // count of the valid quotes, the progress box.
   const double dialogo = std::max(0.0, total - previa - partes.paginas - partes.calculo);
   const double conta = contagem(nome, *tela);
+  g_medidas[{nome, n}].append({o.acoes, total, linhas});
   std::printf("%s total_ms=%.0f read_ms=%.0f ratio_to_read=%.1f\n", qPrintable(nome), total * 1e3, leitura * 1e3,
               leitura > 0 ? total / leitura : 0.0);
   const QString grafico = nome == QLatin1String("ponto_entrada")
@@ -423,7 +440,7 @@ bool mede(const QString &nome, int n, const Opcoes &o, TRespostaRelatorios &resp
   return iguais;
 }
 
-int executaBench(const Opcoes &o)
+int executaMercado(const Opcoes &o)
 {
   TBancoBench banco(o.pasta, "bench_relatorios");
   // The offscreen platform's notes on every dialog shown say nothing here.
@@ -464,23 +481,54 @@ int executaBench(const Opcoes &o)
   return iguais ? 0 : 1;
 }
 
+// One market per size, each report measured on each; then, from each size
+// to the next, how much longer the OK took beside how many more rows it read.
+int executaBench(Opcoes o)
+{
+  int resultado = 0;
+  const QList<int> tamanhos = o.tamanhos;
+  for (int acoes : tamanhos) {
+    o.acoes = acoes;
+    resultado = std::max(resultado, executaMercado(o));
+  }
+  if (tamanhos.size() < 2)
+    return resultado;
+  std::printf("\ngrowth from one market to the next (the OK's total against the rows it read):\n");
+  for (auto it = g_medidas.cbegin(); it != g_medidas.cend(); ++it)
+    for (qsizetype i = 1; i < it.value().size(); ++i) {
+      const t_medida &a = it.value()[i - 1], &b = it.value()[i];
+      std::printf("%s N=%d %d -> %d stocks: total x%.2f, rows x%.2f (total_ms %.0f -> %.0f)\n",
+                  qPrintable(it.key().first), it.key().second, a.acoes, b.acoes, a.total > 0 ? b.total / a.total : 0.0,
+                  a.linhas > 0 ? double(b.linhas) / double(a.linhas) : 0.0, a.total * 1e3, b.total * 1e3);
+    }
+  return resultado;
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
 {
   return ExecutaProgramaBench(argc, argv, "bench_relatorios", [](const QCoreApplication &app) {
     QCommandLineParser p;
-    p.addOption({QStringLiteral("acoes"), QStringLiteral("stocks"), QStringLiteral("N"), QStringLiteral("1341")});
+    p.addOption({QStringLiteral("acoes"), QStringLiteral("stocks; several, comma separated, for the growth from one to the next"),
+                 QStringLiteral("N[,N...]"), QStringLiteral("1341")});
     p.addOption({QStringLiteral("dias"), QStringLiteral("business days"), QStringLiteral("N"), QStringLiteral("31")});
     p.addOption({QStringLiteral("n"), QStringLiteral("quotes of the period, comma separated"), QStringLiteral("N[,N...]"),
                  QStringLiteral("1,20")});
     p.addOption({QStringLiteral("relatorio"), QStringLiteral("one report or todos"), QStringLiteral("NAME"),
                  QStringLiteral("todos")});
     p.addOption({QStringLiteral("repeticoes"), QStringLiteral("runs of each OK"), QStringLiteral("N"), QStringLiteral("3")});
+    p.addOption({QStringLiteral("sem-literal"), QStringLiteral("no comparison with the literal ways (large markets)")});
     p.addOption({QStringLiteral("pasta"), QStringLiteral("work folder"), QStringLiteral("DIR")});
     p.process(app);
     Opcoes o;
-    o.acoes = p.value(QStringLiteral("acoes")).toInt();
+    o.tamanhos.clear();
+    for (const QString &a : p.value(QStringLiteral("acoes")).split(u',', Qt::SkipEmptyParts))
+      o.tamanhos << std::max(1, a.trimmed().toInt());
+    if (o.tamanhos.isEmpty())
+      o.tamanhos << 1341;
+    o.acoes = o.tamanhos.first();
+    o.literal = !p.isSet(QStringLiteral("sem-literal"));
     o.dias = std::max(2, p.value(QStringLiteral("dias")).toInt());
     o.ns.clear();
     for (const QString &n : p.value(QStringLiteral("n")).split(u',', Qt::SkipEmptyParts))
