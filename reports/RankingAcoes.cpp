@@ -83,7 +83,7 @@ void gravaTRelIndicador(const std::vector<t_linha_rel_indicador> &linhas)
       q.SqlAdd(texto(n));
     for (int l = 0; l < n; ++l) {
       const t_linha_rel_indicador &r = linhas[inicio + static_cast<size_t>(l)];
-      const auto p = [&](int c) -> TParametro & { return q.ParamByName(QStringLiteral("L%1C%2").arg(l).arg(c)); };
+      const auto p = [&](int c) -> TParametro & { return q.Params(l * 6 + c); };
       p(0).AsString(r.cod_indicador);
       p(1).AsString(r.cod_acao);
       p(2).AsInteger(r.idf_setor);

@@ -347,6 +347,8 @@ void TQuery::SqlClear()
   m_linhas.clear();
   m_preparado = false;
   m_params.clear();
+  m_porOrdem.clear();
+  m_porOcorrencia.clear();
   m_ordem.clear();
   m_ocorrencias.clear();
 }
@@ -418,8 +420,21 @@ void TQuery::parseSql()
   m_sqlPosicional = out;
   m_ocorrencias = occurrences;
   m_ordem = order;
+  // The map's elements stay where they are: each parameter is reached by
+  // its position as well as by its name.
+  m_porOrdem.clear();
   for (const QString &n : order)
-    m_params.try_emplace(n.toUpper());
+    m_porOrdem.push_back(&m_params.try_emplace(n.toUpper()).first->second);
+  m_porOcorrencia.clear();
+  for (const QString &k : occurrences)
+    m_porOcorrencia.push_back(&m_params.find(k)->second);
+}
+
+TParametro &TQuery::Params(int indice)
+{
+  if (indice < 0 || static_cast<size_t>(indice) >= m_porOrdem.size())
+    throw EDatabaseError(QStringLiteral("Parâmetro %1 não encontrado.").arg(indice));
+  return *m_porOrdem[static_cast<size_t>(indice)];
 }
 
 TParametro &TQuery::ParamByName(const QString &nome)
@@ -554,10 +569,8 @@ bool TQuery::preparacaoServe()
 
 void TQuery::bindAll()
 {
-  for (int i = 0; i < m_ocorrencias.size(); ++i) {
-    const QVariant &v = m_params[m_ocorrencias[i]].Valor;
-    m_q->bindValue(i, v);
-  }
+  for (size_t i = 0; i < m_porOcorrencia.size(); ++i)
+    m_q->bindValue(static_cast<int>(i), m_porOcorrencia[i]->Valor);
 }
 
 // A write to the quotes or stocks inside a transaction stays pending until

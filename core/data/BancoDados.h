@@ -169,6 +169,9 @@ public:
 
   // The parameter named in the text (without the colon; any case).
   TParametro &ParamByName(const QString &nome);
+  // The parameter named `indice`-th (from 0) in the text, for statements
+  // of many numbered parameters filled in a loop.
+  TParametro &Params(int indice);
   QStringList ParamNames() const { return m_ordem; }
 
   // A one-way reading of a large result: the rows are not kept, so
@@ -236,6 +239,8 @@ private:
   QStringList m_ocorrencias;  // parameter of each "?" in order (upper case)
   QStringList m_ordem;        // distinct names as written, in order
   std::map<QString, TParametro> m_params;  // by upper-case name
+  std::vector<TParametro *> m_porOrdem;     // of m_params, as m_ordem
+  std::vector<TParametro *> m_porOcorrencia;  // of m_params, as m_ocorrencias
   std::unique_ptr<QSqlQuery> m_q;
   std::unique_ptr<TCursorFb> m_cursor;
   bool m_usaCursor = false;  // the open result set is read through m_cursor

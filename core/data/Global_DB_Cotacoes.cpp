@@ -340,13 +340,20 @@ QString ObtemNomeAcao(const QString &cod_acao, const QString &condicaoMercado)
 
 QString ObtemMarcaAcaoNova(const QString &condicaoMercado, const QString &cod_acao)
 {
+  // The stock's first quote down its key's index, where a min() over the
+  // join reads every quote of the stock: a report asks it for each of its
+  // rows. The market's condition is on the stock (alias b).
   TQuery &q = dtmTabelas->ibqeryAuxiliar;
   q.SqlClear();
-  q.SqlAdd(QStringLiteral("select min (a.DAT_ACAO) as DAT_ACAO"));
-  q.SqlAdd(QStringLiteral("  from COTACAO a, ACAO b"));
-  q.SqlAdd(QStringLiteral(" where a.COD_ACAO = b.COD_ACAO"));
-  q.SqlAdd(QStringLiteral("   and a.COD_ACAO = :CodAcao"));
+  q.SqlAdd(QStringLiteral("select first 1 a.DAT_ACAO"));
+  q.SqlAdd(QStringLiteral("  from COTACAO a"));
+  q.SqlAdd(QStringLiteral(" where a.COD_ACAO = :CodAcao"));
+  q.SqlAdd(QStringLiteral("   and exists (select 1"));
+  q.SqlAdd(QStringLiteral("                 from ACAO b"));
+  q.SqlAdd(QStringLiteral("                where b.COD_ACAO = a.COD_ACAO"));
   AcrescentaCondicao(q, condicaoMercado);
+  q.SqlAdd(QStringLiteral("              )"));
+  q.SqlAdd(QStringLiteral(" order by a.DAT_ACAO"));
   q.ParamByName(QStringLiteral("CodAcao")).AsString(cod_acao);
   q.Open();
   if (q.Eof() || q.FieldByName(QStringLiteral("DAT_ACAO")).IsNull())

@@ -824,7 +824,7 @@ void LoteAcaoIndicador::grava(TQuery &q, int linhas)
   const size_t colunas = colunasLote(m_setor);
   for (int l = 0; l < linhas; ++l)
     for (size_t c = 0; c < colunas; ++c)
-      q.ParamByName(QStringLiteral("L%1C%2").arg(l).arg(c)).Valor = m_linhas[static_cast<size_t>(l)][c];
+      q.Params(l * static_cast<int>(colunas) + static_cast<int>(c)).Valor = m_linhas[static_cast<size_t>(l)][c];
   q.ExecSQL();
   m_linhas.clear();
 }
