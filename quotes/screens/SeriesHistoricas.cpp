@@ -25,6 +25,27 @@ namespace {
 
 constexpr int kPrimeiroAnoSerie = 1986;
 
+// Before the first import no quote date bounds the steps: they are counted
+// from the calendar alone, not refused as unset dates.
+bool semCotacoes() { return g_dat_cot_maxima == 0 || g_dat_cot_minima == 0; }
+
+TDateTime somaDias(SmallInt quantidade, const QString &limita, TDateTime data)
+{
+  if (semCotacoes())
+    return SomaDiasUteis(quantidade, QStringLiteral("S"), data, data, data);
+  return SomaDiasUteis(quantidade, limita, data, g_dat_cot_maxima, g_dat_cot_minima);
+}
+
+// The newest file the exchange has published: today's from 21:30, else the
+// business day before.
+TDateTime ultimoPublicado()
+{
+  TDateTime d = FromQDate(Clock::hoje());
+  if (Clock::agora().time() < QTime(21, 30))
+    d -= 1;
+  return somaDias(-1, QStringLiteral("S"), d + 1);
+}
+
 const QString kSerieDiaria = QStringLiteral("Série Diária (Ano Corrente)");
 const QString kSerieMensal = QStringLiteral("Série Mensal (Últimos 12 Meses)");
 const QString kSerieAnual = QStringLiteral("Série Anual");
@@ -189,8 +210,9 @@ bool TfrmSeriesHistoricas::eventFilter(QObject *objeto, QEvent *evento)
 
 void TfrmSeriesHistoricas::FormShow()
 {
+  // With no quote yet, the newest file is the one expected.
   const TDateTime esperada =
-      SomaDiasUteis(1, QStringLiteral("S"), g_dat_cot_maxima, g_dat_cot_maxima, g_dat_cot_minima);
+      semCotacoes() ? ultimoPublicado() : somaDias(1, QStringLiteral("S"), g_dat_cot_maxima);
   m_nomMes = ObtemNomeMes(QStringLiteral("C"), QStringLiteral("M"), esperada);
   m_nroDia = doisDigitos(DayOf(esperada));
 
@@ -247,7 +269,7 @@ void TfrmSeriesHistoricas::MontaDiasSerieDiaria()
     ultimo = FromQDate(hoje);
     // The exchange publishes the day's file in the evening.
     if (Clock::agora().time() < QTime(21, 30))
-      ultimo = SomaDiasUteis(-1, QStringLiteral("N"), ultimo, g_dat_cot_maxima, g_dat_cot_minima);
+      ultimo = somaDias(-1, QStringLiteral("N"), ultimo);
   }
   for (TDateTime d = DateOf(ultimo); d >= primeiro; d -= 1) {
     const int semana = DayOfWeek(d);

@@ -162,6 +162,31 @@ TEST_F(SeriesHistoricas, DaysEndAtTheLatestPublishedBusinessDayWithoutWeekendsOr
   EXPECT_EQ(itens(m_form->cboxDiaSerieDiaria), QStringList());
 }
 
+// Before the first import there is no quote date: the dialog opens without
+// a word on it, on the newest file published.
+TEST_F(SeriesHistoricas, BeforeTheFirstImportTheNewestFileIsOffered)
+{
+  const struct {
+    const char *nome;
+    QDateTime agora;
+    QString mes, dia;
+  } casos[] = {
+      {"a Thursday before 21:30", QDateTime(QDate(2031, 3, 13), QTime(10, 0)), QStringLiteral("MARÇO"), QStringLiteral("12")},
+      {"a Thursday evening", QDateTime(QDate(2031, 3, 13), QTime(22, 0)), QStringLiteral("MARÇO"), QStringLiteral("13")},
+      {"a Sunday", QDateTime(QDate(2031, 3, 16), QTime(22, 0)), QStringLiteral("MARÇO"), QStringLiteral("14")},
+  };
+  g_lis_feriados.clear();
+  for (const auto &c : casos) {
+    SCOPED_TRACE(c.nome);
+    g_dat_cot_minima = 0;
+    TfrmSeriesHistoricas &f = abre(c.agora, QDate());
+    EXPECT_EQ(f.cboxMesSerieDiaria->currentText(), c.mes);
+    EXPECT_EQ(f.cboxDiaSerieDiaria->currentText(), c.dia);
+    EXPECT_EQ(itens(f.cboxDiaSerieDiaria).value(0), c.dia);
+  }
+  EXPECT_TRUE(m_dialogos->texts().isEmpty()) << m_dialogos->texts().join(u'|').toStdString();
+}
+
 TEST_F(SeriesHistoricas, MonthsRunBackToJanuaryAndTheSeriesListsStartEmpty)
 {
   struct Caso {
