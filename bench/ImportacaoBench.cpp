@@ -185,6 +185,38 @@ qint64 percorre(const QString &caminho, qint64 limite, bool caixa, F &&inclui)
   return registros;
 }
 
+// Reads the file as the import does (the lines as views, each through
+// LeRegistroCotahist into one reused record) and calls `inclui` with each
+// quote record, the first `limite` of them (0: all); the wait box as in
+// percorre. Returns the quote records.
+template <typename F>
+qint64 percorreRegistros(const QString &caminho, qint64 limite, bool caixa, F &&inclui)
+{
+  LeitorLinhas leitor(caminho);
+  if (!leitor.Abre())
+    throw Falha(caminho + QStringLiteral(": não foi possível abrir"));
+  QByteArrayView linha;
+  TRegistroCotacao registro;
+  qint64 registros = 0;
+  g_qtd_linhas_lidas = 0;
+  while ((limite == 0 || registros < limite) && leitor.Proxima(linha)) {
+    const LeituraCotahist leitura = LeRegistroCotahist(linha, registro);
+    if (leitura == LeituraCotahist::CabecalhoInvalido || leitura == LeituraCotahist::Danificada)
+      throw Falha(caminho + QStringLiteral(": arquivo de cotações corrompido"));
+    if (leitura == LeituraCotahist::Cotacao) {
+      inclui(registro);
+      ++registros;
+    }
+    ++g_qtd_linhas_lidas;
+    if (caixa && g_qtd_linhas_lidas % 256 == 0) {
+      frmMensCancela->ggeMensCancela->setValue(g_qtd_linhas_lidas);
+      if (ConfirmaCancelaImportacao())
+        throw Falha(QStringLiteral("importação cancelada"));
+    }
+  }
+  return registros;
+}
+
 // A year of the exchange's real records: the sessions of its yearly 2016
 // file taken in turn, one a business day from 04/01/2016 on, each record's
 // date rewritten to its day, with the file's header and a trailer that counts
@@ -435,8 +467,9 @@ QString descreveMotor()
 
 // ------------------------------------------------------------- variants
 
-// (a) The import's way: the stocks read once, the cached insertion record by
-// record, the wait box with its gauge and cancel check, one commit.
+// (a) The import's way: the stocks read once, the import's reading, the
+// cached insertion record by record, the wait box with its gauge and cancel
+// check, one commit.
 Tempo importaCache(const QString &txt, qint64 limite, qint64 &registros, int32_t &incluidas,
                   int porBloco = CotacoesPorBloco, TInclusaoCotacoes::Via via = TInclusaoCotacoes::Via::Cliente)
 {
@@ -448,8 +481,8 @@ Tempo importaCache(const QString &txt, qint64 limite, qint64 &registros, int32_t
   inclusao.Inicia();
   if (inclusao.ViaUsada() != via)
     throw Falha(QStringLiteral("a inclusão não usou o caminho pedido"));
-  registros = percorre(txt, limite, true, [&] {
-    if (!inclusao.Inclui(g_cothis))
+  registros = percorreRegistros(txt, limite, true, [&](const TRegistroCotacao &registro) {
+    if (!inclusao.Inclui(registro))
       throw Falha(QStringLiteral("Erro ao incluir ação \"%1\".").arg(inclusao.CodigoComErro()));
   });
   if (!inclusao.Conclui())
