@@ -682,14 +682,11 @@ Tempo importaLiteral(const QString &txt, qint64 limite, qint64 &registros, int32
   return c.tempo();
 }
 
-// The reading alone: lines and LeLinhaCotahist, the date converted.
+// The reading alone, as the import reads: lines and LeRegistroCotahist.
 Tempo soLeitura(const QString &txt, qint64 &registros)
 {
   Cronometro c;
-  registros = percorre(txt, 0, false, [] {
-    TDateTime data = 0;
-    TryStrToDate(g_cothis.dat_acao, data);
-  });
+  registros = percorreRegistros(txt, 0, false, [](const TRegistroCotacao &) {});
   return c.tempo();
 }
 
@@ -931,7 +928,7 @@ int executa(const Opcoes &o)
   Medida anoQt(QStringLiteral("(a') the same through the Qt driver"));
   Medida anoDireto(QStringLiteral("(b) one prepared insert, Qt driver"));
   Medida anoCliente(QStringLiteral("(d) plain loader, client library, %1/stmt").arg(CotacoesPorBlocoCarga));
-  Medida anoLeitura(QStringLiteral("    reading + LeLinhaCotahist only"));
+  Medida anoLeitura(QStringLiteral("    the import's reading only"));
   Medida anoCacheFatia(QStringLiteral("(a) cached insertion, leading slice"));
   Medida anoLiteralFatia(QStringLiteral("(c) IncluiAcao per record, leading slice"));
   Medida anoZip(QStringLiteral("    unzip + integrity check (lines)"));
@@ -1071,7 +1068,7 @@ int executa(const Opcoes &o)
   Medida diaDireto(QStringLiteral("(b) one prepared insert, Qt driver"));
   Medida diaCliente(QStringLiteral("(d) plain loader, client library, %1/stmt").arg(CotacoesPorBlocoCarga));
   Medida diaLiteral(QStringLiteral("(c) IncluiAcao per record"));
-  Medida diaLeitura(QStringLiteral("    reading + LeLinhaCotahist only"));
+  Medida diaLeitura(QStringLiteral("    the import's reading only"));
   Medida diaZip(QStringLiteral("    unzip + integrity check (lines)"));
   Conteudo conteudoDiaCache, conteudoDiaLiteral, conteudoDiaDireto, conteudoDiaQt, conteudoDiaCliente;
   int32_t incluidasDiaQt = 0;
@@ -1169,7 +1166,7 @@ int executa(const Opcoes &o)
     linhaTabela(diaDireto, &diaCliente);
     linhaTabela(diaCliente, &diaCliente);
     linhaTabela(diaLiteral, &diaCliente);
-    linhaTabela(diaLeitura, nullptr, QStringLiteral("(no database; part of (a), (b), (c), (d))"));
+    linhaTabela(diaLeitura, nullptr, QStringLiteral("(no database; part of (a))"));
     linhaTabela(diaZip, nullptr, QStringLiteral("(before the reading; rate in lines/s)"));
     std::printf("\n");
     linhaRazao(QStringLiteral("(a)/(d) time"), razao(diaCache, diaCliente), razao(diaCache, diaCliente) <= 1.2,
@@ -1212,7 +1209,7 @@ int executa(const Opcoes &o)
     linhaTabela(anoCliente, &anoCliente);
     linhaTabela(anoCacheFatia, &anoCliente);
     linhaTabela(anoLiteralFatia, &anoCliente);
-    linhaTabela(anoLeitura, nullptr, QStringLiteral("(no database; part of (a), (b), (d))"));
+    linhaTabela(anoLeitura, nullptr, QStringLiteral("(no database; part of (a))"));
     linhaTabela(anoZip, nullptr, QStringLiteral("(before the reading; rate in lines/s)"));
     std::printf("\n");
     linhaRazao(QStringLiteral("(a)/(d) time, whole year"), razao(anoCache, anoCliente), razao(anoCache, anoCliente) <= 1.2,

@@ -21,11 +21,12 @@
 // The funds sector, which a new fund without a sibling stock joins.
 inline constexpr int IdfSetorFundos = 23;
 
-// Quotes per insert statement: 32 insert a year the fastest, well under a
-// statement of its own a quote; from 64 on a quote costs more again, and
-// larger statements take longer to prepare than they save. The engine
-// allows at most 256 tables in one statement, one per insert.
-inline constexpr int CotacoesPorBloco = 32;
+// Quotes per insert statement: 16 and 32 insert a year the fastest, 16 on a
+// little less of the processor, well under a statement of its own a quote;
+// 8 and 64 cost more, and larger statements take longer to prepare than
+// they save. The engine allows at most 256 tables in one statement, one per
+// insert.
+inline constexpr int CotacoesPorBloco = 16;
 inline constexpr int MaximoCotacoesPorBloco = 256;
 
 // A short name of a fund: begins with "FII " or "FIP ", or holds "BOVA" or "SMAL".
