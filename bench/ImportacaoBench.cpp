@@ -945,7 +945,7 @@ int executa(const Opcoes &o)
   const int repeticoesAno = o.soReais ? 0 : o.soDia ? 1 : o.repeticoesAno;
   for (int i = 0; i < repeticoesAno; ++i) {
     if (!o.soDia) {
-      progresso(QStringLiteral("year, run %1 of %2: (d) client library into the empty database").arg(i + 1).arg(o.repeticoesAno));
+      progresso(QStringLiteral("year, run %1 of %2: (d) the plain loader into the empty database").arg(i + 1).arg(o.repeticoesAno));
       banco.comeca(vazio);
       anoCliente.tempos.push_back(carregaSimples(txtAno, anoCliente.registros));
       if (i == 0)
