@@ -2,21 +2,24 @@
 // folder: a daily file into a local database that already holds a year, a
 // yearly file into an empty one, and a year made of the exchange's real
 // records. For each it times the cached insertion the import uses (through
-// the client library), the same through the Qt driver, the fastest the
-// engine takes the same rows through the client library (execute blocks, no
-// stock, no check: every figure's ratio to it is printed), one prepared
-// insert through the Qt driver and the record-by-record statements, checks
-// that the ways leave the same tables, and prints a table with the ratios.
+// the client library), the same through the Qt driver, a plain loader that
+// shares nothing with the import but the client library (its own reading of
+// the file, execute blocks of 32 rows, one transaction: every figure's ratio
+// to it is printed), one prepared insert through the Qt driver and the
+// record-by-record statements, checks that the ways leave the same tables,
+// and prints a table with the ratios. On the real year the import and the
+// loader take turns, run by run (--repeticoes-ano).
 // Nothing here reaches the central database: its driver is replaced by a
 // missing one, so any attempt would fail the run.
 //
 //   bench_importacao [--acoes N] [--dias N] [--fatia N] [--repeticoes N]
 //                    [--repeticoes-literal N] [--repeticoes-ano N] [--buffers N] [--escrita-assincrona]
-//                    [--blocos N,N,...] [--so-dia] [--sem-qt-ano] [--ordena] [--reais DIR] [--pasta DIR]
+//                    [--blocos N,N,...] [--so-dia] [--so-reais] [--sem-qt-ano] [--ordena] [--reais DIR] [--pasta DIR]
 //
-// --blocos adds daily runs of (a) with those numbers of quotes per insert
-// statement; --so-dia builds the year database once and times the daily
-// file only; --ordena also times the yearly file sorted by code and date.
+// --blocos adds runs of (a) with those numbers of quotes per insert
+// statement, on the daily file and on the real year; --so-dia builds the
+// year database once and times the daily file only; --so-reais times the
+// real year only; --ordena also times the yearly file sorted by code and date.
 //
 // Run by hand (it takes minutes and gigabytes); never by CI.
 
@@ -170,6 +173,38 @@ qint64 percorre(const QString &caminho, qint64 limite, bool caixa, F &&inclui)
       throw Falha(caminho + QStringLiteral(": cabeçalho inválido"));
     if (!g_cothis.cod_acao.isEmpty()) {
       inclui();
+      ++registros;
+    }
+    ++g_qtd_linhas_lidas;
+    if (caixa && g_qtd_linhas_lidas % 256 == 0) {
+      frmMensCancela->ggeMensCancela->setValue(g_qtd_linhas_lidas);
+      if (ConfirmaCancelaImportacao())
+        throw Falha(QStringLiteral("importação cancelada"));
+    }
+  }
+  return registros;
+}
+
+// Reads the file as the import does (the lines as views, each through
+// LeRegistroCotahist into one reused record) and calls `inclui` with each
+// quote record, the first `limite` of them (0: all); the wait box as in
+// percorre. Returns the quote records.
+template <typename F>
+qint64 percorreRegistros(const QString &caminho, qint64 limite, bool caixa, F &&inclui)
+{
+  LeitorLinhas leitor(caminho);
+  if (!leitor.Abre())
+    throw Falha(caminho + QStringLiteral(": não foi possível abrir"));
+  QByteArrayView linha;
+  TRegistroCotacao registro;
+  qint64 registros = 0;
+  g_qtd_linhas_lidas = 0;
+  while ((limite == 0 || registros < limite) && leitor.Proxima(linha)) {
+    const LeituraCotahist leitura = LeRegistroCotahist(linha, registro);
+    if (leitura == LeituraCotahist::CabecalhoInvalido || leitura == LeituraCotahist::Danificada)
+      throw Falha(caminho + QStringLiteral(": arquivo de cotações corrompido"));
+    if (leitura == LeituraCotahist::Cotacao) {
+      inclui(registro);
       ++registros;
     }
     ++g_qtd_linhas_lidas;
@@ -432,8 +467,9 @@ QString descreveMotor()
 
 // ------------------------------------------------------------- variants
 
-// (a) The import's way: the stocks read once, the cached insertion record by
-// record, the wait box with its gauge and cancel check, one commit.
+// (a) The import's way: the stocks read once, the import's reading, the
+// cached insertion record by record, the wait box with its gauge and cancel
+// check, one commit.
 Tempo importaCache(const QString &txt, qint64 limite, qint64 &registros, int32_t &incluidas,
                   int porBloco = CotacoesPorBloco, TInclusaoCotacoes::Via via = TInclusaoCotacoes::Via::Cliente)
 {
@@ -445,8 +481,8 @@ Tempo importaCache(const QString &txt, qint64 limite, qint64 &registros, int32_t
   inclusao.Inicia();
   if (inclusao.ViaUsada() != via)
     throw Falha(QStringLiteral("a inclusão não usou o caminho pedido"));
-  registros = percorre(txt, limite, true, [&] {
-    if (!inclusao.Inclui(g_cothis))
+  registros = percorreRegistros(txt, limite, true, [&](const TRegistroCotacao &registro) {
+    if (!inclusao.Inclui(registro))
       throw Falha(QStringLiteral("Erro ao incluir ação \"%1\".").arg(inclusao.CodigoComErro()));
   });
   if (!inclusao.Conclui())
@@ -475,11 +511,16 @@ Tempo insereDireto(const QString &txt, qint64 limite, qint64 &registros)
   return c.tempo();
 }
 
-// (d) The engine's limit through the client library: the same reading, then
-// every record into an execute block of `porBloco` rows (the rest one by
-// one), values bound as scaled integers from the record's digits, no stock,
-// no check, one commit.
-Tempo insereDiretoCliente(const QString &txt, qint64 limite, qint64 &registros, int porBloco = CotacoesPorBloco)
+// (d) A plain loader of its own, sharing nothing with the import but the
+// client library: the text read line by line into one buffer, the
+// fixed-width fields cut and converted by hand, each stock the database
+// lacks inserted with the sector the import gives it, every quote into an
+// execute block of `porBloco` rows (the rest one by one), one transaction.
+// It expects the file's days to be absent from the database, as they are
+// in every scenario here. Its tables are compared with the import's.
+constexpr int CotacoesPorBlocoCarga = 32;
+
+Tempo carregaSimples(const QString &txt, qint64 &registros, int porBloco = CotacoesPorBlocoCarga)
 {
   Cronometro c;
   const std::vector<std::pair<QString, QString>> colunas{
@@ -493,43 +534,127 @@ Tempo insereDiretoCliente(const QString &txt, qint64 limite, qint64 &registros, 
       {QStringLiteral("QTD_TITULOS"), QStringLiteral("bigint")},
       {QStringLiteral("VLR_VOLUME"), QStringLiteral("numeric(18,2)")}};
   const int n = static_cast<int>(colunas.size());
-  auto digitos = [](const QString &t) {
+  struct Linha {
+    QByteArray codigo;  // UTF-8
+    TDateTime data = 0;
+    int64_t valores[7] = {};
+  };
+  // 1-based inclusive columns of the layout.
+  auto numero = [](const char *l, int inicio, int fim) {
     int64_t v = 0;
-    for (QChar ch : t)
-      v = v * 10 + (ch.unicode() - u'0');
+    for (int i = inicio - 1; i < fim; ++i) {
+      if (l[i] < '0' || l[i] > '9')
+        throw Falha(QStringLiteral("carga: campo não numérico nas colunas %1-%2").arg(inicio).arg(fim));
+      v = v * 10 + (l[i] - '0');
+    }
     return v;
+  };
+  auto texto = [](const char *l, int inicio, int fim) {
+    return QByteArrayView(l + inicio - 1, fim - inicio + 1).trimmed().toByteArray();
   };
   {
     TAnexoFb anexo(dtmTabelas->ibdtbAcoes);
     TTransacaoFb transacao(anexo);
+    // The stocks present (Latin-1 codes, as the file has them) with their
+    // sectors, and the smallest sector by the codes' first four characters,
+    // which a new stock of the same four takes.
+    QHash<QByteArray, int64_t> acoes;
+    QHash<QByteArray, int64_t> menorSetor;
+    auto registra = [&](const QByteArray &codigo, int64_t setor) {
+      acoes.insert(codigo, setor);
+      if (setor != 0 && codigo.size() >= 4) {
+        auto it = menorSetor.find(codigo.left(4));
+        if (it == menorSetor.end())
+          menorSetor.insert(codigo.left(4), setor);
+        else if (setor < *it)
+          *it = setor;
+      }
+    };
+    {
+      TComandoFb lidas(transacao, QStringLiteral("select COD_ACAO, IDF_SETOR from ACAO"));
+      lidas.Abre();
+      while (lidas.Proxima())
+        registra(lidas.CampoTexto(0).toLatin1(), lidas.CampoNulo(1) ? 0 : lidas.CampoInteiro(1));
+    }
+    TComandoFb acao(transacao, QStringLiteral("insert into ACAO (COD_ACAO, DES_ACAO, COD_TIPO_ACAO, COD_TIPO_MERCADO,"
+                                              " IDF_SETOR) values (?, ?, ?, ?, ?)"));
     TComandoFb bloco(transacao, SqlBlocoInsercao(QStringLiteral("COTACAO"), colunas, porBloco));
     TComandoFb uma(transacao, SqlBlocoInsercao(QStringLiteral("COTACAO"), colunas, 1));
-    // The records of the block being filled, for the ones left over at the end.
-    std::vector<std::pair<t_cothis, TDateTime>> ultimos(static_cast<size_t>(porBloco));
-    int linha = 0;
-    auto vincula = [&](TComandoFb &f, int base, const t_cothis &r, TDateTime data) {
-      f.Texto(base, r.cod_acao);
-      f.Data(base + 1, data);
-      f.Escalado(base + 2, digitos(r.vlr_abertura), 2);
-      f.Escalado(base + 3, digitos(r.vlr_maximo), 2);
-      f.Escalado(base + 4, digitos(r.vlr_minimo), 2);
-      f.Escalado(base + 5, digitos(r.vlr_fechamento), 2);
-      f.Inteiro(base + 6, digitos(r.qtd_negocios));
-      f.Inteiro(base + 7, digitos(r.qtd_titulos));
-      f.Escalado(base + 8, digitos(r.vlr_volume), 2);
+    auto vincula = [](TComandoFb &f, int base, const Linha &r) {
+      f.Texto(base, r.codigo);
+      f.Data(base + 1, r.data);
+      for (int k = 0; k < 4; ++k)
+        f.Escalado(base + 2 + k, r.valores[k], 2);
+      f.Inteiro(base + 6, r.valores[4]);
+      f.Inteiro(base + 7, r.valores[5]);
+      f.Escalado(base + 8, r.valores[6], 2);
     };
-    registros = percorre(txt, limite, false, [&] {
-      TDateTime data = 0;
-      TryStrToDate(g_cothis.dat_acao, data);
-      vincula(bloco, linha * n, g_cothis, data);
-      ultimos[static_cast<size_t>(linha)] = {g_cothis, data};
-      if (++linha == porBloco) {
-        bloco.Executa();
-        linha = 0;
+    auto utf8 = [](const QByteArray &latin1) {
+      const bool ascii = std::all_of(latin1.cbegin(), latin1.cend(), [](char ch) { return (ch & 0x80) == 0; });
+      return ascii ? latin1 : QString::fromLatin1(latin1).toUtf8();
+    };
+    std::vector<Linha> bloqueadas(static_cast<size_t>(porBloco));
+    int naFila = 0;
+    registros = 0;
+    QFile arquivo(txt);
+    if (!arquivo.open(QIODevice::ReadOnly))
+      throw Falha(txt + QStringLiteral(": não foi possível abrir"));
+    char l[1100];
+    qint64 tamanho = 0;
+    while ((tamanho = arquivo.readLine(l, sizeof l)) > 0) {
+      if (tamanho < 188 || l[0] != '0' || l[1] != '1')
+        continue;
+      Linha &r = bloqueadas[static_cast<size_t>(naFila)];
+      QByteArray codigo = texto(l, 13, 24);
+      const QByteArrayView prazo(l + 49, 3);
+      if (prazo != "   " && prazo != "000")
+        codigo += prazo;
+      if (!acoes.contains(codigo)) {
+        const QByteArray nome = texto(l, 28, 39);
+        int64_t setor = 0;
+        if (codigo.size() >= 4)
+          setor = menorSetor.value(codigo.left(4), 0);
+        else
+          for (auto it = acoes.cbegin(); it != acoes.cend(); ++it)
+            if (it.value() != 0 && it.key().startsWith(codigo) && (setor == 0 || it.value() < setor))
+              setor = it.value();
+        if (setor == 0 && (nome.startsWith("FII ") || nome.startsWith("FIP ") || nome.contains("BOVA") ||
+                           nome.contains("SMAL")))
+          setor = IdfSetorFundos;
+        acao.Texto(0, utf8(codigo));
+        acao.Texto(1, utf8(nome));
+        acao.Texto(2, utf8(QByteArray(l + 39, 3)));
+        acao.Texto(3, utf8(QByteArray(l + 24, 3)));
+        if (setor != 0)
+          acao.Inteiro(4, setor);
+        else
+          acao.Nulo(4);
+        acao.Executa();
+        registra(codigo, setor);
       }
-    });
-    for (int i = 0; i < linha; ++i) {
-      vincula(uma, 0, ultimos[static_cast<size_t>(i)].first, ultimos[static_cast<size_t>(i)].second);
+      r.codigo = utf8(codigo);
+      const QDate dia(static_cast<int>(numero(l, 3, 6)), static_cast<int>(numero(l, 7, 8)),
+                      static_cast<int>(numero(l, 9, 10)));
+      if (!dia.isValid())
+        throw Falha(QStringLiteral("carga: data inválida"));
+      r.data = FromQDate(dia);
+      r.valores[0] = numero(l, 57, 69);
+      r.valores[1] = numero(l, 70, 82);
+      r.valores[2] = numero(l, 83, 95);
+      r.valores[3] = numero(l, 109, 121);
+      r.valores[4] = numero(l, 148, 152);
+      r.valores[5] = numero(l, 153, 170);
+      r.valores[6] = numero(l, 171, 188);
+      ++registros;
+      if (++naFila == porBloco) {
+        for (int i = 0; i < porBloco; ++i)
+          vincula(bloco, i * n, bloqueadas[static_cast<size_t>(i)]);
+        bloco.Executa();
+        naFila = 0;
+      }
+    }
+    for (int i = 0; i < naFila; ++i) {
+      vincula(uma, 0, bloqueadas[static_cast<size_t>(i)]);
       uma.Executa();
     }
     transacao.Confirma();
@@ -557,14 +682,11 @@ Tempo importaLiteral(const QString &txt, qint64 limite, qint64 &registros, int32
   return c.tempo();
 }
 
-// The reading alone: lines and LeLinhaCotahist, the date converted.
+// The reading alone, as the import reads: lines and LeRegistroCotahist.
 Tempo soLeitura(const QString &txt, qint64 &registros)
 {
   Cronometro c;
-  registros = percorre(txt, 0, false, [] {
-    TDateTime data = 0;
-    TryStrToDate(g_cothis.dat_acao, data);
-  });
+  registros = percorreRegistros(txt, 0, false, [](const TRegistroCotacao &) {});
   return c.tempo();
 }
 
@@ -638,6 +760,7 @@ struct Opcoes {
   bool semQtAno = false;
   bool semBAno = false;
   bool ordena = false;
+  bool soReais = false;
   QString reais;
   QString pasta;
 };
@@ -680,6 +803,8 @@ Opcoes leOpcoes(const QCoreApplication &app)
                                     QStringLiteral("Leave the Qt driver's way (a') out of the yearly file."));
   const QCommandLineOption semBAno(QStringLiteral("sem-b-ano"),
                                    QStringLiteral("Leave the Qt driver's one prepared insert (b) out of the yearly file."));
+  const QCommandLineOption soReais(QStringLiteral("so-reais"),
+                                   QStringLiteral("Time the year of real records only (no generated files)."));
   const QCommandLineOption ordena(QStringLiteral("ordena"),
                                   QStringLiteral("Also time the yearly file sorted by code and date."));
   const QCommandLineOption reais(QStringLiteral("reais"),
@@ -687,7 +812,7 @@ Opcoes leOpcoes(const QCoreApplication &app)
                                                 "(default: /work/shared/data/cotahist when present; \"\" for none)."),
                                  QStringLiteral("DIR"));
   p.addOptions({acoes, dias, fatia, repeticoes, repeticoesLiteral, repeticoesAno, buffers, assincrona, blocos, soDia,
-                semQtAno, semBAno, ordena, reais, pasta});
+                semQtAno, semBAno, ordena, soReais, reais, pasta});
   p.process(app);
   Opcoes o;
   auto numero = [&](const QCommandLineOption &opcao, qint64 atual, qint64 minimo) {
@@ -720,9 +845,12 @@ Opcoes leOpcoes(const QCoreApplication &app)
   o.semQtAno = p.isSet(semQtAno);
   o.semBAno = p.isSet(semBAno);
   o.ordena = p.isSet(ordena);
+  o.soReais = p.isSet(soReais);
   const QString reaisPadrao = QStringLiteral("/work/shared/data/cotahist");
   o.reais = p.isSet(reais) ? p.value(reais) : (QDir(reaisPadrao).exists() ? reaisPadrao : QString());
   o.pasta = p.value(pasta);
+  if (o.soReais && (o.soDia || o.reais.isEmpty()))
+    throw Falha(QStringLiteral("--so-reais precisa da pasta dos arquivos reais e não combina com --so-dia."));
   return o;
 }
 
@@ -751,7 +879,9 @@ int executa(const Opcoes &o)
   const QString txtAno = dir.filePath(QStringLiteral("COTAHIST_A2024.TXT"));
   const QString zipAno = dir.filePath(GeradorCotahist::nomeAnual(2024));
   QDate primeiroDia, ultimoDia;
-  {
+  QDate dia;
+  QString txtDia, zipDia;
+  if (!o.soReais) {
     const GeradorCotahist g(pAno);
     primeiroDia = g.datas().first();
     ultimoDia = g.datas().last();
@@ -761,12 +891,10 @@ int executa(const Opcoes &o)
   }
   // The same stocks (same seed, same month for the options' series) on the
   // next business day.
-  ParametrosCotahist pDia = pAno;
-  pDia.primeiraData = ultimoDia.addDays(1);
-  pDia.diasUteis = 1;
-  QDate dia;
-  QString txtDia, zipDia;
-  {
+  if (!o.soReais) {
+    ParametrosCotahist pDia = pAno;
+    pDia.primeiraData = ultimoDia.addDays(1);
+    pDia.diasUteis = 1;
     const GeradorCotahist g(pDia);
     dia = g.datas().first();
     zipDia = dir.filePath(GeradorCotahist::nomeDiario(dia));
@@ -799,8 +927,8 @@ int executa(const Opcoes &o)
   Medida anoCache(QStringLiteral("(a) cached insertion (the import)"));
   Medida anoQt(QStringLiteral("(a') the same through the Qt driver"));
   Medida anoDireto(QStringLiteral("(b) one prepared insert, Qt driver"));
-  Medida anoCliente(QStringLiteral("(d) client library, blocks (engine limit)"));
-  Medida anoLeitura(QStringLiteral("    reading + LeLinhaCotahist only"));
+  Medida anoCliente(QStringLiteral("(d) plain loader, client library, %1/stmt").arg(CotacoesPorBlocoCarga));
+  Medida anoLeitura(QStringLiteral("    the import's reading only"));
   Medida anoCacheFatia(QStringLiteral("(a) cached insertion, leading slice"));
   Medida anoLiteralFatia(QStringLiteral("(c) IncluiAcao per record, leading slice"));
   Medida anoZip(QStringLiteral("    unzip + integrity check (lines)"));
@@ -808,17 +936,18 @@ int executa(const Opcoes &o)
 
   // (b) and (a) take turns, so neither is always the one that runs on a
   // fresher machine.
-  g_qtd_itens = static_cast<int32_t>(verificaIntegridade(txtAno));
+  if (!o.soReais)
+    g_qtd_itens = static_cast<int32_t>(verificaIntegridade(txtAno));
   Conteudo conteudoAnoCache, conteudoAnoDireto, conteudoAnoQt, conteudoAnoCliente;
   int32_t incluidasAnoQt = 0;
   int32_t incluidasAno = 0;
   Tempo tempoGuarda;
-  const int repeticoesAno = o.soDia ? 1 : o.repeticoesAno;
+  const int repeticoesAno = o.soReais ? 0 : o.soDia ? 1 : o.repeticoesAno;
   for (int i = 0; i < repeticoesAno; ++i) {
     if (!o.soDia) {
-      progresso(QStringLiteral("year, run %1 of %2: (d) client library into the empty database").arg(i + 1).arg(o.repeticoesAno));
+      progresso(QStringLiteral("year, run %1 of %2: (d) the plain loader into the empty database").arg(i + 1).arg(o.repeticoesAno));
       banco.comeca(vazio);
-      anoCliente.tempos.push_back(insereDiretoCliente(txtAno, 0, anoCliente.registros));
+      anoCliente.tempos.push_back(carregaSimples(txtAno, anoCliente.registros));
       if (i == 0)
         conteudoAnoCliente = conteudo();
       if (!o.semBAno) {
@@ -852,7 +981,7 @@ int executa(const Opcoes &o)
 
   int32_t incluidasFatiaCache = 0, incluidasFatiaLiteral = 0;
   Conteudo conteudoFatiaCache, conteudoFatiaLiteral;
-  if (!o.soDia) {
+  if (!o.soDia && !o.soReais) {
     progresso(QStringLiteral("year: reading only, and the unpacking with the integrity check"));
     anoLeitura.tempos.push_back(soLeitura(txtAno, anoLeitura.registros));
     anoZip.tempos.push_back(extraiEVerifica(zipAno, pasta, anoZip.registros));
@@ -870,55 +999,62 @@ int executa(const Opcoes &o)
   }
 
   // ------------------------------------- a year of the exchange's real records
-  Medida realCache(QStringLiteral("(a) cached insertion (the import)"));
+  Medida realCache(QStringLiteral("(a) cached insertion (the import, %1/stmt)").arg(CotacoesPorBloco));
   Medida realQt(QStringLiteral("(a') the same through the Qt driver"));
-  Medida realCliente(QStringLiteral("(d) client library, blocks (engine limit)"));
+  Medida realCliente(QStringLiteral("(d) plain loader, client library, %1/stmt").arg(CotacoesPorBlocoCarga));
+  std::vector<Medida> realBlocos;
+  std::vector<int32_t> incluidasRealBlocos(o.blocos.size(), 0);
+  std::vector<bool> realBlocosIguais(o.blocos.size(), true);
+  for (int n : o.blocos)
+    realBlocos.emplace_back(QStringLiteral("(a) with %1 quote(s) per statement").arg(n));
   Conteudo conteudoRealCache, conteudoRealQt, conteudoRealCliente;
   int32_t incluidasReal = 0, incluidasRealQt = 0;
   const QString txtReal = o.soDia || o.reais.isEmpty() ? QString() : anoDeRegistrosReais(o.reais, dir, o.dias);
   if (!txtReal.isEmpty()) {
     g_qtd_itens = static_cast<int32_t>(verificaIntegridade(txtReal));
+    // The import and the loader take turns (import, loader, import, ...),
+    // so that neither always runs on a machine the other just warmed or
+    // left busy; the other statement sizes follow each pair, the Qt
+    // driver's way runs once at the end.
     for (int i = 0; i < o.repeticoesAno; ++i) {
-      // The order turns run by run: the first of a turn has been seen to
-      // pay for what the machine did before it.
-      progresso(QStringLiteral("real year, run %1 of %2: (d), (a) and (a')").arg(i + 1).arg(o.repeticoesAno));
-      const std::function<void()> variantes[3] = {
-          [&] {
-            banco.comeca(vazio);
-            realCliente.tempos.push_back(insereDiretoCliente(txtReal, 0, realCliente.registros));
-            if (realCliente.tempos.size() == 1)
-              conteudoRealCliente = conteudo();
-          },
-          [&] {
-            banco.comeca(vazio);
-            realCache.tempos.push_back(importaCache(txtReal, 0, realCache.registros, incluidasReal));
-            if (realCache.tempos.size() == 1)
-              conteudoRealCache = conteudo();
-          },
-          [&] {
-            banco.comeca(vazio);
-            realQt.tempos.push_back(importaCache(txtReal, 0, realQt.registros, incluidasRealQt, CotacoesPorBloco,
-                                                 TInclusaoCotacoes::Via::Qt));
-            if (realQt.tempos.size() == 1)
-              conteudoRealQt = conteudo();
-          }};
-      for (int k = 0; k < 3; ++k)
-        variantes[(k + i) % 3]();
+      progresso(QStringLiteral("real year, run %1 of %2: (a), then (d)").arg(i + 1).arg(o.repeticoesAno));
+      banco.comeca(vazio);
+      realCache.tempos.push_back(importaCache(txtReal, 0, realCache.registros, incluidasReal));
+      if (i == 0)
+        conteudoRealCache = conteudo();
+      banco.comeca(vazio);
+      realCliente.tempos.push_back(carregaSimples(txtReal, realCliente.registros));
+      if (i == 0)
+        conteudoRealCliente = conteudo();
+      for (size_t b = 0; b < o.blocos.size(); ++b) {
+        banco.comeca(vazio);
+        realBlocos[b].tempos.push_back(
+            importaCache(txtReal, 0, realBlocos[b].registros, incluidasRealBlocos[b], o.blocos[b]));
+        if (i == 0)
+          realBlocosIguais[b] = conteudo() == conteudoRealCache && incluidasRealBlocos[b] == incluidasReal;
+      }
+    }
+    if (!o.semQtAno) {
+      progresso(QStringLiteral("real year: (a') the Qt driver's way"));
+      banco.comeca(vazio);
+      realQt.tempos.push_back(importaCache(txtReal, 0, realQt.registros, incluidasRealQt, CotacoesPorBloco,
+                                           TInclusaoCotacoes::Via::Qt));
+      conteudoRealQt = conteudo();
     }
     banco.desconecta();
   }
 
   // ------------------------------- the yearly file sorted by code and date
   Medida ordenadoCache(QStringLiteral("(a) cached insertion, file sorted"));
-  Medida ordenadoCliente(QStringLiteral("(d) client library, file sorted"));
+  Medida ordenadoCliente(QStringLiteral("(d) plain loader, file sorted"));
   Conteudo conteudoOrdenadoCache, conteudoOrdenadoCliente;
   int32_t incluidasOrdenado = 0;
-  if (o.ordena && !o.soDia) {
+  if (o.ordena && !o.soDia && !o.soReais) {
     progresso(QStringLiteral("year sorted by code and date: (d) and (a)"));
     const QString txtOrdenado = ordenaPorCodigoEData(txtAno, dir.filePath(QStringLiteral("COTAHIST_A2024_ORDENADO.TXT")));
     g_qtd_itens = static_cast<int32_t>(verificaIntegridade(txtOrdenado));
     banco.comeca(vazio);
-    ordenadoCliente.tempos.push_back(insereDiretoCliente(txtOrdenado, 0, ordenadoCliente.registros));
+    ordenadoCliente.tempos.push_back(carregaSimples(txtOrdenado, ordenadoCliente.registros));
     conteudoOrdenadoCliente = conteudo();
     banco.comeca(vazio);
     ordenadoCache.tempos.push_back(importaCache(txtOrdenado, 0, ordenadoCache.registros, incluidasOrdenado));
@@ -930,131 +1066,135 @@ int executa(const Opcoes &o)
   Medida diaCache(QStringLiteral("(a) cached insertion (the import, %1/stmt)").arg(CotacoesPorBloco));
   Medida diaQt(QStringLiteral("(a') the same through the Qt driver"));
   Medida diaDireto(QStringLiteral("(b) one prepared insert, Qt driver"));
-  Medida diaCliente(QStringLiteral("(d) client library, blocks (engine limit)"));
+  Medida diaCliente(QStringLiteral("(d) plain loader, client library, %1/stmt").arg(CotacoesPorBlocoCarga));
   Medida diaLiteral(QStringLiteral("(c) IncluiAcao per record"));
-  Medida diaLeitura(QStringLiteral("    reading + LeLinhaCotahist only"));
+  Medida diaLeitura(QStringLiteral("    the import's reading only"));
   Medida diaZip(QStringLiteral("    unzip + integrity check (lines)"));
   Conteudo conteudoDiaCache, conteudoDiaLiteral, conteudoDiaDireto, conteudoDiaQt, conteudoDiaCliente;
   int32_t incluidasDiaQt = 0;
   qint64 acoesNovasDia = 0;
   int32_t incluidasDiaCache = 0, incluidasDiaLiteral = 0;
 
-  progresso(QStringLiteral("day: (d), (a) and (a') in turn, %1 runs").arg(o.repeticoes));
-  g_qtd_itens = static_cast<int32_t>(verificaIntegridade(txtDia));
-  for (int i = 0; i < o.repeticoes; ++i) {
-    banco.comeca(ano);
-    diaCliente.tempos.push_back(insereDiretoCliente(txtDia, 0, diaCliente.registros));
-    if (i == 0)
-      conteudoDiaCliente = conteudo();
-    banco.comeca(ano);
-    diaCache.tempos.push_back(importaCache(txtDia, 0, diaCache.registros, incluidasDiaCache));
-    if (i == 0) {
-      conteudoDiaCache = conteudo();
-      acoesNovasDia = conteudoDiaCache.acoes - conteudoAnoCache.acoes;
-    }
-    banco.comeca(ano);
-    diaQt.tempos.push_back(importaCache(txtDia, 0, diaQt.registros, incluidasDiaQt, CotacoesPorBloco,
-                                        TInclusaoCotacoes::Via::Qt));
-    if (i == 0)
-      conteudoDiaQt = conteudo();
-  }
   // The other sizes of the insert statements, taking turns run by run.
   std::vector<Medida> diaBlocos;
   std::vector<int32_t> incluidasBlocos(o.blocos.size(), 0);
   std::vector<bool> blocosIguais(o.blocos.size(), true);
   for (int n : o.blocos)
     diaBlocos.emplace_back(QStringLiteral("(a) with %1 quote(s) per statement").arg(n));
-  if (!o.blocos.empty())
-    progresso(QStringLiteral("day: (a) with other statement sizes, %1 runs each").arg(o.repeticoes));
-  for (int i = 0; i < o.repeticoes; ++i) {
-    for (size_t b = 0; b < o.blocos.size(); ++b) {
+  if (!o.soReais) {
+    progresso(QStringLiteral("day: (d), (a) and (a') in turn, %1 runs").arg(o.repeticoes));
+    g_qtd_itens = static_cast<int32_t>(verificaIntegridade(txtDia));
+    for (int i = 0; i < o.repeticoes; ++i) {
       banco.comeca(ano);
-      diaBlocos[b].tempos.push_back(importaCache(txtDia, 0, diaBlocos[b].registros, incluidasBlocos[b], o.blocos[b]));
+      diaCliente.tempos.push_back(carregaSimples(txtDia, diaCliente.registros));
       if (i == 0)
-        blocosIguais[b] = conteudo() == conteudoDiaCache && incluidasBlocos[b] == incluidasDiaCache;
+        conteudoDiaCliente = conteudo();
+      banco.comeca(ano);
+      diaCache.tempos.push_back(importaCache(txtDia, 0, diaCache.registros, incluidasDiaCache));
+      if (i == 0) {
+        conteudoDiaCache = conteudo();
+        acoesNovasDia = conteudoDiaCache.acoes - conteudoAnoCache.acoes;
+      }
+      banco.comeca(ano);
+      diaQt.tempos.push_back(importaCache(txtDia, 0, diaQt.registros, incluidasDiaQt, CotacoesPorBloco,
+                                          TInclusaoCotacoes::Via::Qt));
+      if (i == 0)
+        conteudoDiaQt = conteudo();
     }
-  }
-  progresso(QStringLiteral("day: (b) one prepared insert, %1 runs").arg(o.repeticoes));
-  for (int i = 0; i < o.repeticoes; ++i) {
-    banco.comeca(ano);
-    diaDireto.tempos.push_back(insereDireto(txtDia, 0, diaDireto.registros));
-    if (i == 0)
-      conteudoDiaDireto = conteudo();
-  }
-  progresso(QStringLiteral("day: (c) IncluiAcao per record, %1 runs").arg(o.repeticoesLiteral));
-  for (int i = 0; i < o.repeticoesLiteral; ++i) {
-    banco.comeca(ano);
-    diaLiteral.tempos.push_back(importaLiteral(txtDia, 0, diaLiteral.registros, incluidasDiaLiteral));
-    if (i == 0)
-      conteudoDiaLiteral = conteudo();
-  }
-  banco.desconecta();
-  semCentral();
-  for (int i = 0; i < o.repeticoes; ++i) {
-    diaLeitura.tempos.push_back(soLeitura(txtDia, diaLeitura.registros));
-    diaZip.tempos.push_back(extraiEVerifica(zipDia, pasta, diaZip.registros));
+    if (!o.blocos.empty())
+      progresso(QStringLiteral("day: (a) with other statement sizes, %1 runs each").arg(o.repeticoes));
+    for (int i = 0; i < o.repeticoes; ++i) {
+      for (size_t b = 0; b < o.blocos.size(); ++b) {
+        banco.comeca(ano);
+        diaBlocos[b].tempos.push_back(importaCache(txtDia, 0, diaBlocos[b].registros, incluidasBlocos[b], o.blocos[b]));
+        if (i == 0)
+          blocosIguais[b] = conteudo() == conteudoDiaCache && incluidasBlocos[b] == incluidasDiaCache;
+      }
+    }
+    progresso(QStringLiteral("day: (b) one prepared insert, %1 runs").arg(o.repeticoes));
+    for (int i = 0; i < o.repeticoes; ++i) {
+      banco.comeca(ano);
+      diaDireto.tempos.push_back(insereDireto(txtDia, 0, diaDireto.registros));
+      if (i == 0)
+        conteudoDiaDireto = conteudo();
+    }
+    progresso(QStringLiteral("day: (c) IncluiAcao per record, %1 runs").arg(o.repeticoesLiteral));
+    for (int i = 0; i < o.repeticoesLiteral; ++i) {
+      banco.comeca(ano);
+      diaLiteral.tempos.push_back(importaLiteral(txtDia, 0, diaLiteral.registros, incluidasDiaLiteral));
+      if (i == 0)
+        conteudoDiaLiteral = conteudo();
+    }
+    banco.desconecta();
+    semCentral();
+    for (int i = 0; i < o.repeticoes; ++i) {
+      diaLeitura.tempos.push_back(soLeitura(txtDia, diaLeitura.registros));
+      diaZip.tempos.push_back(extraiEVerifica(zipDia, pasta, diaZip.registros));
+    }
   }
 
   // ----------------------------------------------------------------- report
   const QString fmt = QStringLiteral("dd/MM/yyyy");
   std::printf("\nQuote import benchmark\n");
-  std::printf("  %d stocks a day (mix: %d%% fractional, %d%% options, %d%% forwards, %d%% funds, rest cash market)\n",
-              o.acoes, pAno.pctFracionario, pAno.pctOpcoes, pAno.pctTermo, pAno.pctFundos);
-  std::printf("  year %s..%s (%d business days), daily file %s\n", qPrintable(primeiroDia.toString(fmt)),
-              qPrintable(ultimoDia.toString(fmt)), o.dias, qPrintable(dia.toString(fmt)));
   std::printf("  machine: %s, %d threads\n", qPrintable(QSysInfo::prettyProductName()), QThread::idealThreadCount());
   std::printf("  local database: restored from the build's backup with gbak; %s\n", qPrintable(motor));
   std::printf("  work folder: %s%s\n", qPrintable(pasta), o.pasta.isEmpty() ? " (removed at the end)" : "");
-  std::printf("\nPreparation\n");
-  std::printf("  %-60s %9.1f s\n", "generating the yearly and daily files (TXT + ZIP)", tempoArquivos.parede);
-  std::printf("  %-60s %9.1f s\n", "restoring the empty database (gbak -c, gfix)", tempoRestore.parede);
-  std::printf("  %-60s %9.1f s\n",
-              qPrintable(QStringLiteral("building the year database (%1 quotes, by (a) below)").arg(inteiro(anoCache.registros))),
-              anoCache.tempos.front().parede);
-  std::printf("  %-60s %9.1f s\n", qPrintable(QStringLiteral("keeping a copy of it (%1)").arg(megabytes(ano))),
-              tempoGuarda.parede);
-  std::printf("  files: yearly %s (ZIP %s), daily %s (ZIP %s)\n", qPrintable(megabytes(txtAno)),
-              qPrintable(megabytes(zipAno)), qPrintable(megabytes(txtDia)), qPrintable(megabytes(zipDia)));
+  if (!o.soReais) {
+    std::printf("  %d stocks a day (mix: %d%% fractional, %d%% options, %d%% forwards, %d%% funds, rest cash market)\n",
+                o.acoes, pAno.pctFracionario, pAno.pctOpcoes, pAno.pctTermo, pAno.pctFundos);
+    std::printf("  year %s..%s (%d business days), daily file %s\n", qPrintable(primeiroDia.toString(fmt)),
+                qPrintable(ultimoDia.toString(fmt)), o.dias, qPrintable(dia.toString(fmt)));
+    std::printf("\nPreparation\n");
+    std::printf("  %-60s %9.1f s\n", "generating the yearly and daily files (TXT + ZIP)", tempoArquivos.parede);
+    std::printf("  %-60s %9.1f s\n", "restoring the empty database (gbak -c, gfix)", tempoRestore.parede);
+    std::printf("  %-60s %9.1f s\n",
+                qPrintable(QStringLiteral("building the year database (%1 quotes, by (a) below)").arg(inteiro(anoCache.registros))),
+                anoCache.tempos.front().parede);
+    std::printf("  %-60s %9.1f s\n", qPrintable(QStringLiteral("keeping a copy of it (%1)").arg(megabytes(ano))),
+                tempoGuarda.parede);
+    std::printf("  files: yearly %s (ZIP %s), daily %s (ZIP %s)\n", qPrintable(megabytes(txtAno)),
+                qPrintable(megabytes(zipAno)), qPrintable(megabytes(txtDia)), qPrintable(megabytes(zipDia)));
 
-  std::printf("\nScenario 1: daily file (%s records) into a database holding %d days x %d stocks\n",
-              qPrintable(inteiro(diaCache.registros)), o.dias, o.acoes);
-  std::printf("  each run starts from a copy of the year database; the median run is shown\n\n");
-  cabecalhoTabela();
-  linhaTabela(diaCache, &diaCliente);
-  for (size_t b = 0; b < diaBlocos.size(); ++b)
-    linhaTabela(diaBlocos[b], &diaCliente, blocosIguais[b] ? QStringLiteral("(same tables as (a))") : QStringLiteral("(tables DIFFER from (a))"));
-  linhaTabela(diaQt, &diaCliente);
-  linhaTabela(diaDireto, &diaCliente);
-  linhaTabela(diaCliente, &diaCliente);
-  linhaTabela(diaLiteral, &diaCliente);
-  linhaTabela(diaLeitura, nullptr, QStringLiteral("(no database; part of (a), (b), (c), (d))"));
-  linhaTabela(diaZip, nullptr, QStringLiteral("(before the reading; rate in lines/s)"));
-  std::printf("\n");
-  linhaRazao(QStringLiteral("(a)/(d) time"), razao(diaCache, diaCliente), razao(diaCache, diaCliente) <= 1.2,
-             QStringLiteral("<= 1.2x"));
-  std::printf("  %-58s %7.3f s  goal < 1 s: %s\n", "(a) wall time", diaCache.mediana().parede,
-              diaCache.mediana().parede < 1 ? "met" : "NOT met");
-  std::printf("  %-58s %7.2fx\n", "(a')/(a) time: the Qt driver's way over the import's", razao(diaQt, diaCache));
-  std::printf("  (a) and (a') give identical tables: %s\n",
-              conteudoDiaCache == conteudoDiaQt && incluidasDiaCache == incluidasDiaQt ? "yes" : "NO");
-  std::printf("  (a) and (d) give identical COTACAO: %s\n", conteudoDiaCache.mesmasCotacoes(conteudoDiaCliente) ? "yes" : "NO");
-  linhaRazao(QStringLiteral("(a)/(b) time"), razao(diaCache, diaDireto), razao(diaCache, diaDireto) <= 1.5,
-             QStringLiteral("<= 1.5x"));
-  std::printf("  %-58s %7.2fx\n", "(a)/(b) cpu time", razaoCpu(diaCache, diaDireto));
-  linhaRazao(QStringLiteral("(c)/(a) time"), razao(diaLiteral, diaCache), razao(diaLiteral, diaCache) >= 5,
-             QStringLiteral(">= 5x"));
-  std::printf("  %-58s %7.2fx\n", "(c)/(b) time: the bound of (c)/(a), one insert per quote", razao(diaLiteral, diaDireto));
-  std::printf("  driver without its dialogs and closing steps (unzip + check + (a)): %.3f s\n",
-              diaZip.mediana().parede + diaCache.mediana().parede);
-  std::printf("  new stocks in the daily file: %s; quotes inserted: (a) %d, (c) %d\n", qPrintable(inteiro(acoesNovasDia)),
-              incluidasDiaCache, incluidasDiaLiteral);
-  std::printf("  tables after (a): %s; %s\n", qPrintable(conteudoDiaCache.acao()), qPrintable(conteudoDiaCache.cotacao()));
-  std::printf("  tables after (c): %s; %s\n", qPrintable(conteudoDiaLiteral.acao()), qPrintable(conteudoDiaLiteral.cotacao()));
-  std::printf("  (a) and (c) give identical tables: %s\n",
-              conteudoDiaCache == conteudoDiaLiteral && incluidasDiaCache == incluidasDiaLiteral ? "yes" : "NO");
-  std::printf("  (a) and (b) give identical COTACAO: %s\n", conteudoDiaCache.mesmasCotacoes(conteudoDiaDireto) ? "yes" : "NO");
+    std::printf("\nScenario 1: daily file (%s records) into a database holding %d days x %d stocks\n",
+                qPrintable(inteiro(diaCache.registros)), o.dias, o.acoes);
+    std::printf("  each run starts from a copy of the year database; the median run is shown\n\n");
+    cabecalhoTabela();
+    linhaTabela(diaCache, &diaCliente);
+    for (size_t b = 0; b < diaBlocos.size(); ++b)
+      linhaTabela(diaBlocos[b], &diaCliente, blocosIguais[b] ? QStringLiteral("(same tables as (a))") : QStringLiteral("(tables DIFFER from (a))"));
+    linhaTabela(diaQt, &diaCliente);
+    linhaTabela(diaDireto, &diaCliente);
+    linhaTabela(diaCliente, &diaCliente);
+    linhaTabela(diaLiteral, &diaCliente);
+    linhaTabela(diaLeitura, nullptr, QStringLiteral("(no database; part of (a))"));
+    linhaTabela(diaZip, nullptr, QStringLiteral("(before the reading; rate in lines/s)"));
+    std::printf("\n");
+    linhaRazao(QStringLiteral("(a)/(d) time"), razao(diaCache, diaCliente), razao(diaCache, diaCliente) <= 1.2,
+               QStringLiteral("<= 1.2x"));
+    std::printf("  %-58s %7.3f s  goal < 1 s: %s\n", "(a) wall time", diaCache.mediana().parede,
+                diaCache.mediana().parede < 1 ? "met" : "NOT met");
+    std::printf("  %-58s %7.2fx\n", "(a')/(a) time: the Qt driver's way over the import's", razao(diaQt, diaCache));
+    std::printf("  (a) and (a') give identical tables: %s\n",
+                conteudoDiaCache == conteudoDiaQt && incluidasDiaCache == incluidasDiaQt ? "yes" : "NO");
+    std::printf("  (a) and (d) give identical tables: %s\n", conteudoDiaCache == conteudoDiaCliente ? "yes" : "NO");
+    linhaRazao(QStringLiteral("(a)/(b) time"), razao(diaCache, diaDireto), razao(diaCache, diaDireto) <= 1.5,
+               QStringLiteral("<= 1.5x"));
+    std::printf("  %-58s %7.2fx\n", "(a)/(b) cpu time", razaoCpu(diaCache, diaDireto));
+    linhaRazao(QStringLiteral("(c)/(a) time"), razao(diaLiteral, diaCache), razao(diaLiteral, diaCache) >= 5,
+               QStringLiteral(">= 5x"));
+    std::printf("  %-58s %7.2fx\n", "(c)/(b) time: the bound of (c)/(a), one insert per quote", razao(diaLiteral, diaDireto));
+    std::printf("  driver without its dialogs and closing steps (unzip + check + (a)): %.3f s\n",
+                diaZip.mediana().parede + diaCache.mediana().parede);
+    std::printf("  new stocks in the daily file: %s; quotes inserted: (a) %d, (c) %d\n", qPrintable(inteiro(acoesNovasDia)),
+                incluidasDiaCache, incluidasDiaLiteral);
+    std::printf("  tables after (a): %s; %s\n", qPrintable(conteudoDiaCache.acao()), qPrintable(conteudoDiaCache.cotacao()));
+    std::printf("  tables after (c): %s; %s\n", qPrintable(conteudoDiaLiteral.acao()), qPrintable(conteudoDiaLiteral.cotacao()));
+    std::printf("  (a) and (c) give identical tables: %s\n",
+                conteudoDiaCache == conteudoDiaLiteral && incluidasDiaCache == incluidasDiaLiteral ? "yes" : "NO");
+    std::printf("  (a) and (b) give identical COTACAO: %s\n", conteudoDiaCache.mesmasCotacoes(conteudoDiaDireto) ? "yes" : "NO");
+  }
 
-  if (!o.soDia) {
+  if (!o.soDia && !o.soReais) {
     std::printf("\nScenario 2: yearly file (%s records) into an empty database\n", qPrintable(inteiro(anoCache.registros)));
     std::printf("  (b) and (a) %d run(s) each, in turn; the others one run; (c) only on the leading %s records\n"
                 "  (the whole year would take too long),",
@@ -1069,7 +1209,7 @@ int executa(const Opcoes &o)
     linhaTabela(anoCliente, &anoCliente);
     linhaTabela(anoCacheFatia, &anoCliente);
     linhaTabela(anoLiteralFatia, &anoCliente);
-    linhaTabela(anoLeitura, nullptr, QStringLiteral("(no database; part of (a), (b), (d))"));
+    linhaTabela(anoLeitura, nullptr, QStringLiteral("(no database; part of (a))"));
     linhaTabela(anoZip, nullptr, QStringLiteral("(before the reading; rate in lines/s)"));
     std::printf("\n");
     linhaRazao(QStringLiteral("(a)/(d) time, whole year"), razao(anoCache, anoCliente), razao(anoCache, anoCliente) <= 1.2,
@@ -1079,8 +1219,8 @@ int executa(const Opcoes &o)
       std::printf("  (a) and (a') give identical tables on the year: %s\n",
                   conteudoAnoCache == conteudoAnoQt && incluidasAno == incluidasAnoQt ? "yes" : "NO");
     }
-    std::printf("  (a) and (d) give identical COTACAO on the year: %s\n",
-                conteudoAnoCache.mesmasCotacoes(conteudoAnoCliente) ? "yes" : "NO");
+    std::printf("  (a) and (d) give identical tables on the year: %s\n",
+                conteudoAnoCache == conteudoAnoCliente ? "yes" : "NO");
     if (!anoDireto.tempos.empty()) {
       linhaRazao(QStringLiteral("(a)/(b) time, whole year"), razao(anoCache, anoDireto), razao(anoCache, anoDireto) <= 1.5,
                  QStringLiteral("<= 1.5x"));
@@ -1110,15 +1250,26 @@ int executa(const Opcoes &o)
     std::printf("  the sessions of %s repeated over %d business days, their dates rewritten\n\n", qPrintable(o.reais), o.dias);
     cabecalhoTabela();
     linhaTabela(realCache, &realCliente);
-    linhaTabela(realQt, &realCliente);
+    for (size_t b = 0; b < realBlocos.size(); ++b)
+      linhaTabela(realBlocos[b], &realCliente,
+                  realBlocosIguais[b] ? QStringLiteral("(same tables as (a))") : QStringLiteral("(tables DIFFER from (a))"));
+    if (!realQt.tempos.empty())
+      linhaTabela(realQt, &realCliente);
     linhaTabela(realCliente, &realCliente);
+    std::printf("\n  wall s run by run, in the order they ran:\n");
+    for (size_t i = 0; i < realCache.tempos.size(); ++i)
+      std::printf("    %zu: (a) %7.3f   (d) %7.3f\n", i + 1, realCache.tempos[i].parede, realCliente.tempos[i].parede);
     std::printf("\n");
-    linhaRazao(QStringLiteral("(a)/(d) time, real year"), razao(realCache, realCliente), razao(realCache, realCliente) <= 1.2,
-               QStringLiteral("<= 1.2x"));
-    std::printf("  %-58s %7.2fx\n", "(a')/(a) time: the Qt driver's way over the import's", razao(realQt, realCache));
-    std::printf("  (a) and (a') give identical tables: %s\n",
-                conteudoRealCache == conteudoRealQt && incluidasReal == incluidasRealQt ? "yes" : "NO");
-    std::printf("  (a) and (d) give identical COTACAO: %s\n", conteudoRealCache.mesmasCotacoes(conteudoRealCliente) ? "yes" : "NO");
+    linhaRazao(QStringLiteral("(a)/(d) time, real year (medians)"), razao(realCache, realCliente),
+               razao(realCache, realCliente) <= 1.2, QStringLiteral("<= 1.2x"));
+    std::printf("  %-58s %7.2fx\n", "(a)/(d) cpu time, real year", razaoCpu(realCache, realCliente));
+    if (!realQt.tempos.empty()) {
+      std::printf("  %-58s %7.2fx\n", "(a')/(a) time: the Qt driver's way over the import's", razao(realQt, realCache));
+      std::printf("  (a) and (a') give identical tables: %s\n",
+                  conteudoRealCache == conteudoRealQt && incluidasReal == incluidasRealQt ? "yes" : "NO");
+    }
+    std::printf("  tables after (a): %s; %s\n", qPrintable(conteudoRealCache.acao()), qPrintable(conteudoRealCache.cotacao()));
+    std::printf("  (a) and (d) give identical tables: %s\n", conteudoRealCache == conteudoRealCliente ? "yes" : "NO");
   }
   if (!ordenadoCache.tempos.empty()) {
     std::printf("\nScenario 4: the yearly file sorted by code and date, into an empty database\n\n");
@@ -1143,9 +1294,12 @@ int executa(const Opcoes &o)
   dtm.FechaConexoes();
   dtmTabelas = nullptr;
   const bool iguais = conteudoDiaCache == conteudoDiaLiteral && conteudoFatiaCache == conteudoFatiaLiteral &&
-                      conteudoDiaCache == conteudoDiaQt && conteudoDiaCache.mesmasCotacoes(conteudoDiaCliente) &&
+                      conteudoDiaCache == conteudoDiaQt && conteudoDiaCache == conteudoDiaCliente &&
                       (anoQt.tempos.empty() || conteudoAnoCache == conteudoAnoQt) &&
-                      (txtReal.isEmpty() || conteudoRealCache == conteudoRealQt) &&
+                      (anoCliente.tempos.empty() || conteudoAnoCache == conteudoAnoCliente) &&
+                      (realQt.tempos.empty() || conteudoRealCache == conteudoRealQt) &&
+                      (txtReal.isEmpty() || conteudoRealCache == conteudoRealCliente) &&
+                      std::all_of(realBlocosIguais.begin(), realBlocosIguais.end(), [](bool b) { return b; }) &&
                       incluidasDiaCache == incluidasDiaLiteral && incluidasFatiaCache == incluidasFatiaLiteral &&
                       std::all_of(blocosIguais.begin(), blocosIguais.end(), [](bool b) { return b; });
   return iguais ? 0 : 2;

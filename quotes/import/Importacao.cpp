@@ -38,6 +38,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <memory>
 
@@ -161,12 +162,17 @@ QString campo(const QByteArray &linha, int inicio, int fim)
   return QString::fromLatin1(linha.mid(inicio - 1, fim - inicio + 1));
 }
 
-// How a line read: a record to store, one to skip, or a fault of the file.
-enum class Leitura { Cotacao, Ignorada, CabecalhoInvalido, Danificada };
+QByteArrayView vista(QByteArrayView linha, int inicio, int fim) { return linha.sliced(inicio - 1, fim - inicio + 1); }
+
+// Columns 3-10 of a header, or as much of them as the line has.
+QByteArrayView marcaCabecalho(QByteArrayView linha)
+{
+  return linha.size() <= 2 ? QByteArrayView() : linha.sliced(2, std::min<qsizetype>(8, linha.size() - 2));
+}
 
 // The exchange writes its records in printable Latin-1: a control byte (a
 // NUL in a code, say) is damage, and would reach the stored codes.
-bool temControle(const QByteArray &linha)
+bool temControle(QByteArrayView linha)
 {
   return std::any_of(linha.cbegin(), linha.cend(), [](char c) {
     const auto b = static_cast<unsigned char>(c);
@@ -174,27 +180,124 @@ bool temControle(const QByteArray &linha)
   });
 }
 
-// An amount in cents (its digit text) that a Currency holds: a larger one
-// would be stored and read back as another amount.
-bool cabeEmMoeda(const QString &centavos)
+// The blanks a text's trimming takes from Latin-1 (control bytes never get
+// this far): the space, the no-break space and the next-line character.
+bool brancoLatin1(char c)
 {
-  bool ok = false;
-  const qint64 v = centavos.toLongLong(&ok);
-  return ok && v <= std::numeric_limits<int64_t>::max() / (Currency::Scale / 100);
+  const auto b = static_cast<unsigned char>(c);
+  return b == ' ' || b == 0xA0 || b == 0x85;
 }
 
-// The record's trading date goes to `data`.
-Leitura leLinha(const QByteArray &linha, TDateTime &data)
+QByteArrayView aparado(QByteArrayView texto)
+{
+  while (!texto.isEmpty() && brancoLatin1(texto.front()))
+    texto = texto.sliced(1);
+  while (!texto.isEmpty() && brancoLatin1(texto.back()))
+    texto.chop(1);
+  return texto;
+}
+
+// The number a field of digits writes; false when it holds anything else.
+bool numeroDigitos(QByteArrayView texto, int64_t &numero)
+{
+  int64_t n = 0;
+  for (char c : texto) {
+    if (c < '0' || c > '9')
+      return false;
+    n = n * 10 + (c - '0');
+  }
+  numero = n;
+  return !texto.isEmpty();
+}
+
+// An amount in cents that a Currency holds: a larger one would be stored and
+// read back as another amount.
+bool centavosEmMoeda(QByteArrayView texto, int64_t &centavos)
+{
+  return numeroDigitos(texto, centavos) &&
+         centavos <= std::numeric_limits<int64_t>::max() / (Currency::Scale / 100);
+}
+
+// The trading date of columns 3-10. Eight digits are read here; anything
+// else goes through the date text "dd/mm/yyyy" as the record's text form
+// has it, so a record reads as it always did.
+bool dataRegistro(QByteArrayView digitos, TRegistroCotacao &r)
+{
+  if (r.dataLida != 0 && std::memcmp(r.digitosData, digitos.data(), sizeof r.digitosData) == 0) {
+    r.data = r.dataLida;
+    return true;
+  }
+  int64_t n = 0;
+  if (numeroDigitos(digitos, n)) {
+    const QDate dia(static_cast<int>(n / 10000), static_cast<int>(n / 100 % 100), static_cast<int>(n % 100));
+    if (!dia.isValid())
+      return false;
+    r.data = FromQDate(dia);
+  } else {
+    const QString texto = QString::fromLatin1(digitos.sliced(6, 2)) + QLatin1Char('/') +
+                          QString::fromLatin1(digitos.sliced(4, 2)) + QLatin1Char('/') +
+                          QString::fromLatin1(digitos.sliced(0, 4));
+    if (!TryStrToDate(texto, r.data))
+      return false;
+  }
+  std::memcpy(r.digitosData, digitos.data(), sizeof r.digitosData);
+  r.dataLida = r.data;
+  return true;
+}
+
+}  // namespace
+
+LeituraCotahist LeRegistroCotahist(QByteArrayView linha, TRegistroCotacao &r)
+{
+  if (linha.startsWith("00") && marcaCabecalho(linha) != "COTAHIST")
+    return LeituraCotahist::CabecalhoInvalido;
+  if (!linha.startsWith("01"))
+    return LeituraCotahist::Ignorada;
+  if (linha.size() != TamanhoRegistro || temControle(linha))
+    return LeituraCotahist::Danificada;
+  // The code in UTF-8: the ticker trimmed, and the term of a forward
+  // contract when there is one.
+  r.codigo.clear();
+  const QByteArrayView ticker = aparado(vista(linha, 13, 24));
+  const QByteArrayView prazo = vista(linha, 50, 52);
+  for (QByteArrayView parte : {ticker, prazo != "   " && prazo != "000" ? prazo : QByteArrayView()}) {
+    for (char c : parte) {
+      const auto b = static_cast<unsigned char>(c);
+      if (b < 0x80) {
+        r.codigo.append(c);
+      } else {
+        r.codigo.append(static_cast<char>(0xC0 | (b >> 6)));
+        r.codigo.append(static_cast<char>(0x80 | (b & 0x3F)));
+      }
+    }
+  }
+  r.tipoMercado = vista(linha, 25, 27);
+  r.nome = aparado(vista(linha, 28, 39));
+  r.tipoAcao = vista(linha, 40, 42);
+  r.data = 0;
+  const bool valida = !r.codigo.isEmpty() && dataRegistro(vista(linha, 3, 10), r) &&
+                      numeroDigitos(vista(linha, 148, 152), r.negocios) &&
+                      numeroDigitos(vista(linha, 153, 170), r.titulos) &&
+                      centavosEmMoeda(vista(linha, 57, 69), r.abertura) &&
+                      centavosEmMoeda(vista(linha, 70, 82), r.maximo) &&
+                      centavosEmMoeda(vista(linha, 83, 95), r.minimo) &&
+                      centavosEmMoeda(vista(linha, 109, 121), r.fechamento) &&
+                      centavosEmMoeda(vista(linha, 171, 188), r.volume);
+  return valida ? LeituraCotahist::Cotacao : LeituraCotahist::Danificada;
+}
+
+namespace {
+
+// The record of a quote line in g_cothis, every field as its text.
+bool leLinhaTexto(const QByteArray &linha)
 {
   const QString cod_tipo_merc = g_cothis.cod_tipo_merc;
   g_cothis = t_cothis();
   g_cothis.cod_tipo_merc = cod_tipo_merc;
   if (linha.startsWith("00") && linha.mid(2, 8) != "COTAHIST")
-    return Leitura::CabecalhoInvalido;
-  if (!linha.startsWith("01"))
-    return Leitura::Ignorada;
-  if (linha.size() != TamanhoRegistro || temControle(linha))
-    return Leitura::Danificada;
+    return false;
+  if (!linha.startsWith("01") || linha.size() != TamanhoRegistro || temControle(linha))
+    return true;
   QString codigo = campo(linha, 13, 24).trimmed();
   const QString prazo = campo(linha, 50, 52);
   if (prazo != QLatin1String("   ") && prazo != QLatin1String("000"))
@@ -212,21 +315,8 @@ Leitura leLinha(const QByteArray &linha, TDateTime &data)
   g_cothis.qtd_negocios = campo(linha, 148, 152);
   g_cothis.qtd_titulos = campo(linha, 153, 170);
   g_cothis.vlr_volume = campo(linha, 171, 188);
-  data = 0;
-  bool valida = !codigo.isEmpty() && TryStrToDate(g_cothis.dat_acao, data) &&
-                soDigitos(g_cothis.qtd_negocios) && soDigitos(g_cothis.qtd_titulos);
-  for (const QString *valor : {&g_cothis.vlr_abertura, &g_cothis.vlr_maximo, &g_cothis.vlr_minimo,
-                               &g_cothis.vlr_fechamento, &g_cothis.vlr_volume})
-    valida = valida && soDigitos(*valor) && cabeEmMoeda(*valor);
-  return valida ? Leitura::Cotacao : Leitura::Danificada;
+  return true;
 }
-
-Leitura leLinha(const QByteArray &linha)
-{
-  TDateTime data = 0;
-  return leLinha(linha, data);
-}
-
 
 }  // namespace
 
@@ -236,22 +326,26 @@ Integridade VerificaIntegridadeCotahist(const QString &caminho, int32_t &linhas)
   LeitorLinhas leitor(caminho);
   if (!leitor.Abre())
     return Integridade::Vazio;
-  QByteArray linha, ultima;
+  QByteArrayView linha;
+  // The last line that is not empty, copied into the same bytes each time.
+  QByteArray ultima;
   bool primeira = true;
   int32_t registros = 0;
   while (leitor.Proxima(linha)) {
     if (primeira) {
       if (!linha.startsWith("00"))
         return Integridade::Incompleto;
-      if (linha.mid(2, 8) != "COTAHIST")
+      if (marcaCabecalho(linha) != "COTAHIST")
         return Integridade::CabecalhoInvalido;
       primeira = false;
     }
     ++linhas;
     if (linha.startsWith("01"))
       ++registros;
-    if (!linha.isEmpty())
-      ultima = linha;
+    if (!linha.isEmpty()) {
+      ultima.resize(linha.size());
+      std::memcpy(ultima.data(), linha.data(), static_cast<size_t>(linha.size()));
+    }
   }
   if (leitor.LinhaLonga())
     return Integridade::Danificado;
@@ -505,27 +599,28 @@ Desfecho incluiCotacoes(const QStringList &arquivos, const QStringList &textos, 
       erro = QStringLiteral("Arquivo %1 corrompido.").arg(aspas(nome));
       return Desfecho::Falhou;
     }
-    QByteArray linha;
-    TDateTime data = 0;
+    QByteArrayView linha;
+    // One record for every line: its buffers are reused.
+    TRegistroCotacao registro;
     while (leitor.Proxima(linha)) {
-      const Leitura leitura = leLinha(linha, data);
-      if (leitura == Leitura::CabecalhoInvalido || leitura == Leitura::Danificada ||
-          (leitura == Leitura::Cotacao && !periodo.contem(data))) {
+      const LeituraCotahist leitura = LeRegistroCotahist(linha, registro);
+      if (leitura == LeituraCotahist::CabecalhoInvalido || leitura == LeituraCotahist::Danificada ||
+          (leitura == LeituraCotahist::Cotacao && !periodo.contem(registro.data))) {
         erro = QStringLiteral("Arquivo de cotações %1 corrompido.").arg(aspas(nome));
         return Desfecho::Falhou;
       }
-      if (leitura == Leitura::Cotacao)
-        ++registros.last();
       bool incluiu = true;
-      QString codigo = g_cothis.cod_acao;
-      if (leitura == Leitura::Cotacao) {
+      QString codigo;
+      if (leitura == LeituraCotahist::Cotacao) {
+        ++registros.last();
         try {
-          incluiu = inclusao.Inclui(g_cothis);
+          incluiu = inclusao.Inclui(registro);
           // A refused block names its own record, read some lines before.
           if (!incluiu)
             codigo = inclusao.CodigoComErro();
         } catch (const Exception &e) {
           GravaLogErroSistema(QStringLiteral("IncluiAcao"), e.Message());
+          codigo = QString::fromUtf8(registro.Codigo());
           incluiu = false;
         }
       }
@@ -626,24 +721,74 @@ void finalizaImportacao()
 
 }  // namespace
 
-bool LeitorLinhas::Proxima(QByteArray &linha)
+// The most of the file one line takes: a line of TamanhoMaximoLinha
+// characters and its LF, or one character less and its CR LF. A line that
+// needs more is long.
+constexpr qsizetype TamanhoTrecho = LeitorLinhas::TamanhoMaximoLinha + 1;
+
+bool LeitorLinhas::enche()
 {
-  if (m_longa || m_arquivo.atEnd())
+  // Whole pieces, with room for the longest piece a line may take: a file
+  // without line ends costs this much memory, not its size.
+  constexpr qsizetype Tamanho = qsizetype(1) << 18;
+  if (m_buffer.size() < Tamanho)
+    m_buffer.resize(Tamanho);
+  if (m_inicio > 0) {
+    std::memmove(m_buffer.data(), m_buffer.constData() + m_inicio, static_cast<size_t>(m_fim - m_inicio));
+    m_fim -= m_inicio;
+    m_inicio = 0;
+  }
+  const qint64 lidos = m_arquivo.read(m_buffer.data() + m_fim, m_buffer.size() - m_fim);
+  if (lidos <= 0)
     return false;
-  // At most the longest line taken and its CR LF: a file without line ends
-  // costs this much memory, not its size.
-  linha = m_arquivo.readLine(TamanhoMaximoLinha + 2);
-  const bool inteira = linha.endsWith('\n') || m_arquivo.atEnd();
-  if (linha.endsWith('\n'))
-    linha.chop(1);
-  if (linha.endsWith('\r'))
-    linha.chop(1);
-  if (!inteira || linha.size() > TamanhoMaximoLinha) {
+  m_fim += lidos;
+  return true;
+}
+
+bool LeitorLinhas::Proxima(QByteArrayView &linha)
+{
+  linha = {};
+  if (m_longa || (m_inicio == m_fim && m_arquivo.atEnd()))
+    return false;
+  // The line's piece: through its line end, or as far as a line may go.
+  qsizetype fimTrecho = 0;
+  for (;;) {
+    const qsizetype disponiveis = std::min(m_fim - m_inicio, TamanhoTrecho);
+    const char *inicio = m_buffer.constData() + m_inicio;
+    if (const void *fim = std::memchr(inicio, '\n', static_cast<size_t>(disponiveis))) {
+      fimTrecho = m_inicio + (static_cast<const char *>(fim) - inicio) + 1;
+      break;
+    }
+    if (disponiveis == TamanhoTrecho || !enche()) {
+      fimTrecho = m_inicio + std::min(m_fim - m_inicio, TamanhoTrecho);
+      break;
+    }
+  }
+  QByteArrayView trecho(m_buffer.constData() + m_inicio, fimTrecho - m_inicio);
+  m_inicio = fimTrecho;
+  const bool inteira = trecho.endsWith('\n') || (m_inicio == m_fim && m_arquivo.atEnd());
+  if (trecho.endsWith('\n'))
+    trecho.chop(1);
+  if (trecho.endsWith('\r'))
+    trecho.chop(1);
+  if (!inteira || trecho.size() > TamanhoMaximoLinha) {
     m_longa = true;
-    linha.clear();
     return false;
   }
+  linha = trecho;
   return true;
+}
+
+bool LeitorLinhas::Proxima(QByteArray &linha)
+{
+  QByteArrayView vista;
+  if (Proxima(vista)) {
+    linha = vista.toByteArray();
+    return true;
+  }
+  if (m_longa)
+    linha.clear();
+  return false;
 }
 
 void usaAntesDeVerificarCancelamento(std::function<void(int32_t)> chamada)
@@ -701,7 +846,7 @@ bool VerificaSequenciaImportacao(const QString &arquivo, int posicao)
   return false;
 }
 
-bool LeLinhaCotahist(const QByteArray &linha) { return leLinha(linha) != Leitura::CabecalhoInvalido; }
+bool LeLinhaCotahist(const QByteArray &linha) { return leLinhaTexto(linha); }
 
 bool ConfirmaCancelaImportacao()
 {

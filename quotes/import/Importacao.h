@@ -7,9 +7,11 @@
 #include "core/base/DateTime.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QFile>
 #include <QString>
 #include <QStringList>
+#include <QVarLengthArray>
 
 #include <cstdint>
 #include <functional>
@@ -31,6 +33,42 @@ struct t_cothis {
 };
 
 extern t_cothis g_cothis;
+
+// One quote record as the import takes it, read once from the line's bytes
+// with no text made of it: the stock's code in UTF-8 (the file's Latin-1
+// converted), the trading date, the prices and the volume in cents, and, as
+// views of the line (valid while it is), the Latin-1 texts a new stock's row
+// takes: the short name trimmed, the kind of share and the market type.
+struct TRegistroCotacao {
+  QVarLengthArray<char, 32> codigo;
+  TDateTime data = 0;
+  int64_t abertura = 0;
+  int64_t maximo = 0;
+  int64_t minimo = 0;
+  int64_t fechamento = 0;
+  int64_t negocios = 0;
+  int64_t titulos = 0;
+  int64_t volume = 0;
+  QByteArrayView nome;
+  QByteArrayView tipoAcao;
+  QByteArrayView tipoMercado;
+
+  QByteArrayView Codigo() const { return {codigo.constData(), codigo.size()}; }
+
+  // The date last read, by its digits: the records of a file come a day at
+  // a time, so a record reused for a file's lines reads each day once.
+  char digitosData[8] = {};
+  TDateTime dataLida = 0;
+};
+
+// What a line of a quote file is.
+enum class LeituraCotahist { Cotacao, Ignorada, CabecalhoInvalido, Danificada };
+// Reads one line (without its line end): a quote record ("01"), whose fields
+// go to `registro`; a line to skip (any other type); a header ("00") whose
+// columns 3-10 are not "COTAHIST"; or a damaged record: not 245 characters,
+// a control byte, no code, a date that is none, or a number with other than
+// digits or too large for a currency amount.
+LeituraCotahist LeRegistroCotahist(QByteArrayView linha, TRegistroCotacao &registro);
 // Lines processed (the gauge) and quotes inserted by the running import.
 extern int32_t g_qtd_linhas_lidas;
 extern int32_t g_qtd_cotacoes_importadas;
@@ -47,9 +85,10 @@ QString ObtemPastaDownloads();
 // listed or a check or an insertion failed.
 bool ExecutaAbrirImporta(const QString &modo);
 
-// Parses one line (without its line end) into g_cothis. False only for a
-// header that does not read "COTAHIST"; other record types leave the fields
-// empty.
+// Parses one line (without its line end) into g_cothis, every field as its
+// text. False only for a header that does not read "COTAHIST"; other record
+// types, and records of another length or with a control byte, leave the
+// fields empty. The import itself reads with LeRegistroCotahist.
 bool LeLinhaCotahist(const QByteArray &linha);
 // Inserts the stock of g_cothis when new (with the sector its code or name
 // suggests) and its quote when absent; false when inserting the stock failed.
@@ -102,18 +141,25 @@ bool VerNomeArquivoCentral(const QString &nome, TDateTime data);
 
 // The lines of a text file, its line ends (CR LF or LF) removed. A line far
 // longer than a record is never read whole: Proxima stops at it and
-// LinhaLonga tells that apart from the end of the file.
+// LinhaLonga tells that apart from the end of the file. The file is read in
+// large pieces; a line given as a view lives until the next call.
 class LeitorLinhas {
 public:
   static constexpr qint64 TamanhoMaximoLinha = 1024;
 
   explicit LeitorLinhas(const QString &caminho) : m_arquivo(caminho) {}
   bool Abre() { return m_arquivo.open(QIODevice::ReadOnly); }
+  bool Proxima(QByteArrayView &linha);
   bool Proxima(QByteArray &linha);
   bool LinhaLonga() const { return m_longa; }
 
 private:
+  bool enche();
+
   QFile m_arquivo;
+  QByteArray m_buffer;
+  qsizetype m_inicio = 0;  // the unread bytes of m_buffer: [m_inicio, m_fim)
+  qsizetype m_fim = 0;
   bool m_longa = false;
 };
 

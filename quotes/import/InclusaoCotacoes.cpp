@@ -33,8 +33,6 @@ void usaSql(TQuery &q, const QString &sql)
     q.SqlAdd(linha);
 }
 
-quint64 chave(int dia, int acao) { return (static_cast<quint64>(static_cast<quint32>(dia)) << 32) | static_cast<quint32>(acao); }
-
 // The columns of a quote record with the types and names of their
 // parameters and the value each column gets (%1: the parameter), in
 // VinculaCotacao's order. The volume goes as whole cents: the driver hands
@@ -117,6 +115,11 @@ int64_t numeroDigitos(const QString &digitos)
   return n;
 }
 
+std::string_view chaveCodigo(QByteArrayView utf8) { return {utf8.data(), static_cast<size_t>(utf8.size())}; }
+
+// The Qt driver takes the prices as decimal texts, as the single insert does.
+QString textoCentavos(int64_t centavos) { return TextoDecimal(QString::number(centavos), 2); }
+
 }  // namespace
 
 struct TInclusaoCotacoes::Cliente {
@@ -184,11 +187,14 @@ TInclusaoCotacoes::~TInclusaoCotacoes() = default;
 void TInclusaoCotacoes::Inicia()
 {
   m_ids.clear();
+  m_codigos.clear();
+  m_codigosUtf8.clear();
   m_setores.clear();
   m_menorSetorPrefixo.clear();
-  m_diasLidos.clear();
-  m_cotacoes.clear();
+  m_dias.clear();
+  m_cotacoesDiaAtual = nullptr;
   m_pendentes.clear();
+  m_pendentes.reserve(static_cast<size_t>(m_porBloco));
   m_incluidas = 0;
   m_codigoComErro.clear();
   m_insercaoPreparada = false;
@@ -213,9 +219,18 @@ void TInclusaoCotacoes::Inicia()
   q.Close();
 }
 
+int TInclusaoCotacoes::idAcao(QByteArrayView utf8) const
+{
+  const auto it = m_ids.find(chaveCodigo(utf8));
+  return it == m_ids.end() ? -1 : it->second;
+}
+
 void TInclusaoCotacoes::registraAcao(const QString &codigo, int64_t setor)
 {
-  m_ids.insert(codigo, static_cast<int>(m_setores.size()));
+  const QByteArray utf8 = codigo.toUtf8();
+  m_ids.emplace(std::string(chaveCodigo(utf8)), static_cast<int>(m_setores.size()));
+  m_codigos.push_back(codigo);
+  m_codigosUtf8.push_back(utf8);
   m_setores.push_back(setor);
   if (setor != 0 && codigo.length() >= 4) {
     auto it = m_menorSetorPrefixo.find(codigo.left(4));
@@ -234,57 +249,71 @@ int64_t TInclusaoCotacoes::setorSugerido(const QString &codigo) const
   if (prefixo.length() == 4)
     return m_menorSetorPrefixo.value(prefixo, 0);
   int64_t menor = 0;
-  for (auto it = m_ids.cbegin(); it != m_ids.cend(); ++it) {
-    const int64_t setor = m_setores[static_cast<size_t>(it.value())];
-    if (setor != 0 && it.key().startsWith(prefixo) && (menor == 0 || setor < menor))
+  for (size_t i = 0; i < m_codigos.size(); ++i) {
+    const int64_t setor = m_setores[i];
+    if (setor != 0 && m_codigos[i].startsWith(prefixo) && (menor == 0 || setor < menor))
       menor = setor;
   }
   return menor;
 }
 
-void TInclusaoCotacoes::carregaDia(int dia)
+// The day's presence of quotes, read from the database the first time.
+std::vector<char> &TInclusaoCotacoes::cotacoesDia(int dia)
 {
+  if (m_cotacoesDiaAtual && dia == m_diaAtual)
+    return *m_cotacoesDiaAtual;
+  const auto [it, novo] = m_dias.try_emplace(dia);
+  if (novo)
+    carregaDia(dia, it->second);
+  m_diaAtual = dia;
+  m_cotacoesDiaAtual = &it->second;
+  return it->second;
+}
+
+void TInclusaoCotacoes::carregaDia(int dia, std::vector<char> &presentes)
+{
+  presentes.assign(m_setores.size(), 0);
+  auto marca = [&](QByteArrayView utf8) {
+    const int acao = idAcao(utf8);
+    if (acao >= 0)
+      presentes[static_cast<size_t>(acao)] = 1;
+  };
   if (m_cliente) {
     TComandoFb &c = m_cliente->comando(m_cliente->cotacoesDia, sqlCotacoesDiaFb);
     c.Data(0, dia);
     c.Abre();
-    while (c.Proxima()) {
-      const int acao = idAcao(c.CampoTexto(0));
-      if (acao >= 0)
-        m_cotacoes.insert(chave(dia, acao));
-    }
-    m_diasLidos.insert(dia);
+    while (c.Proxima())
+      marca(c.CampoTexto(0).toUtf8());
     return;
   }
   TQuery &q = dtmTabelas->ibqeryAuxiliar1;
   usaSql(q, sqlCotacoesDia());
   q.ParamByName(QStringLiteral("DatAcao")).AsDate(dia);
   q.Open();
-  for (; !q.Eof(); q.Next()) {
-    const int acao = idAcao(q.Fields(0).AsString());
-    if (acao >= 0)
-      m_cotacoes.insert(chave(dia, acao));
-  }
+  for (; !q.Eof(); q.Next())
+    marca(q.Fields(0).AsString().toUtf8());
   q.Close();
-  m_diasLidos.insert(dia);
 }
 
-bool TInclusaoCotacoes::Inclui(const t_cothis &c)
+bool TInclusaoCotacoes::Inclui(const TRegistroCotacao &r)
 {
-  int acao = idAcao(c.cod_acao);
+  int acao = idAcao(r.Codigo());
   if (acao < 0) {
-    const QString des = c.des_acao.trimmed();
-    int64_t setor = setorSugerido(c.cod_acao);
+    const QString codigo = QString::fromUtf8(r.Codigo());
+    const QString des = QString::fromLatin1(r.nome).trimmed();
+    const QString tipoAcao = QString::fromLatin1(r.tipoAcao);
+    const QString tipoMercado = QString::fromLatin1(r.tipoMercado);
+    int64_t setor = setorSugerido(codigo);
     if (setor == 0 && VerNomeFundo(des))
       setor = IdfSetorFundos;
     TQuery &q = dtmTabelas->ibqeryAuxiliar2;
     try {
       if (m_cliente) {
         TComandoFb &f = m_cliente->comando(m_cliente->insereAcao, sqlInsereAcaoFb);
-        f.Texto(0, c.cod_acao);
+        f.Texto(0, codigo);
         f.Texto(1, des);
-        f.Texto(2, c.cod_tipo_acao);
-        f.Texto(3, c.cod_tipo_merc);
+        f.Texto(2, tipoAcao);
+        f.Texto(3, tipoMercado);
         if (setor != 0)
           f.Inteiro(4, setor);
         else
@@ -292,10 +321,10 @@ bool TInclusaoCotacoes::Inclui(const t_cothis &c)
         f.Executa();
       } else {
         usaSql(q, sqlInsereAcao());
-        q.ParamByName(QStringLiteral("CodAcao")).AsString(c.cod_acao);
+        q.ParamByName(QStringLiteral("CodAcao")).AsString(codigo);
         q.ParamByName(QStringLiteral("DesAcao")).AsString(des);
-        q.ParamByName(QStringLiteral("CodTipoAcao")).AsString(c.cod_tipo_acao);
-        q.ParamByName(QStringLiteral("CodTipoMercado")).AsString(c.cod_tipo_merc);
+        q.ParamByName(QStringLiteral("CodTipoAcao")).AsString(tipoAcao);
+        q.ParamByName(QStringLiteral("CodTipoMercado")).AsString(tipoMercado);
         if (setor != 0)
           q.ParamByName(QStringLiteral("IdfSetor")).AsInteger(setor);
         else
@@ -304,27 +333,48 @@ bool TInclusaoCotacoes::Inclui(const t_cothis &c)
       }
     } catch (const Exception &e) {
       GravaLogErroSistema(QStringLiteral("IncluiAcao"), e.Message());
-      m_codigoComErro = c.cod_acao;
+      m_codigoComErro = codigo;
       return false;
     }
-    registraAcao(c.cod_acao, setor);
-    acao = idAcao(c.cod_acao);
+    registraAcao(codigo, setor);
+    acao = static_cast<int>(m_setores.size()) - 1;
   }
-  TDateTime data = 0;
-  TryStrToDate(c.dat_acao, data);
-  const int dia = static_cast<int>(data);
-  if (!m_diasLidos.contains(dia))
-    carregaDia(dia);
-  const quint64 k = chave(dia, acao);
-  if (m_cotacoes.contains(k))
+  std::vector<char> &presentes = cotacoesDia(static_cast<int>(r.data));
+  const auto i = static_cast<size_t>(acao);
+  if (i < presentes.size() && presentes[i])
     return true;
-  m_cotacoes.insert(k);
-  m_pendentes.push_back({c, data});
+  if (i >= presentes.size())
+    presentes.resize(m_setores.size(), 0);
+  presentes[i] = 1;
+  m_pendentes.push_back({acao, r.data, {r.abertura, r.maximo, r.minimo, r.fechamento, r.negocios, r.titulos, r.volume}});
   if (static_cast<int>(m_pendentes.size()) < m_porBloco)
     return true;
   const bool ok = gravaBloco(0, m_porBloco);
   m_pendentes.clear();
   return ok;
+}
+
+bool TInclusaoCotacoes::Inclui(const t_cothis &c)
+{
+  TRegistroCotacao r;
+  const QByteArray codigo = c.cod_acao.toUtf8();
+  r.codigo.append(codigo.constData(), codigo.size());
+  TryStrToDate(c.dat_acao, r.data);
+  r.abertura = numeroDigitos(c.vlr_abertura);
+  r.maximo = numeroDigitos(c.vlr_maximo);
+  r.minimo = numeroDigitos(c.vlr_minimo);
+  r.fechamento = numeroDigitos(c.vlr_fechamento);
+  r.negocios = numeroDigitos(c.qtd_negocios);
+  r.titulos = numeroDigitos(c.qtd_titulos);
+  r.volume = numeroDigitos(c.vlr_volume);
+  // LeLinhaCotahist's texts come from Latin-1.
+  const QByteArray nome = c.des_acao.toLatin1();
+  const QByteArray tipoAcao = c.cod_tipo_acao.toLatin1();
+  const QByteArray tipoMercado = c.cod_tipo_merc.toLatin1();
+  r.nome = nome;
+  r.tipoAcao = tipoAcao;
+  r.tipoMercado = tipoMercado;
+  return Inclui(r);
 }
 
 // The quotes short of a block go one by one: preparing a statement for
@@ -352,16 +402,25 @@ void TInclusaoCotacoes::Confirma()
 // order.
 void TInclusaoCotacoes::vinculaCliente(TComandoFb &f, int primeiro, const Pendente &p)
 {
-  const t_cothis &c = p.cotacao;
-  f.Texto(primeiro, c.cod_acao);
+  f.Texto(primeiro, m_codigosUtf8[static_cast<size_t>(p.acao)]);
   f.Data(primeiro + 1, p.data);
-  f.Escalado(primeiro + 2, numeroDigitos(c.vlr_abertura), 2);
-  f.Escalado(primeiro + 3, numeroDigitos(c.vlr_maximo), 2);
-  f.Escalado(primeiro + 4, numeroDigitos(c.vlr_minimo), 2);
-  f.Escalado(primeiro + 5, numeroDigitos(c.vlr_fechamento), 2);
-  f.Inteiro(primeiro + 6, numeroDigitos(c.qtd_negocios));
-  f.Inteiro(primeiro + 7, numeroDigitos(c.qtd_titulos));
-  f.Escalado(primeiro + 8, numeroDigitos(c.vlr_volume), 2);
+  for (int k = 0; k < 4; ++k)
+    f.Escalado(primeiro + 2 + k, p.valores[static_cast<size_t>(k)], 2);
+  f.Inteiro(primeiro + 6, p.valores[4]);
+  f.Inteiro(primeiro + 7, p.valores[5]);
+  f.Escalado(primeiro + 8, p.valores[6], 2);
+}
+
+// The same values for the Qt driver, in VinculaCotacao's forms.
+void TInclusaoCotacoes::vinculaQt(const std::array<TParametro *, 9> &v, const Pendente &p)
+{
+  v[0]->AsString(m_codigos[static_cast<size_t>(p.acao)]);
+  v[1]->AsDate(p.data);
+  for (size_t k = 0; k < 4; ++k)
+    v[2 + k]->AsString(textoCentavos(p.valores[k]));
+  v[6]->AsInteger(p.valores[4]);
+  v[7]->AsInt64(p.valores[5]);
+  v[8]->AsInt64(p.valores[6]);
 }
 
 TInclusaoCotacoes::Bloco &TInclusaoCotacoes::bloco(int tamanho)
@@ -395,20 +454,8 @@ bool TInclusaoCotacoes::gravaBloco(size_t inicio, int tamanho)
       f->Executa();
     } else {
       Bloco &b = bloco(tamanho);
-      for (int i = 0; i < tamanho; ++i) {
-        const Pendente &p = m_pendentes[inicio + static_cast<size_t>(i)];
-        const t_cothis &c = p.cotacao;
-        const std::array<TParametro *, 9> &v = b.parametros[static_cast<size_t>(i)];
-        v[0]->AsString(c.cod_acao);
-        v[1]->AsDate(p.data);
-        v[2]->AsString(TextoDecimal(c.vlr_abertura, 2));
-        v[3]->AsString(TextoDecimal(c.vlr_maximo, 2));
-        v[4]->AsString(TextoDecimal(c.vlr_minimo, 2));
-        v[5]->AsString(TextoDecimal(c.vlr_fechamento, 2));
-        v[6]->AsInteger(c.qtd_negocios.toLongLong());
-        v[7]->AsInt64(c.qtd_titulos.toLongLong());
-        v[8]->AsInt64(c.vlr_volume.toLongLong());
-      }
+      for (int i = 0; i < tamanho; ++i)
+        vinculaQt(b.parametros[static_cast<size_t>(i)], m_pendentes[inicio + static_cast<size_t>(i)]);
       b.query->ExecSQL();
     }
   } catch (const Exception &e) {
@@ -419,7 +466,7 @@ bool TInclusaoCotacoes::gravaBloco(size_t inicio, int tamanho)
     if (!gravaUmaAUma(inicio, tamanho))
       return false;
     GravaLogErroSistema(QStringLiteral("IncluiAcao"), e.Message());
-    m_codigoComErro = m_pendentes[inicio].cotacao.cod_acao;
+    m_codigoComErro = m_codigos[static_cast<size_t>(m_pendentes[inicio].acao)];
     return false;
   }
   m_incluidas += tamanho;
@@ -446,11 +493,17 @@ bool TInclusaoCotacoes::gravaUmaAUma(size_t inicio, int tamanho)
         m_sqlCotacao = q.SqlText();
         m_insercaoPreparada = true;
       }
-      VinculaCotacao(q, p.cotacao, p.data);
+      const std::array<TParametro *, 9> parametros{
+          &q.ParamByName(QStringLiteral("CodAcao")),       &q.ParamByName(QStringLiteral("DatAcao")),
+          &q.ParamByName(QStringLiteral("VlrAbertura")),   &q.ParamByName(QStringLiteral("VlrMaximo")),
+          &q.ParamByName(QStringLiteral("VlrMinimo")),     &q.ParamByName(QStringLiteral("VlrFechamento")),
+          &q.ParamByName(QStringLiteral("QtdNegocios")),   &q.ParamByName(QStringLiteral("QtdTitulos")),
+          &q.ParamByName(QStringLiteral("VlrVolumeCentavos"))};
+      vinculaQt(parametros, p);
       q.ExecSQL();
     } catch (const Exception &e) {
       GravaLogErroSistema(QStringLiteral("IncluiAcao"), e.Message());
-      m_codigoComErro = p.cotacao.cod_acao;
+      m_codigoComErro = m_codigos[static_cast<size_t>(p.acao)];
       return false;
     }
     ++m_incluidas;

@@ -8,21 +8,25 @@
 #include "quotes/import/Importacao.h"
 
 #include <QHash>
-#include <QSet>
 #include <QString>
 #include <array>
+#include <cstdint>
 #include <map>
 #include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 // The funds sector, which a new fund without a sibling stock joins.
 inline constexpr int IdfSetorFundos = 23;
 
-// Quotes per insert statement: from 32 to 128 a quote costs about the same,
-// well under a statement of its own; larger statements take longer to
-// prepare than they save. The engine allows at most 256 tables in one
-// statement, one per insert.
-inline constexpr int CotacoesPorBloco = 64;
+// Quotes per insert statement: 16 and 32 insert a year the fastest, 16 on a
+// little less of the processor, well under a statement of its own a quote;
+// 8 and 64 cost more, and larger statements take longer to prepare than
+// they save. The engine allows at most 256 tables in one statement, one per
+// insert.
+inline constexpr int CotacoesPorBloco = 16;
 inline constexpr int MaximoCotacoesPorBloco = 256;
 
 // A short name of a fund: begins with "FII " or "FIP ", or holds "BOVA" or "SMAL".
@@ -67,6 +71,8 @@ public:
   // with the next full block, or by Conclui). False when inserting the stock
   // or a block of quotes failed, logged under "IncluiAcao"; CodigoComErro
   // then names the record.
+  bool Inclui(const TRegistroCotacao &registro);
+  // The same for a record as LeLinhaCotahist fills it.
   bool Inclui(const t_cothis &cotacao);
   // Inserts the quotes still waiting for a full block. Must run before the
   // commit; false as for Inclui.
@@ -80,9 +86,11 @@ public:
   const QString &CodigoComErro() const { return m_codigoComErro; }
 
 private:
+  // A quote waiting for its block: its stock and its values, no text.
   struct Pendente {
-    t_cothis cotacao;
+    int acao;
     TDateTime data;
+    std::array<int64_t, 7> valores;  // the prices and the volume in cents, the trades, the shares
   };
   // One prepared statement inserting `tamanho` quotes, with its parameters
   // looked up once: nine per quote, in VinculaCotacao's order.
@@ -91,10 +99,11 @@ private:
     std::vector<std::array<TParametro *, 9>> parametros;
   };
 
-  int idAcao(const QString &codigo) const { return m_ids.value(codigo, -1); }
+  int idAcao(QByteArrayView utf8) const;
   int64_t setorSugerido(const QString &codigo) const;
   void registraAcao(const QString &codigo, int64_t setor);
-  void carregaDia(int dia);
+  std::vector<char> &cotacoesDia(int dia);
+  void carregaDia(int dia, std::vector<char> &presentes);
   Bloco &bloco(int tamanho);
   bool gravaBloco(size_t inicio, int tamanho);
   bool gravaUmaAUma(size_t inicio, int tamanho);
@@ -103,15 +112,28 @@ private:
   struct Cliente;
 
   void vinculaCliente(TComandoFb &comando, int primeiro, const Pendente &p);
+  void vinculaQt(const std::array<TParametro *, 9> &parametros, const Pendente &p);
+
+  // Looked up by the code's bytes, with no key made of them.
+  struct HashCodigo {
+    using is_transparent = void;
+    size_t operator()(std::string_view codigo) const { return std::hash<std::string_view>{}(codigo); }
+  };
 
   int m_porBloco;
   Via m_via;
   std::unique_ptr<Cliente> m_cliente;
-  QHash<QString, int> m_ids;                 // code -> index into m_setores
+  std::unordered_map<std::string, int, HashCodigo, std::equal_to<>> m_ids;  // UTF-8 code -> stock index
+  std::vector<QString> m_codigos;           // each stock's code
+  std::vector<QByteArray> m_codigosUtf8;    // the same as bound
   std::vector<int64_t> m_setores;           // sector of each stock (0: none)
   QHash<QString, int64_t> m_menorSetorPrefixo;  // first four characters -> smallest sector
-  QSet<int> m_diasLidos;                    // days whose quotes are in m_cotacoes
-  QSet<quint64> m_cotacoes;                 // (day, stock) pairs present or waiting
+  // By day read: which stocks have its quote, present or waiting (by
+  // stock index; a stock past the end has none). The day of the last
+  // record is kept at hand.
+  std::unordered_map<int, std::vector<char>> m_dias;
+  int m_diaAtual = 0;
+  std::vector<char> *m_cotacoesDiaAtual = nullptr;
   std::vector<Pendente> m_pendentes;        // quotes waiting for their block
   std::map<int, Bloco> m_blocos;            // by number of quotes
   int32_t m_incluidas = 0;

@@ -1277,6 +1277,164 @@ TEST_F(ImportacaoTeste, LineReaderFillsTheRecordFromItsColumns)
   EXPECT_EQ(g_cothis.cod_acao, QStringLiteral("VALE5T"));
 }
 
+// The forward-market record of the line reader's test, with fields replaced
+// at their 1-based columns.
+QByteArray registroTermo(std::initializer_list<std::pair<int, QByteArray>> campos = {})
+{
+  QByteArray l =
+      "012003021262VALE5T      030VALE        PNA       030R$  000000001019300000000101940000000010193000000001019300000000101940000"
+      "000000000000000000000000002000000000000001000000000000010193346000000000000009999123100000010000000000000BRVALEACNPA3160";
+  for (const auto &[coluna, texto] : campos)
+    l.replace(coluna - 1, texto.size(), texto);
+  return l;
+}
+
+TEST(RegistroCotahist, ReadsTheFieldsAndRefusesWhatIsNoRecord)
+{
+  const QByteArray base = registroTermo();
+  TRegistroCotacao r;
+  ASSERT_EQ(LeRegistroCotahist(base, r), LeituraCotahist::Cotacao);
+  EXPECT_EQ(r.Codigo(), "VALE5T030");
+  EXPECT_EQ(r.data, FromQDate(QDate(2003, 2, 12)));
+  EXPECT_EQ(r.tipoMercado, "030");
+  EXPECT_EQ(r.nome, "VALE");
+  EXPECT_EQ(r.tipoAcao, "PNA");
+  EXPECT_EQ((std::vector<int64_t>{r.abertura, r.maximo, r.minimo, r.fechamento, r.negocios, r.titulos, r.volume}),
+            (std::vector<int64_t>{10193, 10194, 10193, 10194, 2, 1000, 10193346}));
+
+  struct Caso {
+    const char *nome;
+    QByteArray linha;
+    LeituraCotahist leitura;
+    QByteArray codigo = {};  // UTF-8
+    QByteArray nomeAcao = {};  // Latin-1
+    QDate data = {};
+    int64_t abertura = 0, fechamento = 0, volume = 0;
+  };
+  const QByteArray brancos(12, ' ');
+  const Caso casos[] = {
+      {"term 000: the ticker alone", registroTermo({{50, "000"}}), LeituraCotahist::Cotacao, "VALE5T", "VALE",
+       QDate(2003, 2, 12), 10193, 10194, 10193346},
+      {"blank term: the ticker alone", registroTermo({{50, "   "}}), LeituraCotahist::Cotacao, "VALE5T", "VALE",
+       QDate(2003, 2, 12), 10193, 10194, 10193346},
+      {"accented short name, kept in Latin-1", registroTermo({{28, "A\xC7UCAR      "}}), LeituraCotahist::Cotacao,
+       "VALE5T030", "A\xC7UCAR", QDate(2003, 2, 12), 10193, 10194, 10193346},
+      {"accented ticker, in UTF-8", registroTermo({{13, "A\xC7UC3       "}}), LeituraCotahist::Cotacao,
+       "A\xC3\x87UC3030", "VALE", QDate(2003, 2, 12), 10193, 10194, 10193346},
+      {"blanks and a no-break space around the ticker", registroTermo({{13, "  VALE5\xA0    "}}),
+       LeituraCotahist::Cotacao, "VALE5030", "VALE", QDate(2003, 2, 12), 10193, 10194, 10193346},
+      {"zero prices and volume", registroTermo({{57, "0000000000000"}, {109, "0000000000000"}, {171, QByteArray(18, '0')}}),
+       LeituraCotahist::Cotacao, "VALE5T030", "VALE", QDate(2003, 2, 12), 0, 0, 0},
+      {"the largest volume a currency amount holds", registroTermo({{171, "092233720368547758"}}),
+       LeituraCotahist::Cotacao, "VALE5T030", "VALE", QDate(2003, 2, 12), 10193, 10194, 92233720368547758},
+      {"a date with a blank reads as its text does", registroTermo({{3, "2003 212"}}), LeituraCotahist::Cotacao,
+       "VALE5T030", "VALE", QDate(2003, 2, 12), 10193, 10194, 10193346},
+      {"a volume one cent larger", registroTermo({{171, "092233720368547759"}}), LeituraCotahist::Danificada},
+      {"negative opening price", registroTermo({{57, "-000000010193"}}), LeituraCotahist::Danificada},
+      {"blank inside the closing price", registroTermo({{109, "00000000 0194"}}), LeituraCotahist::Danificada},
+      {"letter in the trades", registroTermo({{148, "0000O"}}), LeituraCotahist::Danificada},
+      {"impossible date", registroTermo({{3, "20030230"}}), LeituraCotahist::Danificada},
+      {"no ticker and no term", registroTermo({{13, brancos}, {50, "000"}}), LeituraCotahist::Danificada},
+      {"NUL inside the ticker", registroTermo({{15, QByteArray(1, '\0')}}), LeituraCotahist::Danificada},
+      {"one character short", base.left(244), LeituraCotahist::Danificada},
+      {"one character long", base + ' ', LeituraCotahist::Danificada},
+      {"a quote type on a short line", "01", LeituraCotahist::Danificada},
+      {"header", "00COTAHIST.2003BOVESPA 20030212", LeituraCotahist::Ignorada},
+      {"trailer", "99COTAHIST.2003BOVESPA 2003021200000000553", LeituraCotahist::Ignorada},
+      {"empty line", "", LeituraCotahist::Ignorada},
+      {"header of another kind of file", "00COTAHISX.2003BOVESPA 20030212", LeituraCotahist::CabecalhoInvalido},
+      {"header cut short", "00COTA", LeituraCotahist::CabecalhoInvalido},
+  };
+  for (const Caso &c : casos) {
+    TRegistroCotacao registro;
+    ASSERT_EQ(LeRegistroCotahist(c.linha, registro), c.leitura) << c.nome;
+    if (c.leitura != LeituraCotahist::Cotacao)
+      continue;
+    EXPECT_EQ(registro.Codigo(), c.codigo) << c.nome;
+    EXPECT_EQ(registro.nome, c.nomeAcao) << c.nome;
+    EXPECT_EQ(registro.data, FromQDate(c.data)) << c.nome;
+    EXPECT_EQ(registro.abertura, c.abertura) << c.nome;
+    EXPECT_EQ(registro.fechamento, c.fechamento) << c.nome;
+    EXPECT_EQ(registro.volume, c.volume) << c.nome;
+  }
+
+  // One record for a file's lines: each line gets its own date, and a
+  // date once read does not let an impossible one through.
+  ASSERT_EQ(LeRegistroCotahist(registroTermo({{3, "20030213"}}), r), LeituraCotahist::Cotacao);
+  EXPECT_EQ(r.data, FromQDate(QDate(2003, 2, 13)));
+  ASSERT_EQ(LeRegistroCotahist(base, r), LeituraCotahist::Cotacao);
+  EXPECT_EQ(r.data, FromQDate(QDate(2003, 2, 12)));
+  EXPECT_EQ(LeRegistroCotahist(registroTermo({{3, "20030230"}}), r), LeituraCotahist::Danificada);
+  ASSERT_EQ(LeRegistroCotahist(base, r), LeituraCotahist::Cotacao);
+  EXPECT_EQ(r.data, FromQDate(QDate(2003, 2, 12)));
+}
+
+// The lines of a file written with `texto`, and whether reading stopped at
+// a long one; both ways of reading must agree.
+std::pair<QList<QByteArray>, bool> linhasDoArquivo(const QByteArray &texto)
+{
+  QTemporaryDir pasta;
+  const QString caminho = pasta.filePath(QStringLiteral("linhas.txt"));
+  QFile arquivo(caminho);
+  if (!arquivo.open(QIODevice::WriteOnly) || arquivo.write(texto) != texto.size())
+    return {};
+  arquivo.close();
+  LeitorLinhas leitor(caminho), copias(caminho);
+  if (!leitor.Abre() || !copias.Abre())
+    return {};
+  QList<QByteArray> linhas;
+  QByteArrayView vista;
+  QByteArray copia;
+  while (leitor.Proxima(vista)) {
+    linhas.append(vista.toByteArray());
+    if (!copias.Proxima(copia) || copia != linhas.last())
+      return {};
+  }
+  if (copias.Proxima(copia) || copias.LinhaLonga() != leitor.LinhaLonga())
+    return {};
+  return {linhas, leitor.LinhaLonga()};
+}
+
+TEST(LeitorLinhas, GivesEveryLineWithoutItsEndAndStopsAtALongOne)
+{
+  // A megabyte of lines of every length up to a record's and past it, the
+  // longest there is among them, CR LF and LF ends taking turns: lines cross
+  // the ends of the pieces the file is read in. Then an empty line, and the
+  // last without an end.
+  const QByteArray ate(LeitorLinhas::TamanhoMaximoLinha, 'x');
+  QByteArray texto;
+  QList<QByteArray> esperadas;
+  for (int i = 0; texto.size() < (1 << 20); ++i) {
+    const bool crlf = i % 2 == 1;
+    const QByteArray linha = i % 7 == 0 ? ate.left(crlf ? ate.size() - 1 : ate.size())
+                                        : QByteArray(i * 37 % 300, static_cast<char>('a' + i % 26));
+    texto += linha + (crlf ? "\r\n" : "\n");
+    esperadas << linha;
+  }
+  texto += "\nfim";
+  esperadas << QByteArray() << QByteArray("fim");
+  EXPECT_EQ(linhasDoArquivo(texto), std::make_pair(esperadas, false));
+
+  struct Caso {
+    const char *nome;
+    QByteArray texto;
+    QList<QByteArray> linhas;
+    bool longa;
+  };
+  const Caso casos[] = {
+      {"nothing", "", {}, false},
+      {"one end only", "\n", {""}, false},
+      {"the longest line with CR LF is long", "a\r\n" + ate + "\r\nb\r\n", {"a"}, true},
+      {"one more than the longest with LF is long", "a\n" + ate + "x\nb\n", {"a"}, true},
+      {"the longest at the end, without its end", "a\n" + ate, {"a", ate}, false},
+      {"the longest at the end, with a CR only", "a\n" + ate + "\r", {"a", ate}, false},
+      {"a CR inside a line stays", "a\rb\r\n", {"a\rb"}, false},
+      {"no line end at all", QByteArray(1 << 20, 'z'), {}, true},
+  };
+  for (const Caso &c : casos)
+    EXPECT_EQ(linhasDoArquivo(c.texto), std::make_pair(c.linhas, c.longa)) << c.nome;
+}
+
 TEST_F(ImportacaoTeste, GuardOfTheIndicatorScreens)
 {
   m_dialogos->clear();
