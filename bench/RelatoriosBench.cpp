@@ -861,6 +861,15 @@ bool medeMaisRecomendadas(bool setores, int escala, const Opcoes &o, TRespostaRe
     partes.gravou = gravaComoPrevia(d, registros, pdf);
     return partes;
   };
+  if (!setores)
+    r.literal = [&](const QString &pdf) {
+      t_partes partes;
+      const QList<t_linha_recomendada> linhas = LiteralAcoesMaisRecomendadas(parametros());
+      QList<Listagem::Registro> registros;
+      const Listagem::Definicao d = DefinicaoRelMaisRecom(false, tela->DatCartRecom(), linhas, registros);
+      partes.gravou = gravaComoPrevia(d, registros, pdf);
+      return partes;
+    };
   return medeOutro(setores ? QStringLiteral("setores_mais_recomendados") : QStringLiteral("mais_recomendadas"), escala,
                    r, o, resposta, pasta);
 }
@@ -928,8 +937,8 @@ bool medeOutros(const Opcoes &o, TRespostaRelatorios &resposta, const QString &p
   if (pede("mais_recomendadas") || pede("setores_mais_recomendados")) {
     // The new-stock mark: first quotes within five business days of the last.
     g_parame.nro_acoes_novas = 5;
-    QStringList codigos = nomes;
-    codigos << insereAcoesNovas();
+    // The new stocks among the favourites, so that some ranked labels carry the mark.
+    const QStringList codigos = insereAcoesNovas() + nomes;
     for (int escala : o.escalas) {
       geraCarteiras(o.carteiras * escala, o.acoesCarteira, codigos);
       for (bool setores : {false, true})
