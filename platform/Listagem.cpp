@@ -12,6 +12,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <algorithm>
+#include <deque>
 
 namespace Listagem {
 
@@ -37,8 +38,6 @@ QString familiaArial()
   }();
   return familia;
 }
-
-QFont fonteDe(const Celula &c) { return Fonte(c.pontos, c.negrito); }
 
 class Pintor {
 public:
@@ -93,11 +92,30 @@ public:
 private:
   double mm(double v) const { return v * m_pontosPorMm; }
 
+  // A cell's font and its metrics on the device, made once per report: a
+  // font resolved anew for every cell costs more than painting the cell.
+  struct FonteCelula {
+    double pontos;
+    bool negrito;
+    QFont fonte;
+    QFontMetricsF medidas;
+  };
+  const FonteCelula &fonte(double pontos, bool negrito) const
+  {
+    for (const FonteCelula &f : m_fontes)
+      if (f.pontos == pontos && f.negrito == negrito)
+        return f;
+    const QFont f = Fonte(pontos, negrito);
+    m_fontes.push_back({pontos, negrito, f, QFontMetricsF(f, &m_dispositivo)});
+    return m_fontes.back();
+  }
+  const FonteCelula &fonte(const Celula &c) const { return fonte(c.pontos, c.negrito); }
+
   double alturaLinha(const Linha &linha) const
   {
-    double h = QFontMetricsF(Fonte(10), &m_dispositivo).height();
+    double h = fonte(10, false).medidas.height();
     for (const Celula &c : linha)
-      h = std::max(h, QFontMetricsF(fonteDe(c), &m_dispositivo).height());
+      h = std::max(h, fonte(c).medidas.height());
     return h;
   }
 
@@ -117,18 +135,18 @@ private:
   {
     double x = 0;
     for (const Celula &c : linha) {
-      const QFont fonte = fonteDe(c);
+      const FonteCelula &f = fonte(c);
       double w;
       if (c.larguraMm == Celula::Resto)
         w = m_largura - x;
       else if (c.larguraMm <= Celula::Ajusta)
-        w = QFontMetricsF(fonte, &m_dispositivo).horizontalAdvance(c.texto) + mm(FolgaMm);
+        w = f.medidas.horizontalAdvance(c.texto) + mm(FolgaMm);
       else
         w = mm(c.larguraMm);
       w = std::min(w, m_largura - x);
       if (w <= 0)
         break;
-      m_p.setFont(fonte);
+      m_p.setFont(f.fonte);
       m_p.setPen(c.cor.isValid() ? c.cor : QColor(Qt::black));
       m_p.drawText(QRectF(x, y, w, h), int(c.alinhamento | Qt::AlignVCenter) | Qt::TextSingleLine,
                    c.texto);
@@ -247,6 +265,7 @@ private:
   const double m_largura;
   const double m_altura;
   const QDateTime m_momento;
+  mutable std::deque<FonteCelula> m_fontes;
   int m_pagina = 0;
   double m_y = 0;
   double m_inicioCorpo = 0;
