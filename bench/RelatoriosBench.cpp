@@ -861,7 +861,7 @@ bool medeMaisRecomendadas(bool setores, int escala, const Opcoes &o, TRespostaRe
     partes.gravou = gravaComoPrevia(d, registros, pdf);
     return partes;
   };
-  if (!setores)
+  if (!setores && o.literal)
     r.literal = [&](const QString &pdf) {
       t_partes partes;
       const QList<t_linha_recomendada> linhas = LiteralAcoesMaisRecomendadas(parametros());
