@@ -41,8 +41,8 @@ QString familiaArial()
 
 class Pintor {
 public:
-  Pintor(const Definicao &definicao, QPagedPaintDevice &dispositivo, QPainter &p)
-      : m_def(definicao), m_dispositivo(dispositivo), m_p(p),
+  Pintor(const Definicao &definicao, QPagedPaintDevice &dispositivo, QPainter &p, const Progresso &progresso)
+      : m_def(definicao), m_dispositivo(dispositivo), m_p(p), m_progresso(progresso),
         m_pontosPorMm(dispositivo.logicalDpiY() / 25.4),
         m_largura(dispositivo.pageLayout().paintRectPixels(dispositivo.logicalDpiX()).width()),
         m_altura(dispositivo.pageLayout().paintRectPixels(dispositivo.logicalDpiY()).height()),
@@ -57,6 +57,9 @@ public:
     QString chave;
     bool emGrupo = false;
     int doGrupo = 0;
+    const int total = int(registros.size());
+    if (m_progresso)
+      m_progresso(0, total);
     for (qsizetype i = 0; i < registros.size(); ++i) {
       const Registro &r = registros[i];
       if (m_def.chaveGrupo) {
@@ -75,6 +78,8 @@ public:
       }
       ++totais.registros;
       coloca(m_def.detalhe ? m_def.detalhe(r, totais.registros) : detalhePadrao(r));
+      if (m_progresso)
+        m_progresso(totais.registros, total);
     }
     if (emGrupo && m_def.rodapeGrupo)
       coloca(m_def.rodapeGrupo(registros.last(), doGrupo));
@@ -261,6 +266,7 @@ private:
   const Definicao &m_def;
   QPagedPaintDevice &m_dispositivo;
   QPainter &m_p;
+  const Progresso &m_progresso;
   const double m_pontosPorMm;
   const double m_largura;
   const double m_altura;
@@ -289,14 +295,14 @@ QPageLayout LayoutPagina(const Definicao &definicao)
 }
 
 int Desenha(const Definicao &definicao, const QList<Registro> &registros,
-            QPagedPaintDevice &dispositivo)
+            QPagedPaintDevice &dispositivo, const Progresso &progresso)
 {
   QPainter p;
   if (!p.begin(&dispositivo))
     return 0;
   p.setRenderHint(QPainter::Antialiasing);
   p.setRenderHint(QPainter::TextAntialiasing);
-  const int paginas = Pintor(definicao, dispositivo, p).desenha(registros);
+  const int paginas = Pintor(definicao, dispositivo, p, progresso).desenha(registros);
   p.end();
   return paginas;
 }
@@ -316,7 +322,8 @@ bool GravaPdf(const Definicao &definicao, const QList<Registro> &registros, cons
   return true;
 }
 
-int Previsualiza(const Definicao &definicao, const QList<Registro> &registros, QWidget *pai)
+int Previsualiza(const Definicao &definicao, const QList<Registro> &registros, QWidget *pai,
+                 const Progresso &progresso)
 {
   QPrinter impressora(QPrinter::HighResolution);
   impressora.setPageLayout(LayoutPagina(definicao));
@@ -324,7 +331,7 @@ int Previsualiza(const Definicao &definicao, const QList<Registro> &registros, Q
   QPrintPreviewDialog dialogo(&impressora, pai);
   dialogo.setWindowTitle(definicao.titulo);
   QObject::connect(&dialogo, &QPrintPreviewDialog::paintRequested, &dialogo,
-                   [&](QPrinter *p) { Desenha(definicao, registros, *p); });
+                   [&](QPrinter *p) { Desenha(definicao, registros, *p, progresso); });
   dialogo.setWindowState(dialogo.windowState() | Qt::WindowMaximized);
   return Dialogs::Executa(dialogo);
 }
