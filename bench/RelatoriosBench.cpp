@@ -55,6 +55,7 @@
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/Listagem.h"
+#include "platform/Planilha.h"
 #include "platform/Settings.h"
 #include "quotes/engine/CotacoesCalculo.h"
 #include "reports/CotacoesPeriodo.h"
@@ -870,8 +871,27 @@ bool medeMaisRecomendadas(bool setores, int escala, const Opcoes &o, TRespostaRe
       partes.gravou = gravaComoPrevia(d, registros, pdf);
       return partes;
     };
-  return medeOutro(setores ? QStringLiteral("setores_mais_recomendados") : QStringLiteral("mais_recomendadas"), escala,
-                   r, o, resposta, pasta);
+  const bool iguais = medeOutro(setores ? QStringLiteral("setores_mais_recomendados")
+                                        : QStringLiteral("mais_recomendadas"),
+                                escala, r, o, resposta, pasta);
+  // The export the ticked box adds after the preview: the sheet filled under
+  // its progress box, as the OK fills it (the file's writing and the
+  // spreadsheet program left out).
+  const QList<t_linha_recomendada> linhas = ObtemMaisRecomendadas(setores, parametros());
+  std::vector<double> exportacoes;
+  for (int i = 0; i < o.repeticoes; ++i)
+    exportacoes.push_back(SegundosBench([&] {
+      MostraMensGauge(QStringLiteral("Aguarde. Exportando para o Excel..."));
+      frmMensGauge->ggeMensGauge->setMaximum(int(linhas.size()));
+      frmMensGauge->ggeMensGauge->setValue(0);
+      Planilha planilha;
+      PreenchePlanilhaMaisRecom(planilha, setores, tela->DatCartRecom(), linhas);
+      FechaMensGauge();
+    }));
+  std::printf("  the export's sheet (ticked box, after the preview; not in the total): %lld rows, export_ms=%.1f\n",
+              static_cast<long long>(linhas.size()), MelhorTempoBench(exportacoes) * 1e3);
+  std::fflush(stdout);
+  return iguais;
 }
 
 bool medeEstatisticas(TipoEstatistica tipo, int escala, const Opcoes &o, TRespostaRelatorios &resposta,
