@@ -22,7 +22,9 @@
 // --acessos central access records, and the splits report (no dialog: its
 // OK is the menu item's action) over --desdobramentos corrections; read_ms
 // is then one plain select of the rows the report counts or lists, and the
-// direct report is laid on a printer like the preview's. The access
+// direct report is laid on a printer like the preview's; the most
+// recommended stocks' export (its sheet filled under its progress box) is
+// timed apart, after the OK's line. The access
 // statistics need the central server: like bench_lista_negra they read the
 // test server's environment that scripts/test exports
 // (VELBROOK_TEST_MYSQL_SOCKET, VELBROOK_TEST_MYSQL_ADMIN_USER,
