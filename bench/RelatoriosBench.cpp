@@ -14,19 +14,18 @@
 // within it; and whether the previewed pages say what the direct
 // computations' report and, where one is kept, the literal way's report say.
 //
-// The reports without a quote window are measured the same way at each
-// scale of their own data (--escalas): the most recommended stocks and
-// sectors over the market's last day (--carteiras active portfolios of
-// --acoes-carteira stocks each, at scale 1; some stocks new, so that labels
-// carry the mark), the access statistics per menu item and per market over
-// --acessos central access records, and the splits report (no dialog: its
-// OK is the menu item's action) over --desdobramentos corrections; read_ms
-// is then one plain select of the rows the report counts or lists, and the
-// direct report is laid on a printer like the preview's; the most
-// recommended stocks' export (its sheet filled under its progress box) is
-// timed apart, after the OK's line. The access
-// statistics need the central server: like bench_lista_negra they read the
-// test server's environment that scripts/test exports
+// The reports without a quote window are measured the same way at each scale
+// of their own data (--escalas): the most recommended stocks and sectors over
+// the market's last day (--carteiras active portfolios of --acoes-carteira
+// stocks each, at scale 1; some stocks new, so that labels carry the mark),
+// the access statistics per menu item and per market over --acessos central
+// access records, and the splits report (no dialog: its OK is the menu item's
+// action) over --desdobramentos corrections; read_ms is then one plain select
+// of the rows the report counts or lists, and the direct report is laid on a
+// printer like the preview's; the most recommended stocks' export (its sheet
+// filled under its progress box) is timed apart, after the OK's line. The
+// access statistics need the central server: like bench_lista_negra they read
+// the test server's environment that scripts/test exports
 // (VELBROOK_TEST_MYSQL_SOCKET, VELBROOK_TEST_MYSQL_ADMIN_USER,
 // VELBROOK_TEST_MYSQL_ADMIN_PASSWORD, and VELBROOK_TEST_MYSQL_PORT for the
 // server guard) and work in a database of their own, dropped at the end;
