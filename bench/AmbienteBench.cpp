@@ -90,9 +90,12 @@ void ConectaBancoBench(TdtmTabelas &dtm, const QString &arquivo)
   dtm.ibdtbAcoes.Open();
 }
 
-TBancoBench::TBancoBench(const QString &pasta, const char *nome)
-    : resposta(nome), m_ambiente(pasta, QString::fromLatin1(nome)), m_dtm(std::make_unique<TdtmTabelas>())
+TBancoBench::TBancoBench(const QString &pasta, const char *nome, const QString &driverRemoto)
+    : resposta(nome), m_ambiente(pasta, QString::fromLatin1(nome))
 {
+  if (!driverRemoto.isEmpty())
+    TdtmTabelas::s_driverRemoto = driverRemoto;
+  m_dtm = std::make_unique<TdtmTabelas>();
   Dialogs::setResponder(&resposta);
   dtmTabelas = m_dtm.get();
   const QString arquivo = QDir(m_ambiente.Pasta()).filePath(QStringLiteral("ACOES.FDB"));

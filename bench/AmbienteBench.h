@@ -60,10 +60,12 @@ private:
 
 // A benchmark's database set-up: its folder, the dialog answers and a data
 // module made the program's own (dtmTabelas) on the build's empty local
-// database, restored as ACOES.FDB in the folder.
+// database, restored as ACOES.FDB in the folder. Its central connection
+// uses `driverRemoto` when given (a bench that does reach the central
+// database), else a driver that does not exist.
 class TBancoBench {
 public:
-  TBancoBench(const QString &pasta, const char *nome);
+  TBancoBench(const QString &pasta, const char *nome, const QString &driverRemoto = QString());
   ~TBancoBench();
   TdtmTabelas &Dtm() { return *m_dtm; }
   TRespostaBench resposta;

@@ -4,6 +4,7 @@
 #include "core/base/Global.h"
 #include "core/base/GlobalRotinas.h"
 #include "core/data/Global_DB.h"
+#include "core/data/GlobalPesquisa.h"
 #include "core/data/Tabelas.h"
 #include "quotes/engine/CotacoesCalculo.h"
 #include "quotes/engine/CotacoesSetoresCalculo.h"
@@ -439,4 +440,48 @@ void IntervaloLeituraJanelas(TDateTime datIni, TDateTime datFim, TDateTime &de, 
     de = std::min(de, s);
     ate = std::max(ate, s);
   }
+}
+
+QList<t_linha_recomendada> LiteralAcoesMaisRecomendadas(const t_param_recomendadas &p)
+{
+  TQuery &q = dtmTabelas->ibqeryRelAuxiliar;
+  q.Close();
+  q.SqlClear();
+  q.SqlAdd(QStringLiteral("select c.COD_ACAO, b.IDF_SETOR, a.VLR_VOLUME, count(*)"));
+  q.SqlAdd(QStringLiteral("  from COTACAO a, ACAO b, ACAO_CART_RECOM c, CARTEIRA_RECOMENDADA d"));
+  q.SqlAdd(QStringLiteral("  where c.IDF_CART_RECOM = d.IDF_CART_RECOM and"));
+  q.SqlAdd(QStringLiteral("        c.IDF_USUARIO = d.IDF_USUARIO and"));
+  q.SqlAdd(QStringLiteral("        c.COD_MERCADO = d.COD_MERCADO and"));
+  q.SqlAdd(QStringLiteral("        c.COD_ACAO = a.COD_ACAO and"));
+  q.SqlAdd(QStringLiteral("        c.COD_ACAO = b.COD_ACAO and"));
+  q.SqlAdd(QStringLiteral("        d.IDC_ATIVA = 'S' and"));
+  q.SqlAdd(QStringLiteral("        d.IDF_USUARIO = :IdfUsuario and"));
+  q.SqlAdd(QStringLiteral("        d.COD_MERCADO = :CodMercado and"));
+  q.SqlAdd(QStringLiteral("        c.DAT_CART_RECOM = :DatCartRecom and"));
+  q.SqlAdd(QStringLiteral("        a.DAT_ACAO = :DatAcao"));
+  AcrescentaCondicao(q, p.filtro.texto);
+  q.SqlAdd(QStringLiteral("  group by c.COD_ACAO, b.IDF_SETOR, a.VLR_VOLUME"));
+  q.SqlAdd(QStringLiteral("  order by 4 desc, 3 desc"));
+  q.ParamByName(QStringLiteral("IdfUsuario")).AsInteger(p.idf_usuario);
+  q.ParamByName(QStringLiteral("CodMercado")).AsInteger(p.cod_mercado);
+  q.ParamByName(QStringLiteral("DatCartRecom")).AsDate(p.dat_cart_recom);
+  q.ParamByName(QStringLiteral("DatAcao")).AsDate(p.dat_acao);
+  AtribuiFiltroAcoes(q, p.filtro);
+  q.Open();
+  QList<t_linha_recomendada> linhas;
+  for (; !q.Eof(); q.Next()) {
+    t_linha_recomendada l;
+    l.cod_acao = q.Fields(0).AsString().trimmed();
+    l.idf_setor = q.Fields(1).IsNull() ? 0 : static_cast<int>(q.Fields(1).AsInteger());
+    l.vlr_volume = q.Fields(2).AsCurrency();
+    l.recomendacoes = static_cast<int>(q.Fields(3).AsInteger());
+    linhas << l;
+  }
+  q.Close();
+  const QString condicao = ObtemSqlTipoMercado(0);
+  for (t_linha_recomendada &l : linhas) {
+    l.nom_acao = ObtemNomeAcao(l.cod_acao, condicao);
+    l.des_setor = ObtemDesSetor(l.idf_setor);
+  }
+  return linhas;
 }

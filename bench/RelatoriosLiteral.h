@@ -7,6 +7,7 @@
 
 #include "reports/AcoesAltaBaixa.h"
 #include "reports/CotacoesPeriodo.h"
+#include "reports/MaisRecomendadas.h"
 #include "reports/PontoEntrada.h"
 #include "reports/RankingAcoes.h"
 
@@ -35,3 +36,7 @@ void LeMediasSetoresLiteral(t_estado_setores &e);
 // hold: the window and every day its previous close may be looked for on.
 // The plain read a benchmark holds a run against selects these rows.
 void IntervaloLeituraJanelas(TDateTime datIni, TDateTime datFim, TDateTime &de, TDateTime &ate);
+
+// The most recommended stocks: the ranking read alone, then every row's
+// label and sector by their own statements (ObtemNomeAcao, ObtemDesSetor).
+QList<t_linha_recomendada> LiteralAcoesMaisRecomendadas(const t_param_recomendadas &p);

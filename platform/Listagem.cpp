@@ -12,6 +12,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <algorithm>
+#include <deque>
 
 namespace Listagem {
 
@@ -38,12 +39,10 @@ QString familiaArial()
   return familia;
 }
 
-QFont fonteDe(const Celula &c) { return Fonte(c.pontos, c.negrito); }
-
 class Pintor {
 public:
-  Pintor(const Definicao &definicao, QPagedPaintDevice &dispositivo, QPainter &p)
-      : m_def(definicao), m_dispositivo(dispositivo), m_p(p),
+  Pintor(const Definicao &definicao, QPagedPaintDevice &dispositivo, QPainter &p, const Progresso &progresso)
+      : m_def(definicao), m_dispositivo(dispositivo), m_p(p), m_progresso(progresso),
         m_pontosPorMm(dispositivo.logicalDpiY() / 25.4),
         m_largura(dispositivo.pageLayout().paintRectPixels(dispositivo.logicalDpiX()).width()),
         m_altura(dispositivo.pageLayout().paintRectPixels(dispositivo.logicalDpiY()).height()),
@@ -58,6 +57,9 @@ public:
     QString chave;
     bool emGrupo = false;
     int doGrupo = 0;
+    const int total = int(registros.size());
+    if (m_progresso)
+      m_progresso(0, total);
     for (qsizetype i = 0; i < registros.size(); ++i) {
       const Registro &r = registros[i];
       if (m_def.chaveGrupo) {
@@ -76,6 +78,8 @@ public:
       }
       ++totais.registros;
       coloca(m_def.detalhe ? m_def.detalhe(r, totais.registros) : detalhePadrao(r));
+      if (m_progresso)
+        m_progresso(totais.registros, total);
     }
     if (emGrupo && m_def.rodapeGrupo)
       coloca(m_def.rodapeGrupo(registros.last(), doGrupo));
@@ -93,11 +97,30 @@ public:
 private:
   double mm(double v) const { return v * m_pontosPorMm; }
 
+  // A cell's font and its metrics on the device, made once per report: a
+  // font resolved anew for every cell costs more than painting the cell.
+  struct FonteCelula {
+    double pontos;
+    bool negrito;
+    QFont fonte;
+    QFontMetricsF medidas;
+  };
+  const FonteCelula &fonte(double pontos, bool negrito) const
+  {
+    for (const FonteCelula &f : m_fontes)
+      if (f.pontos == pontos && f.negrito == negrito)
+        return f;
+    const QFont f = Fonte(pontos, negrito);
+    m_fontes.push_back({pontos, negrito, f, QFontMetricsF(f, &m_dispositivo)});
+    return m_fontes.back();
+  }
+  const FonteCelula &fonte(const Celula &c) const { return fonte(c.pontos, c.negrito); }
+
   double alturaLinha(const Linha &linha) const
   {
-    double h = QFontMetricsF(Fonte(10), &m_dispositivo).height();
+    double h = fonte(10, false).medidas.height();
     for (const Celula &c : linha)
-      h = std::max(h, QFontMetricsF(fonteDe(c), &m_dispositivo).height());
+      h = std::max(h, fonte(c).medidas.height());
     return h;
   }
 
@@ -117,18 +140,18 @@ private:
   {
     double x = 0;
     for (const Celula &c : linha) {
-      const QFont fonte = fonteDe(c);
+      const FonteCelula &f = fonte(c);
       double w;
       if (c.larguraMm == Celula::Resto)
         w = m_largura - x;
       else if (c.larguraMm <= Celula::Ajusta)
-        w = QFontMetricsF(fonte, &m_dispositivo).horizontalAdvance(c.texto) + mm(FolgaMm);
+        w = f.medidas.horizontalAdvance(c.texto) + mm(FolgaMm);
       else
         w = mm(c.larguraMm);
       w = std::min(w, m_largura - x);
       if (w <= 0)
         break;
-      m_p.setFont(fonte);
+      m_p.setFont(f.fonte);
       m_p.setPen(c.cor.isValid() ? c.cor : QColor(Qt::black));
       m_p.drawText(QRectF(x, y, w, h), int(c.alinhamento | Qt::AlignVCenter) | Qt::TextSingleLine,
                    c.texto);
@@ -243,10 +266,12 @@ private:
   const Definicao &m_def;
   QPagedPaintDevice &m_dispositivo;
   QPainter &m_p;
+  const Progresso &m_progresso;
   const double m_pontosPorMm;
   const double m_largura;
   const double m_altura;
   const QDateTime m_momento;
+  mutable std::deque<FonteCelula> m_fontes;
   int m_pagina = 0;
   double m_y = 0;
   double m_inicioCorpo = 0;
@@ -270,14 +295,14 @@ QPageLayout LayoutPagina(const Definicao &definicao)
 }
 
 int Desenha(const Definicao &definicao, const QList<Registro> &registros,
-            QPagedPaintDevice &dispositivo)
+            QPagedPaintDevice &dispositivo, const Progresso &progresso)
 {
   QPainter p;
   if (!p.begin(&dispositivo))
     return 0;
   p.setRenderHint(QPainter::Antialiasing);
   p.setRenderHint(QPainter::TextAntialiasing);
-  const int paginas = Pintor(definicao, dispositivo, p).desenha(registros);
+  const int paginas = Pintor(definicao, dispositivo, p, progresso).desenha(registros);
   p.end();
   return paginas;
 }
@@ -297,7 +322,8 @@ bool GravaPdf(const Definicao &definicao, const QList<Registro> &registros, cons
   return true;
 }
 
-int Previsualiza(const Definicao &definicao, const QList<Registro> &registros, QWidget *pai)
+int Previsualiza(const Definicao &definicao, const QList<Registro> &registros, QWidget *pai,
+                 const Progresso &progresso)
 {
   QPrinter impressora(QPrinter::HighResolution);
   impressora.setPageLayout(LayoutPagina(definicao));
@@ -305,7 +331,7 @@ int Previsualiza(const Definicao &definicao, const QList<Registro> &registros, Q
   QPrintPreviewDialog dialogo(&impressora, pai);
   dialogo.setWindowTitle(definicao.titulo);
   QObject::connect(&dialogo, &QPrintPreviewDialog::paintRequested, &dialogo,
-                   [&](QPrinter *p) { Desenha(definicao, registros, *p); });
+                   [&](QPrinter *p) { Desenha(definicao, registros, *p, progresso); });
   dialogo.setWindowState(dialogo.windowState() | Qt::WindowMaximized);
   return Dialogs::Executa(dialogo);
 }

@@ -116,11 +116,16 @@ struct Definicao {
 // A4 in the definition's orientation, margins 10 mm and 5 mm at the bottom.
 QPageLayout LayoutPagina(const Definicao &definicao);
 
+// Told how far the pages are laid: with 0 before the first record, then
+// after each record with the records placed so far; the last call has
+// `feitos` equal to `total` (only the summary is left then).
+using Progresso = std::function<void(int feitos, int total)>;
+
 // Paints every page on `dispositivo` (a QPdfWriter or a QPrinter whose layout
 // is set) and returns the number of pages. The date and time are read once
 // from Clock, so every page shows the same moment.
 int Desenha(const Definicao &definicao, const QList<Registro> &registros,
-            QPagedPaintDevice &dispositivo);
+            QPagedPaintDevice &dispositivo, const Progresso &progresso = {});
 
 // Writes the listing as a PDF file; false and a message in `erro` when the
 // file cannot be written.
@@ -128,9 +133,10 @@ bool GravaPdf(const Definicao &definicao, const QList<Registro> &registros,
               const QString &caminho, QString &erro);
 
 // Shows the listing in the print preview, through Dialogs::Executa (tests
-// script it). Returns the dialog's result.
+// script it). `progresso` follows each laying of the pages the preview asks
+// for. Returns the dialog's result.
 int Previsualiza(const Definicao &definicao, const QList<Registro> &registros,
-                 QWidget *pai = nullptr);
+                 QWidget *pai = nullptr, const Progresso &progresso = {});
 
 // The summary line: `rotulo` in bold and `valor` in `mascara`.
 Banda BandaTotal(const QString &rotulo, qint64 valor,

@@ -5,6 +5,7 @@
 #include "core/data/Global_DB.h"
 #include "core/data/Tabelas.h"
 #include "platform/Dialogs.h"
+#include "reports/common/PreviaRelatorio.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>
@@ -149,7 +150,7 @@ void TfrmEstatisticasAcessos::btnOKClick()
   }
   QList<Listagem::Registro> registros;
   const Listagem::Definicao d = DefinicaoRelEstatisticas(tipo, linhas, registros);
-  Listagem::Previsualiza(d, registros, this);
+  PrevisualizaRelatorio(d, registros, this);
   btnOK->setFocus();
 }
 

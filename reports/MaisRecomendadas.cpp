@@ -38,7 +38,19 @@ QList<t_linha_recomendada> ObtemMaisRecomendadas(bool setores, const t_param_rec
     q.SqlAdd(QStringLiteral("select e.DES_SETOR, sum (a.VLR_VOLUME), count(*)"));
     q.SqlAdd(QStringLiteral("  from COTACAO a, ACAO b, ACAO_CART_RECOM c, CARTEIRA_RECOMENDADA d, SETOR e"));
   } else {
-    q.SqlAdd(QStringLiteral("select c.COD_ACAO, b.IDF_SETOR, a.VLR_VOLUME, count(*)"));
+    // The label's parts as ObtemNomeAcao reads them: description and kind,
+    // and the first quote under market 0's condition for the new-stock mark
+    // (the inner a and b are the subqueries' own). The condition sits in an
+    // exists so that the minimum walks the key's index and stops at once.
+    q.SqlAdd(QStringLiteral("select c.COD_ACAO, b.IDF_SETOR, a.VLR_VOLUME, count(*), b.DES_ACAO, b.COD_TIPO_ACAO,"));
+    q.SqlAdd(QStringLiteral("       (select e.DES_SETOR from SETOR e where e.IDF_SETOR = b.IDF_SETOR),"));
+    q.SqlAdd(QStringLiteral("       (select min (a.DAT_ACAO)"));
+    q.SqlAdd(QStringLiteral("          from COTACAO a"));
+    q.SqlAdd(QStringLiteral("         where a.COD_ACAO = c.COD_ACAO"));
+    q.SqlAdd(QStringLiteral("           and exists (select 1 from ACAO b"));
+    q.SqlAdd(QStringLiteral("                        where b.COD_ACAO = a.COD_ACAO"));
+    AcrescentaCondicao(q, ObtemSqlTipoMercado(0));
+    q.SqlAdd(QStringLiteral("       ))"));
     q.SqlAdd(QStringLiteral("  from COTACAO a, ACAO b, ACAO_CART_RECOM c, CARTEIRA_RECOMENDADA d"));
   }
   q.SqlAdd(QStringLiteral("  where c.IDF_CART_RECOM = d.IDF_CART_RECOM and"));
@@ -58,7 +70,9 @@ QList<t_linha_recomendada> ObtemMaisRecomendadas(bool setores, const t_param_rec
     q.SqlAdd(QStringLiteral("  group by e.DES_SETOR"));
     q.SqlAdd(QStringLiteral("  order by 3 desc, 2 desc"));
   } else {
-    q.SqlAdd(QStringLiteral("  group by c.COD_ACAO, b.IDF_SETOR, a.VLR_VOLUME"));
+    // The label's columns follow the code's, so the groups and their order
+    // stay those of the code.
+    q.SqlAdd(QStringLiteral("  group by c.COD_ACAO, b.IDF_SETOR, a.VLR_VOLUME, b.DES_ACAO, b.COD_TIPO_ACAO"));
     q.SqlAdd(QStringLiteral("  order by 4 desc, 3 desc"));
   }
   q.ParamByName(QStringLiteral("IdfUsuario")).AsInteger(p.idf_usuario);
@@ -79,6 +93,10 @@ QList<t_linha_recomendada> ObtemMaisRecomendadas(bool setores, const t_param_rec
       l.idf_setor = q.Fields(1).IsNull() ? 0 : static_cast<int>(q.Fields(1).AsInteger());
       l.vlr_volume = q.Fields(2).AsCurrency();
       l.recomendacoes = static_cast<int>(q.Fields(3).AsInteger());
+      l.nom_acao = q.Fields(4).AsString().trimmed() + QLatin1Char(' ') + q.Fields(5).AsString().trimmed();
+      if (!q.Fields(7).IsNull() && q.Fields(7).AsDateTime() >= g_dat_acao_nova)
+        l.nom_acao += QStringLiteral(" *");
+      l.des_setor = q.Fields(6).IsNull() ? QString() : q.Fields(6).AsString().trimmed();
     }
     linhas << l;
   }
@@ -113,13 +131,11 @@ Listagem::Definicao DefinicaoRelMaisRecom(bool setores, TDateTime dat_cart_recom
                  Coluna(QStringLiteral("Setor"), LarguraSetor),
                  Coluna(QStringLiteral("Recomendações"), LarguraRecomendacoes, Qt::AlignRight)};
   registros.clear();
-  const QString condicao = ObtemSqlTipoMercado(0);
   for (const t_linha_recomendada &l : linhas) {
     if (setores)
       registros << Listagem::Registro{l.des_setor, QString::number(l.recomendacoes)};
     else
-      registros << Listagem::Registro{l.cod_acao, ObtemNomeAcao(l.cod_acao, condicao), ObtemDesSetor(l.idf_setor),
-                                      QString::number(l.recomendacoes)};
+      registros << Listagem::Registro{l.cod_acao, l.nom_acao, l.des_setor, QString::number(l.recomendacoes)};
   }
   const QList<Coluna> colunas = d.colunas;
   d.detalhe = [colunas](const Listagem::Registro &reg, int item) {
@@ -167,7 +183,6 @@ void PreenchePlanilhaMaisRecom(Planilha &p, bool setores, TDateTime dat_cart_rec
     negrito(3, 6, QStringLiteral("Setor"));
   }
   negrito(3, colunaRecom, QStringLiteral("Recomendações"));
-  const QString condicao = ObtemSqlTipoMercado(0);
   for (int i = 1; i <= linhas.size(); ++i) {
     const t_linha_recomendada &l = linhas.at(i - 1);
     const int r = i + 3;
@@ -177,8 +192,8 @@ void PreenchePlanilhaMaisRecom(Planilha &p, bool setores, TDateTime dat_cart_rec
       p.escreveTexto(r, 2, l.des_setor.trimmed());
     } else {
       p.escreveTexto(r, 2, l.cod_acao.trimmed());
-      p.escreveTexto(r, 3, ObtemNomeAcao(l.cod_acao, condicao));
-      p.escreveTexto(r, 6, ObtemDesSetor(l.idf_setor));
+      p.escreveTexto(r, 3, l.nom_acao);
+      p.escreveTexto(r, 6, l.des_setor);
     }
     p.escreveNumero(r, colunaRecom, l.recomendacoes);
     p.defineAlinhamento(r, colunaRecom, Alinhamento::Centro);

@@ -17,7 +17,8 @@
 struct t_linha_recomendada {
   QString cod_acao;  // stocks only
   int idf_setor = 0;  // stocks only
-  QString des_setor;  // sectors only
+  QString nom_acao;   // stocks only: the stock's label (ObtemNomeAcao, market 0)
+  QString des_setor;  // the sector's description (empty for a stock without one)
   Currency vlr_volume;  // the stock's volume, or the sector's sum
   int recomendacoes = 0;
 };
@@ -31,7 +32,9 @@ struct t_param_recomendadas {
 };
 
 // The ranking, count descending then volume descending (ibqeryRelAuxiliar,
-// closed again after reading).
+// closed again after reading). The stock ranking brings each stock's label
+// and sector description in the same statement: the report and the export
+// read them from the rows, with the new-stock mark of g_dat_acao_nova.
 QList<t_linha_recomendada> ObtemMaisRecomendadas(bool setores, const t_param_recomendadas &p);
 
 // A month before the first day of the previous calendar month (from today).

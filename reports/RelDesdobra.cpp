@@ -2,6 +2,7 @@
 
 #include "core/data/BancoDados.h"
 #include "core/data/Tabelas.h"
+#include "reports/common/PreviaRelatorio.h"
 
 namespace {
 
@@ -85,5 +86,5 @@ void ExecutaAbrirRelDesdobra(QWidget *pai)
 {
   QList<Listagem::Registro> registros;
   const Listagem::Definicao d = DefinicaoRelDesdobra(ObtemLinhasRelDesdobra(), registros);
-  Listagem::Previsualiza(d, registros, pai);
+  PrevisualizaRelatorio(d, registros, pai);
 }

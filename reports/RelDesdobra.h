@@ -32,5 +32,6 @@ QList<t_linha_desdobra> ObtemLinhasRelDesdobra();
 Listagem::Definicao DefinicaoRelDesdobra(const QList<t_linha_desdobra> &linhas, QList<Listagem::Registro> &registros);
 bool GravaPdfRelDesdobra(const QList<t_linha_desdobra> &linhas, const QString &caminho, QString &erro);
 
-// The main window's action: reads the corrections and previews the report.
+// The main window's action: reads the corrections and previews the report
+// (a long one lays its pages out under a progress box).
 void ExecutaAbrirRelDesdobra(QWidget *pai = nullptr);

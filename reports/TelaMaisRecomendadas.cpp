@@ -7,6 +7,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Planilha.h"
 #include "reports/MaisRecomendadas.h"
+#include "reports/common/PreviaRelatorio.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -96,7 +97,7 @@ void TfrmMaisRecom::btnOKClick()
   }
   QList<Listagem::Registro> registros;
   const Listagem::Definicao d = DefinicaoRelMaisRecom(m_setores, m_dat_cart_recom, linhas, registros);
-  Listagem::Previsualiza(d, registros, this);
+  PrevisualizaRelatorio(d, registros, this);
   if (cboxExportar->isChecked()) {
     QString caminho, erro;
     bool gravou = false;

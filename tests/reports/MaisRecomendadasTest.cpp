@@ -4,6 +4,8 @@
 #include "platform/Planilha.h"
 #include "platform/ShellOpen.h"
 #include "platform/Spreadsheet.h"
+#include "core/data/BancoDados.h"
+#include "core/data/Global_DB.h"
 #include "core/widgets/Mensagem.h"
 #include "core/widgets/Telas.h"
 #include "reports/Registro.h"
@@ -99,6 +101,42 @@ TEST_F(MaisRecomendadas, StocksByActiveHoldingsThenVolume)
                         "Mês/Ano : 12/2024", "Item Ação Descrição Setor Recomendações",
                         "1 DDDD3 EMPRESA D ON Energia Elétrica 2", "6 HHHH3 EMPRESA H ON Saúde 1"})
     EXPECT_TRUE(t.contains(QString::fromUtf8(s))) << s << "\n" << t.toStdString();
+}
+
+// The labels and sectors come with the ranking, not from a statement per
+// row (report and export alike), and say what the per-stock look-ups say:
+// HHHH3 first quoted on 10/12 is new (" *"); GGGG3 likewise but outside the
+// spot market has no mark; IIII3 has no sector.
+TEST_F(MaisRecomendadas, StockLabelsComeWithTheRankingInOneStatement)
+{
+  executaLocal({"delete from COTACAO where COD_ACAO in ('HHHH3', 'GGGG3') and DAT_ACAO < '2024-12-10'",
+                "update ACAO set COD_TIPO_MERCADO = '020' where COD_ACAO = 'GGGG3'",
+                "insert into ACAO_CART_RECOM (IDF_CART_RECOM, IDF_USUARIO, COD_MERCADO, DAT_CART_RECOM, COD_ACAO)"
+                " values (1, 1, 0, '2024-12-01', 'IIII3')"});
+  const quint64 antes = TQuery::QtdComandos();
+  const QList<t_linha_recomendada> l = ObtemMaisRecomendadas(false, parametros());
+  QList<Listagem::Registro> registros;
+  (void)DefinicaoRelMaisRecom(false, EncodeDate(2024, 12, 1), l, registros);
+  Planilha planilha;
+  PreenchePlanilhaMaisRecom(planilha, false, EncodeDate(2024, 12, 1), l);
+  // The ranking and the profile's name in the report's header.
+  EXPECT_LE(TQuery::QtdComandos() - antes, 2u);
+
+  QStringList rotulos;
+  for (const t_linha_recomendada &r : l) {
+    rotulos << QStringLiteral("%1|%2|%3").arg(r.cod_acao, r.nom_acao, r.des_setor);
+    EXPECT_EQ(r.nom_acao, ObtemNomeAcao(r.cod_acao, ObtemSqlTipoMercado(0))) << r.cod_acao.toStdString();
+    EXPECT_EQ(r.des_setor, ObtemDesSetor(r.idf_setor)) << r.cod_acao.toStdString();
+  }
+  for (const char *c : {"HHHH3|EMPRESA H ON *|Saúde", "GGGG3|EMPRESA G ON|Mineração e Siderurgia",
+                        "IIII3|EMPRESA I ON|", "DDDD3|EMPRESA D ON|Energia Elétrica"})
+    EXPECT_TRUE(rotulos.contains(QString::fromUtf8(c))) << c << "\n" << rotulos.join(u'\n').toStdString();
+  ASSERT_EQ(registros.size(), l.size());
+  const qsizetype h = rotulos.indexOf(QStringLiteral("HHHH3|EMPRESA H ON *|Saúde"));
+  ASSERT_GE(h, 0);
+  EXPECT_EQ(registros[h].value(1).toString(), QStringLiteral("EMPRESA H ON *"));
+  EXPECT_EQ(planilha.celula(int(h) + 4, 3)->texto, QStringLiteral("EMPRESA H ON *"));
+  EXPECT_EQ(planilha.celula(int(h) + 4, 6)->texto, QStringLiteral("Saúde"));
 }
 
 TEST_F(MaisRecomendadas, SectorsAddUpTheirStocksHoldings)

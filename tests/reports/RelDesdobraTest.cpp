@@ -2,10 +2,15 @@
 
 #include "core/widgets/Telas.h"
 #include "core/app/MenuPrincipal.h"
+#include "core/widgets/Mensagem.h"
 #include "reports/Registro.h"
+#include "reports/common/PreviaRelatorio.h"
 #include "tests/platform/LeitorPdf.h"
 #include "tests/support/DataModuleFixture.h"
 
+#include <QApplication>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -89,6 +94,71 @@ TEST_F(RelDesdobra, NoCorrectionsPrintTheHeadersAndAnEmptyCount)
       EXPECT_EQ(s.trimmed(), QStringLiteral("Total de Itens :"));
     }
   EXPECT_TRUE(achou) << t.toStdString();
+}
+
+// The progress box as its bar was painted: the positions, the maximum and
+// the text beside it.
+class CaixaPintada : public QObject {
+public:
+  CaixaPintada() { qApp->installEventFilter(this); }
+  ~CaixaPintada() override { qApp->removeEventFilter(this); }
+  QList<int> valores;
+  int maximo = 0;
+  QString texto;
+
+protected:
+  bool eventFilter(QObject *objeto, QEvent *evento) override
+  {
+    if (evento->type() == QEvent::Paint && frmMensGauge && objeto == frmMensGauge->ggeMensGauge) {
+      if (valores.isEmpty() || valores.last() != frmMensGauge->ggeMensGauge->value())
+        valores << frmMensGauge->ggeMensGauge->value();
+      maximo = frmMensGauge->ggeMensGauge->maximum();
+      texto = frmMensGauge->lblMensGauge->text();
+    }
+    return false;
+  }
+};
+
+// The preview lays every page out before it shows: a long report does it
+// under the progress box, which counts its records and is gone when the
+// pages are laid; a short one shows no box.
+TEST_F(RelDesdobra, ALongReportIsLaidOutUnderTheProgressBox)
+{
+  for (const int quantos : {RegistrosRelatorioLongo, 3}) {
+    SCOPED_TRACE(quantos);
+    QStringList sql = {"delete from CORRIGE_COTACAO"};
+    for (int i = 0; i < quantos; ++i)
+      sql << QStringLiteral("insert into CORRIGE_COTACAO (COD_ACAO, COD_OPERACAO, DAT_INICIO, VLR_PROPORCAO)"
+                            " values ('A%1', 'D', '2024-03-01', 2)")
+                 .arg(i, 5, 10, QLatin1Char('0'));
+    executaLocal(sql);
+    CaixaPintada caixa;
+    bool pintou = false, caixaDepois = true;
+    m_dialogos->onModal([&](QDialog &d) {
+      auto *previa = qobject_cast<QPrintPreviewDialog *>(&d);
+      if (!previa)
+        return int(QDialog::Rejected);
+      QPrinter impressora(QPrinter::HighResolution);
+      impressora.setOutputFormat(QPrinter::PdfFormat);
+      impressora.setOutputFileName(m_pasta.filePath(QStringLiteral("previa.pdf")));
+      impressora.setPageLayout(previa->printer()->pageLayout());
+      emit previa->paintRequested(&impressora);
+      pintou = true;
+      caixaDepois = frmMensGauge != nullptr;
+      return int(QDialog::Accepted);
+    });
+    ExecutaAbrirRelDesdobra();
+    ASSERT_TRUE(pintou);
+    EXPECT_FALSE(caixaDepois);
+    if (quantos < RegistrosRelatorioLongo) {
+      EXPECT_TRUE(caixa.valores.isEmpty());
+      continue;
+    }
+    ASSERT_FALSE(caixa.valores.isEmpty());
+    EXPECT_EQ(caixa.texto, QStringLiteral("Aguarde. Montando o relatório..."));
+    EXPECT_EQ(caixa.maximo, quantos);
+    EXPECT_EQ(caixa.valores.last(), quantos);
+  }
 }
 
 TEST_F(RelDesdobra, MenuItemPreviewsWithoutRecordingAnAccess)
