@@ -153,7 +153,9 @@ void LimpaTRelEntrada()
 
 Currency ObtemFechamentoAcao(const QString &cod_acao, TDateTime data)
 {
-  TQuery q(dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryFechamentoAcao"));
+  // A shared query: asked stock after stock, it keeps its preparation.
+  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  q.SqlClear();
   q.SqlAdd(QStringLiteral("select ") + ColunaDecimalTexto(QString(), QStringLiteral("VLR_FECHAMENTO")));
   q.SqlAdd(QStringLiteral("  from COTACAO"));
   q.SqlAdd(QStringLiteral("  where COD_ACAO = :CodAcao and DAT_ACAO = :DatAcao"));

@@ -75,9 +75,9 @@ void gravaTRelIndicador(const std::vector<t_linha_rel_indicador> &linhas)
     return t;
   };
   TQuery cheio(dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryLoteRelIndicador"));
+  TQuery resto(dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryLoteRelIndicadorResto"));
   for (size_t inicio = 0; inicio < linhas.size(); inicio += PorComando) {
     const int n = static_cast<int>(std::min<size_t>(PorComando, linhas.size() - inicio));
-    TQuery resto(dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryLoteRelIndicadorResto"));
     TQuery &q = n == PorComando ? cheio : resto;
     if (q.SqlText().isEmpty())
       q.SqlAdd(texto(n));

@@ -351,6 +351,8 @@ void TQuery::SqlClear()
   m_porOcorrencia.clear();
   m_ordem.clear();
   m_ocorrencias.clear();
+  m_sqlPosicional.clear();
+  m_analisada = true;
 }
 
 void TQuery::SqlAdd(const QString &linha)
@@ -358,7 +360,13 @@ void TQuery::SqlAdd(const QString &linha)
   Close();
   m_linhas << linha;
   m_preparado = false;
-  parseSql();
+  m_analisada = false;
+}
+
+void TQuery::analisa()
+{
+  if (!m_analisada)
+    parseSql();
 }
 
 // Turns ":Name" into "?" outside quotes and comments, remembering the order.
@@ -428,10 +436,12 @@ void TQuery::parseSql()
   m_porOcorrencia.clear();
   for (const QString &k : occurrences)
     m_porOcorrencia.push_back(&m_params.find(k)->second);
+  m_analisada = true;
 }
 
 TParametro &TQuery::Params(int indice)
 {
+  analisa();
   if (indice < 0 || static_cast<size_t>(indice) >= m_porOrdem.size())
     throw EDatabaseError(QStringLiteral("Parâmetro %1 não encontrado.").arg(indice));
   return *m_porOrdem[static_cast<size_t>(indice)];
@@ -439,6 +449,7 @@ TParametro &TQuery::Params(int indice)
 
 TParametro &TQuery::ParamByName(const QString &nome)
 {
+  analisa();
   auto it = m_params.find(nome.toUpper());
   if (it == m_params.end())
     throw EDatabaseError(QStringLiteral("Parâmetro '%1' não encontrado.").arg(nome));
@@ -482,24 +493,22 @@ void TQuery::ensureTransaction()
 void TQuery::Prepare()
 {
   ensureTransaction();
+  analisa();
   guardaPreparacao();
-  m_textoPreparado.clear();  // until this preparation succeeds
   ++g_qtd_preparacoes;
-  m_q = std::make_unique<QSqlQuery>(m_conexao.Banco());
-  m_q->setForwardOnly(m_unidirecional);
-  m_q->setNumericalPrecisionPolicy(QSql::HighPrecision);
+  m_p.q = std::make_unique<QSqlQuery>(m_conexao.Banco());
+  m_p.q->setForwardOnly(m_unidirecional);
+  m_p.q->setNumericalPrecisionPolicy(QSql::HighPrecision);
   // A failed prepare must stop here: the driver would otherwise paste the
   // values into the statement text.
-  if (!m_q->prepare(m_sqlPosicional))
-    fail(QStringLiteral("Falha ao preparar o comando."), m_q->lastError());
-  m_alteraCotacoes = TConexao::AlteraCotacoes(m_sqlPosicional);
-  m_cursor.reset();
-  m_contaAfetadas = TConexao::ContaLinhasAfetadas(m_sqlPosicional);
+  if (!m_p.q->prepare(m_sqlPosicional))
+    fail(QStringLiteral("Falha ao preparar o comando."), m_p.q->lastError());
+  m_p.texto = m_sqlPosicional;
+  m_p.unidirecional = m_unidirecional;
+  m_p.geracao = m_conexao.Geracao();
+  m_p.alteraCotacoes = TConexao::AlteraCotacoes(m_sqlPosicional);
+  m_p.contaAfetadas = TConexao::ContaLinhasAfetadas(m_sqlPosicional);
   m_preparado = true;
-  m_registroLido = false;
-  m_textoPreparado = m_sqlPosicional;
-  m_unidirecionalPreparado = m_unidirecional;
-  m_geracaoPreparada = m_conexao.Geracao();
 }
 
 namespace {
@@ -508,61 +517,40 @@ constexpr size_t MaxPreparacoesGuardadas = 4;
 
 }  // namespace
 
+bool TQuery::serve(const Preparacao &p) const
+{
+  return p.q && !p.texto.isEmpty() && p.texto == m_sqlPosicional && p.unidirecional == m_unidirecional
+         && p.geracao == m_conexao.Geracao();
+}
+
 // The current preparation, while it can serve this transaction again, goes
 // to the front of the kept ones.
 void TQuery::guardaPreparacao()
 {
   const quint64 geracao = m_conexao.Geracao();
-  std::erase_if(m_guardadas, [geracao](const Guardada &g) { return g.geracao != geracao; });
-  if (!m_q || m_textoPreparado.isEmpty() || m_geracaoPreparada != geracao)
-    return;
-  Guardada g;
-  g.q = std::move(m_q);
-  g.cursor = std::move(m_cursor);
-  g.texto = std::move(m_textoPreparado);
-  g.unidirecional = m_unidirecionalPreparado;
-  g.geracao = m_geracaoPreparada;
-  g.registro = m_registro;
-  g.textoFixo = m_textoFixo;
-  g.registroLido = m_registroLido;
-  g.alteraCotacoes = m_alteraCotacoes;
-  g.contaAfetadas = m_contaAfetadas;
-  m_textoPreparado.clear();
-  m_guardadas.insert(m_guardadas.begin(), std::move(g));
-  if (m_guardadas.size() > MaxPreparacoesGuardadas)
-    m_guardadas.pop_back();
+  std::erase_if(m_guardadas, [geracao](const Preparacao &p) { return p.geracao != geracao; });
+  if (m_p.q && !m_p.texto.isEmpty() && m_p.geracao == geracao) {
+    m_guardadas.insert(m_guardadas.begin(), std::move(m_p));
+    if (m_guardadas.size() > MaxPreparacoesGuardadas)
+      m_guardadas.pop_back();
+  }
+  m_p = Preparacao();
 }
 
 bool TQuery::preparacaoServe()
 {
+  analisa();
   if (!m_conexao.Connected())
     return false;
-  if (m_q && m_preparado && m_conexao.Geracao() == m_geracao)
-    return true;
-  const quint64 geracao = m_conexao.Geracao();
-  if (m_q && !m_textoPreparado.isEmpty() && m_textoPreparado == m_sqlPosicional
-      && m_unidirecionalPreparado == m_unidirecional && m_geracaoPreparada == geracao) {
-    m_preparado = true;
-    return true;
+  if (!serve(m_p)) {
+    const auto g = std::find_if(m_guardadas.begin(), m_guardadas.end(), [this](const Preparacao &p) { return serve(p); });
+    if (g == m_guardadas.end())
+      return false;
+    Preparacao escolhida = std::move(*g);
+    m_guardadas.erase(g);
+    guardaPreparacao();
+    m_p = std::move(escolhida);
   }
-  const auto g = std::find_if(m_guardadas.begin(), m_guardadas.end(), [&](const Guardada &k) {
-    return k.geracao == geracao && k.unidirecional == m_unidirecional && k.texto == m_sqlPosicional;
-  });
-  if (g == m_guardadas.end())
-    return false;
-  Guardada escolhida = std::move(*g);
-  m_guardadas.erase(g);
-  guardaPreparacao();
-  m_q = std::move(escolhida.q);
-  m_cursor = std::move(escolhida.cursor);
-  m_textoPreparado = std::move(escolhida.texto);
-  m_unidirecionalPreparado = escolhida.unidirecional;
-  m_geracaoPreparada = escolhida.geracao;
-  m_registro = escolhida.registro;
-  m_textoFixo = std::move(escolhida.textoFixo);
-  m_registroLido = escolhida.registroLido;
-  m_alteraCotacoes = escolhida.alteraCotacoes;
-  m_contaAfetadas = escolhida.contaAfetadas;
   m_preparado = true;
   return true;
 }
@@ -570,7 +558,7 @@ bool TQuery::preparacaoServe()
 void TQuery::bindAll()
 {
   for (size_t i = 0; i < m_porOcorrencia.size(); ++i)
-    m_q->bindValue(static_cast<int>(i), m_porOcorrencia[i]->Valor);
+    m_p.q->bindValue(static_cast<int>(i), m_porOcorrencia[i]->Valor);
 }
 
 // A write to the quotes or stocks inside a transaction stays pending until
@@ -584,8 +572,8 @@ void TQuery::ContaComando() { ++g_qtd_comandos; }
 bool TQuery::executa(const QString *texto)
 {
   ++g_qtd_comandos;
-  auto exec = [&] { return texto ? m_q->exec(*texto) : m_q->exec(); };
-  if (!m_alteraCotacoes)
+  auto exec = [&] { return texto ? m_p.q->exec(*texto) : m_p.q->exec(); };
+  if (!m_p.alteraCotacoes)
     return exec();
   const bool emTransacao = m_conexao.DefaultTransaction && m_conexao.DefaultTransaction->InTransaction();
   if (emTransacao)
@@ -604,30 +592,30 @@ void TQuery::Open()
     ensureTransaction();
   bindAll();
   if (!executa())
-    fail(QStringLiteral("Falha ao executar a consulta."), m_q->lastError());
+    fail(QStringLiteral("Falha ao executar a consulta."), m_p.q->lastError());
   m_geracao = m_conexao.Geracao();
   // The local driver reads the field descriptions from the catalogue on every
   // record() call: read them once per preparation.
   const bool local = m_conexao.Driver() == QLatin1String("QIBASE");
-  if (!m_registroLido) {
-    m_registro = m_q->record();
-    m_textoFixo.assign(static_cast<size_t>(m_registro.count()), false);
+  if (!m_p.registroLido) {
+    m_p.registro = m_p.q->record();
+    m_p.textoFixo.assign(static_cast<size_t>(m_p.registro.count()), false);
     if (local)
-      for (int i = 0; i < m_registro.count(); ++i)
-        m_textoFixo[static_cast<size_t>(i)] = (m_registro.field(i).typeID() & ~1) == 452 /* SQL_TEXT */;
-    m_registroLido = true;
+      for (int i = 0; i < m_p.registro.count(); ++i)
+        m_p.textoFixo[static_cast<size_t>(i)] = (m_p.registro.field(i).typeID() & ~1) == 452 /* SQL_TEXT */;
+    m_p.registroLido = true;
   }
   // The local driver reads decimals through binary floating point: the
   // rows of a select are fetched by its statement handle instead.
   m_usaCursor = false;
   if (local) {
-    const QVariant comando = m_q->result() ? m_q->result()->handle() : QVariant();
+    const QVariant comando = m_p.q->result() ? m_p.q->result()->handle() : QVariant();
     unsigned int stmt = 0;
     if (comando.isValid() && comando.metaType().sizeOf() == sizeof stmt)
       std::memcpy(&stmt, comando.constData(), sizeof stmt);
-    if (!m_cursor || m_cursor->Handle() != stmt)
-      m_cursor = TCursorFb::Para(comando);
-    m_usaCursor = m_cursor != nullptr;
+    if (!m_p.cursor || m_p.cursor->Handle() != stmt)
+      m_p.cursor = TCursorFb::Para(comando);
+    m_usaCursor = m_p.cursor != nullptr;
   }
   m_aberta = true;
   m_total = -1;
@@ -639,7 +627,7 @@ void TQuery::Open()
     m_linha = m_eof ? -1 : 0;
     return;
   }
-  m_eof = !m_q->next();
+  m_eof = !m_p.q->next();
   m_linha = m_eof ? -1 : 0;
   verificaLeitura();
 }
@@ -654,7 +642,7 @@ bool TQuery::leProxima()
   QVariantList linha;
   bool ha = false;
   try {
-    ha = m_cursor->Proxima(linha);
+    ha = m_p.cursor->Proxima(linha);
   } catch (const EDatabaseError &) {
     Close();
     throw;
@@ -685,10 +673,10 @@ void TQuery::ExecSQL()
     ensureTransaction();
   bindAll();
   if (!executa())
-    fail(QStringLiteral("Falha ao executar o comando."), m_q->lastError());
+    fail(QStringLiteral("Falha ao executar o comando."), m_p.q->lastError());
   m_geracao = m_conexao.Geracao();
-  m_afetadas = m_contaAfetadas ? m_q->numRowsAffected() : -1;
-  m_q->finish();
+  m_afetadas = m_p.contaAfetadas ? m_p.q->numRowsAffected() : -1;
+  m_p.q->finish();
 }
 
 void TQuery::ExecSQLLiteral()
@@ -697,22 +685,21 @@ void TQuery::ExecSQLLiteral()
   ensureTransaction();
   m_preparado = false;
   guardaPreparacao();
-  m_cursor.reset();
-  m_q = std::make_unique<QSqlQuery>(m_conexao.Banco());
-  m_q->setNumericalPrecisionPolicy(QSql::HighPrecision);
+  m_p.q = std::make_unique<QSqlQuery>(m_conexao.Banco());
+  m_p.q->setNumericalPrecisionPolicy(QSql::HighPrecision);
   const QString texto = SqlText();
-  m_alteraCotacoes = TConexao::AlteraCotacoes(texto);
+  m_p.alteraCotacoes = TConexao::AlteraCotacoes(texto);
   if (!executa(&texto))
-    fail(QStringLiteral("Falha ao executar o comando."), m_q->lastError());
+    fail(QStringLiteral("Falha ao executar o comando."), m_p.q->lastError());
   m_geracao = m_conexao.Geracao();
-  m_afetadas = m_q->numRowsAffected();
-  m_q->finish();
+  m_afetadas = m_p.q->numRowsAffected();
+  m_p.q->finish();
 }
 
 void TQuery::Close()
 {
-  if (m_aberta && m_q)
-    m_q->finish();
+  if (m_aberta && m_p.q)
+    m_p.q->finish();
   m_lidas.clear();
   m_lidasFim = false;
   m_aberta = false;
@@ -730,9 +717,9 @@ bool TQuery::Active() const { return m_aberta && m_conexao.Geracao() == m_geraca
 // rows before cannot be taken for the whole result.
 void TQuery::verificaLeitura()
 {
-  if (!m_q || !m_q->lastError().isValid())
+  if (!m_p.q || !m_p.q->lastError().isValid())
     return;
-  const QString detalhe = m_q->lastError().text();
+  const QString detalhe = m_p.q->lastError().text();
   Close();
   fail(QStringLiteral("Falha ao ler a consulta."), detalhe);
 }
@@ -754,7 +741,7 @@ void TQuery::First()
     m_linha = m_eof ? -1 : 0;
     return;
   }
-  m_eof = !m_q->first();
+  m_eof = !m_p.q->first();
   m_linha = m_eof ? -1 : 0;
   verificaLeitura();
 }
@@ -770,7 +757,7 @@ void TQuery::Next()
       ++m_linha;
     return;
   }
-  m_eof = !m_q->next();
+  m_eof = !m_p.q->next();
   if (!m_eof)
     ++m_linha;
   verificaLeitura();
@@ -789,8 +776,8 @@ void TQuery::Last()
     }
     return;
   }
-  if (m_q->last()) {
-    m_linha = m_q->at();
+  if (m_p.q->last()) {
+    m_linha = m_p.q->at();
     m_eof = false;
   }
   verificaLeitura();
@@ -808,7 +795,7 @@ void TQuery::MoveTo(int recNo)
     m_linha = m_eof ? -1 : recNo - 1;
     return;
   }
-  m_eof = !m_q->seek(recNo - 1);
+  m_eof = !m_p.q->seek(recNo - 1);
   m_linha = m_eof ? -1 : recNo - 1;
   verificaLeitura();
 }
@@ -823,28 +810,28 @@ int TQuery::RecordCount() const
     m_total = static_cast<int>(m_lidas.size());
   }
   if (m_total < 0) {
-    const int at = m_q->at();
-    m_total = m_q->last() ? m_q->at() + 1 : 0;
+    const int at = m_p.q->at();
+    m_total = m_p.q->last() ? m_p.q->at() + 1 : 0;
     if (at >= 0)
-      m_q->seek(at);
+      m_p.q->seek(at);
     else
-      m_q->first();
+      m_p.q->first();
     // The error stays on the result, so the next move raises and closes.
-    if (m_q->lastError().isValid()) {
+    if (m_p.q->lastError().isValid()) {
       m_total = -1;
-      fail(QStringLiteral("Falha ao ler a consulta."), m_q->lastError().text());
+      fail(QStringLiteral("Falha ao ler a consulta."), m_p.q->lastError().text());
     }
   }
   return m_total;
 }
 
-int TQuery::FieldCount() const { return m_aberta ? m_registro.count() : (m_q ? m_q->record().count() : 0); }
+int TQuery::FieldCount() const { return m_aberta ? m_p.registro.count() : (m_p.q ? m_p.q->record().count() : 0); }
 
 TCampo TQuery::FieldByName(const QString &nome) const
 {
   if (!Active())
     return TCampo();
-  const QSqlRecord &r = m_registro;
+  const QSqlRecord &r = m_p.registro;
   int i = r.indexOf(nome);
   if (i < 0) {
     for (int k = 0; k < r.count(); ++k)
@@ -866,10 +853,10 @@ TCampo TQuery::valor(int indice) const
     if (linha < m_lidas.size() && indice >= 0 && indice < m_lidas[linha].size())
       v = m_lidas[linha][indice];
   } else {
-    v = m_q->value(indice);
+    v = m_p.q->value(indice);
   }
-  if (v.typeId() == QMetaType::QString && indice >= 0 && static_cast<size_t>(indice) < m_textoFixo.size()
-      && m_textoFixo[static_cast<size_t>(indice)]) {
+  if (v.typeId() == QMetaType::QString && indice >= 0 && static_cast<size_t>(indice) < m_p.textoFixo.size()
+      && m_p.textoFixo[static_cast<size_t>(indice)]) {
     QString text = v.toString();
     qsizetype end = text.size();
     while (end > 0 && text[end - 1] == u' ')

@@ -172,7 +172,11 @@ public:
   // The parameter named `indice`-th (from 0) in the text, for statements
   // of many numbered parameters filled in a loop.
   TParametro &Params(int indice);
-  QStringList ParamNames() const { return m_ordem; }
+  QStringList ParamNames()
+  {
+    analisa();
+    return m_ordem;
+  }
 
   // A one-way reading of a large result: the rows are not kept, so
   // First (after the first row), Last, MoveTo and RecordCount raise.
@@ -216,6 +220,9 @@ public:
   TCampo Fields(int indice) const;
 
 private:
+  // The text's parameters, read once it is complete (at the first use after
+  // the last SqlAdd), not at every line added.
+  void analisa();
   void parseSql();
   bool preparacaoServe();
   void guardaPreparacao();
@@ -226,7 +233,7 @@ private:
   void exigeRolavel(const char *operacao) const;
   void verificaLeitura();
   TCampo valor(int indice) const;
-  // The rows of a local select come through m_cursor (exact decimals),
+  // The rows of a local select come through m_p.cursor (exact decimals),
   // kept in m_lidas unless the reading is one-way (then only the current
   // one); m_lidasFim once the cursor has given its last row.
   bool leProxima();
@@ -235,45 +242,38 @@ private:
   TConexao &m_conexao;
   QString m_nome;
   QStringList m_linhas;
+  bool m_analisada = true;  // m_sqlPosicional and the parameters follow m_linhas
   QString m_sqlPosicional;
   QStringList m_ocorrencias;  // parameter of each "?" in order (upper case)
   QStringList m_ordem;        // distinct names as written, in order
   std::map<QString, TParametro> m_params;  // by upper-case name
   std::vector<TParametro *> m_porOrdem;     // of m_params, as m_ordem
   std::vector<TParametro *> m_porOcorrencia;  // of m_params, as m_ocorrencias
-  std::unique_ptr<QSqlQuery> m_q;
-  std::unique_ptr<TCursorFb> m_cursor;
-  bool m_usaCursor = false;  // the open result set is read through m_cursor
-  std::vector<QVariantList> m_lidas;
-  bool m_lidasFim = false;
-  QSqlRecord m_registro;           // the open result set's fields
-  bool m_registroLido = false;     // of the current preparation
-  std::vector<bool> m_textoFixo;   // which of them are fixed-length texts
-  bool m_preparado = false;
-  // What m_q was prepared for: the same text written again (a loop that
-  // rewrites its statement per stock or per day) runs it without a new
-  // preparation, as long as the connection is the one it was prepared on.
-  QString m_textoPreparado;
-  bool m_unidirecionalPreparado = false;
-  quint64 m_geracaoPreparada = 0;
-  // The last few other preparations of this transaction, for the routines
-  // that alternate two or three statements on one query, row after row.
-  struct Guardada {
+  // A prepared statement and what was read of it once: the same text
+  // written again in the same transaction (a loop that rewrites its
+  // statement per stock or per day) runs on it without a new preparation.
+  struct Preparacao {
     std::unique_ptr<QSqlQuery> q;
-    std::unique_ptr<TCursorFb> cursor;
-    QString texto;
+    std::unique_ptr<TCursorFb> cursor;  // reads its local result sets exactly
+    QString texto;                      // empty until the preparation succeeds
     bool unidirecional = false;
-    quint64 geracao = 0;
-    QSqlRecord registro;
-    std::vector<bool> textoFixo;
+    quint64 geracao = 0;                // the connection's, when prepared
+    QSqlRecord registro;                // the result set's fields
+    std::vector<bool> textoFixo;        // which of them are fixed-length texts
     bool registroLido = false;
     bool alteraCotacoes = false;
     bool contaAfetadas = false;
   };
-  std::vector<Guardada> m_guardadas;
+  bool serve(const Preparacao &p) const;
+  Preparacao m_p;
+  // The last few other preparations of this transaction, for the routines
+  // that alternate two or three statements on one query, row after row.
+  std::vector<Preparacao> m_guardadas;
+  bool m_usaCursor = false;  // the open result set is read through m_p.cursor
+  std::vector<QVariantList> m_lidas;
+  bool m_lidasFim = false;
+  bool m_preparado = false;
   bool m_unidirecional = false;
-  bool m_alteraCotacoes = false;  // of the prepared text
-  bool m_contaAfetadas = false;   // of the prepared text
   bool m_aberta = false;
   quint64 m_geracao = 0;
   int m_linha = -1;
