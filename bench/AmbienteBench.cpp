@@ -3,6 +3,7 @@
 #include "core/base/DateTime.h"
 #include "core/base/Global.h"
 #include "core/base/GlobalRotinas.h"
+#include "core/data/BancoDados.h"
 #include "core/data/ClienteFirebird.h"
 #include "core/data/Global_DB.h"
 #include "core/data/Tabelas.h"
@@ -16,6 +17,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
 
 #include <algorithm>
 #include <cmath>
@@ -108,6 +112,103 @@ TBancoBench::~TBancoBench()
   m_dtm->FechaConexoes();
   dtmTabelas = nullptr;
   Dialogs::setResponder(nullptr);
+}
+
+namespace {
+
+QString leArquivoCentral(const QString &nome)
+{
+  QFile f(QStringLiteral(VELBROOK_CENTRAL_DIR "/") + nome);
+  if (!f.open(QIODevice::ReadOnly))
+    throw Falha(QStringLiteral("arquivo não encontrado: ") + f.fileName());
+  return QString::fromUtf8(f.readAll());
+}
+
+// The first statement of `texto` that matches `padrao`, without its ";".
+QString trechoCentral(const QString &texto, const QString &padrao)
+{
+  const QRegularExpressionMatch m =
+      QRegularExpression(padrao, QRegularExpression::DotMatchesEverythingOption).match(texto);
+  if (!m.hasMatch())
+    throw Falha(QStringLiteral("não encontrado no banco central: ") + padrao);
+  return m.captured(0).chopped(1);
+}
+
+}  // namespace
+
+bool TBancoCentralBench::Disponivel()
+{
+  return !qEnvironmentVariableIsEmpty("VELBROOK_TEST_MYSQL_SOCKET")
+         && !qEnvironmentVariableIsEmpty("VELBROOK_TEST_MYSQL_ADMIN_USER");
+}
+
+TBancoCentralBench::TBancoCentralBench(const QString &prefixo)
+    : m_socket(qEnvironmentVariable("VELBROOK_TEST_MYSQL_SOCKET")),
+      m_usuario(qEnvironmentVariable("VELBROOK_TEST_MYSQL_ADMIN_USER")),
+      m_senha(qEnvironmentVariable("VELBROOK_TEST_MYSQL_ADMIN_PASSWORD")),
+      m_banco(QStringLiteral("%1_%2").arg(prefixo).arg(QCoreApplication::applicationPid()))
+{
+  if (!Disponivel())
+    throw Falha(QStringLiteral("sem servidor central: defina VELBROOK_TEST_MYSQL_SOCKET, "
+                               "VELBROOK_TEST_MYSQL_ADMIN_USER e VELBROOK_TEST_MYSQL_ADMIN_PASSWORD"));
+  {
+    QSqlDatabase db = abre(QStringLiteral("bench_servidor"), QString());
+    m_db = db;
+    Executa(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(m_banco));
+    Executa(QStringLiteral("CREATE DATABASE `%1` CHARACTER SET utf8mb4 COLLATE utf8mb4_bin").arg(m_banco));
+    m_db = QSqlDatabase();
+    db.close();
+  }
+  QSqlDatabase::removeDatabase(QStringLiteral("bench_servidor"));
+  m_db = abre(QStringLiteral("bench_central"), m_banco);
+}
+
+TBancoCentralBench::~TBancoCentralBench()
+{
+  QSqlQuery(m_db).exec(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(m_banco));
+  m_db.close();
+  m_db = QSqlDatabase();
+  QSqlDatabase::removeDatabase(QStringLiteral("bench_central"));
+}
+
+QSqlDatabase TBancoCentralBench::abre(const QString &nome, const QString &banco) const
+{
+  QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), nome);
+  db.setConnectOptions(QStringLiteral("UNIX_SOCKET=") + m_socket);
+  db.setUserName(m_usuario);
+  db.setPassword(m_senha);
+  if (!banco.isEmpty())
+    db.setDatabaseName(banco);
+  if (!db.open())
+    throw Falha(QStringLiteral("servidor central: ") + db.lastError().text());
+  return db;
+}
+
+void TBancoCentralBench::Executa(const QString &sql)
+{
+  QSqlQuery q(m_db);
+  if (!q.exec(sql))
+    throw Falha(sql.left(60) + QStringLiteral(": ") + q.lastError().text());
+}
+
+void TBancoCentralBench::CriaTabela(const QString &tabela)
+{
+  Executa(trechoCentral(leArquivoCentral(QStringLiteral("schema.sql")),
+                        QStringLiteral("CREATE TABLE %1 \\(.*?\\)[^()]*;").arg(tabela)));
+}
+
+void TBancoCentralBench::ExecutaDaCarga(const QString &padrao)
+{
+  Executa(trechoCentral(leArquivoCentral(QStringLiteral("seed.sql")), padrao));
+}
+
+void TBancoCentralBench::Conecta(TConexao &conexao) const
+{
+  conexao.ConnectOptions = QStringLiteral("UNIX_SOCKET=") + m_socket;
+  conexao.DatabaseName = m_banco;
+  conexao.UserName = m_usuario;
+  conexao.Password = m_senha;
+  conexao.Open();
 }
 
 void ExecutaComandosBench(const QStringList &comandos)

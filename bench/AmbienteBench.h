@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QDialog>
+#include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -73,6 +74,35 @@ public:
 private:
   TAmbienteBench m_ambiente;
   std::unique_ptr<TdtmTabelas> m_dtm;
+};
+
+class TConexao;
+// A central database of the bench's own on the test server: reached through
+// the server's socket as the test administrator (VELBROOK_TEST_MYSQL_SOCKET,
+// _ADMIN_USER and _ADMIN_PASSWORD, as scripts/test sets them), created empty
+// as "<prefixo>_<pid>" and dropped at the end. Raises Falha without them.
+class TBancoCentralBench {
+public:
+  static bool Disponivel();
+  explicit TBancoCentralBench(const QString &prefixo);
+  ~TBancoCentralBench();
+  TBancoCentralBench(const TBancoCentralBench &) = delete;
+  TBancoCentralBench &operator=(const TBancoCentralBench &) = delete;
+
+  void Executa(const QString &sql);
+  QSqlDatabase &Db() { return m_db; }
+  // The central schema's CREATE TABLE of `tabela`, run here.
+  void CriaTabela(const QString &tabela);
+  // The first statement of the central seed that matches `padrao`, run here.
+  void ExecutaDaCarga(const QString &padrao);
+  // `conexao` (the data module's central connection) opened on this database.
+  void Conecta(TConexao &conexao) const;
+
+private:
+  QSqlDatabase abre(const QString &nome, const QString &banco) const;
+
+  QString m_socket, m_usuario, m_senha, m_banco;
+  QSqlDatabase m_db;
 };
 
 // The build's empty local database restored into `arquivo`, replacing it.

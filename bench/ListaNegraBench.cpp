@@ -37,50 +37,18 @@ const char *const kNome = "bench_lista_negra";
 const QString kCpfAdministrador = QStringLiteral("41809327504");
 const QString kCpfOutro = QStringLiteral("11144477735");
 
-// The administrator's connection to the bench's own database.
+// The bench's own central database with the black list's table.
 class TCentralBench {
 public:
-  TCentralBench()
-  {
-    m_socket = qEnvironmentVariable("VELBROOK_TEST_MYSQL_SOCKET");
-    m_usuario = qEnvironmentVariable("VELBROOK_TEST_MYSQL_ADMIN_USER");
-    m_senha = qEnvironmentVariable("VELBROOK_TEST_MYSQL_ADMIN_PASSWORD");
-    if (m_socket.isEmpty() || m_usuario.isEmpty())
-      throw Falha(QStringLiteral("sem servidor central: defina VELBROOK_TEST_MYSQL_SOCKET, "
-                                 "VELBROOK_TEST_MYSQL_ADMIN_USER e VELBROOK_TEST_MYSQL_ADMIN_PASSWORD"));
-    m_banco = QStringLiteral("velbrook_bench_lista_negra_%1").arg(QCoreApplication::applicationPid());
-    {
-      QSqlDatabase db = abre(QStringLiteral("bench_servidor"), QString());
-      executa(db, QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(m_banco));
-      executa(db, QStringLiteral("CREATE DATABASE `%1` CHARACTER SET utf8mb4 COLLATE utf8mb4_bin").arg(m_banco));
-      db.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("bench_servidor"));
-    m_db = abre(QStringLiteral("bench_central"), m_banco);
-    executa(m_db, tabelaDoEsquema());
-  }
-  ~TCentralBench()
-  {
-    QSqlQuery(m_db).exec(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(m_banco));
-    m_db.close();
-    m_db = QSqlDatabase();
-    QSqlDatabase::removeDatabase(QStringLiteral("bench_central"));
-  }
+  TCentralBench() : m_banco(QStringLiteral("velbrook_bench_lista_negra")) { m_banco.CriaTabela(QStringLiteral("acao_lista_negra")); }
 
   // The data module's central connection on the bench's database.
-  void conecta(TConexao &conexao) const
-  {
-    conexao.ConnectOptions = QStringLiteral("UNIX_SOCKET=") + m_socket;
-    conexao.DatabaseName = m_banco;
-    conexao.UserName = m_usuario;
-    conexao.Password = m_senha;
-    conexao.Open();
-  }
+  void conecta(TConexao &conexao) const { m_banco.Conecta(conexao); }
 
   // Every code under the administrator's CPF, every tenth under another.
   void semeia(const QStringList &codigos)
   {
-    executa(m_db, QStringLiteral("DELETE FROM acao_lista_negra"));
+    m_banco.Executa(QStringLiteral("DELETE FROM acao_lista_negra"));
     for (qsizetype inicio = 0; inicio < codigos.size(); inicio += 500) {
       QStringList valores;
       for (qsizetype i = inicio; i < std::min<qsizetype>(inicio + 500, codigos.size()); ++i) {
@@ -88,14 +56,14 @@ public:
         if (i % 10 == 0)
           valores << QStringLiteral("('%1', '%2', '2023-09-01')").arg(codigos[i], kCpfOutro);
       }
-      executa(m_db, QStringLiteral("INSERT INTO acao_lista_negra VALUES ") + valores.join(QStringLiteral(", ")));
+      m_banco.Executa(QStringLiteral("INSERT INTO acao_lista_negra VALUES ") + valores.join(QStringLiteral(", ")));
     }
   }
 
   // The table's rows as one text: count and a sum of row checksums.
   QString resumo()
   {
-    QSqlQuery q(m_db);
+    QSqlQuery q(m_banco.Db());
     if (!q.exec(QStringLiteral("SELECT count(*), sum(crc32(concat(cpf_usuario, '|', cod_acao, '|', dat_revisao)))"
                                " FROM acao_lista_negra")) ||
         !q.next())
@@ -104,41 +72,7 @@ public:
   }
 
 private:
-  QSqlDatabase abre(const QString &nome, const QString &banco) const
-  {
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), nome);
-    db.setConnectOptions(QStringLiteral("UNIX_SOCKET=") + m_socket);
-    db.setUserName(m_usuario);
-    db.setPassword(m_senha);
-    if (!banco.isEmpty())
-      db.setDatabaseName(banco);
-    if (!db.open())
-      throw Falha(QStringLiteral("servidor central: ") + db.lastError().text());
-    return db;
-  }
-  static void executa(QSqlDatabase &db, const QString &sql)
-  {
-    QSqlQuery q(db);
-    if (!q.exec(sql))
-      throw Falha(sql.left(60) + QStringLiteral(": ") + q.lastError().text());
-  }
-  // The table as the central schema defines it.
-  static QString tabelaDoEsquema()
-  {
-    QFile f(QStringLiteral(VELBROOK_ESQUEMA_CENTRAL));
-    if (!f.open(QIODevice::ReadOnly))
-      throw Falha(QStringLiteral("esquema central não encontrado: ") + f.fileName());
-    const QString texto = QString::fromUtf8(f.readAll());
-    const QRegularExpression re(QStringLiteral("CREATE TABLE acao_lista_negra \\((.*?)\\)[^()]*;"),
-                                QRegularExpression::DotMatchesEverythingOption);
-    const QRegularExpressionMatch m = re.match(texto);
-    if (!m.hasMatch())
-      throw Falha(QStringLiteral("acao_lista_negra não está no esquema central"));
-    return m.captured(0).chopped(1);
-  }
-
-  QString m_socket, m_usuario, m_senha, m_banco;
-  QSqlDatabase m_db;
+  TBancoCentralBench m_banco;
 };
 
 // `quantos` cash-market stocks "L00000" .. (five digits: more codes than

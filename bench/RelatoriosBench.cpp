@@ -492,57 +492,26 @@ bool mede(const QString &nome, int n, const Opcoes &o, TRespostaRelatorios &resp
 // connection through the server's socket as the test administrator.
 class TCentralAcessos {
 public:
-  static bool Disponivel()
+  static bool Disponivel() { return TBancoCentralBench::Disponivel() && !qEnvironmentVariableIsEmpty("VELBROOK_TEST_MYSQL_PORT"); }
+  TCentralAcessos() : m_banco(QStringLiteral("velbrook_bench_relatorios"))
   {
-    return !qEnvironmentVariableIsEmpty("VELBROOK_TEST_MYSQL_SOCKET")
-           && !qEnvironmentVariableIsEmpty("VELBROOK_TEST_MYSQL_ADMIN_USER")
-           && !qEnvironmentVariableIsEmpty("VELBROOK_TEST_MYSQL_PORT");
-  }
-  TCentralAcessos()
-  {
-    m_socket = qEnvironmentVariable("VELBROOK_TEST_MYSQL_SOCKET");
-    m_usuario = qEnvironmentVariable("VELBROOK_TEST_MYSQL_ADMIN_USER");
-    m_senha = qEnvironmentVariable("VELBROOK_TEST_MYSQL_ADMIN_PASSWORD");
-    m_banco = QStringLiteral("velbrook_bench_relatorios_%1").arg(QCoreApplication::applicationPid());
-    {
-      QSqlDatabase db = abre(QStringLiteral("bench_servidor"), QString());
-      executa(db, QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(m_banco));
-      executa(db, QStringLiteral("CREATE DATABASE `%1` CHARACTER SET utf8mb4 COLLATE utf8mb4_bin").arg(m_banco));
-      db.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("bench_servidor"));
-    m_db = abre(QStringLiteral("bench_central"), m_banco);
-    const QString esquema = le(QStringLiteral(VELBROOK_CENTRAL_DIR "/schema.sql"));
     for (const char *tabela : {"acesso_item_menu", "item_menu", "log_erro_sistema"})
-      executa(m_db, trecho(esquema, QStringLiteral("CREATE TABLE %1 \\(.*?\\)[^()]*;").arg(QLatin1String(tabela))));
-    executa(m_db, trecho(le(QStringLiteral(VELBROOK_CENTRAL_DIR "/seed.sql")),
-                         QStringLiteral("INSERT INTO item_menu .*?\\);")));
+      m_banco.CriaTabela(QLatin1String(tabela));
+    m_banco.ExecutaDaCarga(QStringLiteral("INSERT INTO item_menu .*?\\);"));
     // The server guard's echo and port test reach the same server.
     g_des_servidor = QStringLiteral("127.0.0.1");
     Settings::setValue(Settings::ServidorPorta, qEnvironmentVariable("VELBROOK_TEST_MYSQL_PORT"));
-    TConexao &c = dtmTabelas->fdconRemoto;
-    c.ConnectOptions = QStringLiteral("UNIX_SOCKET=") + m_socket;
-    c.DatabaseName = m_banco;
-    c.UserName = m_usuario;
-    c.Password = m_senha;
-    c.Open();
+    m_banco.Conecta(dtmTabelas->fdconRemoto);
   }
-  ~TCentralAcessos()
-  {
-    dtmTabelas->fdconRemoto.Close();
-    QSqlQuery(m_db).exec(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(m_banco));
-    m_db.close();
-    m_db = QSqlDatabase();
-    QSqlDatabase::removeDatabase(QStringLiteral("bench_central"));
-  }
+  ~TCentralAcessos() { dtmTabelas->fdconRemoto.Close(); }
 
   // `quantos` access records: the menu items by a skewed draw (the first
   // items most), one in a hundred of an item missing from item_menu (the
   // join drops it), most in market 0, a few in market 7 (no name).
   void Semeia(int quantos)
   {
-    executa(m_db, QStringLiteral("DELETE FROM acesso_item_menu"));
-    QSqlQuery q(m_db);
+    m_banco.Executa(QStringLiteral("DELETE FROM acesso_item_menu"));
+    QSqlQuery q(m_banco.Db());
     q.exec(QStringLiteral("SELECT idf_item_menu FROM item_menu ORDER BY idf_item_menu"));
     std::vector<int> itens;
     while (q.next())
@@ -561,49 +530,14 @@ public:
                        .arg(idf)
                        .arg(1 + i % 28, 2, 10, QLatin1Char('0'));
       }
-      executa(m_db, QStringLiteral("INSERT INTO acesso_item_menu (cpf_usuario, cod_mercado, idf_item_menu,"
+      m_banco.Executa(QStringLiteral("INSERT INTO acesso_item_menu (cpf_usuario, cod_mercado, idf_item_menu,"
                                    " dat_hor_acesso) VALUES ")
                         + valores.join(QStringLiteral(", ")));
     }
   }
 
 private:
-  QSqlDatabase abre(const QString &nome, const QString &banco) const
-  {
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), nome);
-    db.setConnectOptions(QStringLiteral("UNIX_SOCKET=") + m_socket);
-    db.setUserName(m_usuario);
-    db.setPassword(m_senha);
-    if (!banco.isEmpty())
-      db.setDatabaseName(banco);
-    if (!db.open())
-      throw Falha(QStringLiteral("servidor central: ") + db.lastError().text());
-    return db;
-  }
-  static void executa(QSqlDatabase &db, const QString &sql)
-  {
-    QSqlQuery q(db);
-    if (!q.exec(sql))
-      throw Falha(sql.left(60) + QStringLiteral(": ") + q.lastError().text());
-  }
-  static QString le(const QString &arquivo)
-  {
-    QFile f(arquivo);
-    if (!f.open(QIODevice::ReadOnly))
-      throw Falha(QStringLiteral("arquivo não encontrado: ") + arquivo);
-    return QString::fromUtf8(f.readAll());
-  }
-  static QString trecho(const QString &texto, const QString &padrao)
-  {
-    const QRegularExpressionMatch m =
-        QRegularExpression(padrao, QRegularExpression::DotMatchesEverythingOption).match(texto);
-    if (!m.hasMatch())
-      throw Falha(QStringLiteral("não encontrado no esquema central: ") + padrao);
-    return m.captured(0).chopped(1);
-  }
-
-  QString m_socket, m_usuario, m_senha, m_banco;
-  QSqlDatabase m_db;
+  TBancoCentralBench m_banco;
 };
 
 // The market's last month, the one of the generated portfolios.
