@@ -285,7 +285,8 @@ void gravaArquivo(const QString &caminho, const QByteArray &conteudo)
 // copy its tool was writing, and the files an import before it unpacked.
 // The next start removes them and nothing else: a running program's partial
 // file and import folder, a user's file of a like name stay, and the database
-// opens with every quote committed before the kill.
+// opens with every quote committed before the kill. A process id that runs
+// another program now (the system gave it again) counts as ended.
 TEST_F(Inicializacao, TheNextStartRemovesWhatAKilledRunLeft)
 {
   struct Caso {
@@ -297,7 +298,18 @@ TEST_F(Inicializacao, TheNextStartRemovesWhatAKilledRunLeft)
   };
   // A program that runs: its process as the start-up's process list shows it.
   const QString ativo = QStringLiteral("4242");
-  gravaArquivo(QDir(m_procVazio.path()).filePath(ativo + QStringLiteral("/stat")), "4242 (velbrook) S 1 4242");
+  const QDir proc(m_procVazio.path());
+  gravaArquivo(proc.filePath(ativo + QStringLiteral("/stat")), "4242 (velbrook) S 1 4242");
+  ASSERT_TRUE(QFile::link(QCoreApplication::applicationFilePath(), proc.filePath(ativo + QStringLiteral("/exe"))));
+  // The id of a program killed long ago, running a browser now.
+  const QString reutilizado = QStringLiteral("5151");
+  gravaArquivo(proc.filePath(reutilizado + QStringLiteral("/stat")), "5151 (navegador) S 1 5151");
+  ASSERT_TRUE(QFile::link(QStringLiteral("/usr/bin/navegador"), proc.filePath(reutilizado + QStringLiteral("/exe"))));
+  const QStringList deixados{
+      pastaDados() + QStringLiteral("ACOES.fbk.copiando.") + reutilizado,
+      pastaDados() + QStringLiteral("ACOES.FDB.restaurando.") + reutilizado,
+      ObtemPastaImportacoes() + reutilizado + QStringLiteral("/cD4eF5/COTAHIST_D07112024.TXT"),
+  };
   const QStringList alheios{
       pastaDados() + QStringLiteral("ACOES.fbk.copiando.") + ativo,
       pastaDados() + QStringLiteral("ACOES.FDB.restaurando.") + ativo,
@@ -316,7 +328,7 @@ TEST_F(Inicializacao, TheNextStartRemovesWhatAKilledRunLeft)
                   QStringLiteral("insert into COTACAO (COD_ACAO, DAT_ACAO, VLR_FECHAMENTO) "
                                  "values ('ABCD3', '2024-11-08', 10.75)")});
     m_dtm->FechaConexoes();  // as the care step closes it
-    for (const QString &a : alheios)
+    for (const QString &a : alheios + deixados)
       gravaArquivo(a, "de outro");
 
     // The tools write their output (the last argument); the step's tool
@@ -365,6 +377,8 @@ TEST_F(Inicializacao, TheNextStartRemovesWhatAKilledRunLeft)
     EXPECT_FALSE(QFileInfo::exists(desempacotado));
     for (const QString &a : alheios)
       EXPECT_TRUE(QFileInfo::exists(a)) << a.toStdString();
+    for (const QString &a : deixados)
+      EXPECT_FALSE(QFileInfo::exists(a)) << a.toStdString();
     EXPECT_EQ(consultaLocal(QStringLiteral("select DAT_ACAO, VLR_FECHAMENTO from COTACAO order by DAT_ACAO")),
               QStringLiteral("07/11/2024|10.5;08/11/2024|10.75"));
 
