@@ -442,9 +442,10 @@ TEST_F(Inicializacao, RegistersThenSignsInAfterARestart)
 }
 
 // The central seed holds the administrator's row without a password; a new
-// installation registers that CPF (nothing else is written centrally but the
-// password chosen), shows the administration items and signs in next time.
-// A later installation registers it only with the password it has.
+// installation registers that CPF (the central row takes the password, name
+// and contact data typed), shows the administration items and signs in next
+// time. A later installation registers it only with the password it has, and
+// leaves the row as the first one wrote it.
 TEST_F(Inicializacao, AdministratorRegistersOnAFreshInstallation)
 {
   const QString cpf = cpfAdministrador();
@@ -459,10 +460,10 @@ TEST_F(Inicializacao, AdministratorRegistersOnAFreshInstallation)
     dtmTabelas = m_dtm.get();
     m_dialogos->clear();
   };
-  auto cadastra = [cpf](QDialog &d, const QString &senha) {
+  auto cadastra = [cpf](QDialog &d, const QString &senha, const QString &nome = QStringLiteral("Beatriz Lima")) {
     auto *f = static_cast<TfrmUsuario *>(&d);
     f->medtCPFUsuario->setText(cpf);
-    f->editNomUsuario->setText(QStringLiteral("Administrador"));
+    f->editNomUsuario->setText(nome);
     f->editEMail->setText(QStringLiteral("admin@exemplo.com.br"));
     f->medtNroDDD->setText(QStringLiteral("21"));
     f->medtNroTelefone->setText(QStringLiteral("33334444"));
@@ -492,8 +493,7 @@ TEST_F(Inicializacao, AdministratorRegistersOnAFreshInstallation)
                      frmMenuPrincipal->miteErrosSistema, frmMenuPrincipal->miteParSistema,
                      frmMenuPrincipal->miteFeriados, frmMenuPrincipal->miteSetores})
     EXPECT_TRUE(a->isVisible()) << a->objectName().toStdString();
-  // Only the password code was written: the contact data typed stayed local.
-  EXPECT_EQ(consultaCentral(linhaCentral), QStringLiteral("Administrador|-|1"));
+  EXPECT_EQ(consultaCentral(linhaCentral), QStringLiteral("Beatriz Lima|admin@exemplo.com.br|1"));
   SalvaImagemTela(frmMenuPrincipal, QStringLiteral("menu-principal-administrador"));
 
   // The next start signs the administrator in with the password chosen.
@@ -519,15 +519,16 @@ TEST_F(Inicializacao, AdministratorRegistersOnAFreshInstallation)
   novaInstalacao();
   m_dialogos->onModal([&](QDialog &d) {
     d.show();
-    cadastra(d, QStringLiteral("outra"));
+    cadastra(d, QStringLiteral("outra"), QStringLiteral("Outra Pessoa"));
     EXPECT_TRUE(d.isVisible());  // the dialog stays open for another try
-    cadastra(d, QStringLiteral("Pregão#2026"));
+    cadastra(d, QStringLiteral("Pregão#2026"), QStringLiteral("Outra Pessoa"));
     d.hide();
     return d.result();
   });
   ASSERT_EQ(inicia(), -1) << m_dialogos->texts().join(QLatin1Char('|')).toStdString();
   EXPECT_EQ(m_dialogos->texts(), QStringList{QStringLiteral("Senha incorreta.")});
   EXPECT_EQ(g_cpf_usuario, cpf);
+  EXPECT_EQ(consultaCentral(linhaCentral), QStringLiteral("Beatriz Lima|admin@exemplo.com.br|1"));
 
   novaInstalacao();
   m_dialogos->onModal([&](QDialog &d) {
@@ -540,7 +541,7 @@ TEST_F(Inicializacao, AdministratorRegistersOnAFreshInstallation)
   EXPECT_EQ(inicia(), 0);  // cancelled registration ends the program
   EXPECT_EQ(m_dialogos->texts().size(), 3);
   EXPECT_EQ(usuariosLocais(), 0);
-  EXPECT_EQ(consultaCentral(linhaCentral), QStringLiteral("Administrador|-|1"));
+  EXPECT_EQ(consultaCentral(linhaCentral), QStringLiteral("Beatriz Lima|admin@exemplo.com.br|1"));
 }
 
 TEST_F(Inicializacao, ResetPasswordAsksForANewOneBeforeTheSignIn)
