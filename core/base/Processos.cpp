@@ -3,6 +3,9 @@
 #include "platform/Dialogs.h"
 #include "platform/Processes.h"
 
+#include <QCoreApplication>
+#include <QFileInfo>
+
 #include <cmath>
 
 namespace {
@@ -38,6 +41,11 @@ bool VerProcessoAtivo(const QString &nom_executavel)
 bool VerProgramaExecutando(const QString &nom_executavel)
 {
   return VerProcessoAtivo(nom_executavel.toUpper());
+}
+
+bool VerEsteProgramaExecutando(qint64 pid)
+{
+  return Processes::Executando(pid, QFileInfo(QCoreApplication::applicationFilePath()).fileName());
 }
 
 int ObtemQtdProcessos(const QString &nom_executavel)

@@ -4,11 +4,11 @@
 
 #include "core/base/DiasUteis.h"
 #include "core/base/Global.h"
+#include "core/base/Processos.h"
 #include "core/data/Global_DB.h"
 #include "core/data/GuardaTransacao.h"
 #include "core/data/Tabelas.h"
 #include "platform/Clock.h"
-#include "platform/Processes.h"
 #include "platform/Tools.h"
 
 #include <QCoreApplication>
@@ -148,7 +148,7 @@ void LimpaArquivosParciais()
       QDir(ObtemPastaDados()).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks);
   for (const QFileInfo &arquivo : arquivos) {
     const QRegularExpressionMatch m = parcial.match(arquivo.fileName());
-    if (m.hasMatch() && !Processes::Existe(m.captured(3).toLongLong()))
+    if (m.hasMatch() && !VerEsteProgramaExecutando(m.captured(3).toLongLong()))
       QFile::remove(arquivo.absoluteFilePath());
   }
 }

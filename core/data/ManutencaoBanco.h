@@ -23,8 +23,9 @@
 QString ArquivoParcial(const QString &destino, const QString &etapa);
 
 // Removes from the data folder the partial files of ACOES.FDB and
-// ACOES.fbk whose program no longer runs (killed before its step ended).
-// Any other file, and the partial files of a running program, stay.
+// ACOES.fbk whose program no longer runs (killed before its step ended),
+// also when their process id now belongs to another program. Any other
+// file, and the partial files of a running program, stay.
 void LimpaArquivosParciais();
 
 // Backs ACOES.FDB up into a new file that then replaces ACOES.fbk. The local

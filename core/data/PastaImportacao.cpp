@@ -1,7 +1,7 @@
 #include "core/data/PastaImportacao.h"
 
+#include "core/base/Processos.h"
 #include "core/data/Tabelas.h"
-#include "platform/Processes.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -22,7 +22,7 @@ void LimpaPastaTemporariaImportacao()
     const bool pasta = entrada.isDir() && !entrada.isSymLink();
     bool numero = false;
     const qint64 pid = entrada.fileName().toLongLong(&numero);
-    if (pasta && numero && Processes::Existe(pid))
+    if (pasta && numero && VerEsteProgramaExecutando(pid))
       continue;
     if (pasta)
       QDir(entrada.absoluteFilePath()).removeRecursively();

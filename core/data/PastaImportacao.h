@@ -13,6 +13,7 @@ QString ObtemPastaImportacoes();
 QString ObtemPastaTemporariaImportacao();
 
 // Removes whatever an interrupted import left: everything in the folder of
-// all imports but the folders of programs that still run. The start-up calls
+// all imports but the folders of programs that still run (a process id the
+// system gave since to another program counts as ended). The start-up calls
 // it.
 void LimpaPastaTemporariaImportacao();

@@ -424,12 +424,14 @@ bool TfrmUsuario::ValidaUsuario(const QString &modo, const QString &origem)
     return recusa(editSenha, QStringLiteral("Senha não aceita. Escolha outra senha."));
 
   // Registering the administrator's CPF is no way around its password.
-  if (inclusao && TextoCpf().trimmed() == g_cpf_administrador && VerificaSenhaAdministrador(editSenha->text())) {
+  auto recusaSenhaAdministrador = [&] {
     recusa(editSenha, g_des_msg_validacao);
     if (++m_errosSenhaAdministrador >= 3)
       g_idc_erro_validacao_usuario = false;  // the dialog closes with Cancel
     return false;
-  }
+  };
+  if (inclusao && TextoCpf().trimmed() == g_cpf_administrador && VerificaSenhaAdministrador(editSenha->text()))
+    return recusaSenhaAdministrador();
 
   if (!inclusao) {
     g_idc_alteracao = TextoCpf() != g_regant.cpf_usuario || editNomUsuario->text() != g_regant.nom_usuario
@@ -443,7 +445,10 @@ bool TfrmUsuario::ValidaUsuario(const QString &modo, const QString &origem)
 
   if (origem == QLatin1String("F") && !Dialogs::Confirmacao(QStringLiteral("Confirma a inclusão do usuário?")))
     return false;
-  if (!IncluiUsuario()) {
+  const t_inclusao resultado = IncluiUsuario();
+  if (resultado == t_inclusao::SenhaRecusada)
+    return recusaSenhaAdministrador();
+  if (resultado == t_inclusao::Falhou) {
     if (dtmTabelas->ibtransAcoes.InTransaction())
       dtmTabelas->ibtransAcoes.Rollback();
     Dialogs::Erro(QStringLiteral("Não foi possível incluir o novo usuário, servidor fora do ar. Tente novamente mais tarde."));
@@ -471,7 +476,7 @@ bool existeUsuarioCentral(const QString &cpf)
 
 }  // namespace
 
-bool TfrmUsuario::IncluiUsuario()
+TfrmUsuario::t_inclusao TfrmUsuario::IncluiUsuario()
 {
   TGuardaMensagem espera(TGuardaMensagem::Caixa::Mensagem, QStringLiteral("Aguarde. Incluindo o novo usuário..."));
   const QString cpf = TextoCpf().trimmed();
@@ -523,7 +528,7 @@ bool TfrmUsuario::IncluiUsuario()
     q.ParamByName(QStringLiteral("DesPerfil")).AsString(QStringLiteral("Principal"));
     q.ExecSQL();
     if (!CopiaDadosIniciaisUsuario(idfUsuario, idfPerfil))
-      return false;
+      return t_inclusao::Falhou;
     if (dtmTabelas->ibtransAcoes.InTransaction())
       dtmTabelas->ibtransAcoes.Commit();
   }
@@ -535,16 +540,30 @@ bool TfrmUsuario::IncluiUsuario()
     TQuery &w = dtmTabelas->fdqeryAuxiliarR1;
     w.SqlClear();
     if (cpf == g_cpf_administrador && existe) {
-      // The administrator's central row is not the registration's to write,
-      // but for the password of a new installation that has none yet: the
-      // next start signs in with it.
+      // The administrator's central row is the registration's to write only
+      // while it is the seed's, without a password: the first installation
+      // gives it the password, name and contact data typed (the forgotten-
+      // password check compares them), and the next start signs in with it.
       w.SqlAdd(QStringLiteral("update usuario"));
-      w.SqlAdd(QStringLiteral("  set cod_senha = :CodSenha"));
+      w.SqlAdd(QStringLiteral("  set cod_senha = :CodSenha,"));
+      w.SqlAdd(QStringLiteral("      nom_usuario = :NomUsuario,"));
+      w.SqlAdd(QStringLiteral("      des_e_mail = :DesEMail,"));
+      w.SqlAdd(QStringLiteral("      nro_ddd = :NroDdd,"));
+      w.SqlAdd(QStringLiteral("      nro_telefone = :NroTelefone"));
       w.SqlAdd(QStringLiteral("  where cpf_usuario = :CpfUsuario and"));
       w.SqlAdd(QStringLiteral("        (cod_senha is null or cod_senha = 0)"));
       w.ParamByName(QStringLiteral("CodSenha")).AsInteger(ObtemCodigoSenha(editSenha->text()));
+      w.ParamByName(QStringLiteral("NomUsuario")).AsString(editNomUsuario->text().trimmed());
+      w.ParamByName(QStringLiteral("DesEMail")).AsString(editEMail->text().trimmed());
+      w.ParamByName(QStringLiteral("NroDdd")).AsString(medtNroDDD->text().trimmed());
+      w.ParamByName(QStringLiteral("NroTelefone")).AsString(TextoTelefone());
       w.ParamByName(QStringLiteral("CpfUsuario")).AsString(cpf);
       w.ExecSQL();
+      // No row changed: the password was set meanwhile, by another
+      // installation of two racing for the seed row or before the check, and
+      // only that password registers here.
+      if (w.RowsAffected() == 0 && VerificaSenhaAdministrador(editSenha->text()))
+        return t_inclusao::SenhaRecusada;
     } else {
       if (existe) {
         w.SqlAdd(QStringLiteral("update usuario"));
@@ -573,7 +592,7 @@ bool TfrmUsuario::IncluiUsuario()
       w.ExecSQL();
     }
   } catch (const Exception &) {
-    return false;
+    return t_inclusao::Falhou;
   }
 
   if (g_idc_novo_usuario) {
@@ -581,7 +600,7 @@ bool TfrmUsuario::IncluiUsuario()
     g_cpf_usuario = cpf;
     g_idf_perfil = idfPerfil;
   }
-  return true;
+  return t_inclusao::Incluido;
 }
 
 void TfrmUsuario::AtualizaUsuario()

@@ -58,7 +58,11 @@ public:
   bool ValidaUsuario(const QString &modo, const QString &origem);
   // CPF, name and password all empty.
   bool VerCamposUsuarioVazios() const;
-  bool IncluiUsuario();
+  // The registration's writes. The administrator's central row takes the
+  // typed password only while it has none; when another installation set one
+  // first, only that password registers (the reason in g_des_msg_validacao).
+  enum class t_inclusao { Incluido, SenhaRecusada, Falhou };
+  t_inclusao IncluiUsuario();
   void AtualizaUsuario();
 
   // The CPF field's digits (the mask's literals left out; blanks of a partly

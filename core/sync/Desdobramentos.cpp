@@ -6,9 +6,9 @@
 #include "platform/Dialogs.h"
 #include "platform/ShellOpen.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTimer>
 
 namespace {
@@ -24,7 +24,6 @@ constexpr int64_t g_vlr_min_fechamento = 1;
 // The split file waits this long for its program before it is deleted.
 constexpr int s_ms_exclusao = 1000;
 
-QString s_pasta;
 AgendaExclusao s_agenda;
 
 // The shared whole-number rule (a fraction of 0.499 or more goes away from
@@ -83,13 +82,7 @@ void leAcao(TQuery &q, gt_acao &acao)
 
 }  // namespace
 
-QString arquivoDesdobraAgrupa()
-{
-  const QString pasta = s_pasta.isEmpty() ? QCoreApplication::applicationDirPath() : s_pasta;
-  return QDir(pasta).filePath(s_nomeArquivo);
-}
-
-void usaPastaDesdobraAgrupa(const QString &pasta) { s_pasta = pasta; }
+QString arquivoDesdobraAgrupa() { return ObtemPastaDados() + s_nomeArquivo; }
 
 void usaAgendaExclusaoDesdobraAgrupa(AgendaExclusao agenda) { s_agenda = std::move(agenda); }
 
@@ -187,11 +180,12 @@ void DetectaDesdobraAgrupa()
 void GravaDesdobraAgrupa(const QString &linha)
 {
   g_arq_desdobra_agrupa.setFileName(arquivoDesdobraAgrupa());
+  QDir().mkpath(QFileInfo(g_arq_desdobra_agrupa.fileName()).absolutePath());
   if (!g_arq_desdobra_agrupa.open(QIODevice::WriteOnly | QIODevice::Append))
     throw EInOutError(QStringLiteral("Não foi possível abrir o arquivo \"%1\": %2")
                           .arg(g_arq_desdobra_agrupa.fileName(), g_arq_desdobra_agrupa.errorString()));
-  // Windows ANSI text with CR LF line ends, as the viewers of the file expect.
-  const QByteArray bytes = linha.toLatin1() + QByteArrayLiteral("\r\n");
+  // UTF-8, which every editor of this desktop reads, with CR LF line ends.
+  const QByteArray bytes = linha.toUtf8() + QByteArrayLiteral("\r\n");
   const bool gravou = g_arq_desdobra_agrupa.write(bytes) == bytes.size();
   const QString erro = g_arq_desdobra_agrupa.errorString();
   g_arq_desdobra_agrupa.close();
@@ -207,9 +201,12 @@ void MostraDesdobraAgrupa()
     return;
   Dialogs::Informacao(
       QStringLiteral("Desdobramentos/Agrupamentos encontrados em \"DesdobraAgrupa.txt\"."));
-  // A file that no program took is kept, so its lines are shown next time.
-  if (!ShellOpen::AbreArquivo(arquivo))
+  // A file that no program took is kept, so its lines are not lost: the
+  // user is told where it is, and it is shown again next time.
+  if (!ShellOpen::AbreArquivo(arquivo)) {
+    Dialogs::Erro(QStringLiteral("Não foi possível abrir o arquivo: ") + QDir::toNativeSeparators(arquivo));
     return;
+  }
   // The program opening the file has this long to read it.
   auto exclui = [arquivo] { QFile::remove(arquivo); };
   if (s_agenda)

@@ -1,6 +1,7 @@
 #pragma once
 // Splits and reverse splits: their detection after an import (reported in
-// "DesdobraAgrupa.txt") and their application to a stock's past prices.
+// "DesdobraAgrupa.txt" in the user's data folder) and their application to a
+// stock's past prices.
 
 #include <QString>
 #include <functional>
@@ -14,14 +15,14 @@ void AplicaDesdobraAgrupa(const QString &tipo, const QString &codigo, const QStr
 void DetectaDesdobraAgrupa();
 // Appends one line to the split file.
 void GravaDesdobraAgrupa(const QString &linha);
-// Shows and deletes the split file when there is one.
+// Shows the split file when there is one and deletes it once its program
+// took it; a file no program opened stays for the next time.
 void MostraDesdobraAgrupa();
 
-// The split file's full path: "DesdobraAgrupa.txt" in the program folder.
+// The split file's full path: "DesdobraAgrupa.txt" in the user's data
+// folder, so that neither another user nor another installation started
+// from the same program folder shares it.
 QString arquivoDesdobraAgrupa();
-// Test seam: the folder that holds the split file (empty brings back the
-// program folder).
-void usaPastaDesdobraAgrupa(const QString &pasta);
 // Test seam: how the deletion is run `ms` milliseconds after the file was
 // handed to its program (by default a single-shot timer of the event loop).
 // Empty brings back the timer.

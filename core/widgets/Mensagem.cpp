@@ -190,7 +190,9 @@ void AvancaMensGauge(int posicao)
   if (!frmMensGauge)
     return;
   QProgressBar *barra = frmMensGauge->ggeMensGauge;
-  if (ultima == barra && maximo == barra->maximum()) {
+  // A routine that resets the bar itself (to 0 under the same maximum) makes
+  // the position painted last stale: the bar then starts afresh.
+  if (ultima == barra && maximo == barra->maximum() && barra->value() == pintada) {
     if (posicao == pintada)
       return;
     if (posicao < barra->maximum() && desde.elapsed() < IntervaloMs)

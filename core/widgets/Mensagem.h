@@ -68,8 +68,9 @@ void ProcessaPintura();
 // pending, at most every few hundredths of a second (the bar shows the
 // position of its last paint): a loop that reports each of its rows spends
 // its time on the rows, not on painting the box.
-// A bar's first position, the first after its maximum changes and its last
-// are always painted. Nothing when no progress box is open.
+// A bar's first position, the first after its maximum changes or after the
+// caller set its value itself, and its last are always painted. Nothing
+// when no progress box is open.
 void AvancaMensGauge(int posicao);
 
 // Like ProcessaPintura, but lets keyboard and mouse reach the open

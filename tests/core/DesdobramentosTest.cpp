@@ -19,8 +19,6 @@ protected:
     DataModuleTest::SetUp();
     if (HasFatalFailure())
       return;
-    ASSERT_TRUE(m_pasta.isValid());
-    usaPastaDesdobraAgrupa(m_pasta.path());
     ShellOpen::setOpener([this](const QString &arquivo) {
       m_abertos << arquivo;
       return m_abreArquivo;
@@ -42,7 +40,6 @@ protected:
   void TearDown() override
   {
     usaAgendaExclusaoDesdobraAgrupa({});
-    usaPastaDesdobraAgrupa(QString());
     ShellOpen::setOpener({});
     DataModuleTest::TearDown();
   }
@@ -73,7 +70,6 @@ protected:
     f.write(conteudo);
   }
 
-  QTemporaryDir m_pasta;
   bool m_abreArquivo = true;
   QStringList m_abertos;
   QList<int> m_esperas;
@@ -82,7 +78,7 @@ protected:
 
 // ---------------------------------------------------------------- detection
 
-TEST_F(DesdobraAgrupaTeste, DetectionAppendsTheSplitAndTheGroupingLinesAsAnsiWithCrLf)
+TEST_F(DesdobraAgrupaTeste, DetectionAppendsTheSplitAndTheGroupingLinesAsUtf8WithCrLf)
 {
   executaLocal({
       acao(QStringLiteral("PETR4"), QStringLiteral("PETROBRAS"), QStringLiteral("PN")),
@@ -117,12 +113,14 @@ TEST_F(DesdobraAgrupaTeste, DetectionAppendsTheSplitAndTheGroupingLinesAsAnsiWit
 
   DetectaDesdobraAgrupa();
 
+  // In the user's data folder, never beside the program.
+  EXPECT_EQ(arquivoDesdobraAgrupa(), pastaDados() + QStringLiteral("DesdobraAgrupa.txt"));
   EXPECT_EQ(conteudoArquivo(),
             QByteArrayLiteral("linha anterior\r\n"
-                              "- DESDOBRAMENTO da a\xE7\xE3o \"PETR4 - PETROBRAS PN\", a partir de 14/03/2025,"
-                              " na propor\xE7\xE3o de 2:1.\r\n"
-                              "- AGRUPAMENTO da a\xE7\xE3o \"VALE3 - VALE ON *\", a partir de 14/03/2025,"
-                              " na propor\xE7\xE3o de 1:10.\r\n"));
+                              "- DESDOBRAMENTO da a\xC3\xA7\xC3\xA3o \"PETR4 - PETROBRAS PN\", a partir de 14/03/2025,"
+                              " na propor\xC3\xA7\xC3\xA3o de 2:1.\r\n"
+                              "- AGRUPAMENTO da a\xC3\xA7\xC3\xA3o \"VALE3 - VALE ON *\", a partir de 14/03/2025,"
+                              " na propor\xC3\xA7\xC3\xA3o de 1:10.\r\n"));
   // A user without maintenance rights does not see it; the file waits.
   EXPECT_TRUE(m_dialogos->texts().isEmpty()) << m_dialogos->texts().join(QLatin1Char('\n')).toStdString();
   EXPECT_TRUE(m_abertos.isEmpty());
@@ -167,7 +165,7 @@ TEST_F(DesdobraAgrupaTeste, DetectionThresholdsAndProportionsRoundByTheSharedRul
 
   DetectaDesdobraAgrupa();
 
-  QStringList linhas = QString::fromLatin1(conteudoArquivo()).split(QStringLiteral("\r\n"));
+  QStringList linhas = QString::fromUtf8(conteudoArquivo()).split(QStringLiteral("\r\n"));
   EXPECT_EQ(linhas.takeLast(), QString());
   EXPECT_EQ(linhas, esperadas);
 }
@@ -197,11 +195,31 @@ TEST_F(DesdobraAgrupaTeste, TheFileIsShownAndDeletedOnlyAfterTheWait)
   ASSERT_EQ(m_exclusoes.size(), 1u);
   m_exclusoes.front()();
   EXPECT_FALSE(QFile::exists(arquivoDesdobraAgrupa()));
+  // Seen once: the next sign-in or import has nothing to show.
+  m_dialogos->clear();
+  MostraDesdobraAgrupa();
+  EXPECT_TRUE(m_dialogos->texts().isEmpty());
+  EXPECT_EQ(m_abertos.size(), 1);
 
-  // A file that no program opened keeps its lines for the next time.
+  // Another user of this machine has a file of their own.
   criaArquivo(QByteArrayLiteral("x\r\n"));
+  const QString proprio = arquivoDesdobraAgrupa();
+  QTemporaryDir outraCasa;
+  const QString casa = g_dir_usuario;
+  g_dir_usuario = outraCasa.path();
+  EXPECT_NE(arquivoDesdobraAgrupa(), proprio);
+  MostraDesdobraAgrupa();
+  g_dir_usuario = casa;
+  EXPECT_TRUE(m_dialogos->texts().isEmpty());
+  EXPECT_EQ(m_abertos.size(), 1);
+
+  // A file that no program opened keeps its lines for the next time, and
+  // the user is told where it is.
   m_abreArquivo = false;
   MostraDesdobraAgrupa();
+  EXPECT_EQ(m_dialogos->texts(),
+            (QStringList{QStringLiteral("Desdobramentos/Agrupamentos encontrados em \"DesdobraAgrupa.txt\"."),
+                         QStringLiteral("Não foi possível abrir o arquivo: ") + proprio}));
   EXPECT_EQ(m_exclusoes.size(), 1u);
   EXPECT_EQ(conteudoArquivo(), QByteArrayLiteral("x\r\n"));
 }

@@ -285,7 +285,8 @@ void gravaArquivo(const QString &caminho, const QByteArray &conteudo)
 // copy its tool was writing, and the files an import before it unpacked.
 // The next start removes them and nothing else: a running program's partial
 // file and import folder, a user's file of a like name stay, and the database
-// opens with every quote committed before the kill.
+// opens with every quote committed before the kill. A process id that runs
+// another program now (the system gave it again) counts as ended.
 TEST_F(Inicializacao, TheNextStartRemovesWhatAKilledRunLeft)
 {
   struct Caso {
@@ -297,7 +298,18 @@ TEST_F(Inicializacao, TheNextStartRemovesWhatAKilledRunLeft)
   };
   // A program that runs: its process as the start-up's process list shows it.
   const QString ativo = QStringLiteral("4242");
-  gravaArquivo(QDir(m_procVazio.path()).filePath(ativo + QStringLiteral("/stat")), "4242 (velbrook) S 1 4242");
+  const QDir proc(m_procVazio.path());
+  gravaArquivo(proc.filePath(ativo + QStringLiteral("/stat")), "4242 (velbrook) S 1 4242");
+  ASSERT_TRUE(QFile::link(QCoreApplication::applicationFilePath(), proc.filePath(ativo + QStringLiteral("/exe"))));
+  // The id of a program killed long ago, running a browser now.
+  const QString reutilizado = QStringLiteral("5151");
+  gravaArquivo(proc.filePath(reutilizado + QStringLiteral("/stat")), "5151 (navegador) S 1 5151");
+  ASSERT_TRUE(QFile::link(QStringLiteral("/usr/bin/navegador"), proc.filePath(reutilizado + QStringLiteral("/exe"))));
+  const QStringList deixados{
+      pastaDados() + QStringLiteral("ACOES.fbk.copiando.") + reutilizado,
+      pastaDados() + QStringLiteral("ACOES.FDB.restaurando.") + reutilizado,
+      ObtemPastaImportacoes() + reutilizado + QStringLiteral("/cD4eF5/COTAHIST_D07112024.TXT"),
+  };
   const QStringList alheios{
       pastaDados() + QStringLiteral("ACOES.fbk.copiando.") + ativo,
       pastaDados() + QStringLiteral("ACOES.FDB.restaurando.") + ativo,
@@ -316,7 +328,7 @@ TEST_F(Inicializacao, TheNextStartRemovesWhatAKilledRunLeft)
                   QStringLiteral("insert into COTACAO (COD_ACAO, DAT_ACAO, VLR_FECHAMENTO) "
                                  "values ('ABCD3', '2024-11-08', 10.75)")});
     m_dtm->FechaConexoes();  // as the care step closes it
-    for (const QString &a : alheios)
+    for (const QString &a : alheios + deixados)
       gravaArquivo(a, "de outro");
 
     // The tools write their output (the last argument); the step's tool
@@ -365,6 +377,8 @@ TEST_F(Inicializacao, TheNextStartRemovesWhatAKilledRunLeft)
     EXPECT_FALSE(QFileInfo::exists(desempacotado));
     for (const QString &a : alheios)
       EXPECT_TRUE(QFileInfo::exists(a)) << a.toStdString();
+    for (const QString &a : deixados)
+      EXPECT_FALSE(QFileInfo::exists(a)) << a.toStdString();
     EXPECT_EQ(consultaLocal(QStringLiteral("select DAT_ACAO, VLR_FECHAMENTO from COTACAO order by DAT_ACAO")),
               QStringLiteral("07/11/2024|10.5;08/11/2024|10.75"));
 
@@ -428,9 +442,10 @@ TEST_F(Inicializacao, RegistersThenSignsInAfterARestart)
 }
 
 // The central seed holds the administrator's row without a password; a new
-// installation registers that CPF (nothing else is written centrally but the
-// password chosen), shows the administration items and signs in next time.
-// A later installation registers it only with the password it has.
+// installation registers that CPF (the central row takes the password, name
+// and contact data typed), shows the administration items and signs in next
+// time. A later installation registers it only with the password it has, and
+// leaves the row as the first one wrote it.
 TEST_F(Inicializacao, AdministratorRegistersOnAFreshInstallation)
 {
   const QString cpf = cpfAdministrador();
@@ -445,10 +460,10 @@ TEST_F(Inicializacao, AdministratorRegistersOnAFreshInstallation)
     dtmTabelas = m_dtm.get();
     m_dialogos->clear();
   };
-  auto cadastra = [cpf](QDialog &d, const QString &senha) {
+  auto cadastra = [cpf](QDialog &d, const QString &senha, const QString &nome = QStringLiteral("Beatriz Lima")) {
     auto *f = static_cast<TfrmUsuario *>(&d);
     f->medtCPFUsuario->setText(cpf);
-    f->editNomUsuario->setText(QStringLiteral("Administrador"));
+    f->editNomUsuario->setText(nome);
     f->editEMail->setText(QStringLiteral("admin@exemplo.com.br"));
     f->medtNroDDD->setText(QStringLiteral("21"));
     f->medtNroTelefone->setText(QStringLiteral("33334444"));
@@ -478,8 +493,7 @@ TEST_F(Inicializacao, AdministratorRegistersOnAFreshInstallation)
                      frmMenuPrincipal->miteErrosSistema, frmMenuPrincipal->miteParSistema,
                      frmMenuPrincipal->miteFeriados, frmMenuPrincipal->miteSetores})
     EXPECT_TRUE(a->isVisible()) << a->objectName().toStdString();
-  // Only the password code was written: the contact data typed stayed local.
-  EXPECT_EQ(consultaCentral(linhaCentral), QStringLiteral("Administrador|-|1"));
+  EXPECT_EQ(consultaCentral(linhaCentral), QStringLiteral("Beatriz Lima|admin@exemplo.com.br|1"));
   SalvaImagemTela(frmMenuPrincipal, QStringLiteral("menu-principal-administrador"));
 
   // The next start signs the administrator in with the password chosen.
@@ -505,15 +519,16 @@ TEST_F(Inicializacao, AdministratorRegistersOnAFreshInstallation)
   novaInstalacao();
   m_dialogos->onModal([&](QDialog &d) {
     d.show();
-    cadastra(d, QStringLiteral("outra"));
+    cadastra(d, QStringLiteral("outra"), QStringLiteral("Outra Pessoa"));
     EXPECT_TRUE(d.isVisible());  // the dialog stays open for another try
-    cadastra(d, QStringLiteral("Pregão#2026"));
+    cadastra(d, QStringLiteral("Pregão#2026"), QStringLiteral("Outra Pessoa"));
     d.hide();
     return d.result();
   });
   ASSERT_EQ(inicia(), -1) << m_dialogos->texts().join(QLatin1Char('|')).toStdString();
   EXPECT_EQ(m_dialogos->texts(), QStringList{QStringLiteral("Senha incorreta.")});
   EXPECT_EQ(g_cpf_usuario, cpf);
+  EXPECT_EQ(consultaCentral(linhaCentral), QStringLiteral("Beatriz Lima|admin@exemplo.com.br|1"));
 
   novaInstalacao();
   m_dialogos->onModal([&](QDialog &d) {
@@ -526,7 +541,7 @@ TEST_F(Inicializacao, AdministratorRegistersOnAFreshInstallation)
   EXPECT_EQ(inicia(), 0);  // cancelled registration ends the program
   EXPECT_EQ(m_dialogos->texts().size(), 3);
   EXPECT_EQ(usuariosLocais(), 0);
-  EXPECT_EQ(consultaCentral(linhaCentral), QStringLiteral("Administrador|-|1"));
+  EXPECT_EQ(consultaCentral(linhaCentral), QStringLiteral("Beatriz Lima|admin@exemplo.com.br|1"));
 }
 
 TEST_F(Inicializacao, ResetPasswordAsksForANewOneBeforeTheSignIn)

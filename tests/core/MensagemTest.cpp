@@ -127,6 +127,45 @@ TEST(Mensagem, AGaugeMovedPerRowIsPaintedNowAndThen)
   AvancaMensGauge(5);  // no box: nothing to move
 }
 
+// A second routine on the same box resets the bar to 0 under the same
+// maximum and runs it to the end again: its last position is painted,
+// whether it moves there in one step or in several.
+TEST(Mensagem, AGaugeResetByItsCallerPaintsItsLastPositionAgain)
+{
+  struct Pinturas : QObject {
+    QList<int> vistas;
+    bool eventFilter(QObject *objeto, QEvent *evento) override
+    {
+      if (evento->type() == QEvent::Paint && frmMensGauge && objeto == frmMensGauge->ggeMensGauge)
+        vistas << frmMensGauge->ggeMensGauge->value();
+      return false;
+    }
+  } pinturas;
+  const QList<QList<int>> segundas{{3}, {1, 2, 3}};
+  for (const QList<int> &passos : segundas) {
+    SCOPED_TRACE(passos.size());
+    MostraMensGauge(QStringLiteral("Aguarde. Calculando os indicadores..."));
+    ASSERT_NE(frmMensGauge, nullptr);
+    QProgressBar *barra = frmMensGauge->ggeMensGauge;
+    barra->setMaximum(3);
+    for (int i = 1; i <= 3; ++i)
+      AvancaMensGauge(i);
+    ASSERT_EQ(barra->value(), 3);
+
+    barra->setValue(0);
+    ProcessaPintura();
+    qApp->installEventFilter(&pinturas);
+    pinturas.vistas.clear();
+    for (int i : passos)
+      AvancaMensGauge(i);
+    qApp->removeEventFilter(&pinturas);
+    EXPECT_EQ(barra->value(), 3);
+    ASSERT_FALSE(pinturas.vistas.isEmpty());
+    EXPECT_EQ(pinturas.vistas.last(), 3);
+    FechaMensGauge();
+  }
+}
+
 TEST(Mensagem, OnlyTheFocusedCancelButtonCancels)
 {
   QLineEdit other;  // a window behind the box that must not take input

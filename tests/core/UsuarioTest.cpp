@@ -1,6 +1,7 @@
 #include "core/app/MenuPrincipal.h"
 #include "core/base/Global.h"
 #include "core/data/Tabelas.h"
+#include "core/session/EsqueciSenha.h"
 #include "core/session/SenhaUsuario.h"
 #include "core/session/Usuario.h"
 #include "core/widgets/Mensagem.h"
@@ -322,6 +323,60 @@ TEST_F(Usuario, RefusedRegistrationsLeaveBothDatabasesAsTheyWere)
     frmUsuario->reject();
   }
   EXPECT_EQ(g_idf_usuario, 0);
+}
+
+// The administrator's seed row has no password: the first installation to
+// register the CPF gives it the password and the contact data typed, so the
+// forgotten-password check can pass for the administrator. An installation
+// that finds the password set by another one when it writes (the two raced
+// past the check) registers only with that password, and writes nothing.
+TEST_F(Usuario, TheAdministratorsSeedRowTakesTheFirstRegistrationThenOnlyItsPassword)
+{
+  const QString adm = cpfAdministrador();
+  executaCentral(QStringLiteral("update usuario set nom_usuario = 'Administrador', des_e_mail = null, nro_ddd = null,"
+                                " nro_telefone = null, cod_senha = null where cpf_usuario = '%1'")
+                     .arg(adm));
+  abre(true);
+  preenche("", " Beatriz Lima ", " bia@example.com ", "21", "33334444", "Pregão#2026");
+  frmUsuario->medtCPFUsuario->setText(adm);
+  frmUsuario->bbtnIncluiClick();
+  EXPECT_TRUE(m_dialogos->texts().isEmpty()) << m_dialogos->texts().join(QLatin1Char('|')).toStdString();
+  EXPECT_EQ(frmUsuario->result(), int(QDialog::Accepted));
+  const QString primeira = QStringLiteral("Beatriz Lima\tbia@example.com\t21\t[ 3333-4444]\t%1")
+                               .arg(codigoEsperado(QStringLiteral("Pregão#2026")));
+  EXPECT_EQ(usuarioCentral(adm).section(QLatin1Char('\t'), 0, 4), primeira);
+
+  {
+    g_cpf_usuario = adm;
+    TfrmEsqueciSenha esqueci;
+    esqueci.show();
+    esqueci.editEMail->setText(QStringLiteral("bia@example.com"));
+    esqueci.medtNroDDD->setText(QStringLiteral("21"));
+    esqueci.medtNroTelefone->setText(QStringLiteral("33334444"));
+    EXPECT_TRUE(esqueci.VerificaDadosEsqueciSenha()) << m_dialogos->texts().join(QLatin1Char('|')).toStdString();
+  }
+
+  // The other installation's writes: its check saw no password yet.
+  const struct {
+    const char *senha;
+    TfrmUsuario::t_inclusao resultado;
+  } casos[] = {
+      {"outra", TfrmUsuario::t_inclusao::SenhaRecusada},
+      {"Pregão#2026", TfrmUsuario::t_inclusao::Incluido},
+  };
+  for (const auto &c : casos) {
+    SCOPED_TRACE(c.senha);
+    abre(true);
+    preenche("", "Outra Pessoa", "outra@example.com", "11", "99998888", c.senha);
+    frmUsuario->medtCPFUsuario->setText(adm);
+    g_des_msg_validacao.clear();
+    EXPECT_EQ(frmUsuario->IncluiUsuario(), c.resultado);
+    if (c.resultado == TfrmUsuario::t_inclusao::SenhaRecusada) {
+      EXPECT_EQ(g_des_msg_validacao, QStringLiteral("Senha incorreta."));
+    }
+    EXPECT_EQ(usuarioCentral(adm).section(QLatin1Char('\t'), 0, 4), primeira);
+    frmUsuario->reject();
+  }
 }
 
 TEST_F(Usuario, ClosingAsksBeforeRegisteringUnlessTheKeyFieldsAreEmpty)

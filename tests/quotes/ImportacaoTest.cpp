@@ -1572,8 +1572,6 @@ TEST_F(ImportacaoTeste, TheRunScriptsSettingsGiveTheDownloadDialog)
 TEST_F(ImportacaoTeste, UserWithoutMaintenanceRightsPullsLinksAndIsAskedNothing)
 {
   Clock::fixa(QDateTime(QDate(2024, 11, 15), QTime(10, 0)));
-  QTemporaryDir pastaDesdobra;
-  usaPastaDesdobraAgrupa(pastaDesdobra.path());
   QStringList exclusoesAgendadas;
   usaAgendaExclusaoDesdobraAgrupa([&](int, std::function<void()>) { exclusoesAgendadas << QStringLiteral("agendada"); });
   const QString paginaDesdobra = QStringLiteral("https://desdobramentos.example/agenda");
@@ -1643,10 +1641,11 @@ TEST_F(ImportacaoTeste, UserWithoutMaintenanceRightsPullsLinksAndIsAskedNothing)
       EXPECT_EQ(textos, QString());
     }
     const QString arquivo = arquivoDesdobraAgrupa();
+    EXPECT_EQ(arquivo, pastaDados() + QStringLiteral("DesdobraAgrupa.txt"));
     EXPECT_EQ(QFile::exists(arquivo), c.desdobramento);
     if (c.desdobramento) {
       EXPECT_TRUE(leArquivo(arquivo).startsWith(
-          QStringLiteral("- DESDOBRAMENTO da ação \"%1 - ").arg(codigo).toLatin1()))
+          QStringLiteral("- DESDOBRAMENTO da ação \"%1 - ").arg(codigo).toUtf8()))
           << leArquivo(arquivo).toStdString();
       EXPECT_EQ(m_abertos, (QStringList{arquivo, paginaDesdobra}));
       EXPECT_EQ(exclusoesAgendadas.size(), 1);
@@ -1657,7 +1656,6 @@ TEST_F(ImportacaoTeste, UserWithoutMaintenanceRightsPullsLinksAndIsAskedNothing)
   }
   defineConfiguracao(Settings::PaginaCalendarioDesdobramentos, QString());
   usaAgendaExclusaoDesdobraAgrupa({});
-  usaPastaDesdobraAgrupa(QString());
 }
 
 }  // namespace
