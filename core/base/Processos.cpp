@@ -45,7 +45,13 @@ bool VerProgramaExecutando(const QString &nom_executavel)
 
 bool VerEsteProgramaExecutando(qint64 pid)
 {
-  return Processes::Executando(pid, QFileInfo(QCoreApplication::applicationFilePath()).fileName());
+  // The installer and the restorer write the same partial files as we do: a
+  // restore under way in one of them is not left over.
+  for (const QString &nome : {QFileInfo(QCoreApplication::applicationFilePath()).fileName(), QStringLiteral("Velbrook"),
+                              QStringLiteral("Merisk"), QStringLiteral("Quellor")})
+    if (Processes::Executando(pid, nome))
+      return true;
+  return false;
 }
 
 int ObtemQtdProcessos(const QString &nom_executavel)

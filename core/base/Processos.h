@@ -25,9 +25,11 @@ void ExecutaPrograma(const QString &programa, const QStringList &argumentos,
 // Some running process has this executable name.
 bool VerProcessoAtivo(const QString &nom_executavel);
 bool VerProgramaExecutando(const QString &nom_executavel);
-// Process `pid` runs this very program (an executable of our file name). A
-// file named by a process id stays that process's only while the id runs us:
-// once the system gave the id to another program, the file is left over.
+// Process `pid` runs this very program (an executable of our file name) or
+// one of the system's programs that write the same files (the program, the
+// installer, the restorer). A file named by a process id stays that
+// process's only while the id runs one of them: once the system gave the id
+// to another program, the file is left over.
 bool VerEsteProgramaExecutando(qint64 pid);
 // Running processes with this executable name; 0 when the list cannot be read.
 int ObtemQtdProcessos(const QString &nom_executavel);
