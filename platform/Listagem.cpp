@@ -3,14 +3,23 @@
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QFontMetricsF>
+#include <QLayout>
+#include <QLineEdit>
 #include <QLocale>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPrintDialog>
 #include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QScreen>
 #include <algorithm>
 #include <deque>
 
@@ -322,6 +331,72 @@ bool GravaPdf(const Definicao &definicao, const QList<Registro> &registros, cons
   return true;
 }
 
+namespace {
+
+// The pages at their real size (100 %) rather than fitted to the window.
+void mostraEmTamanhoReal(QPrintPreviewDialog &previa)
+{
+  // Fitting the page would shrink a landscape chart past reading. The
+  // toolbar's fit buttons are let go as its own zoom buttons do, so a click
+  // on one fits again.
+  for (const char *nome : {"fitPageAction", "fitWidthAction"}) {
+    if (auto *ajuste = previa.findChild<QAction *>(QLatin1String(nome))) {
+      if (QActionGroup *grupo = ajuste->actionGroup())
+        grupo->setExclusive(false);
+      ajuste->setChecked(false);
+    }
+  }
+  if (auto *widget = previa.findChild<QPrintPreviewWidget *>())
+    widget->setZoomFactor(1.0);
+}
+
+// Qt's print dialog opens as wide as its printer pane asks: the pane its
+// "Opções >>" button reveals, and a long output file name, come up cut. Shown
+// from the preview, it opens as wide as all of it needs (within the screen).
+void alargaImpressao(QPrintDialog &dialogo)
+{
+  QLayout *layout = dialogo.layout();
+  if (!layout)
+    return;
+  const QMargins margens = layout->contentsMargins();
+  int largura = layout->sizeHint().width();
+  for (QWidget *parte : dialogo.findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+    if (!parte->isWindow())
+      largura = std::max(largura, parte->sizeHint().width() + margens.left() + margens.right());
+  const auto cabe = [&dialogo](int w) {
+    const QScreen *tela = dialogo.screen();
+    return tela ? std::min(w, tela->availableGeometry().width()) : w;
+  };
+  if (largura > dialogo.width())
+    dialogo.resize(cabe(largura), dialogo.height());
+  if (auto *arquivo = dialogo.findChild<QLineEdit *>(QStringLiteral("filename"))) {
+    layout->activate();
+    const QFontMetrics fm = arquivo->fontMetrics();
+    const int falta = fm.horizontalAdvance(arquivo->text()) + 4 * fm.averageCharWidth() - arquivo->width();
+    if (falta > 0)
+      dialogo.resize(cabe(dialogo.width() + falta), dialogo.height());
+  }
+}
+
+class TamanhoImpressao : public QObject {
+public:
+  explicit TamanhoImpressao(QPrintPreviewDialog &previa) : m_previa(previa) { qApp->installEventFilter(this); }
+  ~TamanhoImpressao() override { qApp->removeEventFilter(this); }
+
+  bool eventFilter(QObject *obj, QEvent *event) override
+  {
+    if (event->type() == QEvent::Show)
+      if (auto *impressao = qobject_cast<QPrintDialog *>(obj); impressao && impressao->parent() == &m_previa)
+        alargaImpressao(*impressao);
+    return false;
+  }
+
+private:
+  QPrintPreviewDialog &m_previa;
+};
+
+}  // namespace
+
 int Previsualiza(const Definicao &definicao, const QList<Registro> &registros, QWidget *pai,
                  const Progresso &progresso)
 {
@@ -333,6 +408,8 @@ int Previsualiza(const Definicao &definicao, const QList<Registro> &registros, Q
   QObject::connect(&dialogo, &QPrintPreviewDialog::paintRequested, &dialogo,
                    [&](QPrinter *p) { Desenha(definicao, registros, *p, progresso); });
   dialogo.setWindowState(dialogo.windowState() | Qt::WindowMaximized);
+  mostraEmTamanhoReal(dialogo);
+  TamanhoImpressao impressao(dialogo);
   return Dialogs::Executa(dialogo);
 }
 

@@ -61,9 +61,6 @@ void TfrmMaisRecom::FormShow()
 {
   setWindowTitle((m_setores ? QStringLiteral("Setores Mais Recomendados - ") : QStringLiteral("Ações Mais Recomendadas - ")) +
                  ObtemDesMercado(g_parame.cod_mercado));
-  // The two buttons alone make a box narrower than its caption; leave the
-  // title bar room for the caption and the window buttons.
-  setMinimumWidth(fontMetrics().horizontalAdvance(windowTitle()) + 110);
   m_filtro = GeraFiltroAcoes(g_parame.cod_mercado);
   m_dat_cart_recom = ObtemDatCartRecom();
   if (!m_setores)

@@ -409,7 +409,8 @@ QStringList escolheArquivos()
                    [&dialogo] { AlteraModoExibicaoArquivos(&dialogo, QStringLiteral("Detalhes")); });
   if (Dialogs::Executa(dialogo) != QDialog::Accepted)
     return {};
-  return dialogo.selectedFiles();
+  // The dialog gives its name order, where days sort before months.
+  return OrdenaArquivosPorData(dialogo.selectedFiles());
 }
 
 // The central archives from `inicio` to the newest one, in date order.
@@ -824,6 +825,39 @@ TDateTime ObtemDataNomeArquivo(const QString &arquivo)
     return 0;
   const QDate data(d.mid(4, 4).toInt(), d.mid(2, 2).toInt(), d.left(2).toInt());
   return data.isValid() ? FromQDate(data) : 0;
+}
+
+QStringList OrdenaArquivosPorData(QStringList arquivos)
+{
+  struct Chave {
+    TDateTime data;  // 0: the name gives none
+    int periodo;     // a longer period first on the same day
+  };
+  const auto chave = [](const QString &caminho) -> Chave {
+    const QString nome = nomeSemPasta(caminho);
+    switch (const TipoArquivo tipo = tipoArquivo(caminho)) {
+    case TipoArquivo::Diario:
+      return {ObtemDataNomeArquivo(nome), 2};
+    case TipoArquivo::Mensal:
+    case TipoArquivo::Anual: {
+      const QDate inicio = inicioPeriodo(nome, tipo);
+      return {inicio.isValid() ? FromQDate(inicio) : 0, tipo == TipoArquivo::Anual ? 0 : 1};
+    }
+    case TipoArquivo::Outro:
+      break;
+    }
+    return {0, 0};
+  };
+  std::stable_sort(arquivos.begin(), arquivos.end(), [&](const QString &a, const QString &b) {
+    const Chave ca = chave(a);
+    const Chave cb = chave(b);
+    if (ca.data == 0 || cb.data == 0)
+      return ca.data != 0 && cb.data == 0;
+    if (ca.data != cb.data)
+      return ca.data < cb.data;
+    return ca.periodo < cb.periodo;
+  });
+  return arquivos;
 }
 
 bool VerificaSequenciaImportacao(const QString &arquivo, int posicao)

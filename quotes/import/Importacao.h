@@ -132,6 +132,11 @@ bool SemArquivoCotahist();
 // The date a quote file's name gives (last 8 characters before the
 // extension, DDMMYYYY); 0 when they are no date.
 TDateTime ObtemDataNomeArquivo(const QString &arquivo);
+// Files chosen together, in the order of the dates their names give (daily
+// DDMMYYYY, monthly MMYYYY, yearly YYYY, the period's first day); on one day
+// a yearly file comes before a monthly one and that before a daily one.
+// Names that give no date follow, in the order they came.
+QStringList OrdenaArquivosPorData(QStringList arquivos);
 // The indicator screens' guard: there are quotes, and they are up to date or
 // the user chose to go on.
 bool VerificaCotacoes();

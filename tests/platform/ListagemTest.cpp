@@ -4,7 +4,16 @@
 #include "tests/platform/LeitorPdf.h"
 #include "tests/support/ScriptedDialogs.h"
 
+#include <QAction>
+#include <QComboBox>
+#include <QCoreApplication>
 #include <QDialog>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QAbstractButton>
 #include <QPainter>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
@@ -395,6 +404,88 @@ TEST_F(ListagemTest, PreviewOpensThroughTheScriptedDialogs)
   EXPECT_TRUE(paisagem);
   EXPECT_EQ(titulo, u("Listagem de Perfis"));
   EXPECT_TRUE(dialogos.texts().isEmpty());
+}
+
+// The preview shows the pages at their real size, not fitted to the window
+// (where a landscape chart cannot be read); its zoom box says so, and a fit
+// button, no longer pressed, fits the page again when clicked.
+TEST_F(ListagemTest, APreviewOpensAtOneHundredPercent)
+{
+  ScriptedDialogs dialogos;
+  double zoom = 0;
+  QPrintPreviewWidget::ZoomMode modo = QPrintPreviewWidget::FitInView;
+  QString caixaZoom;
+  bool ajustePressionado = true;
+  QPrintPreviewWidget::ZoomMode depoisDoAjuste = QPrintPreviewWidget::CustomZoom;
+  dialogos.onModal([&](QDialog &dialogo) {
+    auto *previa = qobject_cast<QPrintPreviewDialog *>(&dialogo);
+    auto *widget = previa ? previa->findChild<QPrintPreviewWidget *>() : nullptr;
+    if (!widget)
+      return int(QDialog::Rejected);
+    dialogo.show();
+    QCoreApplication::processEvents();
+    zoom = widget->zoomFactor();
+    modo = widget->zoomMode();
+    if (auto *caixa = previa->findChild<QComboBox *>())
+      caixaZoom = caixa->currentText();
+    auto *ajustaPagina = previa->findChild<QAction *>(u("fitPageAction"));
+    auto *ajustaLargura = previa->findChild<QAction *>(u("fitWidthAction"));
+    if (!ajustaPagina || !ajustaLargura)
+      return int(QDialog::Rejected);
+    ajustePressionado = ajustaPagina->isChecked() || ajustaLargura->isChecked();
+    ajustaPagina->trigger();
+    depoisDoAjuste = widget->zoomMode();
+    dialogo.hide();
+    return int(QDialog::Accepted);
+  });
+  Definicao d = perfis();
+  d.paisagem = true;
+  EXPECT_EQ(Previsualiza(d, registros(3)), int(QDialog::Accepted));
+  EXPECT_EQ(modo, QPrintPreviewWidget::CustomZoom);
+  EXPECT_DOUBLE_EQ(zoom, 1.0);
+  EXPECT_EQ(caixaZoom, u("100.0%"));
+  EXPECT_FALSE(ajustePressionado);
+  EXPECT_EQ(depoisDoAjuste, QPrintPreviewWidget::FitInView);
+}
+
+// The print dialog the preview opens ("Imprimir") comes up wide enough for
+// its options pane, revealed by "Opções >>", and for the output file's name:
+// no label or field is cut.
+TEST_F(ListagemTest, ThePrintDialogOfAPreviewShowsItsLabelsWhole)
+{
+  ScriptedDialogs dialogos;
+  QStringList cortados;
+  bool viuArquivo = false;
+  dialogos.onModal([&](QDialog &dialogo) {
+    auto *previa = qobject_cast<QPrintPreviewDialog *>(&dialogo);
+    if (!previa)
+      return int(QDialog::Rejected);
+    previa->printer()->setOutputFileName(u("/home/usuário/Documents/Velbrook/Relatórios/Ranking das Ações.pdf"));
+    QPrintDialog impressao(previa->printer(), previa);
+    impressao.show();
+    QCoreApplication::processEvents();
+    auto *caixa = impressao.findChild<QDialogButtonBox *>();
+    for (QAbstractButton *b : caixa ? caixa->buttons() : QList<QAbstractButton *>())
+      if (caixa->buttonRole(b) == QDialogButtonBox::ResetRole)
+        b->click();  // "Opções >>"
+    QCoreApplication::processEvents();
+    for (QLabel *rotulo : impressao.findChildren<QLabel *>())
+      if (rotulo->isVisible() && !rotulo->text().isEmpty() && rotulo->width() < rotulo->sizeHint().width())
+        cortados << rotulo->text();
+    for (QComboBox *lista : impressao.findChildren<QComboBox *>())
+      if (lista->isVisible() && lista->width() < lista->sizeHint().width())
+        cortados << lista->currentText();
+    if (auto *arquivo = impressao.findChild<QLineEdit *>(u("filename"))) {
+      viuArquivo = arquivo->isVisible();
+      if (arquivo->width() < arquivo->fontMetrics().horizontalAdvance(arquivo->text()))
+        cortados << arquivo->text();
+    }
+    impressao.hide();
+    return int(QDialog::Accepted);
+  });
+  EXPECT_EQ(Previsualiza(perfis(), registros(3)), int(QDialog::Accepted));
+  EXPECT_TRUE(viuArquivo);
+  EXPECT_TRUE(cortados.isEmpty()) << cortados.join(u(" | ")).toStdString();
 }
 
 }  // namespace

@@ -36,6 +36,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -653,6 +654,70 @@ TEST_F(ImportacaoTeste, FileChecksGiveTheirMessages)
   m_dialogos->clear();
   EXPECT_FALSE(importa({arquivo(QStringLiteral("COTAHIST_D08112024.ZIP")), arquivo(QStringLiteral("COTAHIST_D12112024.ZIP"))}));
   EXPECT_EQ(m_dialogos->texts(), QStringList{QStringLiteral("Importação fora de sequência. Importe o arquivo do dia 11/11/2024.")});
+}
+
+// Twelve daily files picked at once across a month's end, as the open dialog
+// lists them (by name: every day of December before any of November), import
+// in the order of their days; the first of those days is the one archived.
+TEST_F(ImportacaoTeste, FilesChosenTogetherAreImportedInDateOrder)
+{
+  executaLocal({QStringLiteral("insert into ACAO (COD_ACAO, COD_TIPO_MERCADO) values ('PETR4', '010')"),
+                QStringLiteral("insert into COTACAO (COD_ACAO, DAT_ACAO, VLR_FECHAMENTO) values ('PETR4', '2024-11-22', 36)")});
+  g_dat_cot_maxima = g_dat_cot_minima = FromQDate(QDate(2024, 11, 22));
+  Clock::fixa(QDateTime(QDate(2024, 12, 11), QTime(10, 0)));
+  QStringList escolhidos;
+  for (QDate dia(2024, 11, 25); dia <= QDate(2024, 12, 10); dia = dia.addDays(1))
+    if (dia.dayOfWeek() < 6)
+      escolhidos << geraDiario(dia, 4);
+  ASSERT_EQ(escolhidos.size(), 12);
+  std::sort(escolhidos.begin(), escolhidos.end());
+  ASSERT_TRUE(escolhidos.first().endsWith(QLatin1String("COTAHIST_D02122024.ZIP")));
+
+  EXPECT_TRUE(importa(escolhidos)) << m_dialogos->texts().join(QLatin1Char('\n')).toStdString();
+  EXPECT_EQ(DateToStr(g_dat_cot_maxima), QStringLiteral("10/12/2024"));
+  EXPECT_EQ(contaLocal(QStringLiteral("COTACAO")), 1 + 12 * 4);
+  EXPECT_EQ(consultaCentral(QStringLiteral("select group_concat(nom_arquivo) from importacao")),
+            QStringLiteral("COTAHIST_D25112024.ZIP"));
+  EXPECT_TRUE(m_dialogos->texts().last().startsWith(QStringLiteral("48 nova(s) cotação(ões) importada(s)")))
+      << m_dialogos->texts().last().toStdString();
+
+  // The order makes no sequence of a gap: a missing day is still asked for.
+  Clock::fixa(QDateTime(QDate(2024, 12, 13), QTime(18, 0)));
+  const QString sexta = geraDiario(QDate(2024, 12, 13), 4);
+  const QString quarta = geraDiario(QDate(2024, 12, 11), 4);
+  m_dialogos->clear();
+  EXPECT_FALSE(importa({sexta, quarta}));
+  EXPECT_EQ(m_dialogos->texts(), QStringList{QStringLiteral("Importação fora de sequência. Importe o arquivo do dia 12/12/2024.")});
+}
+
+// The order of files picked together: by the day each name gives, a period's
+// file by its first day and before a shorter one of that day; names without
+// a date last, as they came. Folders play no part.
+TEST(OrdemArquivosImportacao, FollowsTheDatesTheNamesGive)
+{
+  struct Caso {
+    const char *nome;
+    QStringList escolhidos;
+    QStringList ordem;
+  } casos[] = {
+      {"days across a month's end",
+       {"/d/COTAHIST_D02122024.ZIP", "/d/COTAHIST_D03122024.ZIP", "/d/COTAHIST_D28112024.ZIP", "/d/COTAHIST_D29112024.ZIP"},
+       {"/d/COTAHIST_D28112024.ZIP", "/d/COTAHIST_D29112024.ZIP", "/d/COTAHIST_D02122024.ZIP", "/d/COTAHIST_D03122024.ZIP"}},
+      {"days across a year's end, in lower case and from two folders",
+       {"/a/cotahist_d02012025.zip", "/b/COTAHIST_D30122024.ZIP"},
+       {"/b/COTAHIST_D30122024.ZIP", "/a/cotahist_d02012025.zip"}},
+      {"a year, its months and a day",
+       {"COTAHIST_D02012025.ZIP", "COTAHIST_M022024.ZIP", "COTAHIST_M012024.ZIP", "COTAHIST_A2024.ZIP", "COTAHIST_A2023.ZIP"},
+       {"COTAHIST_A2023.ZIP", "COTAHIST_A2024.ZIP", "COTAHIST_M012024.ZIP", "COTAHIST_M022024.ZIP", "COTAHIST_D02012025.ZIP"}},
+      {"a month and its first day",
+       {"COTAHIST_D01112024.ZIP", "COTAHIST_M112024.ZIP"},
+       {"COTAHIST_M112024.ZIP", "COTAHIST_D01112024.ZIP"}},
+      {"names without a date go last, as they came",
+       {"COTAHIST_D31112024.ZIP", "OUTRO.ZIP", "COTAHIST_D08112024.ZIP", "COTAHIST_M132023.ZIP", "COTAHIST_D07112024.ZIP"},
+       {"COTAHIST_D07112024.ZIP", "COTAHIST_D08112024.ZIP", "COTAHIST_D31112024.ZIP", "OUTRO.ZIP", "COTAHIST_M132023.ZIP"}},
+  };
+  for (const Caso &c : casos)
+    EXPECT_EQ(OrdenaArquivosPorData(c.escolhidos), c.ordem) << c.nome;
 }
 
 // The open dialog starts in Downloads, which it makes when it is missing (a
