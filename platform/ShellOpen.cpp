@@ -1,14 +1,27 @@
 #include "platform/ShellOpen.h"
 
-#include <QDesktopServices>
+#include "platform/Processes.h"
+
 #include <QFileInfo>
 #include <QUrl>
 
 namespace ShellOpen {
 
 namespace {
+
 Opener g_opener;
+
+// The desktop's opener, started through the process helper like every child:
+// a browser or viewer it starts lives on after we exit and must hold none of
+// our descriptors (the database above all). It is not waited for: with no
+// desktop session it runs the chosen program in the foreground. So the
+// answer is whether it started; a missing opener is "could not open".
+bool abreNoDesktop(const QString &alvo)
+{
+  return Processes::IniciaDesanexado(QStringLiteral("xdg-open"), {alvo}) > 0;
 }
+
+}  // namespace
 
 void setOpener(Opener opener) { g_opener = std::move(opener); }
 
@@ -25,10 +38,10 @@ bool AbreEndereco(const QString &address)
 {
   if (!EnderecoPermitido(address))
     return false;
-  const QUrl url(address.trimmed(), QUrl::StrictMode);
+  const QString url = QUrl(address.trimmed(), QUrl::StrictMode).toString(QUrl::FullyEncoded);
   if (g_opener)
-    return g_opener(url.toString(QUrl::FullyEncoded));
-  return QDesktopServices::openUrl(url);
+    return g_opener(url);
+  return abreNoDesktop(url);
 }
 
 bool AbreArquivo(const QString &path)
@@ -36,9 +49,11 @@ bool AbreArquivo(const QString &path)
   const QFileInfo fi(path);
   if (!fi.exists())
     return false;
+  // Absolute, so never taken for one of the opener's options.
+  const QString arquivo = fi.absoluteFilePath();
   if (g_opener)
-    return g_opener(fi.absoluteFilePath());
-  return QDesktopServices::openUrl(QUrl::fromLocalFile(fi.absoluteFilePath()));
+    return g_opener(arquivo);
+  return abreNoDesktop(arquivo);
 }
 
 }  // namespace ShellOpen

@@ -1,5 +1,6 @@
 #pragma once
-// Opens web addresses in the browser and files with their desktop program.
+// Opens web addresses in the browser and files with their desktop program,
+// through the desktop's opener (xdg-open) started by the process helper.
 // Addresses are opened only when their scheme is http or https. Tests replace
 // the opener with a recorder.
 
@@ -8,8 +9,9 @@
 
 namespace ShellOpen {
 
-// False when the address is refused (another scheme, malformed) or the
-// desktop could not open it.
+// False when the address is refused (another scheme, malformed), the file is
+// missing or the desktop's opener could not be started. What the opener does
+// then (no program for the type, say) is the desktop's to tell.
 bool AbreEndereco(const QString &address);
 bool AbreArquivo(const QString &path);
 

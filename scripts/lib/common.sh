@@ -37,6 +37,10 @@ VELBROOK_PACKAGES=(
   # Qt's own texts in Portuguese, the icon theme behind the desktop's (its
   # pictures are SVG) and the Brazilian locale the programs run with.
   qt6-translations-l10n breeze-icon-theme libqt6svg6 locales
+  # The desktop's opener of links, the manual and the sheets; it tells a
+  # file's type with "file" (the desktop's program for .xlsx must be
+  # installed on its own).
+  xdg-utils file
 )
 
 # The locale of the programs' dates (dd/MM/yyyy).

@@ -28,6 +28,8 @@
 #include <QGuiApplication>
 #include <QMenuBar>
 #include <QScreen>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 #include <csignal>
 
@@ -387,6 +389,70 @@ TEST_F(Inicializacao, TheNextStartRemovesWhatAKilledRunLeft)
     dtmTabelas = m_dtm.get();
     m_dialogos->clear();
   }
+}
+
+// A browser or viewer the program starts lives on after the program ended,
+// as a first browser window does. The program connects, opens a file with the
+// desktop's program (a stand-in opener that lists its descriptors and stays)
+// and ends; the opener holds nothing of the database or the engine's locks,
+// and the next start connects while it still runs.
+TEST_F(Inicializacao, AShellOpenedProgramKeepsNoDescriptorOfTheDatabase)
+{
+  restauraBancoLocal();
+  QTemporaryDir desktop;
+  const QString descritores = desktop.filePath(QStringLiteral("descritores"));
+  const QString arquivoPid = desktop.filePath(QStringLiteral("pid"));
+  {
+    QFile f(desktop.filePath(QStringLiteral("xdg-open")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QStringLiteral("#!/bin/sh\n"
+                           "echo \"$1\" > '%1.tmp'; ls -l /proc/$$/fd >> '%1.tmp'; mv '%1.tmp' '%1'\n"
+                           "echo $$ > '%2.tmp'; mv '%2.tmp' '%2'\n"
+                           "exec sleep 300\n")
+                .arg(descritores, arquivoPid)
+                .toUtf8());
+    f.close();
+    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  }
+  const QString planilha = desktop.filePath(QStringLiteral("Acoes.xlsx"));
+  gravaArquivo(planilha, "PK");
+  const QByteArray caminhoAntes = qgetenv("PATH");
+  qputenv("PATH", QFile::encodeName(desktop.path()) + ':' + caminhoAntes);
+  QProcess programa;
+  Processes::PreparaFilho(programa);  // none of this test's own descriptors
+  programa.start(QStringLiteral(ABRE_NO_DESKTOP), {g_dir_usuario, planilha});
+  const bool terminou = programa.waitForFinished(60000);
+  qputenv("PATH", caminhoAntes);
+  ASSERT_TRUE(terminou);
+  EXPECT_EQ(programa.exitCode(), 0) << "the program could not hand the file to the desktop";
+  ASSERT_TRUE(aguarda([&] { return QFile::exists(arquivoPid); })) << "the opener never ran";
+  QFile fp(arquivoPid);
+  ASSERT_TRUE(fp.open(QIODevice::ReadOnly));
+  const qint64 abridor = fp.readAll().trimmed().toLongLong();
+  ASSERT_GT(abridor, 0);
+  const auto terminaAbridor = qScopeGuard([abridor] { ::kill(static_cast<pid_t>(abridor), SIGKILL); });
+  ASSERT_TRUE(vivo(abridor));
+
+  QFile fd(descritores);
+  ASSERT_TRUE(fd.open(QIODevice::ReadOnly));
+  const QStringList linhas = QString::fromLocal8Bit(fd.readAll()).split(u'\n', Qt::SkipEmptyParts);
+  ASSERT_FALSE(linhas.isEmpty());
+  EXPECT_EQ(linhas.first(), planilha);
+  const QString pastaTravas = QString::fromLocal8Bit(qgetenv("FIREBIRD_LOCK"));
+  ASSERT_FALSE(pastaTravas.isEmpty());
+  for (const QString &linha : linhas.mid(1)) {
+    EXPECT_FALSE(linha.contains(ObtemArquivoBancoLocal())) << linha.toStdString();
+    EXPECT_FALSE(linha.contains(pastaTravas)) << linha.toStdString();
+  }
+
+  m_dialogos->onModal([](QDialog &) {
+    g_cpf_usuario = QStringLiteral("12345678909");
+    g_idf_usuario = 1;
+    g_idf_perfil = 1;
+    return int(QDialog::Accepted);
+  });
+  EXPECT_EQ(inicia(), -1) << m_dialogos->texts().join(QLatin1Char('|')).toStdString();
+  EXPECT_TRUE(vivo(abridor)) << "the opener ended before the next start";
 }
 
 // A person at the keyboard: the registration, then a restart that signs in.
