@@ -50,6 +50,26 @@ QStringView primeiraPalavra(const QString &sql)
   return QStringView(sql).mid(i, fim - i);
 }
 
+// Where the statement itself begins: after blanks and comments (a change
+// script's statement may open with a note).
+qsizetype inicioComando(const QString &sql)
+{
+  qsizetype i = 0;
+  for (;;) {
+    while (i < sql.size() && sql[i].isSpace())
+      ++i;
+    if (sql.mid(i, 2) == QLatin1String("--")) {
+      const qsizetype fim = sql.indexOf(u'\n', i);
+      i = fim < 0 ? sql.size() : fim + 1;
+    } else if (sql.mid(i, 2) == QLatin1String("/*")) {
+      const qsizetype fim = sql.indexOf(QLatin1String("*/"), i + 2);
+      i = fim < 0 ? sql.size() : fim + 2;
+    } else {
+      return i;
+    }
+  }
+}
+
 }  // namespace
 
 quint64 TConexao::GeracaoCotacoes() { return g_geracao_cotacoes; }
@@ -74,6 +94,31 @@ bool TConexao::ContaLinhasAfetadas(const QString &sql)
     if (primeira.compare(QLatin1String(tipo), Qt::CaseInsensitive) == 0)
       return true;
   return false;
+}
+
+bool TConexao::AlteraEsquema(const QString &sql)
+{
+  const qsizetype inicio = inicioComando(sql);
+  qsizetype fim = inicio;
+  while (fim < sql.size() && caractereDeNome(sql[fim]))
+    ++fim;
+  const QStringView primeira = QStringView(sql).mid(inicio, fim - inicio);
+  for (const char *tipo : {"create", "alter", "drop", "recreate", "comment", "declare", "grant", "revoke"})
+    if (primeira.compare(QLatin1String(tipo), Qt::CaseInsensitive) == 0)
+      return true;
+  return false;
+}
+
+void TConexao::NovaGeracao()
+{
+  ++m_geracao;
+  LiberaPreparacoes();
+}
+
+void TConexao::LiberaPreparacoes()
+{
+  for (TQuery *q : m_queries)
+    q->liberaPreparacoes();
 }
 
 void TConexao::MarcaCotacoesAlteradas()
@@ -105,6 +150,8 @@ TConexao::TConexao(const QString &componente, const QString &driver)
 TConexao::~TConexao()
 {
   Close();
+  for (TQuery *q : m_queries)
+    q->m_naConexao = false;
   ConcluiAlteracoesCotacoes(true);
   m_db = QSqlDatabase();
   if (QSqlDatabase::contains(m_nome))
@@ -233,6 +280,9 @@ void TTransacao::CommitRetaining()
   if (!m_ativa)
     return;
   if (m_conexao.Driver() == QLatin1String("QIBASE")) {
+    // The transaction ends here for the engine: what was prepared in it
+    // goes, also so that a change of the schema it stores is seen.
+    m_conexao.LiberaPreparacoes();
     QString erro;
     if (!commitRetendo(erro)) {
       m_conexao.NovaGeracao();
@@ -337,9 +387,26 @@ TDateTime TCampo::AsDateTime() const
 TQuery::TQuery(TConexao &conexao, const QString &componente)
     : m_conexao(conexao), m_nome(componente)
 {
+  m_conexao.m_queries.push_back(this);
 }
 
-TQuery::~TQuery() = default;
+TQuery::~TQuery()
+{
+  if (m_naConexao)
+    std::erase(m_conexao.m_queries, this);
+}
+
+void TQuery::liberaPreparacoes()
+{
+  m_guardadas.clear();
+  m_preparado = false;
+  if (Active()) {
+    m_p.texto.clear();  // read on, never run again
+    return;
+  }
+  Close();
+  m_p = Preparacao();
+}
 
 void TQuery::SqlClear()
 {
@@ -352,6 +419,7 @@ void TQuery::SqlClear()
   m_ordem.clear();
   m_ocorrencias.clear();
   m_sqlPosicional.clear();
+  m_alteraEsquema = false;
   m_analisada = true;
 }
 
@@ -426,6 +494,7 @@ void TQuery::parseSql()
     ++i;
   }
   m_sqlPosicional = out;
+  m_alteraEsquema = TConexao::AlteraEsquema(out);
   m_ocorrencias = occurrences;
   m_ordem = order;
   // The map's elements stay where they are: each parameter is reached by
@@ -667,6 +736,9 @@ void TQuery::leTodas()
 void TQuery::ExecSQL()
 {
   Close();
+  analisa();
+  if (m_alteraEsquema)
+    m_conexao.LiberaPreparacoes();
   if (!preparacaoServe())
     Prepare();
   else
@@ -683,11 +755,13 @@ void TQuery::ExecSQLLiteral()
 {
   Close();
   ensureTransaction();
+  const QString texto = SqlText();
+  if (TConexao::AlteraEsquema(texto))
+    m_conexao.LiberaPreparacoes();
   m_preparado = false;
   guardaPreparacao();
   m_p.q = std::make_unique<QSqlQuery>(m_conexao.Banco());
   m_p.q->setNumericalPrecisionPolicy(QSql::HighPrecision);
-  const QString texto = SqlText();
   m_p.alteraCotacoes = TConexao::AlteraCotacoes(texto);
   if (!executa(&texto))
     fail(QStringLiteral("Falha ao executar o comando."), m_p.q->lastError());

@@ -22,6 +22,7 @@
 #include <vector>
 
 class TCursorFb;
+class TQuery;
 class TTransacao;
 
 // A connection, named as the data module names it.
@@ -63,9 +64,21 @@ public:
   // connection"; a refused login or a failed statement does not).
   bool ServidorPerdido(const QSqlError &erro) const;
 
-  // Bumped by Close and by a transaction end that closes open cursors.
+  // Bumped by Close and by a transaction end that closes open cursors;
+  // every preparation of the connection goes with it.
   quint64 Geracao() const { return m_geracao; }
-  void NovaGeracao() { ++m_geracao; }
+  void NovaGeracao();
+
+  // Drops the preparation of every query on this connection, current and
+  // kept: a prepared statement pins the tables it names, so that a drop or
+  // a recreate of one of them fails, and keeps the columns it found. A
+  // result set still open (kept readable by CommitRetaining) keeps its
+  // statement until it closes, but never serves again.
+  void LiberaPreparacoes();
+  // Whether a statement text changes the schema (create, alter, drop,
+  // recreate, ...): before it runs, every preparation of the connection
+  // goes.
+  static bool AlteraEsquema(const QString &sql);
 
   // The quotes and stocks (COTACAO, ACAO) as this process last changed
   // them, for the caches of what was read from them. One counter for every
@@ -92,9 +105,12 @@ public:
   void ConcluiAlteracoesCotacoes(bool desfaz);
 
 private:
+  friend class TQuery;
+
   QString m_nome;
   QString m_driver;
   QSqlDatabase m_db;
+  std::vector<TQuery *> m_queries;  // made on this connection, for LiberaPreparacoes
   quint64 m_geracao = 0;
   bool m_cotacoesPendentes = false;
 };
@@ -269,6 +285,11 @@ private:
   // The last few other preparations of this transaction, for the routines
   // that alternate two or three statements on one query, row after row.
   std::vector<Preparacao> m_guardadas;
+  // At a transaction's end and before a change of the schema (TConexao).
+  friend class TConexao;
+  void liberaPreparacoes();
+  bool m_alteraEsquema = false;  // the text changes the schema (follows m_analisada)
+  bool m_naConexao = true;       // in m_conexao's queries (false once it is gone)
   bool m_usaCursor = false;  // the open result set is read through m_p.cursor
   std::vector<QVariantList> m_lidas;
   bool m_lidasFim = false;

@@ -33,6 +33,32 @@ TEST(BancoDados, OnlyWritesToTheQuotesOrTheStocksChangeThem)
     EXPECT_EQ(TConexao::AlteraCotacoes(QString::fromLatin1(c.sql)), c.altera) << c.sql;
 }
 
+// Which statements change the schema (and so drop every preparation of
+// their connection first): a change script's statement may open with a
+// note, and a word that merely starts like one is none.
+TEST(BancoDados, WhichStatementsChangeTheSchema)
+{
+  struct Caso {
+    const char *sql;
+    bool altera;
+  } casos[] = {
+      {"drop table T_NOVA", true},
+      {"  RECREATE TABLE T_NOVA (A integer)", true},
+      {"create or alter view V as select 1 from RDB$DATABASE", true},
+      {"-- ajuste do setor\r\nALTER TABLE ACAO ADD X integer", true},
+      {"/* it's */ /* twice */ create index IX on ACAO (DES_ACAO)", true},
+      {"comment on table ACAO is 'x'", true},
+      {"dropped_flag", false},
+      {"select * from ACAO where DES_ACAO = 'drop table'", false},
+      {"update ACAO set DES_ACAO = 'alter'", false},
+      {"execute block as begin end", false},
+      {"set generator GEN_SETOR_ID to 1", false},
+      {"-- drop table ACAO", false},
+  };
+  for (const Caso &c : casos)
+    EXPECT_EQ(TConexao::AlteraEsquema(QString::fromLatin1(c.sql)), c.altera) << c.sql;
+}
+
 class BancoDadosLocal : public DataModuleTest {
 protected:
   void SetUp() override
@@ -364,6 +390,99 @@ TEST_F(BancoDadosLocal, TheSameTextWrittenAgainIsPreparedOnce)
   antes = TQuery::QtdPreparacoes();
   EXPECT_EQ(descricao("BBBB3"), QStringLiteral("B"));
   EXPECT_EQ(TQuery::QtdPreparacoes() - antes, 1u);
+}
+
+// A statement prepared in a transaction that has ended, or before a change
+// of the schema, never pins a table: statements alternated on one query and
+// readings on others, then a drop of what they read, on the same connection,
+// after a commit and within the readings' own transaction, however the drop
+// is written.
+TEST_F(BancoDadosLocal, AKeptStatementNeverBlocksADropAfterCommit)
+{
+  TTransacao &t = m_dtm->ibtransAcoes;
+  TQuery &q = m_dtm->ibqeryAuxiliar;
+  TQuery &outra = m_dtm->ibqeryAuxiliarC;
+  auto le = [](TQuery &query, const QString &sql) {
+    query.SqlClear();
+    query.SqlAdd(sql);
+    return Conta(query);
+  };
+  auto existe = [this](const char *tabela) {
+    return consultaLocal(QStringLiteral("select count(*) from RDB$RELATIONS where RDB$RELATION_NAME = '%1'")
+                             .arg(QLatin1String(tabela)));
+  };
+  const struct {
+    const char *caso;
+    bool commitAntes;  // the readings' transaction ends before the drop
+    bool literal;      // the drop run as written, as a change script runs it
+    const char *drop;
+  } casos[] = {
+      {"drop after a commit", true, false, "drop table T_LIDA"},
+      {"drop in the readings' transaction", false, false, "drop table T_LIDA"},
+      {"script's drop after a commit", true, true, "drop table T_LIDA"},
+      {"script's recreate in the readings' transaction", false, true, "recreate table T_LIDA (B varchar(5))"},
+  };
+  for (const auto &c : casos) {
+    SCOPED_TRACE(c.caso);
+    executaLocal({QStringLiteral("recreate table T_LIDA (A integer)")});
+    executaLocal({QStringLiteral("insert into T_LIDA values (1)")});
+    t.StartTransaction();
+    qint64 lidas = 0;
+    for (int i = 0; i < 3; ++i) {
+      lidas += le(q, QStringLiteral("select count(*) from T_LIDA"));
+      executa(QStringLiteral("insert into T_LIDA values (2)"));
+      lidas += le(q, QStringLiteral("select count(*) from ACAO"));
+      lidas += le(q, QStringLiteral("select max(A) from T_LIDA"));
+    }
+    lidas += le(outra, QStringLiteral("select min(A) from T_LIDA where A > 0"));
+    EXPECT_EQ(lidas, 1 + 3 + 2 + 2 + 3 + 2 + 3 + 3 + 2 + 1);
+    if (c.commitAntes)
+      t.Commit();
+    TQuery &d = m_dtm->ibqeryAuxiliar2;
+    d.SqlClear();
+    d.SqlAdd(QString::fromLatin1(c.drop));
+    EXPECT_NO_THROW({
+      c.literal ? d.ExecSQLLiteral() : d.ExecSQL();
+      t.Commit();
+    });
+    EXPECT_EQ(existe("T_LIDA"), c.literal && !c.commitAntes ? QStringLiteral("1") : QStringLiteral("0"));
+  }
+  executaLocal({QStringLiteral("drop table T_LIDA")});
+}
+
+// A change of the schema committed with retention is seen by the statement
+// written again: a "select *" prepared before the change, and one prepared
+// after it in the same transaction, both give the new column once committed.
+TEST_F(BancoDadosLocal, ASelectWrittenAgainAfterAnAlterTableAndCommitRetainingSeesTheNewColumn)
+{
+  executaLocal({QStringLiteral("recreate table T_COLUNAS (A integer)")});
+  executaLocal({QStringLiteral("insert into T_COLUNAS values (1)")});
+  TTransacao &t = m_dtm->ibtransAcoes;
+  TQuery &q = m_dtm->ibqeryAuxiliar;
+  auto colunas = [&q] {
+    q.SqlClear();
+    q.SqlAdd(QStringLiteral("select * from T_COLUNAS"));
+    q.Open();
+    QStringList valores;
+    for (int i = 0; i < q.FieldCount(); ++i)
+      valores << q.Fields(i).AsString();
+    q.Close();
+    return valores.join(u'|');
+  };
+  t.StartTransaction();
+  EXPECT_EQ(colunas(), QStringLiteral("1"));
+  executa(QStringLiteral("alter table T_COLUNAS add B integer default 7 not null"));
+  t.CommitRetaining();
+  EXPECT_EQ(colunas(), QStringLiteral("1|7"));
+
+  executa(QStringLiteral("alter table T_COLUNAS drop B"));
+  colunas();  // prepared before the change is stored
+  executa(QStringLiteral("alter table T_COLUNAS add C varchar(3) default 'c' not null"));
+  colunas();
+  t.CommitRetaining();
+  EXPECT_EQ(colunas(), QStringLiteral("1|c"));
+  t.Commit();
+  executaLocal({QStringLiteral("drop table T_COLUNAS")});
 }
 
 }  // namespace
