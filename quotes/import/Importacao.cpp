@@ -1177,18 +1177,16 @@ bool MontaTextoCotacoesLocais(TDateTime data, const QString &texto)
   int64_t linhas = 1;
   bool cabe = true;
   for (; !q.Eof() && cabe; q.Next()) {
-    // A code longer than a ticker is a forward contract's: its last three
-    // characters are the term, which the import appends again.
-    const QByteArray codigo = q.FieldByName(QStringLiteral("COD_ACAO")).AsString().toLatin1();
-    const bool termo = codigo.size() > 12;
+    // A forward contract's code already holds its term and fits the ticker
+    // column whole (a code has at most its 12 characters): the import reads
+    // it back as it is, with the term left blank.
     LinhaCotahist l;
     l.Texto(1, 2, "01");
     l.Texto(3, 8, dia);
-    l.Texto(13, 12, termo ? codigo.left(codigo.size() - 3) : codigo);
+    l.Texto(13, 12, q.FieldByName(QStringLiteral("COD_ACAO")).AsString().toLatin1());
     l.Texto(25, 3, q.FieldByName(QStringLiteral("COD_TIPO_MERCADO")).AsString().toLatin1());
     l.Texto(28, 12, q.FieldByName(QStringLiteral("DES_ACAO")).AsString().toLatin1());
     l.Texto(40, 3, q.FieldByName(QStringLiteral("COD_TIPO_ACAO")).AsString().toLatin1());
-    l.Texto(50, 3, termo ? codigo.right(3) : QByteArray("   "));
     cabe = l.Numero(57, 13, q.FieldByName(QStringLiteral("ABERTURA")).AsInt64()) &&
            l.Numero(70, 13, q.FieldByName(QStringLiteral("MAXIMO")).AsInt64()) &&
            l.Numero(83, 13, q.FieldByName(QStringLiteral("MINIMO")).AsInt64()) &&
