@@ -251,7 +251,9 @@ void ConcluiInicializacao()
   g_sql_tipo_mercado = ObtemSqlTipoMercado(g_parame.cod_mercado);
   espera.Fecha();
 
-  // 10-16.
+  // 10-16. First what an earlier run committed but never uploaded: the
+  // server has just answered the sign-in.
+  Cotacoes().EnviaArquivosPendentes();
   const bool baixou = importaCotacoesPendentes();
   HabilitaMenuPrincipal();
   AtualizaZoomGraficos();

@@ -36,6 +36,8 @@ ServicosCotacoes acesso(const ServicosCotacoes &r)
     return false;
   };
   s.CarregaCotMax = r.CarregaCotMax ? r.CarregaCotMax : [] { falta("CarregaCotMax"); };
+  s.EnviaArquivosPendentes =
+      r.EnviaArquivosPendentes ? r.EnviaArquivosPendentes : [] { falta("EnviaArquivosPendentes"); };
   return s;
 }
 
@@ -61,7 +63,7 @@ bool ServicosCotacoesRegistrados()
 {
   const ServicosCotacoes &r = estado().registrados;
   return r.SemArquivoCotahist && r.TemCotacao && r.DownloadCotacoes && r.ExecutaAbrirImporta
-         && r.CarregaCotMax;
+         && r.CarregaCotMax && r.EnviaArquivosPendentes;
 }
 
 void LimpaServicosCotacoes()

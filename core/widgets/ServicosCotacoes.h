@@ -20,6 +20,8 @@ struct ServicosCotacoes {
   std::function<bool(const QString &modo)> ExecutaAbrirImporta;
   // Reloads the engine's first-quote references for the current market.
   std::function<void()> CarregaCotMax;
+  // Uploads the days committed locally that the central archive still lacks.
+  std::function<void()> EnviaArquivosPendentes;
 };
 
 // The entries; an unregistered one reports the fault and answers false (or
@@ -27,7 +29,7 @@ struct ServicosCotacoes {
 const ServicosCotacoes &Cotacoes();
 // Replaces every entry; each must be filled (an empty one is reported).
 void RegistraServicosCotacoes(const ServicosCotacoes &servicos);
-// The entries that are registered: all five after RegistraCotacoes.
+// The entries that are registered: all six after RegistraCotacoes.
 bool ServicosCotacoesRegistrados();
 // Back to nothing registered (tests).
 void LimpaServicosCotacoes();

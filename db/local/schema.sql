@@ -299,6 +299,16 @@ CREATE TABLE CONTR_ACAO_DESTAQUE (
   CONSTRAINT PK_CONTR_ACAO_DESTAQUE PRIMARY KEY (COD_MERCADO, DAT_ACAO, IDF_USUARIO, IDF_PERFIL)
 );
 
+-- The days whose quotes are committed here but not yet in the central
+-- archive: marked in the transaction of their quotes, unmarked once the
+-- archive holds them, so that a program that ended between the two still
+-- uploads them at its next start or import.
+CREATE TABLE IMPORTACAO_PENDENTE (
+  NOM_ARQUIVO  VARCHAR(30) NOT NULL,
+  DAT_ARQUIVO  DATE,
+  CONSTRAINT PK_IMPORTACAO_PENDENTE PRIMARY KEY (NOM_ARQUIVO)
+);
+
 -- ---------------------------------------------- central changes applied
 
 CREATE TABLE CORRIGE_COTACAO (

@@ -30,6 +30,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -51,6 +52,7 @@ QString g_des_dat_esperada;
 namespace {
 
 std::function<void(int32_t)> s_antesDeVerificar;
+std::function<void()> s_antesDoEnvio;
 
 // Lines between two looks at the Cancel button (and two repaints): often
 // enough to answer at once, rare enough not to slow the loop.
@@ -568,10 +570,14 @@ enum class Desfecho { Importada, Cancelada, Falhou };
 // Reads the quote files into the local database in one transaction,
 // committed only once every file went in; a failure (its message in `erro`)
 // or the user's Cancel rolls it all back. `registros` gets each file's
-// quote records.
+// quote records. When `nomeCentral` is given and the first file had
+// records, its day is marked as waiting for the central archive in the same
+// transaction and its text kept for the upload (`marcado`).
 Desfecho incluiCotacoes(const QStringList &arquivos, const QStringList &textos, QString &erro,
-                        QList<int32_t> &registros)
+                        QList<int32_t> &registros, const QString &nomeCentral, TDateTime dataCentral,
+                        bool &marcado)
 {
+  marcado = false;
   registros.clear();
   if (frmMensCancela) {
     frmMensCancela->ggeMensCancela->setMaximum(g_qtd_itens);
@@ -649,6 +655,25 @@ Desfecho incluiCotacoes(const QStringList &arquivos, const QStringList &textos, 
     return Desfecho::Falhou;
   }
   g_qtd_cotacoes_importadas = inclusao.QuantidadeIncluida();
+  if (!nomeCentral.isEmpty() && registros.value(0) > 0) {
+    // The program may end between the commit and the upload: the mark, in
+    // the quotes' transaction, and the kept text let a later run upload it.
+    // Without the table (a change script not applied yet) the import goes
+    // on and uploads at once, as before.
+    try {
+      inclusao.MarcaEnvioCentral(nomeCentral, dataCentral);
+      marcado = true;
+    } catch (const Exception &e) {
+      GravaLogErroSistema(QStringLiteral("GravaArquivoBanco"), e.Message());
+    }
+    if (marcado) {
+      const QString guardado = ObtemPastaEnvio() + nomeSemExtensao(nomeCentral) + QStringLiteral(".TXT");
+      QDir().mkpath(ObtemPastaEnvio());
+      QFile::remove(guardado);
+      if (!QFile::rename(textos.first(), guardado))
+        QFile::copy(textos.first(), guardado);
+    }
+  }
   inclusao.Confirma();
   transacao.Confirma();
   return Desfecho::Importada;
@@ -796,6 +821,8 @@ void usaAntesDeVerificarCancelamento(std::function<void(int32_t)> chamada)
 {
   s_antesDeVerificar = std::move(chamada);
 }
+
+void usaAntesDoEnvioCentral(std::function<void()> chamada) { s_antesDoEnvio = std::move(chamada); }
 
 QString ObtemPastaDownloads()
 {
@@ -1075,13 +1102,13 @@ bool MontaArquivoCentral(const QString &texto, const QString &arquivoZip)
   return true;
 }
 
-void GravaArquivoBanco(const QString &nome, const QString &caminho, TDateTime data)
+bool GravaArquivoBanco(const QString &nome, const QString &caminho, TDateTime data)
 {
   if (!VerNomeArquivoCentral(nome, data)) {
     GravaLogErroSistema(QStringLiteral("GravaArquivoBanco"), QStringLiteral("Nome de arquivo inválido: %1").arg(nome));
-    return;
+    return false;
   }
-  RotinaRemotaSemResultado("GravaArquivoBanco", [&] {
+  return RotinaRemotaSemResultado("GravaArquivoBanco", [&] {
     TQuery &q = dtmTabelas->fdqeryAuxiliarR;
     q.SqlClear();
     q.SqlAdd(QStringLiteral("select nom_arquivo"));
@@ -1105,6 +1132,193 @@ void GravaArquivoBanco(const QString &nome, const QString &caminho, TDateTime da
     q.ParamByName(QStringLiteral("DatArquivo")).AsDate(data);
     q.ExecSQL();
   });
+}
+
+namespace {
+
+// One fixed-width line of a quote file, blank where nothing is written.
+class LinhaCotahist {
+public:
+  LinhaCotahist() : m_bytes(TamanhoRegistro, ' ') {}
+  // `texto` from column `coluna` (1-based), cut or blank-padded to `largura`.
+  void Texto(int coluna, int largura, const QByteArray &texto)
+  {
+    const QByteArray t = texto.left(largura).leftJustified(largura, ' ');
+    m_bytes.replace(coluna - 1, largura, t);
+  }
+  // A number in `largura` digits; false when it does not fit.
+  bool Numero(int coluna, int largura, int64_t valor)
+  {
+    const QByteArray digitos = QByteArray::number(static_cast<qlonglong>(valor));
+    if (valor < 0 || digitos.size() > largura)
+      return false;
+    m_bytes.replace(coluna - 1, largura, digitos.rightJustified(largura, '0'));
+    return true;
+  }
+  const QByteArray &Bytes() const { return m_bytes; }
+
+private:
+  QByteArray m_bytes;
+};
+
+// The header and trailer of a day's file, as the exchange writes them.
+QByteArray marcaArquivo(const char *tipo, TDateTime data)
+{
+  const QDate dia = ToQDate(data);
+  LinhaCotahist l;
+  l.Texto(1, 2, tipo);
+  l.Texto(3, 13, "COTAHIST." + QByteArray::number(dia.year()));
+  l.Texto(16, 8, "BOVESPA ");
+  l.Texto(24, 8, dia.toString(QStringLiteral("yyyyMMdd")).toLatin1());
+  return l.Bytes();
+}
+
+void desmarcaEnvio(const QString &nome)
+{
+  TGuardaTransacao transacao(dtmTabelas->ibtransAcoes);
+  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  q.SqlClear();
+  q.SqlAdd(QStringLiteral("delete from IMPORTACAO_PENDENTE"));
+  q.SqlAdd(QStringLiteral(" where NOM_ARQUIVO = :NomArquivo"));
+  q.ParamByName(QStringLiteral("NomArquivo")).AsString(nome);
+  q.ExecSQL();
+  transacao.Confirma();
+}
+
+}  // namespace
+
+QString ObtemPastaEnvio() { return ObtemPastaDados() + QStringLiteral("Envio/"); }
+
+bool MontaTextoCotacoesLocais(TDateTime data, const QString &texto)
+{
+  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  q.SqlClear();
+  q.SqlAdd(QStringLiteral("select c.COD_ACAO, a.DES_ACAO, a.COD_TIPO_ACAO, a.COD_TIPO_MERCADO,"));
+  q.SqlAdd(QStringLiteral("       cast(c.VLR_ABERTURA * 100 as bigint) as ABERTURA,"));
+  q.SqlAdd(QStringLiteral("       cast(c.VLR_MAXIMO * 100 as bigint) as MAXIMO,"));
+  q.SqlAdd(QStringLiteral("       cast(c.VLR_MINIMO * 100 as bigint) as MINIMO,"));
+  q.SqlAdd(QStringLiteral("       cast(c.VLR_FECHAMENTO * 100 as bigint) as FECHAMENTO,"));
+  q.SqlAdd(QStringLiteral("       c.QTD_NEGOCIOS, c.QTD_TITULOS,"));
+  q.SqlAdd(QStringLiteral("       cast(c.VLR_VOLUME * 100 as bigint) as VOLUME"));
+  q.SqlAdd(QStringLiteral("  from COTACAO c"));
+  q.SqlAdd(QStringLiteral("  left join ACAO a on a.COD_ACAO = c.COD_ACAO"));
+  q.SqlAdd(QStringLiteral(" where c.DAT_ACAO = :DatAcao"));
+  q.SqlAdd(QStringLiteral(" order by c.COD_ACAO"));
+  q.ParamByName(QStringLiteral("DatAcao")).AsDate(data);
+  q.Open();
+  const QByteArray dia = ToQDate(data).toString(QStringLiteral("yyyyMMdd")).toLatin1();
+  QByteArray conteudo = marcaArquivo("00", data) + "\r\n";
+  int64_t linhas = 1;
+  bool cabe = true;
+  for (; !q.Eof() && cabe; q.Next()) {
+    // A forward contract's code already holds its term and fits the ticker
+    // column whole (a code has at most its 12 characters): the import reads
+    // it back as it is, with the term left blank.
+    LinhaCotahist l;
+    l.Texto(1, 2, "01");
+    l.Texto(3, 8, dia);
+    l.Texto(13, 12, q.FieldByName(QStringLiteral("COD_ACAO")).AsString().toLatin1());
+    l.Texto(25, 3, q.FieldByName(QStringLiteral("COD_TIPO_MERCADO")).AsString().toLatin1());
+    l.Texto(28, 12, q.FieldByName(QStringLiteral("DES_ACAO")).AsString().toLatin1());
+    l.Texto(40, 3, q.FieldByName(QStringLiteral("COD_TIPO_ACAO")).AsString().toLatin1());
+    cabe = l.Numero(57, 13, q.FieldByName(QStringLiteral("ABERTURA")).AsInt64()) &&
+           l.Numero(70, 13, q.FieldByName(QStringLiteral("MAXIMO")).AsInt64()) &&
+           l.Numero(83, 13, q.FieldByName(QStringLiteral("MINIMO")).AsInt64()) &&
+           l.Numero(109, 13, q.FieldByName(QStringLiteral("FECHAMENTO")).AsInt64()) &&
+           l.Numero(148, 5, q.FieldByName(QStringLiteral("QTD_NEGOCIOS")).AsInt64()) &&
+           l.Numero(153, 18, q.FieldByName(QStringLiteral("QTD_TITULOS")).AsInt64()) &&
+           l.Numero(171, 18, q.FieldByName(QStringLiteral("VOLUME")).AsInt64());
+    conteudo += l.Bytes() + "\r\n";
+    ++linhas;
+  }
+  q.Close();
+  if (!cabe || linhas == 1)
+    return false;
+  LinhaCotahist trailer;
+  trailer.Texto(1, 31, marcaArquivo("99", data).left(31));
+  trailer.Numero(32, 11, linhas + 1);
+  conteudo += trailer.Bytes() + "\r\n";
+  QFile saida(texto);
+  return saida.open(QIODevice::WriteOnly | QIODevice::Truncate) && saida.write(conteudo) == conteudo.size();
+}
+
+void EnviaArquivosPendentes()
+{
+  struct Pendente {
+    QString nome;
+    TDateTime data;
+  };
+  QList<Pendente> pendentes;
+  try {
+    TQuery &q = dtmTabelas->ibqeryAuxiliar;
+    q.SqlClear();
+    q.SqlAdd(QStringLiteral("select NOM_ARQUIVO, DAT_ARQUIVO"));
+    q.SqlAdd(QStringLiteral("  from IMPORTACAO_PENDENTE"));
+    q.SqlAdd(QStringLiteral(" order by DAT_ARQUIVO, NOM_ARQUIVO"));
+    q.Open();
+    for (; !q.Eof(); q.Next())
+      pendentes.append({q.FieldByName(QStringLiteral("NOM_ARQUIVO")).AsString().trimmed(),
+                        q.FieldByName(QStringLiteral("DAT_ARQUIVO")).AsDateTime()});
+    q.Close();
+  } catch (const Exception &e) {
+    GravaLogErroSistema(QStringLiteral("GravaArquivoBanco"), e.Message());
+    return;
+  }
+  // A text kept by an import that never committed has no day waiting.
+  QSet<QString> textos;
+  for (const Pendente &p : pendentes)
+    textos.insert(nomeSemExtensao(p.nome) + QStringLiteral(".TXT"));
+  const QDir pastaEnvio(ObtemPastaEnvio());
+  for (const QString &arquivo : pastaEnvio.entryList(QDir::Files | QDir::Hidden))
+    if (!textos.contains(arquivo))
+      QFile::remove(pastaEnvio.filePath(arquivo));
+  if (pendentes.isEmpty())
+    return;
+
+  const QString pastaImportacao = ObtemPastaTemporariaImportacao();
+  QDir().mkpath(pastaImportacao);
+  QTemporaryDir temporaria(pastaImportacao + QStringLiteral("XXXXXX"));
+  for (const Pendente &p : pendentes) {
+    try {
+      if (!VerNomeArquivoCentral(p.nome, p.data)) {
+        GravaLogErroSistema(QStringLiteral("GravaArquivoBanco"), QStringLiteral("Nome de arquivo inválido: %1").arg(p.nome));
+        desmarcaEnvio(p.nome);
+        continue;
+      }
+      if (!temporaria.isValid())
+        throw EInOutError(QStringLiteral("Não foi possível criar a pasta temporária da importação."));
+      const QString guardado = pastaEnvio.filePath(nomeSemExtensao(p.nome) + QStringLiteral(".TXT"));
+      const QString central = QDir(temporaria.path()).filePath(p.nome);
+      bool montado = QFileInfo::exists(guardado) && MontaArquivoCentral(guardado, central);
+      if (!montado) {
+        const QString local = QDir(temporaria.path()).filePath(nomeSemExtensao(p.nome) + QStringLiteral(".TXT"));
+        if (!MontaTextoCotacoesLocais(p.data, local)) {
+          // Neither the text nor the quotes of that day are here any more
+          // (or a stored value fits no record): nothing whole is left to
+          // upload, now or later.
+          GravaLogErroSistema(QStringLiteral("GravaArquivoBanco"),
+                              QStringLiteral("Não foi possível montar o arquivo %1 das cotações locais.").arg(p.nome));
+          desmarcaEnvio(p.nome);
+          continue;
+        }
+        montado = MontaArquivoCentral(local, central);
+        QFile::remove(local);
+      }
+      if (!montado) {
+        GravaLogErroSistema(QStringLiteral("GravaArquivoBanco"),
+                            QStringLiteral("Não foi possível montar o arquivo %1.").arg(p.nome));
+        continue;
+      }
+      const bool enviado = GravaArquivoBanco(p.nome, central, p.data);
+      QFile::remove(central);
+      if (!enviado)
+        continue;
+      desmarcaEnvio(p.nome);
+      QFile::remove(guardado);
+    } catch (const Exception &e) {
+      GravaLogErroSistema(QStringLiteral("GravaArquivoBanco"), e.Message());
+    }
+  }
 }
 
 bool TemCotacao()
@@ -1281,7 +1495,9 @@ bool ExecutaAbrirImporta(const QString &modo)
   }
 
   QList<int32_t> registros;
-  switch (incluiCotacoes(arquivos, textos, erro, registros)) {
+  bool marcado = false;
+  switch (incluiCotacoes(arquivos, textos, erro, registros, enviaPrimeiro ? nomePrimeiro : QString(), dataPrimeiro,
+                         marcado)) {
   case Desfecho::Falhou:
     excluiArquivos(arquivos);
     return encerraComErro(caixa, erro);
@@ -1293,7 +1509,11 @@ bool ExecutaAbrirImporta(const QString &modo)
   }
   caixa.Fecha();
   HabilitaMenuPrincipal();
-  if (enviaPrimeiro && registros.value(0) > 0) {
+  if (s_antesDoEnvio)
+    s_antesDoEnvio();
+  // The day just marked goes with any an earlier run left waiting.
+  EnviaArquivosPendentes();
+  if (enviaPrimeiro && registros.value(0) > 0 && !marcado) {
     // Other installations get the text just imported, in an archive of our
     // own making, never the bytes that came in.
     const QString central = QDir(temporaria.path()).filePath(QStringLiteral("central/") + nomePrimeiro);

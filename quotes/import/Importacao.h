@@ -102,8 +102,24 @@ bool VerificaSequenciaImportacao(const QString &arquivo, int posicao);
 bool ConfirmaCancelaImportacao();
 // Uploads one archive to the central archive unless one of that name exists.
 // Only a name other installations accept for that date (VerNomeArquivoCentral)
-// is ever written; any other is logged and left out.
-void GravaArquivoBanco(const QString &nome, const QString &caminho, TDateTime data);
+// is ever written; any other is logged and left out. True when the central
+// archive holds the name afterwards (written now or before).
+bool GravaArquivoBanco(const QString &nome, const QString &caminho, TDateTime data);
+// Uploads every day committed here and still waiting for the central
+// archive (IMPORTACAO_PENDENTE), in date order, and unmarks each one the
+// archive then holds. The archive is made by MontaArquivoCentral from the
+// text the import kept (ObtemPastaEnvio) or, when that is gone, from the
+// day's local quotes. A day that fails stays marked for the next start or
+// import; failures are logged, never shown.
+void EnviaArquivosPendentes();
+// Where the import keeps the text of a day waiting for the central archive
+// ("COTAHIST_D" + DDMMYYYY + ".TXT"), with its final separator.
+QString ObtemPastaEnvio();
+// Writes to `texto` the quote file of day `data` as the local quotes give
+// it: a header, one "01" record a quote with every field the import reads,
+// and the trailer counting the lines. False when the day has no quote or a
+// value does not fit its field.
+bool MontaTextoCotacoesLocais(TDateTime data, const QString &texto);
 // Writes `arquivoZip` (replaced when present) holding one member, named as
 // the archive with ".TXT": the quote file `texto` as the import read it, its
 // header, its quote records and its trailer counting them, CR LF ended. False
@@ -179,3 +195,5 @@ Integridade VerificaIntegridadeCotahist(const QString &caminho, int32_t &linhas)
 
 // Test seam: a call before every cancel check, with the lines read so far.
 void usaAntesDeVerificarCancelamento(std::function<void(int32_t linhas)> chamada);
+// Test seam: a call after the import's local commit, before its upload.
+void usaAntesDoEnvioCentral(std::function<void()> chamada);

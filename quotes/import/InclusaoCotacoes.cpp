@@ -97,6 +97,9 @@ const char *const sqlInsereCotacaoFb =
     "insert into COTACAO (COD_ACAO, DAT_ACAO, VLR_ABERTURA, VLR_MAXIMO, VLR_MINIMO, VLR_FECHAMENTO, QTD_NEGOCIOS,"
     " QTD_TITULOS, VLR_VOLUME) values (?, ?, ?, ?, ?, ?, ?, ?, ?)";
 
+const char *const sqlMarcaEnvioFb =
+    "update or insert into IMPORTACAO_PENDENTE (NOM_ARQUIVO, DAT_ARQUIVO) values (?, ?) matching (NOM_ARQUIVO)";
+
 QString sqlBlocoCotacoesFb(int tamanho)
 {
   std::vector<std::pair<QString, QString>> colunas;
@@ -384,6 +387,25 @@ bool TInclusaoCotacoes::Conclui()
   const bool ok = gravaUmaAUma(0, static_cast<int>(m_pendentes.size()));
   m_pendentes.clear();
   return ok;
+}
+
+void TInclusaoCotacoes::MarcaEnvioCentral(const QString &nome, TDateTime data)
+{
+  if (m_cliente) {
+    TComandoFb marca(m_cliente->transacao, QString::fromLatin1(sqlMarcaEnvioFb));
+    marca.Texto(0, nome);
+    marca.Data(1, data);
+    marca.Executa();
+    return;
+  }
+  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  q.SqlClear();
+  q.SqlAdd(QStringLiteral("update or insert into IMPORTACAO_PENDENTE (NOM_ARQUIVO, DAT_ARQUIVO)"));
+  q.SqlAdd(QStringLiteral("  values (:NomArquivo, :DatArquivo)"));
+  q.SqlAdd(QStringLiteral("  matching (NOM_ARQUIVO)"));
+  q.ParamByName(QStringLiteral("NomArquivo")).AsString(nome);
+  q.ParamByName(QStringLiteral("DatArquivo")).AsDate(data);
+  q.ExecSQL();
 }
 
 void TInclusaoCotacoes::Confirma()

@@ -77,6 +77,11 @@ public:
   // Inserts the quotes still waiting for a full block. Must run before the
   // commit; false as for Inclui.
   bool Conclui();
+  // Marks the day of `nome` as waiting for the central archive, in the
+  // transaction of the quotes (the client library's or the local
+  // connection's): the mark is committed with them or not at all. Raises
+  // when the statement fails (the transaction stays usable).
+  void MarcaEnvioCentral(const QString &nome, TDateTime data);
   // Commits the client library's transaction (after Conclui, before the
   // caller's commit); raises when that fails. Nothing to do on the Qt way.
   void Confirma();

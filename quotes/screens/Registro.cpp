@@ -19,6 +19,7 @@ void RegistraCotacoes()
   s.DownloadCotacoes = DownloadCotacoes;
   s.ExecutaAbrirImporta = ExecutaAbrirImporta;
   s.CarregaCotMax = CarregaCotMax;
+  s.EnviaArquivosPendentes = EnviaArquivosPendentes;
   RegistraServicosCotacoes(s);
   RegistraTela(QStringLiteral("TfrmCotacoes"), [] { return new TfrmCotacoes(); });
   RegistraTela(QStringLiteral("TfrmSeriesHistoricas"), [] { return new TfrmSeriesHistoricas(); });

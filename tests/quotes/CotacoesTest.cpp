@@ -653,6 +653,7 @@ TEST_F(CotacoesTela, MenuActionRefusedByTheQuoteGuardGoesToTheDownload)
     return true;
   };
   s.CarregaCotMax = Cotacoes().CarregaCotMax;
+  s.EnviaArquivosPendentes = Cotacoes().EnviaArquivosPendentes;
   RegistraServicosCotacoes(s);
   // The latest quote is of Friday 15/03; on Thursday 21/03 it is late.
   Clock::fixa(QDateTime(QDate(2024, 3, 21), QTime(18, 0)));

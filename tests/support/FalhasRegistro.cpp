@@ -29,6 +29,7 @@ void RegistraCotacoesSemImportacao()
   s.DownloadCotacoes = [] { return false; };
   s.ExecutaAbrirImporta = [](const QString &) { return false; };
   s.CarregaCotMax = [] {};
+  s.EnviaArquivosPendentes = [] {};
   RegistraServicosCotacoes(s);
 }
 

@@ -5,6 +5,7 @@
 #include "tests/support/LocalDatabase.h"
 
 #include <QDate>
+#include <QFile>
 #include <QMap>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -104,6 +105,7 @@ const TableShape kTables[] = {
      "COD_MERCADO DAT_ACAO IDF_USUARIO IDF_PERFIL COD_ACAO", ""},
     {"CONTR_ACAO_DESTAQUE", "COD_MERCADO DAT_ACAO IDF_USUARIO IDF_PERFIL",
      "COD_MERCADO DAT_ACAO IDF_USUARIO IDF_PERFIL", ""},
+    {"IMPORTACAO_PENDENTE", "NOM_ARQUIVO DAT_ARQUIVO", "NOM_ARQUIVO", ""},
     {"CORRIGE_COTACAO", "COD_ACAO COD_OPERACAO DAT_INICIO VLR_PROPORCAO IDT_TIPO",
      "COD_ACAO COD_OPERACAO DAT_INICIO VLR_PROPORCAO", ""},
     {"ALTERACAO_ACAO", "COD_ACAO_DE COD_ACAO_PARA DAT_INCLUSAO", "COD_ACAO_DE COD_ACAO_PARA DAT_INCLUSAO", ""},
@@ -275,7 +277,7 @@ TEST_F(LocalSchemaTest, TablesHaveTheirColumnsAndKeys)
   }
   expectedTables.sort();
   EXPECT_EQ(S(columns.keys().join(QLatin1Char(' '))), S(expectedTables.join(QLatin1Char(' '))));
-  EXPECT_EQ(columns.size(), 32);
+  EXPECT_EQ(columns.size(), 33);
 }
 
 TEST_F(LocalSchemaTest, ColumnTypesFollowTheNamingRules)
@@ -589,6 +591,44 @@ TEST_F(LocalSchemaTest, StatementFormsOfTheProgramsRun)
 
   const QString version = scalar(QStringLiteral("select rdb$get_context('SYSTEM', 'ENGINE_VERSION') from rdb$database"));
   EXPECT_GE(version.section(QLatin1Char('.'), 0, 0).toInt(), 3) << S(version);
+}
+
+// An installation made before the table of the days waiting for the central
+// archive gets it from its change script, statement by statement as the
+// applier runs them, with the columns, types and key the schema gives it.
+TEST_F(LocalSchemaTest, TheChangeScriptGivesAnEarlierDatabaseThePendingUploadsTable)
+{
+  const auto forma = [this] {
+    QStringList linhas;
+    QSqlQuery q = exec(QStringLiteral(
+        "select trim(rf.RDB$FIELD_NAME), f.RDB$FIELD_TYPE, f.RDB$FIELD_LENGTH, coalesce(rf.RDB$NULL_FLAG, 0),"
+        "       (select count(*) from RDB$RELATION_CONSTRAINTS rc"
+        "          join RDB$INDEX_SEGMENTS s on s.RDB$INDEX_NAME = rc.RDB$INDEX_NAME"
+        "         where rc.RDB$RELATION_NAME = rf.RDB$RELATION_NAME and rc.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY'"
+        "           and s.RDB$FIELD_NAME = rf.RDB$FIELD_NAME)"
+        "  from RDB$RELATION_FIELDS rf join RDB$FIELDS f on f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE"
+        " where rf.RDB$RELATION_NAME = 'IMPORTACAO_PENDENTE' order by rf.RDB$FIELD_POSITION"));
+    while (q.next())
+      linhas << QStringLiteral("%1 %2 %3 %4 %5")
+                    .arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                         q.value(3).toString(), q.value(4).toString());
+    return linhas;
+  };
+  const QStringList esquema = forma();
+  ASSERT_EQ(esquema.size(), 2);
+  exec(QStringLiteral("drop table IMPORTACAO_PENDENTE"));
+  ASSERT_TRUE(forma().isEmpty());
+
+  QFile arquivo(qEnvironmentVariable("VELBROOK_SOURCE_DIR") +
+                QStringLiteral("/db/local/alteracoes/2026-12-IMPORTACAO_PENDENTE.sql"));
+  ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly)) << S(arquivo.fileName());
+  const QStringList comandos = QString::fromUtf8(arquivo.readAll()).split(QLatin1Char(';'));
+  // Text after the last ";" never runs.
+  for (qsizetype i = 0; i + 1 < comandos.size(); ++i)
+    exec(comandos[i].trimmed());
+  EXPECT_EQ(forma(), esquema);
+  EXPECT_TRUE(run(QStringLiteral("insert into IMPORTACAO_PENDENTE (NOM_ARQUIVO, DAT_ARQUIVO) "
+                                 "values ('COTAHIST_D08112024.ZIP', '2024-11-08')")));
 }
 
 }  // namespace

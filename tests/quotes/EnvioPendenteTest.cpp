@@ -1,0 +1,202 @@
+// A day committed locally whose upload to the central archive never ran (the
+// program killed between the two) is uploaded at the next start, and another
+// installation then imports it whole.
+
+#include "core/base/Global.h"
+#include "core/base/GlobalRotinas.h"
+#include "core/data/Global_DB.h"
+#include "core/data/Tabelas.h"
+#include "platform/Settings.h"
+#include "quotes/import/Importacao.h"
+#include "quotes/screens/Registro.h"
+#include "tests/support/cotahist/GeradorCotahist.h"
+#include "tests/support/inicio/InicioFixture.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QProcess>
+
+#include <csignal>
+#include <unistd.h>
+
+namespace {
+
+// The child's role: the folder of the installation it imports into and the
+// archive it picks.
+const char *const VariavelCasa = "VELBROOK_TESTE_ENVIO_CASA";
+const char *const VariavelArquivo = "VELBROOK_TESTE_ENVIO_ARQUIVO";
+
+const QDate DiaAnterior(2024, 11, 7);
+const QDate Dia(2024, 11, 8);
+
+class EnvioPendente : public InicioTest {
+protected:
+  // The day before the file's, so that the file is the next one expected
+  // and the central archive has a day to serve after it.
+  void poeDiaAnterior()
+  {
+    executaLocal({QStringLiteral("insert into ACAO (COD_ACAO, COD_TIPO_MERCADO) values ('ZZZZ3', '010')"),
+                  QStringLiteral("insert into COTACAO (COD_ACAO, DAT_ACAO, VLR_FECHAMENTO) "
+                                 "values ('ZZZZ3', '2024-11-07', 1)")});
+  }
+  void leLimites()
+  {
+    const QString mercado0 = ObtemSqlTipoMercado(0);
+    g_dat_cot_maxima = ObtemDatCotMaxima(mercado0);
+    g_dat_cot_minima = ObtemDatCotMinima(mercado0);
+  }
+  QString cotacoesDoDia()
+  {
+    return consultaLocal(QStringLiteral(
+        "select COD_ACAO, VLR_ABERTURA, VLR_MAXIMO, VLR_MINIMO, VLR_FECHAMENTO, QTD_NEGOCIOS, QTD_TITULOS, "
+        "VLR_VOLUME from COTACAO where DAT_ACAO = '2024-11-08' order by COD_ACAO"));
+  }
+  QString acoes()
+  {
+    return consultaLocal(QStringLiteral(
+        "select COD_ACAO, DES_ACAO, COD_TIPO_ACAO, COD_TIPO_MERCADO, IDF_SETOR from ACAO order by COD_ACAO"));
+  }
+
+  // In the child: the import of the archive into the parent's installation,
+  // killed by the hook once its quotes are committed.
+  void importaEMorre()
+  {
+    const QString casa = qEnvironmentVariable(VariavelCasa);
+    const QString arquivo = qEnvironmentVariable(VariavelArquivo);
+    // Nothing removes this run's own folder once it is killed.
+    m_home.remove();
+    qputenv("HOME", QFile::encodeName(casa));
+    g_dir_usuario = casa;
+    Settings::usePath(QDir(casa).filePath(QStringLiteral("velbrook.ini")));
+    CarregaConstantesConfiguradas();
+    conecta();
+    g_cpf_usuario = QStringLiteral("52998224725");
+    g_cpf_administrador = cpfAdministrador();
+    g_lis_feriados.clear();
+    leLimites();
+    usaAntesDoEnvioCentral([] { ::kill(::getpid(), SIGKILL); });
+    m_dialogos->onModal([arquivo](QDialog &d) {
+      auto *dialogo = qobject_cast<QFileDialog *>(&d);
+      if (!dialogo)
+        return int(QDialog::Rejected);
+      dialogo->setDirectory(QFileInfo(arquivo).absolutePath());
+      dialogo->selectFile(QFileInfo(arquivo).fileName());
+      return int(QDialog::Accepted);
+    });
+    ExecutaAbrirImporta(QStringLiteral("N"));
+    FAIL() << "the import went on past its commit: "
+           << m_dialogos->texts().join(QLatin1Char('|')).toStdString();
+  }
+
+  // A daily file imported by a program killed before its upload; the next
+  // start uploads it; a second installation downloads and imports it. With
+  // `semTexto` the text the import kept is gone before that start.
+  void importaMorreEReinicia(bool semTexto)
+  {
+    if (!qEnvironmentVariableIsEmpty(VariavelCasa)) {
+      importaEMorre();
+      return;
+    }
+    executaCentral(QStringLiteral("delete from importacao; delete from log_erro_sistema"));
+    registraEReinicia();
+    if (HasFatalFailure())
+      return;
+    conecta();
+    poeDiaAnterior();
+    // Today's care has run: the purge at the next start would take the
+    // quotes of 2024 before anything is uploaded.
+    executaLocal({QStringLiteral("update PARAMETRO_SISTEMA set DAT_ULT_DELECAO = current_date")});
+    m_dtm->FechaConexoes();
+
+    ParametrosCotahist p;
+    p.primeiraData = Dia;
+    p.acoes = 40;
+    p.pctTermo = 20;
+    const GeradorCotahist gerador(p);
+    const QString zip = QDir(m_home.path()).filePath(GeradorCotahist::nomeDiario(Dia));
+    ASSERT_TRUE(gerador.gravaZip(zip));
+
+    const ::testing::TestInfo *teste = ::testing::UnitTest::GetInstance()->current_test_info();
+    QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment();
+    ambiente.insert(QString::fromLatin1(VariavelCasa), m_home.path());
+    ambiente.insert(QString::fromLatin1(VariavelArquivo), zip);
+    QProcess filho;
+    filho.setProcessEnvironment(ambiente);
+    filho.setProcessChannelMode(QProcess::MergedChannels);
+    filho.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=%1.%2")
+                     .arg(QString::fromLatin1(teste->test_suite_name()), QString::fromLatin1(teste->name()))});
+    ASSERT_TRUE(filho.waitForFinished(120000));
+    const std::string saida = filho.readAll().toStdString();
+    ASSERT_EQ(filho.exitStatus(), QProcess::CrashExit) << "the import was not killed:\n" << saida;
+
+    // Killed after the commit: the quotes are here, the day is marked and
+    // the central archive lacks it.
+    conecta();
+    const QString nome = GeradorCotahist::nomeDiario(Dia);
+    EXPECT_EQ(consultaLocal(QStringLiteral("select count(*) from COTACAO where DAT_ACAO = '2024-11-08'")),
+              QString::number(gerador.cotacoes().size()))
+        << saida;
+    EXPECT_EQ(consultaLocal(QStringLiteral("select NOM_ARQUIVO, DAT_ARQUIVO from IMPORTACAO_PENDENTE")),
+              nome + QStringLiteral("|08/11/2024"));
+    EXPECT_EQ(consultaCentral(QStringLiteral("select count(*) from importacao")), QStringLiteral("0"));
+    const QString guardado = ObtemPastaEnvio() + QStringLiteral("COTAHIST_D08112024.TXT");
+    ASSERT_TRUE(QFileInfo::exists(guardado));
+    if (semTexto)
+      QFile::remove(guardado);
+    const QString cotacoes = cotacoesDoDia();
+    const QString estoque = acoes();
+    m_dtm->FechaConexoes();
+
+    // The next start signs in and uploads the day.
+    RegistraCotacoes();
+    m_dtm = std::make_unique<TdtmTabelas>();
+    dtmTabelas = m_dtm.get();
+    m_dialogos->onModal([](QDialog &d) {
+      if (d.objectName() != QLatin1String("frmSenhaUsuario"))
+        return int(QDialog::Rejected);
+      auto *f = static_cast<TfrmSenhaUsuario *>(&d);
+      d.show();
+      f->editSenha->setText(QStringLiteral("Cotação2025"));
+      f->btnOKClick();
+      d.hide();
+      return d.result();
+    });
+    ASSERT_EQ(inicia(), -1) << m_dialogos->texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(consultaCentral(QStringLiteral("select concat_ws('|', nom_arquivo, dat_arquivo) from importacao")),
+              nome + QStringLiteral("|2024-11-08"));
+    EXPECT_EQ(consultaLocal(QStringLiteral("select count(*) from IMPORTACAO_PENDENTE")), QStringLiteral("0"));
+    EXPECT_FALSE(QFileInfo::exists(guardado));
+    EXPECT_EQ(consultaCentral(QStringLiteral("select count(*) from log_erro_sistema")), QStringLiteral("0"))
+        << consultaCentral(QStringLiteral("select des_erro from log_erro_sistema")).toStdString();
+    TearDownProgramState();
+
+    // A second installation on the same central database: it has the day
+    // before, downloads the day and imports every quote of it.
+    m_dtm = std::make_unique<TdtmTabelas>();
+    dtmTabelas = m_dtm.get();
+    m_dialogos->clear();
+    m_dialogos->onModal([](QDialog &) { return int(QDialog::Rejected); });
+    QFile::remove(pastaDados() + QStringLiteral("ACOES.FDB"));
+    restauraBancoLocal();
+    conecta();
+    poeDiaAnterior();
+    g_cpf_usuario = cpfAdministrador();
+    g_lis_feriados.clear();
+    leLimites();
+    ASSERT_TRUE(DownloadCotacoes());
+    ASSERT_TRUE(ExecutaAbrirImporta(QStringLiteral("I"))) << m_dialogos->texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(cotacoesDoDia(), cotacoes);
+    EXPECT_EQ(acoes(), estoque);
+    EXPECT_EQ(consultaLocal(QStringLiteral("select count(*) from IMPORTACAO_PENDENTE")), QStringLiteral("0"));
+  }
+};
+
+TEST_F(EnvioPendente, ADayNotUploadedBeforeAKillIsUploadedAtTheNextStart) { importaMorreEReinicia(false); }
+
+// The text the import kept is gone: the day's archive is written from the
+// local quotes, and another installation's import still gets every quote.
+TEST_F(EnvioPendente, ADayWhoseKeptTextIsGoneIsRebuiltFromTheLocalQuotes) { importaMorreEReinicia(true); }
+
+}  // namespace
