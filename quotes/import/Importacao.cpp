@@ -150,10 +150,13 @@ public:
   using EInOutError::EInOutError;
 };
 
+// The files read go, but only from Downloads: one picked elsewhere is the
+// user's own copy.
 void excluiArquivos(const QStringList &arquivos)
 {
   for (const QString &a : arquivos)
-    QFile::remove(a);
+    if (VerArquivoDownloads(a))
+      QFile::remove(a);
 }
 
 // The fields of one record, 1-based inclusive columns as the layout gives them.
@@ -876,6 +879,15 @@ QString ObtemPastaDownloads()
   if (pasta.isEmpty())
     pasta = QDir(g_dir_usuario.isEmpty() ? QDir::homePath() : g_dir_usuario).filePath(QStringLiteral("Downloads"));
   return pasta;
+}
+
+bool VerArquivoDownloads(const QString &arquivo)
+{
+  // The folder as the file was picked in it (a link to a file elsewhere is
+  // only a link: removing it leaves that file).
+  const QString pasta = QFileInfo(ObtemPastaDownloads()).canonicalFilePath();
+  const QString doArquivo = QFileInfo(QFileInfo(arquivo).absolutePath()).canonicalFilePath();
+  return !pasta.isEmpty() && doArquivo == pasta;
 }
 
 bool TCotacoesArquivo::Registra(const TRegistroCotacao &r)

@@ -105,6 +105,10 @@ extern QString g_des_dat_esperada;
 
 // The folder where the browser saves downloads and the import looks first.
 QString ObtemPastaDownloads();
+// The file lies in the Downloads folder itself (by their real paths, links
+// and ".." resolved), where the program's own download puts its archives:
+// only there does the import delete what it read.
+bool VerArquivoDownloads(const QString &arquivo);
 
 // Imports quote files: mode "N" lets the user choose them, mode "I" takes the
 // central archives that follow the newest local quote. True when the import

@@ -793,6 +793,72 @@ TEST_F(ImportacaoTeste, FileRefusedForItsContentLeavesDownloadsAndCanBeDownloade
   EXPECT_EQ(m_abertos, QStringList{link + QStringLiteral("COTAHIST_D08112024.ZIP")});
 }
 
+// The import deletes what it read only from Downloads, where the program's
+// own download puts its archives: an archive the user keeps in a folder of
+// their own stays there whole, imported or refused. The folders are compared
+// by their real paths.
+TEST_F(ImportacaoTeste, AnArchivePickedOutsideDownloadsIsKept)
+{
+  const QDir home(m_home.path());
+  const QString proprias = home.filePath(QStringLiteral("Minhas cotações"));
+  ASSERT_TRUE(QDir().mkpath(proprias));
+  ASSERT_TRUE(QDir().mkpath(QDir(m_downloads).filePath(QStringLiteral("antigos"))));
+  ASSERT_TRUE(QDir().mkpath(home.filePath(QStringLiteral("Documentos/Downloads"))));
+  ASSERT_TRUE(QFile::link(m_downloads, home.filePath(QStringLiteral("atalho"))));
+  ASSERT_TRUE(QFile::link(proprias, QDir(m_downloads).filePath(QStringLiteral("ligada"))));
+  const QString nome = GeradorCotahist::nomeDiario(QDate(2024, 11, 8));
+  struct Caso {
+    const char *nome;
+    QString caminho;
+    bool emDownloads;
+  } casos[] = {
+      {"Downloads", QDir(m_downloads).filePath(nome), true},
+      {"Downloads through ..", QDir(m_downloads).filePath(QStringLiteral("antigos/../") + nome), true},
+      {"Downloads through a link to it", home.filePath(QStringLiteral("atalho/") + nome), true},
+      {"a folder of the user's", QDir(proprias).filePath(nome), false},
+      {"the user's folder through a link in Downloads", QDir(m_downloads).filePath(QStringLiteral("ligada/") + nome), false},
+      {"a folder inside Downloads", QDir(m_downloads).filePath(QStringLiteral("antigos/") + nome), false},
+      {"another folder named Downloads", home.filePath(QStringLiteral("Documentos/Downloads/") + nome), false},
+      {"a folder that does not exist", home.filePath(QStringLiteral("nenhuma/") + nome), false},
+  };
+  for (const Caso &c : casos)
+    EXPECT_EQ(VerArquivoDownloads(c.caminho), c.emDownloads) << c.nome;
+
+  auto gera = [&](const QString &caminho, FalhaTexto falha) {
+    ParametrosCotahist p;
+    p.primeiraData = QDate(2024, 11, 8);
+    p.acoes = 5;
+    p.falha = falha;
+    EXPECT_TRUE(GeradorCotahist(p).gravaZip(caminho));
+    return leArquivo(caminho);
+  };
+  // Refused for what it holds: the user's copy stays as it was.
+  const QString propria = QDir(proprias).filePath(nome);
+  QByteArray bytes = gera(propria, FalhaTexto::SemTrailer);
+  m_dialogos->clear();
+  EXPECT_FALSE(importa({propria}));
+  EXPECT_EQ(m_dialogos->texts(), QStringList{QStringLiteral("Arquivo de cotações \"%1\" incompleto. Efetue o download novamente.").arg(nome)});
+  EXPECT_EQ(leArquivo(propria), bytes);
+  // Imported and archived: it stays too.
+  bytes = gera(propria, FalhaTexto::Nenhuma);
+  m_dialogos->clear();
+  ASSERT_TRUE(importa({propria})) << m_dialogos->texts().join(QLatin1Char('|')).toStdString();
+  EXPECT_EQ(contaLocal(QStringLiteral("COTACAO")), 5);
+  EXPECT_EQ(consultaCentral(QStringLiteral("select count(*) from importacao")), QStringLiteral("1"));
+  EXPECT_EQ(leArquivo(propria), bytes);
+  EXPECT_TRUE(SemArquivoCotahist());
+
+  // The same archive in Downloads, picked through a link to the folder, is
+  // the program's to delete.
+  recomecaBanco();
+  g_dat_cot_maxima = g_dat_cot_minima = 0;
+  ASSERT_TRUE(QFile::copy(propria, QDir(m_downloads).filePath(nome)));
+  ASSERT_TRUE(importa({home.filePath(QStringLiteral("atalho/") + nome)})) << m_dialogos->texts().join(QLatin1Char('|')).toStdString();
+  EXPECT_EQ(contaLocal(QStringLiteral("COTACAO")), 5);
+  EXPECT_FALSE(QFile::exists(QDir(m_downloads).filePath(nome)));
+  EXPECT_EQ(leArquivo(propria), bytes);
+}
+
 TEST_F(ImportacaoTeste, ConsecutiveDailyFilesAcrossAHolidayImportAndTheFirstIsArchived)
 {
   // Friday 15/11/2024 is a holiday: Thursday 14 is followed by Monday 18.
