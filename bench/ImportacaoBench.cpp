@@ -197,11 +197,13 @@ qint64 percorreRegistros(const QString &caminho, qint64 limite, bool caixa, F &&
     throw Falha(caminho + QStringLiteral(": não foi possível abrir"));
   QByteArrayView linha;
   TRegistroCotacao registro;
+  TCotacoesArquivo lidas;
   qint64 registros = 0;
   g_qtd_linhas_lidas = 0;
   while ((limite == 0 || registros < limite) && leitor.Proxima(linha)) {
     const LeituraCotahist leitura = LeRegistroCotahist(linha, registro);
-    if (leitura == LeituraCotahist::CabecalhoInvalido || leitura == LeituraCotahist::Danificada)
+    if (leitura == LeituraCotahist::CabecalhoInvalido || leitura == LeituraCotahist::Danificada ||
+        (leitura == LeituraCotahist::Cotacao && !lidas.Registra(registro)))
       throw Falha(caminho + QStringLiteral(": arquivo de cotações corrompido"));
     if (leitura == LeituraCotahist::Cotacao) {
       inclui(registro);
@@ -249,9 +251,11 @@ QString anoDeRegistrosReais(const QString &pastaReais, const QDir &dir, int dias
   QFile saida(destino);
   if (!saida.open(QIODevice::WriteOnly | QIODevice::Truncate))
     throw Falha(destino + QStringLiteral(": não foi possível gravar"));
+  const std::vector<QDate> dias2016 = DiasUteisBench(QDate(2016, 1, 4), dias, FeriadosFixosBench(2016, 2017));
+  // The header and the trailer are made on the last day, as the exchange's.
+  cabecalho.replace(23, 8, dias2016.back().toString(QStringLiteral("yyyyMMdd")).toLatin1());
   saida.write(cabecalho + "\r\n");
   qint64 linhas = 1;
-  const std::vector<QDate> dias2016 = DiasUteisBench(QDate(2016, 1, 4), dias, FeriadosFixosBench(2016, 2017));
   for (size_t k = 0; k < dias2016.size(); ++k) {
     const QByteArray data = dias2016[k].toString(QStringLiteral("yyyyMMdd")).toLatin1();
     for (QByteArray registro : sessoes.value(datas[static_cast<qsizetype>(k % static_cast<size_t>(datas.size()))])) {

@@ -152,10 +152,13 @@ public:
   using EInOutError::EInOutError;
 };
 
+// The files read go, but only from Downloads: one picked elsewhere is the
+// user's own copy.
 void excluiArquivos(const QStringList &arquivos)
 {
   for (const QString &a : arquivos)
-    QFile::remove(a);
+    if (VerArquivoDownloads(a))
+      QFile::remove(a);
 }
 
 // The fields of one record, 1-based inclusive columns as the layout gives them.
@@ -172,22 +175,33 @@ QByteArrayView marcaCabecalho(QByteArrayView linha)
   return linha.size() <= 2 ? QByteArrayView() : linha.sliced(2, std::min<qsizetype>(8, linha.size() - 2));
 }
 
-// The exchange writes its records in printable Latin-1: a control byte (a
-// NUL in a code, say) is damage, and would reach the stored codes.
+// The exchange writes its files in printable Latin-1: a control byte (a NUL
+// in a code, say), or one of Latin-1's second controls 0x80-0x9F (what a
+// text of another encoding, UTF-8 say, shows there), is damage, and would
+// reach the stored codes and names.
 bool temControle(QByteArrayView linha)
 {
   return std::any_of(linha.cbegin(), linha.cend(), [](char c) {
     const auto b = static_cast<unsigned char>(c);
-    return b < 0x20 || b == 0x7F;
+    return b < 0x20 || (b >= 0x7F && b <= 0x9F);
   });
 }
 
 // The blanks a text's trimming takes from Latin-1 (control bytes never get
-// this far): the space, the no-break space and the next-line character.
+// this far): the space and the no-break space.
 bool brancoLatin1(char c)
 {
   const auto b = static_cast<unsigned char>(c);
-  return b == ' ' || b == 0xA0 || b == 0x85;
+  return b == ' ' || b == 0xA0;
+}
+
+// A stock's code is written in capital letters (Latin-1's accented ones
+// among them) and digits: any other character ("petr4", "PETR 4", "PETR-4")
+// would make another stock of the same one.
+bool caractereCodigo(char c)
+{
+  const auto b = static_cast<unsigned char>(c);
+  return (b >= 'A' && b <= 'Z') || (b >= '0' && b <= '9') || (b >= 0xC0 && b <= 0xDE && b != 0xD7);
 }
 
 QByteArrayView aparado(QByteArrayView texto)
@@ -264,6 +278,8 @@ LeituraCotahist LeRegistroCotahist(QByteArrayView linha, TRegistroCotacao &r)
   const QByteArrayView prazo = vista(linha, 50, 52);
   for (QByteArrayView parte : {ticker, prazo != "   " && prazo != "000" ? prazo : QByteArrayView()}) {
     for (char c : parte) {
+      if (!caractereCodigo(c))
+        return LeituraCotahist::Danificada;
       const auto b = static_cast<unsigned char>(c);
       if (b < 0x80) {
         r.codigo.append(c);
@@ -320,9 +336,53 @@ bool leLinhaTexto(const QByteArray &linha)
   return true;
 }
 
+// The year a quote file's name gives (of its day, month or year); 0 for a
+// name of no kind.
+int anoNome(const QString &arquivo)
+{
+  const QString nome = nomeSemPasta(arquivo);
+  switch (const TipoArquivo tipo = tipoArquivo(arquivo)) {
+  case TipoArquivo::Diario: {
+    const TDateTime dia = ObtemDataNomeArquivo(nome);
+    return dia == 0 ? 0 : YearOf(dia);
+  }
+  case TipoArquivo::Mensal:
+  case TipoArquivo::Anual: {
+    const QDate inicio = inicioPeriodo(nome, tipo);
+    return inicio.isValid() ? inicio.year() : 0;
+  }
+  case TipoArquivo::Outro:
+    break;
+  }
+  return 0;
+}
+
+// The header "00COTAHIST.YYYYBOVESPA YYYYMMDD": the file's year (columns
+// 12-15) and the day the exchange made the file (columns 24-31). A file is
+// made once its sessions are over, and may be made long after them (the
+// exchange's own demonstration file of 12/02/2003 was made on 31/05/2004; a
+// past year's file is made in a later year), so that day may follow the
+// file's records but never precede them; the year is the one of the name.
+// A header of another file (a 2016 header on a 2024 file) travels to every
+// installation with it.
+bool cabecalhoDoArquivo(QByteArrayView cabecalho, const QString &arquivo, QByteArrayView maisRecente)
+{
+  if (cabecalho.size() < 31)
+    return false;
+  int64_t ano = 0, feito = 0;
+  if (!numeroDigitos(vista(cabecalho, 12, 15), ano) || !numeroDigitos(vista(cabecalho, 24, 31), feito))
+    return false;
+  const int doNome = anoNome(arquivo);
+  if (doNome != 0 && ano != doNome)
+    return false;
+  if (!QDate(static_cast<int>(feito / 10000), static_cast<int>(feito / 100 % 100), static_cast<int>(feito % 100)).isValid())
+    return false;
+  return std::memcmp(vista(cabecalho, 24, 31).data(), maisRecente.data(), 8) >= 0;
+}
+
 }  // namespace
 
-Integridade VerificaIntegridadeCotahist(const QString &caminho, int32_t &linhas)
+Integridade VerificaIntegridadeCotahist(const QString &caminho, int32_t &linhas, const QString &arquivo)
 {
   linhas = 0;
   LeitorLinhas leitor(caminho);
@@ -330,7 +390,11 @@ Integridade VerificaIntegridadeCotahist(const QString &caminho, int32_t &linhas)
     return Integridade::Vazio;
   QByteArrayView linha;
   // The last line that is not empty, copied into the same bytes each time.
-  QByteArray ultima;
+  QByteArray ultima, cabecalho;
+  // The newest trading date of the records, as its digits (YYYYMMDD sorts
+  // as the dates do; a record whose date is no digits is refused by its
+  // reading).
+  char maisRecente[8] = {};
   bool primeira = true;
   int32_t registros = 0;
   while (leitor.Proxima(linha)) {
@@ -339,11 +403,19 @@ Integridade VerificaIntegridadeCotahist(const QString &caminho, int32_t &linhas)
         return Integridade::Incompleto;
       if (marcaCabecalho(linha) != "COTAHIST")
         return Integridade::CabecalhoInvalido;
+      cabecalho = linha.toByteArray();
       primeira = false;
     }
     ++linhas;
-    if (linha.startsWith("01"))
+    if (linha.startsWith("01")) {
       ++registros;
+      if (linha.size() >= 10 && std::memcmp(linha.data() + 2, maisRecente, sizeof maisRecente) > 0)
+        std::memcpy(maisRecente, linha.data() + 2, sizeof maisRecente);
+    } else if (temControle(linha)) {
+      // The quote records are looked at when read; the header and the
+      // trailer travel to the central archive as they are.
+      return Integridade::Danificado;
+    }
     if (!linha.isEmpty()) {
       ultima.resize(linha.size());
       std::memcpy(ultima.data(), linha.data(), static_cast<size_t>(linha.size()));
@@ -360,7 +432,11 @@ Integridade VerificaIntegridadeCotahist(const QString &caminho, int32_t &linhas)
   const qlonglong total = contagem.toLongLong(&ok);
   if (!ok || total != linhas)
     return Integridade::Incompleto;
-  return registros == 0 ? Integridade::Vazio : Integridade::Completo;
+  if (registros == 0)
+    return Integridade::Vazio;
+  return cabecalhoDoArquivo(cabecalho, arquivo.isEmpty() ? caminho : arquivo, QByteArrayView(maisRecente, 8))
+             ? Integridade::Completo
+             : Integridade::CabecalhoInvalido;
 }
 
 namespace {
@@ -542,7 +618,7 @@ bool preparaTextos(const QStringList &arquivos, const QString &pasta, QStringLis
       }
     }
     int32_t linhas = 0;
-    switch (VerificaIntegridadeCotahist(texto, linhas)) {
+    switch (VerificaIntegridadeCotahist(texto, linhas, arquivo)) {
     case Integridade::Completo:
       break;
     case Integridade::Vazio:
@@ -609,10 +685,11 @@ Desfecho incluiCotacoes(const QStringList &arquivos, const QStringList &textos, 
     QByteArrayView linha;
     // One record for every line: its buffers are reused.
     TRegistroCotacao registro;
+    TCotacoesArquivo lidas;
     while (leitor.Proxima(linha)) {
       const LeituraCotahist leitura = LeRegistroCotahist(linha, registro);
       if (leitura == LeituraCotahist::CabecalhoInvalido || leitura == LeituraCotahist::Danificada ||
-          (leitura == LeituraCotahist::Cotacao && !periodo.contem(registro.data))) {
+          (leitura == LeituraCotahist::Cotacao && (!periodo.contem(registro.data) || !lidas.Registra(registro)))) {
         erro = QStringLiteral("Arquivo de cotações %1 corrompido.").arg(aspas(nome));
         return Desfecho::Falhou;
       }
@@ -830,6 +907,35 @@ QString ObtemPastaDownloads()
   if (pasta.isEmpty())
     pasta = QDir(g_dir_usuario.isEmpty() ? QDir::homePath() : g_dir_usuario).filePath(QStringLiteral("Downloads"));
   return pasta;
+}
+
+bool VerArquivoDownloads(const QString &arquivo)
+{
+  // The folder as the file was picked in it (a link to a file elsewhere is
+  // only a link: removing it leaves that file).
+  const QString pasta = QFileInfo(ObtemPastaDownloads()).canonicalFilePath();
+  const QString doArquivo = QFileInfo(QFileInfo(arquivo).absolutePath()).canonicalFilePath();
+  return !pasta.isEmpty() && doArquivo == pasta;
+}
+
+bool TCotacoesArquivo::Registra(const TRegistroCotacao &r)
+{
+  const int dia = static_cast<int>(r.data);
+  if (!m_marcasDia || dia != m_dia) {
+    m_marcasDia = &m_dias[dia];
+    m_dia = dia;
+  }
+  const std::string_view codigo(r.codigo.constData(), static_cast<size_t>(r.codigo.size()));
+  auto it = m_codigos.find(codigo);
+  if (it == m_codigos.end())
+    it = m_codigos.emplace(std::string(codigo), m_codigos.size()).first;
+  std::vector<bool> &marcas = *m_marcasDia;
+  if (it->second >= marcas.size())
+    marcas.resize(m_codigos.size());
+  if (marcas[it->second])
+    return false;
+  marcas[it->second] = true;
+  return true;
 }
 
 bool VerNomeArquivoCentral(const QString &nome, TDateTime data)

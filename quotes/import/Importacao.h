@@ -15,6 +15,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 // One record of a quote file, every field as the file's text.
 struct t_cothis {
@@ -66,9 +70,32 @@ enum class LeituraCotahist { Cotacao, Ignorada, CabecalhoInvalido, Danificada };
 // Reads one line (without its line end): a quote record ("01"), whose fields
 // go to `registro`; a line to skip (any other type); a header ("00") whose
 // columns 3-10 are not "COTAHIST"; or a damaged record: not 245 characters,
-// a control byte, no code, a date that is none, or a number with other than
+// a control byte (C1 included), no code or one with other than capital
+// letters (Latin-1's accented ones too) and digits, a date that is none, or a number with other than
 // digits or too large for a currency amount.
 LeituraCotahist LeRegistroCotahist(QByteArrayView linha, TRegistroCotacao &registro);
+
+// The stocks one quote file gave on each of its days. The exchange writes
+// one record a stock a day: a second one is damage, and which of the two is
+// right cannot be told. Each code met gets a number, and each day a mark
+// per number, so the work is one look-up a record whatever the order of the
+// records, and the memory a bit per code a day.
+class TCotacoesArquivo {
+public:
+  // False when the file already gave the record's stock on the record's day.
+  bool Registra(const TRegistroCotacao &registro);
+
+private:
+  struct HashCodigo {
+    using is_transparent = void;
+    size_t operator()(std::string_view codigo) const { return std::hash<std::string_view>{}(codigo); }
+  };
+  std::unordered_map<std::string, size_t, HashCodigo, std::equal_to<>> m_codigos;
+  std::unordered_map<int, std::vector<bool>> m_dias;
+  // The records of a file come a day at a time: their day is kept at hand.
+  int m_dia = 0;
+  std::vector<bool> *m_marcasDia = nullptr;
+};
 // Lines processed (the gauge) and quotes inserted by the running import.
 extern int32_t g_qtd_linhas_lidas;
 extern int32_t g_qtd_cotacoes_importadas;
@@ -78,6 +105,10 @@ extern QString g_des_dat_esperada;
 
 // The folder where the browser saves downloads and the import looks first.
 QString ObtemPastaDownloads();
+// The file lies in the Downloads folder itself (by their real paths, links
+// and ".." resolved), where the program's own download puts its archives:
+// only there does the import delete what it read.
+bool VerArquivoDownloads(const QString &arquivo);
 
 // Imports quote files: mode "N" lets the user choose them, mode "I" takes the
 // central archives that follow the newest local quote. True when the import
@@ -188,10 +219,15 @@ private:
 // with its header and ends with a trailer that counts every line, header and
 // trailer included: a download cut short (no trailer, fewer lines) must never
 // pass as a whole day. `linhas` gets the file's lines. Vazio: no quote record
-// at all (nothing, or a header and a trailer only); Danificado: a line far
-// longer than a record.
+// at all (nothing, or a header and a trailer only); CabecalhoInvalido: a
+// header that is no header of this file (see below); Danificado: a line far
+// longer than a record, or a control byte in a line that is no quote record
+// (the header, the trailer). The header gives the file's year and the day
+// the exchange made it: the year must be the one the name of `arquivo` (the
+// file picked; `caminho` when empty) gives, and the day is a date no earlier
+// than the file's newest record.
 enum class Integridade { Completo, Vazio, CabecalhoInvalido, Incompleto, Danificado };
-Integridade VerificaIntegridadeCotahist(const QString &caminho, int32_t &linhas);
+Integridade VerificaIntegridadeCotahist(const QString &caminho, int32_t &linhas, const QString &arquivo = QString());
 
 // Test seam: a call before every cancel check, with the lines read so far.
 void usaAntesDeVerificarCancelamento(std::function<void(int32_t linhas)> chamada);

@@ -450,11 +450,23 @@ QList<QByteArray> linhasDiaReal()
 }
 
 // The header, these records and a trailer that counts them, CR LF ended.
-QByteArray textoCotahist(const QList<QByteArray> &real, const QList<QByteArray> &registros)
+// The header and the trailer are the real file's, made on the records'
+// newest day as the exchange's are, or with columns 3-31 `feito` when given.
+QByteArray textoCotahist(const QList<QByteArray> &real, const QList<QByteArray> &registros, const QByteArray &feito = {})
 {
+  QByteArray cabecalho = real.first();
   QByteArray trailer = real.last();
+  QByteArray dia;
+  for (const QByteArray &r : registros)
+    dia = std::max(dia, r.mid(2, 8));
+  for (QByteArray *l : {&cabecalho, &trailer}) {
+    if (!feito.isEmpty())
+      l->replace(2, feito.size(), feito);
+    else if (!dia.isEmpty())
+      l->replace(23, 8, dia);
+  }
   trailer.replace(31, 11, QByteArray::number(registros.size() + 2).rightJustified(11, '0'));
-  QByteArray texto = real.first() + "\r\n";
+  QByteArray texto = cabecalho + "\r\n";
   for (const QByteArray &r : registros)
     texto += r + "\r\n";
   return texto + trailer + "\r\n";
@@ -512,6 +524,12 @@ TEST_F(ImportacaoTeste, HostileFilesAgainstARealDayNeverReachTheArchiveOrBlockTh
   QTemporaryDir anual;
   const QByteArray ano2016 = leArquivo(ExtraiArquivoZip(QDir(pastaReais).filePath(QStringLiteral("COTAHIST_A2016.ZIP")),
                                                         anual.path(), QStringLiteral("COTAHIST_A2016.TXT")));
+
+  // The yearly file with its first record again before the trailer, counted.
+  const qsizetype primeiro = ano2016.indexOf("\n01") + 1;
+  QByteArray anoComRepetido = ano2016;
+  anoComRepetido.insert(ano2016.lastIndexOf("99COTAHIST"), ano2016.mid(primeiro, ano2016.indexOf('\n', primeiro) + 1 - primeiro));
+  anoComRepetido.replace("2016010600000005222", "2016010600000005223");
 
   // The real day, imported and archived.
   const QString sexta = emDownloads(QStringLiteral("COTAHIST_D08112024.ZIP"));
@@ -573,6 +591,35 @@ TEST_F(ImportacaoTeste, HostileFilesAgainstARealDayNeverReachTheArchiveOrBlockTh
       {"NUL in a code", QStringLiteral("COTAHIST_D11112024.ZIP"),
        zip(QStringLiteral("COTAHIST_D11112024.TXT"), textoCotahist(real, alterado(segunda, 30, 15, QByteArray(1, '\0')))),
        corrompido, 0},
+      // A header of another file, or damaged where no record is read.
+      {"a 2016 header on a 2024 file", QStringLiteral("COTAHIST_D11112024.ZIP"),
+       zip(QStringLiteral("COTAHIST_D11112024.TXT"), textoCotahist(real, segunda, ano2016.mid(2, 29))), corrompido, 0},
+      {"a header of another year", QStringLiteral("COTAHIST_D11112024.ZIP"),
+       zip(QStringLiteral("COTAHIST_D11112024.TXT"), textoCotahist(real, segunda, "COTAHIST.2016BOVESPA 20241111")),
+       corrompido, 0},
+      {"a header made before its records", QStringLiteral("COTAHIST_D11112024.ZIP"),
+       zip(QStringLiteral("COTAHIST_D11112024.TXT"), textoCotahist(real, segunda, "COTAHIST.2024BOVESPA 20241108")),
+       corrompido, 0},
+      {"NUL in the header", QStringLiteral("COTAHIST_D11112024.ZIP"),
+       zip(QStringLiteral("COTAHIST_D11112024.TXT"), textoCotahist(real, segunda).replace(40, 1, QByteArray(1, '\0'))),
+       corrompido, 0},
+      {"escape in the trailer", QStringLiteral("COTAHIST_D11112024.ZIP"),
+       zip(QStringLiteral("COTAHIST_D11112024.TXT"), textoCotahist(real, segunda).replace("\r\n99COTAHIST", "\r\n99\x1B" "OTAHIST")),
+       corrompido, 0},
+      // Records the exchange never writes.
+      {"a UTF-8 short name", QStringLiteral("COTAHIST_D11112024.ZIP"),
+       zip(QStringLiteral("COTAHIST_D11112024.TXT"), textoCotahist(real, alterado(segunda, 12, 28, "A\xC3\x87\xC3\x83O ON   "))),
+       corrompido, 0},
+      {"a lower-case code", QStringLiteral("COTAHIST_D11112024.ZIP"),
+       zip(QStringLiteral("COTAHIST_D11112024.TXT"), textoCotahist(real, alterado(segunda, 25, 13, "petr4       "))),
+       corrompido, 0},
+      {"a hyphen in a code", QStringLiteral("COTAHIST_D11112024.ZIP"),
+       zip(QStringLiteral("COTAHIST_D11112024.TXT"), textoCotahist(real, alterado(segunda, 25, 13, "PETR-4      "))),
+       corrompido, 0},
+      {"the same stock twice on the day", QStringLiteral("COTAHIST_D11112024.ZIP"),
+       zip(QStringLiteral("COTAHIST_D11112024.TXT"), textoCotahist(real, segunda + segunda.mid(3, 1))), corrompido, 0},
+      {"a yearly file with a stock of its first day again after the last", QStringLiteral("COTAHIST_A2016.ZIP"),
+       zip(QStringLiteral("COTAHIST_A2016.TXT"), anoComRepetido), corrompido, 0},
   };
   for (const Caso &c : casos) {
     SCOPED_TRACE(c.nome);
@@ -809,6 +856,72 @@ TEST_F(ImportacaoTeste, FileRefusedForItsContentLeavesDownloadsAndCanBeDownloade
   QTest::mouseClick(dialogo.btnOK, Qt::LeftButton);
   EXPECT_TRUE(m_dialogos->texts().isEmpty()) << m_dialogos->texts().join(QLatin1Char('|')).toStdString();
   EXPECT_EQ(m_abertos, QStringList{link + QStringLiteral("COTAHIST_D08112024.ZIP")});
+}
+
+// The import deletes what it read only from Downloads, where the program's
+// own download puts its archives: an archive the user keeps in a folder of
+// their own stays there whole, imported or refused. The folders are compared
+// by their real paths.
+TEST_F(ImportacaoTeste, AnArchivePickedOutsideDownloadsIsKept)
+{
+  const QDir home(m_home.path());
+  const QString proprias = home.filePath(QStringLiteral("Minhas cotações"));
+  ASSERT_TRUE(QDir().mkpath(proprias));
+  ASSERT_TRUE(QDir().mkpath(QDir(m_downloads).filePath(QStringLiteral("antigos"))));
+  ASSERT_TRUE(QDir().mkpath(home.filePath(QStringLiteral("Documentos/Downloads"))));
+  ASSERT_TRUE(QFile::link(m_downloads, home.filePath(QStringLiteral("atalho"))));
+  ASSERT_TRUE(QFile::link(proprias, QDir(m_downloads).filePath(QStringLiteral("ligada"))));
+  const QString nome = GeradorCotahist::nomeDiario(QDate(2024, 11, 8));
+  struct Caso {
+    const char *nome;
+    QString caminho;
+    bool emDownloads;
+  } casos[] = {
+      {"Downloads", QDir(m_downloads).filePath(nome), true},
+      {"Downloads through ..", QDir(m_downloads).filePath(QStringLiteral("antigos/../") + nome), true},
+      {"Downloads through a link to it", home.filePath(QStringLiteral("atalho/") + nome), true},
+      {"a folder of the user's", QDir(proprias).filePath(nome), false},
+      {"the user's folder through a link in Downloads", QDir(m_downloads).filePath(QStringLiteral("ligada/") + nome), false},
+      {"a folder inside Downloads", QDir(m_downloads).filePath(QStringLiteral("antigos/") + nome), false},
+      {"another folder named Downloads", home.filePath(QStringLiteral("Documentos/Downloads/") + nome), false},
+      {"a folder that does not exist", home.filePath(QStringLiteral("nenhuma/") + nome), false},
+  };
+  for (const Caso &c : casos)
+    EXPECT_EQ(VerArquivoDownloads(c.caminho), c.emDownloads) << c.nome;
+
+  auto gera = [&](const QString &caminho, FalhaTexto falha) {
+    ParametrosCotahist p;
+    p.primeiraData = QDate(2024, 11, 8);
+    p.acoes = 5;
+    p.falha = falha;
+    EXPECT_TRUE(GeradorCotahist(p).gravaZip(caminho));
+    return leArquivo(caminho);
+  };
+  // Refused for what it holds: the user's copy stays as it was.
+  const QString propria = QDir(proprias).filePath(nome);
+  QByteArray bytes = gera(propria, FalhaTexto::SemTrailer);
+  m_dialogos->clear();
+  EXPECT_FALSE(importa({propria}));
+  EXPECT_EQ(m_dialogos->texts(), QStringList{QStringLiteral("Arquivo de cotações \"%1\" incompleto. Efetue o download novamente.").arg(nome)});
+  EXPECT_EQ(leArquivo(propria), bytes);
+  // Imported and archived: it stays too.
+  bytes = gera(propria, FalhaTexto::Nenhuma);
+  m_dialogos->clear();
+  ASSERT_TRUE(importa({propria})) << m_dialogos->texts().join(QLatin1Char('|')).toStdString();
+  EXPECT_EQ(contaLocal(QStringLiteral("COTACAO")), 5);
+  EXPECT_EQ(consultaCentral(QStringLiteral("select count(*) from importacao")), QStringLiteral("1"));
+  EXPECT_EQ(leArquivo(propria), bytes);
+  EXPECT_TRUE(SemArquivoCotahist());
+
+  // The same archive in Downloads, picked through a link to the folder, is
+  // the program's to delete.
+  recomecaBanco();
+  g_dat_cot_maxima = g_dat_cot_minima = 0;
+  ASSERT_TRUE(QFile::copy(propria, QDir(m_downloads).filePath(nome)));
+  ASSERT_TRUE(importa({home.filePath(QStringLiteral("atalho/") + nome)})) << m_dialogos->texts().join(QLatin1Char('|')).toStdString();
+  EXPECT_EQ(contaLocal(QStringLiteral("COTACAO")), 5);
+  EXPECT_FALSE(QFile::exists(QDir(m_downloads).filePath(nome)));
+  EXPECT_EQ(leArquivo(propria), bytes);
 }
 
 TEST_F(ImportacaoTeste, ConsecutiveDailyFilesAcrossAHolidayImportAndTheFirstIsArchived)
@@ -1401,6 +1514,14 @@ TEST(RegistroCotahist, ReadsTheFieldsAndRefusesWhatIsNoRecord)
       {"impossible date", registroTermo({{3, "20030230"}}), LeituraCotahist::Danificada},
       {"no ticker and no term", registroTermo({{13, brancos}, {50, "000"}}), LeituraCotahist::Danificada},
       {"NUL inside the ticker", registroTermo({{15, QByteArray(1, '\0')}}), LeituraCotahist::Danificada},
+      {"a UTF-8 short name: Latin-1's second controls", registroTermo({{28, "A\xC3\x87\xC3\x83O ON   "}}),
+       LeituraCotahist::Danificada},
+      {"a second control where no field is read", registroTermo({{200, "\x9F"}}), LeituraCotahist::Danificada},
+      {"a lower-case ticker", registroTermo({{13, "vale5t      "}}), LeituraCotahist::Danificada},
+      {"a lower-case accented letter in the ticker", registroTermo({{13, "A\xE7UC3       "}}), LeituraCotahist::Danificada},
+      {"a hyphen in the ticker", registroTermo({{13, "VALE-5T     "}}), LeituraCotahist::Danificada},
+      {"a blank inside the ticker", registroTermo({{13, "VALE 5T     "}}), LeituraCotahist::Danificada},
+      {"a lower-case letter in the term", registroTermo({{50, "03a"}}), LeituraCotahist::Danificada},
       {"one character short", base.left(244), LeituraCotahist::Danificada},
       {"one character long", base + ' ', LeituraCotahist::Danificada},
       {"a quote type on a short line", "01", LeituraCotahist::Danificada},
@@ -1432,6 +1553,162 @@ TEST(RegistroCotahist, ReadsTheFieldsAndRefusesWhatIsNoRecord)
   EXPECT_EQ(LeRegistroCotahist(registroTermo({{3, "20030230"}}), r), LeituraCotahist::Danificada);
   ASSERT_EQ(LeRegistroCotahist(base, r), LeituraCotahist::Cotacao);
   EXPECT_EQ(r.data, FromQDate(QDate(2003, 2, 12)));
+}
+
+// The exchange writes one record a stock a day: a second one of the same
+// code (the term's "000" and blanks give the same code) on a day the file
+// already gave is refused, whatever lies between them, other days included;
+// each file starts afresh. The exchange's own files never repeat one.
+TEST(CotacoesArquivo, ARepeatedStockOnADayIsRefused)
+{
+  struct Passo {
+    const char *nome;
+    QByteArray linha;
+    bool aceita;
+  };
+  const Passo passos[] = {
+      {"a forward contract", registroTermo(), true},
+      {"its stock, term 000: another code", registroTermo({{50, "000"}}), true},
+      {"the stock again, blank term", registroTermo({{50, "   "}}), false},
+      {"the contract on the next day", registroTermo({{3, "20030213"}}), true},
+      {"another stock, back on the first day", registroTermo({{3, "20030212"}, {13, "PETR4       "}, {50, "000"}}), true},
+      {"the contract again on the first day, other days between", registroTermo(), false},
+      {"the other stock on the next day", registroTermo({{3, "20030213"}, {13, "PETR4       "}, {50, "000"}}), true},
+      {"a stock new to the file on the next day", registroTermo({{3, "20030213"}, {13, "BBAS3       "}, {50, "000"}}), true},
+      {"that stock again", registroTermo({{3, "20030213"}, {13, "BBAS3       "}, {50, "000"}}), false},
+  };
+  TCotacoesArquivo lidas;
+  for (const Passo &p : passos) {
+    TRegistroCotacao r;
+    ASSERT_EQ(LeRegistroCotahist(p.linha, r), LeituraCotahist::Cotacao) << p.nome;
+    EXPECT_EQ(lidas.Registra(r), p.aceita) << p.nome;
+  }
+  TCotacoesArquivo outroArquivo;
+  TRegistroCotacao r;
+  ASSERT_EQ(LeRegistroCotahist(registroTermo(), r), LeituraCotahist::Cotacao);
+  EXPECT_TRUE(outroArquivo.Registra(r));
+
+  if (!QDir(pastaReais).exists())
+    GTEST_SKIP() << "sem os arquivos reais";
+  QTemporaryDir t;
+  for (const char *nome : {"COTAHIST_D08112024", "COTAHIST_A2016"}) {
+    LeitorLinhas leitor(ExtraiArquivoZip(QDir(pastaReais).filePath(QLatin1String(nome) + QStringLiteral(".ZIP")), t.path(),
+                                         QLatin1String(nome) + QStringLiteral(".TXT")));
+    ASSERT_TRUE(leitor.Abre()) << nome;
+    TCotacoesArquivo real;
+    QByteArrayView linha;
+    int registros = 0, recusados = 0;
+    while (leitor.Proxima(linha)) {
+      if (LeRegistroCotahist(linha, r) != LeituraCotahist::Cotacao)
+        continue;
+      ++registros;
+      recusados += real.Registra(r) ? 0 : 1;
+    }
+    EXPECT_GT(registros, 5000) << nome;
+    EXPECT_EQ(recusados, 0) << nome;
+  }
+}
+
+// The header of a quote file carries its year and the day the exchange made
+// it. The year must be the one of the file's name (of its day, month or
+// year); the day may follow the records (a past year is made in the next
+// one, the exchange's demonstration file of 2003 was made in 2004) but never
+// precede the newest of them. A file picked under one name and read under
+// another is judged by the name picked.
+TEST(IntegridadeCotahist, AHeaderDatedOtherThanItsFileIsRefused)
+{
+  auto registro = [](const char *dia) { return QByteArray("01") + dia + QByteArray(235, ' '); };
+  struct Caso {
+    const char *nome;
+    const char *arquivo;  // the text's name
+    const char *escolhido;  // the file picked, when another
+    const char *cabecalho;  // columns 3-31
+    QList<const char *> dias;  // of the records
+    Integridade esperada;
+  };
+  const Caso casos[] = {
+      {"a day's file of its day", "COTAHIST_D08112024.TXT", "", "COTAHIST.2024BOVESPA 20241108", {"20241108"},
+       Integridade::Completo},
+      {"a day's file made again later", "COTAHIST_D08112024.TXT", "", "COTAHIST.2024BOVESPA 20241231", {"20241108"},
+       Integridade::Completo},
+      {"a 2016 header on a 2024 file", "COTAHIST_D08112024.TXT", "", "COTAHIST.2016BOVESPA 20160106", {"20241108"},
+       Integridade::CabecalhoInvalido},
+      {"the day's date, another year", "COTAHIST_D08112024.TXT", "", "COTAHIST.2016BOVESPA 20241108", {"20241108"},
+       Integridade::CabecalhoInvalido},
+      {"made the day before its records", "COTAHIST_D08112024.TXT", "", "COTAHIST.2024BOVESPA 20241107", {"20241108"},
+       Integridade::CabecalhoInvalido},
+      {"a date that is none", "COTAHIST_D08112024.TXT", "", "COTAHIST.2024BOVESPA 20241131", {"20241108"},
+       Integridade::CabecalhoInvalido},
+      {"no date", "COTAHIST_D08112024.TXT", "", "COTAHIST.2024BOVESPA         ", {"20241108"},
+       Integridade::CabecalhoInvalido},
+      {"a month made on its last session", "COTAHIST_M112024.TXT", "", "COTAHIST.2024BOVESPA 20241129",
+       {"20241101", "20241129"}, Integridade::Completo},
+      {"a month whose header was made before its last session", "COTAHIST_M112024.TXT", "",
+       "COTAHIST.2024BOVESPA 20241108", {"20241101", "20241129"}, Integridade::CabecalhoInvalido},
+      {"a month under another year's header", "COTAHIST_M112024.TXT", "", "COTAHIST.2023BOVESPA 20241129",
+       {"20241101"}, Integridade::CabecalhoInvalido},
+      {"a year taken early in it", "COTAHIST_A2016.TXT", "", "COTAHIST.2016BOVESPA 20160106", {"20160104", "20160106"},
+       Integridade::Completo},
+      {"a past year made early in the next one", "COTAHIST_A2023.TXT", "", "COTAHIST.2023BOVESPA 20240102",
+       {"20230102", "20231228"}, Integridade::Completo},
+      {"a 2016 yearly header on a 2024 yearly file", "COTAHIST_A2024.TXT", "", "COTAHIST.2016BOVESPA 20160106",
+       {"20240102"}, Integridade::CabecalhoInvalido},
+      {"the year of the name picked, not of the text's", "COTAHIST_D08112024.TXT", "COTAHIST_D08112023.RAR",
+       "COTAHIST.2024BOVESPA 20241108", {"20241108"}, Integridade::CabecalhoInvalido},
+      {"a name of no kind gives no year", "cotacoes.TXT", "", "COTAHIST.2003BOVESPA 20040531", {"20030212"},
+       Integridade::Completo},
+      {"nor a day before the records", "cotacoes.TXT", "", "COTAHIST.2003BOVESPA 20030211", {"20030212"},
+       Integridade::CabecalhoInvalido},
+  };
+  QTemporaryDir pasta;
+  for (const Caso &c : casos) {
+    QByteArray cabecalho = QByteArray("00") + c.cabecalho;
+    cabecalho = cabecalho.leftJustified(245, ' ');
+    QByteArray texto = cabecalho + "\r\n";
+    for (const char *dia : c.dias)
+      texto += registro(dia) + "\r\n";
+    QByteArray trailer = cabecalho.left(31).replace(0, 2, "99");
+    trailer += QByteArray::number(c.dias.size() + 2).rightJustified(11, '0');
+    texto += trailer.leftJustified(245, ' ') + "\r\n";
+    const QString caminho = pasta.filePath(QLatin1String(c.arquivo));
+    QFile f(caminho);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(texto);
+    f.close();
+    int32_t linhas = 0;
+    const QString escolhido = *c.escolhido ? pasta.filePath(QLatin1String(c.escolhido)) : QString();
+    EXPECT_EQ(VerificaIntegridadeCotahist(caminho, linhas, escolhido), c.esperada) << c.nome;
+  }
+
+  // A control byte in the header or the trailer, which no record reading
+  // looks at, is damage; in a record it is left to the reading.
+  const QList<QByteArray> dia{QByteArray("00COTAHIST.2024BOVESPA 20241108").leftJustified(245, ' '), registro("20241108"),
+                              QByteArray("99COTAHIST.2024BOVESPA 2024110800000000003").leftJustified(245, ' ')};
+  struct Controle {
+    const char *nome;
+    int linha, coluna;
+    char byte;
+    Integridade esperada;
+  } controles[] = {
+      {"none", 0, 0, ' ', Integridade::Completo},
+      {"NUL in the header", 0, 41, '\0', Integridade::Danificado},
+      {"a second control in the header", 0, 100, '\x85', Integridade::Danificado},
+      {"escape in the trailer", 2, 50, '\x1B', Integridade::Danificado},
+      {"a second control in the trailer", 2, 245, '\x9F', Integridade::Danificado},
+      {"NUL in a record", 1, 100, '\0', Integridade::Completo},
+  };
+  for (const Controle &c : controles) {
+    QList<QByteArray> linhas = dia;
+    if (c.coluna > 0)
+      linhas[c.linha][c.coluna - 1] = c.byte;
+    const QString caminho = pasta.filePath(QStringLiteral("COTAHIST_D08112024.TXT"));
+    QFile f(caminho);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(linhas.join("\r\n") + "\r\n");
+    f.close();
+    int32_t n = 0;
+    EXPECT_EQ(VerificaIntegridadeCotahist(caminho, n), c.esperada) << c.nome;
+  }
 }
 
 // The lines of a file written with `texto`, and whether reading stopped at
