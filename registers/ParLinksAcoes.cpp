@@ -553,10 +553,7 @@ bool TParLinksAcoes::OK()
     s.idc_alterou = true;
     g_idc_alterou[0] = true;
   }
-  // A maintainer's parameters of an active link are published on closing.
-  const QString pergunta = QStringLiteral("Confirma as alterações realizadas?");
-  const bool publica = VerUsuarioAdministrador() && g_parlnk.idc_ativo == QLatin1String("S");
-  if (g_idc_alterou[0] && (publica ? Dialogs::ConfirmacaoPadraoNao(pergunta) : Dialogs::Confirmacao(pergunta))) {
+  if (g_idc_alterou[0] && Dialogs::Confirmacao(QStringLiteral("Confirma as alterações realizadas?"))) {
     QHash<QString, QString> &banco = gravados();
     TQuery &q = dtmTabelas->ibqeryAuxiliar;
     for (int i = 0; i < QtdAcoes(); ++i) {

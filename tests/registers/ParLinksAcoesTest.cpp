@@ -213,6 +213,26 @@ TEST_F(TelaParLinks, ParametersTypedBeforeARefillArePublished)
   executaCentral(QStringLiteral("delete from param_link_acao; delete from acao_lista_negra"));
 }
 
+// Enter on "Confirma as alterações realizadas?" answers its default, Yes:
+// a maintainer's parameter of the active link is stored.
+TEST_F(TelaParLinks, EnterOnTheGridConfirmationSavesTheChanges)
+{
+  mantenedor(true);
+  TParLinksAcoes r;
+  r.Mostra();
+  r.DefineParametro(2, QStringLiteral("novo"));
+  m_dialogos->clear();
+  m_dialogos->answerEnter();
+  EXPECT_TRUE(r.OK());
+  ASSERT_EQ(m_dialogos->shown().size(), 1);
+  EXPECT_EQ(m_dialogos->shown().first().text, QStringLiteral("Confirma as alterações realizadas?"));
+  EXPECT_FALSE(m_dialogos->shown().first().defaultNo);
+  EXPECT_TRUE(r.Gravou());
+  EXPECT_EQ(parametros(), QStringLiteral("Investing|ABCD3|abcd-sa;Investing|ABCD4|novo;Outro|ABCD4|outro"));
+  r.Fecha();
+  executaCentral(QStringLiteral("delete from param_link_acao"));
+}
+
 // OK: equal parameters at rows 3 and 7 stop it naming both; then the
 // cleared parameter is deleted and marked (orange next time), blanks only
 // are stored empty and deleted, the rest stored; No stores nothing.
