@@ -156,7 +156,9 @@ bool RestauraBancoBackup(const QString &origem)
   }
   if (!VerBancoVelbrook(temporario)) {
     QFile::remove(temporario);
-    Dialogs::Erro(QStringLiteral("Arquivo \"ACOES.FDB\" não é um banco de dados do Velbrook."));
+    // The file the user chose, whatever its name.
+    Dialogs::Erro(
+        QStringLiteral("Arquivo \"%1\" não é um banco de dados do Velbrook.").arg(QFileInfo(origem).fileName()));
     return false;
   }
   FechaBancoLocal();
