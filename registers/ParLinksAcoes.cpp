@@ -872,13 +872,7 @@ TfrmParLinksAcoes::TfrmParLinksAcoes(QWidget *parent) : QDialog(parent)
   tmrMontaPalavra->setObjectName(QStringLiteral("tmrMontaPalavra"));
   tmrMontaPalavra->setSingleShot(true);
   tmrMontaPalavra->setInterval(g_vlr_intervalo_digitacao);
-  connect(tmrMontaPalavra, &QTimer::timeout, this, [this] {
-    const QString palavra = m_regras.Digitacao().Conclui();
-    if (m_regras.ConcluiDigitacao(palavra)) {
-      mostraCursor();
-      stgrParLinksAcoes->scrollTo(m_modelo->index(m_regras.LinhaAtual() - 1, 0), QAbstractItemView::PositionAtTop);
-    }
-  });
+  connect(tmrMontaPalavra, &QTimer::timeout, this, &TfrmParLinksAcoes::tmrMontaPalavraTimer);
 
   btnOK = new QPushButton(QStringLiteral("OK"), this);
   btnOK->setObjectName(QStringLiteral("btnOK"));
@@ -891,6 +885,17 @@ TfrmParLinksAcoes::TfrmParLinksAcoes(QWidget *parent) : QDialog(parent)
   auto *principal = new QVBoxLayout(this);
   principal->addWidget(stgrParLinksAcoes);
   principal->addLayout(rodape);
+}
+
+void TfrmParLinksAcoes::tmrMontaPalavraTimer()
+{
+  // A timer a little early waits on: otherwise the word is left over and
+  // the grid stays where its own search scrolled it, at the bottom.
+  const QString palavra = m_regras.Digitacao().ConcluiNoTimer(*tmrMontaPalavra);
+  if (m_regras.ConcluiDigitacao(palavra)) {
+    mostraCursor();
+    stgrParLinksAcoes->scrollTo(m_modelo->index(m_regras.LinhaAtual() - 1, 0), QAbstractItemView::PositionAtTop);
+  }
 }
 
 void TfrmParLinksAcoes::mostraCursor()
