@@ -15,7 +15,7 @@ namespace {
 
 Responder *g_responder = nullptr;
 
-// Swallows the keys and clicks aimed at a safe confirmation until it has
+// Swallows the keys and clicks aimed at the guarded confirmation until it has
 // been up for a moment: a user typing on into the screen behind, or a second
 // click meant for it, must not answer the box that just came up.
 class EntradaPrecoce : public QObject {
@@ -64,15 +64,18 @@ private:
   bool m_pronta = false;
 };
 
-bool showBox(Kind kind, const QString &text, bool padraoNao = false)
+bool showBox(Kind kind, const QString &text, Padrao padrao = Padrao::Sim, bool guardada = false)
 {
-  if (g_responder)
-    return padraoNao ? g_responder->respondDefaultNo(kind, text) : g_responder->respond(kind, text);
+  if (g_responder) {
+    if (guardada)
+      return g_responder->respondGuarded(kind, text);
+    return padrao == Padrao::Nao ? g_responder->respondDefaultNo(kind, text) : g_responder->respond(kind, text);
+  }
   if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
     return false;  // no user interface to ask: the safe answer
 
   if (kind == Kind::Confirmation) {
-    std::unique_ptr<QMessageBox> box(MontaConfirmacao(text, padraoNao));
+    std::unique_ptr<QMessageBox> box(MontaConfirmacao(text, padrao, guardada));
     box->exec();
     return box->clickedButton() && box->buttonRole(box->clickedButton()) == QMessageBox::YesRole;
   }
@@ -101,19 +104,19 @@ bool showBox(Kind kind, const QString &text, bool padraoNao = false)
 
 }  // namespace
 
-QMessageBox *MontaConfirmacao(const QString &text, bool padraoNao, int retardoMs)
+QMessageBox *MontaConfirmacao(const QString &text, Padrao padrao, bool guardada, int retardoMs)
 {
   auto *box = new QMessageBox;
   box->setText(text);
   box->setIcon(QMessageBox::Question);
   box->setWindowTitle(QStringLiteral("Confirmação"));
-  // The safe form's "Sim" has no letter: a key typed into the field behind
-  // never answers it.
-  QPushButton *yes = box->addButton(padraoNao ? QStringLiteral("Sim") : QStringLiteral("&Sim"), QMessageBox::YesRole);
+  // The guarded form's "Sim" has no letter: a key typed into the field
+  // behind never answers it.
+  QPushButton *yes = box->addButton(guardada ? QStringLiteral("Sim") : QStringLiteral("&Sim"), QMessageBox::YesRole);
   QPushButton *no = box->addButton(QStringLiteral("&Não"), QMessageBox::NoRole);
-  box->setDefaultButton(padraoNao ? no : yes);
+  box->setDefaultButton(guardada || padrao == Padrao::Nao ? no : yes);
   box->setEscapeButton(no);
-  if (padraoNao)
+  if (guardada)
     new EntradaPrecoce(box, retardoMs);
   return box;
 }
@@ -124,8 +127,8 @@ Responder *responder() { return g_responder; }
 void Erro(const QString &text) { showBox(Kind::Error, text); }
 void Informacao(const QString &text) { showBox(Kind::Information, text); }
 void Aviso(const QString &text) { showBox(Kind::Warning, text); }
-bool Confirmacao(const QString &text) { return showBox(Kind::Confirmation, text); }
-bool ConfirmacaoPadraoNao(const QString &text) { return showBox(Kind::Confirmation, text, true); }
+bool Confirmacao(const QString &text, Padrao padrao) { return showBox(Kind::Confirmation, text, padrao); }
+bool ConfirmacaoPadraoNao(const QString &text) { return showBox(Kind::Confirmation, text, Padrao::Nao, true); }
 
 int Executa(QDialog &dialog)
 {

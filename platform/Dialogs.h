@@ -11,6 +11,8 @@ class QMessageBox;
 namespace Dialogs {
 
 enum class Kind { Error, Confirmation, Information, Warning };
+// The button of a confirmation that Enter (and a click on nothing) answers.
+enum class Padrao { Sim, Nao };
 
 class Responder {
 public:
@@ -19,6 +21,8 @@ public:
   virtual bool respond(Kind kind, const QString &text) = 0;
   // A confirmation whose default button is No (Enter answers No).
   virtual bool respondDefaultNo(Kind kind, const QString &text) { return respond(kind, text); }
+  // The guarded confirmation (ConfirmacaoPadraoNao): its default is No too.
+  virtual bool respondGuarded(Kind kind, const QString &text) { return respondDefaultNo(kind, text); }
   // Stands in for the user of a modal form: fills or clicks what it needs and
   // returns the form's result (QDialog::Accepted or Rejected).
   virtual int runModal(QDialog &dialog) = 0;
@@ -31,19 +35,21 @@ Responder *responder();
 void Erro(const QString &text);
 void Informacao(const QString &text);
 void Aviso(const QString &text);
-// True on "Sim".
-bool Confirmacao(const QString &text);
-// The safe form, for a change that publishes, deletes or is hard to take
-// back: "Não" is the default button, no letter answers "Sim", and keys and
-// clicks meant for the screen behind (typed on before the box came up)
-// never answer it.
+// True on "Sim". `padrao` is the screen's default button: "Sim" unless the
+// screen makes it "Não".
+bool Confirmacao(const QString &text, Padrao padrao = Padrao::Sim);
+// The guarded form, only for a change script published to every
+// installation, where a stray key costs every user: "Não" is the default
+// button, no letter answers "Sim", and keys and clicks meant for the screen
+// behind (typed on before the box came up) never answer it.
 bool ConfirmacaoPadraoNao(const QString &text);
 
-// How long a safe confirmation takes no key or click after it came up.
+// How long the guarded confirmation takes no key or click after it came up.
 inline constexpr int kRetardoConfirmacaoMs = 500;
-// The confirmation box as the two routines above show it (owned by the
-// caller); `retardoMs` is the safe form's wait.
-QMessageBox *MontaConfirmacao(const QString &text, bool padraoNao, int retardoMs = kRetardoConfirmacaoMs);
+// The confirmation box as the routines above show it (owned by the caller).
+// `guardada` makes the guarded form, with `retardoMs` as its wait.
+QMessageBox *MontaConfirmacao(const QString &text, Padrao padrao, bool guardada = false,
+                              int retardoMs = kRetardoConfirmacaoMs);
 
 // Shows a modal form and returns its result; every modal form of the
 // programs goes through here.

@@ -559,10 +559,7 @@ void TfrmAcaoSemSetor::btnOKClick()
     if (ExisteSetor(l.des_setor))
       escolhas << t_escsetor{l.cod_acao, l.des_setor};
   }
-  // A maintainer's choices are published with the save.
-  const QString pergunta = QStringLiteral("Confirma as alterações realizadas?");
-  if (!algum
-      || !(VerUsuarioAdministrador() ? Dialogs::ConfirmacaoPadraoNao(pergunta) : Dialogs::Confirmacao(pergunta))) {
+  if (!algum || !Dialogs::Confirmacao(QStringLiteral("Confirma as alterações realizadas?"))) {
     reject();
     return;
   }

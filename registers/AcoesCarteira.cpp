@@ -299,10 +299,6 @@ TDescricaoGrade DescricaoAcoesCarteira(const t_ambcar &ambiente)
   d.fecha = ambiente.fecha;
   if (!d.fecha)
     d.fecha = [](TGradeEditavel &g) { FechaAcoesCarteira(g); };
-  // A maintainer's active portfolio is published on closing.
-  d.publica = [](const TGradeEditavel &) {
-    return VerUsuarioAdministrador() && g_acocar.idc_ativa == QLatin1String("S");
-  };
   return d;
 }
 

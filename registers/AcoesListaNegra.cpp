@@ -236,8 +236,6 @@ TDescricaoGrade DescricaoAcoesListaNegra()
     return true;
   };
   d.fecha = FechaAcoesListaNegra;
-  // A maintainer's list is published on closing.
-  d.publica = [](const TGradeEditavel &) { return VerUsuarioAdministrador(); };
   return d;
 }
 

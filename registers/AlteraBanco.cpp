@@ -203,8 +203,9 @@ TDescricaoNavegacao DescricaoAlteraBanco(std::function<void(int)> posicaoCursor)
   d.select = QStringLiteral("select dat_alteracao,\n       nro_ordem,\n       des_sql\n  from alteracao_banco");
   d.ordem = QStringLiteral("dat_alteracao, nro_ordem");
   d.focoInclusao = sql.nome;
-  // Every script included goes to every installation.
-  d.publica = [](const TControleNavegacao &, const QString &) { return true; };
+  // Every script included runs on every installation: its question is the
+  // guarded one.
+  d.confirmaInclusao = [](const QString &texto) { return Dialogs::ConfirmacaoPadraoNao(texto); };
   d.camposVazios = [](const TControleNavegacao &c) { return c.Texto(kSql).trimmed().isEmpty(); };
 
   // InicializaFormAlteraBanco: the frame empties the fields; an inclusion

@@ -184,9 +184,9 @@ void TfrmAlteraCodigo::btnOKClick()
     cboxCodAcao->setFocus();
     return;
   }
-  if (!Dialogs::ConfirmacaoPadraoNao(QStringLiteral("Confirma a alteração do código da ação de \"%1\" para \"%2\"? "
+  if (!Dialogs::Confirmacao(QStringLiteral("Confirma a alteração do código da ação de \"%1\" para \"%2\"? "
                                                     "As ações de outros mercados também serão alteradas.")
-                                         .arg(de, para))) {
+                                         .arg(de, para), Dialogs::Padrao::Nao)) {
     cboxCodAcao->setFocus();
     return;
   }

@@ -156,7 +156,9 @@ bool RestauraBancoBackup(const QString &origem)
   }
   if (!VerBancoVelbrook(temporario)) {
     QFile::remove(temporario);
-    Dialogs::Erro(QStringLiteral("Arquivo \"ACOES.FDB\" não é um banco de dados do Velbrook."));
+    // The file the user chose, whatever its name.
+    Dialogs::Erro(
+        QStringLiteral("Arquivo \"%1\" não é um banco de dados do Velbrook.").arg(QFileInfo(origem).fileName()));
     return false;
   }
   FechaBancoLocal();
@@ -251,7 +253,7 @@ void TfrmBackupRestore::EfetuaBackup()
   const QString destino = EscolheArquivo(QFileDialog::AcceptSave, pasta);
   if (destino.isEmpty())
     return;
-  if (QFileInfo::exists(destino) && !Dialogs::ConfirmacaoPadraoNao(kSubstitui))
+  if (QFileInfo::exists(destino) && !Dialogs::Confirmacao(kSubstitui, Dialogs::Padrao::Nao))
     return;
   if (!CopiaBancoBackup(destino))
     return;
@@ -261,9 +263,9 @@ void TfrmBackupRestore::EfetuaBackup()
 
 void TfrmBackupRestore::EfetuaRestore()
 {
-  if (!Dialogs::ConfirmacaoPadraoNao(QStringLiteral(
+  if (!Dialogs::Confirmacao(QStringLiteral(
           "ATENÇÃO! O RESTORE só deve ser efetuado para transferir o último backup da sua base de dados ATUAL "
-          "para um novo computador, com uma nova instalação do sistema. Confirma o RESTORE?")))
+          "para um novo computador, com uma nova instalação do sistema. Confirma o RESTORE?"), Dialogs::Padrao::Nao))
     return;
   const QString pasta = ObtemPastaBackup();
   if (pasta.isEmpty()) {
@@ -277,7 +279,7 @@ void TfrmBackupRestore::EfetuaRestore()
     Dialogs::Erro(QStringLiteral("Arquivo \"ACOES.FDB\" não encontrado."));
     return;
   }
-  if (!Dialogs::ConfirmacaoPadraoNao(kSubstitui))
+  if (!Dialogs::Confirmacao(kSubstitui, Dialogs::Padrao::Nao))
     return;
   if (!RestauraBancoBackup(origem))
     return;

@@ -595,8 +595,8 @@ TAtualizacaoCarteiras AtualizaCarteiras()
     Dialogs::Informacao(QStringLiteral("Nenhuma carteira recomendada desse mercado encontrada para atualizar."));
     return TAtualizacaoCarteiras::NadaAtualizar;
   }
-  if (!Dialogs::ConfirmacaoPadraoNao(QStringLiteral("As carteiras recomendadas correspondentes com as do servidor "
-                                                    "serão atualizadas para os valores mais recentes. Confirma?")))
+  if (!Dialogs::Confirmacao(QStringLiteral("As carteiras recomendadas correspondentes com as do servidor "
+                                                    "serão atualizadas para os valores mais recentes. Confirma?"), Dialogs::Padrao::Nao))
     return TAtualizacaoCarteiras::Recusada;
   {
     TGuardaMensagem espera(TGuardaMensagem::Caixa::Mensagem, kAguardeAtualizando);
@@ -755,10 +755,6 @@ TDescricaoNavegacao DescricaoCarteiras(std::shared_ptr<t_regant_carteiras> regan
     g_idc_alterou[kAlterouCarteiras] = true;
     // The new texts may move the record: the position is kept.
     c.Reconta();
-  };
-  // A maintainer's new portfolio is written centrally at once.
-  d.publica = [](const TControleNavegacao &, const QString &modo) {
-    return modo == QLatin1String("I") && VerUsuarioAdministrador();
   };
   d.inclui = [](TControleNavegacao &c) {
     IncluiCarteiras(c.Texto(kCampoDes).trimmed(), c.Texto(kCampoNom).trimmed(), c.Texto(kCampoLink).trimmed(),

@@ -234,7 +234,7 @@ void TfrmDesdobraAgrupa::btnOKClick()
 
   const QString dataTexto = medtData->text().trimmed();
   const QString proporcaoTexto = texto.trimmed();
-  if (!Dialogs::ConfirmacaoPadraoNao(MsgConfirmacaoDesdobra(operacao, correcao.cod_acao, dataTexto, proporcaoTexto))) {
+  if (!Dialogs::Confirmacao(MsgConfirmacaoDesdobra(operacao, correcao.cod_acao, dataTexto, proporcaoTexto), Dialogs::Padrao::Nao)) {
     editProporcao->setFocus();
     return;
   }

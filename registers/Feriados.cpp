@@ -289,8 +289,6 @@ TDescricaoGrade DescricaoFeriados(std::shared_ptr<TEstadoFeriados> estado)
     const bool mantenedor = !g_cpf_usuario.isEmpty() && VerUsuarioAdministrador();
     return GravaFeriados(g, !mantenedor);
   };
-  // Every save replaces the central calendar too.
-  d.publica = [](const TGradeEditavel &) { return true; };
   // Saved or not, what the server holds decides.
   d.fechaAposOK = [](TGradeEditavel &) {
     if (VerificaFeriadosMoveis())

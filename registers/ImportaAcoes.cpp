@@ -153,7 +153,7 @@ void TfrmImportaAcoes::btnOKClick()
 {
   const QStringList linhas = LinhasTexto(memImportaAcoes->toPlainText());
   // The import replaces the month's stocks in both databases.
-  if (linhas.isEmpty() || !Dialogs::ConfirmacaoPadraoNao(MsgConfirmaImportacao())) {
+  if (linhas.isEmpty() || !Dialogs::Confirmacao(MsgConfirmaImportacao())) {
     reject();
     return;
   }

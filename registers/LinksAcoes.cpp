@@ -461,11 +461,6 @@ TDescricaoNavegacao DescricaoLinksAcoes()
     c.Reconta();
     return true;
   };
-  // A maintainer's active new link, and any change of a maintainer's link,
-  // write the central links.
-  d.publica = [](const TControleNavegacao &c, const QString &modo) {
-    return VerUsuarioAdministrador() && (modo == QLatin1String("A") || c.Texto(kAtivo) == QLatin1String("SIM"));
-  };
   d.inclui = [texto](TControleNavegacao &c) { return IncluiLinkAcao(texto(c)); };
   d.verLimite = [](TControleNavegacao &) { return VerLimiteLinks(); };
   d.remove = [regant](TControleNavegacao &) { RemoveLinkAcao(*regant); };
@@ -502,8 +497,8 @@ TDescricaoNavegacao DescricaoLinksAcoes()
   importar.dica = QStringLiteral("Importa os links de ações de outros mercados");
   importar.rodape = true;
   importar.acao = [](TControleNavegacao &c) {
-    if (!Dialogs::ConfirmacaoPadraoNao(
-            QStringLiteral("Os links de ações de outros mercados serão importados. Confirma?"))) {
+    if (!Dialogs::Confirmacao(
+            QStringLiteral("Os links de ações de outros mercados serão importados. Confirma?"), Dialogs::Padrao::Nao)) {
       c.DefineFoco(QStringLiteral("Fechar"));
       return;
     }

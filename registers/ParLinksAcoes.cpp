@@ -553,10 +553,7 @@ bool TParLinksAcoes::OK()
     s.idc_alterou = true;
     g_idc_alterou[0] = true;
   }
-  // A maintainer's parameters of an active link are published on closing.
-  const QString pergunta = QStringLiteral("Confirma as alterações realizadas?");
-  const bool publica = VerUsuarioAdministrador() && g_parlnk.idc_ativo == QLatin1String("S");
-  if (g_idc_alterou[0] && (publica ? Dialogs::ConfirmacaoPadraoNao(pergunta) : Dialogs::Confirmacao(pergunta))) {
+  if (g_idc_alterou[0] && Dialogs::Confirmacao(QStringLiteral("Confirma as alterações realizadas?"))) {
     QHash<QString, QString> &banco = gravados();
     TQuery &q = dtmTabelas->ibqeryAuxiliar;
     for (int i = 0; i < QtdAcoes(); ++i) {
@@ -875,13 +872,7 @@ TfrmParLinksAcoes::TfrmParLinksAcoes(QWidget *parent) : QDialog(parent)
   tmrMontaPalavra->setObjectName(QStringLiteral("tmrMontaPalavra"));
   tmrMontaPalavra->setSingleShot(true);
   tmrMontaPalavra->setInterval(g_vlr_intervalo_digitacao);
-  connect(tmrMontaPalavra, &QTimer::timeout, this, [this] {
-    const QString palavra = m_regras.Digitacao().Conclui();
-    if (m_regras.ConcluiDigitacao(palavra)) {
-      mostraCursor();
-      stgrParLinksAcoes->scrollTo(m_modelo->index(m_regras.LinhaAtual() - 1, 0), QAbstractItemView::PositionAtTop);
-    }
-  });
+  connect(tmrMontaPalavra, &QTimer::timeout, this, &TfrmParLinksAcoes::tmrMontaPalavraTimer);
 
   btnOK = new QPushButton(QStringLiteral("OK"), this);
   btnOK->setObjectName(QStringLiteral("btnOK"));
@@ -894,6 +885,17 @@ TfrmParLinksAcoes::TfrmParLinksAcoes(QWidget *parent) : QDialog(parent)
   auto *principal = new QVBoxLayout(this);
   principal->addWidget(stgrParLinksAcoes);
   principal->addLayout(rodape);
+}
+
+void TfrmParLinksAcoes::tmrMontaPalavraTimer()
+{
+  // A timer a little early waits on: otherwise the word is left over and
+  // the grid stays where its own search scrolled it, at the bottom.
+  const QString palavra = m_regras.Digitacao().ConcluiNoTimer(*tmrMontaPalavra);
+  if (m_regras.ConcluiDigitacao(palavra)) {
+    mostraCursor();
+    stgrParLinksAcoes->scrollTo(m_modelo->index(m_regras.LinhaAtual() - 1, 0), QAbstractItemView::PositionAtTop);
+  }
 }
 
 void TfrmParLinksAcoes::mostraCursor()

@@ -101,6 +101,7 @@ public:
   // The timer fired: goes to the first match; true when it moved.
   bool ConcluiDigitacao(const QString &palavra);
   TDigitacaoGrade &Digitacao() { return m_digitacao; }
+  void DefineRelogioDigitacao(TDigitacaoGrade::Relogio relogio) { m_digitacao = TDigitacaoGrade(std::move(relogio)); }
 
   // Right click on a row: true when the popup opens.
   bool PermitePopup(int linha);
@@ -187,6 +188,8 @@ public:
   // The right click on a grid row: opens the popup (not modal: tests look
   // at it and close it).
   bool AbrePopup(int linha, const QPoint &global);
+  // The type-ahead's pause is over: the row found goes to the top.
+  void tmrMontaPalavraTimer();
   void btnOKClick();
   void done(int resultado) override;
 

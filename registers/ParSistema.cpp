@@ -240,7 +240,7 @@ void TfrmParSistema::btnFecharClick()
   if (!(atual == t_regant))
     g_idc_alteracao = true;
   // The server's parameters serve every installation.
-  if (g_idc_alteracao && Dialogs::ConfirmacaoPadraoNao(QStringLiteral("Confirma a alteração dos parâmetros?")))
+  if (g_idc_alteracao && Dialogs::Confirmacao(QStringLiteral("Confirma a alteração dos parâmetros?")))
     AtualizaParSistema(atual);
   accept();
 }

@@ -185,7 +185,7 @@ void TfrmRemoverUsuario::bbtnRemoveClick()
     cboxCPFUsuario->setFocus();
     return;
   }
-  if (!Dialogs::ConfirmacaoPadraoNao(QStringLiteral("Confirma a exclusão do usuário do banco REMOTO?")))
+  if (!Dialogs::Confirmacao(QStringLiteral("Confirma a exclusão do usuário do banco REMOTO?")))
     return;
   {
     TGuardaMensagem espera(TGuardaMensagem::Caixa::Mensagem, QStringLiteral("Aguarde. Removendo o usuário..."));

@@ -211,10 +211,6 @@ TDescricaoNavegacao DescricaoSetores()
     c.Reconta();
     return true;
   };
-  // A maintainer's rename goes to every installation.
-  d.publica = [](const TControleNavegacao &, const QString &modo) {
-    return modo == QLatin1String("A") && VerUsuarioAdministrador();
-  };
   d.inclui = [](TControleNavegacao &c) {
     IncluiSetor(c.Texto(0).trimmed());
     return true;

@@ -194,7 +194,7 @@ void TfrmTrocaSetor::btnOKClick()
   const QString pergunta = g_qtd_registros == 1
                                ? QStringLiteral("Confirma a troca de setor do registro selecionado?")
                                : QStringLiteral("Confirma a troca de setor dos registros selecionados?");
-  if (!Dialogs::ConfirmacaoPadraoNao(pergunta + QStringLiteral("\nAs ações de outros mercados também serão atualizadas."))) {
+  if (!Dialogs::Confirmacao(pergunta + QStringLiteral("\nAs ações de outros mercados também serão atualizadas."), Dialogs::Padrao::Nao)) {
     cboxDesSetor->setFocus();
     return;
   }

@@ -166,7 +166,7 @@ void TfrmZerarSenha::btnOKClick()
     cboxCPFUsuario->setFocus();
     return;
   }
-  if (!Dialogs::ConfirmacaoPadraoNao(QStringLiteral("Zera a senha do usuário?")))
+  if (!Dialogs::Confirmacao(QStringLiteral("Zera a senha do usuário?"), Dialogs::Padrao::Nao))
     return;
   if (ZeraSenhaUsuario(cpf))
     Dialogs::Informacao(QStringLiteral("Senha zerada."));

@@ -570,7 +570,7 @@ void TfrmPontoEntrada::btnOKClick()
     const bool opcoes = g_parame.cod_mercado == MercadoOpcoes;
     if (opcoes)
       p.FechaEspera();
-    if (Dialogs::ConfirmacaoPadraoNao(QStringLiteral("Deseja excluir TODAS as ações da aba Minha Carteira?")))
+    if (Dialogs::Confirmacao(QStringLiteral("Deseja excluir TODAS as ações da aba Minha Carteira?")))
       RemoveAcoesUsuario();
     if (opcoes)
       p.MostraEspera();

@@ -70,6 +70,8 @@ t_grafico_relatorio GraficoRelVariacao(const t_rel_variacao &r)
   g.cod_mercado = g_parame.cod_mercado;
   g.medidas = ObtemMedidasGraficoDias(g.zoom, 375, 505, 635);
   g.marcas = true;
+  // The averages are kept with two decimals and marked with both ("1,20").
+  g.decimais_marcas = 2;
   for (const t_dia_variacao &d : r.dias)
     g.barras << t_barra_grafico{DateToStr(d.dat_acao), d.vlr_variacao.rounded(2)};
   return g;

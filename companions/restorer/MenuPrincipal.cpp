@@ -38,9 +38,9 @@ t_restauracao RestauraBanco()
     return t_restauracao::VelbrookExecutando;
   }
   // What is lost cannot be had back: Enter must not be a Yes.
-  if (!Dialogs::ConfirmacaoPadraoNao(
+  if (!Dialogs::Confirmacao(
           QStringLiteral("O banco de dados \"ACOES.FDB\" será restaurado. TODAS as alterações feitas após o "
-                         "último backup serão perdidas. Confirma?")))
+                         "último backup serão perdidas. Confirma?"), Dialogs::Padrao::Nao))
     return t_restauracao::NaoConfirmada;
   if (!Instalador::VerFerramentasBanco()) {
     Dialogs::Erro(QStringLiteral("Arquivo \"gbak\" ou \"gfix\" não encontrado."));

@@ -369,6 +369,7 @@ QList<int> TfrmMenuPrincipal::ItensHabilitados() const
 
 void TfrmMenuPrincipal::MarcaItemNovo(int numero)
 {
+  m_novos.insert(numero);
   if (QAction *a = m_itens.value(numero))
     a->setText(a->text() + QStringLiteral(" - NOVO"));
   if (numero >= 1 && numero <= 13)
@@ -386,8 +387,9 @@ void TfrmMenuPrincipal::MostraChaveFiltros(const QString &flag)
   tbtnFiltrosAcoes->setToolTip(dica);
   // The menu item says what it will do, as the button does, in every state.
   miteFiltrosAcoes->setIcon(ImagemMenuPrincipal(ligado ? 36 : 37));
-  miteFiltrosAcoes->setText(ligado ? QStringLiteral("&Desligar Filtros de Ações")
-                                   : QStringLiteral("&Ligar Filtros de Ações"));
+  miteFiltrosAcoes->setText((ligado ? QStringLiteral("&Desligar Filtros de Ações")
+                                    : QStringLiteral("&Ligar Filtros de Ações"))
+                            + (m_novos.contains(kItemFiltrosAcoes) ? QStringLiteral(" - NOVO") : QString()));
 }
 
 void TfrmMenuPrincipal::FormCreate()

@@ -11,6 +11,7 @@
 #include <QMainWindow>
 #include <QMap>
 #include <QMenu>
+#include <QSet>
 #include <QTimer>
 #include <QToolBar>
 
@@ -100,6 +101,8 @@ private:
 
   QMap<int, QAction *> m_itens;
   QMap<int, QAction *> m_botoes;
+  // The numbers MarcaItemNovo marked: a caption written again keeps the mark.
+  QSet<int> m_novos;
   bool m_fechando = false;
 };
 

@@ -212,12 +212,8 @@ bool TControleNavegacao::ValidaCampos(const QString &modo, const QString &origem
   }
   if (m_descricao.validaRegistro && !m_descricao.validaRegistro(*this, modo))
     return false;
-  const bool publica = m_descricao.publica && m_descricao.publica(*this, modo);
-  const auto confirma = [publica](const QString &texto) {
-    return publica ? Dialogs::ConfirmacaoPadraoNao(texto) : Dialogs::Confirmacao(texto);
-  };
   if (alteracao) {
-    if (!confirma(m_descricao.msgConfirmaAlteracao))
+    if (!Dialogs::Confirmacao(m_descricao.msgConfirmaAlteracao))
       return true;
     if (m_descricao.gravaAlteracao) {
       if (m_descricao.gravaAlteracao(*this))
@@ -233,8 +229,11 @@ bool TControleNavegacao::ValidaCampos(const QString &modo, const QString &origem
       m_descricao.altera(*this);
     return true;
   }
-  if (origem == kFechar && !confirma(m_descricao.msgConfirmaInclusao))
-    return true;
+  if (origem == kFechar) {
+    const QString &pergunta = m_descricao.msgConfirmaInclusao;
+    if (!(m_descricao.confirmaInclusao ? m_descricao.confirmaInclusao(pergunta) : Dialogs::Confirmacao(pergunta)))
+      return true;
+  }
   return !m_descricao.inclui || m_descricao.inclui(*this);
 }
 
@@ -489,7 +488,7 @@ void TControleNavegacao::Remove()
   DestacaBotao(QStringLiteral("Rem"));
   if (m_descricao.permiteRemocao && !m_descricao.permiteRemocao(*this))
     return;
-  if (!Dialogs::ConfirmacaoPadraoNao(m_descricao.msgConfirmaExclusao))
+  if (!Dialogs::Confirmacao(m_descricao.msgConfirmaExclusao))
     return;
   if (m_descricao.remove)
     m_descricao.remove(*this);

@@ -105,11 +105,9 @@ struct TDescricaoNavegacao {
   QString msgConfirmaAlteracao = QStringLiteral("Confirma a alteração do registro?");
   QString msgConfirmaInclusao = QStringLiteral("Confirma a inclusão do registro?");
   QString msgConfirmaExclusao = QStringLiteral("Confirma a exclusão do registro?");
-  // True when the inclusion (mode "I") or the alteration ("A") of the
-  // record shown writes the central database, what every installation
-  // receives: its question then takes the safe form
-  // (Dialogs::ConfirmacaoPadraoNao), as the removal's always does.
-  std::function<bool(const TControleNavegacao &, const QString &modo)> publica;
+  // Asks the inclusion's question; unset: Dialogs::Confirmacao, "Sim" the
+  // default, as the alteration's and the removal's always are.
+  std::function<bool(const QString &texto)> confirmaInclusao;
 
   // The screen's routines. A validation hook that refuses calls
   // TControleNavegacao::FalhaCampo (message, field put back, focus) or tells

@@ -662,7 +662,7 @@ void TfrmUsuario::btnFecharClick()
 void TfrmUsuario::bbtnRemoveClick()
 {
   DestacaBotaoUsuario(QStringLiteral("Rem"));
-  if (Dialogs::ConfirmacaoPadraoNao(QStringLiteral("Confirma a exclusão do usuário?")))
+  if (Dialogs::Confirmacao(QStringLiteral("Confirma a exclusão do usuário?")))
     RemoveUsuarioLocal(g_idf_usuario, QStringLiteral("N"));
 }
 

@@ -973,7 +973,7 @@ void TfrmDestaques::done(int resultado)
 
 void TfrmDestaques::FormClose()
 {
-  if (!VerPublicaDestaques() || !Dialogs::ConfirmacaoPadraoNao(QStringLiteral("Atualiza os registros do banco REMOTO?")))
+  if (!VerPublicaDestaques() || !Dialogs::Confirmacao(QStringLiteral("Atualiza os registros do banco REMOTO?")))
     return;
   TGuardaMensagem espera(TGuardaMensagem::Caixa::Mensagem, QStringLiteral("Aguarde. Atualizando filtros..."));
   AtuDestaque();

@@ -254,7 +254,7 @@ bool ExecutaMoverPerfil(const QString &cod_acao, const AposItemMenu &apos)
 
 bool ExecutaExcluirTodas(const AposItemMenu &apos)
 {
-  if (!Dialogs::ConfirmacaoPadraoNao(QStringLiteral("Confirma a exclusão de TODAS as ações desse perfil?")))
+  if (!Dialogs::Confirmacao(QStringLiteral("Confirma a exclusão de TODAS as ações desse perfil?")))
     return false;
   RemoveAcoesUsuario();
   // The totals of an empty list: "0,00%" and "0 (0%)" three times.
@@ -267,7 +267,7 @@ bool ExecutaExcluirTodas(const AposItemMenu &apos)
 
 bool ExecutaSubstituirTodas(const AposItemMenu &apos)
 {
-  if (!Dialogs::ConfirmacaoPadraoNao(
+  if (!Dialogs::Confirmacao(
           QStringLiteral("Confirma a substituição de TODAS as ações desse perfil da aba Minha Carteira?")))
     return false;
   RemoveAcoesUsuario();

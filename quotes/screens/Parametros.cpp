@@ -796,10 +796,7 @@ void TfrmParametros::btnFecharClick()
     done(QDialog::Accepted);
     return;
   }
-  // The administrator's first profile publishes what it saves on closing.
-  const QString pergunta = QStringLiteral("Confirma as alterações realizadas?");
-  const bool publica = VerUsuarioAdministrador() && ObtemPrimeiroPerfil(g_idf_usuario) == g_idf_perfil;
-  if (!(publica ? Dialogs::ConfirmacaoPadraoNao(pergunta) : Dialogs::Confirmacao(pergunta))) {
+  if (!Dialogs::Confirmacao(QStringLiteral("Confirma as alterações realizadas?"))) {
     done(QDialog::Rejected);
     return;
   }

@@ -651,10 +651,8 @@ bool TGradeEditavel::OK()
   ValidaLinhas();
   if (m_alterou && m_descricao.antesConfirmacao && !m_descricao.antesConfirmacao(*this))
     return false;
-  const QString pergunta = QStringLiteral("Confirma as alterações realizadas?");
-  const bool publica = m_descricao.publica && m_descricao.publica(*this);
-  if (m_alterou && (publica ? Dialogs::ConfirmacaoPadraoNao(pergunta) : Dialogs::Confirmacao(pergunta)) &&
-      m_descricao.grava && !m_descricao.grava(*this))
+  if (m_alterou && Dialogs::Confirmacao(QStringLiteral("Confirma as alterações realizadas?")) && m_descricao.grava &&
+      !m_descricao.grava(*this))
     return false;
   return !m_descricao.fechaAposOK || m_descricao.fechaAposOK(*this);
 }

@@ -122,10 +122,6 @@ struct TDescricaoGrade {
   std::function<bool(TGradeEditavel &)> grava;
   // FormClose: commit, publication when allowed.
   std::function<void(TGradeEditavel &)> fecha;
-  // True when what OK saves reaches every installation (at once or when
-  // the screen closes): its question then takes the safe form
-  // (Dialogs::ConfirmacaoPadraoNao). Unset: a local save.
-  std::function<bool(const TGradeEditavel &)> publica;
 
   // ---- TfrmAcoesCarteira
   // A check of a complete row that needs the whole grid (the portfolio's

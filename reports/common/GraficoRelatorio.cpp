@@ -71,19 +71,21 @@ QColor CorBarraGrafico(Currency valor)
   return valor < Currency() ? QColor(240, 128, 128) : QColor(60, 179, 113);
 }
 
-QString TextoMarcaGrafico(Currency valor)
+QString TextoMarcaGrafico(Currency valor, int decimais)
 {
   static const QLocale ptBR(QLocale::Portuguese, QLocale::Brazil);
-  const Currency r = valor.rounded(3);
+  const int casas = decimais > 0 ? decimais : 3;
+  const Currency r = valor.rounded(casas);
   const bool negativo = r < Currency();
-  const QString simples = (negativo ? -r : r).toPlainString(3);  // "1234.125"
+  const QString simples = (negativo ? -r : r).toPlainString(casas);  // "1234.125"
   const qsizetype ponto = simples.indexOf(u'.');
   QString t = ptBR.toString(simples.left(ponto).toLongLong());
-  QString decimais = simples.mid(ponto + 1);
-  while (decimais.endsWith(u'0'))
-    decimais.chop(1);
-  if (!decimais.isEmpty())
-    t += ptBR.decimalPoint() + decimais;
+  QString fracao = simples.mid(ponto + 1);
+  if (decimais <= 0)
+    while (fracao.endsWith(u'0'))
+      fracao.chop(1);
+  if (!fracao.isEmpty())
+    t += ptBR.decimalPoint() + fracao;
   return negativo ? u'-' + t : t;
 }
 
@@ -245,7 +247,7 @@ void DesenhaGrafico(QPainter &p, const t_grafico_relatorio &g, QPointF origem, d
       if (dentro)
         caixa.moveBottom(topo.y() - 1);
       p.drawText(caixa, Qt::AlignHCenter | (negativo && !dentro ? Qt::AlignTop : Qt::AlignBottom),
-                 TextoMarcaGrafico(mc.valor));
+                 TextoMarcaGrafico(mc.valor, g.decimais_marcas));
     }
   }
   QFont fonteTitulo = Listagem::Fonte(12, true);

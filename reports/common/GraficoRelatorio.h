@@ -53,7 +53,10 @@ struct t_grafico_relatorio {
   // series per label of `rotulos`.
   QStringList rotulos;
   QList<t_serie_grafico> series;
-  bool marcas = false;  // every bar marked with its value ("#,##0.###")
+  bool marcas = false;  // every bar marked with its value
+  // The marks' decimals: 0 up to three, none when whole ("#,##0.###"); n
+  // always n ("#,##0.00" for 2).
+  int decimais_marcas = 0;
   int zoom = 100;
   SmallInt cod_mercado = 0;
   // The report's own measures; unset: ObtemMedidasGrafico(zoom, cod_mercado).
@@ -71,8 +74,9 @@ t_medidas_grafico MedidasGrafico(const t_grafico_relatorio &grafico);
 
 QColor CorBarraGrafico(Currency valor);
 
-// A value mark's text: up to three decimals, none when whole, pt-BR.
-QString TextoMarcaGrafico(Currency valor);
+// A value mark's text, pt-BR: with `decimais` 0 up to three decimals, none
+// when whole; otherwise always `decimais` of them.
+QString TextoMarcaGrafico(Currency valor, int decimais = 0);
 
 // The rankings' scale: the page's width holds their widest design, 1070
 // chart pixels across a portrait page's 190 mm.

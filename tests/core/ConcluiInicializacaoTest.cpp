@@ -216,6 +216,29 @@ TEST_F(ConcluiInicializacaoTeste, FilterSwitchOffOrMissingShowsTheSwitchOnHint)
   }
 }
 
+// The start-up marks a new feature before the sign-in; the completion's
+// filter switch caption keeps the mark, whichever way the switch points.
+TEST_F(ConcluiInicializacaoTeste, TheFilterSwitchKeepsItsNewFeatureMark)
+{
+  const struct {
+    const char *flag, *legenda;
+  } casos[] = {{"S", "&Desligar Filtros de Ações - NOVO"}, {"N", "&Ligar Filtros de Ações - NOVO"}};
+  for (const auto &c : casos) {
+    SCOPED_TRACE(c.flag);
+    executaLocal({QStringLiteral("update PARAMETRO_USUARIO set IDC_FILTRO_ACOES = '%1' where IDF_USUARIO = 1")
+                      .arg(QLatin1String(c.flag))});
+    g_idf_usuario = g_idf_perfil = 1;
+    g_cpf_usuario = cpfMaria;
+    g_idc_atraso_atualizacao = AtrazoAtualizacao();
+    delete frmMenuPrincipal;
+    frmMenuPrincipal = new TfrmMenuPrincipal();
+    frmMenuPrincipal->FormCreate();
+    frmMenuPrincipal->MarcaItemNovo(TfrmMenuPrincipal::kItemFiltrosAcoes);
+    ConcluiInicializacao();
+    EXPECT_EQ(frmMenuPrincipal->miteFiltrosAcoes->text(), QString::fromUtf8(c.legenda));
+  }
+}
+
 // The switch changes the profile's flag only when a filter is active, and
 // then shows the new state; the indicator screens compute again.
 TEST_F(ConcluiInicializacaoTeste, TheFilterSwitchTurnsTheProfilesFlagOverWhenAFilterIsActive)

@@ -18,18 +18,35 @@ QPushButton *botao(QMessageBox &box, QMessageBox::ButtonRole papel)
   return nullptr;
 }
 
-// A confirmation that publishes or deletes: "Não" is the default, no letter
-// answers "Sim", and what was typed or clicked as the box came up (the rest
-// of a script, a second click) never answers it. The ordinary one keeps
-// "Sim" as its default.
-TEST(Dialogs, ASafeConfirmationDefaultsToNoAndTakesNoEarlyInput)
+// Enter answers the button the screen made the default: "Sim" unless the
+// screen says "Não"; both keep their letters.
+TEST(Dialogs, EnterAnswersTheConfirmationsDefaultButton)
+{
+  const QString texto = QStringLiteral("Confirma as alterações realizadas?");
+  const struct {
+    Dialogs::Padrao padrao;
+    QMessageBox::ButtonRole respondido;
+  } casos[] = {{Dialogs::Padrao::Sim, QMessageBox::YesRole}, {Dialogs::Padrao::Nao, QMessageBox::NoRole}};
+  for (const auto &c : casos) {
+    std::unique_ptr<QMessageBox> box(Dialogs::MontaConfirmacao(texto, c.padrao));
+    QPushButton *sim = botao(*box, QMessageBox::YesRole);
+    ASSERT_TRUE(sim);
+    EXPECT_EQ(sim->text(), QStringLiteral("&Sim"));
+    EXPECT_EQ(box->defaultButton(), botao(*box, c.respondido));
+    box->show();
+    QTest::keyClick(box.get(), Qt::Key_Return);
+    EXPECT_EQ(box->clickedButton(), botao(*box, c.respondido));
+  }
+}
+
+// The guarded confirmation (a change script for every installation): "Não"
+// is the default, no letter answers "Sim", and what was typed or clicked as
+// the box came up (the rest of a script, a second click) never answers it.
+TEST(Dialogs, TheGuardedConfirmationDefaultsToNoAndTakesNoEarlyInput)
 {
   const QString texto = QStringLiteral("Confirma a inclusão do registro?");
-  std::unique_ptr<QMessageBox> comum(Dialogs::MontaConfirmacao(texto, false));
-  EXPECT_EQ(comum->defaultButton(), botao(*comum, QMessageBox::YesRole));
-
   // Up, but not yet for a moment (no event has run since it showed).
-  std::unique_ptr<QMessageBox> box(Dialogs::MontaConfirmacao(texto, true));
+  std::unique_ptr<QMessageBox> box(Dialogs::MontaConfirmacao(texto, Dialogs::Padrao::Nao, true));
   QPushButton *sim = botao(*box, QMessageBox::YesRole);
   QPushButton *nao = botao(*box, QMessageBox::NoRole);
   ASSERT_TRUE(sim && nao);
@@ -45,7 +62,7 @@ TEST(Dialogs, ASafeConfirmationDefaultsToNoAndTakesNoEarlyInput)
   EXPECT_TRUE(box->isVisible());
 
   // Up for its moment: a letter still answers nothing, Enter answers "Não".
-  std::unique_ptr<QMessageBox> pronta(Dialogs::MontaConfirmacao(texto, true, 0));
+  std::unique_ptr<QMessageBox> pronta(Dialogs::MontaConfirmacao(texto, Dialogs::Padrao::Nao, true, 0));
   pronta->show();
   QCoreApplication::processEvents();
   QTest::keyClick(pronta.get(), Qt::Key_S);

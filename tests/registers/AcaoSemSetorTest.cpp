@@ -420,6 +420,26 @@ TEST_F(AcaoSemSetorTeste, OkStoresLocallyAndAMaintainerPublishesUpdatingACodeAlr
   }
 }
 
+// Enter on "Confirma as alterações realizadas?" answers its default, Yes:
+// a maintainer's choice is stored and published.
+TEST_F(AcaoSemSetorTeste, EnterOnTheGridConfirmationSavesTheChanges)
+{
+  executaLocal({QStringLiteral("delete from ACAO")});
+  executaCentral(QStringLiteral("delete from acao_setor"));
+  acao(QStringLiteral("PETR4"));
+  g_cpf_usuario = cpfAdministrador();
+  TfrmAcaoSemSetor &t = abre();
+  escolhe(QStringLiteral("PETR4"), QStringLiteral("ENERGIA"));
+  m_dialogos->clear();
+  m_dialogos->answerEnter();
+  t.btnOKClick();
+  ASSERT_EQ(m_dialogos->shown().size(), 1);
+  EXPECT_EQ(m_dialogos->shown().first().text, QStringLiteral("Confirma as alterações realizadas?"));
+  EXPECT_FALSE(m_dialogos->shown().first().defaultNo);
+  EXPECT_EQ(setorLocal(QStringLiteral("PETR4")), QStringLiteral("101"));
+  EXPECT_EQ(central(), QStringLiteral("PETR4=ENERGIA@2031-03-17"));
+}
+
 TEST_F(AcaoSemSetorTeste, OkWithoutChoiceOrAnsweredNoWritesNothing)
 {
   for (bool escolhido : {false, true}) {

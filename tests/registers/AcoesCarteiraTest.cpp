@@ -369,6 +369,28 @@ TEST_F(AcoesCarteiraTest, OKSavesWeightsOfHundredAndRefusesAnyOtherSum)
   }
 }
 
+// Enter on "Confirma as alterações realizadas?" answers its default, Yes,
+// and stores the weights typed, also for a maintainer's active portfolio
+// (which the close publishes).
+TEST_F(AcoesCarteiraTest, EnterOnTheGridConfirmationSavesTheChanges)
+{
+  for (const bool eMantenedor : {false, true}) {
+    SCOPED_TRACE(eMantenedor ? "mantenedor" : "usuário");
+    executaLocal({QStringLiteral("delete from ACAO_CART_RECOM where IDF_CART_RECOM = 1")});
+    mantenedor(eMantenedor);
+    mostra();
+    digita("ABCD3", 60);
+    digita("EFGH3", 40);
+    m_dialogos->clear();
+    m_dialogos->answerEnter();
+    EXPECT_TRUE(grade->OK());
+    ASSERT_EQ(m_dialogos->shown().size(), 1);
+    EXPECT_EQ(m_dialogos->shown().first().text, QStringLiteral("Confirma as alterações realizadas?"));
+    EXPECT_FALSE(m_dialogos->shown().first().defaultNo);
+    EXPECT_EQ(guardadas(), QStringLiteral("01/03/2024|ABCD3|60;01/03/2024|EFGH3|40"));
+  }
+}
+
 TEST_F(AcoesCarteiraTest, AWeightOfZeroIsNeverStoredAndIsGoneOnReopening)
 {
   executaLocal({QStringLiteral("insert into ACAO_CART_RECOM values (1, 7, 0, '2024-03-01', 'ABCD3', 60)"),

@@ -388,6 +388,29 @@ TEST_F(ListaNegraTeste, SpotSaveReplacesOnlyTheMarketsRowsOfTheUser)
   EXPECT_EQ(codigosGrade(), (QStringList{"ABCD3|ABCD ON|12/2023", "NOVA3|NOVA ON *|03/2024"}));
 }
 
+// Enter on "Confirma as alterações realizadas?" answers its default, Yes:
+// the entry just typed is stored, a maintainer's too (whose list the close
+// publishes).
+TEST_F(ListaNegraTeste, EnterOnTheGridConfirmationSavesTheChanges)
+{
+  for (const bool eMantenedor : {false, true}) {
+    SCOPED_TRACE(eMantenedor ? "mantenedor" : "usuário");
+    executaLocal({QStringLiteral("delete from ACAO_LISTA_NEGRA where COD_ACAO = 'NOVA3'")});
+    mantenedor(eMantenedor);
+    grade->Mostra();
+    inclui(QStringLiteral("NOVA3"));
+    m_dialogos->clear();
+    m_dialogos->answerEnter();
+    EXPECT_TRUE(grade->OK());
+    ASSERT_EQ(m_dialogos->shown().size(), 1);
+    EXPECT_EQ(m_dialogos->shown().first().text, QStringLiteral("Confirma as alterações realizadas?"));
+    EXPECT_FALSE(m_dialogos->shown().first().defaultNo);
+    EXPECT_EQ(locais(), QStringLiteral("1|ABCD3|01/03/2024;1|ABCDA10|01/09/2023;1|EFGH3|01/12/2023;1|NOVA3|01/03/2024;"
+                                       "2|ABCD4|01/06/2023"));
+    grade->Fecha();
+  }
+}
+
 // A new row whose review is wrong (its check stays quiet while the row is
 // being added) is not dropped by OK: the message is told, the row stays with
 // the cursor on its review, and once corrected OK stores it.

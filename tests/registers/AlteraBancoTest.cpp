@@ -410,10 +410,10 @@ TEST_F(TelaAlteraBanco, EnterInTheScriptFieldIsANewLine)
   EXPECT_EQ(f.focusWidget(), f.editNroOrdem());
 }
 
-// The questions that publish or delete a script default to "Não": Enter on
-// Fechar's "Confirma a inclusão do registro?" writes nothing, Enter on the
-// removal's keeps the script.
-TEST_F(TelaAlteraBanco, ItsQuestionsDefaultToNo)
+// Only the question that publishes a script to every installation is the
+// guarded one, "Não" its default: Enter on Fechar's "Confirma a inclusão do
+// registro?" writes nothing. The removal's keeps "Sim": Enter removes.
+TEST_F(TelaAlteraBanco, OnlyTheInclusionsQuestionIsGuarded)
 {
   executaCentral(QStringLiteral("insert into alteracao_banco values ('2024-03-08', 1, 'A;')"));
   executaLocal({QStringLiteral("insert into ALTERACAO_BANCO values ('2024-03-08', 1)")});
@@ -426,7 +426,7 @@ TEST_F(TelaAlteraBanco, ItsQuestionsDefaultToNo)
   f.btnFecharClick();
   ASSERT_EQ(m_dialogos->shown().size(), 1);
   EXPECT_EQ(m_dialogos->shown().first().text, QStringLiteral("Confirma a inclusão do registro?"));
-  EXPECT_TRUE(m_dialogos->shown().first().defaultNo);
+  EXPECT_TRUE(m_dialogos->shown().first().guarded);
   EXPECT_EQ(chaves(), QStringLiteral("08/03/2024|1"));
   EXPECT_EQ(centrais(), QStringLiteral("2024-03-08#1#%1#sem assinatura").arg(hex(QStringLiteral("A;"))));
 
@@ -438,9 +438,9 @@ TEST_F(TelaAlteraBanco, ItsQuestionsDefaultToNo)
   clica(f, "Rem");
   ASSERT_EQ(m_dialogos->shown().size(), 1);
   EXPECT_EQ(m_dialogos->shown().first().text, QStringLiteral("Confirma a exclusão do registro?"));
-  EXPECT_TRUE(m_dialogos->shown().first().defaultNo);
-  EXPECT_EQ(chaves(), QStringLiteral("08/03/2024|1"));
-  EXPECT_EQ(g_qtd_registros, 1);
+  EXPECT_FALSE(m_dialogos->shown().first().defaultNo);
+  EXPECT_EQ(chaves(), QString());
+  EXPECT_EQ(centrais(), QString());
 }
 
 // Lis-10 lists the selection in landscape, each script cut to its area;

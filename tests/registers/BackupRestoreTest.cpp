@@ -226,11 +226,11 @@ TEST_F(BackupRestoreTeste, AReadOnlyTargetKeepsTheOldCopyAndTheDate)
     QFile::setPermissions(m_e, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
-// Only a database of this system comes in; a good one replaces ACOES.FDB and
-// the program ends with the notice.
+// Only a database of this system comes in, the refusal naming the file
+// chosen; a good one replaces ACOES.FDB and the program ends with the notice.
 TEST_F(BackupRestoreTeste, RestoreRefusesAForeignFileAndEndsAfterAGoodOne)
 {
-  const QString outro = QDir(m_e).filePath(QStringLiteral("ACOES.FDB"));
+  const QString outro = QDir(m_e).filePath(QStringLiteral("FALSO.FDB"));
   QFile f(outro);
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
   f.write(QByteArray(8192, 'x'));
@@ -240,7 +240,7 @@ TEST_F(BackupRestoreTeste, RestoreRefusesAForeignFileAndEndsAfterAGoodOne)
   executa(true);
   EXPECT_EQ(m_dialogos->texts(),
             (QStringList{kAtencao, kSubstitui,
-                         QStringLiteral("Arquivo \"ACOES.FDB\" não é um banco de dados do Velbrook.")}));
+                         QStringLiteral("Arquivo \"FALSO.FDB\" não é um banco de dados do Velbrook.")}));
   EXPECT_TRUE(m_dialogos->shown().at(0).defaultNo);
   EXPECT_TRUE(m_dialogos->shown().at(1).defaultNo);
   EXPECT_EQ(inode(local()), original);  // not replaced

@@ -758,6 +758,8 @@ TEST_F(FeriadosInicio, OnTheScreenANewHolidayIsTypedChosenAndStoredInUpperCase)
   EXPECT_EQ(f.Grade().QtdContadas(), 7);
   EXPECT_TRUE(m_dialogos->texts().isEmpty()) << m_dialogos->texts().join(QLatin1Char('|')).toStdString();
 
+  // Enter on the question answers its default, Yes.
+  m_dialogos->answerEnter();
   f.btnOK->click();
   EXPECT_EQ(m_dialogos->texts(), QStringList{QStringLiteral("Confirma as alterações realizadas?")});
   EXPECT_EQ(f.result(), int(QDialog::Accepted));

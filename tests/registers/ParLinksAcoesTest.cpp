@@ -213,6 +213,26 @@ TEST_F(TelaParLinks, ParametersTypedBeforeARefillArePublished)
   executaCentral(QStringLiteral("delete from param_link_acao; delete from acao_lista_negra"));
 }
 
+// Enter on "Confirma as alterações realizadas?" answers its default, Yes:
+// a maintainer's parameter of the active link is stored.
+TEST_F(TelaParLinks, EnterOnTheGridConfirmationSavesTheChanges)
+{
+  mantenedor(true);
+  TParLinksAcoes r;
+  r.Mostra();
+  r.DefineParametro(2, QStringLiteral("novo"));
+  m_dialogos->clear();
+  m_dialogos->answerEnter();
+  EXPECT_TRUE(r.OK());
+  ASSERT_EQ(m_dialogos->shown().size(), 1);
+  EXPECT_EQ(m_dialogos->shown().first().text, QStringLiteral("Confirma as alterações realizadas?"));
+  EXPECT_FALSE(m_dialogos->shown().first().defaultNo);
+  EXPECT_TRUE(r.Gravou());
+  EXPECT_EQ(parametros(), QStringLiteral("Investing|ABCD3|abcd-sa;Investing|ABCD4|novo;Outro|ABCD4|outro"));
+  r.Fecha();
+  executaCentral(QStringLiteral("delete from param_link_acao"));
+}
+
 // OK: equal parameters at rows 3 and 7 stop it naming both; then the
 // cleared parameter is deleted and marked (orange next time), blanks only
 // are stored empty and deleted, the rest stored; No stores nothing.
@@ -429,6 +449,46 @@ TEST_F(TelaParLinks, TheGridsKeysWorkAsInTheOtherEditableGrids)
   e = editor();
   ASSERT_NE(e, nullptr);
   EXPECT_EQ(e->text(), QStringLiteral("petr"));
+}
+
+// The type-ahead puts the row found on top of the view, far down a long
+// list as near its start, also when its timer fires a little early.
+TEST_F(TelaParLinks, TypeAheadPutsTheRowFoundOnTop)
+{
+  QStringList dados;
+  for (int i = 0; i < 60; ++i) {
+    const QString codigo = QStringLiteral("M%1").arg(i, 3, 10, QLatin1Char('0')) + QLatin1Char('3');
+    dados << QStringLiteral("insert into ACAO (COD_ACAO, DES_ACAO, COD_TIPO_ACAO, COD_TIPO_MERCADO, IDF_SETOR)"
+                            " values ('%1', 'MUITAS', 'ON', '010', 24)")
+                 .arg(codigo);
+    dados << cotacao(codigo.toLatin1().constData(), 4);
+  }
+  executaLocal(dados);
+  TfrmParLinksAcoes f;
+  int64_t agora = 0;
+  f.Regras().DefineRelogioDigitacao([&agora] { return agora; });
+  f.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+  QTableView *g = f.stgrParLinksAcoes;
+  // Rows: four stocks of the fixture, M0003 .. M0593, then NOVA3.
+  for (const auto &[palavra, linha] : std::initializer_list<std::pair<const char *, int>>{{"M030", 35}, {"M01", 15}}) {
+    SCOPED_TRACE(palavra);
+    g->setFocus();
+    for (const char *c = palavra; *c; ++c)
+      QTest::keyClick(g, Qt::Key(QChar::fromLatin1(*c).unicode()));
+    ASSERT_TRUE(f.tmrMontaPalavra->isActive());
+    // Fired before the pause is over: it waits on.
+    f.tmrMontaPalavra->stop();
+    agora += g_vlr_intervalo_digitacao - 10;
+    f.tmrMontaPalavraTimer();
+    ASSERT_TRUE(f.tmrMontaPalavra->isActive());
+    agora += 1000;
+    f.tmrMontaPalavraTimer();
+    EXPECT_FALSE(f.tmrMontaPalavra->isActive());
+    ASSERT_EQ(f.Regras().LinhaAtual(), linha);
+    EXPECT_EQ(g->rowAt(0), linha - 1);
+    EXPECT_EQ(g->currentIndex().row(), linha - 1);
+  }
 }
 
 // The dialog: the grid as a model (widths, orange rows, even-row and sort

@@ -112,8 +112,8 @@ TEST_F(ParSistemaTeste, RefusedLinkIsPutBackAndTheDialogStays)
 }
 
 // Blanks typed around a value count as a change; the stored text is trimmed;
-// every row is updated. No keeps the server's values; the question, which
-// changes every installation's parameters, defaults to No.
+// every row is updated. No keeps the server's values; Enter on the question
+// answers its default, Yes, and saves.
 TEST_F(ParSistemaTeste, AChangeIsConfirmedThenEveryRowGetsTheTrimmedValues)
 {
   executaCentral(QStringLiteral("insert into parametro_sistema values ('https://outra/', 'https://outra/', '1')"));
@@ -122,13 +122,13 @@ TEST_F(ParSistemaTeste, AChangeIsConfirmedThenEveryRowGetsTheTrimmedValues)
   m_dialogos->answer(false);
   m_tela->btnFecharClick();
   EXPECT_EQ(m_dialogos->texts(), QStringList{kPergunta});
-  EXPECT_TRUE(m_dialogos->shown().first().defaultNo);
   EXPECT_EQ(m_tela->result(), QDialog::Accepted);
   EXPECT_EQ(linhas(), QStringLiteral("https://cotacoes/|https://setores/|4096;https://outra/|https://outra/|1"));
 
   abre();
   m_tela->editLinkClasSetor->setText(QStringLiteral("  https://novo/  "));
   m_tela->editPageSize->setText(QStringLiteral(" 16384 "));
+  m_dialogos->answerEnter();
   m_tela->btnFecharClick();
   EXPECT_EQ(m_dialogos->texts(), QStringList{kPergunta});
   EXPECT_EQ(linhas(), QStringLiteral("https://cotacoes/|https://novo/|16384;https://cotacoes/|https://novo/|16384"));

@@ -203,13 +203,20 @@ TEST(GraficoRelatorio, ANegativeBarOnThePlotsFloorKeepsItsMarkOffTheDaysLabel)
   EXPECT_EQ(escuros(sem, dentro), 0);
 }
 
+// Up to three decimals by default; a chart whose mask has two keeps both,
+// trailing zeros too.
 TEST(GraficoRelatorio, MarkTextsInPtBr)
 {
   const struct {
-    const char *valor, *texto;
-  } casos[] = {{"58", "58"}, {"0", "0"}, {"2,17", "2,17"}, {"-3,5", "-3,5"}, {"1234,125", "1.234,125"}, {"-0,0001", "0"}};
+    const char *valor;
+    int decimais;
+    const char *texto;
+  } casos[] = {{"58", 0, "58"},      {"0", 0, "0"},          {"2,17", 0, "2,17"},    {"-3,5", 0, "-3,5"},
+               {"1234,125", 0, "1.234,125"}, {"-0,0001", 0, "0"}, {"1", 2, "1,00"},     {"1,2", 2, "1,20"},
+               {"0,73", 2, "0,73"},  {"-3,5", 2, "-3,50"},   {"1234,5", 2, "1.234,50"}, {"-0,001", 2, "0,00"}};
   for (const auto &c : casos)
-    EXPECT_EQ(TextoMarcaGrafico(*Currency::parse(QString::fromUtf8(c.valor))), QString::fromUtf8(c.texto)) << c.valor;
+    EXPECT_EQ(TextoMarcaGrafico(*Currency::parse(QString::fromUtf8(c.valor)), c.decimais), QString::fromUtf8(c.texto))
+        << c.valor << " " << c.decimais;
 }
 
 TEST(GraficoRelatorio, DayChartMeasuresByZoomAndTheReportsTitle)

@@ -310,14 +310,15 @@ TEST_F(VariacaoMedia, Rel07PrintsTheFallOfTheCompoundedPeriodInRed)
     EXPECT_TRUE(t.contains(QString::fromUtf8(esperado))) << esperado << "\n" << t.toStdString();
   EXPECT_FALSE(t.contains(QStringLiteral("=>")));
 
-  // A bar per day from left to right, each marked with its average in the
-  // day's column (a fall's mark hangs under its bar, down by the label).
+  // A bar per day from left to right, each marked with its average, two
+  // decimals, in the day's column (a fall's mark hangs under its bar, down
+  // by the label).
   QString erro;
   const LeitorPdf::Documento d = LeitorPdf::palavras(arquivo, erro);
   const struct {
     const char *dia, *marca;
-  } dias[] = {{"10/12/2024", "0"}, {"11/12/2024", "0"}, {"12/12/2024", "0"}, {"13/12/2024", "10"},
-              {"16/12/2024", "-10"}};
+  } dias[] = {{"10/12/2024", "0,00"}, {"11/12/2024", "0,00"}, {"12/12/2024", "0,00"}, {"13/12/2024", "10,00"},
+              {"16/12/2024", "-10,00"}};
   double anterior = 0;
   for (const auto &c : dias) {
     SCOPED_TRACE(c.dia);

@@ -22,9 +22,11 @@ bool ScriptedDialogs::respond(Dialogs::Kind kind, const QString &text) { return 
 
 bool ScriptedDialogs::respondDefaultNo(Dialogs::Kind kind, const QString &text) { return responde(kind, text, true); }
 
-bool ScriptedDialogs::responde(Dialogs::Kind kind, const QString &text, bool defaultNo)
+bool ScriptedDialogs::respondGuarded(Dialogs::Kind kind, const QString &text) { return responde(kind, text, true, true); }
+
+bool ScriptedDialogs::responde(Dialogs::Kind kind, const QString &text, bool defaultNo, bool guarded)
 {
-  m_shown.push_back({kind, text, defaultNo});
+  m_shown.push_back({kind, text, defaultNo, guarded});
   if (m_answers.empty())
     return true;
   const Resposta a = m_answers.front();

@@ -16,6 +16,7 @@ public:
     Dialogs::Kind kind;
     QString text;
     bool defaultNo = false;  // a confirmation whose default button is No
+    bool guarded = false;    // the guarded one (Dialogs::ConfirmacaoPadraoNao)
   };
 
   ScriptedDialogs();
@@ -34,12 +35,13 @@ public:
 
   bool respond(Dialogs::Kind kind, const QString &text) override;
   bool respondDefaultNo(Dialogs::Kind kind, const QString &text) override;
+  bool respondGuarded(Dialogs::Kind kind, const QString &text) override;
   int runModal(QDialog &dialog) override;
 
 private:
   Dialogs::Responder *m_previous = nullptr;
   enum Resposta { kNao, kSim, kEnter };
-  bool responde(Dialogs::Kind kind, const QString &text, bool defaultNo);
+  bool responde(Dialogs::Kind kind, const QString &text, bool defaultNo, bool guarded = false);
   std::deque<Resposta> m_answers;
   QList<Shown> m_shown;
   std::deque<std::function<int(QDialog &)>> m_modals;
