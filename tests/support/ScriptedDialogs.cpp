@@ -25,6 +25,8 @@ bool ScriptedDialogs::respondDefaultNo(Dialogs::Kind kind, const QString &text) 
 bool ScriptedDialogs::responde(Dialogs::Kind kind, const QString &text, bool defaultNo)
 {
   m_shown.push_back({kind, text, defaultNo});
+  if (m_look)
+    m_look(m_shown.back());
   if (m_answers.empty())
     return true;
   const Resposta a = m_answers.front();
