@@ -4,8 +4,10 @@
 #include <QDialog>
 #include <QEvent>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
+#include <QWindow>
 
 #include <memory>
 
@@ -14,6 +16,80 @@ namespace Dialogs {
 namespace {
 
 Responder *g_responder = nullptr;
+
+// The splashes that step aside for a message.
+QList<QPointer<QWidget>> &cedentes()
+{
+  static QList<QPointer<QWidget>> c;
+  return c;
+}
+
+// The boxes and forms open through here, innermost last.
+QList<QPointer<QWidget>> &abertas()
+{
+  static QList<QPointer<QWidget>> a;
+  return a;
+}
+
+bool cede(const QWidget *janela)
+{
+  for (const QPointer<QWidget> &c : cedentes())
+    if (c == janela)
+      return true;
+  return false;
+}
+
+bool temJanelas() { return qobject_cast<QApplication *>(QCoreApplication::instance()) != nullptr; }
+
+// While a box or a form is open: the splashes out of its way, and the box
+// kept above the window it was opened over, where the window manager keeps a
+// dialog above its transient parent. Undone when it closes.
+class EmPrimeiroPlano {
+public:
+  explicit EmPrimeiroPlano(QWidget *dialogo = nullptr) : m_dialogo(dialogo)
+  {
+    for (const QPointer<QWidget> &c : cedentes())
+      if (c && c->isVisible()) {
+        m_afastadas << c;
+        c->hide();
+      }
+    if (!dialogo || !temJanelas())
+      return;
+    if (QWidget *dona = JanelaDona(dialogo)) {
+      dialogo->winId();
+      dona->winId();
+      QWindow *janela = dialogo->windowHandle();
+      m_anterior = janela->transientParent();
+      janela->setTransientParent(dona->windowHandle());
+      m_trocou = true;
+    }
+    abertas() << dialogo;
+  }
+  ~EmPrimeiroPlano()
+  {
+    if (m_dialogo) {
+      for (qsizetype i = abertas().size() - 1; i >= 0; --i)
+        if (abertas().at(i) == m_dialogo) {
+          abertas().removeAt(i);
+          break;
+        }
+      if (m_trocou && m_dialogo->windowHandle())
+        m_dialogo->windowHandle()->setTransientParent(m_anterior);
+    }
+    abertas().removeAll(nullptr);
+    for (const QPointer<QWidget> &c : m_afastadas)
+      if (c)
+        c->show();
+  }
+  EmPrimeiroPlano(const EmPrimeiroPlano &) = delete;
+  EmPrimeiroPlano &operator=(const EmPrimeiroPlano &) = delete;
+
+private:
+  QPointer<QWidget> m_dialogo;
+  QPointer<QWindow> m_anterior;
+  bool m_trocou = false;
+  QList<QPointer<QWidget>> m_afastadas;
+};
 
 // Swallows the keys and clicks aimed at the guarded confirmation until it has
 // been up for a moment: a user typing on into the screen behind, or a second
@@ -67,15 +143,17 @@ private:
 bool showBox(Kind kind, const QString &text, Padrao padrao = Padrao::Sim, bool guardada = false)
 {
   if (g_responder) {
+    EmPrimeiroPlano plano;
     if (guardada)
       return g_responder->respondGuarded(kind, text);
     return padrao == Padrao::Nao ? g_responder->respondDefaultNo(kind, text) : g_responder->respond(kind, text);
   }
-  if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+  if (!temJanelas())
     return false;  // no user interface to ask: the safe answer
 
   if (kind == Kind::Confirmation) {
     std::unique_ptr<QMessageBox> box(MontaConfirmacao(text, padrao, guardada));
+    EmPrimeiroPlano plano(box.get());
     box->exec();
     return box->clickedButton() && box->buttonRole(box->clickedButton()) == QMessageBox::YesRole;
   }
@@ -98,6 +176,7 @@ bool showBox(Kind kind, const QString &text, Padrao padrao = Padrao::Sim, bool g
     break;
   }
   box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+  EmPrimeiroPlano plano(&box);
   box.exec();
   return true;
 }
@@ -132,9 +211,51 @@ bool ConfirmacaoPadraoNao(const QString &text) { return showBox(Kind::Confirmati
 
 int Executa(QDialog &dialog)
 {
+  EmPrimeiroPlano plano(&dialog);
   if (g_responder)
     return g_responder->runModal(dialog);
   return dialog.exec();
+}
+
+void CedeLugar(QWidget *janela)
+{
+  cedentes().removeAll(nullptr);
+  if (janela && !cede(janela))
+    cedentes() << janela;
+}
+
+QWidget *JanelaDona(const QWidget *dialogo)
+{
+  if (!temJanelas())
+    return nullptr;
+  for (qsizetype i = abertas().size() - 1; i >= 0; --i) {
+    QWidget *w = abertas().at(i);
+    if (w && w != dialogo)
+      return w;
+  }
+  // A wait box or a splash stays on top and goes away on its own: never an
+  // owner.
+  auto naTela = [dialogo](QWidget *w) -> QWidget * {
+    if (!w)
+      return nullptr;
+    w = w->window();
+    if (w == dialogo || !w->isVisible() || cede(w) || w->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+      return nullptr;
+    const Qt::WindowType tipo = w->windowType();
+    return tipo == Qt::Window || tipo == Qt::Dialog ? w : nullptr;
+  };
+  if (dialogo && dialogo->parentWidget())
+    if (QWidget *w = naTela(dialogo->parentWidget()))
+      return w;
+  if (QWidget *w = naTela(QApplication::activeModalWidget()))
+    return w;
+  if (QWidget *w = naTela(QApplication::activeWindow()))
+    return w;
+  QWidget *principal = nullptr;
+  for (QWidget *w : QApplication::topLevelWidgets())
+    if (naTela(w) && w->windowType() == Qt::Window && (!principal || w->inherits("QMainWindow")))
+      principal = w;
+  return principal;
 }
 
 }  // namespace Dialogs

@@ -7,6 +7,7 @@
 
 class QDialog;
 class QMessageBox;
+class QWidget;
 
 namespace Dialogs {
 
@@ -54,5 +55,17 @@ QMessageBox *MontaConfirmacao(const QString &text, Padrao padrao, bool guardada 
 // Shows a modal form and returns its result; every modal form of the
 // programs goes through here.
 int Executa(QDialog &dialog);
+
+// A window that stays on top of all others (a splash) and so would cover the
+// messages and forms shown while it is up: it steps aside while one is open
+// and comes back after. Forgotten when it is destroyed.
+void CedeLugar(QWidget *janela);
+
+// The window a box or a modal form opened now belongs over: the innermost
+// one open through here, else the window the user works in, else the
+// program's main window; null when none is on the screen. Each box and form
+// is kept above it (its transient parent) while it is open, so that a click
+// on the window behind never buries it.
+QWidget *JanelaDona(const QWidget *dialogo = nullptr);
 
 }  // namespace Dialogs

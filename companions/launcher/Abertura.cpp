@@ -1,5 +1,7 @@
 #include "companions/launcher/Abertura.h"
 
+#include "platform/Dialogs.h"
+
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QPixmap>
@@ -23,6 +25,8 @@ namespace Tarnlow {
 TfrmAbertura::TfrmAbertura()
     : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
 {
+  // On top of every window, but never over a message or a form.
+  Dialogs::CedeLugar(this);
   registraRecursosTarnlow();
   setObjectName(QStringLiteral("frmAbertura"));
   setFixedSize(168, 231);

@@ -50,6 +50,8 @@ void abreSite()
 
 void falhaBanco()
 {
+  // The splash goes first: nothing stands over the message.
+  fechaAbertura();
   const QString inicio = QStringLiteral("Falha ao tentar conectar o banco \"") + ObtemArquivoBancoLocal()
                          + QStringLiteral("\". ");
   const QString reinstale = QStringLiteral(

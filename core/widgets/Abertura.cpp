@@ -2,6 +2,7 @@
 
 #include "core/data/Progresso.h"
 #include "core/widgets/Mensagem.h"
+#include "platform/Dialogs.h"
 
 #include <QGuiApplication>
 #include <QPixmap>
@@ -23,6 +24,8 @@ void InicializaRecursos()
 TfrmAbertura::TfrmAbertura()
     : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
 {
+  // On top of every window, but never over a message or a form.
+  Dialogs::CedeLugar(this);
   InicializaRecursos();
   InstalaAvisosAbertura();
   setObjectName(QStringLiteral("frmAbertura"));

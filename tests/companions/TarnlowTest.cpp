@@ -13,6 +13,7 @@
 #include "tests/support/DataModuleFixture.h"
 #include "tests/support/Imagens.h"
 
+#include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -256,6 +257,38 @@ TEST_F(TarnlowTest, ServerGuardMessagesEndWithOneBlank)
     EXPECT_EQ(m_dialogos->texts(), QStringList{QString::fromUtf8(c.mensagem)});
   }
   EXPECT_FALSE(QFileInfo::exists(saida));
+}
+
+// The splash stays on top of every window, yet never over a message: the
+// server guard's, shown by the data module while the splash is up, has it
+// step aside; a database failure closes it before its message.
+TEST_F(TarnlowTest, NoMessageIsCoveredByTheSplash)
+{
+  restauraBancoLocal();
+  alvoQueRegistra(QStringLiteral("Alvo"), m_pasta.filePath(QStringLiteral("saida")));
+  // Each splash at the time of each message: "up", "aside" or none.
+  QStringList splashes;
+  m_dialogos->whileShown([&](const ScriptedDialogs::Shown &) {
+    QStringList estado;
+    for (QWidget *w : QApplication::topLevelWidgets())
+      if (w->windowType() == Qt::SplashScreen)
+        estado << (w->isVisible() ? QStringLiteral("up") : QStringLiteral("aside"));
+    splashes << estado.join(u',');
+  });
+  defineConfiguracao(Settings::ServidorEndereco, QStringLiteral("127.0.0.1"));
+  defineConfiguracao(Settings::ServidorPorta, QString::number(portaFechada()));
+  EXPECT_EQ(inicia({QStringLiteral("Alvo")}, m_pasta.path()), 1);
+  EXPECT_EQ(m_dialogos->texts(),
+            QStringList{QStringLiteral("Falha ao tentar conectar o servidor, banco MySQL fora do ar. ")});
+  EXPECT_EQ(splashes, QStringList{QStringLiteral("aside")});
+
+  m_dialogos->clear();
+  splashes.clear();
+  defineConfiguracao(Settings::ServidorEndereco, QString());
+  QFile::remove(arquivoBanco());
+  EXPECT_EQ(inicia({QStringLiteral("Alvo")}, m_pasta.path()), 1);
+  EXPECT_EQ(m_dialogos->texts().size(), 1);
+  EXPECT_EQ(splashes, QStringList{QString()});
 }
 
 // The error log's rows carry the CPF of the installation's last user, else

@@ -17,7 +17,9 @@
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/inicio/InicioFixture.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QLineEdit>
 #include <QProcess>
@@ -31,11 +33,22 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 #include <csignal>
 
 namespace {
 
 using Inicializacao = InicioTest;
+
+// The splashes on the screen, by object name.
+QStringList splashesNaTela()
+{
+  QStringList nomes;
+  for (QWidget *w : QApplication::topLevelWidgets())
+    if (w->windowType() == Qt::SplashScreen && w->isVisible())
+      nomes << w->objectName();
+  return nomes;
+}
 
 // The start-up goes on only when the program's short date is dd/MM/yyyy; any
 // other format is refused with the message that says how dates come out and
@@ -136,6 +149,50 @@ TEST_F(Inicializacao, StartUpFailuresShowTheirMessageAndEndWithoutStoringAnythin
   EXPECT_FALSE(QFileInfo::exists(arquivo));
 }
 
+// The splash stays on top of every window, yet no message is ever half
+// hidden behind it: a start-up failure closes it before its message; any
+// other message or form shown while it is up (the server guard's, the
+// holiday editor) has it step aside, and it comes back when the box closes.
+TEST_F(Inicializacao, NoMessageIsCoveredByTheSplash)
+{
+  QStringList sobMensagem;
+  m_dialogos->whileShown([&](const ScriptedDialogs::Shown &) { sobMensagem << splashesNaTela().join(u','); });
+  EXPECT_EQ(inicia(), 1);  // no database and no backup
+  ASSERT_EQ(m_dialogos->texts().size(), 1);
+  EXPECT_EQ(sobMensagem, QStringList{QString()});
+
+  frmAbertura = new TfrmAbertura();
+  frmAbertura->show();
+  ASSERT_EQ(splashesNaTela(), QStringList{QStringLiteral("frmAbertura")});
+  sobMensagem.clear();
+  Dialogs::Erro(QStringLiteral("Falha ao tentar conectar o servidor, banco MySQL fora do ar."));
+  EXPECT_TRUE(Dialogs::Confirmacao(QStringLiteral("Confirma as alterações realizadas?")));
+  EXPECT_EQ(sobMensagem, (QStringList{QString(), QString()}));
+  EXPECT_TRUE(frmAbertura->isVisible());
+
+  QDialog editor;
+  QStringList sobForm;
+  m_dialogos->onModal([&](QDialog &) {
+    sobForm = splashesNaTela();
+    // A message from the form while it is open: the splash still away.
+    Dialogs::Erro(QStringLiteral("Altere TODOS os feriados móveis do ano corrente (no final da lista, em vermelho)."));
+    return int(QDialog::Accepted);
+  });
+  EXPECT_EQ(Dialogs::Executa(editor), int(QDialog::Accepted));
+  EXPECT_EQ(sobForm, QStringList());
+  EXPECT_EQ(sobMensagem.size(), 3);
+  EXPECT_EQ(sobMensagem.last(), QString());
+  EXPECT_TRUE(frmAbertura->isVisible());
+
+  // Gone while the box was up: nothing comes back.
+  m_dialogos->whileShown([](const ScriptedDialogs::Shown &) {
+    delete frmAbertura;
+    frmAbertura = nullptr;
+  });
+  Dialogs::Erro(QStringLiteral("Falha ao verificar o usuário no servidor. O sistema será encerrado."));
+  EXPECT_EQ(splashesNaTela(), QStringList());
+}
+
 TEST_F(Inicializacao, MissingCentralDriverAndABusyDatabaseHaveTheirOwnTexts)
 {
   restauraBancoLocal();
@@ -196,6 +253,9 @@ TEST_F(Inicializacao, FreshInstallationRegistersAndReachesTheMainWindow)
   m_dialogos->onModal([](QDialog &d) {
     EXPECT_EQ(d.objectName(), QStringLiteral("frmUsuario"));
     EXPECT_TRUE(g_idc_novo_usuario);
+    // Above the main window behind it, which a click never raises over it.
+    EXPECT_TRUE(frmMenuPrincipal->isVisible());
+    EXPECT_EQ(d.windowHandle() ? d.windowHandle()->transientParent() : nullptr, frmMenuPrincipal->windowHandle());
     g_cpf_usuario = QStringLiteral("12345678909");  // what a registration leaves behind
     g_idf_usuario = 1;
     g_idf_perfil = 1;

@@ -10,10 +10,12 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 
 namespace {
 
@@ -492,6 +494,56 @@ TEST_F(TelaAcoes, TheListingHeaderNamesTheMarketTypeAndSector)
   // Lis leaves the selection as it was.
   EXPECT_FALSE(g_idc_selecao);
   EXPECT_EQ(f.TextoCampo(0), QStringLiteral("ABCD4"));
+}
+
+// Every form stays above the window it was opened over while it is open: the
+// stock register above the main window, "Troca Setor" above the register,
+// so that a click on the main window behind never raises it over them; the
+// messages of "Troca Setor" go above it. Closed, each lets go.
+TEST_F(TelaAcoes, ADialogStaysAboveItsParent)
+{
+  mantenedor(true);
+  RegistraTelasCadastros();
+  QMainWindow principal;
+  principal.show();
+  auto dono = [](QDialog &d) { return d.windowHandle() ? d.windowHandle()->transientParent() : nullptr; };
+
+  QDialog *acoes = nullptr;
+  QDialog *troca = nullptr;
+  QWindow *donoAcoes = nullptr;
+  QWindow *donoTroca = nullptr;
+  QWidget *donoMensagens = nullptr;
+  m_dialogos->onModal([&](QDialog &d) {
+    acoes = &d;
+    donoAcoes = dono(d);
+    auto &f = static_cast<TfrmAcoes &>(d);
+    f.show();
+    seleciona(f, QStringLiteral("ABCD"));
+    m_dialogos->onModal([&](QDialog &t) {
+      troca = &t;
+      donoTroca = dono(t);
+      donoMensagens = Dialogs::JanelaDona();
+      return int(QDialog::Rejected);
+    });
+    clica(f, QStringLiteral("Troca"));
+    f.hide();
+    return int(QDialog::Rejected);
+  });
+  ASSERT_TRUE(ExecutaAcao(4));
+  ASSERT_NE(acoes, nullptr);
+  ASSERT_NE(troca, nullptr) << textos().toStdString();
+  EXPECT_EQ(troca->objectName(), QStringLiteral("frmTrocaSetor"));
+  EXPECT_EQ(donoAcoes, principal.windowHandle());
+  EXPECT_EQ(donoTroca, acoes->windowHandle());
+  EXPECT_EQ(donoMensagens, troca);
+
+  EXPECT_EQ(dono(*acoes), nullptr);
+  EXPECT_EQ(dono(*troca), nullptr);
+  EXPECT_EQ(Dialogs::JanelaDona(), &principal);
+  // With no window on the screen a form has no owner: it opens on its own,
+  // centred on the screen.
+  principal.hide();
+  EXPECT_EQ(Dialogs::JanelaDona(), nullptr);
 }
 
 // Menu item 4 records the access and shows the screen modally.

@@ -27,6 +27,8 @@ bool ScriptedDialogs::respondGuarded(Dialogs::Kind kind, const QString &text) { 
 bool ScriptedDialogs::responde(Dialogs::Kind kind, const QString &text, bool defaultNo, bool guarded)
 {
   m_shown.push_back({kind, text, defaultNo, guarded});
+  if (m_look)
+    m_look(m_shown.back());
   if (m_answers.empty())
     return true;
   const Resposta a = m_answers.front();

@@ -28,6 +28,8 @@ public:
   // The next modal form is handed to `script`, whose return value is the
   // form's result. Without a script a form is rejected.
   void onModal(std::function<int(QDialog &)> script) { m_modals.push_back(std::move(script)); }
+  // Looks at the screen while each text is up (what stands around the box).
+  void whileShown(std::function<void(const Shown &)> look) { m_look = std::move(look); }
   int modalsRun() const { return m_modalsRun; }
   const QList<Shown> &shown() const { return m_shown; }
   QStringList texts() const;
@@ -46,4 +48,5 @@ private:
   QList<Shown> m_shown;
   std::deque<std::function<int(QDialog &)>> m_modals;
   int m_modalsRun = 0;
+  std::function<void(const Shown &)> m_look;
 };
