@@ -79,6 +79,21 @@ const Coluna<t_acacar> colunasAcaCarCentral[] = {{"IDF_CART_RECOM", &t_acacar::i
     {"PER_PESO", &t_acacar::per_peso}};
 const Tabela<t_acacar> acaoCartRecomCentral{nullptr, "acao_cart_recom", colunasAcaCarCentral, 5};
 
+// A portfolio: locally the user's, found by id; centrally the publisher's,
+// found by description, name and market (never by the local id).
+struct t_carrec {
+  int32_t idf_cart_recom = 0, idf_usuario = 0, cod_mercado = 0;
+  QString cpf_usuario, des_cart_recom, nom_cart_recom;
+};
+const Coluna<t_carrec> colunasCarRecLocal[] = {{"IDF_CART_RECOM", &t_carrec::idf_cart_recom},
+    {"IDF_USUARIO", &t_carrec::idf_usuario}, {"COD_MERCADO", &t_carrec::cod_mercado},
+    {"DES_CART_RECOM", &t_carrec::des_cart_recom}, {"NOM_CART_RECOM", &t_carrec::nom_cart_recom}};
+const Tabela<t_carrec> carteiraLocal{"CARTEIRA_RECOMENDADA", nullptr, colunasCarRecLocal, 3};
+const Coluna<t_carrec> colunasCarRecCentral[] = {{"DES_CART_RECOM", &t_carrec::des_cart_recom},
+    {"NOM_CART_RECOM", &t_carrec::nom_cart_recom}, {"CPF_USUARIO", &t_carrec::cpf_usuario},
+    {"COD_MERCADO", &t_carrec::cod_mercado}, {"IDF_CART_RECOM", &t_carrec::idf_cart_recom}};
+const Tabela<t_carrec> carteiraCentral{nullptr, "carteira_recomendada", colunasCarRecCentral, 4};
+
 // The row of the user's (local) or the publisher's (central) portfolio in
 // the current market.
 t_acacar acaoCarteira(int32_t idf_cart_recom, const QString &cod_acao = QString())
@@ -130,41 +145,16 @@ bool ExisteAcaoCartRecom(int32_t idf_cart_recom, const QString &cod_acao)
 
 int32_t ObtemIdfCartRecomRemoto(int32_t idf_cart_recom)
 {
-  TQuery &q = dtmTabelas->ibqeryAuxiliar;
-  q.SqlClear();
-  q.SqlAdd(QStringLiteral("select DES_CART_RECOM, NOM_CART_RECOM"));
-  q.SqlAdd(QStringLiteral("  from CARTEIRA_RECOMENDADA"));
-  q.SqlAdd(QStringLiteral(" where IDF_CART_RECOM = :IdfCartRecom"));
-  q.SqlAdd(QStringLiteral("   and IDF_USUARIO = :IdfUsuario"));
-  q.SqlAdd(QStringLiteral("   and COD_MERCADO = :CodMercado"));
-  q.ParamByName(QStringLiteral("IdfCartRecom")).AsInteger(idf_cart_recom);
-  q.ParamByName(QStringLiteral("IdfUsuario")).AsInteger(g_idf_usuario);
-  q.ParamByName(QStringLiteral("CodMercado")).AsInteger(g_parame.cod_mercado);
-  q.Open();
-  if (q.Eof()) {
-    q.Close();
+  t_carrec c;
+  c.idf_cart_recom = idf_cart_recom;
+  c.idf_usuario = g_idf_usuario;
+  c.cod_mercado = g_parame.cod_mercado;
+  c.cpf_usuario = cpfPublicacao();
+  if (!sincronizacao::leLinha(dtmTabelas->ibqeryAuxiliar, carteiraLocal, Lado::Local, c))
     return 0;
-  }
-  const QString des = q.FieldByName(QStringLiteral("DES_CART_RECOM")).AsString().trimmed();
-  const QString nom = q.FieldByName(QStringLiteral("NOM_CART_RECOM")).AsString().trimmed();
-  q.Close();
-
-  TQuery &r = dtmTabelas->fdqeryAuxiliarRC;
-  r.SqlClear();
-  r.SqlAdd(QStringLiteral("select idf_cart_recom"));
-  r.SqlAdd(QStringLiteral("  from carteira_recomendada"));
-  r.SqlAdd(QStringLiteral(" where des_cart_recom = :DesCartRecom"));
-  r.SqlAdd(QStringLiteral("   and nom_cart_recom = :NomCartRecom"));
-  r.SqlAdd(QStringLiteral("   and cpf_usuario = :CpfUsuario"));
-  r.SqlAdd(QStringLiteral("   and cod_mercado = :CodMercado"));
-  r.ParamByName(QStringLiteral("DesCartRecom")).AsString(des);
-  r.ParamByName(QStringLiteral("NomCartRecom")).AsString(nom);
-  r.ParamByName(QStringLiteral("CpfUsuario")).AsString(cpfPublicacao());
-  r.ParamByName(QStringLiteral("CodMercado")).AsInteger(g_parame.cod_mercado);
-  r.Open();
-  const int32_t idf = r.Eof() ? 0 : static_cast<int32_t>(r.FieldByName(QStringLiteral("idf_cart_recom")).AsInteger());
-  r.Close();
-  return idf;
+  c.idf_cart_recom = 0;
+  return sincronizacao::leLinha(dtmTabelas->fdqeryAuxiliarRC, carteiraCentral, Lado::Central, c) ? c.idf_cart_recom
+                                                                                                  : 0;
 }
 
 void RemoveAcoesCartRecom(int32_t idf_cart_recom, int32_t idf_cart_recom_remoto)

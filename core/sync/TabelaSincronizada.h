@@ -115,9 +115,9 @@ void vinculaLinha(TQuery &q, const Tabela<R> &t, const R &r, size_t n)
 
 // Texts trimmed, dates without their time.
 template <class R>
-void le(const TQuery &q, const Coluna<R> &c, R &r)
+void le(const TQuery &q, const Coluna<R> &c, R &r, Lado lado)
 {
-  const TCampo f = q.FieldByName(nomeColuna(c.nome, Lado::Central));
+  const TCampo f = q.FieldByName(nomeColuna(c.nome, lado));
   std::visit(
       [&](auto membro) {
         using Tipo = std::remove_cvref_t<decltype(r.*membro)>;
@@ -157,11 +157,33 @@ std::vector<R> leCentral(TQuery &q, const Tabela<R> &t, const QString &cpfPublic
   for (; !q.Eof(); q.Next()) {
     R r{};
     for (const Coluna<R> &c : t.colunas)
-      detalhe::le(q, c, r);
+      detalhe::le(q, c, r, Lado::Central);
     linhas.push_back(r);
   }
   q.Close();
   return linhas;
+}
+
+// The row with the values of `r` in the key columns: its other columns go
+// into `r`. False without one.
+template <class R>
+bool leLinha(TQuery &q, const Tabela<R> &t, Lado lado, R &r)
+{
+  QStringList colunas;
+  for (size_t i = t.chave; i < t.colunas.size(); ++i)
+    colunas << detalhe::nomeColuna(t.colunas[i].nome, lado);
+  q.SqlClear();
+  q.SqlAdd(QStringLiteral("select ") + colunas.join(QStringLiteral(", ")));
+  q.SqlAdd(QStringLiteral("  from ") + detalhe::nomeTabela(t, lado));
+  q.SqlAdd(detalhe::condicao(t, lado, t.chave));
+  detalhe::vinculaLinha(q, t, r, t.chave);
+  q.Open();
+  const bool achou = !q.Eof();
+  if (achou)
+    for (size_t i = t.chave; i < t.colunas.size(); ++i)
+      detalhe::le(q, t.colunas[i], r, lado);
+  q.Close();
+  return achou;
 }
 
 // The rows, of their first `n` columns (all by default), by one statement
