@@ -74,7 +74,7 @@ QString nomeTabela(const Tabela<R> &t, Lado lado)
   return QString::fromLatin1(nome);
 }
 
-// " where A = :A and B = :B" over the first `n` columns.
+// " where COD_ACAO = :CodAcao and ..." over the first `n` columns.
 template <class R>
 QString condicao(const Tabela<R> &t, Lado lado, size_t n)
 {
