@@ -10,6 +10,7 @@
 #include "core/data/Tabelas.h"
 #include "core/sync/AlteracaoCodigo.h"
 #include "core/sync/Desdobramentos.h"
+#include "core/sync/TabelaSincronizada.h"
 #include "core/widgets/GuardaMensagem.h"
 #include "core/widgets/Mensagem.h"
 #include "core/widgets/Telas.h"
@@ -59,134 +60,73 @@ int32_t obtemOuCriaSetor(const QString &des_setor)
   return idf;
 }
 
-// ------------------------------------------------------------ central reads
-// The rows are read whole before anything is applied: the routines called
-// per row use the shared queries themselves.
+// ------------------------------------------------------------ descriptions
 
-std::vector<t_atuset> leAlteracoesSetores()
-{
-  TQuery &r = dtmTabelas->fdqeryAuxiliarR;
-  r.SqlClear();
-  r.SqlAdd(QStringLiteral("select des_setor_de, des_setor_para"));
-  r.SqlAdd(QStringLiteral("  from alteracao_setor"));
-  r.SqlAdd(QStringLiteral(" order by idf_alt_setor"));
-  r.Open();
-  std::vector<t_atuset> linhas;
-  for (; !r.Eof(); r.Next())
-    linhas.push_back({texto(r, "des_setor_de"), texto(r, "des_setor_para")});
-  r.Close();
-  return linhas;
-}
+using sincronizacao::Coluna;
+using sincronizacao::Lado;
+using sincronizacao::Tabela;
+
+// A stock's sector in the central list.
+struct t_acaset {
+  QString cod_acao;
+  QString des_setor;
+};
+
+const Coluna<t_atuset> colunasAtuSet[] = {{"DES_SETOR_DE", &t_atuset::des_setor_de},
+    {"DES_SETOR_PARA", &t_atuset::des_setor_para}};
+const Tabela<t_atuset> alteracaoSetor{nullptr, "alteracao_setor", colunasAtuSet, 2, "idf_alt_setor"};
+
+const Coluna<t_acaset> colunasAcaSet[] = {{"COD_ACAO", &t_acaset::cod_acao}, {"DES_SETOR", &t_acaset::des_setor}};
+const Tabela<t_acaset> acaoSetor{nullptr, "acao_setor", colunasAcaSet, 1, "cod_acao"};
+
+const Coluna<t_troset> colunasTroSet[] = {{"COD_ACAO", &t_troset::cod_acao}, {"DES_SETOR_DE", &t_troset::des_setor_de},
+    {"DES_SETOR_PARA", &t_troset::des_setor_para}};
+const Tabela<t_troset> trocaSetor{nullptr, "troca_setor", colunasTroSet, 3, "idf_tro_setor"};
+
+// Applied once per installation: the key is every column but the type.
+const Coluna<t_corcot> colunasCorCot[] = {{"COD_ACAO", &t_corcot::cod_acao}, {"COD_OPERACAO", &t_corcot::cod_operacao},
+    {"DAT_INICIO", &t_corcot::dat_inicio}, {"VLR_PROPORCAO", &t_corcot::vlr_proporcao},
+    {"IDT_TIPO", &t_corcot::idc_tipo}};
+const Tabela<t_corcot> corrigeCotacao{"CORRIGE_COTACAO", "corrige_cotacao", colunasCorCot, 4,
+                                      "dat_inicio, cod_acao, cod_operacao, vlr_proporcao"};
+
+// A later change may start from the code an earlier one gave: read by date.
+const Coluna<t_altaca> colunasAltAca[] = {{"COD_ACAO_DE", &t_altaca::cod_acao_de},
+    {"COD_ACAO_PARA", &t_altaca::cod_acao_para}, {"DAT_INCLUSAO", &t_altaca::dat_inclusao}};
+const Tabela<t_altaca> alteracaoAcao{"ALTERACAO_ACAO", "alteracao_acao", colunasAltAca, 3,
+                                     "dat_inclusao, cod_acao_de, cod_acao_para"};
+
+// The link, its type and the stock identify a parameter; the pairs looked at
+// and the central keys of a pull have the same three columns.
+const Coluna<t_parlnk> colunasParLnk[] = {{"DES_LINK_ACAO", &t_parlnk::des_link_acao},
+    {"IDT_TIPO", &t_parlnk::idt_tipo}, {"COD_ACAO", &t_parlnk::cod_acao}, {"PARAM_ACAO", &t_parlnk::param_acao}};
+const Tabela<t_parlnk> paramLinkAcao{"PARAM_LINK_ACAO", "param_link_acao", colunasParLnk, 3};
+const Tabela<t_parlnk> acaoLinkVerifica{"ACAO_LINK_VERIFICA", nullptr, std::span(colunasParLnk).first(3), 3};
+const Tabela<t_parlnk> tParamLinkAcao{"T_PARAM_LINK_ACAO", nullptr, std::span(colunasParLnk).first(3), 3};
+
+// Only the administrator's links are the published list.
+const Coluna<gt_linaca> colunasLinAca[] = {{"DES_LINK_ACAO", &gt_linaca::des_link_acao},
+    {"IDT_TIPO", &gt_linaca::idt_tipo}, {"LINK_ACAO", &gt_linaca::link_acao}};
+const Tabela<gt_linaca> linkAcao{nullptr, "link_acao", colunasLinAca, 2, nullptr, true};
+
+// ------------------------------------------------------------ central reads
 
 // The sector of each stock the central list assigns one, by code; a row
 // whose code is not valid is left out and described in `recusadas`.
 QHash<QString, QString> leSetoresAcoes(QStringList &recusadas)
 {
-  TQuery &r = dtmTabelas->fdqeryAuxiliarR;
-  r.SqlClear();
-  r.SqlAdd(QStringLiteral("select cod_acao, des_setor"));
-  r.SqlAdd(QStringLiteral("  from acao_setor"));
-  r.SqlAdd(QStringLiteral(" order by cod_acao"));
-  r.Open();
   QHash<QString, QString> setores;
-  for (; !r.Eof(); r.Next()) {
-    const QString cod_acao = texto(r, "cod_acao");
-    const QString des_setor = texto(r, "des_setor");
-    if (codigoPublicadoValido(cod_acao))
-      setores.insert(cod_acao, des_setor);
+  for (const t_acaset &a : sincronizacao::leCentral(dtmTabelas->fdqeryAuxiliarR, acaoSetor)) {
+    if (codigoPublicadoValido(a.cod_acao))
+      setores.insert(a.cod_acao, a.des_setor);
     else
-      recusadas << QStringLiteral("Atribuição inválida do setor \"%1\" à ação \"%2\" ignorada.").arg(des_setor, cod_acao);
+      recusadas << QStringLiteral("Atribuição inválida do setor \"%1\" à ação \"%2\" ignorada.")
+                       .arg(a.des_setor, a.cod_acao);
   }
-  r.Close();
   return setores;
 }
 
-std::vector<t_troset> leTrocasSetores()
-{
-  TQuery &r = dtmTabelas->fdqeryAuxiliarR;
-  r.SqlClear();
-  r.SqlAdd(QStringLiteral("select cod_acao, des_setor_de, des_setor_para"));
-  r.SqlAdd(QStringLiteral("  from troca_setor"));
-  r.SqlAdd(QStringLiteral(" order by idf_tro_setor"));
-  r.Open();
-  std::vector<t_troset> linhas;
-  for (; !r.Eof(); r.Next())
-    linhas.push_back({texto(r, "cod_acao"), texto(r, "des_setor_de"), texto(r, "des_setor_para")});
-  r.Close();
-  return linhas;
-}
-
-std::vector<t_corcot> leCorrecoes()
-{
-  TQuery &r = dtmTabelas->fdqeryAuxiliarR;
-  r.SqlClear();
-  r.SqlAdd(QStringLiteral("select cod_acao, cod_operacao, dat_inicio, vlr_proporcao, idt_tipo"));
-  r.SqlAdd(QStringLiteral("  from corrige_cotacao"));
-  r.SqlAdd(QStringLiteral(" order by dat_inicio, cod_acao, cod_operacao, vlr_proporcao"));
-  r.Open();
-  std::vector<t_corcot> linhas;
-  for (; !r.Eof(); r.Next()) {
-    t_corcot c;
-    c.cod_acao = texto(r, "cod_acao");
-    c.cod_operacao = texto(r, "cod_operacao");
-    c.dat_inicio = DateOf(r.FieldByName(QStringLiteral("dat_inicio")).AsDateTime());
-    c.vlr_proporcao = r.FieldByName(QStringLiteral("vlr_proporcao")).AsCurrency();
-    c.idc_tipo = texto(r, "idt_tipo");
-    linhas.push_back(c);
-  }
-  r.Close();
-  return linhas;
-}
-
-std::vector<t_altaca> leAlteracoesAcoes()
-{
-  TQuery &r = dtmTabelas->fdqeryAuxiliarR;
-  r.SqlClear();
-  r.SqlAdd(QStringLiteral("select cod_acao_de, cod_acao_para, dat_inclusao"));
-  r.SqlAdd(QStringLiteral("  from alteracao_acao"));
-  // A later change may start from the code an earlier one gave.
-  r.SqlAdd(QStringLiteral(" order by dat_inclusao, cod_acao_de, cod_acao_para"));
-  r.Open();
-  std::vector<t_altaca> linhas;
-  for (; !r.Eof(); r.Next())
-    linhas.push_back({texto(r, "cod_acao_de"), texto(r, "cod_acao_para"),
-                      DateOf(r.FieldByName(QStringLiteral("dat_inclusao")).AsDateTime())});
-  r.Close();
-  return linhas;
-}
-
-std::vector<t_parlnk> leParamLinks()
-{
-  TQuery &r = dtmTabelas->fdqeryAuxiliarR;
-  r.SqlClear();
-  r.SqlAdd(QStringLiteral("select des_link_acao, idt_tipo, cod_acao, param_acao"));
-  r.SqlAdd(QStringLiteral("  from param_link_acao"));
-  r.Open();
-  std::vector<t_parlnk> linhas;
-  for (; !r.Eof(); r.Next())
-    linhas.push_back({texto(r, "des_link_acao"), texto(r, "idt_tipo"), texto(r, "cod_acao"), texto(r, "param_acao")});
-  r.Close();
-  return linhas;
-}
-
 // ------------------------------------------------------------- local twins
-
-bool existeCorrecaoAplicada(const t_corcot &c)
-{
-  TQuery &q = dtmTabelas->ibqeryAuxiliar2;
-  q.SqlClear();
-  q.SqlAdd(QStringLiteral("select count(*) as QTD"));
-  q.SqlAdd(QStringLiteral("  from CORRIGE_COTACAO"));
-  q.SqlAdd(QStringLiteral(" where COD_ACAO = :CodAcao"));
-  q.SqlAdd(QStringLiteral("   and COD_OPERACAO = :CodOperacao"));
-  q.SqlAdd(QStringLiteral("   and DAT_INICIO = :DatInicio"));
-  q.SqlAdd(QStringLiteral("   and VLR_PROPORCAO = :VlrProporcao"));
-  q.ParamByName(QStringLiteral("CodAcao")).AsString(c.cod_acao);
-  q.ParamByName(QStringLiteral("CodOperacao")).AsString(c.cod_operacao);
-  q.ParamByName(QStringLiteral("DatInicio")).AsDate(c.dat_inicio);
-  q.ParamByName(QStringLiteral("VlrProporcao")).AsCurrency(c.vlr_proporcao);
-  return Existe(q);
-}
 
 // Stocks whose code begins with `cod_acao`. After a code change there are
 // none left (the new code has the same length and differs).
@@ -211,76 +151,66 @@ bool existeAcaoCorrecao(const t_corcot &c)
   return restamAcoesCodigo(c.cod_acao);
 }
 
-// One correction row, for the local record (CORRIGE_COTACAO) and for the
-// central list (corrige_cotacao) alike.
-void insereCorrecao(TQuery &q, const QString &tabela, const t_corcot &c)
+// A pull of central changes applied once per installation and remembered in
+// the local twin, in the order they were read: a row already remembered is
+// passed over; one that `recusa` describes can never be applied and is
+// remembered with that description logged; any other goes through `aplica`,
+// and is remembered when that says so. A failure undoes the whole pull. The
+// refusals are logged only once remembered, so a pull undone logs nothing and
+// the next one logs them when it keeps them. Empties the highlights when it
+// applied a change.
+template <class R, class Recusa, class Aplica>
+void puxaLembrando(const char *rotina, const Tabela<R> &tabela, Recusa recusa, Aplica aplica)
 {
-  q.SqlClear();
-  q.SqlAdd(QStringLiteral("insert into ") + tabela);
-  q.SqlAdd(QStringLiteral("  (COD_ACAO, COD_OPERACAO, DAT_INICIO, VLR_PROPORCAO, IDT_TIPO)"));
-  q.SqlAdd(QStringLiteral("values"));
-  q.SqlAdd(QStringLiteral("  (:CodAcao, :CodOperacao, :DatInicio, :VlrProporcao, :IdtTipo)"));
-  q.ParamByName(QStringLiteral("CodAcao")).AsString(c.cod_acao);
-  q.ParamByName(QStringLiteral("CodOperacao")).AsString(c.cod_operacao);
-  q.ParamByName(QStringLiteral("DatInicio")).AsDate(c.dat_inicio);
-  q.ParamByName(QStringLiteral("VlrProporcao")).AsCurrency(c.vlr_proporcao);
-  q.ParamByName(QStringLiteral("IdtTipo")).AsString(c.idc_tipo);
-  q.ExecSQL();
-}
-
-void gravaCorrecaoAplicada(const t_corcot &c)
-{
-  insereCorrecao(dtmTabelas->ibqeryAuxiliar2, QStringLiteral("CORRIGE_COTACAO"), c);
-}
-
-bool existeAlteracaoAplicada(const t_altaca &a)
-{
-  TQuery &q = dtmTabelas->ibqeryAuxiliar2;
-  q.SqlClear();
-  q.SqlAdd(QStringLiteral("select count(*) as QTD"));
-  q.SqlAdd(QStringLiteral("  from ALTERACAO_ACAO"));
-  q.SqlAdd(QStringLiteral(" where COD_ACAO_DE = :CodAcaoDe"));
-  q.SqlAdd(QStringLiteral("   and COD_ACAO_PARA = :CodAcaoPara"));
-  q.SqlAdd(QStringLiteral("   and DAT_INCLUSAO = :DatInclusao"));
-  q.ParamByName(QStringLiteral("CodAcaoDe")).AsString(a.cod_acao_de);
-  q.ParamByName(QStringLiteral("CodAcaoPara")).AsString(a.cod_acao_para);
-  q.ParamByName(QStringLiteral("DatInclusao")).AsDate(a.dat_inclusao);
-  return Existe(q);
-}
-
-// One code change row, local record and central list alike.
-void insereAlteracao(TQuery &q, const QString &tabela, const t_altaca &a)
-{
-  q.SqlClear();
-  q.SqlAdd(QStringLiteral("insert into ") + tabela);
-  q.SqlAdd(QStringLiteral("  (COD_ACAO_DE, COD_ACAO_PARA, DAT_INCLUSAO)"));
-  q.SqlAdd(QStringLiteral("values"));
-  q.SqlAdd(QStringLiteral("  (:CodAcaoDe, :CodAcaoPara, :DatInclusao)"));
-  q.ParamByName(QStringLiteral("CodAcaoDe")).AsString(a.cod_acao_de);
-  q.ParamByName(QStringLiteral("CodAcaoPara")).AsString(a.cod_acao_para);
-  q.ParamByName(QStringLiteral("DatInclusao")).AsDate(a.dat_inclusao);
-  q.ExecSQL();
-}
-
-void gravaAlteracaoAplicada(const t_altaca &a)
-{
-  insereAlteracao(dtmTabelas->ibqeryAuxiliar2, QStringLiteral("ALTERACAO_ACAO"), a);
+  RotinaRemotaSemResultado(rotina, [&] {
+    bool aplicou = false;
+    QStringList recusadas;
+    TGuardaTransacao local(dtmTabelas->ibtransAcoes);
+    const std::vector<R> linhas = sincronizacao::leCentral(dtmTabelas->fdqeryAuxiliarR, tabela);
+    for (const R &linha : linhas) {
+      if (sincronizacao::existe(dtmTabelas->ibqeryAuxiliar2, tabela, Lado::Local, linha))
+        continue;
+      const QString recusada = recusa(linha);
+      if (!recusada.isEmpty()) {
+        sincronizacao::insere(dtmTabelas->ibqeryAuxiliar2, tabela, Lado::Local, linha);
+        recusadas << recusada;
+        continue;
+      }
+      if (aplica(linha)) {
+        sincronizacao::insere(dtmTabelas->ibqeryAuxiliar2, tabela, Lado::Local, linha);
+        aplicou = true;
+      }
+    }
+    local.Confirma();
+    gravaRecusadas(rotina, recusadas);
+    if (aplicou)
+      ZeraDestaques();
+  });
 }
 
 }  // namespace
 
 // ------------------------------------- price corrections and code changes
 
-bool ExisteCorrecaoAplicada(const t_corcot &c) { return existeCorrecaoAplicada(c); }
-void GravaCorrecaoAplicada(const t_corcot &c) { gravaCorrecaoAplicada(c); }
-void GravaAlteracaoAplicada(const t_altaca &a) { gravaAlteracaoAplicada(a); }
+bool ExisteCorrecaoAplicada(const t_corcot &c)
+{
+  return sincronizacao::existe(dtmTabelas->ibqeryAuxiliar2, corrigeCotacao, Lado::Local, c);
+}
+void GravaCorrecaoAplicada(const t_corcot &c)
+{
+  sincronizacao::insere(dtmTabelas->ibqeryAuxiliar2, corrigeCotacao, Lado::Local, c);
+}
+void GravaAlteracaoAplicada(const t_altaca &a)
+{
+  sincronizacao::insere(dtmTabelas->ibqeryAuxiliar2, alteracaoAcao, Lado::Local, a);
+}
 void PublicaCorrecaoCotacao(const t_corcot &c)
 {
-  insereCorrecao(dtmTabelas->fdqeryAuxiliarR, QStringLiteral("corrige_cotacao"), c);
+  sincronizacao::insere(dtmTabelas->fdqeryAuxiliarR, corrigeCotacao, Lado::Central, c);
 }
 void PublicaAlteracaoAcao(const t_altaca &a)
 {
-  insereAlteracao(dtmTabelas->fdqeryAuxiliarR, QStringLiteral("alteracao_acao"), a);
+  sincronizacao::insere(dtmTabelas->fdqeryAuxiliarR, alteracaoAcao, Lado::Central, a);
 }
 
 // ---------------------------------------------------------------- lookups
@@ -292,32 +222,14 @@ bool ExisteAcao(const QString &cod_acao)
 
 bool FaltaParamLinkAcao(const QString &des_link_acao, const QString &idt_tipo, const QString &cod_acao)
 {
-  TQuery &q = dtmTabelas->ibqeryAuxiliar;
-  q.SqlClear();
-  q.SqlAdd(QStringLiteral("select count(*) as QTD"));
-  q.SqlAdd(QStringLiteral("  from PARAM_LINK_ACAO"));
-  q.SqlAdd(QStringLiteral(" where DES_LINK_ACAO = :DesLinkAcao"));
-  q.SqlAdd(QStringLiteral("   and IDT_TIPO = :IdtTipo"));
-  q.SqlAdd(QStringLiteral("   and COD_ACAO = :CodAcao"));
-  q.ParamByName(QStringLiteral("DesLinkAcao")).AsString(des_link_acao);
-  q.ParamByName(QStringLiteral("IdtTipo")).AsString(idt_tipo);
-  q.ParamByName(QStringLiteral("CodAcao")).AsString(cod_acao);
-  return !Existe(q);
+  const t_parlnk chave{des_link_acao, idt_tipo, cod_acao, {}};
+  return !sincronizacao::existe(dtmTabelas->ibqeryAuxiliar, paramLinkAcao, Lado::Local, chave);
 }
 
 bool ExisteLinkVerifica(const QString &des_link_acao, const QString &idt_tipo, const QString &cod_acao)
 {
-  TQuery &q = dtmTabelas->ibqeryAuxiliar;
-  q.SqlClear();
-  q.SqlAdd(QStringLiteral("select count(*) as QTD"));
-  q.SqlAdd(QStringLiteral("  from ACAO_LINK_VERIFICA"));
-  q.SqlAdd(QStringLiteral(" where DES_LINK_ACAO = :DesLinkAcao"));
-  q.SqlAdd(QStringLiteral("   and IDT_TIPO = :IdtTipo"));
-  q.SqlAdd(QStringLiteral("   and COD_ACAO = :CodAcao"));
-  q.ParamByName(QStringLiteral("DesLinkAcao")).AsString(des_link_acao);
-  q.ParamByName(QStringLiteral("IdtTipo")).AsString(idt_tipo);
-  q.ParamByName(QStringLiteral("CodAcao")).AsString(cod_acao);
-  return Existe(q);
+  const t_parlnk chave{des_link_acao, idt_tipo, cod_acao, {}};
+  return sincronizacao::existe(dtmTabelas->ibqeryAuxiliar, acaoLinkVerifica, Lado::Local, chave);
 }
 
 void LimpaTParamLinkAcao()
@@ -334,22 +246,7 @@ void AtuLinksAcoes()
 {
   RotinaRemotaSemResultado("AtuLinksAcoes", [] {
     TGuardaTransacao local(dtmTabelas->ibtransAcoes);
-    TQuery &r = dtmTabelas->fdqeryAuxiliarR;
-    r.SqlClear();
-    r.SqlAdd(QStringLiteral("select des_link_acao, idt_tipo, link_acao"));
-    r.SqlAdd(QStringLiteral("  from link_acao"));
-    r.SqlAdd(QStringLiteral(" where cpf_usuario = :CpfUsuario"));
-    r.ParamByName(QStringLiteral("CpfUsuario")).AsString(cpfPublicacao());
-    r.Open();
-    std::vector<gt_linaca> links;
-    for (; !r.Eof(); r.Next()) {
-      gt_linaca l;
-      l.des_link_acao = texto(r, "des_link_acao");
-      l.idt_tipo = texto(r, "idt_tipo");
-      l.link_acao = texto(r, "link_acao");
-      links.push_back(l);
-    }
-    r.Close();
+    const std::vector<gt_linaca> links = sincronizacao::leCentral(dtmTabelas->fdqeryAuxiliarR, linkAcao, cpfPublicacao());
 
     // Only the address of a link the user has: none is created, and the
     // user's own links stay.
@@ -377,38 +274,19 @@ void AtuParamLinksAcoes()
 {
   VerificaServidor();
   TGuardaTransacao local(dtmTabelas->ibtransAcoes);
-  const std::vector<t_parlnk> centrais = leParamLinks();
+  const std::vector<t_parlnk> centrais = sincronizacao::leCentral(dtmTabelas->fdqeryAuxiliarR, paramLinkAcao);
 
   TQuery &q = dtmTabelas->ibqeryAuxiliar2;
   for (const t_parlnk &p : centrais) {
     // A parameter that differs locally keeps the local value.
     if (!ExisteAcao(p.cod_acao) || !FaltaParamLinkAcao(p.des_link_acao, p.idt_tipo, p.cod_acao))
       continue;
-    q.SqlClear();
-    q.SqlAdd(QStringLiteral("insert into PARAM_LINK_ACAO"));
-    q.SqlAdd(QStringLiteral("  (DES_LINK_ACAO, IDT_TIPO, COD_ACAO, PARAM_ACAO)"));
-    q.SqlAdd(QStringLiteral("values"));
-    q.SqlAdd(QStringLiteral("  (:DesLinkAcao, :IdtTipo, :CodAcao, :ParamAcao)"));
-    q.ParamByName(QStringLiteral("DesLinkAcao")).AsString(p.des_link_acao);
-    q.ParamByName(QStringLiteral("IdtTipo")).AsString(p.idt_tipo);
-    q.ParamByName(QStringLiteral("CodAcao")).AsString(p.cod_acao);
-    q.ParamByName(QStringLiteral("ParamAcao")).AsString(p.param_acao);
-    q.ExecSQL();
+    sincronizacao::insere(q, paramLinkAcao, Lado::Local, p);
   }
 
   // The central keys, to delete the local parameters the list no longer has.
   LimpaTParamLinkAcao();
-  q.SqlClear();
-  q.SqlAdd(QStringLiteral("insert into T_PARAM_LINK_ACAO"));
-  q.SqlAdd(QStringLiteral("  (DES_LINK_ACAO, IDT_TIPO, COD_ACAO)"));
-  q.SqlAdd(QStringLiteral("values"));
-  q.SqlAdd(QStringLiteral("  (:DesLinkAcao, :IdtTipo, :CodAcao)"));
-  for (const t_parlnk &p : centrais) {
-    q.ParamByName(QStringLiteral("DesLinkAcao")).AsString(p.des_link_acao);
-    q.ParamByName(QStringLiteral("IdtTipo")).AsString(p.idt_tipo);
-    q.ParamByName(QStringLiteral("CodAcao")).AsString(p.cod_acao);
-    q.ExecSQL();
-  }
+  sincronizacao::insere(q, tParamLinkAcao, Lado::Local, std::span<const t_parlnk>(centrais));
   // Compared column by column: a concatenated key could take one key for
   // another.
   q.SqlClear();
@@ -432,7 +310,7 @@ void AtuSetoresAcoes()
   RotinaRemotaSemResultado("AtuSetoresAcoes", [] {
     // Renames; the assignments run even when they fail.
     try {
-      const std::vector<t_atuset> renomeacoes = leAlteracoesSetores();
+      const std::vector<t_atuset> renomeacoes = sincronizacao::leCentral(dtmTabelas->fdqeryAuxiliarR, alteracaoSetor);
       TQuery &q = dtmTabelas->ibqeryAuxiliar2;
       q.SqlClear();
       q.SqlAdd(QStringLiteral("update SETOR"));
@@ -499,7 +377,7 @@ void AtuTrocaSetores()
   RotinaRemotaSemResultado("AtuTrocaSetores", [] {
     QStringList recusadas;
     TGuardaTransacao local(dtmTabelas->ibtransAcoes);
-    const std::vector<t_troset> trocas = leTrocasSetores();
+    const std::vector<t_troset> trocas = sincronizacao::leCentral(dtmTabelas->fdqeryAuxiliarR, trocaSetor);
     for (const t_troset &t : trocas) {
       // Kept by no twin: refused (and logged) again at every pull.
       if (!codigoPublicadoValido(t.cod_acao)) {
@@ -534,72 +412,46 @@ void AtuTrocaSetores()
 
 void CorrigeCotacao()
 {
-  RotinaRemotaSemResultado("CorrigeCotacao", [] {
-    bool corrigiu = false;
-    QStringList recusadas;
-    TGuardaTransacao local(dtmTabelas->ibtransAcoes);
-    const std::vector<t_corcot> correcoes = leCorrecoes();
-    for (const t_corcot &c : correcoes) {
-      if (existeCorrecaoAplicada(c))
-        continue;
-      if (!codigoPublicadoValido(c.cod_acao)) {
+  puxaLembrando(
+      "CorrigeCotacao", corrigeCotacao,
+      [](const t_corcot &c) {
         // Remembered as settled, as a refused code change is: logged once.
-        gravaCorrecaoAplicada(c);
-        recusadas << QStringLiteral("Correção inválida das cotações da ação \"%1\" de %2 ignorada.")
+        return codigoPublicadoValido(c.cod_acao)
+                   ? QString()
+                   : QStringLiteral("Correção inválida das cotações da ação \"%1\" de %2 ignorada.")
                          .arg(c.cod_acao, DateToStr(c.dat_inicio));
-        continue;
-      }
-      AplicaDesdobraAgrupa(c.cod_operacao, c.cod_acao, DateToStr(c.dat_inicio), c.vlr_proporcao.toPlainString(4),
-                           c.idc_tipo, QStringLiteral("C"));
-      // Without the stock nothing changed: the correction waits for it.
-      if (existeAcaoCorrecao(c)) {
-        gravaCorrecaoAplicada(c);
-        corrigiu = true;
-      }
-    }
-    local.Confirma();
-    gravaRecusadas("CorrigeCotacao", recusadas);
-    if (corrigiu)
-      ZeraDestaques();
-  });
+      },
+      [](const t_corcot &c) {
+        AplicaDesdobraAgrupa(c.cod_operacao, c.cod_acao, DateToStr(c.dat_inicio), c.vlr_proporcao.toPlainString(4),
+                             c.idc_tipo, QStringLiteral("C"));
+        // Without the stock nothing changed: the correction waits for it.
+        return existeAcaoCorrecao(c);
+      });
 }
 
 void AlteraCodigoAcoes()
 {
-  RotinaRemotaSemResultado("AlteraCodigoAcoes", [] {
-    bool alterou = false;
-    QStringList recusadas;
-    TGuardaTransacao local(dtmTabelas->ibtransAcoes);
-    const std::vector<t_altaca> alteracoes = leAlteracoesAcoes();
-    for (const t_altaca &a : alteracoes) {
-      if (existeAlteracaoAplicada(a))
-        continue;
-      if (!codigoPublicadoValido(a.cod_acao_de) || a.cod_acao_de == a.cod_acao_para
-          || a.cod_acao_de.size() != a.cod_acao_para.size()) {
+  puxaLembrando(
+      "AlteraCodigoAcoes", alteracaoAcao,
+      [](const t_altaca &a) {
         // A change that can never be applied is remembered as settled, with
         // the log row as its note: it no longer holds back the changes after
         // it, and no later pull tries or logs it again.
-        gravaAlteracaoAplicada(a);
-        recusadas << QStringLiteral("Alteração inválida do código da ação \"%1\" para \"%2\" de %3 ignorada.")
-                         .arg(a.cod_acao_de, a.cod_acao_para, DateToStr(a.dat_inclusao));
-        continue;
-      }
-      AlteraCodigo(a.cod_acao_de, a.cod_acao_para, QStringLiteral("A"));
-      // A change abandoned on the way is not remembered: the whole pull is
-      // undone and the next one tries again.
-      if (restamAcoesCodigo(a.cod_acao_de))
-        throw EDatabaseError(QStringLiteral("Alteração do código da ação \"%1\" para \"%2\" não concluída.")
-                                 .arg(a.cod_acao_de, a.cod_acao_para));
-      gravaAlteracaoAplicada(a);
-      alterou = true;
-    }
-    local.Confirma();
-    // Logged only once remembered: a pull undone by a failure logs nothing,
-    // and the next one logs the refusal when it keeps it.
-    gravaRecusadas("AlteraCodigoAcoes", recusadas);
-    if (alterou)
-      ZeraDestaques();
-  });
+        const bool valida = codigoPublicadoValido(a.cod_acao_de) && a.cod_acao_de != a.cod_acao_para
+                            && a.cod_acao_de.size() == a.cod_acao_para.size();
+        return valida ? QString()
+                      : QStringLiteral("Alteração inválida do código da ação \"%1\" para \"%2\" de %3 ignorada.")
+                            .arg(a.cod_acao_de, a.cod_acao_para, DateToStr(a.dat_inclusao));
+      },
+      [](const t_altaca &a) {
+        AlteraCodigo(a.cod_acao_de, a.cod_acao_para, QStringLiteral("A"));
+        // A change abandoned on the way is not remembered: the whole pull is
+        // undone and the next one tries again.
+        if (restamAcoesCodigo(a.cod_acao_de))
+          throw EDatabaseError(QStringLiteral("Alteração do código da ação \"%1\" para \"%2\" não concluída.")
+                                   .arg(a.cod_acao_de, a.cod_acao_para));
+        return true;
+      });
 }
 
 // -------------------------------------------------------- link parameters

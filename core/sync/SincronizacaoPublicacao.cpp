@@ -7,6 +7,7 @@
 #include "core/base/Global.h"
 #include "core/data/GuardaTransacao.h"
 #include "core/data/Tabelas.h"
+#include "core/sync/TabelaSincronizada.h"
 #include "platform/Clock.h"
 
 #include <QRegularExpression>
@@ -49,6 +50,58 @@ void desfazMantendo(TTransacao &transacao, TConexao &conexao)
   transacao.StartTransaction();
 }
 
+// ------------------------------------------------------- portfolio stocks
+
+using sincronizacao::Coluna;
+using sincronizacao::Lado;
+using sincronizacao::Tabela;
+
+// A stock of a portfolio in a month, locally of the user and centrally of
+// the publisher's CPF.
+struct t_acacar {
+  int32_t idf_cart_recom = 0, idf_usuario = 0, cod_mercado = 0;
+  QString cpf_usuario, cod_acao;
+  TDateTime dat_cart_recom = 0;
+  qint64 per_peso = 0;
+};
+
+// The portfolio, its owner and market select a portfolio's stocks; with the
+// month and the code they identify one.
+constexpr size_t colunasCarteira = 3;
+const Coluna<t_acacar> colunasAcaCarLocal[] = {{"IDF_CART_RECOM", &t_acacar::idf_cart_recom},
+    {"IDF_USUARIO", &t_acacar::idf_usuario}, {"COD_MERCADO", &t_acacar::cod_mercado},
+    {"DAT_CART_RECOM", &t_acacar::dat_cart_recom}, {"COD_ACAO", &t_acacar::cod_acao},
+    {"PER_PESO", &t_acacar::per_peso}};
+const Tabela<t_acacar> acaoCartRecomLocal{"ACAO_CART_RECOM", nullptr, colunasAcaCarLocal, 5};
+const Coluna<t_acacar> colunasAcaCarCentral[] = {{"IDF_CART_RECOM", &t_acacar::idf_cart_recom},
+    {"CPF_USUARIO", &t_acacar::cpf_usuario}, {"COD_MERCADO", &t_acacar::cod_mercado},
+    {"DAT_CART_RECOM", &t_acacar::dat_cart_recom, true}, {"COD_ACAO", &t_acacar::cod_acao},
+    {"PER_PESO", &t_acacar::per_peso}};
+const Tabela<t_acacar> acaoCartRecomCentral{nullptr, "acao_cart_recom", colunasAcaCarCentral, 5};
+
+// A portfolio: locally the user's, found by id; centrally the publisher's,
+// found by description, name and market (never by the local id).
+struct t_carrec {
+  int32_t idf_cart_recom = 0, idf_usuario = 0, cod_mercado = 0;
+  QString cpf_usuario, des_cart_recom, nom_cart_recom;
+};
+const Coluna<t_carrec> colunasCarRecLocal[] = {{"IDF_CART_RECOM", &t_carrec::idf_cart_recom},
+    {"IDF_USUARIO", &t_carrec::idf_usuario}, {"COD_MERCADO", &t_carrec::cod_mercado},
+    {"DES_CART_RECOM", &t_carrec::des_cart_recom}, {"NOM_CART_RECOM", &t_carrec::nom_cart_recom}};
+const Tabela<t_carrec> carteiraLocal{"CARTEIRA_RECOMENDADA", nullptr, colunasCarRecLocal, 3};
+const Coluna<t_carrec> colunasCarRecCentral[] = {{"DES_CART_RECOM", &t_carrec::des_cart_recom},
+    {"NOM_CART_RECOM", &t_carrec::nom_cart_recom}, {"CPF_USUARIO", &t_carrec::cpf_usuario},
+    {"COD_MERCADO", &t_carrec::cod_mercado}, {"IDF_CART_RECOM", &t_carrec::idf_cart_recom}};
+const Tabela<t_carrec> carteiraCentral{nullptr, "carteira_recomendada", colunasCarRecCentral, 4};
+
+// The row of the user's (local) or the publisher's (central) portfolio in
+// the current market.
+t_acacar acaoCarteira(int32_t idf_cart_recom, const QString &cod_acao = QString())
+{
+  return {.idf_cart_recom = idf_cart_recom, .idf_usuario = g_idf_usuario, .cod_mercado = g_parame.cod_mercado,
+          .cpf_usuario = cpfPublicacao(), .cod_acao = cod_acao, .dat_cart_recom = mesCorrente()};
+}
+
 }  // namespace
 
 // ------------------------------------------------------ publication rule
@@ -86,85 +139,30 @@ void substituiListaCentral(const char *tabela, const std::function<void()> &subs
 
 bool ExisteAcaoCartRecom(int32_t idf_cart_recom, const QString &cod_acao)
 {
-  TQuery &q = dtmTabelas->ibqeryAuxiliar;
-  q.SqlClear();
-  q.SqlAdd(QStringLiteral("select count(*) as QTD"));
-  q.SqlAdd(QStringLiteral("  from ACAO_CART_RECOM"));
-  q.SqlAdd(QStringLiteral(" where IDF_CART_RECOM = :IdfCartRecom"));
-  q.SqlAdd(QStringLiteral("   and IDF_USUARIO = :IdfUsuario"));
-  q.SqlAdd(QStringLiteral("   and COD_MERCADO = :CodMercado"));
-  q.SqlAdd(QStringLiteral("   and DAT_CART_RECOM = :DatCartRecom"));
-  q.SqlAdd(QStringLiteral("   and COD_ACAO = :CodAcao"));
-  q.ParamByName(QStringLiteral("IdfCartRecom")).AsInteger(idf_cart_recom);
-  q.ParamByName(QStringLiteral("IdfUsuario")).AsInteger(g_idf_usuario);
-  q.ParamByName(QStringLiteral("CodMercado")).AsInteger(g_parame.cod_mercado);
-  q.ParamByName(QStringLiteral("DatCartRecom")).AsDate(mesCorrente());
-  q.ParamByName(QStringLiteral("CodAcao")).AsString(cod_acao);
-  return Existe(q);
+  return sincronizacao::existe(dtmTabelas->ibqeryAuxiliar, acaoCartRecomLocal, Lado::Local,
+                               acaoCarteira(idf_cart_recom, cod_acao));
 }
 
 int32_t ObtemIdfCartRecomRemoto(int32_t idf_cart_recom)
 {
-  TQuery &q = dtmTabelas->ibqeryAuxiliar;
-  q.SqlClear();
-  q.SqlAdd(QStringLiteral("select DES_CART_RECOM, NOM_CART_RECOM"));
-  q.SqlAdd(QStringLiteral("  from CARTEIRA_RECOMENDADA"));
-  q.SqlAdd(QStringLiteral(" where IDF_CART_RECOM = :IdfCartRecom"));
-  q.SqlAdd(QStringLiteral("   and IDF_USUARIO = :IdfUsuario"));
-  q.SqlAdd(QStringLiteral("   and COD_MERCADO = :CodMercado"));
-  q.ParamByName(QStringLiteral("IdfCartRecom")).AsInteger(idf_cart_recom);
-  q.ParamByName(QStringLiteral("IdfUsuario")).AsInteger(g_idf_usuario);
-  q.ParamByName(QStringLiteral("CodMercado")).AsInteger(g_parame.cod_mercado);
-  q.Open();
-  if (q.Eof()) {
-    q.Close();
+  t_carrec c;
+  c.idf_cart_recom = idf_cart_recom;
+  c.idf_usuario = g_idf_usuario;
+  c.cod_mercado = g_parame.cod_mercado;
+  c.cpf_usuario = cpfPublicacao();
+  if (!sincronizacao::leLinha(dtmTabelas->ibqeryAuxiliar, carteiraLocal, Lado::Local, c))
     return 0;
-  }
-  const QString des = q.FieldByName(QStringLiteral("DES_CART_RECOM")).AsString().trimmed();
-  const QString nom = q.FieldByName(QStringLiteral("NOM_CART_RECOM")).AsString().trimmed();
-  q.Close();
-
-  TQuery &r = dtmTabelas->fdqeryAuxiliarRC;
-  r.SqlClear();
-  r.SqlAdd(QStringLiteral("select idf_cart_recom"));
-  r.SqlAdd(QStringLiteral("  from carteira_recomendada"));
-  r.SqlAdd(QStringLiteral(" where des_cart_recom = :DesCartRecom"));
-  r.SqlAdd(QStringLiteral("   and nom_cart_recom = :NomCartRecom"));
-  r.SqlAdd(QStringLiteral("   and cpf_usuario = :CpfUsuario"));
-  r.SqlAdd(QStringLiteral("   and cod_mercado = :CodMercado"));
-  r.ParamByName(QStringLiteral("DesCartRecom")).AsString(des);
-  r.ParamByName(QStringLiteral("NomCartRecom")).AsString(nom);
-  r.ParamByName(QStringLiteral("CpfUsuario")).AsString(cpfPublicacao());
-  r.ParamByName(QStringLiteral("CodMercado")).AsInteger(g_parame.cod_mercado);
-  r.Open();
-  const int32_t idf = r.Eof() ? 0 : static_cast<int32_t>(r.FieldByName(QStringLiteral("idf_cart_recom")).AsInteger());
-  r.Close();
-  return idf;
+  c.idf_cart_recom = 0;
+  return sincronizacao::leLinha(dtmTabelas->fdqeryAuxiliarRC, carteiraCentral, Lado::Central, c) ? c.idf_cart_recom
+                                                                                                  : 0;
 }
 
 void RemoveAcoesCartRecom(int32_t idf_cart_recom, int32_t idf_cart_recom_remoto)
 {
-  TQuery &q = dtmTabelas->ibqeryAuxiliar;
-  q.SqlClear();
-  q.SqlAdd(QStringLiteral("delete from ACAO_CART_RECOM"));
-  q.SqlAdd(QStringLiteral(" where IDF_CART_RECOM = :IdfCartRecom"));
-  q.SqlAdd(QStringLiteral("   and IDF_USUARIO = :IdfUsuario"));
-  q.SqlAdd(QStringLiteral("   and COD_MERCADO = :CodMercado"));
-  q.ParamByName(QStringLiteral("IdfCartRecom")).AsInteger(idf_cart_recom);
-  q.ParamByName(QStringLiteral("IdfUsuario")).AsInteger(g_idf_usuario);
-  q.ParamByName(QStringLiteral("CodMercado")).AsInteger(g_parame.cod_mercado);
-  q.ExecSQL();
-
-  TQuery &r = dtmTabelas->fdqeryAuxiliarRC;
-  r.SqlClear();
-  r.SqlAdd(QStringLiteral("delete from acao_cart_recom"));
-  r.SqlAdd(QStringLiteral(" where idf_cart_recom = :IdfCartRecom"));
-  r.SqlAdd(QStringLiteral("   and cpf_usuario = :CpfUsuario"));
-  r.SqlAdd(QStringLiteral("   and cod_mercado = :CodMercado"));
-  r.ParamByName(QStringLiteral("IdfCartRecom")).AsInteger(idf_cart_recom_remoto);
-  r.ParamByName(QStringLiteral("CpfUsuario")).AsString(cpfPublicacao());
-  r.ParamByName(QStringLiteral("CodMercado")).AsInteger(g_parame.cod_mercado);
-  r.ExecSQL();
+  sincronizacao::remove(dtmTabelas->ibqeryAuxiliar, acaoCartRecomLocal, Lado::Local, acaoCarteira(idf_cart_recom),
+                        colunasCarteira);
+  sincronizacao::remove(dtmTabelas->fdqeryAuxiliarRC, acaoCartRecomCentral, Lado::Central,
+                        acaoCarteira(idf_cart_recom_remoto), colunasCarteira);
 }
 
 bool InsereAcaoCartRecom(int32_t idf_cart_recom, const QString &cod_acao, int32_t idf_cart_recom_remoto,
@@ -175,37 +173,12 @@ bool InsereAcaoCartRecom(int32_t idf_cart_recom, const QString &cod_acao, int32_
     desfazMantendo(dtmTabelas->fdtransRemoto, dtmTabelas->fdconRemoto);
     return false;
   }
-  const TDateTime mes = mesCorrente();
+  t_acacar a = acaoCarteira(idf_cart_recom, cod_acao);
   // The weight is a whole percentage in both tables.
-  const qint64 peso = per_peso.rounded(0).trunc();
-
-  TQuery &q = dtmTabelas->ibqeryAuxiliar;
-  q.SqlClear();
-  q.SqlAdd(QStringLiteral("insert into ACAO_CART_RECOM"));
-  q.SqlAdd(QStringLiteral("  (IDF_CART_RECOM, IDF_USUARIO, COD_MERCADO, DAT_CART_RECOM, COD_ACAO, PER_PESO)"));
-  q.SqlAdd(QStringLiteral("values"));
-  q.SqlAdd(QStringLiteral("  (:IdfCartRecom, :IdfUsuario, :CodMercado, :DatCartRecom, :CodAcao, :PerPeso)"));
-  q.ParamByName(QStringLiteral("IdfCartRecom")).AsInteger(idf_cart_recom);
-  q.ParamByName(QStringLiteral("IdfUsuario")).AsInteger(g_idf_usuario);
-  q.ParamByName(QStringLiteral("CodMercado")).AsInteger(g_parame.cod_mercado);
-  q.ParamByName(QStringLiteral("DatCartRecom")).AsDate(mes);
-  q.ParamByName(QStringLiteral("CodAcao")).AsString(cod_acao);
-  q.ParamByName(QStringLiteral("PerPeso")).AsInteger(peso);
-  q.ExecSQL();
-
-  TQuery &r = dtmTabelas->fdqeryAuxiliarRC;
-  r.SqlClear();
-  r.SqlAdd(QStringLiteral("insert into acao_cart_recom"));
-  r.SqlAdd(QStringLiteral("  (idf_cart_recom, cpf_usuario, cod_mercado, dat_cart_recom, cod_acao, per_peso)"));
-  r.SqlAdd(QStringLiteral("values"));
-  r.SqlAdd(QStringLiteral("  (:IdfCartRecom, :CpfUsuario, :CodMercado, :DatCartRecom, :CodAcao, :PerPeso)"));
-  r.ParamByName(QStringLiteral("IdfCartRecom")).AsInteger(idf_cart_recom_remoto);
-  r.ParamByName(QStringLiteral("CpfUsuario")).AsString(cpfPublicacao());
-  r.ParamByName(QStringLiteral("CodMercado")).AsInteger(g_parame.cod_mercado);
-  r.ParamByName(QStringLiteral("DatCartRecom")).AsDateTime(mes);
-  r.ParamByName(QStringLiteral("CodAcao")).AsString(cod_acao);
-  r.ParamByName(QStringLiteral("PerPeso")).AsInteger(peso);
-  r.ExecSQL();
+  a.per_peso = per_peso.rounded(0).trunc();
+  sincronizacao::insere(dtmTabelas->ibqeryAuxiliar, acaoCartRecomLocal, Lado::Local, a);
+  a.idf_cart_recom = idf_cart_recom_remoto;
+  sincronizacao::insere(dtmTabelas->fdqeryAuxiliarRC, acaoCartRecomCentral, Lado::Central, a);
   return true;
 }
 
