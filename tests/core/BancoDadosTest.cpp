@@ -56,7 +56,7 @@ TEST(BancoDados, WhichStatementsChangeTheSchema)
       {"-- drop table ACAO", false},
   };
   for (const Caso &c : casos)
-    EXPECT_EQ(TConexao::AlteraEsquema(QString::fromLatin1(c.sql)), c.altera) << c.sql;
+    EXPECT_EQ(TComando::AlteraEsquema(QString::fromLatin1(c.sql)), c.altera) << c.sql;
 }
 
 class BancoDadosLocal : public DataModuleTest {
@@ -113,7 +113,7 @@ TEST_F(BancoDadosLocal, StatementsThatChangeNoRowsRunWithoutDriverWarnings)
       {"select count(*) from ACAO", false},                  {"COMMIT RETAIN", false},
   };
   for (const Caso &c : casos)
-    EXPECT_EQ(TConexao::ContaLinhasAfetadas(QString::fromLatin1(c.sql)), c.conta) << c.sql;
+    EXPECT_EQ(TComando::ContaLinhasAfetadas(QString::fromLatin1(c.sql)), c.conta) << c.sql;
 }
 
 // The generation moves with every write to the quotes and every transaction
