@@ -56,7 +56,7 @@ TEST(BancoDados, WhichStatementsChangeTheSchema)
       {"-- drop table ACAO", false},
   };
   for (const Caso &c : casos)
-    EXPECT_EQ(TConexao::AlteraEsquema(QString::fromLatin1(c.sql)), c.altera) << c.sql;
+    EXPECT_EQ(TComando::AlteraEsquema(QString::fromLatin1(c.sql)), c.altera) << c.sql;
 }
 
 class BancoDadosLocal : public DataModuleTest {
@@ -113,7 +113,7 @@ TEST_F(BancoDadosLocal, StatementsThatChangeNoRowsRunWithoutDriverWarnings)
       {"select count(*) from ACAO", false},                  {"COMMIT RETAIN", false},
   };
   for (const Caso &c : casos)
-    EXPECT_EQ(TConexao::ContaLinhasAfetadas(QString::fromLatin1(c.sql)), c.conta) << c.sql;
+    EXPECT_EQ(TComando::ContaLinhasAfetadas(QString::fromLatin1(c.sql)), c.conta) << c.sql;
 }
 
 // The generation moves with every write to the quotes and every transaction
@@ -483,6 +483,118 @@ TEST_F(BancoDadosLocal, ASelectWrittenAgainAfterAnAlterTableAndCommitRetainingSe
   EXPECT_EQ(colunas(), QStringLiteral("1|c"));
   t.Commit();
   executaLocal({QStringLiteral("drop table T_COLUNAS")});
+}
+
+// Every preparation is its connection's and lives no longer than the
+// transaction it was made in: a commit, a rollback, a commit with retention
+// and the connection's close each leave none that can serve. A reading kept
+// open across a commit with retention reads on, and its text written again
+// is prepared anew.
+TEST_F(BancoDadosLocal, APreparationLivesNoLongerThanItsTransaction)
+{
+  TTransacao &t = m_dtm->ibtransAcoes;
+  TConexao &c = t.Conexao();
+  TQuery &q = m_dtm->ibqeryAuxiliar;
+  TQuery &outra = m_dtm->ibqeryAuxiliarC;
+  auto prepara = [&] {
+    for (TQuery *query : {&q, &outra})
+      for (const char *sql : {"select count(*) from ACAO", "select count(*) from ACAO where COD_ACAO > 'B'"}) {
+        query->SqlClear();
+        query->SqlAdd(QString::fromLatin1(sql));
+        Conta(*query);
+      }
+    return c.Preparacoes().Tamanho();
+  };
+  const struct {
+    const char *caso;
+    void (*termina)(TTransacao &);
+  } casos[] = {
+      {"commit", [](TTransacao &tr) { tr.Commit(); }},
+      {"rollback", [](TTransacao &tr) { tr.Rollback(); }},
+      {"commit with retention", [](TTransacao &tr) { tr.CommitRetaining(); }},
+      {"close of the connection", [](TTransacao &tr) { tr.Conexao().Close(); }},
+  };
+  for (const auto &caso : casos) {
+    SCOPED_TRACE(caso.caso);
+    t.StartTransaction();
+    EXPECT_EQ(prepara(), 4u);
+    caso.termina(t);
+    EXPECT_EQ(c.Preparacoes().Tamanho(), 0u);
+    if (t.InTransaction())
+      t.Commit();
+  }
+
+  auto abreCodigos = [&q] {
+    q.SqlClear();
+    q.SqlAdd(QStringLiteral("select COD_ACAO from ACAO order by COD_ACAO"));
+    q.Open();
+  };
+  t.StartTransaction();
+  abreCodigos();
+  ASSERT_FALSE(q.Eof());
+  EXPECT_EQ(q.Fields(0).AsString(), QStringLiteral("AAAA3"));
+  t.CommitRetaining();
+  EXPECT_EQ(c.Preparacoes().Tamanho(), 0u);
+  ASSERT_TRUE(q.Active());
+  q.Next();
+  EXPECT_EQ(q.Fields(0).AsString(), QStringLiteral("BBBB3"));
+  q.Close();
+  const quint64 antes = TQuery::QtdPreparacoes();
+  abreCodigos();
+  EXPECT_EQ(q.Fields(0).AsString(), QStringLiteral("AAAA3"));
+  q.Close();
+  EXPECT_EQ(TQuery::QtdPreparacoes() - antes, 1u);
+  t.Commit();
+}
+
+// A change of the schema drops every preparation of its connection before
+// it runs, within the transaction and not only at its end: what was read
+// before it, on any query and of any table, is prepared anew after it while
+// the transaction goes on; without such a change the same texts run on
+// what was prepared.
+TEST_F(BancoDadosLocal, ASchemaChangeDropsEveryPreparation)
+{
+  executaLocal({QStringLiteral("recreate table T_ESQUEMA (A integer)")});
+  TTransacao &t = m_dtm->ibtransAcoes;
+  TConexao &c = t.Conexao();
+  auto le = [](TQuery &query, const char *sql) {
+    query.SqlClear();
+    query.SqlAdd(QString::fromLatin1(sql));
+    return Conta(query);
+  };
+  auto prepara = [&] {
+    le(m_dtm->ibqeryAuxiliar, "select count(*) from T_ESQUEMA");
+    le(m_dtm->ibqeryAuxiliar, "select count(*) from ACAO");
+    le(m_dtm->ibqeryAuxiliarC, "select count(*) from ACAO where COD_ACAO > 'B'");
+  };
+  const struct {
+    const char *caso;
+    bool literal;  // run as written, as a change script runs it: no preparation of its own
+    const char *alteracao;
+  } casos[] = {
+      {"prepared change", false, "alter table T_ESQUEMA add B integer"},
+      {"change run as written", true, "alter table T_ESQUEMA add C integer"},
+  };
+  t.StartTransaction();
+  prepara();
+  EXPECT_EQ(c.Preparacoes().Tamanho(), 3u);
+  quint64 antes = TQuery::QtdPreparacoes();
+  prepara();
+  EXPECT_EQ(TQuery::QtdPreparacoes() - antes, 0u);
+  for (const auto &caso : casos) {
+    SCOPED_TRACE(caso.caso);
+    TQuery &d = m_dtm->ibqeryAuxiliar2;
+    d.SqlClear();
+    d.SqlAdd(QString::fromLatin1(caso.alteracao));
+    caso.literal ? d.ExecSQLLiteral() : d.ExecSQL();
+    EXPECT_TRUE(t.InTransaction());
+    EXPECT_EQ(c.Preparacoes().Tamanho(), caso.literal ? 0u : 1u);
+    antes = TQuery::QtdPreparacoes();
+    prepara();
+    EXPECT_EQ(TQuery::QtdPreparacoes() - antes, 3u);
+  }
+  t.Commit();
+  executaLocal({QStringLiteral("drop table T_ESQUEMA")});
 }
 
 }  // namespace

@@ -1,0 +1,24 @@
+#include "core/data/ErrosBanco.h"
+
+#include "core/data/BancoDados.h"
+
+#include <QSqlError>
+
+bool ServidorPerdido(const QString &driver, const QSqlError &erro)
+{
+  if (driver != QLatin1String("QMYSQL"))
+    return false;
+  // CR_SERVER_GONE_ERROR and CR_SERVER_LOST (a read or write time-out too).
+  const QString codigo = erro.nativeErrorCode();
+  return codigo == QLatin1String("2006") || codigo == QLatin1String("2013");
+}
+
+void FalhaBanco(const TConexao &conexao, const QString &oQue, const QSqlError &erro)
+{
+  if (conexao.AoPerderServidor && ServidorPerdido(conexao.Driver(), erro))
+    conexao.AoPerderServidor();
+  QString msg = erro.text().trimmed();
+  if (msg.isEmpty())
+    msg = oQue;
+  throw EDatabaseError(msg);
+}
