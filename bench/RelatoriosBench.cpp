@@ -817,8 +817,7 @@ bool medeMaisRecomendadas(bool setores, int escala, const Opcoes &o, TRespostaRe
   for (int i = 0; i < o.repeticoes; ++i)
     exportacoes.push_back(SegundosBench([&] {
       MostraMensGauge(QStringLiteral("Aguarde. Exportando para o Excel..."));
-      frmMensGauge->ggeMensGauge->setMaximum(int(linhas.size()));
-      frmMensGauge->ggeMensGauge->setValue(0);
+      ProgressoMensGauge().inicia(int(linhas.size()), TProgresso::Ritmo::CadaPosicao);
       Planilha planilha;
       PreenchePlanilhaMaisRecom(planilha, setores, tela->DatCartRecom(), linhas);
       FechaMensGauge();

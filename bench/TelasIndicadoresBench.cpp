@@ -203,8 +203,7 @@ void calculaSetoresAntigo(t_estado_setores &e, QWidget *tela)
         lote.Inclui(n);
         ++e.qtd_setores;
       }
-      if (frmMensGauge)
-        frmMensGauge->ggeMensGauge->setValue(e.qtd_setores);
+      ProgressoMensGauge().avanca(e.qtd_setores);
       tela->update();
       if (frmMensGauge) {
         frmMensGauge->show();

@@ -198,10 +198,7 @@ void PreenchePlanilhaMaisRecom(Planilha &p, bool setores, TDateTime dat_cart_rec
     p.escreveNumero(r, colunaRecom, l.recomendacoes);
     p.defineAlinhamento(r, colunaRecom, Alinhamento::Centro);
     // The export's progress box, when open, shows the rows written.
-    if (frmMensGauge) {
-      frmMensGauge->ggeMensGauge->setValue(i);
-      ProcessaPintura();
-    }
+    ProgressoMensGauge().avanca(i);
   }
   p.ajustaColunas();
   p.defineLarguraColuna(1, 8.45);

@@ -603,30 +603,23 @@ void TfrmPontoEntrada::btnOKClick()
   HabilitaBotoes(false);
   {
     TGuardaMensagem caixa(TGuardaMensagem::Caixa::MensGauge, QStringLiteral("Aguarde. Selecionando as cotações..."));
-    if (frmMensGauge) {
-      frmMensGauge->ggeMensGauge->setMaximum(g_qtd_itens);
-      frmMensGauge->ggeMensGauge->setValue(0);
-    }
+    TProgresso &progresso = caixa.Progresso();
+    progresso.inicia(g_qtd_itens);
     // The options market's windows are the largest: their walk over the
     // read quotes gets a text and a bar of its own.
     std::function<void(int)> processamento;
     if (g_parame.cod_mercado == MercadoOpcoes)
-      processamento = [](int percorridas) {
+      processamento = [&progresso](int percorridas) {
         if (!frmMensGauge)
           return;
         if (percorridas == 0) {
-          frmMensGauge->ggeMensGauge->setMaximum(qRound(0.99 * g_qtd_itens));
-          frmMensGauge->ggeMensGauge->setValue(0);
+          progresso.inicia(qRound(0.99 * g_qtd_itens));
           AtualizaMensGauge(QStringLiteral("Aguarde. Processando as cotações..."));
         }
-        AvancaMensGauge(std::min(percorridas, frmMensGauge->ggeMensGauge->maximum()));
+        progresso.avanca(percorridas);
       };
-    CalculaPontoEntrada(
-        c,
-        [](int lidas) {
-          AvancaMensGauge(lidas);
-        },
-        processamento);
+    CalculaPontoEntrada(c, [&progresso](int lidas) { progresso.avanca(lidas); }, processamento);
+    progresso.conclui();
     m_linhas = SelecionaPontoEntrada(*nroAcoes, *nroMinVezes);
   }
   HabilitaBotoes(true);

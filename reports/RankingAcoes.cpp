@@ -273,10 +273,10 @@ void CalculaRankingAcoes(const t_calculo_ranking &c)
   if (todos && !acoes.empty()) {
     g_qtd_itens = static_cast<int32_t>(linhas.size());
     const bool mostra = g_qtd_itens > g_qtd_lim_progresso;
-    if (mostra && frmMensGauge) {
+    TProgresso &progresso = ProgressoMensGauge();
+    if (mostra) {
       AtualizaMensGauge(QStringLiteral("Aguarde. Totalizando os indicadores..."));
-      frmMensGauge->ggeMensGauge->setMaximum(g_qtd_itens);
-      frmMensGauge->ggeMensGauge->setValue(0);
+      progresso.inicia(g_qtd_itens);
     }
     // Each indicator's rows lie together, in the order of the list.
     int posicao = 0;
@@ -291,9 +291,11 @@ void CalculaRankingAcoes(const t_calculo_ranking &c)
         linhas[k].vlr_100 = CalculaValor100(v, linhas[k].vlr_acao);
         linhas[k].tem_100 = true;
         if (mostra)
-          AvancaMensGauge(++posicao);
+          progresso.avanca(++posicao);
       }
     }
+    if (mostra)
+      progresso.conclui();
   }
   gravaTRelIndicador(linhas);
   dtmTabelas->ibtransAcoes.Commit();
@@ -396,7 +398,7 @@ void PreenchePlanilhaRanking(Planilha &p, const t_exportacao_ranking &e)
     }
     p.escreveDecimal(r, colunaValor, l.valor.raw(), 4);
     p.defineFormatoNumero(r, colunaValor, formato);
-    AvancaMensGauge(i);
+    ProgressoMensGauge().avanca(i);
   }
 
   p.ajustaColunas();
@@ -412,10 +414,7 @@ bool ExportaRanking(const t_exportacao_ranking &e)
   QString caminho, erro;
   {
     TGuardaMensagem caixa(TGuardaMensagem::Caixa::MensGauge, QStringLiteral("Aguarde. Exportando para o Excel..."));
-    if (frmMensGauge) {
-      frmMensGauge->ggeMensGauge->setMaximum(10);
-      frmMensGauge->ggeMensGauge->setValue(0);
-    }
+    caixa.Progresso().inicia(10);
     Planilha planilha;
     PreenchePlanilhaRanking(planilha, e);
     if (planilha.gravaEAbre(caminho, erro))
@@ -558,13 +557,10 @@ void TfrmRanking::btnOKClick()
     LimpezaTabelasRanking limpeza;
     {
       TGuardaMensagem caixa(TGuardaMensagem::Caixa::MensGauge, QStringLiteral("Aguarde. Calculando os indicadores..."));
-      if (frmMensGauge) {
-        frmMensGauge->ggeMensGauge->setMaximum(g_qtd_itens);
-        frmMensGauge->ggeMensGauge->setValue(0);
-      }
-      CalculaIndicadoresRanking(c, [](int lidas) {
-        AvancaMensGauge(lidas);
-      });
+      TProgresso &progresso = caixa.Progresso();
+      progresso.inicia(g_qtd_itens);
+      CalculaIndicadoresRanking(c, [&progresso](int lidas) { progresso.avanca(lidas); });
+      progresso.conclui();
       linhas = CalculaRanking(c);
     }
     t_rel_ranking r;

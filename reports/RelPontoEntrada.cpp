@@ -251,7 +251,7 @@ void PreenchePlanilhaPontoEntrada(Planilha &p, const t_rel_ponto_entrada &r)
     if (cor.isValid())
       for (int c : {1, 2, 3, 6, 11, 12, 13, 14, 15, 16})
         p.defineCorFonte(x, c, cor);
-    AvancaMensGauge(i);
+    ProgressoMensGauge().avanca(i);
   }
 
   p.ajustaColunas();
@@ -272,10 +272,7 @@ bool ExportaPontoEntrada(const t_rel_ponto_entrada &r)
   QString caminho, erro;
   {
     TGuardaMensagem caixa(TGuardaMensagem::Caixa::MensGauge, QStringLiteral("Aguarde. Exportando para o Excel..."));
-    if (frmMensGauge) {
-      frmMensGauge->ggeMensGauge->setMaximum(static_cast<int>(r.linhas.size()));
-      frmMensGauge->ggeMensGauge->setValue(0);
-    }
+    caixa.Progresso().inicia(static_cast<int>(r.linhas.size()));
     Planilha planilha;
     PreenchePlanilhaPontoEntrada(planilha, r);
     if (planilha.gravaEAbre(caminho, erro))

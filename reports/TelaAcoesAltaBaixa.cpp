@@ -65,14 +65,11 @@ void TfrmAcoesAltaBaixa::btnOKClick()
     t_resultado_alta_baixa r;
     {
       TGuardaMensagem caixa(TGuardaMensagem::Caixa::MensGauge, QStringLiteral("Aguarde. Selecionando as cotações..."));
-      if (frmMensGauge) {
-        frmMensGauge->ggeMensGauge->setMaximum(g_qtd_itens);
-        frmMensGauge->ggeMensGauge->setValue(0);
-      }
+      TProgresso &progresso = caixa.Progresso();
+      progresso.inicia(g_qtd_itens);
       int lidas = 0;
-      r = CalculaAcoesAltaBaixa(periodo, [&lidas] {
-        AvancaMensGauge(++lidas);
-      });
+      r = CalculaAcoesAltaBaixa(periodo, [&progresso, &lidas] { progresso.avanca(++lidas); });
+      progresso.conclui();
     }
     if (r.contadas == 0) {
       HabilitaBotoes(true);

@@ -100,10 +100,8 @@ void TfrmMaisRecom::btnOKClick()
     bool gravou = false;
     {
       TGuardaMensagem caixa(TGuardaMensagem::Caixa::MensGauge, QStringLiteral("Aguarde. Exportando para o Excel..."));
-      if (frmMensGauge) {
-        frmMensGauge->ggeMensGauge->setMaximum(static_cast<int>(linhas.size()));
-        frmMensGauge->ggeMensGauge->setValue(0);
-      }
+      // The sheet's rows are few: each one is seen on the bar.
+      caixa.Progresso().inicia(static_cast<int>(linhas.size()), TProgresso::Ritmo::CadaPosicao);
       Planilha planilha;
       PreenchePlanilhaMaisRecom(planilha, m_setores, m_dat_cart_recom, linhas);
       gravou = planilha.gravaEAbre(caminho, erro);

@@ -154,14 +154,11 @@ void TfrmVariacaoMedia::btnOKClick()
     t_resultado_variacao r;
     {
       TGuardaMensagem caixa(TGuardaMensagem::Caixa::MensGauge, QStringLiteral("Aguarde. Calculando as variações..."));
-      if (frmMensGauge) {
-        frmMensGauge->ggeMensGauge->setMaximum(g_qtd_itens);
-        frmMensGauge->ggeMensGauge->setValue(0);
-      }
+      TProgresso &progresso = caixa.Progresso();
+      progresso.inicia(g_qtd_itens);
       int lidas = 0;
-      r = CalculaVariacaoMedia(periodo, [&lidas] {
-        AvancaMensGauge(++lidas);
-      });
+      r = CalculaVariacaoMedia(periodo, [&progresso, &lidas] { progresso.avanca(++lidas); });
+      progresso.conclui();
     }
     m_relatorio = t_rel_variacao();
     m_relatorio.des_nro = editDiasCotacoes->text().trimmed();

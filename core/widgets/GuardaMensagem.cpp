@@ -11,6 +11,7 @@ TGuardaMensagem::TGuardaMensagem(Caixa caixa, const QString &texto, const QList<
     break;
   case Caixa::MensGauge:
     MostraMensGauge(texto);
+    m_gauge = frmMensGauge;
     break;
   case Caixa::MensCancela:
     MostraMensCancela(texto);
@@ -44,4 +45,9 @@ void TGuardaMensagem::Fecha()
     FechaMensCancela();
     break;
   }
+}
+
+TProgresso &TGuardaMensagem::Progresso()
+{
+  return m_gauge ? m_gauge->progresso : TProgresso::Nenhum();
 }

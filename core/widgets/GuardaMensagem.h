@@ -26,9 +26,14 @@ public:
   // must come after it; once only.
   void Fecha();
 
+  // The progress of the box's bar while the box is up; one that does
+  // nothing for a box without a bar or once the box is gone.
+  TProgresso &Progresso();
+
 private:
   Caixa m_caixa;
   bool m_aberta = true;
+  QPointer<TfrmMensGauge> m_gauge;
   QList<QPointer<QWidget>> m_desabilitados;
 };
 

@@ -3,7 +3,6 @@
 #include "core/base/Global.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QScreen>
@@ -122,7 +121,8 @@ TfrmMensagem::TfrmMensagem() : QWidget(nullptr, BoxFlags)
   centre(this, false);
 }
 
-TfrmMensGauge::TfrmMensGauge() : QWidget(nullptr, BoxFlags)
+TfrmMensGauge::TfrmMensGauge()
+    : QWidget(nullptr, BoxFlags), ggeMensGauge(new QProgressBar(this)), progresso(ggeMensGauge)
 {
   setObjectName(QStringLiteral("frmMensGauge"));
   setWindowTitle(QStringLiteral("Mensagem"));
@@ -130,7 +130,6 @@ TfrmMensGauge::TfrmMensGauge() : QWidget(nullptr, BoxFlags)
   setFixedSize(314, 73);
   lblMensGauge = centredLabel(this, 2, 15, 310, 16);
   lblMensGauge->setObjectName(QStringLiteral("lblMensGauge"));
-  ggeMensGauge = new QProgressBar(this);
   ggeMensGauge->setObjectName(QStringLiteral("ggeMensGauge"));
   ggeMensGauge->setGeometry(67, 43, 180, 16);
   FormCreate();
@@ -179,34 +178,62 @@ void ProcessaPintura()
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
-void AvancaMensGauge(int posicao)
+void TProgresso::inicia(int maximo, Ritmo ritmo)
+{
+  if (!m_barra)
+    return;
+  m_barra->setMaximum(std::max(maximo, 0));
+  m_barra->setValue(0);
+  m_ritmo = ritmo;
+  m_pintou = false;
+  m_pedida = 0;
+}
+
+void TProgresso::avanca(int posicao)
 {
   // About 25 paints a second are as smooth as the eye sees.
   constexpr qint64 IntervaloMs = 40;
-  static QPointer<QProgressBar> ultima;
-  static int maximo = 0;
-  static int pintada = 0;
-  static QElapsedTimer desde;
-  if (!frmMensGauge)
+  if (!m_barra)
     return;
-  QProgressBar *barra = frmMensGauge->ggeMensGauge;
-  // A routine that resets the bar itself (to 0 under the same maximum) makes
-  // the position painted last stale: the bar then starts afresh.
-  if (ultima == barra && maximo == barra->maximum() && barra->value() == pintada) {
-    if (posicao == pintada)
+  posicao = std::clamp(posicao, m_barra->minimum(), std::max(m_barra->minimum(), m_barra->maximum()));
+  m_pedida = posicao;
+  if (m_pintou) {
+    if (posicao == m_pintada)
       return;
-    if (posicao < barra->maximum() && desde.elapsed() < IntervaloMs)
+    if (m_ritmo == Ritmo::Espacado && posicao < m_barra->maximum() && m_desde.elapsed() < IntervaloMs)
       return;
   }
+  pinta(posicao);
+}
+
+void TProgresso::conclui()
+{
+  if (m_barra && m_pintou && m_pedida != m_pintada)
+    pinta(m_pedida);
+}
+
+void TProgresso::pinta(int posicao)
+{
   // The bar paints itself at once when its value moves a pixel: it too is
   // moved only here.
-  barra->setValue(posicao);
-  frmMensGauge->show();
-  ultima = barra;
-  maximo = barra->maximum();
-  pintada = posicao;
-  desde.start();
+  m_barra->setValue(posicao);
+  m_barra->window()->show();
+  m_pintou = true;
+  m_pintada = posicao;
+  m_desde.start();
   ProcessaPintura();
+}
+
+TProgresso &TProgresso::Nenhum()
+{
+  // Without a bar it keeps nothing: every call returns at once.
+  static TProgresso nenhum;
+  return nenhum;
+}
+
+TProgresso &ProgressoMensGauge()
+{
+  return frmMensGauge ? frmMensGauge->progresso : TProgresso::Nenhum();
 }
 
 namespace {

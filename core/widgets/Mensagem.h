@@ -1,15 +1,54 @@
 #pragma once
 // The three modeless wait boxes captioned "Mensagem" (a text; a text with a
 // progress bar; a text, a progress bar and a Cancel button) and the routines
-// that show, update and close them. The caller drives the progress bar and
-// keeps the box painted by processing pending paint events between steps.
+// that show, update and close them. The progress box's bar moves only through
+// its progress (TProgresso), which keeps the box painted between steps.
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QWidget>
 
 class QFrame;
+
+// The progress of a bar: a run from 0 to a maximum, moved by its routine a
+// step at a time. A loop that reports each of its rows spends its time on
+// the rows, not on painting the box: between the run's first position and
+// its last (the maximum) the bar is painted at most every few hundredths of
+// a second, and shows the position of its last paint. Without a bar (no box
+// open) every call does nothing.
+class TProgresso {
+public:
+  // How often the positions between the first and the last are painted.
+  enum class Ritmo { Espacado, CadaPosicao };
+
+  explicit TProgresso(QProgressBar *barra = nullptr) : m_barra(barra) {}
+  TProgresso(const TProgresso &) = delete;
+  TProgresso &operator=(const TProgresso &) = delete;
+
+  // The one without a bar, for a routine with no box open.
+  static TProgresso &Nenhum();
+
+  // A fresh run: the bar at 0 of `maximo` (none below 0); the next position
+  // is painted, whatever was painted before.
+  void inicia(int maximo, Ritmo ritmo = Ritmo::Espacado);
+  // Moves the bar to `posicao` (kept within its range) and paints what is
+  // pending when the position is due to be seen.
+  void avanca(int posicao);
+  // Paints the last position asked for, when it was not painted yet.
+  void conclui();
+
+private:
+  void pinta(int posicao);
+
+  QProgressBar *m_barra;
+  Ritmo m_ritmo = Ritmo::Espacado;
+  bool m_pintou = false;  // a position of this run was painted
+  int m_pintada = 0;
+  int m_pedida = 0;
+  QElapsedTimer m_desde;
+};
 
 class TfrmMensagem : public QWidget {
   Q_OBJECT
@@ -24,6 +63,7 @@ public:
   TfrmMensGauge();
   QLabel *lblMensGauge;
   QProgressBar *ggeMensGauge;
+  TProgresso progresso;  // the only writer of ggeMensGauge
   void FormCreate();
 };
 
@@ -64,14 +104,10 @@ void FechaMensCancela();
 // input, so a long loop never runs a nested action.
 void ProcessaPintura();
 
-// Moves the open progress box's bar to `posicao` and paints what is
-// pending, at most every few hundredths of a second (the bar shows the
-// position of its last paint): a loop that reports each of its rows spends
-// its time on the rows, not on painting the box.
-// A bar's first position, the first after its maximum changes or after the
-// caller set its value itself, and its last are always painted. Nothing
-// when no progress box is open.
-void AvancaMensGauge(int posicao);
+// The progress of the open progress box, for a routine that runs inside a
+// box its caller opened; one that does nothing when no progress box is open.
+// Ask again after the box may have closed.
+TProgresso &ProgressoMensGauge();
 
 // Like ProcessaPintura, but lets keyboard and mouse reach the open
 // cancellable box (and only it), so its Cancel button can be clicked.

@@ -1025,18 +1025,11 @@ bool VerOperadorCriterio(const QString &cod_operador)
                      [&](const char *o) { return cod_operador == QLatin1String(o); });
 }
 
-void DefineMaximoProgresso(int maximo)
-{
-  if (frmMensGauge)
-    frmMensGauge->ggeMensGauge->setMaximum(std::max(maximo, 0));
-}
+void DefineMaximoProgresso(int maximo) { ProgressoMensGauge().inicia(maximo); }
 
 void MostraProgressoCalculo(int posicao)
 {
-  if (frmMensGauge) {
-    QProgressBar *barra = frmMensGauge->ggeMensGauge;
-    barra->setValue(std::clamp(posicao, barra->minimum(), std::max(barra->minimum(), barra->maximum())));
-  }
+  ProgressoMensGauge().avanca(posicao);
   mantemPintura(frmMensGauge);
 }
 

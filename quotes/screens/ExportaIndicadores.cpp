@@ -202,17 +202,13 @@ void escreveRodape(Planilha &p, int f, const ConteudoGradeIndicadores &g)
   }
 }
 
-// The progress box of the export, closed on every way out.
+// The progress box of the export, closed on every way out; its bar counts
+// the rows written.
 struct CaixaProgresso {
-  explicit CaixaProgresso(int maximo)
-  {
-    if (frmMensGauge)
-      frmMensGauge->ggeMensGauge->setMaximum(std::max(maximo, 0));
-  }
+  explicit CaixaProgresso(int maximo) { caixa.Progresso().inicia(maximo); }
   void posicao(int r)
   {
-    if (frmMensGauge)
-      frmMensGauge->ggeMensGauge->setValue(r);
+    caixa.Progresso().avanca(r);
     ProcessaPintura();
   }
   TGuardaMensagem caixa{TGuardaMensagem::Caixa::MensGauge, QStringLiteral("Aguarde. Exportando para o Excel...")};

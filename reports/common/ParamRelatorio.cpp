@@ -352,10 +352,7 @@ int TParamRelatorio::ContaCotacoesValidas(const std::function<void(TQuery &)> &s
       habilita(false);
     caixa = std::make_unique<TGuardaMensagem>(TGuardaMensagem::Caixa::MensGauge,
                                               QStringLiteral("Aguarde. Contando as cotações..."));
-    if (frmMensGauge) {
-      frmMensGauge->ggeMensGauge->setMaximum(g_qtd_itens);
-      frmMensGauge->ggeMensGauge->setValue(0);
-    }
+    caixa->Progresso().inicia(g_qtd_itens);
   }
   // The quotes of the stocks whose count is the window's, counted a stock
   // at a time: the bar moves by each stock's quotes.
@@ -375,10 +372,12 @@ int TParamRelatorio::ContaCotacoesValidas(const std::function<void(TQuery &)> &s
     if (ObtemNroCotacoesAcao(g_cotaco.cod_acao) == g_nro_cotacoes)
       contadas += cotacoes;
     linhas += cotacoes;
-    if (progresso)
-      AvancaMensGauge(linhas);
+    if (caixa)
+      caixa->Progresso().avanca(linhas);
   }
   q.Close();
+  if (caixa)
+    caixa->Progresso().conclui();
   caixa.reset();
   if (progresso && habilita)
     habilita(true);

@@ -13,13 +13,12 @@ int PrevisualizaRelatorio(const Listagem::Definicao &definicao, const QList<List
       nossa = !frmMensGauge;
       if (nossa) {
         MostraMensGauge(QStringLiteral("Aguarde. Montando o relatório..."));
-        frmMensGauge->ggeMensGauge->setMaximum(total);
-        frmMensGauge->ggeMensGauge->setValue(0);
+        ProgressoMensGauge().inicia(total);
       }
     }
     if (!nossa)
       return;
-    AvancaMensGauge(feitos);
+    ProgressoMensGauge().avanca(feitos);
     if (feitos == total) {
       FechaMensGauge();
       nossa = false;

@@ -75,4 +75,32 @@ TEST(GuardaMensagem, FechaClosesOnceOnly)
   }
 }
 
+// The guard's progress moves the bar of its own box only: none for a box
+// without a bar, and none once its box is gone, closed or replaced.
+TEST(GuardaMensagem, TheProgressMovesOnlyTheGuardsOwnBar)
+{
+  {
+    TGuardaMensagem texto(TGuardaMensagem::Caixa::Mensagem, QStringLiteral("Aguarde. Testando..."));
+    EXPECT_EQ(&texto.Progresso(), &TProgresso::Nenhum());
+  }
+  std::optional<TGuardaMensagem> guarda;
+  guarda.emplace(TGuardaMensagem::Caixa::MensGauge, QStringLiteral("Aguarde. Testando..."));
+  ASSERT_NE(frmMensGauge, nullptr);
+  guarda->Progresso().inicia(4);
+  guarda->Progresso().avanca(4);
+  EXPECT_EQ(frmMensGauge->ggeMensGauge->value(), 4);
+
+  MostraMensGauge(QStringLiteral("Aguarde. Outra caixa..."));
+  ASSERT_NE(frmMensGauge, nullptr);
+  ProgressoMensGauge().inicia(8);
+  ProgressoMensGauge().avanca(2);
+  guarda->Progresso().avanca(8);
+  EXPECT_EQ(frmMensGauge->ggeMensGauge->value(), 2);
+  EXPECT_EQ(&guarda->Progresso(), &TProgresso::Nenhum());
+  FechaMensGauge();
+  guarda->Progresso().avanca(1);
+  guarda.reset();
+  EXPECT_EQ(frmMensGauge, nullptr);
+}
+
 }  // namespace

@@ -27,8 +27,8 @@ TEST(Mensagem, BoxesShowTrimmedTextsAndCloseOnTheirOwn)
 
   MostraMensGauge(QStringLiteral("Aguarde. Importando as cotações..."));
   ASSERT_NE(frmMensGauge, nullptr);
-  frmMensGauge->ggeMensGauge->setMaximum(200);
-  frmMensGauge->ggeMensGauge->setValue(90);
+  ProgressoMensGauge().inicia(200);
+  ProgressoMensGauge().avanca(90);
   AtualizaMensGauge(QStringLiteral(" Aguarde. Importando o arquivo COTAHIST_D08112024.ZIP... "));
   EXPECT_EQ(frmMensGauge->lblMensGauge->text(),
             QStringLiteral("Aguarde. Importando o arquivo COTAHIST_D08112024.ZIP..."));
@@ -106,16 +106,17 @@ TEST(Mensagem, AGaugeMovedPerRowIsPaintedNowAndThen)
     }
   } entregas;
   constexpr int Linhas = 20000;
-  frmMensGauge->ggeMensGauge->setMaximum(Linhas);
+  TProgresso &progresso = ProgressoMensGauge();
+  progresso.inicia(Linhas);
   for (int i = 1; i <= Linhas; ++i) {
     entregas.linha = i;
     QCoreApplication::postEvent(&entregas, new QEvent(QEvent::User));
-    AvancaMensGauge(i);
+    progresso.avanca(i);
   }
   EXPECT_LT(entregas.linhas.size(), size_t(Linhas / 10));
-  frmMensGauge->ggeMensGauge->setMaximum(10);
-  AvancaMensGauge(1);
-  AvancaMensGauge(1);  // the same position again paints nothing
+  progresso.inicia(10);
+  progresso.avanca(1);
+  progresso.avanca(1);  // the same position again paints nothing
   qApp->removeEventFilter(&pinturas);
   FechaMensGauge();
 
@@ -124,10 +125,10 @@ TEST(Mensagem, AGaugeMovedPerRowIsPaintedNowAndThen)
   EXPECT_TRUE(pinturas.vistas.contains(Linhas));
   EXPECT_EQ(pinturas.vistas.last(), 1);
   EXPECT_EQ(pinturas.vistas.count(1), 2);
-  AvancaMensGauge(5);  // no box: nothing to move
+  ProgressoMensGauge().avanca(5);  // no box: nothing to move
 }
 
-// A second routine on the same box resets the bar to 0 under the same
+// A second routine on the same box starts the bar again under the same
 // maximum and runs it to the end again: its last position is painted,
 // whether it moves there in one step or in several.
 TEST(Mensagem, AGaugeResetByItsCallerPaintsItsLastPositionAgain)
@@ -147,21 +148,73 @@ TEST(Mensagem, AGaugeResetByItsCallerPaintsItsLastPositionAgain)
     MostraMensGauge(QStringLiteral("Aguarde. Calculando os indicadores..."));
     ASSERT_NE(frmMensGauge, nullptr);
     QProgressBar *barra = frmMensGauge->ggeMensGauge;
-    barra->setMaximum(3);
+    TProgresso &progresso = ProgressoMensGauge();
+    progresso.inicia(3);
     for (int i = 1; i <= 3; ++i)
-      AvancaMensGauge(i);
+      progresso.avanca(i);
     ASSERT_EQ(barra->value(), 3);
 
-    barra->setValue(0);
+    progresso.inicia(3);
     ProcessaPintura();
     qApp->installEventFilter(&pinturas);
     pinturas.vistas.clear();
     for (int i : passos)
-      AvancaMensGauge(i);
+      progresso.avanca(i);
     qApp->removeEventFilter(&pinturas);
     EXPECT_EQ(barra->value(), 3);
     ASSERT_FALSE(pinturas.vistas.isEmpty());
     EXPECT_EQ(pinturas.vistas.last(), 3);
+    FechaMensGauge();
+  }
+}
+
+// Every position of a run painted at its own rhythm; a run's last position
+// asked for is painted when it concludes; a position outside the bar's
+// range shows at its end.
+TEST(Mensagem, AProgressPaintsWhatItsRunAsksFor)
+{
+  struct Pinturas : QObject {
+    QList<int> vistas;
+    bool eventFilter(QObject *objeto, QEvent *evento) override
+    {
+      if (evento->type() == QEvent::Paint && frmMensGauge && objeto == frmMensGauge->ggeMensGauge
+          && (vistas.isEmpty() || vistas.last() != frmMensGauge->ggeMensGauge->value()))
+        vistas << frmMensGauge->ggeMensGauge->value();
+      return false;
+    }
+  };
+  const struct {
+    const char *nome;
+    int maximo;
+    TProgresso::Ritmo ritmo;
+    QList<int> passos;
+    bool conclui;
+    int barra;  // the bar's value at the end, and its last paint
+  } casos[] = {
+      {"each position", 5, TProgresso::Ritmo::CadaPosicao, {1, 2, 3, 4, 5}, false, 5},
+      {"concluded short of the maximum", 100, TProgresso::Ritmo::Espacado, {1, 2, 3}, true, 3},
+      {"beyond the maximum", 10, TProgresso::Ritmo::Espacado, {4, 25}, false, 10},
+      {"below 0", 10, TProgresso::Ritmo::Espacado, {2, -3}, true, 0},
+  };
+  for (const auto &c : casos) {
+    SCOPED_TRACE(c.nome);
+    MostraMensGauge(QStringLiteral("Aguarde. Exportando para o Excel..."));
+    ASSERT_NE(frmMensGauge, nullptr);
+    Pinturas pinturas;
+    qApp->installEventFilter(&pinturas);
+    TProgresso &progresso = ProgressoMensGauge();
+    progresso.inicia(c.maximo, c.ritmo);
+    for (int p : c.passos)
+      progresso.avanca(p);
+    if (c.conclui)
+      progresso.conclui();
+    qApp->removeEventFilter(&pinturas);
+    EXPECT_EQ(frmMensGauge->ggeMensGauge->value(), c.barra);
+    ASSERT_FALSE(pinturas.vistas.isEmpty());
+    EXPECT_EQ(pinturas.vistas.last(), c.barra);
+    if (c.ritmo == TProgresso::Ritmo::CadaPosicao) {
+      EXPECT_EQ(pinturas.vistas, c.passos);
+    }
     FechaMensGauge();
   }
 }
