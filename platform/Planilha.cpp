@@ -1,6 +1,7 @@
 #include "platform/Planilha.h"
 
 #include "platform/ShellOpen.h"
+#include "platform/TextoDecimal.h"
 
 #include <QDir>
 #include <QFile>
@@ -119,21 +120,6 @@ double pixelsCaractere(QChar ch)
     if (QStringView(g.caracteres).contains(base))
       return g.pixels;
   return 8;
-}
-
-// "-12.5" for (-125, 1), "0.56" for (5600, 4): no trailing zeros.
-QString textoDecimal(qint64 mantissa, int casas)
-{
-  const bool negativo = mantissa < 0;
-  const quint64 absoluto = negativo ? 0 - static_cast<quint64>(mantissa) : static_cast<quint64>(mantissa);
-  QString digitos = QString::number(absoluto);
-  if (digitos.size() <= casas)
-    digitos.prepend(QString(casas - digitos.size() + 1, u'0'));
-  QString fracao = digitos.right(casas);
-  while (!fracao.isEmpty() && fracao.back() == u'0')
-    fracao.chop(1);
-  QString texto = (negativo ? QStringLiteral("-") : QString()) + digitos.left(digitos.size() - casas);
-  return fracao.isEmpty() ? texto : texto + u'.' + fracao;
 }
 
 // The text a number cell's value gets in the file: the exact decimal it was
@@ -303,7 +289,7 @@ void Planilha::escreveDecimal(int linha, int coluna, qint64 mantissa, int casas)
   double valor = 0;
   std::from_chars(cientifico.constData(), cientifico.constData() + cientifico.size(), valor);
   escreveNumero(linha, coluna, valor);
-  celulaParaEscrita(linha, coluna).decimal = textoDecimal(mantissa, casas);
+  celulaParaEscrita(linha, coluna).decimal = TextoDecimalCurto(mantissa, casas);
 }
 
 void Planilha::escreveData(int linha, int coluna, const QDate &data)

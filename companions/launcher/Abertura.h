@@ -3,20 +3,13 @@
 // name and "Atualizando...". Tarnlow runs no message loop, so the splash is
 // painted once when shown and never again.
 
-#include <QFrame>
-#include <QLabel>
-#include <QWidget>
+#include "platform/JanelaAbertura.h"
 
 namespace Tarnlow {
 
-class TfrmAbertura : public QWidget {
+class TfrmAbertura : public JanelaAbertura {
 public:
   TfrmAbertura();
-  QFrame *pnlAbertura;
-  QLabel *imgAbertura;
-  QLabel *lblAbertura_1;
-  QFrame *bvlAbertura;
-  QLabel *lblAbertura_2;
 
   // Shows the window and paints it once, without handling any input.
   void MostraUmaVez();

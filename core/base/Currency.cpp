@@ -1,5 +1,7 @@
 #include "core/base/Currency.h"
+#include "platform/TextoDecimal.h"
 
+#include <algorithm>
 #include <cmath>
 
 int64_t DivideRoundHalfEven(Int128 numerator, Int128 denominator)
@@ -128,16 +130,6 @@ Currency Currency::operator/(int64_t n) const
 
 QString Currency::toPlainString(int decimals) const
 {
-  Currency r = rounded(decimals);
-  int64_t raw = r.m_raw;
-  bool negative = raw < 0;
-  uint64_t mag = negative ? static_cast<uint64_t>(-(raw + 1)) + 1 : static_cast<uint64_t>(raw);
-  uint64_t whole = mag / Scale;
-  uint64_t frac = mag % Scale;
-  QString s = QString::number(whole);
-  if (decimals > 0) {
-    QString f = QStringLiteral("%1").arg(frac, 4, 10, QLatin1Char('0')).left(decimals);
-    s += QLatin1Char('.') + f;
-  }
-  return negative && r.m_raw != 0 ? QLatin1Char('-') + s : s;
+  const int casas = std::clamp(decimals, 0, 4);
+  return TextoDecimalFixo(rounded(casas).m_raw / Pow10[4 - casas], casas);
 }

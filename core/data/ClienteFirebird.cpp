@@ -2,6 +2,7 @@
 
 #include "core/data/BancoDados.h"
 #include "platform/Exception.h"
+#include "platform/TextoDecimal.h"
 
 #include <QDateTime>
 #include <QSqlDriver>
@@ -496,26 +497,6 @@ QByteArray TComandoFb::CampoBytes(int campo) const
 
 namespace {
 
-// |valor| × 10^escala (escala < 0) written out: "-12.5", "0.0001", "3".
-QString textoDecimal(int64_t valor, int escala)
-{
-  const bool negativo = valor < 0;
-  const uint64_t absoluto = negativo ? 0 - static_cast<uint64_t>(valor) : static_cast<uint64_t>(valor);
-  QString digitos = QString::number(absoluto);
-  const int casas = -escala;
-  if (digitos.size() <= casas)
-    digitos.prepend(QString(casas - digitos.size() + 1, u'0'));
-  QString inteira = digitos.left(digitos.size() - casas);
-  QString fracao = digitos.mid(digitos.size() - casas);
-  while (!fracao.isEmpty() && fracao.back() == u'0')
-    fracao.chop(1);
-  QString texto = negativo ? QStringLiteral("-") : QString();
-  texto += inteira;
-  if (!fracao.isEmpty())
-    texto += u'.' + fracao;
-  return texto;
-}
-
 constexpr int SqlBoolean = 32764;  // SQL_BOOLEAN of the engine's version 3
 
 QMetaType tipoDe(const XSQLVAR &v)
@@ -633,7 +614,7 @@ bool TCursorFb::Proxima(QVariantList &linha)
     case SQL_INT64: {
       const int64_t x = valorEscalado({valor.tipo, 0, valor.comprimento, valor.dados, valor.nome}, k, 0);
       if (valor.escala < 0)
-        linha.append(textoDecimal(x, valor.escala));
+        linha.append(TextoDecimalCurto(x, -valor.escala));
       else if (valor.tipo == SQL_INT64)
         linha.append(static_cast<qlonglong>(x * potencia10(valor.escala)));
       else

@@ -284,6 +284,22 @@ void AcrescentaCondicao(TQuery &query, const QString &condicao)
     query.SqlAdd(QStringLiteral("   and ") + condicao.trimmed());
 }
 
+void AcrescentaCotacoesAcoes(TQuery &query, const QStringList &condicoes, const QString &outrasTabelas)
+{
+  query.SqlAdd(outrasTabelas.isEmpty() ? QStringLiteral("  from COTACAO a, ACAO b")
+                                       : QStringLiteral("  from COTACAO a, ACAO b, ") + outrasTabelas);
+  query.SqlAdd(QStringLiteral(" where a.COD_ACAO = b.COD_ACAO"));
+  for (const QString &c : condicoes)
+    AcrescentaCondicao(query, c);
+}
+
+QStringList CondicoesFiltro(const QString &filtro, const QString &listaNegra)
+{
+  if (g_parame.idc_acao_lista_negra.toUpper() == QLatin1String("N"))
+    return {filtro, listaNegra};
+  return {filtro};
+}
+
 void ObtemMsgRegistros(int32_t qtd, const QString &modo, QString &texto)
 {
   texto.clear();

@@ -47,9 +47,7 @@ TDateTime limiteCotacoes(TQuery &q, const char *funcao, const QString &condicaoM
 {
   q.SqlClear();
   q.SqlAdd(QStringLiteral("select %1 (a.DAT_ACAO) as DAT_ACAO").arg(QLatin1String(funcao)));
-  q.SqlAdd(QStringLiteral("  from COTACAO a, ACAO b"));
-  q.SqlAdd(QStringLiteral(" where a.COD_ACAO = b.COD_ACAO"));
-  AcrescentaCondicao(q, condicaoMercado);
+  AcrescentaCotacoesAcoes(q, {condicaoMercado});
   q.Open();
   const TDateTime d = q.Eof() ? 0 : q.FieldByName(QStringLiteral("DAT_ACAO")).AsDateTime();
   return d;
@@ -151,10 +149,7 @@ bool ExisteCotacaoData(const QString &condicaoMercado, TDateTime data)
   TQuery &q = dtmTabelas->ibqeryAuxiliar;
   q.SqlClear();
   q.SqlAdd(QStringLiteral("select first 1 a.DAT_ACAO"));
-  q.SqlAdd(QStringLiteral("  from COTACAO a, ACAO b"));
-  q.SqlAdd(QStringLiteral(" where a.COD_ACAO = b.COD_ACAO"));
-  q.SqlAdd(QStringLiteral("   and a.DAT_ACAO = :DatAcao"));
-  AcrescentaCondicao(q, condicaoMercado);
+  AcrescentaCotacoesAcoes(q, {QStringLiteral("a.DAT_ACAO = :DatAcao"), condicaoMercado});
   q.ParamByName(QStringLiteral("DatAcao")).AsDate(data);
   q.Open();
   return !q.Eof();
@@ -182,11 +177,8 @@ Currency ObtemVlrFechamento(const QString &cod_acao, int16_t nroDias,
     }
     q.SqlClear();
     q.SqlAdd(QStringLiteral("select a.VLR_FECHAMENTO"));
-    q.SqlAdd(QStringLiteral("  from COTACAO a, ACAO b"));
-    q.SqlAdd(QStringLiteral(" where a.COD_ACAO = b.COD_ACAO"));
-    q.SqlAdd(QStringLiteral("   and a.COD_ACAO = :CodAcao"));
-    q.SqlAdd(QStringLiteral("   and a.DAT_ACAO = :DatAcao"));
-    AcrescentaCondicao(q, condicaoMercado);
+    AcrescentaCotacoesAcoes(
+        q, {QStringLiteral("a.COD_ACAO = :CodAcao"), QStringLiteral("a.DAT_ACAO = :DatAcao"), condicaoMercado});
     q.ParamByName(QStringLiteral("CodAcao")).AsString(cod_acao);
     q.ParamByName(QStringLiteral("DatAcao")).AsDate(sonda);
     q.Open();
@@ -393,14 +385,9 @@ QStringList SelecionaAcoesCombo(const QString &condicaoMercado, const t_filaco &
   TQuery &q = dtmTabelas->ibqeryAuxiliarC1;
   q.SqlClear();
   q.SqlAdd(QStringLiteral("select distinct a.COD_ACAO"));
-  q.SqlAdd(QStringLiteral("  from COTACAO a, ACAO b"));
-  q.SqlAdd(QStringLiteral(" where a.COD_ACAO = b.COD_ACAO"));
-  q.SqlAdd(QStringLiteral("   and a.DAT_ACAO = :DatAcaoFim"));
-  AcrescentaCondicao(q, condicaoMercado);
   // No filter and no black list (the registers' fills) add nothing.
-  AcrescentaCondicao(q, filtro.texto);
-  if (g_parame.idc_acao_lista_negra.toUpper() == QLatin1String("N"))
-    AcrescentaCondicao(q, condicaoListaNegra);
+  AcrescentaCotacoesAcoes(q, QStringList{QStringLiteral("a.DAT_ACAO = :DatAcaoFim"), condicaoMercado}
+                                 + CondicoesFiltro(filtro.texto, condicaoListaNegra));
   q.SqlAdd(QStringLiteral(" order by a.COD_ACAO"));
   q.ParamByName(QStringLiteral("DatAcaoFim")).AsDate(datCotacao);
   AtribuiFiltroAcoes(q, filtro);
@@ -585,10 +572,7 @@ void CarregaNroCotacoesAcoes(TDateTime datInicial, TDateTime datFinal)
   TQuery &q = dtmTabelas->ibqeryAuxiliarC2;
   q.SqlClear();
   q.SqlAdd(QStringLiteral("select a.COD_ACAO, count(*)"));
-  q.SqlAdd(QStringLiteral("  from COTACAO a, ACAO b"));
-  q.SqlAdd(QStringLiteral(" where a.COD_ACAO = b.COD_ACAO"));
-  q.SqlAdd(QStringLiteral("   and a.DAT_ACAO between :DatAcaoIni and :DatAcaoFim"));
-  AcrescentaCondicao(q, condicao);
+  AcrescentaCotacoesAcoes(q, {QStringLiteral("a.DAT_ACAO between :DatAcaoIni and :DatAcaoFim"), condicao});
   q.SqlAdd(QStringLiteral(" group by 1"));
   q.SqlAdd(QStringLiteral(" order by 1"));
   q.ParamByName(QStringLiteral("DatAcaoIni")).AsDate(datInicial);

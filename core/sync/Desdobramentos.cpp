@@ -2,6 +2,7 @@
 
 #include "core/base/Global.h"
 #include "core/data/Global_DB.h"
+#include "core/data/GlobalPesquisa.h"
 #include "core/data/Tabelas.h"
 #include "platform/Dialogs.h"
 #include "platform/ShellOpen.h"
@@ -147,9 +148,7 @@ void DetectaDesdobraAgrupa()
   q.SqlAdd(QStringLiteral("select a.COD_ACAO,"));
   q.SqlAdd(QStringLiteral("       a.DAT_ACAO,"));
   q.SqlAdd(QStringLiteral("       a.VLR_FECHAMENTO"));
-  q.SqlAdd(QStringLiteral("  from COTACAO a, ACAO b"));
-  q.SqlAdd(QStringLiteral(" where a.COD_ACAO = b.COD_ACAO"));
-  q.SqlAdd(QStringLiteral("   and b.COD_TIPO_MERCADO = :CodTipoMercado"));
+  AcrescentaCotacoesAcoes(q, {QStringLiteral("b.COD_TIPO_MERCADO = :CodTipoMercado")});
   q.SqlAdd(QStringLiteral(" order by a.COD_ACAO, a.DAT_ACAO desc"));
   // The spot market, whatever the profile's market is.
   q.ParamByName(QStringLiteral("CodTipoMercado")).AsString(QStringLiteral("010"));

@@ -1,20 +1,17 @@
 #pragma once
 // The start-up splash: the product's picture, its name and a one-line status.
 
-#include <QFrame>
-#include <QLabel>
-#include <QWidget>
+#include "platform/JanelaAbertura.h"
 
-class TfrmAbertura : public QWidget {
+#include <QFrame>
+
+// Velbrook's: the picture framed, "Carregando..." and the data level's
+// status, repaint and close routines while it is up.
+class TfrmAbertura : public JanelaAbertura {
   Q_OBJECT
 public:
   TfrmAbertura();
-  QFrame *pnlAbertura;
   QFrame *shpAbertura;
-  QLabel *imgAbertura;
-  QLabel *lblAbertura_1;
-  QFrame *bvlAbertura;
-  QLabel *lblAbertura_2;
 
   // Sets the status line and repaints at once.
   void MostraSituacao(const QString &texto);

@@ -149,42 +149,26 @@ void montaSelecaoAcoes(TQuery &q, Selecao selecao)
     break;
   }
 
+  QString outrasTabelas;
+  QStringList condicoes{QStringLiteral("a.DAT_ACAO = :DatAcao")};
   switch (aba) {
   case AbaMinhaCarteira:
-    q.SqlAdd(QStringLiteral("  from COTACAO a, ACAO b, ACAO_USUARIO c"));
+    outrasTabelas = QStringLiteral("ACAO_USUARIO c");
+    condicoes << QStringLiteral("b.COD_ACAO = c.COD_ACAO") << QStringLiteral("c.IDF_USUARIO = :IdfUsuario")
+              << QStringLiteral("c.IDF_PERFIL = :IdfPerfil");
     break;
   case AbaCarteiras:
-    q.SqlAdd(QStringLiteral("  from COTACAO a, ACAO b, ACAO_CART_RECOM c, CARTEIRA_RECOMENDADA d"));
+    outrasTabelas = QStringLiteral("ACAO_CART_RECOM c, CARTEIRA_RECOMENDADA d");
+    condicoes << QStringLiteral("b.COD_ACAO = c.COD_ACAO") << QStringLiteral("c.IDF_CART_RECOM = d.IDF_CART_RECOM")
+              << QStringLiteral("c.IDF_USUARIO = d.IDF_USUARIO") << QStringLiteral("c.COD_MERCADO = d.COD_MERCADO")
+              << QStringLiteral("extract (year from c.DAT_CART_RECOM) = :AnoCart")
+              << QStringLiteral("extract (month from c.DAT_CART_RECOM) = :MesCart")
+              << QStringLiteral("d.IDC_ATIVA = :IdcAtiva") << QStringLiteral("d.IDF_USUARIO = :IdfUsuario")
+              << QStringLiteral("d.COD_MERCADO = :CodMercado");
     break;
   case AbaSetores:
-    q.SqlAdd(QStringLiteral("  from COTACAO a, ACAO b, SETOR c"));
-    break;
-  default:
-    q.SqlAdd(QStringLiteral("  from COTACAO a, ACAO b"));
-    break;
-  }
-  q.SqlAdd(QStringLiteral(" where a.COD_ACAO = b.COD_ACAO"));
-  q.SqlAdd(QStringLiteral("   and a.DAT_ACAO = :DatAcao"));
-  switch (aba) {
-  case AbaMinhaCarteira:
-    q.SqlAdd(QStringLiteral("   and b.COD_ACAO = c.COD_ACAO"));
-    q.SqlAdd(QStringLiteral("   and c.IDF_USUARIO = :IdfUsuario"));
-    q.SqlAdd(QStringLiteral("   and c.IDF_PERFIL = :IdfPerfil"));
-    break;
-  case AbaCarteiras:
-    q.SqlAdd(QStringLiteral("   and b.COD_ACAO = c.COD_ACAO"));
-    q.SqlAdd(QStringLiteral("   and c.IDF_CART_RECOM = d.IDF_CART_RECOM"));
-    q.SqlAdd(QStringLiteral("   and c.IDF_USUARIO = d.IDF_USUARIO"));
-    q.SqlAdd(QStringLiteral("   and c.COD_MERCADO = d.COD_MERCADO"));
-    q.SqlAdd(QStringLiteral("   and extract (year from c.DAT_CART_RECOM) = :AnoCart"));
-    q.SqlAdd(QStringLiteral("   and extract (month from c.DAT_CART_RECOM) = :MesCart"));
-    q.SqlAdd(QStringLiteral("   and d.IDC_ATIVA = :IdcAtiva"));
-    q.SqlAdd(QStringLiteral("   and d.IDF_USUARIO = :IdfUsuario"));
-    q.SqlAdd(QStringLiteral("   and d.COD_MERCADO = :CodMercado"));
-    break;
-  case AbaSetores:
-    q.SqlAdd(QStringLiteral("   and b.IDF_SETOR = c.IDF_SETOR"));
-    q.SqlAdd(QStringLiteral("   and c.DES_SETOR = :DesSetor"));
+    outrasTabelas = QStringLiteral("SETOR c");
+    condicoes << QStringLiteral("b.IDF_SETOR = c.IDF_SETOR") << QStringLiteral("c.DES_SETOR = :DesSetor");
     break;
   default:
     break;
@@ -192,13 +176,11 @@ void montaSelecaoAcoes(TQuery &q, Selecao selecao)
   // The market and black-list conditions are fragments the program builds
   // from the market index and the user's id; the filter carries its values
   // as parameters.
-  AcrescentaCondicao(q, g_sql_mercado);
+  condicoes << g_sql_mercado;
   const bool filtro = filtroNaSelecao(selecao, aba);
-  if (filtro) {
-    AcrescentaCondicao(q, g_sql_filtro.texto);
-    if (g_parame.idc_acao_lista_negra.toUpper() == QLatin1String("N"))
-      AcrescentaCondicao(q, g_sql_lista_negra);
-  }
+  if (filtro)
+    condicoes << CondicoesFiltro(g_sql_filtro.texto, g_sql_lista_negra);
+  AcrescentaCotacoesAcoes(q, condicoes, outrasTabelas);
   if (selecao != Selecao::Contagem)
     q.SqlAdd(QStringLiteral(" order by a.COD_ACAO"));
 
@@ -630,13 +612,11 @@ void ObtemAcoesForaCriterio()
   for (const Criterio &c : criterios) {
     q.SqlClear();
     q.SqlAdd(QStringLiteral("select distinct a.COD_ACAO"));
-    q.SqlAdd(QStringLiteral("  from COTACAO a, ACAO b, ACAO_USUARIO c"));
-    q.SqlAdd(QStringLiteral(" where a.COD_ACAO = b.COD_ACAO"));
-    q.SqlAdd(QStringLiteral("   and b.COD_ACAO = c.COD_ACAO"));
-    q.SqlAdd(QStringLiteral("   and a.DAT_ACAO = :DatAcao"));
-    q.SqlAdd(QStringLiteral("   and c.IDF_USUARIO = :IdfUsuario"));
-    q.SqlAdd(QStringLiteral("   and c.IDF_PERFIL = :IdfPerfil"));
-    AcrescentaCondicao(q, g_sql_mercado);
+    AcrescentaCotacoesAcoes(q,
+                            {QStringLiteral("b.COD_ACAO = c.COD_ACAO"), QStringLiteral("a.DAT_ACAO = :DatAcao"),
+                             QStringLiteral("c.IDF_USUARIO = :IdfUsuario"), QStringLiteral("c.IDF_PERFIL = :IdfPerfil"),
+                             g_sql_mercado},
+                            QStringLiteral("ACAO_USUARIO c"));
     q.SqlAdd(QStringLiteral("   and not (a.") + c.cod_campo + QLatin1Char(' ') + c.cod_operador
              + QStringLiteral(" :VlrCriterio1)"));
     q.SqlAdd(QStringLiteral(" order by a.COD_ACAO"));

@@ -121,7 +121,7 @@ int64_t numeroDigitos(const QString &digitos)
 std::string_view chaveCodigo(QByteArrayView utf8) { return {utf8.data(), static_cast<size_t>(utf8.size())}; }
 
 // The Qt driver takes the prices as decimal texts, as the single insert does.
-QString textoCentavos(int64_t centavos) { return TextoDecimal(QString::number(centavos), 2); }
+QString textoCentavos(int64_t centavos) { return TextoDecimalFixo(centavos, 2); }
 
 }  // namespace
 
@@ -146,16 +146,6 @@ bool VerNomeFundo(const QString &desAcao)
 {
   return desAcao.startsWith(QLatin1String("FII ")) || desAcao.startsWith(QLatin1String("FIP ")) ||
          desAcao.contains(QLatin1String("BOVA")) || desAcao.contains(QLatin1String("SMAL"));
-}
-
-QString TextoDecimal(const QString &digitos, int casas)
-{
-  QString d = digitos;
-  while (d.length() > casas + 1 && d.startsWith(QLatin1Char('0')))
-    d.remove(0, 1);
-  while (d.length() < casas + 1)
-    d.prepend(QLatin1Char('0'));
-  return d.left(d.length() - casas) + QLatin1Char('.') + d.right(casas);
 }
 
 void PreparaInsercaoCotacao(TQuery &q)

@@ -5,6 +5,7 @@
 // several to a statement.
 
 #include "core/data/BancoDados.h"
+#include "platform/TextoDecimal.h"
 #include "quotes/import/Importacao.h"
 
 #include <QHash>
@@ -35,10 +36,6 @@ bool VerNomeFundo(const QString &desAcao);
 // The quote insert with the nine columns of a record, and its values.
 void PreparaInsercaoCotacao(TQuery &q);
 void VinculaCotacao(TQuery &q, const t_cothis &cotacao, TDateTime data);
-
-// A number with `casas` implied decimals from its digit text, as an exact
-// decimal text ("000000001019" with 2 gives "10.19").
-QString TextoDecimal(const QString &digitos, int casas);
 
 class TAnexoFb;
 class TComandoFb;

@@ -1,4 +1,5 @@
 #include "core/base/Global.h"
+#include "core/data/BancoDados.h"
 #include "core/data/GlobalPesquisa.h"
 #include "core/data/Tabelas.h"
 #include "tests/support/DataModuleFixture.h"
@@ -172,6 +173,41 @@ TEST(PesquisaCondicoes, EmptyConditionsAreLeftOutOfTheJoin)
   };
   for (const auto &c : casos)
     EXPECT_EQ(JuntaCondicoes(c.condicoes), QString::fromLatin1(c.juntas));
+}
+
+// The quotes joined to their stocks, written the way the engine's cache of
+// preparations keys them: the same text from every caller; the black list
+// only while the black-listed stocks stay out.
+TEST(PesquisaCondicoes, JoinsQuotesToStocksWithTheirConditions)
+{
+  TConexao conexao(QStringLiteral("ibdtbTexto"), QStringLiteral("QIBASE"));
+  TQuery q(conexao, QStringLiteral("ibqeryTexto"));
+  const QString idcAntes = g_parame.idc_acao_lista_negra;
+  const struct {
+    const char *idcListaNegra, *outras, *sql;
+  } casos[] = {
+      {"N", "",
+       "select a.COD_ACAO\n  from COTACAO a, ACAO b\n where a.COD_ACAO = b.COD_ACAO\n   and a.DAT_ACAO = :DatAcao\n"
+       "   and b.COD_TIPO_MERCADO = '010'\n   and b.COD_ACAO not in (select 1)"},
+      {"n", "SETOR c",
+       "select a.COD_ACAO\n  from COTACAO a, ACAO b, SETOR c\n where a.COD_ACAO = b.COD_ACAO\n"
+       "   and a.DAT_ACAO = :DatAcao\n   and b.COD_TIPO_MERCADO = '010'\n   and b.COD_ACAO not in (select 1)"},
+      {"S", "",
+       "select a.COD_ACAO\n  from COTACAO a, ACAO b\n where a.COD_ACAO = b.COD_ACAO\n   and a.DAT_ACAO = :DatAcao\n"
+       "   and b.COD_TIPO_MERCADO = '010'"},
+  };
+  for (const auto &c : casos) {
+    g_parame.idc_acao_lista_negra = QString::fromLatin1(c.idcListaNegra);
+    q.SqlClear();
+    q.SqlAdd(QStringLiteral("select a.COD_ACAO"));
+    AcrescentaCotacoesAcoes(q,
+                            QStringList{QStringLiteral("a.DAT_ACAO = :DatAcao"),
+                                        QStringLiteral(" b.COD_TIPO_MERCADO = '010' ")}
+                                + CondicoesFiltro(QString(), QStringLiteral("b.COD_ACAO not in (select 1)")),
+                            QString::fromLatin1(c.outras));
+    EXPECT_EQ(q.SqlText(), QString::fromLatin1(c.sql)) << c.idcListaNegra << ' ' << c.outras;
+  }
+  g_parame.idc_acao_lista_negra = idcAntes;
 }
 
 TEST_F(Pesquisa, OperatorAndValueHelpers)

@@ -1,0 +1,59 @@
+#include "platform/JanelaAbertura.h"
+
+#include "platform/Dialogs.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+JanelaAbertura::JanelaAbertura(const QPixmap &imagem, const QString &situacao)
+    : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+{
+  // On top of every window, but never over a message or a form.
+  Dialogs::CedeLugar(this);
+  setObjectName(QStringLiteral("frmAbertura"));
+  setFixedSize(168, 231);
+
+  pnlAbertura = new QFrame(this);
+  pnlAbertura->setObjectName(QStringLiteral("pnlAbertura"));
+  pnlAbertura->setGeometry(0, 0, 168, 231);
+  pnlAbertura->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  pnlAbertura->setAutoFillBackground(true);
+  QPalette branco = pnlAbertura->palette();
+  branco.setColor(QPalette::Window, Qt::white);
+  branco.setColor(QPalette::WindowText, Qt::black);
+  pnlAbertura->setPalette(branco);
+
+  imgAbertura = new QLabel(pnlAbertura);
+  imgAbertura->setObjectName(QStringLiteral("imgAbertura"));
+  imgAbertura->setGeometry(36, 21, 96, 120);
+  imgAbertura->setScaledContents(true);
+  imgAbertura->setPixmap(imagem);
+
+  lblAbertura_1 = new QLabel(QStringLiteral("Velbrook"), pnlAbertura);
+  lblAbertura_1->setObjectName(QStringLiteral("lblAbertura_1"));
+  lblAbertura_1->setGeometry(5, 158, 159, 19);
+  lblAbertura_1->setAlignment(Qt::AlignCenter);
+  QFont titulo(QStringLiteral("DejaVu Sans"));
+  titulo.setPixelSize(16);
+  titulo.setBold(true);
+  lblAbertura_1->setFont(titulo);
+
+  bvlAbertura = new QFrame(pnlAbertura);
+  bvlAbertura->setObjectName(QStringLiteral("bvlAbertura"));
+  bvlAbertura->setGeometry(10, 195, 147, 2);
+  bvlAbertura->setFrameStyle(QFrame::HLine | QFrame::Raised);
+
+  lblAbertura_2 = new QLabel(situacao, pnlAbertura);
+  lblAbertura_2->setObjectName(QStringLiteral("lblAbertura_2"));
+  lblAbertura_2->setGeometry(11, 205, 145, 13);
+  lblAbertura_2->setAlignment(Qt::AlignCenter);
+  QFont fonteSituacao(QStringLiteral("DejaVu Sans"));
+  fonteSituacao.setPixelSize(11);
+  lblAbertura_2->setFont(fonteSituacao);
+
+  if (QScreen *tela = QGuiApplication::primaryScreen()) {
+    QRect r = frameGeometry();
+    r.moveCenter(tela->availableGeometry().center());
+    move(r.topLeft());
+  }
+}

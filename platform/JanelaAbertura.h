@@ -1,0 +1,21 @@
+#pragma once
+// The splash both programs show while they start or update: the product's
+// picture, a title, a rule and a one-line status on a white panel, centred,
+// on top of every window but stepping aside for any message or form. Each
+// program gives its picture and first status, and adds what is its own.
+
+#include <QFrame>
+#include <QLabel>
+#include <QPixmap>
+#include <QString>
+#include <QWidget>
+
+class JanelaAbertura : public QWidget {
+public:
+  JanelaAbertura(const QPixmap &imagem, const QString &situacao);
+  QFrame *pnlAbertura;
+  QLabel *imgAbertura;
+  QLabel *lblAbertura_1;
+  QFrame *bvlAbertura;
+  QLabel *lblAbertura_2;
+};
