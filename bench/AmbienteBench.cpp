@@ -400,18 +400,23 @@ QString CodigoAcaoGeradaBench(int i)
 }
 
 TOpcoesCargaBench LeOpcoesCargaBench(const QCoreApplication &app, const QString &descricaoAcoes, int acoes,
-                                     int dias)
+                                     int dias, const QList<QPair<QString, QString>> &interruptores)
 {
   QCommandLineParser p;
   p.addOption({QStringLiteral("acoes"), descricaoAcoes, QStringLiteral("N"), QString::number(acoes)});
   p.addOption({QStringLiteral("dias"), QStringLiteral("quotes per stock"), QStringLiteral("N"), QString::number(dias)});
   p.addOption({QStringLiteral("repeticoes"), QStringLiteral("runs of each way"), QStringLiteral("N"), QStringLiteral("3")});
   p.addOption({QStringLiteral("pasta"), QStringLiteral("work folder"), QStringLiteral("DIR")});
+  for (const auto &[nome, descricao] : interruptores)
+    p.addOption({nome, descricao});
   p.process(app);
   TOpcoesCargaBench o;
   o.acoes = p.value(QStringLiteral("acoes")).toInt();
   o.dias = std::max(1, p.value(QStringLiteral("dias")).toInt());
   o.repeticoes = std::max(1, p.value(QStringLiteral("repeticoes")).toInt());
   o.pasta = p.value(QStringLiteral("pasta"));
+  for (const auto &interruptor : interruptores)
+    if (p.isSet(interruptor.first))
+      o.ligados << interruptor.first;
   return o;
 }

@@ -11,6 +11,8 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QDialog>
+#include <QList>
+#include <QPair>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -168,12 +170,15 @@ TMedidaBench MelhorMedidaBench(const std::vector<TMedidaBench> &medidas);
 QString CodigoAcaoGeradaBench(int i);
 
 // The options of the grid-load programs, read from the command line:
-// --acoes N, --dias N (at least 1), --repeticoes N (at least 1), --pasta DIR.
+// --acoes N, --dias N (at least 1), --repeticoes N (at least 1), --pasta DIR,
+// and the program's own switches `interruptores` (name, description), those
+// given in `ligados`.
 struct TOpcoesCargaBench {
   int acoes = 0;
   int dias = 1;
   int repeticoes = 3;
   QString pasta;
+  QStringList ligados;
 };
 TOpcoesCargaBench LeOpcoesCargaBench(const QCoreApplication &app, const QString &descricaoAcoes, int acoes,
-                                     int dias);
+                                     int dias, const QList<QPair<QString, QString>> &interruptores = {});

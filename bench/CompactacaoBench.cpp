@@ -1,6 +1,6 @@
 // Timing program of the care steps that follow a quote import, on a year of
 // generated quotes in a private folder: the compaction's backup, the
-// periodic restore sequence (restore, housekeeping reset, sweep) and the next
+// periodic restore sequence (restore, housekeeping reset) and the next
 // daily import, with the local database restored at 4096-byte pages (the
 // central page size the seed used to give) and at 8192 (what it gives now).
 // It prints each figure and the ratio of the two page sizes, measured in
@@ -241,7 +241,7 @@ int executa(const TOpcoesCargaBench &o)
   const Figuras &a = figuras[0], &b = figuras[1];
   std::printf("  %-62s %10d %10d\n", "page size read back from the restored file", a.pagina, b.pagina);
   linha("restored file", double(a.bytes) / 1048576.0, double(b.bytes) / 1048576.0, "MB");
-  linha("restore sequence of the year (gbak -c, gfix -h 0, gfix -sw)", a.restauracao, b.restauracao, "s");
+  linha("restore sequence of the year (gbak -c, gfix -h 0)", a.restauracao, b.restauracao, "s");
   linha("daily import into the restored year", mediana(a.dia), mediana(b.dia), "s");
   linha("backup of the year after it (gbak -b)", mediana(a.copia), mediana(b.copia), "s");
   linha("compaction after the import, restore not due (every import)", mediana(a.compactacao),

@@ -15,15 +15,33 @@
 //   bench_importacao [--acoes N] [--dias N] [--fatia N] [--repeticoes N]
 //                    [--repeticoes-literal N] [--repeticoes-ano N] [--buffers N] [--escrita-assincrona]
 //                    [--blocos N,N,...] [--so-dia] [--so-reais] [--sem-qt-ano] [--ordena] [--reais DIR] [--pasta DIR]
+//   bench_importacao --ano-completo [--dias N] [--repeticoes N] [--reais DIR] [--pasta DIR]
 //
 // --blocos adds runs of (a) with those numbers of quotes per insert
 // statement, on the daily file and on the real year; --so-dia builds the
 // year database once and times the daily file only; --so-reais times the
 // real year only; --ordena also times the yearly file sorted by code and date.
 //
+// --ano-completo times instead what the user waits for, from the file
+// chosen in the open dialog to the import's final message, the whole import
+// as the menu runs it (the central archive, the pulls and the care on a
+// central database of its own, as bench_inicializacao needs one): the real
+// day as the next daily file into the full year of every record
+// (EsperaBench.h) on an ordinary day (import_day) and on a restore day
+// (import_day_restore), and the year of real records into an empty database
+// (import_real_year); each printed as "wait <case> total_ms=<n> tool_ms=<n>"
+// (tool_ms: the time inside gbak and gfix), each checked afterwards: its
+// quotes, the care dates, a backup that restores to them.
+//
 // Run by hand (it takes minutes and gigabytes); never by CI.
 
 #include "bench/AmbienteBench.h"
+#include "bench/EsperaBench.h"
+#include "core/base/GlobalRotinas.h"
+#include "core/data/Global_DB.h"
+#include "core/data/ManutencaoBanco.h"
+#include "platform/Clock.h"
+#include "platform/ShellOpen.h"
 #include "core/base/Global.h"
 #include "core/data/ClienteFirebird.h"
 #include "core/data/Tabelas.h"
@@ -39,6 +57,7 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -765,6 +784,7 @@ struct Opcoes {
   bool semBAno = false;
   bool ordena = false;
   bool soReais = false;
+  bool anoCompleto = false;
   QString reais;
   QString pasta;
 };
@@ -815,8 +835,12 @@ Opcoes leOpcoes(const QCoreApplication &app)
                                  QStringLiteral("Folder of the exchange's real files, whose yearly 2016 file makes a year "
                                                 "(default: /work/shared/data/cotahist when present; \"\" for none)."),
                                  QStringLiteral("DIR"));
+  const QCommandLineOption anoCompleto(
+      QStringLiteral("ano-completo"),
+      QStringLiteral("Time the user's whole wait, file chosen to final message, on the full year of every record "
+                     "(the real day 08/11/2024 on every business day): daily file, on a restore day, real year."));
   p.addOptions({acoes, dias, fatia, repeticoes, repeticoesLiteral, repeticoesAno, buffers, assincrona, blocos, soDia,
-                semQtAno, semBAno, ordena, soReais, reais, pasta});
+                semQtAno, semBAno, ordena, soReais, anoCompleto, reais, pasta});
   p.process(app);
   Opcoes o;
   auto numero = [&](const QCommandLineOption &opcao, qint64 atual, qint64 minimo) {
@@ -850,9 +874,14 @@ Opcoes leOpcoes(const QCoreApplication &app)
   o.semBAno = p.isSet(semBAno);
   o.ordena = p.isSet(ordena);
   o.soReais = p.isSet(soReais);
+  o.anoCompleto = p.isSet(anoCompleto);
+  if (o.anoCompleto && !p.isSet(repeticoes))
+    o.repeticoes = 1;
   const QString reaisPadrao = QStringLiteral("/work/shared/data/cotahist");
   o.reais = p.isSet(reais) ? p.value(reais) : (QDir(reaisPadrao).exists() ? reaisPadrao : QString());
   o.pasta = p.value(pasta);
+  if (o.anoCompleto && o.reais.isEmpty())
+    throw Falha(QStringLiteral("--ano-completo precisa da pasta dos arquivos reais (--reais)."));
   if (o.soReais && (o.soDia || o.reais.isEmpty()))
     throw Falha(QStringLiteral("--so-reais precisa da pasta dos arquivos reais e não combina com --so-dia."));
   return o;
@@ -1309,10 +1338,225 @@ int executa(const Opcoes &o)
   return iguais ? 0 : 2;
 }
 
+
+// ------------------------------------------------------------ the waits
+
+// The user of the waits: picks the file in the open dialog, and the moments
+// of that choice and of the final message are taken, with the tools' time.
+// Any other message before the final one is counted as a failure; a question
+// after it (the split detection) is answered No.
+class TUsuarioEspera : public Dialogs::Responder {
+public:
+  QString arquivo;
+  qint64 escolhido = 0, final = 0;
+  qint64 ferramentasEscolha = 0, ferramentasFinal = 0;
+  QString mensagem;
+  int outras = 0;
+
+  void Recomeca(const QString &caminho)
+  {
+    arquivo = caminho;
+    escolhido = final = ferramentasEscolha = ferramentasFinal = 0;
+    mensagem.clear();
+    outras = 0;
+  }
+  bool respond(Dialogs::Kind tipo, const QString &texto) override
+  {
+    if (escolhido && !final && tipo == Dialogs::Kind::Information) {
+      final = AgoraNsBench();
+      ferramentasFinal = Tools::TempoEmFerramentasMs();
+      mensagem = texto;
+      return true;
+    }
+    if (final)
+      return false;
+    std::fprintf(stderr, "bench_importacao: dialog: %s\n", qPrintable(texto));
+    ++outras;
+    return false;
+  }
+  int runModal(QDialog &d) override
+  {
+    auto *dialogo = qobject_cast<QFileDialog *>(&d);
+    if (!dialogo || final)
+      return QDialog::Rejected;
+    dialogo->setDirectory(QFileInfo(arquivo).absolutePath());
+    dialogo->selectFile(QLatin1Char('"') + QFileInfo(arquivo).fileName() + QLatin1Char('"'));
+    escolhido = AgoraNsBench();
+    ferramentasEscolha = Tools::TempoEmFerramentasMs();
+    return QDialog::Accepted;
+  }
+};
+
+QString consultaUma(const QString &sql)
+{
+  TQuery &q = dtmTabelas->ibqeryAuxiliar2;
+  q.SqlClear();
+  q.SqlAdd(sql);
+  q.Open();
+  QStringList campos;
+  if (!q.Eof())
+    for (int i = 0; i < q.FieldCount(); ++i)
+      campos << q.Fields(i).AsString();
+  q.Close();
+  dtmTabelas->ibtransAcoes.Commit();
+  return campos.join(QLatin1Char(' '));
+}
+
+int executaEspera(const Opcoes &o)
+{
+  const TAmbienteBench ambiente(o.pasta, QStringLiteral("bench_importacao"));
+  const QDir dir(ambiente.Pasta());
+  TdtmTabelas::s_driverRemoto = QStringLiteral("QMYSQL");
+  TdtmTabelas dtm;
+  dtmTabelas = &dtm;
+  TUsuarioEspera usuario;
+  Dialogs::setResponder(&usuario);
+  ShellOpen::setOpener([](const QString &) { return true; });
+  g_vlr_page_size = QStringLiteral("8192");
+
+  const QString arquivo = ObtemArquivoBancoLocal();
+  const QString backup = ObtemPastaDados() + QStringLiteral("ACOES.fbk");
+  const QString modelo = dir.filePath(QStringLiteral("ano.fdb"));
+  const QString vazio = dir.filePath(QStringLiteral("vazio.fdb"));
+  const QString downloads = dir.filePath(QStringLiteral("arquivos"));
+  QDir().mkpath(downloads);
+
+  progresso(QStringLiteral("the full year of every record over %1 days").arg(o.dias));
+  const std::vector<QDate> datas = DiasAnoCompletoBench(o.dias);
+  const QStringList feriados = g_lis_feriados;
+  const qint64 cotacoesAno = CarregaAnoCompletoBench(dtm, arquivo, o.reais, dir, datas);
+  ConectaBancoBench(dtm, arquivo);
+  ExecutaComandosBench({
+      QStringLiteral("insert into USUARIO (IDF_USUARIO, CPF_USUARIO) values (1, '%1')").arg(TCentralBench::CpfAdministrador),
+      QStringLiteral("insert into PERFIL (IDF_PERFIL, IDF_USUARIO, DES_PERFIL) values (1, 1, 'Principal')"),
+      QStringLiteral("insert into PARAMETRO_SISTEMA (IDF_ULT_USUARIO, IDF_ULT_PERFIL) values (1, 1)"),
+  });
+  dtm.FechaConexoes();
+  CopiaBench(arquivo, modelo);
+  RestauraBancoVazioBench(vazio);
+  ConectaBancoBench(dtm, vazio);
+  ExecutaComandosBench({
+      QStringLiteral("insert into USUARIO (IDF_USUARIO, CPF_USUARIO) values (1, '%1')").arg(TCentralBench::CpfAdministrador),
+      QStringLiteral("insert into PERFIL (IDF_PERFIL, IDF_USUARIO, DES_PERFIL) values (1, 1, 'Principal')"),
+      QStringLiteral("insert into PARAMETRO_SISTEMA (IDF_ULT_USUARIO, IDF_ULT_PERFIL) values (1, 1)"),
+  });
+  dtm.FechaConexoes();
+
+  // The next business day's file: the real day's records under its date.
+  QDate dia = datas.back().addDays(1);
+  while (dia.dayOfWeek() > 5 || feriados.contains(dia.toString(QStringLiteral("dd/MM/yyyy"))))
+    dia = dia.addDays(1);
+  const TDiaRealBench real = LeDiaRealBench(o.reais, dir);
+  const QString textoDia = dir.filePath(QStringLiteral("COTAHIST_D%1.TXT").arg(dia.toString(QStringLiteral("ddMMyyyy"))));
+  GravaTextoDiasBench(real, {dia}, textoDia);
+  const QString zipDia = dir.filePath(QStringLiteral("COTAHIST_D%1.ZIP").arg(dia.toString(QStringLiteral("ddMMyyyy"))));
+  if (!MontaArquivoCentral(textoDia, zipDia))
+    throw Falha(zipDia + QStringLiteral(": não foi possível gravar"));
+  // The year of real records (anoDeRegistrosReais), zipped as a yearly file.
+  const QString textoReal = anoDeRegistrosReais(o.reais, dir, o.dias);
+  const QString zipReal = dir.filePath(QStringLiteral("COTAHIST_A2016.ZIP"));
+  if (!MontaArquivoCentral(textoReal, zipReal))
+    throw Falha(zipReal + QStringLiteral(": não foi possível gravar"));
+  qint64 registrosReais = 0;
+  {
+    Leitor leitor(textoReal);
+    QByteArray linha;
+    while (leitor.proxima(linha))
+      registrosReais += linha.startsWith("01");
+  }
+
+  progresso(QStringLiteral("loading the central database"));
+  const TCentralBench central(QStringLiteral("velbrook_bench_importacao"), feriados);
+  central.Configura();
+  g_des_servidor = QStringLiteral("127.0.0.1");
+  g_ip_servidor = QStringLiteral("127.0.0.1");
+
+  struct Caso {
+    const char *nome;
+    QString zip;
+    QString base;
+    QDate hoje;
+    bool restauraHoje;
+    qint64 cotacoes;  // after the import
+  };
+  const std::vector<Caso> casos = {
+      {"import_day", zipDia, modelo, dia, false, cotacoesAno + real.registros.size()},
+      {"import_day_restore", zipDia, modelo, dia, true, cotacoesAno + real.registros.size()},
+      {"import_real_year", zipReal, vazio, QDate(2017, 1, 16), false, registrosReais},
+  };
+  std::vector<std::vector<double>> totais(casos.size()), ferramentas(casos.size());
+  for (int r = 0; r < o.repeticoes; ++r) {
+    for (size_t i = 0; i < casos.size(); ++i) {
+      const Caso &c = casos[i];
+      progresso(QStringLiteral("run %1 of %2: %3").arg(r + 1).arg(o.repeticoes).arg(QLatin1String(c.nome)));
+      dtm.FechaConexoes();
+      CopiaBench(c.base, arquivo);
+      QFile::remove(backup);
+      const QString escolhido = QDir(downloads).filePath(QFileInfo(c.zip).fileName());
+      CopiaBench(c.zip, escolhido);
+      Clock::fixa(QDateTime(c.hoje, QTime(19, 0)));
+      const QDate ultRestore = c.restauraHoje ? c.hoje.addDays(-g_nro_dias_restore) : c.hoje.addDays(-1);
+      ConectaBancoBench(dtm, arquivo);
+      ConfiguraConexaoRemota(g_ip_servidor, qEnvironmentVariable("VELBROOK_TEST_MYSQL_PORT"));
+      ExecutaComandosBench({QStringLiteral("update PARAMETRO_SISTEMA set DAT_ULT_RESTORE = '%1'")
+                                .arg(ultRestore.toString(Qt::ISODate))});
+      g_cpf_administrador = TCentralBench::CpfAdministrador;
+      g_cpf_usuario = TCentralBench::CpfAdministrador;
+      g_idf_usuario = 1;
+      g_idf_perfil = 1;
+      g_idc_atraso_atualizacao = false;
+      g_lis_feriados = feriados;
+      const QString mercado0 = ObtemSqlTipoMercado(0);
+      g_dat_cot_maxima = ObtemDatCotMaxima(mercado0);
+      g_dat_cot_minima = ObtemDatCotMinima(mercado0);
+      dtmTabelas->ibtransAcoes.Commit();
+
+      usuario.Recomeca(escolhido);
+      if (!ExecutaAbrirImporta(QStringLiteral("N")) || !usuario.final || usuario.outras > 0)
+        throw Falha(QStringLiteral("%1: a importação não chegou à mensagem final").arg(QLatin1String(c.nome)));
+      totais[i].push_back(double(usuario.final - usuario.escolhido) / 1e6);
+      ferramentas[i].push_back(double(usuario.ferramentasFinal - usuario.ferramentasEscolha));
+      std::fprintf(stderr, "... %s: \"%s\"\n", c.nome, qPrintable(usuario.mensagem));
+
+      // What it left: its quotes, the care dates, a backup of them.
+      const QString linha = consultaUma(QStringLiteral("select (select count(*) from COTACAO), DAT_ULT_RESTORE from "
+                                                       "PARAMETRO_SISTEMA"));
+      const QDate restoreEsperado = c.restauraHoje ? c.hoje : ultRestore;
+      const QString esperada = QStringLiteral("%1 %2").arg(c.cotacoes).arg(restoreEsperado.toString(QStringLiteral("dd/MM/yyyy")));
+      if (linha != esperada)
+        throw Falha(QStringLiteral("%1: o banco ficou \"%2\", devia ficar \"%3\"").arg(QLatin1String(c.nome), linha, esperada));
+      dtm.FechaConexoes();
+      ConfereBackupBench(dtm, backup, dir, c.cotacoes);
+      Clock::libera();
+    }
+  }
+  std::printf("\nImport as the user waits for it: from the file chosen to the final message\n");
+  std::printf("  the full year: %s quotes (the real day's %s records on %d business days, %s to %s);\n"
+              "  the daily file of %s; the real year: %s records; median of %d run(s)\n\n",
+              qPrintable(inteiro(cotacoesAno)), qPrintable(inteiro(real.registros.size())), o.dias,
+              qPrintable(datas.front().toString(Qt::ISODate)), qPrintable(datas.back().toString(Qt::ISODate)),
+              qPrintable(dia.toString(Qt::ISODate)), qPrintable(inteiro(registrosReais)), o.repeticoes);
+  const auto mediana = [](std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const size_t m = v.size() / 2;
+    return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
+  };
+  for (size_t i = 0; i < casos.size(); ++i)
+    ImprimeEsperaBench(casos[i].nome, mediana(totais[i]), mediana(ferramentas[i]));
+  std::printf("Results: every import left its quotes, its care dates and a backup that restores to them.\n");
+  std::fflush(stdout);
+  dtmTabelas = nullptr;
+  ShellOpen::setOpener({});
+  Dialogs::setResponder(nullptr);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
 {
-  return ExecutaProgramaBench(argc, argv, "bench_importacao",
-                              [](const QCoreApplication &app) { return executa(leOpcoes(app)); });
+  return ExecutaProgramaBench(argc, argv, "bench_importacao", [](const QCoreApplication &app) {
+    const Opcoes o = leOpcoes(app);
+    return o.anoCompleto ? executaEspera(o) : executa(o);
+  });
 }

@@ -20,11 +20,18 @@
 // VELBROOK_TEST_MYSQL_APP_USER, VELBROOK_TEST_MYSQL_APP_PASSWORD); it loads a
 // central database of its own and drops it at the end.
 //
-//   bench_inicializacao [--acoes N] [--dias N] [--repeticoes N] [--pasta DIR]
+// --ano-completo puts the full year of every record (EsperaBench.h) in place
+// of the generated one and times the four waits, later start, purge day,
+// compaction day and restore day, each printed as
+// "wait <case> total_ms=<n> tool_ms=<n>" (tool_ms: the time inside gbak and
+// gfix), checking each time that the backup left restores.
+//
+//   bench_inicializacao [--acoes N] [--dias N] [--repeticoes N] [--ano-completo] [--pasta DIR]
 //
 // Run by hand; never by CI.
 
 #include "bench/AmbienteBench.h"
+#include "bench/EsperaBench.h"
 #include "core/app/Inicializacao.h"
 #include "core/app/MenuPrincipal.h"
 #include "core/base/DateTime.h"
@@ -37,6 +44,7 @@
 #include "platform/Processes.h"
 #include "platform/ProgramEnd.h"
 #include "platform/Settings.h"
+#include "platform/Tools.h"
 #include "quotes/screens/Registro.h"
 #include "registers/Registro.h"
 #include "reports/Registro.h"
@@ -59,8 +67,6 @@
 namespace {
 
 const char *const kNome = "bench_inicializacao";
-const QString kCpfAdministrador = QStringLiteral("41809327504");
-const QString kCpfUsuario = QStringLiteral("12345678909");  // user 1 of InsereAcoesBench
 
 // Nanoseconds of the system-wide monotonic clock: the same in the child.
 qint64 agoraNs()
@@ -94,14 +100,20 @@ public:
 protected:
   bool eventFilter(QObject *objeto, QEvent *e) override
   {
-    if (!pintada && e->type() == QEvent::Paint && frmMenuPrincipal && objeto == frmMenuPrincipal)
+    if (!pintada && e->type() == QEvent::Paint && frmMenuPrincipal && objeto == frmMenuPrincipal) {
       pintada = agoraNs();
+      ferramentasMs = Tools::TempoEmFerramentasMs();
+    }
     return false;
   }
+
+public:
+  qint64 ferramentasMs = 0;
 };
 
-// The program's start-up with "today" fixed: prints "JANELA <ns>" for the
-// main window's first paint and ends at the sign-in, which it cancels.
+// The program's start-up with "today" fixed: prints "JANELA <ns> <ms>" for
+// the main window's first paint and the time spent in the tools until then,
+// and ends at the sign-in, which it cancels.
 int executaFilho(const QString &pasta, const QDate &dia)
 {
   QApplication &app = *qApp;
@@ -127,109 +139,10 @@ int executaFilho(const QString &pasta, const QDate &dia)
   Dialogs::setResponder(nullptr);
   if (!marca.pintada || resposta.mensagens > 0)
     return 1;
-  std::printf("JANELA %lld\n", static_cast<long long>(marca.pintada));
+  std::printf("JANELA %lld %lld\n", static_cast<long long>(marca.pintada), static_cast<long long>(marca.ferramentasMs));
   std::fflush(stdout);
   return 0;
 }
-
-// ---------------------------------------------------- the central database
-
-// A central database of the bench's own on the test server, loaded as the
-// test fixtures load theirs, with the user of the local database active and
-// with a password, and the fixed holidays of the generated years.
-class TCentralBench {
-public:
-  explicit TCentralBench(const QStringList &feriados)
-  {
-    for (const char *nome : {"VELBROOK_TEST_MYSQL_PORT", "VELBROOK_TEST_MYSQL_ADMIN_CNF",
-                             "VELBROOK_TEST_MYSQL_APP_USER", "VELBROOK_TEST_MYSQL_APP_PASSWORD"})
-      if (qEnvironmentVariableIsEmpty(nome))
-        throw Falha(QStringLiteral("sem servidor central: defina VELBROOK_TEST_MYSQL_PORT, "
-                                   "VELBROOK_TEST_MYSQL_ADMIN_CNF, VELBROOK_TEST_MYSQL_APP_USER e "
-                                   "VELBROOK_TEST_MYSQL_APP_PASSWORD (como scripts/test)"));
-    m_cnf = qEnvironmentVariable("VELBROOK_TEST_MYSQL_ADMIN_CNF");
-    m_conta = qEnvironmentVariable("VELBROOK_TEST_MYSQL_APP_USER");
-    m_banco = QStringLiteral("velbrook_bench_inicio_%1").arg(QCoreApplication::applicationPid());
-    mysql(QString(), remocao() + QStringLiteral("CREATE DATABASE `%1` CHARACTER SET utf8mb4 COLLATE utf8mb4_bin;")
-                                     .arg(m_banco));
-    m_criado = true;
-    const QString central = QStringLiteral(VELBROOK_CENTRAL_DIR) + QLatin1Char('/');
-    QString sql = le(central + QStringLiteral("schema.sql"));
-    sql += le(central + QStringLiteral("seed.sql")).replace(QStringLiteral("@CPF_ADMINISTRADOR@"), kCpfAdministrador);
-    QStringList linhas;
-    for (const QString &f : feriados)
-      linhas << QStringLiteral("('%1', 'Feriado', 'S', 'S')")
-                    .arg(iso(QDate::fromString(f, QStringLiteral("dd/MM/yyyy"))));
-    sql += QStringLiteral("\nINSERT INTO feriado VALUES %1;\n").arg(linhas.join(QStringLiteral(", ")));
-    sql += QStringLiteral("INSERT INTO usuario (cpf_usuario, nom_usuario, cod_senha, idt_status) "
-                          "VALUES ('%1', 'Usuario Bench', 4321, 'A');\n")
-               .arg(kCpfUsuario);
-    sql += le(central + QStringLiteral("grants.sql"))
-               .replace(QStringLiteral("@BANCO@"), m_banco)
-               .replace(QStringLiteral("@CONTA@"), m_conta);
-    mysql(m_banco, sql);
-  }
-  ~TCentralBench()
-  {
-    if (!m_criado)
-      return;
-    try {
-      mysql(QString(), remocao());
-    } catch (const Falha &e) {
-      std::fprintf(stderr, "%s: %s\n", kNome, e.what());
-    }
-  }
-
-  // The settings of the programs this bench starts, as an installation has them.
-  void configura() const
-  {
-    Settings::setValue(Settings::ServidorEndereco, QStringLiteral("127.0.0.1"));
-    Settings::setValue(Settings::ServidorPorta, qEnvironmentVariable("VELBROOK_TEST_MYSQL_PORT"));
-    Settings::setValue(Settings::ServidorBanco, m_banco);
-    Settings::setValue(Settings::ServidorContaProducao, m_conta);
-    Settings::setValue(Settings::ServidorContaDesenvolvimento, QStringLiteral("conta_inexistente"));
-    Settings::setValue(Settings::ServidorSenha, qEnvironmentVariable("VELBROOK_TEST_MYSQL_APP_PASSWORD"));
-    Settings::setValue(Settings::GeralCpfAdministrador, kCpfAdministrador);
-    Settings::setValue(Settings::GeralSite, QStringLiteral("localhost"));
-  }
-
-private:
-  // Dropping a database keeps its table grants; they go with it here.
-  QString remocao() const
-  {
-    return QStringLiteral("DROP DATABASE IF EXISTS `%1`;\n"
-                          "DELETE FROM mysql.tables_priv WHERE Db = '%1';\n"
-                          "DELETE FROM mysql.db WHERE Db = '%1';\n"
-                          "FLUSH PRIVILEGES;\n")
-        .arg(m_banco);
-  }
-  static QString le(const QString &caminho)
-  {
-    QFile f(caminho);
-    if (!f.open(QIODevice::ReadOnly))
-      throw Falha(caminho + QStringLiteral(": ") + f.errorString());
-    return QString::fromUtf8(f.readAll());
-  }
-  // The account's secret stays in its option file, never on a command line.
-  void mysql(const QString &banco, const QString &sql) const
-  {
-    QStringList argumentos{QStringLiteral("--defaults-extra-file=") + m_cnf,
-                           QStringLiteral("--default-character-set=utf8mb4"), QStringLiteral("--batch")};
-    if (!banco.isEmpty())
-      argumentos << banco;
-    QProcess p;
-    p.start(QStringLiteral("mysql"), argumentos);
-    if (!p.waitForStarted(10000))
-      throw Falha(QStringLiteral("mysql: ") + p.errorString());
-    p.write(sql.toUtf8());
-    p.closeWriteChannel();
-    if (!p.waitForFinished(300000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-      throw Falha(QStringLiteral("mysql: ") + QString::fromUtf8(p.readAllStandardError()).trimmed());
-  }
-
-  QString m_cnf, m_conta, m_banco;
-  bool m_criado = false;
-};
 
 // ------------------------------------------------------ the local database
 
@@ -295,16 +208,12 @@ QString resumoAposExpurgo(const QDate &corte)
           .arg(corte.year()));
 }
 
-// The year of quotes (GeraPasseioBench), one profile keeping all but the
-// oldest date, every fiftieth stock delisted after the first date, bold
-// marks, black-list and portfolio rows on every tenth stock, twenty
-// highlights a day, the fixed holidays. Its dates.
-std::vector<QDate> geraAno(const TOpcoesCargaBench &o)
+// On the year of quotes over `datas`: one profile keeping all but the oldest
+// date, every fiftieth stock delisted after the first date, bold marks,
+// black-list and portfolio rows on every tenth stock, twenty highlights a
+// day, the fixed holidays.
+void completaAno(const TOpcoesCargaBench &o, const std::vector<QDate> &datas)
 {
-  const QDate ultimo = GeraPasseioBench(o.acoes, o.dias, 5);
-  const std::vector<QDate> datas = DiasUteisBench(QDate(2023, 1, 2), o.dias, g_lis_feriados);
-  if (datas.back() != ultimo)
-    throw Falha(QStringLiteral("as datas geradas não conferem"));
   executaLocal(QStringLiteral("insert into PARAMETRO_USUARIO (IDF_USUARIO, IDF_PERFIL, COD_MERCADO, "
                               "NRO_DIAS_INDICES, NRO_DIAS_COTACOES) values (1, 1, 0, 20, %1)")
                    .arg(o.dias - 2));
@@ -344,6 +253,16 @@ std::vector<QDate> geraAno(const TOpcoesCargaBench &o)
     d.ExecSQL();
   }
   dtmTabelas->ibtransAcoes.Commit();
+}
+
+// The generated year of quotes (GeraPasseioBench) with completaAno. Its dates.
+std::vector<QDate> geraAno(const TOpcoesCargaBench &o)
+{
+  const QDate ultimo = GeraPasseioBench(o.acoes, o.dias, 5);
+  const std::vector<QDate> datas = DiasUteisBench(QDate(2023, 1, 2), o.dias, g_lis_feriados);
+  if (datas.back() != ultimo)
+    throw Falha(QStringLiteral("as datas geradas não conferem"));
+  completaAno(o, datas);
   return datas;
 }
 
@@ -351,6 +270,7 @@ std::vector<QDate> geraAno(const TOpcoesCargaBench &o)
 
 struct Caso {
   const char *nome;
+  const char *espera;  // the case's name on its wait line; none for the two extra days
   QDate dia;
   bool cuidadaHoje;  // a later start: the care ran today already
   int diasRestore;   // the last restore, days before today
@@ -379,13 +299,14 @@ std::vector<Caso> casos(const QDate &ultimo, const QStringList &feriados)
     return d.dayOfWeek() >= 2 && d.dayOfWeek() <= 5 && util(d) && feriado(d.addDays(-1)) && d.addDays(-1).dayOfWeek() <= 5;
   });
   return {
-      {"later start of the same day (baseline)", quarta, true, 1, t_manutencao::Nenhuma},
-      {"first start of an ordinary weekday (purge)", quarta, false, 1, t_manutencao::Expurgo},
-      {"first start of a Tuesday (purge)", terca, false, 1, t_manutencao::Expurgo},
-      {"first start of a Monday (compaction: backup)", segunda, false, 1, t_manutencao::Compactacao},
-      {"first start of a Monday, restore due (compaction: backup and restore)", segunda, false, g_nro_dias_restore,
+      {"later start of the same day (baseline)", "start_later", quarta, true, 1, t_manutencao::Nenhuma},
+      {"first start of an ordinary weekday (purge)", "start_purge", quarta, false, 1, t_manutencao::Expurgo},
+      {"first start of a Tuesday (purge)", nullptr, terca, false, 1, t_manutencao::Expurgo},
+      {"first start of a Monday (compaction: backup)", "start_compaction", segunda, false, 1,
        t_manutencao::Compactacao},
-      {"first start after a holiday (compaction: backup)", posFeriado, false, 1, t_manutencao::Compactacao},
+      {"first start of a Monday, restore due (compaction: backup and restore)", "start_restore", segunda, false,
+       g_nro_dias_restore, t_manutencao::Compactacao},
+      {"first start after a holiday (compaction: backup)", nullptr, posFeriado, false, 1, t_manutencao::Compactacao},
   };
 }
 
@@ -397,7 +318,7 @@ QString nomeCuidado(t_manutencao m)
 }
 
 struct Figuras {
-  std::vector<double> janela, cuidado, corte;
+  std::vector<double> janela, ferramentas, cuidado, corte;
 };
 
 int executa(const TOpcoesCargaBench &o)
@@ -415,10 +336,24 @@ int executa(const TOpcoesCargaBench &o)
   const QString arquivo = ObtemArquivoBancoLocal();
   const QString backup = ObtemPastaDados() + QStringLiteral("ACOES.fbk");
   const QString modelo = dir.filePath(QStringLiteral("ano.fdb"));
-  progresso(QStringLiteral("generating a year of %1 stocks over %2 days").arg(o.acoes).arg(o.dias));
-  RestauraBancoVazioBench(arquivo);
-  ConectaBancoBench(dtm, arquivo);
-  const std::vector<QDate> datas = geraAno(o);
+  const bool anoCompleto = o.ligados.contains(QStringLiteral("ano-completo"));
+  std::vector<QDate> datas;
+  if (anoCompleto) {
+    progresso(QStringLiteral("the full year of every record over %1 days").arg(o.dias));
+    datas = DiasAnoCompletoBench(o.dias);
+    CarregaAnoCompletoBench(dtm, arquivo, QString::fromLatin1(PastaReaisPadraoBench), dir, datas);
+    ConectaBancoBench(dtm, arquivo);
+    ExecutaComandosBench({
+        QStringLiteral("insert into USUARIO (IDF_USUARIO, CPF_USUARIO) values (1, '%1')").arg(TCentralBench::CpfUsuario),
+        QStringLiteral("insert into PERFIL (IDF_PERFIL, IDF_USUARIO, DES_PERFIL) values (1, 1, 'Principal')"),
+    });
+    completaAno(o, datas);
+  } else {
+    progresso(QStringLiteral("generating a year of %1 stocks over %2 days").arg(o.acoes).arg(o.dias));
+    RestauraBancoVazioBench(arquivo);
+    ConectaBancoBench(dtm, arquivo);
+    datas = geraAno(o);
+  }
   const QStringList feriados = g_lis_feriados;
   const qint64 cotacoes = consultaLocal(QStringLiteral("select count(*) from COTACAO")).toLongLong();
   dtm.FechaConexoes();
@@ -437,11 +372,14 @@ int executa(const TOpcoesCargaBench &o)
   dtm.FechaConexoes();
 
   progresso(QStringLiteral("loading the central database"));
-  const TCentralBench central(feriados);
-  central.configura();
+  const TCentralBench central(QStringLiteral("velbrook_bench_inicio"), feriados);
+  central.Configura();
   qputenv("VELBROOK_SETTINGS", QFile::encodeName(dir.filePath(QStringLiteral("velbrook.ini"))));
 
-  const std::vector<Caso> lista = casos(datas.back(), feriados);
+  std::vector<Caso> lista = casos(datas.back(), feriados);
+  // The full year times the four named waits only.
+  if (anoCompleto)
+    lista.erase(std::remove_if(lista.begin(), lista.end(), [](const Caso &c) { return !c.espera; }), lista.end());
   // A fresh copy with the case's care dates.
   const auto prepara = [&](const Caso &c) {
     copia(modelo, arquivo);
@@ -491,13 +429,17 @@ int executa(const TOpcoesCargaBench &o)
       if (!p.waitForFinished(30 * 60 * 1000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
         throw Falha(QStringLiteral("%1: o programa não chegou à janela principal").arg(QLatin1String(c.nome)));
       const QList<QByteArray> linha = p.readAllStandardOutput().trimmed().split(' ');
-      if (linha.size() != 2 || linha[0] != "JANELA")
+      if (linha.size() != 3 || linha[0] != "JANELA")
         throw Falha(QStringLiteral("%1: saída inesperada do programa").arg(QLatin1String(c.nome)));
       figuras[i].janela.push_back(double(linha[1].toLongLong() - t0) / 1e6);
+      figuras[i].ferramentas.push_back(linha[2].toDouble());
       confere(c, copiaAnterior);
+      if (anoCompleto && c.esperada == t_manutencao::Compactacao)
+        ConfereBackupBench(dtm, backup, dir, cotacoes);
 
-      // The care alone, here, on another fresh copy.
-      if (c.esperada == t_manutencao::Nenhuma)
+      // The care alone, here, on another fresh copy (the full year times
+      // the waits only).
+      if (c.esperada == t_manutencao::Nenhuma || anoCompleto)
         continue;
       prepara(c);
       copiaAnterior = QFileInfo(backup).lastModified();
@@ -522,9 +464,10 @@ int executa(const TOpcoesCargaBench &o)
     throw Falha(QStringLiteral("%1 mensagem(ns) durante a medição").arg(resposta.mensagens));
 
   std::printf("\nStart-up benchmark: from the program's start to the main window painted (offscreen)\n");
-  std::printf("  a year of %s quotes (%d stocks x %d days, %s to %s), the profile keeping %d quotes\n"
+  std::printf("  a year of %s quotes (%s x %d days, %s to %s), the profile keeping %d quotes\n"
               "  (the purge's cut-off %s); median of %d runs, each a program of its own on a fresh copy\n\n",
-              qPrintable(QLocale(QLocale::English).toString(cotacoes)), o.acoes, o.dias,
+              qPrintable(QLocale(QLocale::English).toString(cotacoes)),
+              anoCompleto ? "the real day's records" : qPrintable(QStringLiteral("%1 stocks").arg(o.acoes)), o.dias,
               qPrintable(iso(datas.front())), qPrintable(iso(datas.back())), o.dias - 2, qPrintable(iso(corte)),
               o.repeticoes);
   const double base = mediana(figuras[0].janela);
@@ -537,6 +480,10 @@ int executa(const TOpcoesCargaBench &o)
                   mediana(figuras[i].corte));
     std::printf("\n");
   }
+  std::printf("\n");
+  for (size_t i = 0; i < lista.size(); ++i)
+    if (lista[i].espera)
+      ImprimeEsperaBench(lista[i].espera, mediana(figuras[i].janela), mediana(figuras[i].ferramentas));
   std::printf("\n  care_alone: the daily care called in the bench's own process on another fresh copy;\n"
               "  cut_off_alone: the purge's cut-off date alone, on that copy before the care\n");
   std::printf("Results: every run left the database as the care must leave it.\n");
@@ -557,6 +504,9 @@ int main(int argc, char **argv)
     return ExecutaProgramaBench(argc, argv, kNome, [&](const QCoreApplication &) { return executaFilho(pasta, dia); });
   }
   return ExecutaProgramaBench(argc, argv, kNome, [](const QCoreApplication &app) {
-    return executa(LeOpcoesCargaBench(app, QStringLiteral("stocks"), 1350, 250));
+    return executa(LeOpcoesCargaBench(app, QStringLiteral("stocks"), 1350, 250,
+                                      {{QStringLiteral("ano-completo"),
+                                        QStringLiteral("the full year of every record (the real day 08/11/2024 on "
+                                                       "every business day) in place of the generated one")}}));
   });
 }

@@ -4,9 +4,12 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+
+#include <atomic>
 
 namespace Tools {
 
@@ -15,6 +18,17 @@ namespace {
 QString g_folder;
 bool g_folderSet = false;
 int g_limiteEspera = 0;
+std::atomic<qint64> g_tempoFerramentasNs{0};
+
+// Adds the lifetime of the object to the tools' time.
+class TMedeFerramenta {
+public:
+  TMedeFerramenta() { m_relogio.start(); }
+  ~TMedeFerramenta() { g_tempoFerramentasNs += m_relogio.nsecsElapsed(); }
+
+private:
+  QElapsedTimer m_relogio;
+};
 
 QString nameOf(Ferramenta f)
 {
@@ -30,6 +44,8 @@ void usaPastaFerramentas(const QString &folder)
 }
 
 void limitaEspera(int ms) { g_limiteEspera = ms > 0 ? ms : 0; }
+
+qint64 TempoEmFerramentasMs() { return g_tempoFerramentasNs / 1000000; }
 
 QString Caminho(Ferramenta ferramenta)
 {
@@ -53,6 +69,7 @@ Resultado Executa(Ferramenta ferramenta, const QStringList &argumentos, int time
   const QString program = Caminho(ferramenta);
   if (program.isEmpty())
     return r;
+  const TMedeFerramenta medida;
   QProcess p;
   Processes::PreparaFilho(p);
   p.setProcessChannelMode(QProcess::MergedChannels);

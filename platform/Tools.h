@@ -29,6 +29,10 @@ QString Caminho(Ferramenta ferramenta);
 Resultado Executa(Ferramenta ferramenta, const QStringList &argumentos,
                   int timeoutMs = 30 * 60 * 1000, void (*aoEsperar)() = nullptr);
 
+// Wall time spent inside Executa in this process so far, in milliseconds:
+// what a timing program reads to tell the tools' share of a wait.
+qint64 TempoEmFerramentasMs();
+
 // Test seam: use this folder instead of the program folder and PATH
 // (empty brings back the normal search).
 void usaPastaFerramentas(const QString &folder);

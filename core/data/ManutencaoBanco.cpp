@@ -191,15 +191,16 @@ bool RestauraBancoLocal(const QString &usuario, const QString &backup, void (*ao
         QStringLiteral("O arquivo de backup \"%1\" não pôde ser restaurado: ele pode estar danificado ou incompleto.")
             .arg(caminhoCompleto(backup))));
   }
-  for (const QStringList &argumentos : {QStringList{QStringLiteral("-h"), QStringLiteral("0"), novo},
-                                        QStringList{QStringLiteral("-sw"), novo}}) {
-    if (!passo(Tools::Ferramenta::Gfix, usuario, argumentos, aoEsperar, erro, &r)) {
-      QFile::remove(novo);
-      return falha(falhaFerramenta(
-          Tools::Ferramenta::Gfix, r,
-          QStringLiteral("O banco restaurado do arquivo \"%1\" não pôde ser preparado pela ferramenta \"gfix\".")
-              .arg(caminhoCompleto(backup))));
-    }
+  // No sweep after it: a file just restored holds no record version but the
+  // last and no transaction between its oldest interesting and its oldest
+  // active one, so a sweep would only read every page and change nothing.
+  if (!passo(Tools::Ferramenta::Gfix, usuario, {QStringLiteral("-h"), QStringLiteral("0"), novo}, aoEsperar, erro,
+             &r)) {
+    QFile::remove(novo);
+    return falha(falhaFerramenta(
+        Tools::Ferramenta::Gfix, r,
+        QStringLiteral("O banco restaurado do arquivo \"%1\" não pôde ser preparado pela ferramenta \"gfix\".")
+            .arg(caminhoCompleto(backup))));
   }
   if (!substitui(novo, ObtemArquivoBancoLocal(), erro))
     return falha(QStringLiteral("Falha ao substituir o arquivo \"%1\".").arg(caminhoCompleto(ObtemArquivoBancoLocal())));

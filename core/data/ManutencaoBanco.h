@@ -1,7 +1,7 @@
 #pragma once
 // Care of the local database: the daily purge of old quotes, the compaction
 // (a backup and, every g_nro_dias_restore days, a restore with housekeeping
-// reset and sweep), the restore sequence that the start-up rebuild shares,
+// reset), the restore sequence that the start-up rebuild shares,
 // and the care dates kept in PARAMETRO_SISTEMA.
 //
 // The tools never overwrite what they read: the backup is written beside
@@ -34,12 +34,12 @@ void LimpaArquivosParciais();
 bool CopiaBancoLocal(const QString &usuario, void (*aoEsperar)(), QString *erro = nullptr);
 
 // Restores `backup` into a new file at the page size g_vlr_page_size (only
-// 4096, 8192 or 16384; anything else gives 4096), resets its housekeeping and
-// sweeps it; the new file then replaces ACOES.FDB. The local connection must
-// be closed. False when a tool is missing or a step failed, with the step and
-// the tool's own output in `erro` (for the error log) and what to tell the
-// user in `mensagem` (Portuguese, the files by their full paths); ACOES.FDB
-// is then left as it was.
+// 4096, 8192 or 16384; anything else gives 4096) and resets its housekeeping
+// (a file just restored has nothing to sweep); the new file then replaces
+// ACOES.FDB. The local connection must be closed. False when a tool is
+// missing or a step failed, with the step and the tool's own output in `erro`
+// (for the error log) and what to tell the user in `mensagem` (Portuguese,
+// the files by their full paths); ACOES.FDB is then left as it was.
 bool RestauraBancoLocal(const QString &usuario, const QString &backup, void (*aoEsperar)(),
                         QString *erro = nullptr, QString *mensagem = nullptr);
 

@@ -5,6 +5,7 @@
 
 #include "core/base/Global.h"
 #include "core/base/Processos.h"
+#include "core/data/ManutencaoBanco.h"
 #include "platform/Exception.h"
 #include "platform/Processes.h"
 #include "platform/Settings.h"
@@ -570,6 +571,44 @@ TEST_F(QuellorTest, AGoodRestoreRebuildsTheDatabaseFromTheBackupAtTheServersPage
     EXPECT_EQ(feriadoDepoisDoBackup(), QString());
     EXPECT_FALSE(mensagemVisivel());
   }
+}
+
+// The backup the care leaves (the compaction's copy, and the file its
+// restore cycle rebuilt from it) is one Quellor restores: what the copy held
+// comes back, what was written after it goes.
+TEST_F(QuellorTest, RestoresABackupOfTheNewCare)
+{
+  QFile::remove(banco());
+  QFile::remove(backup());
+  restauraBancoLocal();
+  conecta();
+  // No restore recorded: the compaction copies and restores.
+  executaLocal({QStringLiteral("insert into FERIADO (DAT_FERIADO, DES_FERIADO, IDC_FIXO, IDC_ATIVO)"
+                               " values ('2031-12-25', 'na cópia', 'N', 'S')")});
+  // The care runs in Velbrook, on its own data module.
+  TdtmTabelas *quellor = dtmTabelas;
+  dtmTabelas = m_dtm.get();
+  const bool compactou = CompactaBanco();
+  dtmTabelas = quellor;
+  ASSERT_TRUE(compactou);
+  ASSERT_TRUE(QFileInfo::exists(backup()));
+  executaLocal({QStringLiteral("insert into FERIADO (DAT_FERIADO, DES_FERIADO, IDC_FIXO, IDC_ATIVO)"
+                               " values ('2031-12-24', 'depois do backup', 'N', 'S')")});
+  m_dtm->ibdtbAcoes.Close();
+  const QByteArray copia = leArquivo(backup());
+  janela().show();
+  m_dialogos->clear();
+
+  QTest::mouseClick(m_janela->btnRestaurar, Qt::LeftButton);
+
+  EXPECT_EQ(m_dialogos->texts(), (QStringList{g_pergunta, g_concluida}));
+  EXPECT_EQ(pageSizeDe(banco()), 4096);
+  EXPECT_EQ(leArquivo(backup()), copia);
+  EXPECT_EQ(feriadoDepoisDoBackup(), QString());
+  conecta();
+  EXPECT_EQ(consultaLocal(QStringLiteral("select DES_FERIADO from FERIADO where DAT_FERIADO = '2031-12-25'")),
+            QStringLiteral("na cópia"));
+  m_dtm->ibdtbAcoes.Close();
 }
 
 TEST_F(QuellorTest, WhileRestoringTheWindowStaysPaintedAndTakesNoInput)

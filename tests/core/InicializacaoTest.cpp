@@ -356,7 +356,7 @@ TEST_F(Inicializacao, TheNextStartRemovesWhatAKilledRunLeft)
   } casos[] = {
       {"copia", "gbak", "-b", "ACOES.fbk.copiando."},
       {"restaura", "gbak", "-c", "ACOES.FDB.restaurando."},
-      {"restaura", "gfix", "-sw", "ACOES.FDB.restaurando."},
+      {"restaura", "gfix", "-h", "ACOES.FDB.restaurando."},
   };
   // A program that runs: its process as the start-up's process list shows it.
   const QString ativo = QStringLiteral("4242");

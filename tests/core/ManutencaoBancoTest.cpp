@@ -281,8 +281,7 @@ TEST_F(ManutencaoBanco, RestoresEveryTenDaysAtTheServersPageSize)
   const QStringList copia{QStringLiteral("gbak -user SYSDBA -b D/ACOES.FDB D/ACOES.fbk.copiando.") + id};
   const QStringList restauracao{
       QStringLiteral("gbak -user SYSDBA -c -page 16384 D/ACOES.fbk D/ACOES.FDB.restaurando.") + id,
-      QStringLiteral("gfix -user SYSDBA -h 0 D/ACOES.FDB.restaurando.") + id,
-      QStringLiteral("gfix -user SYSDBA -sw D/ACOES.FDB.restaurando.") + id};
+      QStringLiteral("gfix -user SYSDBA -h 0 D/ACOES.FDB.restaurando.") + id};
 
   struct Caso { const char *ultimoRestore; bool restaura; };
   const Caso casos[] = {{"2031-03-11", false}, {"2031-03-10", true}, {nullptr, true}};
@@ -322,7 +321,7 @@ TEST_F(ManutencaoBanco, AFailedToolStepLeavesTheDatabaseAsItWasAndRecordsNoResto
 {
   fixaDia(QDate(2031, 3, 20));
   struct Caso { const char *falha; bool copiaNova; };
-  const Caso casos[] = {{"gbak -b", false}, {"gbak -c", true}, {"gfix -h", true}, {"gfix -sw", true}};
+  const Caso casos[] = {{"gbak -b", false}, {"gbak -c", true}, {"gfix -h", true}};
   for (const Caso &c : casos) {
     SCOPED_TRACE(c.falha);
     m_dtm->FechaConexoes();

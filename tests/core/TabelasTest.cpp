@@ -273,7 +273,7 @@ TEST_F(Tabelas, MissingDatabaseIsRebuiltFromItsBackupAtTheCentralPageSize)
   QFile f(log);
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   const QString lines = QString::fromUtf8(f.readAll());
-  EXPECT_EQ(lines.count(QLatin1Char('\n')), 3) << lines.toStdString();
+  EXPECT_EQ(lines.count(QLatin1Char('\n')), 2) << lines.toStdString();
   EXPECT_TRUE(lines.contains(QStringLiteral("-page 16384"))) << lines.toStdString();
   for (const char *secret : {"-pas", "-pa ", "senha-local-secreta", "-password"})
     EXPECT_FALSE(lines.contains(QString::fromLatin1(secret))) << lines.toStdString();

@@ -36,6 +36,22 @@ TEST(Tools, RunsWithArgumentsAndReadsTheExitCode)
   Tools::usaPastaFerramentas(QString());
 }
 
+// The tools' time counts a run from its start to its end, whatever its exit
+// code; a tool that is missing adds nothing.
+TEST(Tools, CountsTheTimeSpentInTheTools)
+{
+  QTemporaryDir dir;
+  writeTool(dir.filePath(QStringLiteral("gbak")), "sleep 0.3\nexit 1\n");
+  Tools::usaPastaFerramentas(dir.path());
+  const qint64 antes = Tools::TempoEmFerramentasMs();
+  EXPECT_FALSE(Tools::Executa(Tools::Ferramenta::Gbak, {}).ok());
+  const qint64 depois = Tools::TempoEmFerramentasMs();
+  EXPECT_GE(depois - antes, 300);
+  EXPECT_FALSE(Tools::Executa(Tools::Ferramenta::Gfix, {}).iniciou);
+  EXPECT_EQ(Tools::TempoEmFerramentasMs(), depois);
+  Tools::usaPastaFerramentas(QString());
+}
+
 // The caller's limit, or the tests' cap when that is shorter, stops the tool.
 TEST(Tools, StopsAToolThatRunsTooLong)
 {
