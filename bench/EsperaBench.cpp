@@ -270,3 +270,18 @@ qint64 AgoraNsBench()
   return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
       .count();
 }
+
+QString ConsultaLocalBench(const QString &sql)
+{
+  TQuery &q = dtmTabelas->ibqeryAuxiliar2;
+  q.SqlClear();
+  q.SqlAdd(sql);
+  q.Open();
+  QStringList campos;
+  if (!q.Eof())
+    for (int i = 0; i < q.FieldCount(); ++i)
+      campos << q.Fields(i).AsString();
+  q.Close();
+  dtmTabelas->ibtransAcoes.Commit();
+  return campos.join(QLatin1Char(' '));
+}

@@ -80,5 +80,8 @@ void CopiaBench(const QString &origem, const QString &destino);
 // Nanoseconds of the system-wide monotonic clock (the same in a child).
 qint64 AgoraNsBench();
 
+// The first row of a local selection, its fields joined by blanks; commits.
+QString ConsultaLocalBench(const QString &sql);
+
 // One case's line.
 void ImprimeEsperaBench(const char *caso, double totalMs, double ferramentasMs);

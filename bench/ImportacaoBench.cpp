@@ -1387,21 +1387,6 @@ public:
   }
 };
 
-QString consultaUma(const QString &sql)
-{
-  TQuery &q = dtmTabelas->ibqeryAuxiliar2;
-  q.SqlClear();
-  q.SqlAdd(sql);
-  q.Open();
-  QStringList campos;
-  if (!q.Eof())
-    for (int i = 0; i < q.FieldCount(); ++i)
-      campos << q.Fields(i).AsString();
-  q.Close();
-  dtmTabelas->ibtransAcoes.Commit();
-  return campos.join(QLatin1Char(' '));
-}
-
 int executaEspera(const Opcoes &o)
 {
   const TAmbienteBench ambiente(o.pasta, QStringLiteral("bench_importacao"));
@@ -1519,7 +1504,7 @@ int executaEspera(const Opcoes &o)
       std::fprintf(stderr, "... %s: \"%s\"\n", c.nome, qPrintable(usuario.mensagem));
 
       // What it left: its quotes, the care dates, a backup of them.
-      const QString linha = consultaUma(QStringLiteral("select (select count(*) from COTACAO), DAT_ULT_RESTORE from "
+      const QString linha = ConsultaLocalBench(QStringLiteral("select (select count(*) from COTACAO), DAT_ULT_RESTORE from "
                                                        "PARAMETRO_SISTEMA"));
       const QDate restoreEsperado = c.restauraHoje ? c.hoje : ultRestore;
       const QString esperada = QStringLiteral("%1 %2").arg(c.cotacoes).arg(restoreEsperado.toString(QStringLiteral("dd/MM/yyyy")));

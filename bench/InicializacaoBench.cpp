@@ -154,21 +154,6 @@ void executaLocal(const QString &sql)
   q.ExecSQL();
 }
 
-QString consultaLocal(const QString &sql)
-{
-  TQuery &q = dtmTabelas->ibqeryAuxiliar2;
-  q.SqlClear();
-  q.SqlAdd(sql);
-  q.Open();
-  QStringList campos;
-  if (!q.Eof())
-    for (int i = 0; i < q.FieldCount(); ++i)
-      campos << q.Fields(i).AsString();
-  q.Close();
-  dtmTabelas->ibtransAcoes.Commit();
-  return campos.join(QLatin1Char(' '));
-}
-
 // The copy reaches the disk before anything is timed.
 void copia(const QString &origem, const QString &destino)
 {
@@ -197,7 +182,7 @@ QString resumoAposExpurgo(const QDate &corte)
   const QString cotada = QStringLiteral("exists (select 1 from COTACAO c where c.COD_ACAO = x.COD_ACAO and "
                                         "c.DAT_ACAO >= %1)")
                              .arg(c);
-  return consultaLocal(
+  return ConsultaLocalBench(
       QStringLiteral("select (select count(*) from COTACAO where DAT_ACAO >= %1), (select min(DAT_ACAO) from "
                      "COTACAO where DAT_ACAO >= %1), (select count(*) from ACAO x where %2), (select count(*) from "
                      "ACAO_DESTAQUE x where x.DAT_ACAO >= %1 and %2), (select count(*) from ACAO_NEGRITO x where %2), "
@@ -355,7 +340,7 @@ int executa(const TOpcoesCargaBench &o)
     datas = geraAno(o);
   }
   const QStringList feriados = g_lis_feriados;
-  const qint64 cotacoes = consultaLocal(QStringLiteral("select count(*) from COTACAO")).toLongLong();
+  const qint64 cotacoes = ConsultaLocalBench(QStringLiteral("select count(*) from COTACAO")).toLongLong();
   dtm.FechaConexoes();
   progresso(QStringLiteral("backing it up and restoring it, as a compaction leaves it"));
   QString erro;
@@ -367,7 +352,7 @@ int executa(const TOpcoesCargaBench &o)
   // The profile keeps N = dias - 2 quotes: the N + 1 latest dates stay.
   const QDate corte = datas[1];
   ConectaBancoBench(dtm, arquivo);
-  const QString antes = consultaLocal(QString::fromLatin1(kResumo));
+  const QString antes = ConsultaLocalBench(QString::fromLatin1(kResumo));
   const QString depoisExpurgo = resumoAposExpurgo(corte);
   dtm.FechaConexoes();
 
@@ -392,8 +377,8 @@ int executa(const TOpcoesCargaBench &o)
   // What the care left, against what it must leave.
   const auto confere = [&](const Caso &c, const QDateTime &copiaAnterior) {
     ConectaBancoBench(dtm, arquivo);
-    const QString resumo = consultaLocal(QString::fromLatin1(kResumo));
-    const QString datasCuidado = consultaLocal(QStringLiteral("select DAT_ULT_DELECAO, DAT_ULT_RESTORE from PARAMETRO_SISTEMA"));
+    const QString resumo = ConsultaLocalBench(QString::fromLatin1(kResumo));
+    const QString datasCuidado = ConsultaLocalBench(QStringLiteral("select DAT_ULT_DELECAO, DAT_ULT_RESTORE from PARAMETRO_SISTEMA"));
     dtm.FechaConexoes();
     const QString esperado = c.esperada == t_manutencao::Expurgo ? depoisExpurgo : antes;
     if (resumo != esperado)

@@ -75,20 +75,25 @@ TEST(Mensagem, EachShowCreatesAFreshBox)
     EXPECT_FALSE(w->isVisible() && w->windowTitle() == QLatin1String("Mensagem")) << w->metaObject()->className();
 }
 
+namespace {
+// The positions the gauge box's bar shows each time it paints.
+struct PinturasDoGauge : QObject {
+  QList<int> vistas;
+  bool eventFilter(QObject *objeto, QEvent *evento) override
+  {
+    if (evento->type() == QEvent::Paint && frmMensGauge && objeto == frmMensGauge->ggeMensGauge)
+      vistas << frmMensGauge->ggeMensGauge->value();
+    return false;
+  }
+};
+}  // namespace
+
 // A loop that moves the bar per row paints it now and then, not per row:
 // its first position, the first after a new maximum and its last are
 // always seen.
 TEST(Mensagem, AGaugeMovedPerRowIsPaintedNowAndThen)
 {
-  struct Pinturas : QObject {
-    QList<int> vistas;
-    bool eventFilter(QObject *objeto, QEvent *evento) override
-    {
-      if (evento->type() == QEvent::Paint && frmMensGauge && objeto == frmMensGauge->ggeMensGauge)
-        vistas << frmMensGauge->ggeMensGauge->value();
-      return false;
-    }
-  } pinturas;
+  PinturasDoGauge pinturas;
   MostraMensGauge(QStringLiteral("Aguarde. Selecionando as cotações..."));
   ASSERT_NE(frmMensGauge, nullptr);
   qApp->installEventFilter(&pinturas);
@@ -133,15 +138,7 @@ TEST(Mensagem, AGaugeMovedPerRowIsPaintedNowAndThen)
 // whether it moves there in one step or in several.
 TEST(Mensagem, AGaugeResetByItsCallerPaintsItsLastPositionAgain)
 {
-  struct Pinturas : QObject {
-    QList<int> vistas;
-    bool eventFilter(QObject *objeto, QEvent *evento) override
-    {
-      if (evento->type() == QEvent::Paint && frmMensGauge && objeto == frmMensGauge->ggeMensGauge)
-        vistas << frmMensGauge->ggeMensGauge->value();
-      return false;
-    }
-  } pinturas;
+  PinturasDoGauge pinturas;
   const QList<QList<int>> segundas{{3}, {1, 2, 3}};
   for (const QList<int> &passos : segundas) {
     SCOPED_TRACE(passos.size());
