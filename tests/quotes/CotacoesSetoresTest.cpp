@@ -765,14 +765,7 @@ TEST_F(CotacoesSetoresTela, ScreenshotsOnRealQuotes)
   QDir().mkpath(downloads);
   const QString arquivo = QDir(downloads).filePath(QStringLiteral("COTAHIST_A2016.ZIP"));
   ASSERT_TRUE(QFile::copy(real, arquivo));
-  m_dialogos->onModal([arquivo](QDialog &d) {
-    auto *dialogo = qobject_cast<QFileDialog *>(&d);
-    if (!dialogo)
-      return int(QDialog::Rejected);
-    dialogo->setDirectory(QFileInfo(arquivo).absolutePath());
-    dialogo->selectFile(QFileInfo(arquivo).fileName());
-    return int(QDialog::Accepted);
-  });
+  m_dialogos->choosesFiles({arquivo});
   ASSERT_TRUE(ExecutaAbrirImporta(QStringLiteral("N"))) << m_dialogos->texts().join(u'\n').toStdString();
 
   // Sectors for the companies by their names, as the central register gives them.

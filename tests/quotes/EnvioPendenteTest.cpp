@@ -76,14 +76,7 @@ protected:
     g_lis_feriados.clear();
     leLimites();
     usaAntesDoEnvioCentral([] { ::kill(::getpid(), SIGKILL); });
-    m_dialogos->onModal([arquivo](QDialog &d) {
-      auto *dialogo = qobject_cast<QFileDialog *>(&d);
-      if (!dialogo)
-        return int(QDialog::Rejected);
-      dialogo->setDirectory(QFileInfo(arquivo).absolutePath());
-      dialogo->selectFile(QFileInfo(arquivo).fileName());
-      return int(QDialog::Accepted);
-    });
+    m_dialogos->choosesFiles({arquivo});
     ExecutaAbrirImporta(QStringLiteral("N"));
     FAIL() << "the import went on past its commit: "
            << m_dialogos->texts().join(QLatin1Char('|')).toStdString();

@@ -144,17 +144,7 @@ protected:
   // The user picks these files in the open dialog.
   void escolhe(const QStringList &caminhos)
   {
-    m_dialogos->onModal([caminhos](QDialog &d) {
-      auto *dialogo = qobject_cast<QFileDialog *>(&d);
-      if (!dialogo)
-        return int(QDialog::Rejected);
-      QStringList nomes;
-      for (const QString &c : caminhos)
-        nomes << QLatin1Char('"') + QFileInfo(c).fileName() + QLatin1Char('"');
-      dialogo->setDirectory(QFileInfo(caminhos.first()).absolutePath());
-      dialogo->selectFile(nomes.join(QLatin1Char(' ')));
-      return int(QDialog::Accepted);
-    });
+    m_dialogos->choosesFiles(caminhos);
   }
   bool importa(const QStringList &caminhos)
   {

@@ -1,6 +1,8 @@
 #include "tests/support/ScriptedDialogs.h"
 
 #include <QDialog>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QStringList>
 
 ScriptedDialogs::ScriptedDialogs() : m_previous(Dialogs::responder())
@@ -44,4 +46,19 @@ int ScriptedDialogs::runModal(QDialog &dialog)
   auto script = std::move(m_modals.front());
   m_modals.pop_front();
   return script(dialog);
+}
+
+void ScriptedDialogs::choosesFiles(const QStringList &paths)
+{
+  onModal([paths](QDialog &d) {
+    auto *dialogo = qobject_cast<QFileDialog *>(&d);
+    if (!dialogo || paths.isEmpty())
+      return int(QDialog::Rejected);
+    QStringList nomes;
+    for (const QString &c : paths)
+      nomes << (paths.size() == 1 ? QFileInfo(c).fileName() : QLatin1Char('"') + QFileInfo(c).fileName() + QLatin1Char('"'));
+    dialogo->setDirectory(QFileInfo(paths.first()).absolutePath());
+    dialogo->selectFile(nomes.join(QLatin1Char(' ')));
+    return int(QDialog::Accepted);
+  });
 }

@@ -28,6 +28,9 @@ public:
   // The next modal form is handed to `script`, whose return value is the
   // form's result. Without a script a form is rejected.
   void onModal(std::function<int(QDialog &)> script) { m_modals.push_back(std::move(script)); }
+  // The next modal form, an open dialog, is answered with these files of
+  // one folder picked together; any other form is rejected.
+  void choosesFiles(const QStringList &paths);
   // Looks at the screen while each text is up (what stands around the box).
   void whileShown(std::function<void(const Shown &)> look) { m_look = std::move(look); }
   int modalsRun() const { return m_modalsRun; }
