@@ -71,6 +71,8 @@ void LimpaTRelEntrada();
 // The stock's close on the date, else on the business days before it down
 // to the earliest quote date; 0 when none.
 Currency ObtemFechamentoAcao(const QString &cod_acao, TDateTime data);
+// Its probe: the stock's close on one date (:CodAcao, :DatAcao).
+QString TextoFechamentoAcao();
 
 // What one run computes.
 struct t_calculo_entrada {
