@@ -59,26 +59,12 @@ struct t_escrita_entrada {
   TQuery segundo{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqerySegundoNivelLiteral")};
 };
 
-// ObtemFechamentoAcao on a statement prepared once: the stock's close on
-// `data`, or on the nearest earlier business day that has one; 0 once the
-// earliest quote date is reached. The probe is the report's own statement.
+// ObtemFechamentoAcao on a statement prepared once: the report's own probe
+// and walk back.
 Currency fechamentoAcao(TQuery &q, const QString &cod_acao, TDateTime data)
 {
   preparaTexto(q, TextoFechamentoAcao());
-  for (;;) {
-    q.ParamByName(QStringLiteral("CodAcao")).AsString(cod_acao);
-    q.ParamByName(QStringLiteral("DatAcao")).AsDate(data);
-    q.Open();
-    if (!q.Eof()) {
-      const Currency v = q.Fields(0).AsCurrency();
-      q.Close();
-      return v;
-    }
-    q.Close();
-    data = SomaDiasUteis(-1, QStringLiteral("N"), data, g_dat_cot_maxima, g_dat_cot_minima);
-    if (data <= g_dat_cot_minima)
-      return {};
-  }
+  return ProcuraFechamentoAcao(q, cod_acao, data);
 }
 
 // The stock's result row: level 1 inserts it, level 2 reads it back and

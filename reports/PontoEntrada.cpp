@@ -163,6 +163,11 @@ Currency ObtemFechamentoAcao(const QString &cod_acao, TDateTime data)
   TQuery &q = dtmTabelas->ibqeryAuxiliar;
   q.SqlClear();
   q.SqlAdd(TextoFechamentoAcao());
+  return ProcuraFechamentoAcao(q, cod_acao, data);
+}
+
+Currency ProcuraFechamentoAcao(TQuery &q, const QString &cod_acao, TDateTime data)
+{
   for (;;) {
     q.ParamByName(QStringLiteral("CodAcao")).AsString(cod_acao);
     q.ParamByName(QStringLiteral("DatAcao")).AsDate(data);
