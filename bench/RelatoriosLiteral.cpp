@@ -59,31 +59,18 @@ struct t_escrita_entrada {
   TQuery segundo{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqerySegundoNivelLiteral")};
 };
 
-// ObtemFechamentoAcao on a statement prepared once: the stock's close on
-// `data`, or on the nearest earlier business day that has one; 0 once the
-// earliest quote date is reached.
+// ObtemFechamentoAcao on a statement prepared once: the report's own probe
+// and walk back.
 Currency fechamentoAcao(TQuery &q, const QString &cod_acao, TDateTime data)
 {
-  preparaTexto(q, QStringLiteral("select ") + ColunaDecimalTexto(QString(), QStringLiteral("VLR_FECHAMENTO"))
-                      + QStringLiteral(" from COTACAO where COD_ACAO = :CodAcao and DAT_ACAO = :DatAcao"));
-  for (;;) {
-    q.ParamByName(QStringLiteral("CodAcao")).AsString(cod_acao);
-    q.ParamByName(QStringLiteral("DatAcao")).AsDate(data);
-    q.Open();
-    if (!q.Eof()) {
-      const Currency v = q.Fields(0).AsCurrency();
-      q.Close();
-      return v;
-    }
-    q.Close();
-    data = SomaDiasUteis(-1, QStringLiteral("N"), data, g_dat_cot_maxima, g_dat_cot_minima);
-    if (data <= g_dat_cot_minima)
-      return {};
-  }
+  preparaTexto(q, TextoFechamentoAcao());
+  return ProcuraFechamentoAcao(q, cod_acao, data);
 }
 
 // The stock's result row: level 1 inserts it, level 2 reads it back and
-// either takes the first place (when strictly nearer) or the second.
+// either takes the first place (when strictly nearer) or the second. These
+// row-by-row statements are the baseline's own: the report writes each
+// stock's finished row once, with other columns.
 void gravaRelEntrada(int nivel, const t_ponent &p, const t_calculo_entrada &c, t_escrita_entrada &e)
 {
   if (nivel == 1) {
@@ -182,9 +169,10 @@ t_resultado_alta_baixa LiteralAcoesAltaBaixa(const t_periodo_cotacoes &p)
 {
   LimpaTRelCotacao();
   const QList<t_cotacao_periodo> linhas = LeCotacoesPeriodo(p, somaDias(-1, p.dat_ini));
+  // The day's row goes in by the report's own statement; the closes are
+  // the baseline's own probes.
   TQuery insere(dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryInsereLiteral"));
-  insere.SqlAdd(QStringLiteral("insert into T_REL_COTACAO (DAT_ACAO, PER_ACAO_ALTA, PER_ACAO_BAIXA)"
-                               " values (:DatAcao, :PerAcaoAlta, :PerAcaoBaixa)"));
+  insere.SqlAdd(TextoGravaDiaAltaBaixa());
   const bool estavel = g_parame.idc_acao_estavel.toUpper() == QLatin1String("S") && g_idc_acoes_estaveis;
   t_resultado_alta_baixa res;
   int64_t c = 0, u = 0, z = 0;
@@ -231,6 +219,8 @@ t_resultado_alta_baixa LiteralAcoesAltaBaixa(const t_periodo_cotacoes &p)
 void LiteralPontoEntrada(const t_calculo_entrada &c)
 {
   LimpaTRelEntrada();
+  // The baseline's own statements: the report reads the window once, in no
+  // order, and keeps the series in memory where these go through the table.
   // Stage 1: the window's quotes by date, each kept one a row of the table.
   TQuery insere(dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryInsereEntradaLiteral"));
   insere.SqlAdd(QStringLiteral("insert into T_REL_ENTRADA (COD_ACAO, IDF_SETOR, DAT_COTACAO, VLR_SUPORTE_1, NRO_DIAS_1,"
@@ -293,6 +283,8 @@ void LiteralPontoEntrada(const t_calculo_entrada &c)
   dtmTabelas->ibtransAcoes.Commit();
 }
 
+// The baseline's own statements throughout: the report reads its stocks'
+// values back and writes T_REL_INDICADOR in batches, already rescaled.
 void LiteralRankingAcoes(const t_calculo_ranking &c)
 {
   LimpaTAcaoIndicador();
@@ -376,6 +368,8 @@ void LiteralRankingAcoes(const t_calculo_ranking &c)
   }
 }
 
+// The baseline's own statement: the screen averages its sectors' lines
+// itself, without a grouping in the database.
 void LeMediasSetoresLiteral(t_estado_setores &e)
 {
   TQuery &q = dtmTabelas->ibqeryAuxiliarC;
@@ -442,6 +436,8 @@ void IntervaloLeituraJanelas(TDateTime datIni, TDateTime datFim, TDateTime &de, 
   }
 }
 
+// The baseline's own statement: the ranking without the label's columns,
+// which the report reads in the same statement.
 QList<t_linha_recomendada> LiteralAcoesMaisRecomendadas(const t_param_recomendadas &p)
 {
   TQuery &q = dtmTabelas->ibqeryRelAuxiliar;

@@ -3,7 +3,9 @@
 // time the reports against them and check that both give the same figures.
 // Each leaves its work table as the report's own computation does. Their
 // statements per stock or row are written and prepared once and take each
-// one's values as parameters.
+// one's values as parameters. Where one runs the same statement as the
+// report it reads the report's text; the rest are its own, the independent
+// baseline the report is measured against.
 
 #include "reports/AcoesAltaBaixa.h"
 #include "reports/CotacoesPeriodo.h"

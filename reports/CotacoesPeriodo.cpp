@@ -158,6 +158,12 @@ void LimpaTRelCotacao()
   dtmTabelas->ibtransAcoes.Commit();
 }
 
+QString TextoGravaDiaAltaBaixa()
+{
+  return QStringLiteral("insert into T_REL_COTACAO (DAT_ACAO, PER_ACAO_ALTA, PER_ACAO_BAIXA)\n"
+                        "  values (:DatAcao, :PerAcaoAlta, :PerAcaoBaixa)");
+}
+
 t_resultado_alta_baixa CalculaAcoesAltaBaixa(const t_periodo_cotacoes &p, const std::function<void()> &progresso)
 {
   LimpaTRelCotacao();
@@ -165,8 +171,7 @@ t_resultado_alta_baixa CalculaAcoesAltaBaixa(const t_periodo_cotacoes &p, const 
   const t_resultado_alta_baixa r = ApuraAcoesAltaBaixa(linhas, FonteCotacoesPeriodo(p, linhas, progresso));
   TQuery &q = dtmTabelas->ibqeryAuxiliar;
   q.SqlClear();
-  q.SqlAdd(QStringLiteral("insert into T_REL_COTACAO (DAT_ACAO, PER_ACAO_ALTA, PER_ACAO_BAIXA)"));
-  q.SqlAdd(QStringLiteral("  values (:DatAcao, :PerAcaoAlta, :PerAcaoBaixa)"));
+  q.SqlAdd(TextoGravaDiaAltaBaixa());
   for (const t_dia_alta_baixa &d : r.dias) {
     q.ParamByName(QStringLiteral("DatAcao")).AsDate(d.dat_acao);
     q.ParamByName(QStringLiteral("PerAcaoAlta")).AsInteger(d.per.alta);

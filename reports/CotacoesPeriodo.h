@@ -49,6 +49,10 @@ bool ValidaAcaoVariacao(const QString &texto);
 // T_REL_COTACAO emptied and committed.
 void LimpaTRelCotacao();
 
+// The statement that writes one reported day of "Ações em Alta e Baixa"
+// into T_REL_COTACAO (:DatAcao, :PerAcaoAlta, :PerAcaoBaixa).
+QString TextoGravaDiaAltaBaixa();
+
 // "Ações em Alta e Baixa" from S - 1 to D into T_REL_COTACAO (committed).
 t_resultado_alta_baixa CalculaAcoesAltaBaixa(const t_periodo_cotacoes &p,
                                              const std::function<void()> &progresso = {});

@@ -151,14 +151,23 @@ void LimpaTRelEntrada()
   dtmTabelas->ibtransAcoes.Commit();
 }
 
+QString TextoFechamentoAcao()
+{
+  return QStringLiteral("select ") + ColunaDecimalTexto(QString(), QStringLiteral("VLR_FECHAMENTO"))
+         + QStringLiteral("\n  from COTACAO\n  where COD_ACAO = :CodAcao and DAT_ACAO = :DatAcao");
+}
+
 Currency ObtemFechamentoAcao(const QString &cod_acao, TDateTime data)
 {
   // A shared query: asked stock after stock, it keeps its preparation.
   TQuery &q = dtmTabelas->ibqeryAuxiliar;
   q.SqlClear();
-  q.SqlAdd(QStringLiteral("select ") + ColunaDecimalTexto(QString(), QStringLiteral("VLR_FECHAMENTO")));
-  q.SqlAdd(QStringLiteral("  from COTACAO"));
-  q.SqlAdd(QStringLiteral("  where COD_ACAO = :CodAcao and DAT_ACAO = :DatAcao"));
+  q.SqlAdd(TextoFechamentoAcao());
+  return ProcuraFechamentoAcao(q, cod_acao, data);
+}
+
+Currency ProcuraFechamentoAcao(TQuery &q, const QString &cod_acao, TDateTime data)
+{
   for (;;) {
     q.ParamByName(QStringLiteral("CodAcao")).AsString(cod_acao);
     q.ParamByName(QStringLiteral("DatAcao")).AsDate(data);

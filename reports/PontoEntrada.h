@@ -71,6 +71,10 @@ void LimpaTRelEntrada();
 // The stock's close on the date, else on the business days before it down
 // to the earliest quote date; 0 when none.
 Currency ObtemFechamentoAcao(const QString &cod_acao, TDateTime data);
+// Its probe: the stock's close on one date (:CodAcao, :DatAcao).
+QString TextoFechamentoAcao();
+// The same walk back on `q`, which holds that probe.
+Currency ProcuraFechamentoAcao(TQuery &q, const QString &cod_acao, TDateTime data);
 
 // What one run computes.
 struct t_calculo_entrada {

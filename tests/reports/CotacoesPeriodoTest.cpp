@@ -2,6 +2,7 @@
 
 #include "core/base/DiasUteis.h"
 #include "core/data/Global_DB.h"
+#include "core/data/Tabelas.h"
 #include "tests/reports/MercadoRanking.h"
 
 #include <QMap>
@@ -55,6 +56,8 @@ TEST_F(CotacoesPeriodo, UpAndDownWritesEachDayFromSToDWithTheStableRulePerDay)
     EXPECT_EQ(r.contadas, c.contadas);
     EXPECT_EQ(lidas, 12 * 7 - 1);  // 06/12 to 16/12, LLLL3's gap
   }
+  // The day's row is written by the text the benchmarks' baseline reads.
+  EXPECT_EQ(dtmTabelas->ibqeryAuxiliar.SqlText(), TextoGravaDiaAltaBaixa());
   LimpaTRelCotacao();
   EXPECT_EQ(linhas("T_REL_COTACAO"), 0);
 }

@@ -2,6 +2,7 @@
 
 #include "core/base/DiasUteis.h"
 #include "core/data/Global_DB.h"
+#include "core/data/Tabelas.h"
 #include "core/widgets/Mensagem.h"
 #include "tests/reports/MercadoRanking.h"
 #include "tests/support/Imagens.h"
@@ -215,6 +216,25 @@ TEST_F(PontoEntrada, ResultRowsOfTheMarketAndTheLastStockOfTheData)
   EXPECT_EQ(codigos(todos), (QStringList{"EEEE3", "ZZZZ3", "FFFF3", "GGGG3", "HHHH3", "IIII3"}));
   EXPECT_EQ(codigos(SelecionaPontoEntrada(3, 2)), (QStringList{"EEEE3", "ZZZZ3", "FFFF3"}));
   EXPECT_EQ(codigos(SelecionaPontoEntrada(999, 6)), QStringList{"EEEE3"});
+}
+
+// The close probe the benchmarks' baseline prepares once is the report's
+// own: the report runs exactly the text it gives, here and on the days it
+// steps back over.
+TEST_F(PontoEntrada, CloseProbeRunsTheStatementTextItGives)
+{
+  const struct {
+    TDateTime data;
+    const char *fechamento;
+  } casos[] = {
+      {dia(16), "11.00"},  // AAAA3's rise on D
+      {dia(15), "10.00"},  // Sunday: the Friday's close
+  };
+  for (const auto &c : casos) {
+    SCOPED_TRACE(c.fechamento);
+    EXPECT_EQ(ObtemFechamentoAcao(QStringLiteral("AAAA3"), c.data), moeda(c.fechamento));
+    EXPECT_EQ(dtmTabelas->ibqeryAuxiliar.SqlText(), TextoFechamentoAcao());
+  }
 }
 
 // The progress: every quote of the window read, then the walk over the kept
