@@ -608,8 +608,10 @@ int geraCarteiras(int carteiras, int porCarteira, const QStringList &codigos)
     cart.ParamByName(QStringLiteral("Ativa")).AsString(inativa ? QStringLiteral("N") : QStringLiteral("S"));
     cart.ExecSQL();
     QStringList escolhidas;
-    while (escolhidas.size() < porCarteira) {
-      const QString &a = escolhidas.size() % 2 == 0 ? codigos[qsizetype(aleatorio() % 60)]
+    // A market smaller than the favourites or than a portfolio is taken whole.
+    const unsigned favoritas = unsigned(std::min<qsizetype>(60, codigos.size()));
+    while (escolhidas.size() < std::min<qsizetype>(porCarteira, codigos.size())) {
+      const QString &a = escolhidas.size() % 2 == 0 ? codigos[qsizetype(aleatorio() % favoritas)]
                                                     : codigos[qsizetype(aleatorio() % unsigned(codigos.size()))];
       if (!escolhidas.contains(a))
         escolhidas << a;
