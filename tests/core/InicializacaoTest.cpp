@@ -304,12 +304,7 @@ TEST_F(Inicializacao, StartUpRemovesWhatAnInterruptedImportLeft)
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
   f.write(QByteArray(4096, ' '));
   f.close();
-  m_dialogos->onModal([](QDialog &) {
-    g_cpf_usuario = QStringLiteral("12345678909");
-    g_idf_usuario = 1;
-    g_idf_perfil = 1;
-    return int(QDialog::Accepted);
-  });
+  entraSemSenha();
   EXPECT_EQ(inicia(), -1);
   EXPECT_FALSE(QFileInfo::exists(sobra));
   EXPECT_FALSE(QFileInfo::exists(ObtemPastaTemporariaImportacao()));
@@ -428,12 +423,7 @@ TEST_F(Inicializacao, TheNextStartRemovesWhatAKilledRunLeft)
     programa.waitForFinished();
     EXPECT_TRUE(aguarda([&] { return !vivo(ferramenta); })) << "the tool outlived its program";
 
-    m_dialogos->onModal([](QDialog &) {
-      g_cpf_usuario = QStringLiteral("12345678909");
-      g_idf_usuario = 1;
-      g_idf_perfil = 1;
-      return int(QDialog::Accepted);
-    });
+    entraSemSenha();
     EXPECT_EQ(inicia(), -1) << m_dialogos->texts().join(QLatin1Char('|')).toStdString();
     EXPECT_FALSE(QFileInfo::exists(parcial));
     EXPECT_FALSE(QFileInfo::exists(desempacotado));
@@ -505,12 +495,7 @@ TEST_F(Inicializacao, AShellOpenedProgramKeepsNoDescriptorOfTheDatabase)
     EXPECT_FALSE(linha.contains(pastaTravas)) << linha.toStdString();
   }
 
-  m_dialogos->onModal([](QDialog &) {
-    g_cpf_usuario = QStringLiteral("12345678909");
-    g_idf_usuario = 1;
-    g_idf_perfil = 1;
-    return int(QDialog::Accepted);
-  });
+  entraSemSenha();
   EXPECT_EQ(inicia(), -1) << m_dialogos->texts().join(QLatin1Char('|')).toStdString();
   EXPECT_TRUE(vivo(abridor)) << "the opener ended before the next start";
 }

@@ -78,6 +78,17 @@ protected:
     }
     return -1;
   }
+  // The sign-in answers for a user already known (the central check is
+  // another test's): the start-up goes on past it.
+  void entraSemSenha()
+  {
+    m_dialogos->onModal([](QDialog &) {
+      g_cpf_usuario = QStringLiteral("12345678909");
+      g_idf_usuario = 1;
+      g_idf_perfil = 1;
+      return int(QDialog::Accepted);
+    });
+  }
   // Registers "Ana Souza" through the start-up, then leaves the program as
   // if it had ended, ready to start again.
   void registraEReinicia()
