@@ -42,27 +42,49 @@ bool operadorPermitido(const QString &operador)
 }
 
 // The market condition is a fragment the program builds from the market
-// index (ObtemSqlTipoMercado), never user text.
-TDateTime limiteCotacoes(TQuery &q, const char *funcao, const QString &condicaoMercado)
+// index (ObtemSqlTipoMercado), never user text; it is on the stock (alias b).
+// A max() or min() over the quote-stock join reads every quote of the market,
+// and these bounds are read after each import and at each start. So the
+// newest (oldest) day of all quotes is taken down the date index first: when
+// the market has a quote on it, that day is the answer. Only a market absent
+// from that day pays the join; walking the index until the market's first
+// quote would read the whole table for a market without quotes.
+TDateTime limiteCotacoes(TQuery &q, bool maisRecente, const QString &condicaoMercado)
 {
   q.SqlClear();
-  q.SqlAdd(QStringLiteral("select %1 (a.DAT_ACAO) as DAT_ACAO").arg(QLatin1String(funcao)));
+  q.SqlAdd(QStringLiteral("select first 1 a.DAT_ACAO"));
+  q.SqlAdd(QStringLiteral("  from COTACAO a"));
+  q.SqlAdd(QStringLiteral(" where a.DAT_ACAO = (select first 1 c.DAT_ACAO"));
+  q.SqlAdd(QStringLiteral("                       from COTACAO c"));
+  q.SqlAdd(maisRecente ? QStringLiteral("                      order by c.DAT_ACAO desc)")
+                       : QStringLiteral("                      order by c.DAT_ACAO)"));
+  q.SqlAdd(QStringLiteral("   and exists (select 1"));
+  q.SqlAdd(QStringLiteral("                 from ACAO b"));
+  q.SqlAdd(QStringLiteral("                where b.COD_ACAO = a.COD_ACAO"));
+  AcrescentaCondicao(q, condicaoMercado);
+  q.SqlAdd(QStringLiteral("              )"));
+  q.Open();
+  if (!q.Eof())
+    return q.FieldByName(QStringLiteral("DAT_ACAO")).AsDateTime();
+
+  q.SqlClear();
+  q.SqlAdd(maisRecente ? QStringLiteral("select max (a.DAT_ACAO) as DAT_ACAO")
+                       : QStringLiteral("select min (a.DAT_ACAO) as DAT_ACAO"));
   AcrescentaCotacoesAcoes(q, {condicaoMercado});
   q.Open();
-  const TDateTime d = q.Eof() ? 0 : q.FieldByName(QStringLiteral("DAT_ACAO")).AsDateTime();
-  return d;
+  return q.Eof() ? 0 : q.FieldByName(QStringLiteral("DAT_ACAO")).AsDateTime();
 }
 
 }  // namespace
 
 TDateTime ObtemDatCotMaxima(const QString &condicaoMercado)
 {
-  return limiteCotacoes(dtmTabelas->ibqeryAuxiliar1, "max", condicaoMercado);
+  return limiteCotacoes(dtmTabelas->ibqeryAuxiliar1, true, condicaoMercado);
 }
 
 TDateTime ObtemDatCotMinima(const QString &condicaoMercado)
 {
-  return limiteCotacoes(dtmTabelas->ibqeryAuxiliar, "min", condicaoMercado);
+  return limiteCotacoes(dtmTabelas->ibqeryAuxiliar, false, condicaoMercado);
 }
 
 void ZeraDestaques()

@@ -429,4 +429,93 @@ TEST_F(Cotacoes, LoginNoticeCountsReviewsMoreThanAQuarterOverdue)
   Clock::libera();
 }
 
+// The newest and oldest quote of a market read down the date index must
+// equal the max()/min() over the quote-stock join they replace, for every
+// market and for no market condition at all.
+class LimitesCotacoes : public DataModuleTest {
+protected:
+  void SetUp() override
+  {
+    DataModuleTest::SetUp();
+    if (HasFatalFailure())
+      return;
+    restauraBancoLocal();
+    conecta();
+  }
+  TDateTime pelaJuncao(const char *funcao, const QString &condicao)
+  {
+    TQuery &q = m_dtm->ibqeryAuxiliar2;
+    q.SqlClear();
+    q.SqlAdd(QStringLiteral("select %1 (a.DAT_ACAO) as DAT_ACAO").arg(QLatin1String(funcao)));
+    q.SqlAdd(QStringLiteral("  from COTACAO a, ACAO b"));
+    q.SqlAdd(QStringLiteral(" where a.COD_ACAO = b.COD_ACAO"));
+    if (!condicao.trimmed().isEmpty())
+      q.SqlAdd(QStringLiteral("   and ") + condicao.trimmed());
+    q.Open();
+    const TDateTime d = q.Eof() ? 0 : q.FieldByName(QStringLiteral("DAT_ACAO")).AsDateTime();
+    q.Close();
+    return d;
+  }
+};
+
+TEST_F(LimitesCotacoes, BoundsDownTheDateIndexEqualTheJoinInEveryCase)
+{
+  struct Caso {
+    const char *nome;
+    QStringList comandos;
+    TDateTime maxima0, minima0;  // cash market
+  };
+  const auto acao = [](const char *cod, const char *mercado) {
+    return QStringLiteral("insert into ACAO (COD_ACAO, COD_TIPO_MERCADO) values ('%1', %2)")
+        .arg(QLatin1String(cod), mercado ? QStringLiteral("'%1'").arg(QLatin1String(mercado)) : QStringLiteral("null"));
+  };
+  const auto cotacao = [](const char *cod, int d) {
+    return QStringLiteral("insert into COTACAO (COD_ACAO, DAT_ACAO) values ('%1', '2024-03-%2')")
+        .arg(QLatin1String(cod))
+        .arg(d, 2, 10, QLatin1Char('0'));
+  };
+  const Caso casos[] = {
+      {"empty", {}, 0, 0},
+      {"only another market's stocks",
+       {acao("PETRA100", "070"), cotacao("PETRA100", 4), cotacao("PETRA100", 8)}, 0, 0},
+      {"newest and oldest quotes of another market",
+       {acao("PETR4", "010"), acao("PETRA100", "070"), cotacao("PETR4", 5), cotacao("PETR4", 6),
+        cotacao("PETR4", 7), cotacao("PETRA100", 4), cotacao("PETRA100", 8)},
+       dia(7), dia(5)},
+      {"quotes of a code without a stock row",
+       {acao("PETR4", "010"), cotacao("PETR4", 5), cotacao("PETR4", 7), cotacao("XPTO3", 1),
+        cotacao("XPTO3", 20)},
+       dia(7), dia(5)},
+      {"a black-listed stock still bounds the quotes",
+       {acao("PETR4", "010"), acao("VALE3", "010"), cotacao("PETR4", 5), cotacao("VALE3", 9),
+        "insert into ACAO_LISTA_NEGRA (COD_ACAO, IDF_USUARIO) values ('VALE3', 1)"},
+       dia(9), dia(5)},
+      {"a stock without a market",
+       {acao("PETR4", "010"), acao("SEMMERC", nullptr), cotacao("PETR4", 6), cotacao("SEMMERC", 2),
+        cotacao("SEMMERC", 22)},
+       dia(6), dia(6)},
+      {"several markets on one day",
+       {acao("PETR4", "010"), acao("PETR4F", "020"), acao("DOLF24", "050"), cotacao("PETR4", 11),
+        cotacao("PETR4F", 11), cotacao("DOLF24", 11)},
+       dia(11), dia(11)},
+  };
+  for (const Caso &c : casos) {
+    SCOPED_TRACE(c.nome);
+    executaLocal({QStringLiteral("delete from ACAO_LISTA_NEGRA"), QStringLiteral("delete from COTACAO"),
+                  QStringLiteral("delete from ACAO")});
+    if (!c.comandos.isEmpty())
+      executaLocal(c.comandos);
+    EXPECT_EQ(ObtemDatCotMaxima(ObtemSqlTipoMercado(0)), c.maxima0);
+    EXPECT_EQ(ObtemDatCotMinima(ObtemSqlTipoMercado(0)), c.minima0);
+    // Every market, and past the last one no condition at all.
+    for (SmallInt m = 0; m <= 6; ++m) {
+      const QString condicao = ObtemSqlTipoMercado(m);
+      SCOPED_TRACE(condicao.isEmpty() ? std::string("no market") : condicao.toStdString());
+      EXPECT_EQ(ObtemDatCotMaxima(condicao), pelaJuncao("max", condicao));
+      EXPECT_EQ(ObtemDatCotMinima(condicao), pelaJuncao("min", condicao));
+    }
+  }
+  EXPECT_EQ(ObtemSqlTipoMercado(6), QString());
+}
+
 }  // namespace
