@@ -7,15 +7,13 @@
 
 namespace {
 
-class AlteraCodigoTeste : public DataModuleTest {
+class AlteraCodigoTeste : public LocalDataModuleTest {
 protected:
   void SetUp() override
   {
-    DataModuleTest::SetUp();
+    LocalDataModuleTest::SetUp();
     if (HasFatalFailure())
       return;
-    restauraBancoLocal();
-    conecta();
     g_idf_usuario = 1;
     g_idf_perfil = 1;
     g_cpf_usuario = QStringLiteral("12345678909");

@@ -59,15 +59,13 @@ TEST(BancoDados, WhichStatementsChangeTheSchema)
     EXPECT_EQ(TComando::AlteraEsquema(QString::fromLatin1(c.sql)), c.altera) << c.sql;
 }
 
-class BancoDadosLocal : public DataModuleTest {
+class BancoDadosLocal : public LocalDataModuleTest {
 protected:
   void SetUp() override
   {
-    DataModuleTest::SetUp();
+    LocalDataModuleTest::SetUp();
     if (HasFatalFailure())
       return;
-    restauraBancoLocal();
-    conecta();
     executaLocal({QStringLiteral("insert into ACAO (COD_ACAO, DES_ACAO, COD_TIPO_MERCADO) values ('AAAA3', 'A', '010')"),
                   QStringLiteral("insert into ACAO (COD_ACAO, DES_ACAO, COD_TIPO_MERCADO) values ('BBBB3', 'B', '010')"),
                   QStringLiteral("insert into ACAO (COD_ACAO, DES_ACAO, COD_TIPO_MERCADO) values ('CCCC3', 'C', '010')")});

@@ -217,15 +217,13 @@ TEST_F(Calendario, DoubleClicksOnADayAndOnTheDayNames)
 }
 
 // The picker against a local database: holiday names and the report modes.
-class CalendarioBanco : public DataModuleTest {
+class CalendarioBanco : public LocalDataModuleTest {
 protected:
   void SetUp() override
   {
-    DataModuleTest::SetUp();
+    LocalDataModuleTest::SetUp();
     if (HasFatalFailure())
       return;
-    restauraBancoLocal();
-    conecta();
     Clock::fixa(QDateTime(Q(12, 4, 2025), QTime(10, 0)));
     QStringList sql{
         QStringLiteral("insert into FERIADO values ('2025-04-18', 'Paixão de Cristo', 'N', 'S')"),

@@ -10,15 +10,13 @@
 
 namespace {
 
-class ClienteFirebird : public DataModuleTest {
+class ClienteFirebird : public LocalDataModuleTest {
 protected:
   void SetUp() override
   {
-    DataModuleTest::SetUp();
+    LocalDataModuleTest::SetUp();
     if (HasFatalFailure())
       return;
-    restauraBancoLocal();
-    conecta();
     m_dtm->ibdtbAcoes.Open();
   }
 

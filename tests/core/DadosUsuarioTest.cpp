@@ -8,16 +8,8 @@
 
 namespace {
 
-class DadosUsuario : public DataModuleTest {
+class DadosUsuario : public LocalDataModuleTest {
 protected:
-  void SetUp() override
-  {
-    DataModuleTest::SetUp();
-    if (HasFatalFailure())
-      return;
-    restauraBancoLocal();
-    conecta();
-  }
 
   void local(const QString &sql, bool confirma = true)
   {

@@ -269,15 +269,13 @@ TEST(PesquisaMensagens, StatusTexts)
 }
 
 // The built condition selects rows once its values are bound.
-class PesquisaLocal : public DataModuleTest {
+class PesquisaLocal : public LocalDataModuleTest {
 protected:
   void SetUp() override
   {
-    DataModuleTest::SetUp();
+    LocalDataModuleTest::SetUp();
     if (HasFatalFailure())
       return;
-    restauraBancoLocal();
-    conecta();
     TQuery &q = m_dtm->ibqeryAuxiliar2;
     for (const char *sql : {
              "insert into SETOR (IDF_SETOR, DES_SETOR) values (30, 'Energia Elétrica')",

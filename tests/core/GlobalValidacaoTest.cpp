@@ -12,15 +12,13 @@ namespace {
 // One stock quoted on every business day of November 2024 from Monday 04 to
 // Friday 29, with the holiday on Friday 15/11 (no quote that day): 19 quote
 // days. The earliest allowed report date with one quote before it is 05/11.
-class ValidacaoCampos : public DataModuleTest {
+class ValidacaoCampos : public LocalDataModuleTest {
 protected:
   void SetUp() override
   {
-    DataModuleTest::SetUp();
+    LocalDataModuleTest::SetUp();
     if (HasFatalFailure())
       return;
-    restauraBancoLocal();
-    conecta();
     g_lis_feriados = {QStringLiteral("15/11/2024")};
     QStringList sql = {QStringLiteral("insert into ACAO (COD_ACAO, DES_ACAO, COD_TIPO_ACAO, COD_TIPO_MERCADO)"
                                       " values ('PETR4', 'PETROBRAS', 'PN', '010')")};

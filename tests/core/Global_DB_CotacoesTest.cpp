@@ -29,15 +29,13 @@ QStringList itens(const QComboBox &combo)
 //   ITUB4  15/03 only (a new stock)
 //   BBAS3  11/03 and 15/03, large volume
 //   PETRA100  an option, 15/03
-class Cotacoes : public DataModuleTest {
+class Cotacoes : public LocalDataModuleTest {
 protected:
   void SetUp() override
   {
-    DataModuleTest::SetUp();
+    LocalDataModuleTest::SetUp();
     if (HasFatalFailure())
       return;
-    restauraBancoLocal();
-    conecta();
     executa({
         "insert into SETOR (IDF_SETOR, DES_SETOR) values (30, 'Energia Elétrica')",
         "insert into SETOR (IDF_SETOR, DES_SETOR) values (31, 'Bancos')",
@@ -432,16 +430,8 @@ TEST_F(Cotacoes, LoginNoticeCountsReviewsMoreThanAQuarterOverdue)
 // The newest and oldest quote of a market read down the date index must
 // equal the max()/min() over the quote-stock join they replace, for every
 // market and for no market condition at all.
-class LimitesCotacoes : public DataModuleTest {
+class LimitesCotacoes : public LocalDataModuleTest {
 protected:
-  void SetUp() override
-  {
-    DataModuleTest::SetUp();
-    if (HasFatalFailure())
-      return;
-    restauraBancoLocal();
-    conecta();
-  }
   TDateTime pelaJuncao(const char *funcao, const QString &condicao)
   {
     TQuery &q = m_dtm->ibqeryAuxiliar2;

@@ -5,16 +5,8 @@
 
 namespace {
 
-class GravaDoisBancosTeste : public DataModuleTest {
+class GravaDoisBancosTeste : public LocalDataModuleTest {
 protected:
-  void SetUp() override
-  {
-    DataModuleTest::SetUp();
-    if (HasFatalFailure())
-      return;
-    restauraBancoLocal();
-    conecta();
-  }
 
   void limpa()
   {

@@ -9,16 +9,8 @@
 
 namespace {
 
-class GuardaTransacaoLocal : public DataModuleTest {
+class GuardaTransacaoLocal : public LocalDataModuleTest {
 protected:
-  void SetUp() override
-  {
-    DataModuleTest::SetUp();
-    if (HasFatalFailure())
-      return;
-    restauraBancoLocal();
-    conecta();
-  }
 
   TTransacao &t() { return m_dtm->ibtransAcoes; }
 

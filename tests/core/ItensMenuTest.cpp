@@ -6,16 +6,8 @@
 
 namespace {
 
-class ItensMenu : public DataModuleTest {
+class ItensMenu : public LocalDataModuleTest {
 protected:
-  void SetUp() override
-  {
-    DataModuleTest::SetUp();
-    if (HasFatalFailure())
-      return;
-    restauraBancoLocal();
-    conecta();
-  }
   void TearDown() override
   {
     Clock::libera();

@@ -89,16 +89,8 @@ private:
   QLabel *m_label;
 };
 
-class ManutencaoBanco : public DataModuleTest {
+class ManutencaoBanco : public LocalDataModuleTest {
 protected:
-  void SetUp() override
-  {
-    DataModuleTest::SetUp();
-    if (HasFatalFailure())
-      return;
-    restauraBancoLocal();
-    conecta();
-  }
   void TearDown() override
   {
     Clock::libera();

@@ -5,15 +5,13 @@
 
 namespace {
 
-class Negrito : public DataModuleTest {
+class Negrito : public LocalDataModuleTest {
 protected:
   void SetUp() override
   {
-    DataModuleTest::SetUp();
+    LocalDataModuleTest::SetUp();
     if (HasFatalFailure())
       return;
-    restauraBancoLocal();
-    conecta();
     g_idf_usuario = 1;
   }
 

@@ -5,15 +5,13 @@
 
 namespace {
 
-class ParametrosUsuario : public DataModuleTest {
+class ParametrosUsuario : public LocalDataModuleTest {
 protected:
   void SetUp() override
   {
-    DataModuleTest::SetUp();
+    LocalDataModuleTest::SetUp();
     if (HasFatalFailure())
       return;
-    restauraBancoLocal();
-    conecta();
     // User 1 with two profiles, user 2 with one.
     executaLocal({
         QStringLiteral("insert into PARAMETRO_USUARIO (IDF_USUARIO, IDF_PERFIL, COD_MERCADO, NRO_DIAS_INDICES,"

@@ -75,15 +75,13 @@ const QString cpfSemCentral = QStringLiteral("11122233396");
 const QString senhaMaria = QStringLiteral("Senha1");
 const QString senhaJoao = QStringLiteral("joão 42");
 
-class SenhaUsuario : public DataModuleTest {
+class SenhaUsuario : public LocalDataModuleTest {
 protected:
   void SetUp() override
   {
-    DataModuleTest::SetUp();
+    LocalDataModuleTest::SetUp();
     if (HasFatalFailure())
       return;
-    restauraBancoLocal();
-    conecta();
     g_parsen = t_parsen{};
     // Maria (1) has two profiles, the second her last; João (2) one; the
     // third local user no longer exists centrally.

@@ -71,15 +71,13 @@ TEST(UsuarioRotinas, TelephoneTextAndDigitCount)
 
 // ----------------------------------------------------------------- dialog
 
-class Usuario : public DataModuleTest {
+class Usuario : public LocalDataModuleTest {
 protected:
   void SetUp() override
   {
-    DataModuleTest::SetUp();
+    LocalDataModuleTest::SetUp();
     if (HasFatalFailure())
       return;
-    restauraBancoLocal();
-    conecta();
     // The suite shares its central database: each test starts from the
     // administrator's seed rows and no other user.
     executaCentral(QStringLiteral("delete from usuario where cpf_usuario <> '%1'").arg(cpfAdministrador()));

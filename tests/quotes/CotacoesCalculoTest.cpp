@@ -227,15 +227,13 @@ QString linhaGrade(int r)
       .join(QLatin1Char('|'));
 }
 
-class CotacoesCalculo : public DataModuleTest {
+class CotacoesCalculo : public LocalDataModuleTest {
 protected:
   void SetUp() override
   {
-    DataModuleTest::SetUp();
+    LocalDataModuleTest::SetUp();
     if (HasFatalFailure())
       return;
-    restauraBancoLocal();
-    conecta();
     PreparaMercadoCotacoes();
   }
   void TearDown() override

@@ -142,15 +142,13 @@ const QStringList linhasAcoes = {
     "VALE3|5|VALE|ON|0.0000|3.4500|0.5400|62.5000|1.6700|0|0|0|0.8300|5|60.0000|60.1000|60.5000|59.5000|1500000|900000.0000|-1.6400|0|103",
 };
 
-class CotacoesSetoresCalculoTeste : public DataModuleTest {
+class CotacoesSetoresCalculoTeste : public LocalDataModuleTest {
 protected:
   void SetUp() override
   {
-    DataModuleTest::SetUp();
+    LocalDataModuleTest::SetUp();
     if (HasFatalFailure())
       return;
-    restauraBancoLocal();
-    conecta();
 
     QStringList sql = {
         QStringLiteral("insert into USUARIO (IDF_USUARIO, CPF_USUARIO) values (1, '12345678909')"),

@@ -89,15 +89,13 @@ void zeraEstadoTelas()
   DefineLarguraTelaCotacoes(0);
 }
 
-class CotacoesSetoresTela : public DataModuleTest {
+class CotacoesSetoresTela : public LocalDataModuleTest {
 protected:
   void SetUp() override
   {
-    DataModuleTest::SetUp();
+    LocalDataModuleTest::SetUp();
     if (HasFatalFailure())
       return;
-    restauraBancoLocal();
-    conecta();
     zeraEstadoTelas();
   }
   void TearDown() override

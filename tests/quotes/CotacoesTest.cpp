@@ -75,15 +75,13 @@ void zeraEstadoTela()
   DefineLarguraTelaCotacoes(0);
 }
 
-class CotacoesTela : public DataModuleTest {
+class CotacoesTela : public LocalDataModuleTest {
 protected:
   void SetUp() override
   {
-    DataModuleTest::SetUp();
+    LocalDataModuleTest::SetUp();
     if (HasFatalFailure())
       return;
-    restauraBancoLocal();
-    conecta();
     zeraEstadoTela();
   }
   void TearDown() override

@@ -32,15 +32,13 @@ namespace {
 
 using namespace cotacoes_teste;
 
-class CotacoesGrade : public DataModuleTest {
+class CotacoesGrade : public LocalDataModuleTest {
 protected:
   void SetUp() override
   {
-    DataModuleTest::SetUp();
+    LocalDataModuleTest::SetUp();
     if (HasFatalFailure())
       return;
-    restauraBancoLocal();
-    conecta();
     PreparaMercadoCotacoes();
     g_nro_coluna_ordem = 1;
     g_nro_linha_sel = 1;

@@ -57,15 +57,13 @@ QString descreve(const gt_cotaco &c, const gt_acao &a, int32_t indice)
       .arg(indice);
 }
 
-class Indicadores : public DataModuleTest {
+class Indicadores : public LocalDataModuleTest {
 protected:
   void SetUp() override
   {
-    DataModuleTest::SetUp();
+    LocalDataModuleTest::SetUp();
     if (HasFatalFailure())
       return;
-    restauraBancoLocal();
-    conecta();
     g_parame = gt_parame();
     g_parame.cod_mercado = 0;
     m_mercado = ObtemSqlTipoMercado(0);

@@ -300,15 +300,13 @@ const QString kPerguntaRestaura = QStringLiteral(
     "TODOS os campos desse mercado e para esse perfil serão restaurados com seus valores originais. Confirma?");
 const QString kSemCotacao = QStringLiteral("Nenhuma cotação encontrada para esse Mercado.");
 
-class ParametrosTela : public DataModuleTest {
+class ParametrosTela : public LocalDataModuleTest {
 protected:
   void SetUp() override
   {
-    DataModuleTest::SetUp();
+    LocalDataModuleTest::SetUp();
     if (HasFatalFailure())
       return;
-    restauraBancoLocal();
-    conecta();
     QStringList sql = {
         QStringLiteral("insert into USUARIO (IDF_USUARIO, CPF_USUARIO) values (%1, '%2')")
             .arg(kUsuarioAdmin)

@@ -53,15 +53,13 @@ QString marcador()
                                  " and DAT_ACAO = '2024-03-13' and IDF_USUARIO = 1 and IDF_PERFIL = 1"));
 }
 
-class Destaques : public DataModuleTest {
+class Destaques : public LocalDataModuleTest {
 protected:
   void SetUp() override
   {
-    DataModuleTest::SetUp();
+    LocalDataModuleTest::SetUp();
     if (HasFatalFailure())
       return;
-    restauraBancoLocal();
-    conecta();
     PreparaMercadoCotacoes();
     g_nro_aba_cotacoes = AbaDestaques;
   }

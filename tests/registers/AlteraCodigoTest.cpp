@@ -23,15 +23,13 @@ const QString kConcluida = QStringLiteral("Alteração do código da ação conc
 // ABCD3 (spot) with its odd lot ABCD3F, and WXYZ3, the code it now trades
 // under, first quoted after g_dat_acao_nova (01/03/2025), like three other
 // recent stocks. Today is 20/03/2025.
-class TelaAlteraCodigo : public DataModuleTest {
+class TelaAlteraCodigo : public LocalDataModuleTest {
 protected:
   void SetUp() override
   {
-    DataModuleTest::SetUp();
+    LocalDataModuleTest::SetUp();
     if (HasFatalFailure())
       return;
-    restauraBancoLocal();
-    conecta();
     Clock::fixa(QDateTime(QDate(2025, 3, 20), QTime(10, 0)));
     g_idf_usuario = 1;
     g_idf_perfil = 1;

@@ -58,15 +58,13 @@ ino_t inode(const QString &arquivo)
 
 // Drives as a machine with C: fixed and E:, F: on USB shows them: the root on
 // a SATA disk, two USB sticks mounted on folders of the test's home.
-class BackupRestoreTeste : public DataModuleTest {
+class BackupRestoreTeste : public LocalDataModuleTest {
 protected:
   void SetUp() override
   {
-    DataModuleTest::SetUp();
+    LocalDataModuleTest::SetUp();
     if (HasFatalFailure())
       return;
-    restauraBancoLocal();
-    conecta();
     Clock::fixa(QDateTime(QDate(2031, 3, 17), QTime(10, 0)));
     executaLocal({QStringLiteral("delete from PARAMETRO_SISTEMA"),
                   QStringLiteral("insert into PARAMETRO_SISTEMA (DAT_ULT_BACKUP) values ('2031-03-07')")});

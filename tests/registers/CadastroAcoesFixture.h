@@ -23,15 +23,13 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-class CadastroAcoesTeste : public DataModuleTest {
+class CadastroAcoesTeste : public LocalDataModuleTest {
 protected:
   void SetUp() override
   {
-    DataModuleTest::SetUp();
+    LocalDataModuleTest::SetUp();
     if (HasFatalFailure())
       return;
-    restauraBancoLocal();
-    conecta();
     Clock::fixa(QDateTime(QDate(2024, 3, 11), QTime(10, 0)));
     LimpaRegistro();
     QStringList dados{

@@ -20,15 +20,13 @@ const QString kFalhaCentral = QStringLiteral("Não foi possível atualizar. Tent
 
 // The latest quote day is Monday 17/03/2025; the business day before it,
 // the dialog's default, Friday 14/03/2025.
-class TelaDesdobraAgrupa : public DataModuleTest {
+class TelaDesdobraAgrupa : public LocalDataModuleTest {
 protected:
   void SetUp() override
   {
-    DataModuleTest::SetUp();
+    LocalDataModuleTest::SetUp();
     if (HasFatalFailure())
       return;
-    restauraBancoLocal();
-    conecta();
     g_idf_usuario = 1;
     g_idf_perfil = 1;
     g_cpf_usuario = kCpf;

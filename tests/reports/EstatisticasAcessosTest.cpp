@@ -13,15 +13,13 @@
 
 namespace {
 
-class EstatisticasAcessos : public DataModuleTest {
+class EstatisticasAcessos : public LocalDataModuleTest {
 protected:
   void SetUp() override
   {
-    DataModuleTest::SetUp();
+    LocalDataModuleTest::SetUp();
     if (HasFatalFailure())
       return;
-    restauraBancoLocal();
-    conecta();
     executaCentral(QStringLiteral("delete from acesso_item_menu; delete from item_menu; delete from log_erro_sistema"));
   }
   // `n` accesses to menu item `item` in market `mercado`.

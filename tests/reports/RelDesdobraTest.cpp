@@ -35,16 +35,8 @@ TEST(ProporcaoDesdobra, SplitsReadValueToOneAndGroupingsOneToValue)
   }
 }
 
-class RelDesdobra : public DataModuleTest {
+class RelDesdobra : public LocalDataModuleTest {
 protected:
-  void SetUp() override
-  {
-    DataModuleTest::SetUp();
-    if (HasFatalFailure())
-      return;
-    restauraBancoLocal();
-    conecta();
-  }
   QStringList texto(const QList<t_linha_desdobra> &linhas)
   {
     const QString caminho = m_pasta.filePath(QStringLiteral("rel11.pdf"));

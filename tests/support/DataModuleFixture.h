@@ -44,3 +44,17 @@ private:
   QByteArray m_homeAnterior;
   ProgramEnd::Handler m_fimAnterior;
 };
+
+// The same with the built local database restored and both connections made,
+// as most suites of the data level start.
+class LocalDataModuleTest : public DataModuleTest {
+protected:
+  void SetUp() override
+  {
+    DataModuleTest::SetUp();
+    if (HasFatalFailure())
+      return;
+    restauraBancoLocal();
+    conecta();
+  }
+};
