@@ -70,15 +70,11 @@ QStringList retrato(const QString &raiz)
 // A program folder with a sibling folder beside it, both under one parent;
 // the central list empty, no log rows, the signing key configured; the umask
 // cleared, so that a mode left to it shows as group- and world-writable.
-class AtualizacaoAplicativos : public DataModuleTest {
+class AtualizacaoAplicativos : public ConnectedDataModuleTest {
 protected:
-  void SetUp() override
+  void preparaTeste() override
   {
-    DataModuleTest::SetUp();
-    if (HasFatalFailure())
-      return;
     ASSERT_GE(sodium_init(), 0);
-    conecta();
     executaCentral(QStringLiteral("delete from aplicativo; delete from log_erro_sistema"));
     defineConfiguracao(Settings::AssinaturaChavePublica, m_chave.publicaBase64());
     ASSERT_TRUE(m_raiz.isValid());

@@ -87,11 +87,8 @@ QString portaFechada()
 
 class MeriskPrograma : public DataModuleTest {
 protected:
-  void SetUp() override
+  void preparaTeste() override
   {
-    DataModuleTest::SetUp();
-    if (HasFatalFailure())
-      return;
     ASSERT_TRUE(m_atual.isValid());
     // Big enough for the copy to take several blocks.
     QByteArray banco(2'500'000, Qt::Uninitialized);

@@ -10,6 +10,7 @@
 #include "platform/Processes.h"
 #include "platform/Settings.h"
 #include "platform/Tools.h"
+#include "tests/support/Aguarda.h"
 #include "tests/support/DataModuleFixture.h"
 #include "tests/support/Imagens.h"
 #include "tests/support/LocalDatabase.h"
@@ -42,16 +43,6 @@ const QString g_pergunta = QStringLiteral(
     "perdidas. Confirma?");
 const QString g_concluida = QStringLiteral("Restauração concluída.");
 const QString g_falha = QStringLiteral("Falha ao restaurar o banco de dados. O banco de dados anterior foi mantido.");
-
-bool aguarda(const std::function<bool()> &condicao, int ms = 5000)
-{
-  for (int i = 0; i < ms / 10; ++i) {
-    if (condicao())
-      return true;
-    QThread::msleep(10);
-  }
-  return condicao();
-}
 
 QByteArray leArquivo(const QString &caminho)
 {
@@ -106,14 +97,9 @@ int pageSizeDe(const QString &arquivo)
 // message box over it, as "<nome>.png".
 void salvaJanelaComMensagem(QWidget &janela, const QString &nome)
 {
-  const QString dir = qEnvironmentVariable("VELBROOK_SCREENSHOT_DIR");
+  const QString dir = PastaImagensPronta();
   if (dir.isEmpty())
     return;
-  QDir().mkpath(dir);
-  for (int i = 0; i < 10; ++i) {
-    QCoreApplication::processEvents();
-    QTest::qWait(30);
-  }
   QRect area = janela.frameGeometry();
   if (Instalador::frmMensagem)
     area |= Instalador::frmMensagem->frameGeometry();
@@ -211,7 +197,7 @@ protected:
     ASSERT_GT(pid, 0);
     m_filhos << pid;
     QFile::link(QStringLiteral("/proc/%1").arg(pid), m_raiz.filePath(QString::number(pid)));
-    ASSERT_TRUE(aguarda([] { return VerProgramaExecutando(QStringLiteral("Velbrook")); }));
+    ASSERT_TRUE(Aguarda([] { return VerProgramaExecutando(QStringLiteral("Velbrook")); }));
   }
 
   // A tool folder: the real tools, or a script in place of one of them.
@@ -316,7 +302,7 @@ TEST_F(QuellorTest, TheProgramCompletesThePendingLauncherOfItsOwnFolder)
     p.start(quellor, {});
     ASSERT_TRUE(p.waitForStarted());
 
-    EXPECT_TRUE(aguarda([&] { return !QFile::exists(launcher() + QStringLiteral(".new")); }, 60000));
+    EXPECT_TRUE(Aguarda([&] { return !QFile::exists(launcher() + QStringLiteral(".new")); }, 60000));
     EXPECT_EQ(p.state(), QProcess::Running) << p.readAll().toStdString();
     p.terminate();
     p.waitForFinished(10000);

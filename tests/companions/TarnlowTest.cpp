@@ -11,6 +11,7 @@
 #include "platform/Processes.h"
 #include "platform/Settings.h"
 #include "tests/support/DataModuleFixture.h"
+#include "tests/support/EstadoProcesso.h"
 #include "tests/support/Imagens.h"
 
 #include <QApplication>
@@ -84,11 +85,8 @@ quint16 portaFechada()
 
 class TarnlowTest : public DataModuleTest {
 protected:
-  void SetUp() override
+  void preparaTeste() override
   {
-    DataModuleTest::SetUp();
-    if (HasFatalFailure())
-      return;
     ASSERT_TRUE(m_pasta.isValid());
     UsaGuardaCompanheiro(false);
   }
@@ -444,16 +442,6 @@ qint64 tempoCpu(qint64 pid)
   return campos.at(11).toLongLong() + campos.at(12).toLongLong();  // utime, stime
 }
 
-char estadoProcesso(qint64 pid)
-{
-  QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
-  if (!f.open(QIODevice::ReadOnly))
-    return 0;
-  const QByteArray linha = f.readAll();
-  const int i = linha.lastIndexOf(')');
-  return i > 0 && i + 2 < linha.size() ? linha.at(i + 2) : 0;
-}
-
 // The smallest CPU time a process took over one second, of a few seconds.
 qint64 menorCpuPorSegundo(qint64 pid, int janelas = 5)
 {
@@ -531,7 +519,7 @@ TEST_F(TarnlowTest, ProcessWaitsRestartsTheTargetAndIdlesUntilTerminated)
   EXPECT_FALSE(resultado.contains(QStringLiteral("335545107"))) << resultado.toStdString();
 
   EXPECT_EQ(processo.state(), QProcess::Running);
-  const char estado = estadoProcesso(pid);
+  const char estado = EstadoProcesso(pid);
   EXPECT_TRUE(estado == 'S' || estado == 'R') << estado;
   const qint64 cpuOcioso = menorCpuPorSegundo(pid);
   std::cout << "Tarnlow: " << cpuOcioso << " clock ticks per second while idle\n";

@@ -3,6 +3,7 @@
 #include "core/widgets/Abertura.h"
 #include "platform/Processes.h"
 #include "platform/Settings.h"
+#include "tests/support/Aguarda.h"
 #include "tests/support/DataModuleFixture.h"
 #include "tests/support/ParChaves.h"
 
@@ -18,16 +19,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-bool aguarda(const std::function<bool()> &condicao, int ms = 5000)
-{
-  for (int i = 0; i < ms / 10; ++i) {
-    if (condicao())
-      return true;
-    QThread::msleep(10);
-  }
-  return condicao();
-}
 
 // Stand-ins for the launcher: each records, in its working folder, which
 // copy ran and the arguments it was given.
@@ -55,15 +46,11 @@ QByteArray leArquivo(const QString &caminho)
 // A program folder holding the installed launcher, a process list that shows
 // only what a test puts in it (this user may run other launchers, which the
 // hand-off must not touch), and the signing key configured.
-class TrocaLauncher : public DataModuleTest {
+class TrocaLauncher : public ConnectedDataModuleTest {
 protected:
-  void SetUp() override
+  void preparaTeste() override
   {
-    DataModuleTest::SetUp();
-    if (HasFatalFailure())
-      return;
     ASSERT_GE(sodium_init(), 0);
-    conecta();
     executaCentral(QStringLiteral("delete from aplicativo"));
     defineConfiguracao(Settings::AssinaturaChavePublica, m_chave.publicaBase64());
     Processes::usaRaizProc(m_raiz.path());
@@ -127,7 +114,7 @@ protected:
   QStringList argumentosRecebidos(int ms = 5000) const
   {
     const QString arquivo = m_pasta->filePath(QStringLiteral("argumentos"));
-    if (!aguarda([&] { return QFile::exists(arquivo); }, ms))
+    if (!Aguarda([&] { return QFile::exists(arquivo); }, ms))
       return {};
     return QString::fromUtf8(leArquivo(arquivo)).split(u'\n', Qt::SkipEmptyParts);
   }
@@ -168,14 +155,14 @@ TEST_F(TrocaLauncher, RunningLauncherIsEndedAndTheStartGoesOn)
   const qint64 pid = Processes::IniciaDesanexado(programa, {QStringLiteral("30")});
   ASSERT_GT(pid, 0);
   processoReal(pid);
-  ASSERT_TRUE(aguarda([] { return VerProgramaExecutando(QStringLiteral("Tarnlow")); }));
+  ASSERT_TRUE(Aguarda([] { return VerProgramaExecutando(QStringLiteral("Tarnlow")); }));
   // Even a newer signed central copy is left alone.
   publica(QStringLiteral("Tarnlow"), QStringLiteral("2024-05-10 11:00:00"), g_novo);
   publica(QStringLiteral("Tarnlow.sig"), QStringLiteral("2024-05-10 11:00:00"), m_chave.assina(g_novo));
   frmAbertura = new TfrmAbertura();
 
   EXPECT_FALSE(ExecutaTrocaLauncher(m_pasta->path()));
-  EXPECT_TRUE(aguarda([] { return !VerProgramaExecutando(QStringLiteral("Tarnlow")); }));
+  EXPECT_TRUE(Aguarda([] { return !VerProgramaExecutando(QStringLiteral("Tarnlow")); }));
   EXPECT_NE(frmAbertura, nullptr);
   EXPECT_EQ(argumentosRecebidos(300), QStringList());
   EXPECT_EQ(leArquivo(arquivoLauncher()), g_instalado);

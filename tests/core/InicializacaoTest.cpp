@@ -14,6 +14,7 @@
 #include "platform/Settings.h"
 #include "platform/ShellOpen.h"
 #include "tests/support/DataModuleFixture.h"
+#include "tests/support/EstadoProcesso.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/inicio/InicioFixture.h"
 
@@ -319,17 +320,6 @@ bool aguarda(F condicao)
   return condicao();
 }
 
-// Whether the process still runs (one killed and not reaped yet is gone).
-bool vivo(qint64 pid)
-{
-  QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-  if (!stat.open(QIODevice::ReadOnly))
-    return false;
-  const QByteArray linha = stat.readAll();
-  const qsizetype fim = linha.lastIndexOf(')');
-  return fim > 0 && fim + 2 < linha.size() && linha.at(fim + 2) != 'Z';
-}
-
 void gravaArquivo(const QString &caminho, const QByteArray &conteudo)
 {
   ASSERT_TRUE(QDir().mkpath(QFileInfo(caminho).absolutePath()));
@@ -421,7 +411,7 @@ TEST_F(Inicializacao, TheNextStartRemovesWhatAKilledRunLeft)
     const qint64 ferramenta = f.readAll().trimmed().toLongLong();
     ::kill(static_cast<pid_t>(programa.processId()), SIGKILL);
     programa.waitForFinished();
-    EXPECT_TRUE(aguarda([&] { return !vivo(ferramenta); })) << "the tool outlived its program";
+    EXPECT_TRUE(aguarda([&] { return !ProcessoVivo(ferramenta); })) << "the tool outlived its program";
 
     entraSemSenha();
     EXPECT_EQ(inicia(), -1) << m_dialogos->texts().join(QLatin1Char('|')).toStdString();
@@ -481,7 +471,7 @@ TEST_F(Inicializacao, AShellOpenedProgramKeepsNoDescriptorOfTheDatabase)
   const qint64 abridor = fp.readAll().trimmed().toLongLong();
   ASSERT_GT(abridor, 0);
   const auto terminaAbridor = qScopeGuard([abridor] { ::kill(static_cast<pid_t>(abridor), SIGKILL); });
-  ASSERT_TRUE(vivo(abridor));
+  ASSERT_TRUE(ProcessoVivo(abridor));
 
   QFile fd(descritores);
   ASSERT_TRUE(fd.open(QIODevice::ReadOnly));
@@ -497,7 +487,7 @@ TEST_F(Inicializacao, AShellOpenedProgramKeepsNoDescriptorOfTheDatabase)
 
   entraSemSenha();
   EXPECT_EQ(inicia(), -1) << m_dialogos->texts().join(QLatin1Char('|')).toStdString();
-  EXPECT_TRUE(vivo(abridor)) << "the opener ended before the next start";
+  EXPECT_TRUE(ProcessoVivo(abridor)) << "the opener ended before the next start";
 }
 
 // A person at the keyboard: the registration, then a restart that signs in.
@@ -508,12 +498,7 @@ TEST_F(Inicializacao, RegistersThenSignsInAfterARestart)
     EXPECT_EQ(d.objectName(), QStringLiteral("frmUsuario"));
     auto *f = static_cast<TfrmUsuario *>(&d);
     d.show();
-    f->medtCPFUsuario->setText(QStringLiteral("52998224725"));
-    f->editNomUsuario->setText(QStringLiteral("Ana Souza"));
-    f->editEMail->setText(QStringLiteral("ana@exemplo.com.br"));
-    f->medtNroDDD->setText(QStringLiteral("11"));
-    f->medtNroTelefone->setText(QStringLiteral("987654321"));
-    f->editSenha->setText(QStringLiteral("Cotação2025"));
+    preencheCadastroAna(*f);
     SalvaImagemTela(&d, QStringLiteral("cadastro-usuario"));
     f->bbtnIncluiClick();
     d.hide();

@@ -60,11 +60,8 @@ ino_t inode(const QString &arquivo)
 // a SATA disk, two USB sticks mounted on folders of the test's home.
 class BackupRestoreTeste : public LocalDataModuleTest {
 protected:
-  void SetUp() override
+  void preparaTeste() override
   {
-    LocalDataModuleTest::SetUp();
-    if (HasFatalFailure())
-      return;
     Clock::fixa(QDateTime(QDate(2031, 3, 17), QTime(10, 0)));
     executaLocal({QStringLiteral("delete from PARAMETRO_SISTEMA"),
                   QStringLiteral("insert into PARAMETRO_SISTEMA (DAT_ULT_BACKUP) values ('2031-03-07')")});

@@ -8,6 +8,7 @@
 #include "platform/Desktop.h"
 #include "tests/support/Imagens.h"
 #include "tests/platform/LeitorPdf.h"
+#include "tests/support/PreviaImpressao.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/inicio/InicioFixture.h"
 
@@ -65,11 +66,9 @@ using Edicoes = std::vector<std::pair<const char *, const char *>>;
 // The holiday editor in the start-up's mode, reached by a whole start-up.
 class FeriadosInicio : public InicioTest {
 protected:
-  void SetUp() override
+  void preparaTeste() override
   {
-    InicioTest::SetUp();
-    if (HasFatalFailure())
-      return;
+    InicioTest::preparaTeste();
     RegistraTelasCadastros();
   }
   void TearDown() override
@@ -469,16 +468,7 @@ TEST_F(FeriadosInicio, AnInactiveHolidayAndATypedOneAreStoredAndListed)
 
   // The next showing lists what is stored.
   f.FormShow();
-  m_dialogos->onModal([&](QDialog &d) {
-    auto *previa = qobject_cast<QPrintPreviewDialog *>(&d);
-    EXPECT_NE(previa, nullptr);
-    if (!previa)
-      return int(QDialog::Rejected);
-    previa->printer()->setOutputFormat(QPrinter::PdfFormat);
-    previa->printer()->setOutputFileName(pdf);
-    previa->findChild<QPrintPreviewWidget *>()->print();
-    return int(QDialog::Rejected);
-  });
+  m_dialogos->onModal([&](QDialog &d) { return ImprimePreviaEmPdf(d, pdf); });
   f.Grade().ListaRegistros();
   EXPECT_EQ(m_dialogos->modalsRun(), 1);
   // Kept for a person to look at, under Xvfb runs.
