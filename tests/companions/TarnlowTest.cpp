@@ -10,6 +10,7 @@
 #include "platform/Exception.h"
 #include "platform/Processes.h"
 #include "platform/Settings.h"
+#include "tests/support/Arquivos.h"
 #include "tests/support/DataModuleFixture.h"
 #include "tests/support/EstadoProcesso.h"
 #include "tests/support/Imagens.h"
@@ -60,16 +61,6 @@ QString aguardaArquivo(const QString &arquivo, int segundos = 60)
   return QString::fromUtf8(f.readAll());
 }
 
-void escreveArquivo(const QString &arquivo, const QByteArray &conteudo, bool executavel = false)
-{
-  QFile f(arquivo);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << arquivo.toStdString();
-  f.write(conteudo);
-  f.close();
-  if (executavel)
-    f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
-}
-
 QString isql() { return QStandardPaths::findExecutable(QStringLiteral("isql-fb")); }
 
 // A port on which nothing listens.
@@ -100,7 +91,7 @@ protected:
   QString alvoQueRegistra(const QString &nome, const QString &saida)
   {
     const QString alvo = QDir(m_pasta.path()).filePath(nome);
-    escreveArquivo(alvo, "#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > \"" + QFile::encodeName(saida) + ".tmp\"\n"
+    GravaArquivo(alvo, "#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > \"" + QFile::encodeName(saida) + ".tmp\"\n"
                          "mv \"" + QFile::encodeName(saida) + ".tmp\" \"" + QFile::encodeName(saida) + "\"\n",
                    true);
     return alvo;
@@ -190,7 +181,7 @@ TEST_F(TarnlowTest, LocalDatabaseFailureIsCodeOneWithTheFullPath)
     QFile::remove(arquivoBanco());
     QProcess dono;  // another program holding the database
     if (caso == Caso::Danificado)
-      escreveArquivo(arquivoBanco(), QByteArray("isto não é um banco de dados").repeated(400));
+      GravaArquivo(arquivoBanco(), QByteArray("isto não é um banco de dados").repeated(400));
     if (caso == Caso::EmUso) {
       restauraBancoLocal();
       dono.start(isql(), {QStringLiteral("-q"), QStringLiteral("-user"), QStringLiteral("SYSDBA"), arquivoBanco()});
@@ -480,7 +471,7 @@ TEST_F(TarnlowTest, ProcessWaitsRestartsTheTargetAndIdlesUntilTerminated)
   // What the restarted target runs: a query on the database, its result kept.
   const QString saida = pasta.filePath(QStringLiteral("isql.saida"));
   const QString script = pasta.filePath(QStringLiteral("consulta.sh"));
-  escreveArquivo(script, "echo 'select count(*) from rdb$database;' | \"" + QFile::encodeName(isql())
+  GravaArquivo(script, "echo 'select count(*) from rdb$database;' | \"" + QFile::encodeName(isql())
                              + "\" -q -user SYSDBA \"" + QFile::encodeName(arquivoBanco()) + "\" > \""
                              + QFile::encodeName(saida) + ".tmp\" 2>&1\n"
                              "echo \"rc=$?\" >> \"" + QFile::encodeName(saida) + ".tmp\"\n"

@@ -4,6 +4,7 @@
 #include "platform/Processes.h"
 #include "platform/Settings.h"
 #include "tests/support/Aguarda.h"
+#include "tests/support/Arquivos.h"
 #include "tests/support/DataModuleFixture.h"
 #include "tests/support/ParChaves.h"
 
@@ -35,12 +36,6 @@ const QDateTime g_dat_instalado(QDate(2024, 5, 10), QTime(10, 20, 5));
 QString sqlBytes(const QByteArray &bytes)
 {
   return QStringLiteral("X'%1'").arg(QString::fromLatin1(bytes.toHex()));
-}
-
-QByteArray leArquivo(const QString &caminho)
-{
-  QFile f(caminho);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 // A program folder holding the installed launcher, a process list that shows
@@ -116,7 +111,7 @@ protected:
     const QString arquivo = m_pasta->filePath(QStringLiteral("argumentos"));
     if (!Aguarda([&] { return QFile::exists(arquivo); }, ms))
       return {};
-    return QString::fromUtf8(leArquivo(arquivo)).split(u'\n', Qt::SkipEmptyParts);
+    return QString::fromUtf8(LeArquivo(arquivo)).split(u'\n', Qt::SkipEmptyParts);
   }
 
   void quebraConexaoCentral()
@@ -141,7 +136,7 @@ TEST_F(TrocaLauncher, StartedDirectlyClosesTheSplashAndStartsTheLauncherWithVelb
   EXPECT_EQ(frmAbertura, nullptr);
   // Recorded in the program folder: that is where it ran.
   EXPECT_EQ(argumentosRecebidos(), (QStringList{QStringLiteral("instalado"), QStringLiteral("Velbrook")}));
-  EXPECT_EQ(leArquivo(arquivoLauncher()), g_instalado);  // no central copy
+  EXPECT_EQ(LeArquivo(arquivoLauncher()), g_instalado);  // no central copy
   EXPECT_FALSE(QFile::exists(arquivoLauncher() + QStringLiteral(".new")));
   EXPECT_EQ(m_dialogos->texts(), QStringList());
 }
@@ -165,7 +160,7 @@ TEST_F(TrocaLauncher, RunningLauncherIsEndedAndTheStartGoesOn)
   EXPECT_TRUE(Aguarda([] { return !VerProgramaExecutando(QStringLiteral("Tarnlow")); }));
   EXPECT_NE(frmAbertura, nullptr);
   EXPECT_EQ(argumentosRecebidos(300), QStringList());
-  EXPECT_EQ(leArquivo(arquivoLauncher()), g_instalado);
+  EXPECT_EQ(LeArquivo(arquivoLauncher()), g_instalado);
   EXPECT_EQ(m_dialogos->texts(), QStringList());
 }
 
@@ -190,7 +185,7 @@ TEST_F(TrocaLauncher, WithoutTheLauncherFileOrWithAnotherVelbrookNothingIsHanded
     delete frmAbertura;
     frmAbertura = nullptr;
     EXPECT_EQ(argumentosRecebidos(300), QStringList());
-    EXPECT_EQ(leArquivo(arquivoLauncher()), c.comLauncher ? g_instalado : QByteArray());
+    EXPECT_EQ(LeArquivo(arquivoLauncher()), c.comLauncher ? g_instalado : QByteArray());
     EXPECT_EQ(QDir(m_pasta->path()).entryList(QDir::Files), c.comLauncher ? QStringList{QStringLiteral("Tarnlow")} : QStringList());
   }
 }
@@ -245,7 +240,7 @@ TEST_F(TrocaLauncher, OnlyACopyNewerToTheMinuteWithAValidSignatureReplacesTheLau
     EXPECT_TRUE(ExecutaTrocaLauncher(m_pasta->path()));
     EXPECT_EQ(argumentosRecebidos(),
               (QStringList{QLatin1String(c.substitui ? "novo" : "instalado"), QStringLiteral("Velbrook")}));
-    EXPECT_EQ(leArquivo(arquivoLauncher()), c.substitui ? g_novo : g_instalado);
+    EXPECT_EQ(LeArquivo(arquivoLauncher()), c.substitui ? g_novo : g_instalado);
     EXPECT_FALSE(QFile::exists(arquivoLauncher() + QStringLiteral(".new")));
     const QFileInfo instalado(arquivoLauncher());
     EXPECT_EQ(instalado.lastModified(),
@@ -260,7 +255,7 @@ TEST_F(TrocaLauncher, CentralFailureRaisesBeforeAnythingIsReplacedOrStarted)
   quebraConexaoCentral();
   EXPECT_THROW(ExecutaTrocaLauncher(m_pasta->path()), EDatabaseError);
   EXPECT_EQ(argumentosRecebidos(300), QStringList());
-  EXPECT_EQ(leArquivo(arquivoLauncher()), g_instalado);
+  EXPECT_EQ(LeArquivo(arquivoLauncher()), g_instalado);
   EXPECT_FALSE(QFile::exists(arquivoLauncher() + QStringLiteral(".new")));
 }
 
@@ -273,7 +268,7 @@ TEST_F(TrocaLauncher, DownloadIsRemovedWhenItsSignatureCannotBeRead)
   quebraConexaoCentral();
   EXPECT_THROW(InstalaAplicativoBaixado(arquivoLauncher()), EDatabaseError);
   EXPECT_FALSE(novo.exists());
-  EXPECT_EQ(leArquivo(arquivoLauncher()), g_instalado);
+  EXPECT_EQ(LeArquivo(arquivoLauncher()), g_instalado);
 }
 
 TEST_F(TrocaLauncher, DownloadWritesTheCentralBytesBesideTheFile)
@@ -290,7 +285,7 @@ TEST_F(TrocaLauncher, DownloadWritesTheCentralBytesBesideTheFile)
   antigo.close();
   BaixaAplicativo(arquivo, ObtemDatAplicativo(QStringLiteral("Merisk")));
   const QFileInfo novo(arquivo + QStringLiteral(".new"));
-  EXPECT_EQ(leArquivo(novo.filePath()), binario);
+  EXPECT_EQ(LeArquivo(novo.filePath()), binario);
   EXPECT_EQ(novo.lastModified(), QDateTime(QDate(2024, 6, 1), QTime(9, 30)));
   EXPECT_TRUE(novo.isExecutable());
   EXPECT_FALSE(QFile::exists(arquivo));
@@ -355,7 +350,7 @@ TEST_F(FerramentaAssinatura, MakesAKeyAndSignsWhatTheHandOffThenInstalls)
   const QString chavePrivada = trabalho.filePath(QStringLiteral("velbrook.chave"));
   const Saida gera = executa({QStringLiteral("gera-chave"), chavePrivada});
   ASSERT_EQ(gera.codigo, 0) << gera.erros.toStdString();
-  const QByteArray segredo = leArquivo(chavePrivada);
+  const QByteArray segredo = LeArquivo(chavePrivada);
   ASSERT_EQ(segredo.size(), crypto_sign_SECRETKEYBYTES);
   struct stat st {};
   ASSERT_EQ(::stat(QFile::encodeName(chavePrivada).constData(), &st), 0);
@@ -369,16 +364,13 @@ TEST_F(FerramentaAssinatura, MakesAKeyAndSignsWhatTheHandOffThenInstalls)
   // An existing key is never overwritten.
   const Saida outra = executa({QStringLiteral("gera-chave"), chavePrivada});
   EXPECT_NE(outra.codigo, 0);
-  EXPECT_EQ(leArquivo(chavePrivada), segredo);
+  EXPECT_EQ(LeArquivo(chavePrivada), segredo);
 
   const QString programa = trabalho.filePath(QStringLiteral("Tarnlow"));
-  QFile f(programa);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  f.write(g_novo);
-  f.close();
+  GravaArquivo(programa, g_novo);
   const Saida assina = executa({QStringLiteral("assina"), chavePrivada, programa});
   ASSERT_EQ(assina.codigo, 0) << assina.erros.toStdString();
-  const QByteArray assinatura = leArquivo(programa + QStringLiteral(".sig"));
+  const QByteArray assinatura = LeArquivo(programa + QStringLiteral(".sig"));
   ASSERT_EQ(assinatura.size(), crypto_sign_BYTES);
   const QByteArray publicaBytes = QByteArray::fromBase64(chavePublica.toLatin1());
   EXPECT_EQ(crypto_sign_verify_detached(reinterpret_cast<const unsigned char *>(assinatura.constData()),
@@ -398,13 +390,10 @@ TEST_F(FerramentaAssinatura, RefusesDamagedKeysAndWrongUse)
 {
   QTemporaryDir trabalho;
   const QString programa = trabalho.filePath(QStringLiteral("Tarnlow"));
-  QFile f(programa);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  f.write(g_novo);
-  f.close();
+  GravaArquivo(programa, g_novo);
   const QString chave = trabalho.filePath(QStringLiteral("chave"));
   ASSERT_EQ(executa({QStringLiteral("gera-chave"), chave}).codigo, 0);
-  QByteArray segredo = leArquivo(chave);
+  QByteArray segredo = LeArquivo(chave);
 
   struct Caso { const char *nome; QByteArray conteudo; };
   QByteArray trocada = segredo;
@@ -413,10 +402,7 @@ TEST_F(FerramentaAssinatura, RefusesDamagedKeysAndWrongUse)
   for (const Caso &c : casos) {
     SCOPED_TRACE(c.nome);
     const QString danificada = trabalho.filePath(QString::fromLatin1(c.nome));
-    QFile d(danificada);
-    ASSERT_TRUE(d.open(QIODevice::WriteOnly));
-    d.write(c.conteudo);
-    d.close();
+    GravaArquivo(danificada, c.conteudo);
     const Saida s = executa({QStringLiteral("assina"), danificada, programa});
     EXPECT_EQ(s.codigo, 1);
     EXPECT_TRUE(s.erros.contains(QStringLiteral("não contém uma chave privada válida"))) << s.erros.toStdString();

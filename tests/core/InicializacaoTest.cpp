@@ -13,6 +13,7 @@
 #include "platform/Processes.h"
 #include "platform/Settings.h"
 #include "platform/ShellOpen.h"
+#include "tests/support/Arquivos.h"
 #include "tests/support/DataModuleFixture.h"
 #include "tests/support/EstadoProcesso.h"
 #include "tests/support/ScriptedDialogs.h"
@@ -301,10 +302,7 @@ TEST_F(Inicializacao, StartUpRemovesWhatAnInterruptedImportLeft)
   restauraBancoLocal();
   const QString sobra = ObtemPastaTemporariaImportacao() + QStringLiteral("aB3xY9/COTAHIST_A2024.TXT");
   ASSERT_TRUE(QDir().mkpath(QFileInfo(sobra).absolutePath()));
-  QFile f(sobra);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  f.write(QByteArray(4096, ' '));
-  f.close();
+  GravaArquivo(sobra, QByteArray(4096, ' '));
   entraSemSenha();
   EXPECT_EQ(inicia(), -1);
   EXPECT_FALSE(QFileInfo::exists(sobra));
@@ -318,14 +316,6 @@ bool aguarda(F condicao)
   for (int i = 0; i < 1000 && !condicao(); ++i)
     QTest::qWait(10);
   return condicao();
-}
-
-void gravaArquivo(const QString &caminho, const QByteArray &conteudo)
-{
-  ASSERT_TRUE(QDir().mkpath(QFileInfo(caminho).absolutePath()));
-  QFile f(caminho);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  f.write(conteudo);
 }
 
 // A program killed in the middle of its database care leaves the partial
@@ -346,11 +336,11 @@ TEST_F(Inicializacao, TheNextStartRemovesWhatAKilledRunLeft)
   // A program that runs: its process as the start-up's process list shows it.
   const QString ativo = QStringLiteral("4242");
   const QDir proc(m_procVazio.path());
-  gravaArquivo(proc.filePath(ativo + QStringLiteral("/stat")), "4242 (velbrook) S 1 4242");
+  GravaArquivo(proc.filePath(ativo + QStringLiteral("/stat")), "4242 (velbrook) S 1 4242");
   ASSERT_TRUE(QFile::link(QCoreApplication::applicationFilePath(), proc.filePath(ativo + QStringLiteral("/exe"))));
   // The id of a program killed long ago, running a browser now.
   const QString reutilizado = QStringLiteral("5151");
-  gravaArquivo(proc.filePath(reutilizado + QStringLiteral("/stat")), "5151 (navegador) S 1 5151");
+  GravaArquivo(proc.filePath(reutilizado + QStringLiteral("/stat")), "5151 (navegador) S 1 5151");
   ASSERT_TRUE(QFile::link(QStringLiteral("/usr/bin/navegador"), proc.filePath(reutilizado + QStringLiteral("/exe"))));
   const QStringList deixados{
       pastaDados() + QStringLiteral("ACOES.fbk.copiando.") + reutilizado,
@@ -376,7 +366,7 @@ TEST_F(Inicializacao, TheNextStartRemovesWhatAKilledRunLeft)
                                  "values ('ABCD3', '2024-11-08', 10.75)")});
     m_dtm->FechaConexoes();  // as the care step closes it
     for (const QString &a : alheios + deixados)
-      gravaArquivo(a, "de outro");
+      GravaArquivo(a, "de outro");
 
     // The tools write their output (the last argument); the step's tool
     // then stays at work until it is stopped.
@@ -404,7 +394,7 @@ TEST_F(Inicializacao, TheNextStartRemovesWhatAKilledRunLeft)
     // The import before the care step had unpacked its file.
     const QString desempacotado = ObtemPastaImportacoes() + QString::number(programa.processId())
                                   + QStringLiteral("/Xy12Ab/COTAHIST_D08112024.TXT");
-    gravaArquivo(desempacotado, QByteArray(4096, ' '));
+    GravaArquivo(desempacotado, QByteArray(4096, ' '));
 
     QFile f(arquivoPid);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -455,7 +445,7 @@ TEST_F(Inicializacao, AShellOpenedProgramKeepsNoDescriptorOfTheDatabase)
     f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
   }
   const QString planilha = desktop.filePath(QStringLiteral("Acoes.xlsx"));
-  gravaArquivo(planilha, "PK");
+  GravaArquivo(planilha, "PK");
   const QByteArray caminhoAntes = qgetenv("PATH");
   qputenv("PATH", QFile::encodeName(desktop.path()) + ':' + caminhoAntes);
   QProcess programa;

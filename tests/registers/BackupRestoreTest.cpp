@@ -6,6 +6,7 @@
 #include "platform/Tools.h"
 #include "registers/BackupRestore.h"
 #include "tests/platform/FakeSysTree.h"
+#include "tests/support/Arquivos.h"
 #include "tests/support/DataModuleFixture.h"
 #include "tests/support/Imagens.h"
 
@@ -195,10 +196,7 @@ TEST_F(BackupRestoreTeste, BackupWhileRunningGivesASoundCopyAndStampsToday)
 TEST_F(BackupRestoreTeste, AReadOnlyTargetKeepsTheOldCopyAndTheDate)
 {
   const QString destino = QDir(m_e).filePath(QStringLiteral("ACOES.FDB"));
-  QFile velho(destino);
-  ASSERT_TRUE(velho.open(QIODevice::WriteOnly));
-  velho.write("copia antiga");
-  velho.close();
+  GravaArquivo(destino, "copia antiga");
   // Root ignores permission bits: an immutable folder refuses it too.
   if (::geteuid() == 0) {
     if (QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), m_e}) != 0)
@@ -226,10 +224,7 @@ TEST_F(BackupRestoreTeste, AReadOnlyTargetKeepsTheOldCopyAndTheDate)
 TEST_F(BackupRestoreTeste, RestoreRefusesAForeignFileAndEndsAfterAGoodOne)
 {
   const QString outro = QDir(m_e).filePath(QStringLiteral("FALSO.FDB"));
-  QFile f(outro);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  f.write(QByteArray(8192, 'x'));
-  f.close();
+  GravaArquivo(outro, QByteArray(8192, 'x'));
   const ino_t original = inode(local());
   escolhe(outro);
   executa(true);

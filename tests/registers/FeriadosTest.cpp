@@ -104,6 +104,14 @@ protected:
                             QStringLiteral("DES_FERIADO, IDC_FIXO, IDC_ATIVO"),
                             QStringLiteral("extract(year from DAT_FERIADO)"))});
   }
+  // On the restored local database, only the two years of `calendario`:
+  // the central table keeps nothing before 2030.
+  void preparaSoDoisAnos(const Calendario &calendario)
+  {
+    restauraBancoLocal();
+    preparaDoisAnos(calendario);
+    executaCentral(QStringLiteral("delete from feriado where year(dat_feriado) < 2030"));
+  }
   // The screen shown as the user sees it, and its cells.
   void mostra(TfrmFeriados &f)
   {
@@ -711,9 +719,7 @@ TEST_F(FeriadosRegras, TypedNamesTurnUpperCaseAndTheBoxTakesOnlySimOrNao)
 // case in both tables.
 TEST_F(FeriadosInicio, OnTheScreenANewHolidayIsTypedChosenAndStoredInUpperCase)
 {
-  restauraBancoLocal();
-  preparaDoisAnos(kSemMoveis);
-  executaCentral(QStringLiteral("delete from feriado where year(dat_feriado) < 2030"));
+  preparaSoDoisAnos(kSemMoveis);
   g_cpf_usuario = cpfAdministrador();
   TfrmFeriados f;
   mostra(f);
@@ -766,9 +772,7 @@ TEST_F(FeriadosInicio, OnTheScreenANewHolidayIsTypedChosenAndStoredInUpperCase)
 // so a long name typed in is stored cut, not refused by the save.
 TEST_F(FeriadosInicio, ATypedNameStopsAtTheThirtyCharactersTheTablesKeep)
 {
-  restauraBancoLocal();
-  preparaDoisAnos(kSemMoveis);
-  executaCentral(QStringLiteral("delete from feriado where year(dat_feriado) < 2030"));
+  preparaSoDoisAnos(kSemMoveis);
   g_cpf_usuario = cpfAdministrador();
   TfrmFeriados f;
   mostra(f);
@@ -798,9 +802,7 @@ TEST_F(FeriadosInicio, ScreenshotWithRedDatesAndTheBoxOpen)
   if (qEnvironmentVariableIsEmpty("VELBROOK_SCREENSHOT_DIR"))
     GTEST_SKIP() << "VELBROOK_SCREENSHOT_DIR não definido";
   Desktop::InstalaTemaIcones();
-  restauraBancoLocal();
-  preparaDoisAnos(kComMoveis);
-  executaCentral(QStringLiteral("delete from feriado where year(dat_feriado) < 2030"));
+  preparaSoDoisAnos(kComMoveis);
   TfrmFeriados f;
   mostra(f);
   const int linha = linhaDaData(f.Grade(), QStringLiteral("19/04/2031"));
@@ -818,9 +820,7 @@ TEST_F(FeriadosInicio, ScreenshotWithRedDatesAndTheBoxOpen)
 // the local table holds it; the screen stays open with the grid.
 TEST_F(FeriadosInicio, AFailedSaveLeavesBothTablesAndTheListAsStored)
 {
-  restauraBancoLocal();
-  preparaDoisAnos(kSemMoveis);
-  executaCentral(QStringLiteral("delete from feriado where year(dat_feriado) < 2030"));
+  preparaSoDoisAnos(kSemMoveis);
   g_cpf_usuario = cpfAdministrador();
   CarregaFeriados();
   const QStringList lista = g_lis_feriados;
