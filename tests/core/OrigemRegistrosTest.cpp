@@ -33,23 +33,7 @@ TDescricaoNavegacao descricaoSetores()
   return d;
 }
 
-class OrigemRegistros : public DataModuleTest {
-protected:
-  void SetUp() override
-  {
-    ReiniciaGlobal();
-    DataModuleTest::SetUp();
-    if (HasFatalFailure())
-      return;
-    restauraBancoLocal();
-    conecta();
-  }
-  void TearDown() override
-  {
-    DataModuleTest::TearDown();
-    ReiniciaGlobal();
-  }
-};
+class OrigemRegistros : public LocalDataModuleTest {};
 
 TEST_F(OrigemRegistros, LocalSelectionFiltersByBoundValuesStepsRemovesAndLists)
 {
