@@ -16,7 +16,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -178,10 +177,9 @@ void ExecutaAbrirBackupRestore()
   MostraTela(QStringLiteral("TfrmBackupRestore"));
 }
 
-TfrmBackupRestore::TfrmBackupRestore(QWidget *parent) : QDialog(parent)
+TfrmBackupRestore::TfrmBackupRestore(QWidget *parent)
+    : TDialogoTela(QStringLiteral("frmBackupRestore"), QStringLiteral("Backup/Restore"), parent)
 {
-  setObjectName(QStringLiteral("frmBackupRestore"));
-  setWindowTitle(QStringLiteral("Backup/Restore"));
   lblBanco = new QLabel(QStringLiteral("Banco ACOES.FDB"), this);
   lblBanco->setAlignment(Qt::AlignHCenter);
   lblUltBackup = new QLabel(this);
@@ -197,33 +195,18 @@ TfrmBackupRestore::TfrmBackupRestore(QWidget *parent) : QDialog(parent)
   auto *opcoes = new QVBoxLayout(grupo);
   opcoes->addWidget(rbtnBackup);
   opcoes->addWidget(rbtnRestore);
-  btnOK = new QPushButton(QStringLiteral("OK"), this);
-  btnOK->setObjectName(QStringLiteral("btnOK"));
-  btnFechar = new QPushButton(QStringLiteral("Fechar"), this);
-  btnFechar->setObjectName(QStringLiteral("btnFechar"));
-  btnOK->setAutoDefault(false);
-  btnFechar->setAutoDefault(false);
+  btnOK = Botao(QStringLiteral("OK"), "btnOK");
+  btnFechar = Botao(QStringLiteral("Fechar"), "btnFechar");
 
-  auto *botoes = new QHBoxLayout;
-  botoes->addStretch();
-  botoes->addWidget(btnOK);
-  botoes->addWidget(btnFechar);
-  botoes->addStretch();
   auto *layout = new QVBoxLayout(this);
   layout->addWidget(lblBanco);
   layout->addWidget(lblUltBackup);
   layout->addWidget(grupo);
-  layout->addLayout(botoes);
+  layout->addLayout(LinhaBotoes({btnOK, btnFechar}, Alinhamento::Centro));
   setMinimumWidth(300);
   layout->setSizeConstraint(QLayout::SetFixedSize);
   connect(btnOK, &QPushButton::clicked, this, &TfrmBackupRestore::btnOKClick);
   connect(btnFechar, &QPushButton::clicked, this, &QDialog::reject);
-}
-
-void TfrmBackupRestore::showEvent(QShowEvent *e)
-{
-  QDialog::showEvent(e);
-  FormShow();
 }
 
 void TfrmBackupRestore::FormShow()
