@@ -6,6 +6,7 @@
 #include "core/base/GlobalRotinas.h"
 #include "core/data/Global_DB.h"
 #include "core/data/GuardaTransacao.h"
+#include "core/data/ListagemNavegacao.h"
 #include "core/data/Tabelas.h"
 #include "core/session/DadosUsuario.h"
 #include "core/sync/Sincronizacao.h"
@@ -1016,25 +1017,23 @@ Listagem::Definicao Definicao(const QString &desMercado, TDateTime datCartRecom,
 
 QList<Listagem::Registro> Registros(TQuery &relatorio)
 {
-  QList<Listagem::Registro> registros;
   if (!relatorio.Active())
-    return registros;
+    return {};
   // Stock labels as the spot market names them.
   const QString condicaoVista = ObtemSqlTipoMercado(0);
-  for (; !relatorio.Eof(); relatorio.Next()) {
-    const TCampo mes = relatorio.FieldByName(QStringLiteral("DAT_CART_RECOM"));
-    const TCampo peso = relatorio.FieldByName(QStringLiteral("PER_PESO"));
-    const QString codigo = texto(relatorio, "COD_ACAO");
-    registros << Listagem::Registro{texto(relatorio, "DES_CART_RECOM"),
-                                    texto(relatorio, "NOM_CART_RECOM"),
-                                    texto(relatorio, "LINK_CART_RECOM"),
-                                    texto(relatorio, "IDC_ATIVA"),
-                                    mes.IsNull() ? QVariant() : QVariant(mes.AsDateTime()),
-                                    codigo,
-                                    peso.IsNull() ? QVariant() : QVariant(peso.AsInteger()),
-                                    codigo.isEmpty() ? QString() : ObtemNomeAcao(codigo, condicaoVista)};
-  }
-  return registros;
+  return LeRegistrosListagem(relatorio, [&condicaoVista](TQuery &r) {
+    const TCampo mes = r.FieldByName(QStringLiteral("DAT_CART_RECOM"));
+    const TCampo peso = r.FieldByName(QStringLiteral("PER_PESO"));
+    const QString codigo = texto(r, "COD_ACAO");
+    return Listagem::Registro{texto(r, "DES_CART_RECOM"),
+                              texto(r, "NOM_CART_RECOM"),
+                              texto(r, "LINK_CART_RECOM"),
+                              texto(r, "IDC_ATIVA"),
+                              mes.IsNull() ? QVariant() : QVariant(mes.AsDateTime()),
+                              codigo,
+                              peso.IsNull() ? QVariant() : QVariant(peso.AsInteger()),
+                              codigo.isEmpty() ? QString() : ObtemNomeAcao(codigo, condicaoVista)};
+  });
 }
 
 }  // namespace TfrmLisCarteiras

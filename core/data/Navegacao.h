@@ -61,6 +61,20 @@ struct TCampoNavegacao {
   // g_par_condicao, values bound) in place of MontaCondicaoPesquisa: a
   // value MontaCondicaoPesquisa cannot take, such as an operator symbol.
   std::function<void(const QString &texto)> montaCondicao;
+
+  // The field showing `coluna` and searching by it, with its most
+  // characters in the field and in the column; the rest as above.
+  static TCampoNavegacao DaColuna(const char *nome, const char16_t *rotulo, const char *coluna, int tamanho = 0,
+                                  int tamanhoColuna = 0)
+  {
+    TCampoNavegacao c;
+    c.nome = QString::fromLatin1(nome);
+    c.rotulo = QString::fromUtf16(rotulo);
+    c.tamanho = tamanho;
+    c.coluna = c.colunaPesquisa = QString::fromLatin1(coluna);
+    c.tamanhoColuna = tamanhoColuna;
+    return c;
+  }
 };
 
 // A screen-specific button; it follows "Lis" on the bar.
