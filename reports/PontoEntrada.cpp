@@ -12,6 +12,7 @@
 #include "core/widgets/Mensagem.h"
 #include "platform/Dialogs.h"
 #include "quotes/engine/CotacoesCalculo.h"
+#include "registers/common/MaiusculasDigitadas.h"
 #include "reports/RelPontoEntrada.h"
 
 #include <QCheckBox>
@@ -142,14 +143,7 @@ std::optional<t_ponent> CalculaSuportesAcao(const std::vector<t_cotacao_entrada>
   return r;
 }
 
-void LimpaTRelEntrada()
-{
-  TQuery &q = dtmTabelas->ibqeryAuxiliar;
-  q.SqlClear();
-  q.SqlAdd(QStringLiteral("delete from T_REL_ENTRADA"));
-  q.ExecSQL();
-  dtmTabelas->ibtransAcoes.Commit();
-}
+void LimpaTRelEntrada() { EsvaziaTabelaRelatorio(QStringLiteral("T_REL_ENTRADA")); }
 
 QString TextoFechamentoAcao()
 {
@@ -186,12 +180,7 @@ Currency ProcuraFechamentoAcao(TQuery &q, const QString &cod_acao, TDateTime dat
 
 void AcrescentaSelecaoEntrada(TQuery &q, const t_filaco &filtro)
 {
-  q.SqlAdd(QStringLiteral("  from COTACAO a, ACAO b"));
-  q.SqlAdd(QStringLiteral("  where a.COD_ACAO = b.COD_ACAO and"));
-  q.SqlAdd(QStringLiteral("        a.DAT_ACAO between :DatAcaoIni and :DatAcaoFim"));
-  AcrescentaCondicao(q, g_sql_tipo_mercado);
-  AcrescentaCondicao(q, filtro.texto);
-  AcrescentaListaNegraRelatorio(q);
+  AcrescentaCotacoesRelatorio(q, QStringLiteral("a.DAT_ACAO between :DatAcaoIni and :DatAcaoFim"), filtro.texto);
 }
 
 void AtribuiSelecaoEntrada(TQuery &q, const t_calculo_entrada &c)
@@ -427,14 +416,7 @@ TfrmPontoEntrada::TfrmPontoEntrada() : TfrmParamRelatorio(MembroRelatorio::Ponto
   cboxValores->addItems({QStringLiteral("FECHAMENTO"), QStringLiteral("MÍNIMOS")});
   cboxValores->setCurrentIndex(-1);
   cboxValores->setGeometry(106, 80, 120, 24);
-  connect(cboxValores->lineEdit(), &QLineEdit::textEdited, this, [this](const QString &t) {
-    const QString maiusculo = t.toUpper();
-    if (maiusculo != t) {
-      const int cursor = cboxValores->lineEdit()->cursorPosition();
-      cboxValores->lineEdit()->setText(maiusculo);
-      cboxValores->lineEdit()->setCursorPosition(cursor);
-    }
-  });
+  MaiusculasAoDigitar(cboxValores->lineEdit());
 
   lblNroAcoes = rotulo(this, QStringLiteral("Nro. Ações"), "lblNroAcoes", 112);
   editNroAcoes = new QLineEdit(this);
@@ -598,16 +580,9 @@ void TfrmPontoEntrada::btnOKClick()
   c.minimos = cboxValores->findText(cboxValores->currentText().trimmed()) == 1;
   c.filtro = p.filtro;
 
-  const int contadas = p.ContaCotacoesValidas(
-      [&c](TQuery &q) { AcrescentaSelecaoEntrada(q, c.filtro); },
-      [&c](TQuery &q) { AtribuiSelecaoEntrada(q, c); },
-      [this](bool h) { HabilitaBotoes(h); });
-  if (contadas == 0) {
-    HabilitaBotoes(true);
-    Dialogs::Erro(ObtemMsgSemAcoes(g_parame.cod_mercado));
-    medtData->setFocus();
+  if (!HaCotacoesValidas([&c](TQuery &q) { AcrescentaSelecaoEntrada(q, c.filtro); },
+                         [&c](TQuery &q) { AtribuiSelecaoEntrada(q, c); }))
     return;
-  }
 
   HabilitaBotoes(false);
   {
