@@ -14,6 +14,7 @@
 #include "core/widgets/Telas.h"
 #include "platform/Dialogs.h"
 #include "registers/common/MaiusculasDigitadas.h"
+#include "registers/common/TelaMenu.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -253,11 +254,7 @@ TDescricaoNavegacao DescricaoAcoes(std::function<void()> recarregaCodigos)
 
   const auto botao = [](const QString &palavra, const char *nome, const char16_t *legenda, const char16_t *dica,
                         bool vinculado, std::function<void(TControleNavegacao &)> acao) {
-    TBotaoNavegacao b;
-    b.nome = QString::fromLatin1(nome);
-    b.palavra = palavra;
-    b.legenda = QString::fromUtf16(legenda);
-    b.dica = QString::fromUtf16(dica);
+    TBotaoNavegacao b = TBotaoNavegacao::De(nome, palavra, legenda, dica);
     b.vinculado = vinculado;
     b.soManutencao = true;
     b.acao = std::move(acao);
@@ -327,11 +324,7 @@ TDescricaoNavegacao DescricaoAcoes(std::function<void()> recarregaCodigos)
   return d;
 }
 
-void ExecutaAbrirAcoes()
-{
-  GravaAcessoItemMenu(4);
-  MostraTela(QStringLiteral("TfrmAcoes"));
-}
+void ExecutaAbrirAcoes() { AbreTelaItemMenu(4, QStringLiteral("TfrmAcoes")); }
 
 // ----------------------------------------------------------- the widgets
 

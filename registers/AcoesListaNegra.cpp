@@ -18,6 +18,7 @@
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "registers/common/MaiusculasDigitadas.h"
+#include "registers/common/TelaMenu.h"
 
 #include <QComboBox>
 #include <QHash>
@@ -426,11 +427,7 @@ void FechaAcoesListaNegra(TGradeEditavel &grade)
   grade.Tabela().EmptyDataSet();
 }
 
-void ExecutaAbrirListaNegra()
-{
-  GravaAcessoItemMenu(7);
-  MostraTela(QStringLiteral("TfrmAcoesListaNegra"));
-}
+void ExecutaAbrirListaNegra() { AbreTelaItemMenu(7, QStringLiteral("TfrmAcoesListaNegra")); }
 
 // ------------------------------------------------------------ the screen
 

@@ -11,6 +11,7 @@
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/Settings.h"
+#include "registers/common/TelaMenu.h"
 
 #include <QEvent>
 #include <QFontMetricsF>
@@ -245,11 +246,7 @@ TDescricaoNavegacao DescricaoAlteraBanco(std::function<void(int)> posicaoCursor)
   return d;
 }
 
-void ExecutaAbrirAlteraBanco()
-{
-  GravaAcessoItemMenu(28);
-  MostraTela(QStringLiteral("TfrmAlteraBanco"));
-}
+void ExecutaAbrirAlteraBanco() { AbreTelaItemMenu(28, QStringLiteral("TfrmAlteraBanco")); }
 
 TfrmAlteraBanco::TfrmAlteraBanco(QWidget *parent)
     : TfrmNavegacao(DescricaoAlteraBanco([this](int posicao) { m_posicaoCursor = posicao; }), nullptr, parent)

@@ -9,6 +9,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Exception.h"
 #include "platform/ProgramEnd.h"
+#include "registers/common/TelaMenu.h"
 
 #include <QButtonGroup>
 #include <QDir>
@@ -171,11 +172,7 @@ bool RestauraBancoBackup(const QString &origem)
   return true;
 }
 
-void ExecutaAbrirBackupRestore()
-{
-  GravaAcessoItemMenu(34);
-  MostraTela(QStringLiteral("TfrmBackupRestore"));
-}
+void ExecutaAbrirBackupRestore() { AbreTelaItemMenu(34, QStringLiteral("TfrmBackupRestore")); }
 
 TfrmBackupRestore::TfrmBackupRestore(QWidget *parent)
     : TDialogoTela(QStringLiteral("frmBackupRestore"), QStringLiteral("Backup/Restore"), parent)
@@ -226,14 +223,26 @@ void TfrmBackupRestore::btnOKClick()
     EfetuaRestore();
 }
 
-void TfrmBackupRestore::EfetuaBackup()
+namespace {
+
+// The copy's file on the external drive, chosen for `operacao` ("backup",
+// "restore"); empty when there is no drive (the user told) or no choice.
+QString escolheArquivoExterno(const QString &operacao, QFileDialog::AcceptMode modo)
 {
   const QString pasta = ObtemPastaBackup();
   if (pasta.isEmpty()) {
-    Dialogs::Informacao(QStringLiteral("Insira um pendrive ou SSD externo para efetuar o backup."));
-    return;
+    Dialogs::Informacao(QStringLiteral("Insira um pendrive ou SSD externo para efetuar o ") + operacao +
+                        QLatin1Char('.'));
+    return {};
   }
-  const QString destino = EscolheArquivo(QFileDialog::AcceptSave, pasta);
+  return EscolheArquivo(modo, pasta);
+}
+
+}  // namespace
+
+void TfrmBackupRestore::EfetuaBackup()
+{
+  const QString destino = escolheArquivoExterno(QStringLiteral("backup"), QFileDialog::AcceptSave);
   if (destino.isEmpty())
     return;
   if (QFileInfo::exists(destino) && !Dialogs::Confirmacao(kSubstitui, Dialogs::Padrao::Nao))
@@ -250,12 +259,7 @@ void TfrmBackupRestore::EfetuaRestore()
           "ATENÇÃO! O RESTORE só deve ser efetuado para transferir o último backup da sua base de dados ATUAL "
           "para um novo computador, com uma nova instalação do sistema. Confirma o RESTORE?"), Dialogs::Padrao::Nao))
     return;
-  const QString pasta = ObtemPastaBackup();
-  if (pasta.isEmpty()) {
-    Dialogs::Informacao(QStringLiteral("Insira um pendrive ou SSD externo para efetuar o restore."));
-    return;
-  }
-  const QString origem = EscolheArquivo(QFileDialog::AcceptOpen, pasta);
+  const QString origem = escolheArquivoExterno(QStringLiteral("restore"), QFileDialog::AcceptOpen);
   if (origem.isEmpty())
     return;
   if (!QFileInfo::exists(origem)) {

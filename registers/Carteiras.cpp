@@ -18,7 +18,9 @@
 #include "platform/Exception.h"
 #include "platform/ShellOpen.h"
 #include "registers/ComandosLocais.h"
+#include "registers/common/BotaoNavegador.h"
 #include "registers/common/MaiusculasDigitadas.h"
+#include "registers/common/TelaMenu.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -688,11 +690,7 @@ TDescricaoNavegacao DescricaoCarteiras(std::shared_ptr<t_regant_carteiras> regan
   d.ordemListagem =
       QStringLiteral("a.DES_CART_RECOM, a.NOM_CART_RECOM, b.DAT_CART_RECOM, b.PER_PESO desc, b.COD_ACAO");
 
-  TBotaoNavegacao acoes;
-  acoes.nome = QStringLiteral("bbtnAcoes");
-  acoes.palavra = QStringLiteral("Ações");
-  acoes.legenda = QStringLiteral("Açõ&es");
-  acoes.dica = QStringLiteral("Edita as ações da carteira");
+  TBotaoNavegacao acoes = TBotaoNavegacao::De("bbtnAcoes", u"Ações", u"Açõ&es", u"Edita as ações da carteira");
   acoes.vinculado = true;
   acoes.acao = [regant, mostraMes](TControleNavegacao &) {
     g_acocar = gt_acocar{regant->idf_cart_recom, regant->des_cart_recom, regant->nom_cart_recom,
@@ -702,11 +700,7 @@ TDescricaoNavegacao DescricaoCarteiras(std::shared_ptr<t_regant_carteiras> regan
     if (mostraMes)
       mostraMes();
   };
-  TBotaoNavegacao importa;
-  importa.nome = QStringLiteral("bbtnImporta");
-  importa.palavra = QStringLiteral("Importa");
-  importa.legenda = QStringLiteral("I&mporta");
-  importa.dica = QStringLiteral("Importa as ações de ADVFN");
+  TBotaoNavegacao importa = TBotaoNavegacao::De("bbtnImporta", u"Importa", u"I&mporta", u"Importa as ações de ADVFN");
   importa.soManutencao = true;
   importa.acao = [](TControleNavegacao &c) {
     const int resultado = MostraTela(QStringLiteral("TfrmImportaAcoes"));
@@ -789,11 +783,7 @@ TDescricaoNavegacao DescricaoCarteiras(std::shared_ptr<t_regant_carteiras> regan
   return d;
 }
 
-void ExecutaAbrirCarteiras()
-{
-  GravaAcessoItemMenu(9);
-  MostraTela(QStringLiteral("TfrmCarteiras"));
-}
+void ExecutaAbrirCarteiras() { AbreTelaItemMenu(9, QStringLiteral("TfrmCarteiras")); }
 
 TfrmCarteiras::TfrmCarteiras(QWidget *parent) : TfrmCarteiras(std::make_shared<t_regant_carteiras>(), parent) {}
 
@@ -811,13 +801,7 @@ TfrmCarteiras::TfrmCarteiras(std::shared_ptr<t_regant_carteiras> regant, QWidget
   lblMesAno->setFont(negrito);
   lblMesAno->hide();
 
-  btnBrowser = new QPushButton(this);
-  btnBrowser->setObjectName(QStringLiteral("btnBrowser"));
-  btnBrowser->setToolTip(QStringLiteral("Abre o link da carteira"));
-  btnBrowser->setIcon(QIcon::fromTheme(QStringLiteral("internet-web-browser"),
-                                       style()->standardIcon(QStyle::SP_DirLinkIcon)));
-  btnBrowser->setAutoDefault(false);
-  btnBrowser->setFocusPolicy(Qt::NoFocus);
+  btnBrowser = CriaBotaoNavegador(this, QStringLiteral("Abre o link da carteira"));
   btnBrowser->setEnabled(false);
   connect(btnBrowser, &QPushButton::clicked, this, [this] { btnBrowserClick(); });
 

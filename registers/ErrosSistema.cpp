@@ -8,6 +8,7 @@
 #include "core/data/Tabelas.h"
 #include "core/widgets/Telas.h"
 #include "registers/AlteraBanco.h"
+#include "registers/common/TelaMenu.h"
 
 #include <QLayout>
 #include <QPlainTextEdit>
@@ -141,11 +142,7 @@ TDescricaoNavegacao DescricaoErrosSistema()
   return d;
 }
 
-void ExecutaAbrirErrosSistema()
-{
-  GravaAcessoItemMenu(33);
-  MostraTela(QStringLiteral("TfrmErrosSistema"));
-}
+void ExecutaAbrirErrosSistema() { AbreTelaItemMenu(33, QStringLiteral("TfrmErrosSistema")); }
 
 TfrmErrosSistema::TfrmErrosSistema(QWidget *parent) : TfrmNavegacao(DescricaoErrosSistema(), nullptr, parent)
 {

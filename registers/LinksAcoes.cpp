@@ -13,6 +13,7 @@
 #include "platform/Dialogs.h"
 #include "registers/ComandosLocais.h"
 #include "registers/common/MaiusculasDigitadas.h"
+#include "registers/common/TelaMenu.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -455,11 +456,7 @@ TDescricaoNavegacao DescricaoLinksAcoes()
     return QString();
   };
 
-  TBotaoNavegacao param;
-  param.nome = QStringLiteral("bbtnParametros");
-  param.palavra = QStringLiteral("Param");
-  param.legenda = QStringLiteral("&Param");
-  param.dica = QStringLiteral("Edita os parâmetros do link");
+  TBotaoNavegacao param = TBotaoNavegacao::De("bbtnParametros", u"Param", u"&Param", u"Edita os parâmetros do link");
   param.vinculado = true;
   param.soManutencao = true;
   param.acao = [regant](TControleNavegacao &) {
@@ -471,11 +468,8 @@ TDescricaoNavegacao DescricaoLinksAcoes()
     g_parlnk.idc_ativo = ConverteSN(regant->idc_ativo);
     MostraTela(QStringLiteral("TfrmParLinksAcoes"));
   };
-  TBotaoNavegacao importar;
-  importar.nome = QStringLiteral("btnImportar");
-  importar.palavra = QStringLiteral("Importar");
-  importar.legenda = QStringLiteral("Importar");
-  importar.dica = QStringLiteral("Importa os links de ações de outros mercados");
+  TBotaoNavegacao importar = TBotaoNavegacao::De("btnImportar", u"Importar", u"Importar",
+                                                 u"Importa os links de ações de outros mercados");
   importar.rodape = true;
   importar.acao = [](TControleNavegacao &c) {
     if (!Dialogs::Confirmacao(
@@ -494,11 +488,7 @@ TDescricaoNavegacao DescricaoLinksAcoes()
   return d;
 }
 
-void ExecutaAbrirLinksAcoes()
-{
-  GravaAcessoItemMenu(2);
-  MostraTela(QStringLiteral("TfrmLinksAcoes"));
-}
+void ExecutaAbrirLinksAcoes() { AbreTelaItemMenu(2, QStringLiteral("TfrmLinksAcoes")); }
 
 TfrmLinksAcoes::TfrmLinksAcoes(QWidget *parent) : TfrmNavegacao(DescricaoLinksAcoes(), nullptr, parent)
 {

@@ -2,12 +2,13 @@
 
 #include "core/app/MenuPrincipal.h"
 #include "core/base/Global.h"
-#include "core/data/Global_DB.h"
 #include "core/data/GlobalPesquisa.h"
+#include "core/data/Global_DB.h"
 #include "core/data/Tabelas.h"
 #include "core/widgets/Telas.h"
 #include "platform/Dialogs.h"
 #include "platform/Exception.h"
+#include "registers/common/TelaMenu.h"
 
 #include <QEvent>
 #include <QFormLayout>
@@ -107,11 +108,7 @@ bool AtualizaParSistema(const TParSistema &p)
   }
 }
 
-void ExecutaAbrirParSistema()
-{
-  GravaAcessoItemMenu(35);
-  MostraTela(QStringLiteral("TfrmParSistema"));
-}
+void ExecutaAbrirParSistema() { AbreTelaItemMenu(35, QStringLiteral("TfrmParSistema")); }
 
 TfrmParSistema::TfrmParSistema(QWidget *parent)
     : TDialogoTela(QStringLiteral("frmParSistema"), QStringLiteral("Parâmetros do Sistema"), parent)

@@ -1,9 +1,9 @@
 #include "registers/RemoverUsuario.h"
 
 #include "core/app/MenuPrincipal.h"
+#include "core/base/Global.h"
 #include "core/data/Global_DB.h"
 #include "core/data/Tabelas.h"
-#include "core/base/Global.h"
 #include "core/session/DadosUsuario.h"
 #include "core/session/Usuario.h"
 #include "core/widgets/GuardaMensagem.h"
@@ -12,6 +12,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Exception.h"
 #include "registers/ZerarSenha.h"
+#include "registers/common/TelaMenu.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -21,12 +22,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-void ExecutaAbrirRemoverUsuario()
-{
-  GravaAcessoItemMenu(27);
-  VerificaServidor();
-  MostraTela(QStringLiteral("TfrmRemoverUsuario"));
-}
+void ExecutaAbrirRemoverUsuario() { AbreTelaItemMenu(27, QStringLiteral("TfrmRemoverUsuario"), true); }
 
 TfrmRemoverUsuario::TfrmRemoverUsuario(QWidget *parent)
     : TDialogoTela(QStringLiteral("frmRemoverUsuario"), QStringLiteral("Remover Usuário"), parent)

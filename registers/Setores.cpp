@@ -13,7 +13,9 @@
 #include "platform/Dialogs.h"
 #include "platform/ShellOpen.h"
 #include "registers/ComandosLocais.h"
+#include "registers/common/BotaoNavegador.h"
 #include "registers/common/MaiusculasDigitadas.h"
+#include "registers/common/TelaMenu.h"
 
 #include <QGridLayout>
 #include <QLineEdit>
@@ -217,11 +219,7 @@ TDescricaoNavegacao DescricaoSetores()
   return d;
 }
 
-void ExecutaAbrirSetores()
-{
-  GravaAcessoItemMenu(5);
-  MostraTela(QStringLiteral("TfrmSetores"));
-}
+void ExecutaAbrirSetores() { AbreTelaItemMenu(5, QStringLiteral("TfrmSetores")); }
 
 TfrmSetores::TfrmSetores(QWidget *parent) : TfrmNavegacao(DescricaoSetores(), nullptr, parent)
 {
@@ -229,13 +227,7 @@ TfrmSetores::TfrmSetores(QWidget *parent) : TfrmNavegacao(DescricaoSetores(), nu
   // Letters as typed while searching, upper case for a record.
   ConverteAoDigitar(e, [](const QString &texto) { return g_idc_selecao ? texto : texto.toUpper(); });
 
-  btnBrowser = new QPushButton(this);
-  btnBrowser->setObjectName(QStringLiteral("btnBrowser"));
-  btnBrowser->setToolTip(QStringLiteral("Abre o link de classificação setorial"));
-  btnBrowser->setIcon(QIcon::fromTheme(QStringLiteral("internet-web-browser"),
-                                       style()->standardIcon(QStyle::SP_DirLinkIcon)));
-  btnBrowser->setAutoDefault(false);
-  btnBrowser->setFocusPolicy(Qt::NoFocus);
+  btnBrowser = CriaBotaoNavegador(this, QStringLiteral("Abre o link de classificação setorial"));
   connect(btnBrowser, &QPushButton::clicked, this, [] { AbreLinkClasSetor(); });
   // Beside the field, in the frame's field grid.
   for (int i = 0; layout() && i < layout()->count(); ++i)

@@ -7,6 +7,7 @@
 #include "core/widgets/Telas.h"
 #include "platform/Dialogs.h"
 #include "platform/Exception.h"
+#include "registers/common/TelaMenu.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -65,12 +66,7 @@ bool ZeraSenhaUsuario(const QString &cpf)
   }
 }
 
-void ExecutaAbrirZerarSenha()
-{
-  GravaAcessoItemMenu(25);
-  VerificaServidor();
-  MostraTela(QStringLiteral("TfrmZerarSenha"));
-}
+void ExecutaAbrirZerarSenha() { AbreTelaItemMenu(25, QStringLiteral("TfrmZerarSenha"), true); }
 
 TfrmZerarSenha::TfrmZerarSenha(QWidget *parent)
     : TDialogoTela(QStringLiteral("frmZerarSenha"), QStringLiteral("Zerar Senha"), parent)

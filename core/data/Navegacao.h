@@ -18,6 +18,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 #include <QVariant>
 #include <array>
 #include <functional>
@@ -88,6 +89,17 @@ struct TBotaoNavegacao {
   // Sits by Fechar instead of on the bar (a button of the whole register).
   bool rodape = false;
   std::function<void(TControleNavegacao &)> acao;
+
+  // The button by its names and texts; the rest as above.
+  static TBotaoNavegacao De(const char *nome, QStringView palavra, QStringView legenda, QStringView dica)
+  {
+    TBotaoNavegacao b;
+    b.nome = QString::fromLatin1(nome);
+    b.palavra = palavra.toString();
+    b.legenda = legenda.toString();
+    b.dica = dica.toString();
+    return b;
+  }
 };
 
 struct TDescricaoNavegacao {
