@@ -394,17 +394,7 @@ void PreenchePlanilhaRanking(Planilha &p, const t_exportacao_ranking &e)
 
 bool ExportaRanking(const t_exportacao_ranking &e)
 {
-  QString caminho, erro;
-  {
-    TGuardaMensagem caixa(TGuardaMensagem::Caixa::MensGauge, QStringLiteral("Aguarde. Exportando para o Excel..."));
-    caixa.Progresso().inicia(10);
-    Planilha planilha;
-    PreenchePlanilhaRanking(planilha, e);
-    if (planilha.gravaEAbre(caminho, erro))
-      return true;
-  }
-  Dialogs::Erro(erro);
-  return false;
+  return ExportaPlanilhaRelatorio(10, [&e](Planilha &p) { PreenchePlanilhaRanking(p, e); });
 }
 
 // ------------------------------------------------------------------ dialog

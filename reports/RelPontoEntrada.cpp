@@ -261,15 +261,6 @@ void PreenchePlanilhaPontoEntrada(Planilha &p, const t_rel_ponto_entrada &r)
 
 bool ExportaPontoEntrada(const t_rel_ponto_entrada &r)
 {
-  QString caminho, erro;
-  {
-    TGuardaMensagem caixa(TGuardaMensagem::Caixa::MensGauge, QStringLiteral("Aguarde. Exportando para o Excel..."));
-    caixa.Progresso().inicia(static_cast<int>(r.linhas.size()));
-    Planilha planilha;
-    PreenchePlanilhaPontoEntrada(planilha, r);
-    if (planilha.gravaEAbre(caminho, erro))
-      return true;
-  }
-  Dialogs::Erro(erro);
-  return false;
+  return ExportaPlanilhaRelatorio(static_cast<int>(r.linhas.size()),
+                                  [&r](Planilha &p) { PreenchePlanilhaPontoEntrada(p, r); });
 }

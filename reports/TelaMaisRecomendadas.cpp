@@ -7,6 +7,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Planilha.h"
 #include "reports/MaisRecomendadas.h"
+#include "reports/common/PlanilhaRelatorio.h"
 #include "reports/common/PreviaRelatorio.h"
 
 #include <QCheckBox>
@@ -84,20 +85,14 @@ void TfrmMaisRecom::btnOKClick()
   QList<Listagem::Registro> registros;
   const Listagem::Definicao d = DefinicaoRelMaisRecom(m_setores, m_dat_cart_recom, linhas, registros);
   PrevisualizaRelatorio(d, registros, this);
-  if (cboxExportar->isChecked()) {
-    QString caminho, erro;
-    bool gravou = false;
-    {
-      TGuardaMensagem caixa(TGuardaMensagem::Caixa::MensGauge, QStringLiteral("Aguarde. Exportando para o Excel..."));
-      // The sheet's rows are few: each one is seen on the bar.
-      caixa.Progresso().inicia(static_cast<int>(linhas.size()), TProgresso::Ritmo::CadaPosicao);
-      Planilha planilha;
-      PreenchePlanilhaMaisRecom(planilha, m_setores, m_dat_cart_recom, linhas);
-      gravou = planilha.gravaEAbre(caminho, erro);
-    }
-    if (!gravou)
-      Dialogs::Erro(erro);
-  }
+  // The sheet's rows are few: each one is seen on the bar.
+  if (cboxExportar->isChecked())
+    ExportaPlanilhaRelatorio(
+        static_cast<int>(linhas.size()),
+        [this, &linhas](Planilha &planilha) {
+          PreenchePlanilhaMaisRecom(planilha, m_setores, m_dat_cart_recom, linhas);
+        },
+        TProgresso::Ritmo::CadaPosicao);
   btnOK->setFocus();
 }
 

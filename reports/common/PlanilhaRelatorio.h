@@ -3,7 +3,10 @@
 // columns alike: fitted to their texts, then the item, the code (at least
 // its width) and every value column up to the last at the report's widths.
 
+#include "core/widgets/Mensagem.h"
 #include "platform/Planilha.h"
+
+#include <functional>
 
 inline void AjustaLargurasPlanilhaRelatorio(Planilha &p, int ultimaColuna)
 {
@@ -14,3 +17,8 @@ inline void AjustaLargurasPlanilhaRelatorio(Planilha &p, int ultimaColuna)
   for (int c = 3; c <= ultimaColuna; ++c)
     p.defineLarguraColuna(c, 8.09);
 }
+
+// The sheet `preenche` fills, written and opened under the export box, its
+// bar up to `passos`; false, the error shown, when it could not be.
+bool ExportaPlanilhaRelatorio(int passos, const std::function<void(Planilha &)> &preenche,
+                              TProgresso::Ritmo ritmo = TProgresso::Ritmo::Espacado);

@@ -20,14 +20,6 @@
 
 namespace {
 
-QLabel *rotulo(QWidget *pai, const char *nome, const QString &texto)
-{
-  auto *l = new QLabel(texto, pai);
-  l->setObjectName(QLatin1String(nome));
-  l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  return l;
-}
-
 QLineEdit *campoData(QWidget *pai, const char *nome)
 {
   auto *e = new QLineEdit(pai);
@@ -35,18 +27,6 @@ QLineEdit *campoData(QWidget *pai, const char *nome)
   e->setInputMask(QStringLiteral("99/99/9999;_"));
   e->setText(g_des_data_projeto);
   return e;
-}
-
-// The small step buttons and "Última" are reached by the mouse only.
-QToolButton *seta(QWidget *pai, const char *nome, Qt::ArrowType direcao, const QString &dica)
-{
-  auto *b = new QToolButton(pai);
-  b->setObjectName(QLatin1String(nome));
-  b->setArrowType(direcao);
-  b->setToolTip(dica);
-  b->setFocusPolicy(Qt::NoFocus);
-  b->setAutoRepeat(false);
-  return b;
 }
 
 // "Nro. Cotações" does not select its text on entry: its entry handler puts
@@ -71,31 +51,51 @@ protected:
 
 }  // namespace
 
+QLabel *TfrmParamRelatorio::Rotulo(QWidget *pai, const char *nome, const QString &texto)
+{
+  auto *l = new QLabel(texto, pai);
+  l->setObjectName(QLatin1String(nome));
+  l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  return l;
+}
+
+// The small step buttons and "Última" are reached by the mouse only.
+QToolButton *TfrmParamRelatorio::Seta(QWidget *pai, const char *nome, Qt::ArrowType direcao, const QString &dica)
+{
+  auto *b = new QToolButton(pai);
+  b->setObjectName(QLatin1String(nome));
+  b->setArrowType(direcao);
+  b->setToolTip(dica);
+  b->setFocusPolicy(Qt::NoFocus);
+  b->setAutoRepeat(false);
+  return b;
+}
+
 TfrmParamRelatorio::TfrmParamRelatorio(MembroRelatorio membro) : m_param(membro)
 {
   setObjectName(QString::fromLatin1(m_param.Membro().classe).mid(1));
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
 
-  lblCotacoes = rotulo(this, "lblCotacoes", QStringLiteral("Data Cotação"));
+  lblCotacoes = Rotulo(this, "lblCotacoes", QStringLiteral("Data Cotação"));
   medtData = campoData(this, "medtData");
   QFont negrito = medtData->font();
   negrito.setBold(true);
   medtData->setFont(negrito);
-  btnDataCima = seta(this, "btnDataCima", Qt::UpArrow, QStringLiteral("Aumenta a data das cotações"));
-  btnDataBaixo = seta(this, "btnDataBaixo", Qt::DownArrow, QStringLiteral("Diminui a data das cotações"));
+  btnDataCima = Seta(this, "btnDataCima", Qt::UpArrow, QStringLiteral("Aumenta a data das cotações"));
+  btnDataBaixo = Seta(this, "btnDataBaixo", Qt::DownArrow, QStringLiteral("Diminui a data das cotações"));
   btnUltima = new QPushButton(QStringLiteral("Última"), this);
   btnUltima->setObjectName(QStringLiteral("btnUltima"));
   btnUltima->setToolTip(QStringLiteral("Vai para a data da última cotação"));
   btnUltima->setFocusPolicy(Qt::NoFocus);
   btnUltima->setAutoDefault(false);
 
-  lblNroCotacoes = rotulo(this, "lblNroCotacoes", QStringLiteral("Nro. Cotações"));
+  lblNroCotacoes = Rotulo(this, "lblNroCotacoes", QStringLiteral("Nro. Cotações"));
   editDiasCotacoes = new EditSemSelecao(this);
   editDiasCotacoes->setObjectName(QStringLiteral("editDiasCotacoes"));
   editDiasCotacoes->setMaxLength(3);
-  btnNroCotacoesCima = seta(this, "btnNroCotacoesCima", Qt::UpArrow, QStringLiteral("Aumenta o número de cotações"));
+  btnNroCotacoesCima = Seta(this, "btnNroCotacoesCima", Qt::UpArrow, QStringLiteral("Aumenta o número de cotações"));
   btnNroCotacoesBaixo =
-      seta(this, "btnNroCotacoesBaixo", Qt::DownArrow, QStringLiteral("Diminui o número de cotações"));
+      Seta(this, "btnNroCotacoesBaixo", Qt::DownArrow, QStringLiteral("Diminui o número de cotações"));
   medtDatNroCotacoes = campoData(this, "medtDatNroCotacoes");
   // Outside the tab order, but a click still edits it.
   medtDatNroCotacoes->setFocusPolicy(Qt::ClickFocus);

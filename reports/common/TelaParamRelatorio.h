@@ -59,6 +59,11 @@ public:
   // OK and "Fechar" on or off (the long passes turn them off).
   void HabilitaBotoes(bool habilita);
 
+  // The panel's right-aligned label and step button, for the members'
+  // fields too.
+  static QLabel *Rotulo(QWidget *pai, const char *nome, const QString &texto);
+  static QToolButton *Seta(QWidget *pai, const char *nome, Qt::ArrowType direcao, const QString &dica);
+
 protected:
   // The member's fields at the showing, and its values for PARAM_RELATORIO
   // beside N (index 1 and 2).
