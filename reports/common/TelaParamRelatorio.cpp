@@ -314,7 +314,7 @@ void TfrmParamRelatorio::HabilitaBotoes(bool habilita)
 bool TfrmParamRelatorio::HaCotacoesValidas(const std::function<void(TQuery &)> &selecao,
                                            const std::function<void(TQuery &)> &atribui)
 {
-  if (m_param.ContaCotacoesValidas(selecao, atribui, [this](bool h) { HabilitaBotoes(h); }) > 0)
+  if (m_param.ContaCotacoesValidas(selecao, atribui, [this](bool h) { HabilitaBotoes(h); }) != 0)
     return true;
   HabilitaBotoes(true);
   Dialogs::Erro(ObtemMsgSemAcoes(g_parame.cod_mercado));
