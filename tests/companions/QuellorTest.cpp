@@ -6,6 +6,7 @@
 #include "core/base/Global.h"
 #include "core/base/Processos.h"
 #include "core/data/ManutencaoBanco.h"
+#include "platform/Clock.h"
 #include "platform/Exception.h"
 #include "platform/Processes.h"
 #include "platform/Settings.h"
@@ -585,12 +586,18 @@ TEST_F(QuellorTest, RestoresABackupOfTheNewCare)
   // No restore recorded: the compaction copies and restores.
   executaLocal({QStringLiteral("insert into FERIADO (DAT_FERIADO, DES_FERIADO, IDC_FIXO, IDC_ATIVO)"
                                " values ('2031-12-25', 'na cópia', 'N', 'S')")});
-  // The care runs in Velbrook, on its own data module.
+  // The care runs after Velbrook's end, in the program of its own that the
+  // end starts, on its own data module.
   TdtmTabelas *quellor = dtmTabelas;
   dtmTabelas = m_dtm.get();
-  const bool compactou = CompactaBanco();
+  MarcaCompactacaoPendente();
+  m_dtm->FechaConexoes();
+  const int cuidado = ExecutaCompactacaoPendente({QStringLiteral("--compactacao"), g_dir_usuario,
+                                                  QStringLiteral("4096"), QDate::currentDate().toString(Qt::ISODate)});
+  Clock::libera();
   dtmTabelas = quellor;
-  ASSERT_TRUE(compactou);
+  ASSERT_EQ(cuidado, 0);
+  ASSERT_FALSE(VerCompactacaoPendente());
   ASSERT_TRUE(QFileInfo::exists(backup()));
   executaLocal({QStringLiteral("insert into FERIADO (DAT_FERIADO, DES_FERIADO, IDC_FIXO, IDC_ATIVO)"
                                " values ('2031-12-24', 'depois do backup', 'N', 'S')")});
