@@ -173,7 +173,14 @@ void GravaTextoDiasBench(const TDiaRealBench &real, const std::vector<QDate> &di
   QFile saida(destino);
   if (!saida.open(QIODevice::WriteOnly | QIODevice::Truncate))
     throw Falha(destino + QStringLiteral(": não foi possível gravar"));
-  saida.write(real.cabecalho + "\r\n");
+  // The header of a file made on its last day: its year and that day, as
+  // the import wants them (columns 12-15 and 24-31).
+  QByteArray cabecalho = real.cabecalho;
+  if (!dias.empty() && cabecalho.size() >= 31) {
+    cabecalho.replace(11, 4, QByteArray::number(dias.back().year()));
+    cabecalho.replace(23, 8, dias.back().toString(QStringLiteral("yyyyMMdd")).toLatin1());
+  }
+  saida.write(cabecalho + "\r\n");
   qint64 linhas = 1;
   for (const QDate &dia : dias) {
     const QByteArray data = dia.toString(QStringLiteral("yyyyMMdd")).toLatin1();
@@ -188,7 +195,7 @@ void GravaTextoDiasBench(const TDiaRealBench &real, const std::vector<QDate> &di
     linhas += real.registros.size();
   }
   ++linhas;
-  QByteArray trailer = real.cabecalho.left(31).replace(0, 2, "99");
+  QByteArray trailer = cabecalho.left(31).replace(0, 2, "99");
   trailer.append(QByteArray::number(linhas).rightJustified(11, '0'));
   saida.write(trailer.leftJustified(245, ' ') + "\r\n");
   if (!saida.flush())
