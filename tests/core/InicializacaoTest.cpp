@@ -595,6 +595,45 @@ TEST_F(CuidadoAoEncerrar, AKillAtAnyStepLosesNothingAndALaterEndCompletesIt)
   }
 }
 
+// "Sair" stores the last user and profile, then, the compaction being due,
+// closes the connections and starts the care, which runs to its end after
+// the program has ended; with nothing due, no care starts.
+TEST_F(CuidadoAoEncerrar, SairStartsTheCareWhenTheCompactionIsDue)
+{
+  for (const bool devida : {true, false}) {
+    SCOPED_TRACE(devida ? "due" : "not due");
+    preparaBanco();
+    if (!devida)
+      QFile::remove(pastaDados() + QStringLiteral("ACOES.FDB.compactar"));
+    DefineProgramaCompactacao(QStringLiteral(CUIDADO_INTERROMPIDO),
+                              {QStringLiteral("compactacao"), QStringLiteral("-"), QStringLiteral("-")});
+    entraSemSenha();
+    ASSERT_EQ(inicia(), -1) << m_dialogos->texts().join(QLatin1Char('|')).toStdString();
+    ASSERT_NE(frmMenuPrincipal, nullptr);
+    int codigo = -1;
+    try {
+      frmMenuPrincipal->miteSairClick();
+    } catch (const ProgramEnd::Encerrado &e) {
+      codigo = e.codigo;
+    }
+    EXPECT_EQ(codigo, 0);
+    // The care needs the file to itself; without one the exit closes it.
+    if (devida)
+      EXPECT_FALSE(m_dtm->ibdtbAcoes.Connected());
+    const qint64 cuidado = pidDoCuidado(pastaDados());
+    EXPECT_EQ(cuidado > 0, devida);
+    if (cuidado > 0)
+      ASSERT_TRUE(aguardaAte(120000, [&] { return !vivo(cuidado); }));
+    EXPECT_FALSE(VerCompactacaoPendente());
+    EXPECT_EQ(ultimoRestore(), devida ? hoje() : QStringLiteral("01/01/2024"));
+    conecta();
+    EXPECT_EQ(consultaLocal(QStringLiteral("select IDF_ULT_USUARIO, IDF_ULT_PERFIL from PARAMETRO_SISTEMA")),
+              QStringLiteral("1|1"));
+    m_dtm->FechaConexoes();
+    reinicia();
+  }
+}
+
 // The program's end starts the program itself as the care (no window, no
 // server); a start while it runs waits for it under "Efetuando a
 // compactação...", is not told that the system already runs, and opens the
