@@ -1,6 +1,7 @@
 #include "core/app/MenuPrincipal.h"
 
 #include "core/app/ConcluiInicializacao.h"
+#include "core/app/Inicializacao.h"
 #include "core/base/DiasUteis.h"
 #include "core/base/Global.h"
 #include "core/data/Global_DB.h"
@@ -426,6 +427,7 @@ bool TfrmMenuPrincipal::FormClose()
 void TfrmMenuPrincipal::miteSairClick()
 {
   GravaUltUsuarioPerfil(g_idf_usuario, g_idf_perfil);
+  ConcluiEncerramento();
   ProgramEnd::Termina(0);
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/app/Inicializacao.h"
 #include "core/app/MenuPrincipal.h"
+#include "core/data/ManutencaoBanco.h"
 #include "platform/Desktop.h"
 #include "platform/Exception.h"
 #include "quotes/screens/Registro.h"
@@ -41,6 +42,12 @@ public:
 
 int main(int argc, char **argv)
 {
+  // The compaction started by the last end: no window, no server.
+  if (argc > 1 && qstrcmp(argv[1], "--compactacao") == 0) {
+    QCoreApplication cuidado(argc, argv);
+    cuidado.setApplicationName(QStringLiteral("Velbrook"));
+    return ExecutaCompactacaoPendente(cuidado.arguments().mid(1));
+  }
   TAplicacao app(argc, argv);
   app.setApplicationName(QStringLiteral("Velbrook"));
   Desktop::Prepara(app);
@@ -50,10 +57,13 @@ int main(int argc, char **argv)
   RegistraTelasCadastros();
   RegistraCotacoes();
   RegistraRelatorios();
+  DefineProgramaCompactacao(QCoreApplication::applicationFilePath());
   try {
     ExecutaInicializacao();
   } catch (const std::exception &e) {
     appevMenuPrincipalException(mensagemDe(e));
   }
-  return app.exec();
+  const int codigo = app.exec();
+  ConcluiEncerramento();
+  return codigo;
 }

@@ -6,6 +6,7 @@
 #include "core/base/Global.h"
 #include "core/base/Processos.h"
 #include "core/data/ManutencaoBanco.h"
+#include "platform/Clock.h"
 #include "platform/Exception.h"
 #include "platform/Processes.h"
 #include "platform/Settings.h"
@@ -556,12 +557,18 @@ TEST_F(QuellorTest, RestoresABackupOfTheNewCare)
   // No restore recorded: the compaction copies and restores.
   executaLocal({QStringLiteral("insert into FERIADO (DAT_FERIADO, DES_FERIADO, IDC_FIXO, IDC_ATIVO)"
                                " values ('2031-12-25', 'na cópia', 'N', 'S')")});
-  // The care runs in Velbrook, on its own data module.
+  // The care runs after Velbrook's end, in the program of its own that the
+  // end starts, on its own data module.
   TdtmTabelas *quellor = dtmTabelas;
   dtmTabelas = m_dtm.get();
-  const bool compactou = CompactaBanco();
+  MarcaCompactacaoPendente();
+  m_dtm->FechaConexoes();
+  const int cuidado = ExecutaCompactacaoPendente({QStringLiteral("--compactacao"), g_dir_usuario,
+                                                  QStringLiteral("4096"), QDate::currentDate().toString(Qt::ISODate)});
+  Clock::libera();
   dtmTabelas = quellor;
-  ASSERT_TRUE(compactou);
+  ASSERT_EQ(cuidado, 0);
+  ASSERT_FALSE(VerCompactacaoPendente());
   ASSERT_TRUE(QFileInfo::exists(backup()));
   executaLocal({QStringLiteral("insert into FERIADO (DAT_FERIADO, DES_FERIADO, IDC_FIXO, IDC_ATIVO)"
                                " values ('2031-12-24', 'depois do backup', 'N', 'S')")});
@@ -580,6 +587,48 @@ TEST_F(QuellorTest, RestoresABackupOfTheNewCare)
   EXPECT_EQ(consultaLocal(QStringLiteral("select DES_FERIADO from FERIADO where DAT_FERIADO = '2031-12-25'")),
             QStringLiteral("na cópia"));
   m_dtm->ibdtbAcoes.Close();
+}
+
+// The compaction Velbrook starts at its end runs as a process named
+// "Velbrook" and writes ACOES.fbk and ACOES.FDB: Quellor waits for it under
+// its message, does not take it for the program the user must close, and
+// then restores as always.
+TEST_F(QuellorTest, WaitsForTheCompactionVelbrookStartedAtItsEnd)
+{
+  instalacao();
+  // The compaction: a "Velbrook" (a copy of sh) that ends once the test has
+  // seen the wait (bounded, so a wait that never comes cannot hang the test).
+  const QString segue = m_outra.filePath(QStringLiteral("segue"));
+  const QString programa = m_outra.filePath(QStringLiteral("Velbrook"));
+  ASSERT_TRUE(QFile::copy(QStringLiteral("/bin/sh"), programa));
+  const qint64 pid = Processes::IniciaDesanexado(
+      programa, {QStringLiteral("-c"),
+                 QStringLiteral("for i in $(seq 1200); do [ -e '%1' ] && exit 0; sleep 0.05; done").arg(segue)});
+  ASSERT_GT(pid, 0);
+  m_filhos << pid;
+  QFile::link(QStringLiteral("/proc/%1").arg(pid), m_raiz.filePath(QString::number(pid)));
+  gravaArquivo(pastaDados() + QStringLiteral("ACOES.FDB.compactando.") + QString::number(pid), {});
+  ASSERT_TRUE(aguarda([] { return VerCompactacaoEmAndamento(); }));
+
+  TfrmMenuPrincipal &w = janela();
+  w.show();
+  QString durante;
+  QTimer olha;
+  olha.setInterval(20);
+  QObject::connect(&olha, &QTimer::timeout, [&] {
+    if (!durante.isEmpty() || !mensagemVisivel())
+      return;
+    durante = Instalador::frmMensagem->lblMensagem->text();
+    gravaArquivo(segue, "ok");
+  });
+  olha.start();
+  QTest::mouseClick(w.btnRestaurar, Qt::LeftButton);
+  olha.stop();
+
+  EXPECT_EQ(durante, QStringLiteral("Aguarde. Efetuando a compactação..."));
+  EXPECT_EQ(m_dialogos->texts(), (QStringList{g_pergunta, g_concluida}));
+  EXPECT_FALSE(VerCompactacaoEmAndamento());
+  EXPECT_EQ(feriadoDepoisDoBackup(), QString());
 }
 
 TEST_F(QuellorTest, WhileRestoringTheWindowStaysPaintedAndTakesNoInput)

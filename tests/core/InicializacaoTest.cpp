@@ -1,6 +1,7 @@
 #include "core/app/Inicializacao.h"
 #include "core/app/MenuPrincipal.h"
 #include "core/base/Global.h"
+#include "core/data/ManutencaoBanco.h"
 #include "core/data/PastaImportacao.h"
 #include "core/session/EsqueciSenha.h"
 #include "core/session/NovaSenha.h"
@@ -23,6 +24,8 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QRegularExpression>
@@ -419,6 +422,266 @@ TEST_F(Inicializacao, TheNextStartRemovesWhatAKilledRunLeft)
     dtmTabelas = m_dtm.get();
     m_dialogos->clear();
   }
+}
+
+// Waits for a condition for at most `ms` milliseconds.
+template <typename F>
+bool aguardaAte(int ms, F condicao)
+{
+  QElapsedTimer t;
+  t.start();
+  while (!condicao() && t.elapsed() < ms)
+    QTest::qWait(20);
+  return condicao();
+}
+
+// The data folder's files a care step leaves while it works or when killed.
+QStringList restosDoCuidado(const QString &pasta)
+{
+  static const QRegularExpression resto(QStringLiteral("\\.(copiando|restaurando|compactando)\\."));
+  return QDir(pasta).entryList(QDir::Files).filter(resto);
+}
+
+// The care program's process id, from the file the end leaves while it runs.
+qint64 pidDoCuidado(const QString &pasta)
+{
+  const QStringList emAndamento = QDir(pasta).entryList({QStringLiteral("ACOES.FDB.compactando.*")}, QDir::Files);
+  return emAndamento.size() == 1 ? emAndamento.first().section(QLatin1Char('.'), -1).toLongLong() : 0;
+}
+
+class CuidadoAoEncerrar : public InicioTest {
+protected:
+  void TearDown() override
+  {
+    DefineProgramaCompactacao(QString());
+    InicioTest::TearDown();
+  }
+  // A database with two committed quotes whose restore is due, and the
+  // compaction marked due; disconnected.
+  void preparaBanco()
+  {
+    QFile::remove(pastaDados() + QStringLiteral("ACOES.FDB"));
+    QFile::remove(pastaDados() + QStringLiteral("ACOES.fbk"));
+    restauraBancoLocal();
+    conecta();
+    executaLocal({QStringLiteral("insert into ACAO (COD_ACAO, DES_ACAO) values ('ABCD3', 'ABCD ON')"),
+                  QStringLiteral("insert into COTACAO (COD_ACAO, DAT_ACAO, VLR_FECHAMENTO) "
+                                 "values ('ABCD3', '2024-11-07', 10.5)"),
+                  QStringLiteral("insert into COTACAO (COD_ACAO, DAT_ACAO, VLR_FECHAMENTO) "
+                                 "values ('ABCD3', '2024-11-08', 10.75)"),
+                  QStringLiteral("insert into PARAMETRO_SISTEMA (DAT_ULT_RESTORE) values ('2024-01-01')")});
+    MarcaCompactacaoPendente();
+    m_dtm->FechaConexoes();
+  }
+  QString cotacoes()
+  {
+    conecta();
+    const QString linhas =
+        consultaLocal(QStringLiteral("select DAT_ACAO, VLR_FECHAMENTO from COTACAO order by DAT_ACAO"));
+    m_dtm->FechaConexoes();
+    return linhas;
+  }
+  QString ultimoRestore()
+  {
+    conecta();
+    const QString data = consultaLocal(QStringLiteral("select DAT_ULT_RESTORE from PARAMETRO_SISTEMA"));
+    m_dtm->FechaConexoes();
+    return data;
+  }
+  // The program ends again: a fresh data module, as the next run has.
+  void reinicia()
+  {
+    TearDownProgramState();
+    m_dtm = std::make_unique<TdtmTabelas>();
+    dtmTabelas = m_dtm.get();
+    m_dialogos->clear();
+  }
+  static QString hoje() { return QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")); }
+};
+
+// The care the program's end starts, killed at any of its steps (inside
+// each tool, before either new file takes its place, after the restore took
+// it but before the mark is cleared), loses nothing committed: the next start
+// opens the database with every quote, leaves no partial file behind and
+// keeps the care due; a later end runs it to its end (backup, restore and its
+// date, the mark cleared).
+TEST_F(CuidadoAoEncerrar, AKillAtAnyStepLosesNothingAndALaterEndCompletesIt)
+{
+  struct Caso {
+    const char *nome, *ferramenta, *opcao, *etapa;
+  } casos[] = {
+      {"in gbak -b", "gbak", "-b", "-"},
+      {"in gbak -c", "gbak", "-c", "-"},
+      {"in gfix -h", "gfix", "-h", "-"},
+      {"before the backup takes its place", nullptr, nullptr, "copia"},
+      {"before the restored file takes its place", nullptr, nullptr, "restauracao"},
+      {"after the restore, before the mark is cleared", nullptr, nullptr, "marca"},
+  };
+  const QString esperadas = QStringLiteral("07/11/2024|10.5;08/11/2024|10.75");
+  for (const Caso &c : casos) {
+    SCOPED_TRACE(c.nome);
+    preparaBanco();
+    // The real tools, but the case's step stays at work until killed.
+    QTemporaryDir ferramentas;
+    const QString arquivoPid = ferramentas.filePath(QStringLiteral("pid"));
+    for (const char *nome : {"gbak", "gfix"}) {
+      QString script = QStringLiteral("#!/bin/sh\n");
+      if (c.ferramenta && qstrcmp(nome, c.ferramenta) == 0)
+        script += QStringLiteral("case \" $* \" in *\" %1 \"*) echo $$ > '%2.tmp'; mv '%2.tmp' '%2'; exec sleep 300;; esac\n")
+                      .arg(QString::fromLatin1(c.opcao), arquivoPid);
+      script += QStringLiteral("exec '%1' \"$@\"\n").arg(QStandardPaths::findExecutable(QString::fromLatin1(nome)));
+      QFile f(ferramentas.filePath(QString::fromLatin1(nome)));
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+      f.write(script.toUtf8());
+      f.close();
+      f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    DefineProgramaCompactacao(QStringLiteral(CUIDADO_INTERROMPIDO),
+                              {QStringLiteral("compactacao"), ferramentas.path(), QString::fromLatin1(c.etapa)});
+    const qint64 cuidado = IniciaCompactacaoPendente();
+    ASSERT_GT(cuidado, 0);
+    if (c.ferramenta) {
+      ASSERT_TRUE(aguardaAte(60000, [&] { return QFile::exists(arquivoPid); })) << "the step never began";
+      QFile f(arquivoPid);
+      ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+      const qint64 ferramenta = f.readAll().trimmed().toLongLong();
+      ::kill(static_cast<pid_t>(cuidado), SIGKILL);
+      EXPECT_TRUE(aguarda([&] { return !vivo(ferramenta); })) << "the tool outlived the care";
+    }
+    ASSERT_TRUE(aguardaAte(60000, [&] { return !vivo(cuidado); }));
+    EXPECT_TRUE(VerCompactacaoPendente());
+
+    entraSemSenha();
+    EXPECT_EQ(inicia(), -1) << m_dialogos->texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(m_dialogos->texts().isEmpty()) << m_dialogos->texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(restosDoCuidado(pastaDados()), QStringList());
+    EXPECT_TRUE(VerCompactacaoPendente());
+    EXPECT_EQ(consultaLocal(QStringLiteral("select DAT_ACAO, VLR_FECHAMENTO from COTACAO order by DAT_ACAO")),
+              esperadas);
+
+    // A later end, with the tools as they are.
+    DefineProgramaCompactacao(QStringLiteral(CUIDADO_INTERROMPIDO),
+                              {QStringLiteral("compactacao"), QStringLiteral("-"), QStringLiteral("-")});
+    ConcluiEncerramento();
+    const qint64 seguinte = pidDoCuidado(pastaDados());
+    ASSERT_GT(seguinte, 0);
+    ASSERT_TRUE(aguardaAte(120000, [&] { return !vivo(seguinte); }));
+    EXPECT_FALSE(VerCompactacaoPendente());
+    EXPECT_EQ(restosDoCuidado(pastaDados()), QStringList());
+    EXPECT_TRUE(QFileInfo::exists(pastaDados() + QStringLiteral("ACOES.fbk")));
+    EXPECT_EQ(cotacoes(), esperadas);
+    EXPECT_EQ(ultimoRestore(), hoje());
+    reinicia();
+  }
+}
+
+// "Sair" stores the last user and profile, then, the compaction being due,
+// closes the connections and starts the care, which runs to its end after
+// the program has ended; with nothing due, no care starts.
+TEST_F(CuidadoAoEncerrar, SairStartsTheCareWhenTheCompactionIsDue)
+{
+  for (const bool devida : {true, false}) {
+    SCOPED_TRACE(devida ? "due" : "not due");
+    preparaBanco();
+    if (!devida)
+      QFile::remove(pastaDados() + QStringLiteral("ACOES.FDB.compactar"));
+    DefineProgramaCompactacao(QStringLiteral(CUIDADO_INTERROMPIDO),
+                              {QStringLiteral("compactacao"), QStringLiteral("-"), QStringLiteral("-")});
+    entraSemSenha();
+    ASSERT_EQ(inicia(), -1) << m_dialogos->texts().join(QLatin1Char('|')).toStdString();
+    ASSERT_NE(frmMenuPrincipal, nullptr);
+    int codigo = -1;
+    try {
+      frmMenuPrincipal->miteSairClick();
+    } catch (const ProgramEnd::Encerrado &e) {
+      codigo = e.codigo;
+    }
+    EXPECT_EQ(codigo, 0);
+    // The care needs the file to itself; without one the exit closes it.
+    if (devida)
+      EXPECT_FALSE(m_dtm->ibdtbAcoes.Connected());
+    const qint64 cuidado = pidDoCuidado(pastaDados());
+    EXPECT_EQ(cuidado > 0, devida);
+    if (cuidado > 0)
+      ASSERT_TRUE(aguardaAte(120000, [&] { return !vivo(cuidado); }));
+    EXPECT_FALSE(VerCompactacaoPendente());
+    EXPECT_EQ(ultimoRestore(), devida ? hoje() : QStringLiteral("01/01/2024"));
+    conecta();
+    EXPECT_EQ(consultaLocal(QStringLiteral("select IDF_ULT_USUARIO, IDF_ULT_PERFIL from PARAMETRO_SISTEMA")),
+              QStringLiteral("1|1"));
+    m_dtm->FechaConexoes();
+    reinicia();
+  }
+}
+
+// The program's end starts the program itself as the care (no window, no
+// server); a start while it runs waits for it under "Efetuando a
+// compactação...", is not told that the system already runs, and opens the
+// database the care left: restored, its restore dated, the mark cleared.
+TEST_F(CuidadoAoEncerrar, TheNextStartWaitsForTheCareTheLastEndStarted)
+{
+  preparaBanco();
+  // gbak's backup waits until the start has been seen waiting (bounded, so
+  // a wait that never comes cannot hang the test).
+  QTemporaryDir ferramentas;
+  const QString segue = ferramentas.filePath(QStringLiteral("segue"));
+  {
+    QFile f(ferramentas.filePath(QStringLiteral("gbak")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QStringLiteral("#!/bin/sh\ncase \" $* \" in *\" -b \"*) for i in $(seq 1200); do [ -e '%1' ] && break; "
+                           "sleep 0.05; done;; esac\nexec '%2' \"$@\"\n")
+                .arg(segue, QStandardPaths::findExecutable(QStringLiteral("gbak")))
+                .toUtf8());
+    f.close();
+    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  }
+  conecta();
+  DefineProgramaCompactacao(QStringLiteral(PROGRAMA_VELBROOK));
+  const QByteArray caminhoAntes = qgetenv("PATH");
+  qputenv("PATH", QFile::encodeName(ferramentas.path()) + ':' + caminhoAntes);
+  ConcluiEncerramento();
+  qputenv("PATH", caminhoAntes);
+  EXPECT_FALSE(m_dtm->ibdtbAcoes.Connected());
+  const qint64 cuidado = pidDoCuidado(pastaDados());
+  ASSERT_GT(cuidado, 0);
+  const auto terminaCuidado = qScopeGuard([cuidado] { ::kill(static_cast<pid_t>(cuidado), SIGKILL); });
+  // The start's process list sees the care as it runs.
+  ASSERT_TRUE(QFile::link(QStringLiteral("/proc/%1").arg(cuidado), QDir(m_procVazio.path()).filePath(QString::number(cuidado))));
+  ASSERT_TRUE(VerCompactacaoEmAndamento());
+
+  // What the splash shows while the care still runs.
+  struct Olho : QObject {
+    QString segue;
+    QStringList vistos;
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+      if (e->type() == QEvent::Paint && frmAbertura && o == frmAbertura->lblAbertura_2) {
+        const QString texto = frmAbertura->lblAbertura_2->text();
+        if (vistos.isEmpty() || vistos.last() != texto)
+          vistos << texto;
+        if (texto == QStringLiteral("Efetuando a compactação...")) {
+          QFile f(segue);
+          (void)f.open(QIODevice::WriteOnly);
+        }
+      }
+      return false;
+    }
+  } olho;
+  olho.segue = segue;
+  qApp->installEventFilter(&olho);
+  entraSemSenha();
+  const int fim = inicia();
+
+  qApp->removeEventFilter(&olho);
+  EXPECT_EQ(fim, -1) << m_dialogos->texts().join(QLatin1Char('|')).toStdString();
+  EXPECT_TRUE(m_dialogos->texts().isEmpty()) << m_dialogos->texts().join(QLatin1Char('|')).toStdString();
+  EXPECT_TRUE(olho.vistos.contains(QStringLiteral("Efetuando a compactação..."))) << olho.vistos.join(u'|').toStdString();
+  EXPECT_FALSE(vivo(cuidado)) << "the start went on before the care ended";
+  EXPECT_FALSE(VerCompactacaoPendente());
+  EXPECT_EQ(restosDoCuidado(pastaDados()), QStringList());
+  m_dtm->FechaConexoes();
+  EXPECT_EQ(cotacoes(), QStringLiteral("07/11/2024|10.5;08/11/2024|10.75"));
+  EXPECT_EQ(ultimoRestore(), hoje());
 }
 
 // A browser or viewer the program starts lives on after the program ended,

@@ -2,6 +2,7 @@
 #include "core/base/Global.h"
 #include "core/base/GlobalRotinas.h"
 #include "core/data/Global_DB.h"
+#include "core/data/ManutencaoBanco.h"
 #include "core/data/PastaImportacao.h"
 #include "core/data/Tabelas.h"
 #include "core/sync/Desdobramentos.h"
@@ -218,7 +219,10 @@ TEST_F(ImportacaoTeste, RealFilesImportWithTheirStocksQuotesAndValues)
     }
     const ConteudoArquivo esperado = conteudo(texto);
     m_dialogos->clear();
+    QFile::remove(ObtemPastaDados() + QStringLiteral("ACOES.FDB.compactar"));
     ASSERT_TRUE(importa({destino})) << m_dialogos->texts().join(QLatin1Char('\n')).toStdString();
+    // The copy and the restore are the program's end's, not the import's.
+    EXPECT_TRUE(VerCompactacaoPendente());
     EXPECT_EQ(contaLocal(QStringLiteral("ACAO")), esperado.acoes.size());
     EXPECT_EQ(contaLocal(QStringLiteral("COTACAO")), esperado.cotacoes.size());
     EXPECT_EQ(g_qtd_cotacoes_importadas, esperado.cotacoes.size());
