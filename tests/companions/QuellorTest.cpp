@@ -607,8 +607,8 @@ TEST_F(QuellorTest, WaitsForTheCompactionVelbrookStartedAtItsEnd)
   ASSERT_GT(pid, 0);
   m_filhos << pid;
   QFile::link(QStringLiteral("/proc/%1").arg(pid), m_raiz.filePath(QString::number(pid)));
-  gravaArquivo(pastaDados() + QStringLiteral("ACOES.FDB.compactando.") + QString::number(pid), {});
-  ASSERT_TRUE(aguarda([] { return VerCompactacaoEmAndamento(); }));
+  GravaArquivo(pastaDados() + QStringLiteral("ACOES.FDB.compactando.") + QString::number(pid), {});
+  ASSERT_TRUE(Aguarda([] { return VerCompactacaoEmAndamento(); }));
 
   TfrmMenuPrincipal &w = janela();
   w.show();
@@ -619,7 +619,7 @@ TEST_F(QuellorTest, WaitsForTheCompactionVelbrookStartedAtItsEnd)
     if (!durante.isEmpty() || !mensagemVisivel())
       return;
     durante = Instalador::frmMensagem->lblMensagem->text();
-    gravaArquivo(segue, "ok");
+    GravaArquivo(segue, "ok");
   });
   olha.start();
   QTest::mouseClick(w.btnRestaurar, Qt::LeftButton);

@@ -546,9 +546,9 @@ TEST_F(CuidadoAoEncerrar, AKillAtAnyStepLosesNothingAndALaterEndCompletesIt)
       ASSERT_TRUE(f.open(QIODevice::ReadOnly));
       const qint64 ferramenta = f.readAll().trimmed().toLongLong();
       ::kill(static_cast<pid_t>(cuidado), SIGKILL);
-      EXPECT_TRUE(aguarda([&] { return !vivo(ferramenta); })) << "the tool outlived the care";
+      EXPECT_TRUE(aguarda([&] { return !ProcessoVivo(ferramenta); })) << "the tool outlived the care";
     }
-    ASSERT_TRUE(aguardaAte(60000, [&] { return !vivo(cuidado); }));
+    ASSERT_TRUE(aguardaAte(60000, [&] { return !ProcessoVivo(cuidado); }));
     EXPECT_TRUE(VerCompactacaoPendente());
 
     entraSemSenha();
@@ -565,7 +565,7 @@ TEST_F(CuidadoAoEncerrar, AKillAtAnyStepLosesNothingAndALaterEndCompletesIt)
     ConcluiEncerramento();
     const qint64 seguinte = pidDoCuidado(pastaDados());
     ASSERT_GT(seguinte, 0);
-    ASSERT_TRUE(aguardaAte(120000, [&] { return !vivo(seguinte); }));
+    ASSERT_TRUE(aguardaAte(120000, [&] { return !ProcessoVivo(seguinte); }));
     EXPECT_FALSE(VerCompactacaoPendente());
     EXPECT_EQ(restosDoCuidado(pastaDados()), QStringList());
     EXPECT_TRUE(QFileInfo::exists(pastaDados() + QStringLiteral("ACOES.fbk")));
@@ -603,7 +603,7 @@ TEST_F(CuidadoAoEncerrar, SairStartsTheCareWhenTheCompactionIsDue)
     const qint64 cuidado = pidDoCuidado(pastaDados());
     EXPECT_EQ(cuidado > 0, devida);
     if (cuidado > 0)
-      ASSERT_TRUE(aguardaAte(120000, [&] { return !vivo(cuidado); }));
+      ASSERT_TRUE(aguardaAte(120000, [&] { return !ProcessoVivo(cuidado); }));
     EXPECT_FALSE(VerCompactacaoPendente());
     EXPECT_EQ(ultimoRestore(), devida ? hoje() : QStringLiteral("01/01/2024"));
     conecta();
@@ -676,7 +676,7 @@ TEST_F(CuidadoAoEncerrar, TheNextStartWaitsForTheCareTheLastEndStarted)
   EXPECT_EQ(fim, -1) << m_dialogos->texts().join(QLatin1Char('|')).toStdString();
   EXPECT_TRUE(m_dialogos->texts().isEmpty()) << m_dialogos->texts().join(QLatin1Char('|')).toStdString();
   EXPECT_TRUE(olho.vistos.contains(QStringLiteral("Efetuando a compactação..."))) << olho.vistos.join(u'|').toStdString();
-  EXPECT_FALSE(vivo(cuidado)) << "the start went on before the care ended";
+  EXPECT_FALSE(ProcessoVivo(cuidado)) << "the start went on before the care ended";
   EXPECT_FALSE(VerCompactacaoPendente());
   EXPECT_EQ(restosDoCuidado(pastaDados()), QStringList());
   m_dtm->FechaConexoes();
