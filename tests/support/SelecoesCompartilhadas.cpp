@@ -68,7 +68,8 @@ void VerificaCompartilhadasFechadas(const QString &momento)
       continue;
     g_relatadas.insert(q);
     ADD_FAILURE() << q->Nome().toStdString() << " ficou com uma seleção aberta (" << momento.toStdString()
-                  << "): a seleção que fica aberta entre eventos vai para uma consulta da própria tela";
+                  << "): quem a abre a fecha na mesma rotina, ou a tela a mantém numa consulta própria\n  "
+                  << q->SqlText().simplified().left(300).toStdString();
   }
 }
 
