@@ -33,6 +33,28 @@ TDescricaoNavegacao descricaoSetores()
   return d;
 }
 
+// A register of the central change scripts by date and order.
+TDescricaoNavegacao descricaoAlteracoes()
+{
+  TDescricaoNavegacao d;
+  d.central = true;
+  d.rotina = QStringLiteral("SelecionaToyAlteraBanco");
+  d.select = QStringLiteral("select dat_alteracao, nro_ordem, des_sql\n  from alteracao_banco");
+  d.ordem = QStringLiteral("dat_alteracao, nro_ordem");
+  TCampoNavegacao data;
+  data.nome = QStringLiteral("medtDatAlteracao");
+  data.rotulo = QStringLiteral("Data");
+  data.coluna = data.colunaPesquisa = QStringLiteral("dat_alteracao");
+  data.tipo = QStringLiteral("D");
+  TCampoNavegacao ordem;
+  ordem.nome = QStringLiteral("editNroOrdem");
+  ordem.rotulo = QStringLiteral("Ordem");
+  ordem.coluna = ordem.colunaPesquisa = QStringLiteral("nro_ordem");
+  ordem.tipo = QStringLiteral("N");
+  d.campos = {data, ordem};
+  return d;
+}
+
 class OrigemRegistros : public DataModuleTest {
 protected:
   void SetUp() override
@@ -48,6 +70,14 @@ protected:
   {
     DataModuleTest::TearDown();
     ReiniciaGlobal();
+  }
+  // Three change scripts on the central database, two on one day.
+  void insereAlteracoes()
+  {
+    executaCentral(QStringLiteral("delete from alteracao_banco"));
+    executaCentral(QStringLiteral("insert into alteracao_banco (dat_alteracao, nro_ordem, des_sql) values "
+                                  "('2024-02-01', 1, 'update A'), ('2024-02-01', 2, 'update B'), "
+                                  "('2024-03-05', 1, 'update C')"));
   }
 };
 
@@ -129,26 +159,8 @@ TEST_F(OrigemRegistros, LocalSelectionFiltersByBoundValuesStepsRemovesAndLists)
 
 TEST_F(OrigemRegistros, CentralSelectionAndAFailureLoggedUnderTheRoutine)
 {
-  executaCentral(QStringLiteral("delete from alteracao_banco"));
-  executaCentral(QStringLiteral("insert into alteracao_banco (dat_alteracao, nro_ordem, des_sql) values "
-                                "('2024-02-01', 1, 'update A'), ('2024-02-01', 2, 'update B'), "
-                                "('2024-03-05', 1, 'update C')"));
-  TDescricaoNavegacao d;
-  d.central = true;
-  d.rotina = QStringLiteral("SelecionaToyAlteraBanco");
-  d.select = QStringLiteral("select dat_alteracao, nro_ordem, des_sql\n  from alteracao_banco");
-  d.ordem = QStringLiteral("dat_alteracao, nro_ordem");
-  TCampoNavegacao data;
-  data.nome = QStringLiteral("medtDatAlteracao");
-  data.rotulo = QStringLiteral("Data");
-  data.coluna = data.colunaPesquisa = QStringLiteral("dat_alteracao");
-  data.tipo = QStringLiteral("D");
-  TCampoNavegacao ordem;
-  ordem.nome = QStringLiteral("editNroOrdem");
-  ordem.rotulo = QStringLiteral("Ordem");
-  ordem.coluna = ordem.colunaPesquisa = QStringLiteral("nro_ordem");
-  ordem.tipo = QStringLiteral("N");
-  d.campos = {data, ordem};
+  insereAlteracoes();
+  TDescricaoNavegacao d = descricaoAlteracoes();
 
   TOrigemConsulta origem = OrigemCentral(QStringLiteral("frmToyAlteraBanco"), d.rotina);
   TControleNavegacao c(d, origem);
@@ -188,31 +200,21 @@ TEST_F(OrigemRegistros, HelpersOnEverySharedQueryLeaveTheScreensSelectionInPlace
   executaLocal({QStringLiteral("insert into SETOR (IDF_SETOR, DES_SETOR) values (30, 'Energia Elétrica')"),
                 QStringLiteral("insert into SETOR (IDF_SETOR, DES_SETOR) values (31, 'Caixa D''Água')"),
                 QStringLiteral("insert into SETOR (IDF_SETOR, DES_SETOR) values (32, 'Bancos')")});
-  executaCentral(QStringLiteral("delete from alteracao_banco"));
-  executaCentral(QStringLiteral("insert into alteracao_banco (dat_alteracao, nro_ordem, des_sql) values "
-                                "('2024-02-01', 1, 'update A'), ('2024-02-01', 2, 'update B'), "
-                                "('2024-03-05', 1, 'update C')"));
-  TDescricaoNavegacao alteracoes;
-  alteracoes.central = true;
-  alteracoes.rotina = QStringLiteral("SelecionaToyAlteraBanco");
-  alteracoes.select = QStringLiteral("select dat_alteracao, nro_ordem, des_sql\n  from alteracao_banco");
-  alteracoes.ordem = QStringLiteral("dat_alteracao, nro_ordem");
-  TCampoNavegacao sql;
-  sql.nome = QStringLiteral("reditDesSQL");
-  sql.rotulo = QStringLiteral("SQL");
-  sql.coluna = sql.colunaPesquisa = QStringLiteral("des_sql");
-  alteracoes.campos = {sql};
+  insereAlteracoes();
 
   struct Caso {
     const char *tela;
     TDescricaoNavegacao descricao;
-    QStringList textos;
+    const char *coluna;
+    QStringList valores;  // of the records in the selection's order
   } casos[] = {
       {"frmToySetores",
        descricaoSetores(),
+       "DES_SETOR",
        {QStringLiteral("Bancos"), QStringLiteral("Caixa D'Água"), QStringLiteral("Energia Elétrica")}},
       {"frmToyAlteraBanco",
-       alteracoes,
+       descricaoAlteracoes(),
+       "des_sql",
        {QStringLiteral("update A"), QStringLiteral("update B"), QStringLiteral("update C")}},
   };
   for (const Caso &k : casos) {
@@ -238,7 +240,8 @@ TEST_F(OrigemRegistros, HelpersOnEverySharedQueryLeaveTheScreensSelectionInPlace
       else
         c.Proximo();
       EXPECT_EQ(g_nro_registro, passo + 1) << q->Nome().toStdString();
-      EXPECT_EQ(c.Texto(0), k.textos[passo]) << q->Nome().toStdString();
+      EXPECT_EQ(c.Valor(QString::fromLatin1(k.coluna)).toString().trimmed(), k.valores[passo])
+          << q->Nome().toStdString();
     }
     EXPECT_TRUE(origem.Selecao().Active());
   }
