@@ -6,6 +6,7 @@
 #include "tests/support/DataModuleFixture.h"
 #include "tests/support/SelecoesCompartilhadas.h"
 
+#include <QAction>
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
@@ -18,8 +19,8 @@
 
 namespace {
 
-// A screen with a button and a field, each running `acao` when the user
-// presses it or types Enter in it.
+// A screen with a button, a field and a menu item, each running `acao` when
+// the user presses it, types Enter in it or chooses it.
 class Tela : public QWidget {
 public:
   explicit Tela(std::function<void()> acao) : m_acao(std::move(acao))
@@ -32,12 +33,17 @@ public:
     campo->setObjectName(QStringLiteral("editCampo"));
     layout->addWidget(botao);
     layout->addWidget(campo);
+    item = new QAction(QStringLiteral("Executa"), this);
+    item->setObjectName(QStringLiteral("actExecuta"));
+    addAction(item);
     connect(botao, &QPushButton::clicked, this, [this] { m_acao(); });
     connect(campo, &QLineEdit::returnPressed, this, [this] { m_acao(); });
+    connect(item, &QAction::triggered, this, [this] { m_acao(); });
     show();
   }
   QPushButton *botao;
   QLineEdit *campo;
+  QAction *item;
 
 private:
   std::function<void()> m_acao;
@@ -59,11 +65,12 @@ QString selecao(const TQuery &q)
 class SelecoesCompartilhadas : public LocalDataModuleTest {};
 
 // How a test gives the user's step: a mouse click, Enter typed in a field,
-// a click through the button's own call (no event).
+// a click or a menu item through its own call (no event).
 const std::pair<const char *, std::function<void(Tela &)>> kPassos[] = {
     {"mouse", [](Tela &t) { QTest::mouseClick(t.botao, Qt::LeftButton); }},
     {"teclado", [](Tela &t) { QTest::keyClick(t.campo, Qt::Key_Return); }},
     {"click()", [](Tela &t) { t.botao->click(); }},
+    {"trigger()", [](Tela &t) { t.item->trigger(); }},
 };
 
 TEST_F(SelecoesCompartilhadas, ASharedQueryLeftOpenByAUserStepFailsTheTestNamingIt)
@@ -76,6 +83,8 @@ TEST_F(SelecoesCompartilhadas, ASharedQueryLeftOpenByAUserStepFailsTheTestNaming
       EXPECT_NONFATAL_FAILURE(faz(tela), nome + " ficou com uma seleção aberta");
       EXPECT_TRUE(q->Active());
       q->Close();
+      // Seen closed, so that the next step's opening is named again.
+      VerificaCompartilhadasFechadas(QStringLiteral("entre os passos"));
     }
   }
 }

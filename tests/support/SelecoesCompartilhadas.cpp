@@ -3,8 +3,10 @@
 #include "core/data/Tabelas.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QEvent>
-#include <QPointer>
+#include <QSet>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 namespace {
@@ -36,6 +38,44 @@ QString descreve(const QObject *receptor, const QEvent *evento)
   const QString nome = receptor->objectName().isEmpty() ? QString::fromLatin1(receptor->metaObject()->className())
                                                         : receptor->objectName();
   return QStringLiteral("evento %1 em %2").arg(static_cast<int>(evento->type())).arg(nome);
+}
+
+// A property marks what is already watched.
+constexpr char kVigiado[] = "_vigiaSelecoes";
+
+bool marca(QObject *o)
+{
+  if (!o || o->property(kVigiado).toBool())
+    return false;
+  o->setProperty(kVigiado, true);
+  return true;
+}
+
+void vigiaBotao(QAbstractButton *botao)
+{
+  if (!marca(botao))
+    return;
+  // click() announces itself by `pressed` first, which no handler here
+  // uses: the check before.
+  QObject::connect(botao, &QAbstractButton::pressed, botao, [botao] {
+    if (g_profundidade == 0)
+      VerificaCompartilhadasFechadas(QStringLiteral("antes do clique em %1").arg(botao->objectName()));
+  });
+  QObject::connect(botao, &QAbstractButton::clicked, botao, [botao] {
+    if (g_profundidade == 0)
+      VerificaCompartilhadasFechadas(QStringLiteral("ao fim do clique em %1").arg(botao->objectName()));
+  });
+}
+
+void vigiaAcao(QAction *acao)
+{
+  if (!marca(acao))
+    return;
+  QObject::connect(acao, &QAction::triggered, acao, [acao] {
+    if (g_profundidade == 0)
+      VerificaCompartilhadasFechadas(QStringLiteral("ao fim de %1").arg(acao->objectName().isEmpty() ? acao->text()
+                                                                                                 : acao->objectName()));
+  });
 }
 
 class Reinicio : public ::testing::EmptyTestEventListener {
@@ -82,24 +122,15 @@ TAplicacaoTestes::TAplicacaoTestes(int &argc, char **argv) : QApplication(argc, 
 bool TAplicacaoTestes::notify(QObject *receptor, QEvent *evento)
 {
   const QEvent::Type tipo = evento->type();
-  // A button gets its checks around a click made by a test through
-  // click(), which sends no event: after the screen's own handlers, which
-  // are connected when the screen is built, before its first show.
-  if (tipo == QEvent::Polish) {
-    if (auto *botao = qobject_cast<QAbstractButton *>(receptor);
-        botao && !botao->property("_vigiaSelecoes").toBool()) {
-      botao->setProperty("_vigiaSelecoes", true);
-      // click() announces itself by `pressed` first, which no handler here
-      // uses: the check before.
-      QObject::connect(botao, &QAbstractButton::pressed, botao, [botao] {
-        if (g_profundidade == 0)
-          VerificaCompartilhadasFechadas(QStringLiteral("antes do clique em %1").arg(botao->objectName()));
-      });
-      QObject::connect(botao, &QAbstractButton::clicked, botao, [botao] {
-        if (g_profundidade == 0)
-          VerificaCompartilhadasFechadas(QStringLiteral("ao fim do clique em %1").arg(botao->objectName()));
-      });
-    }
+  // Clicks and menu items a test runs through click() or trigger(), which
+  // send no event, get their checks from the signals: after the screen's own
+  // handlers, which are connected when it is built, before its first show.
+  if (tipo == QEvent::Polish && receptor->isWidgetType()) {
+    auto *widget = static_cast<QWidget *>(receptor);
+    if (auto *botao = qobject_cast<QAbstractButton *>(widget))
+      vigiaBotao(botao);
+    for (QAction *acao : widget->actions())
+      vigiaAcao(acao);
   }
   const bool verifica = g_profundidade == 0 && eventoDoUsuario(tipo);
   QString momento;

@@ -6,13 +6,11 @@
 // Every test program's application checks (TestMain): at the start and at the
 // end of each key, mouse button, wheel or shortcut event sent from outside
 // any other event and outside a scripted dialog, which is when no routine of
-// the program runs, and after each button click a test makes directly.
+// the program runs, and around each button click and after each menu item a
+// test runs directly (click(), trigger()) on a screen shown since.
 
 #include <QApplication>
-#include <QSet>
 #include <QStringList>
-
-class TQuery;
 
 // The shared queries of dtmTabelas holding an open selection, by name; none
 // without a data module.
