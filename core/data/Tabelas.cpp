@@ -110,9 +110,10 @@ TdtmTabelas::~TdtmTabelas()
 
 QList<TQuery *> TdtmTabelas::Compartilhadas()
 {
-  return {&ibqeryAuxiliar,  &ibqeryAuxiliar1,  &ibqeryAuxiliar2,  &ibqeryAuxiliarC,   &ibqeryAuxiliarC1,
-          &ibqeryAuxiliarC2, &ibqeryRelAuxiliar, &ibqeryCotacoes,   &fdqeryAuxiliarR,   &fdqeryAuxiliarR1,
-          &fdqeryAuxiliarRC, &fdqeryAuxiliarRC1, &fdqeryAuxiliarRT, &fdqeryRelAuxiliarR};
+  return {&ibqeryAuxiliar,   &ibqeryAuxiliar1,   &ibqeryAuxiliar2,   &ibqeryAuxiliarC,
+          &ibqeryAuxiliarC1, &ibqeryAuxiliarC2,  &ibqeryRelAuxiliar, &ibqeryCotacoes,
+          &fdqeryAuxiliarR,  &fdqeryAuxiliarR1,  &fdqeryAuxiliarRC,  &fdqeryAuxiliarRC1,
+          &fdqeryAuxiliarRT, &fdqeryRelAuxiliarR};
 }
 
 std::unique_ptr<TQuery> TdtmTabelas::CriaConsultaLocal(const QString &tela)
