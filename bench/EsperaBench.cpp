@@ -170,7 +170,14 @@ void GravaTextoDiasBench(const TDiaRealBench &real, const std::vector<QDate> &di
   QFile saida(destino);
   if (!saida.open(QIODevice::WriteOnly | QIODevice::Truncate))
     throw Falha(destino + QStringLiteral(": não foi possível gravar"));
-  saida.write(real.cabecalho + "\r\n");
+  // The header as the exchange would write it for these days: the year of
+  // the file's name and a making day not before its last session, which
+  // the import checks.
+  QByteArray cabecalho = real.cabecalho;
+  const QByteArray ultimo = dias.back().toString(QStringLiteral("yyyyMMdd")).toLatin1();
+  cabecalho.replace(11, 4, ultimo.left(4));
+  cabecalho.replace(23, 8, ultimo);
+  saida.write(cabecalho + "\r\n");
   qint64 linhas = 1;
   for (const QDate &dia : dias) {
     const QByteArray data = dia.toString(QStringLiteral("yyyyMMdd")).toLatin1();
@@ -185,7 +192,7 @@ void GravaTextoDiasBench(const TDiaRealBench &real, const std::vector<QDate> &di
     linhas += real.registros.size();
   }
   ++linhas;
-  QByteArray trailer = real.cabecalho.left(31).replace(0, 2, "99");
+  QByteArray trailer = cabecalho.left(31).replace(0, 2, "99");
   trailer.append(QByteArray::number(linhas).rightJustified(11, '0'));
   saida.write(trailer.leftJustified(245, ' ') + "\r\n");
   if (!saida.flush())

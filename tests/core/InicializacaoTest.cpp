@@ -13,7 +13,9 @@
 #include "platform/Processes.h"
 #include "platform/Settings.h"
 #include "platform/ShellOpen.h"
+#include "tests/support/Arquivos.h"
 #include "tests/support/DataModuleFixture.h"
+#include "tests/support/EstadoProcesso.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/inicio/InicioFixture.h"
 
@@ -300,10 +302,7 @@ TEST_F(Inicializacao, StartUpRemovesWhatAnInterruptedImportLeft)
   restauraBancoLocal();
   const QString sobra = ObtemPastaTemporariaImportacao() + QStringLiteral("aB3xY9/COTAHIST_A2024.TXT");
   ASSERT_TRUE(QDir().mkpath(QFileInfo(sobra).absolutePath()));
-  QFile f(sobra);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  f.write(QByteArray(4096, ' '));
-  f.close();
+  GravaArquivo(sobra, QByteArray(4096, ' '));
   entraSemSenha();
   EXPECT_EQ(inicia(), -1);
   EXPECT_FALSE(QFileInfo::exists(sobra));
@@ -317,25 +316,6 @@ bool aguarda(F condicao)
   for (int i = 0; i < 1000 && !condicao(); ++i)
     QTest::qWait(10);
   return condicao();
-}
-
-// Whether the process still runs (one killed and not reaped yet is gone).
-bool vivo(qint64 pid)
-{
-  QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-  if (!stat.open(QIODevice::ReadOnly))
-    return false;
-  const QByteArray linha = stat.readAll();
-  const qsizetype fim = linha.lastIndexOf(')');
-  return fim > 0 && fim + 2 < linha.size() && linha.at(fim + 2) != 'Z';
-}
-
-void gravaArquivo(const QString &caminho, const QByteArray &conteudo)
-{
-  ASSERT_TRUE(QDir().mkpath(QFileInfo(caminho).absolutePath()));
-  QFile f(caminho);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  f.write(conteudo);
 }
 
 // A program killed in the middle of its database care leaves the partial
@@ -356,11 +336,11 @@ TEST_F(Inicializacao, TheNextStartRemovesWhatAKilledRunLeft)
   // A program that runs: its process as the start-up's process list shows it.
   const QString ativo = QStringLiteral("4242");
   const QDir proc(m_procVazio.path());
-  gravaArquivo(proc.filePath(ativo + QStringLiteral("/stat")), "4242 (velbrook) S 1 4242");
+  GravaArquivo(proc.filePath(ativo + QStringLiteral("/stat")), "4242 (velbrook) S 1 4242");
   ASSERT_TRUE(QFile::link(QCoreApplication::applicationFilePath(), proc.filePath(ativo + QStringLiteral("/exe"))));
   // The id of a program killed long ago, running a browser now.
   const QString reutilizado = QStringLiteral("5151");
-  gravaArquivo(proc.filePath(reutilizado + QStringLiteral("/stat")), "5151 (navegador) S 1 5151");
+  GravaArquivo(proc.filePath(reutilizado + QStringLiteral("/stat")), "5151 (navegador) S 1 5151");
   ASSERT_TRUE(QFile::link(QStringLiteral("/usr/bin/navegador"), proc.filePath(reutilizado + QStringLiteral("/exe"))));
   const QStringList deixados{
       pastaDados() + QStringLiteral("ACOES.fbk.copiando.") + reutilizado,
@@ -386,7 +366,7 @@ TEST_F(Inicializacao, TheNextStartRemovesWhatAKilledRunLeft)
                                  "values ('ABCD3', '2024-11-08', 10.75)")});
     m_dtm->FechaConexoes();  // as the care step closes it
     for (const QString &a : alheios + deixados)
-      gravaArquivo(a, "de outro");
+      GravaArquivo(a, "de outro");
 
     // The tools write their output (the last argument); the step's tool
     // then stays at work until it is stopped.
@@ -414,14 +394,14 @@ TEST_F(Inicializacao, TheNextStartRemovesWhatAKilledRunLeft)
     // The import before the care step had unpacked its file.
     const QString desempacotado = ObtemPastaImportacoes() + QString::number(programa.processId())
                                   + QStringLiteral("/Xy12Ab/COTAHIST_D08112024.TXT");
-    gravaArquivo(desempacotado, QByteArray(4096, ' '));
+    GravaArquivo(desempacotado, QByteArray(4096, ' '));
 
     QFile f(arquivoPid);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const qint64 ferramenta = f.readAll().trimmed().toLongLong();
     ::kill(static_cast<pid_t>(programa.processId()), SIGKILL);
     programa.waitForFinished();
-    EXPECT_TRUE(aguarda([&] { return !vivo(ferramenta); })) << "the tool outlived its program";
+    EXPECT_TRUE(aguarda([&] { return !ProcessoVivo(ferramenta); })) << "the tool outlived its program";
 
     entraSemSenha();
     EXPECT_EQ(inicia(), -1) << m_dialogos->texts().join(QLatin1Char('|')).toStdString();
@@ -465,7 +445,7 @@ TEST_F(Inicializacao, AShellOpenedProgramKeepsNoDescriptorOfTheDatabase)
     f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
   }
   const QString planilha = desktop.filePath(QStringLiteral("Acoes.xlsx"));
-  gravaArquivo(planilha, "PK");
+  GravaArquivo(planilha, "PK");
   const QByteArray caminhoAntes = qgetenv("PATH");
   qputenv("PATH", QFile::encodeName(desktop.path()) + ':' + caminhoAntes);
   QProcess programa;
@@ -481,7 +461,7 @@ TEST_F(Inicializacao, AShellOpenedProgramKeepsNoDescriptorOfTheDatabase)
   const qint64 abridor = fp.readAll().trimmed().toLongLong();
   ASSERT_GT(abridor, 0);
   const auto terminaAbridor = qScopeGuard([abridor] { ::kill(static_cast<pid_t>(abridor), SIGKILL); });
-  ASSERT_TRUE(vivo(abridor));
+  ASSERT_TRUE(ProcessoVivo(abridor));
 
   QFile fd(descritores);
   ASSERT_TRUE(fd.open(QIODevice::ReadOnly));
@@ -497,7 +477,7 @@ TEST_F(Inicializacao, AShellOpenedProgramKeepsNoDescriptorOfTheDatabase)
 
   entraSemSenha();
   EXPECT_EQ(inicia(), -1) << m_dialogos->texts().join(QLatin1Char('|')).toStdString();
-  EXPECT_TRUE(vivo(abridor)) << "the opener ended before the next start";
+  EXPECT_TRUE(ProcessoVivo(abridor)) << "the opener ended before the next start";
 }
 
 // A person at the keyboard: the registration, then a restart that signs in.
@@ -508,12 +488,7 @@ TEST_F(Inicializacao, RegistersThenSignsInAfterARestart)
     EXPECT_EQ(d.objectName(), QStringLiteral("frmUsuario"));
     auto *f = static_cast<TfrmUsuario *>(&d);
     d.show();
-    f->medtCPFUsuario->setText(QStringLiteral("52998224725"));
-    f->editNomUsuario->setText(QStringLiteral("Ana Souza"));
-    f->editEMail->setText(QStringLiteral("ana@exemplo.com.br"));
-    f->medtNroDDD->setText(QStringLiteral("11"));
-    f->medtNroTelefone->setText(QStringLiteral("987654321"));
-    f->editSenha->setText(QStringLiteral("Cotação2025"));
+    preencheCadastroAna(*f);
     SalvaImagemTela(&d, QStringLiteral("cadastro-usuario"));
     f->bbtnIncluiClick();
     d.hide();

@@ -102,31 +102,11 @@ protected:
   QString banco() const { return pastaDados() + QStringLiteral("ACOES.FDB"); }
 
   // Local statements, committed together.
-  void local(const QStringList &comandos)
-  {
-    TQuery &q = m_dtm->ibqeryAuxiliar2;
-    for (const QString &sql : comandos) {
-      q.SqlClear();
-      q.SqlAdd(sql);
-      ASSERT_NO_THROW(q.ExecSQL()) << sql.toStdString();
-    }
-    m_dtm->ibtransAcoes.Commit();
-  }
+  void local(const QStringList &comandos) { executaLocal(comandos); }
   // The rows of a local query, fields joined by blanks.
   QStringList linhas(const QString &sql)
   {
-    TQuery &q = m_dtm->ibqeryAuxiliar2;
-    q.SqlClear();
-    q.SqlAdd(sql);
-    q.Open();
-    QStringList out;
-    for (; !q.Eof(); q.Next()) {
-      QStringList campos;
-      for (int i = 0; i < q.FieldCount(); ++i)
-        campos << q.Fields(i).AsString();
-      out << campos.join(QLatin1Char(' '));
-    }
-    q.Close();
+    const QStringList out = LinhasDaConsulta(m_dtm->ibqeryAuxiliar2, sql, u' ');
     m_dtm->ibtransAcoes.Commit();
     return out;
   }

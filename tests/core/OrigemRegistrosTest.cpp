@@ -55,22 +55,8 @@ TDescricaoNavegacao descricaoAlteracoes()
   return d;
 }
 
-class OrigemRegistros : public DataModuleTest {
+class OrigemRegistros : public LocalDataModuleTest {
 protected:
-  void SetUp() override
-  {
-    ReiniciaGlobal();
-    DataModuleTest::SetUp();
-    if (HasFatalFailure())
-      return;
-    restauraBancoLocal();
-    conecta();
-  }
-  void TearDown() override
-  {
-    DataModuleTest::TearDown();
-    ReiniciaGlobal();
-  }
   // Three change scripts on the central database, two on one day.
   void insereAlteracoes()
   {

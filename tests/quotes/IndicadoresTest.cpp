@@ -59,11 +59,8 @@ QString descreve(const gt_cotaco &c, const gt_acao &a, int32_t indice)
 
 class Indicadores : public LocalDataModuleTest {
 protected:
-  void SetUp() override
+  void preparaTeste() override
   {
-    LocalDataModuleTest::SetUp();
-    if (HasFatalFailure())
-      return;
     g_parame = gt_parame();
     g_parame.cod_mercado = 0;
     m_mercado = ObtemSqlTipoMercado(0);
@@ -182,9 +179,9 @@ protected:
 // CalculaIndicadoresJanela's, whose tests hold the worked values.
 class IndicadoresCasos : public Indicadores {
 protected:
-  void SetUp() override
+  void preparaTeste() override
   {
-    Indicadores::SetUp();
+    Indicadores::preparaTeste();
     if (HasFatalFailure())
       return;
     for (const char *c : {"EXEM3", "UNIC3", "DUAS3", "PLAN3", "ARRE3", "ARRF3", "ARRG3", "LATE3", "MINA3",
