@@ -115,9 +115,7 @@ void publica(const QList<t_escsetor> &escolhas)
     c.SqlAdd(QStringLiteral("  from acao_setor"));
     c.SqlAdd(QStringLiteral(" where cod_acao = :CodAcao"));
     c.ParamByName(QStringLiteral("CodAcao")).AsString(e.cod_acao.trimmed());
-    c.Open();
-    const bool existe = !c.Eof() && c.FieldByName(QStringLiteral("QTD")).AsInteger() > 0;
-    c.Close();
+    const bool existe = Existe(c);
     r.SqlClear();
     if (existe) {
       r.SqlAdd(QStringLiteral("update acao_setor"));
@@ -251,10 +249,8 @@ QVariant TModeloAcaoSemSetor::headerData(int secao, Qt::Orientation orientacao, 
 
 // ------------------------------------------------------------------ screen
 
-TfrmAcaoSemSetor::TfrmAcaoSemSetor()
+TfrmAcaoSemSetor::TfrmAcaoSemSetor() : TDialogoTela(QStringLiteral("frmAcaoSemSetor"), QStringLiteral("Ações Sem Setor"))
 {
-  setObjectName(QStringLiteral("frmAcaoSemSetor"));
-  setWindowTitle(QStringLiteral("Ações Sem Setor"));
   modelo = new TModeloAcaoSemSetor(this);
   stgrAcaoSemSetor = new QTableView(this);
   stgrAcaoSemSetor->setObjectName(QStringLiteral("stgrAcaoSemSetor"));
@@ -328,12 +324,6 @@ TfrmAcaoSemSetor::TfrmAcaoSemSetor()
             if (atual.isValid())
               m_idc_selecionou = true;
           });
-}
-
-void TfrmAcaoSemSetor::showEvent(QShowEvent *e)
-{
-  QDialog::showEvent(e);
-  FormShow();
 }
 
 void TfrmAcaoSemSetor::done(int resultado)

@@ -140,23 +140,12 @@ bool ValidaAcaoVariacao(const QString &texto)
   TQuery &q = dtmTabelas->ibqeryAuxiliar;
   q.SqlClear();
   q.SqlAdd(QStringLiteral("select count(*)"));
-  q.SqlAdd(QStringLiteral("  from COTACAO a, ACAO b"));
-  q.SqlAdd(QStringLiteral("  where a.COD_ACAO = b.COD_ACAO and"));
-  q.SqlAdd(QStringLiteral("        a.COD_ACAO = :CodAcao"));
-  AcrescentaCondicao(q, g_sql_tipo_mercado);
-  AcrescentaListaNegraRelatorio(q);
+  AcrescentaCotacoesRelatorio(q, QStringLiteral("a.COD_ACAO = :CodAcao"));
   q.ParamByName(QStringLiteral("CodAcao")).AsString(texto);
   return Conta(q) > 0;
 }
 
-void LimpaTRelCotacao()
-{
-  TQuery &q = dtmTabelas->ibqeryAuxiliar;
-  q.SqlClear();
-  q.SqlAdd(QStringLiteral("delete from T_REL_COTACAO"));
-  q.ExecSQL();
-  dtmTabelas->ibtransAcoes.Commit();
-}
+void LimpaTRelCotacao() { EsvaziaTabelaRelatorio(QStringLiteral("T_REL_COTACAO")); }
 
 QString TextoGravaDiaAltaBaixa()
 {

@@ -88,6 +88,16 @@ void AcrescentaListaNegraRelatorio(TQuery &q)
     AcrescentaCondicao(q, g_sql_lista_negra);
 }
 
+void AcrescentaCotacoesRelatorio(TQuery &q, const QString &condicao, const QString &filtro)
+{
+  q.SqlAdd(QStringLiteral("  from COTACAO a, ACAO b"));
+  q.SqlAdd(QStringLiteral("  where a.COD_ACAO = b.COD_ACAO and"));
+  q.SqlAdd(QStringLiteral("        ") + condicao);
+  AcrescentaCondicao(q, g_sql_tipo_mercado);
+  AcrescentaCondicao(q, filtro);
+  AcrescentaListaNegraRelatorio(q);
+}
+
 QString ObtemMsgSemAcoes(SmallInt cod_mercado)
 {
   return QStringLiteral("Nenhuma ação encontrada para o ") + ObtemDesMercado(cod_mercado) + QLatin1Char('.');
@@ -173,19 +183,24 @@ void TParamRelatorio::EntraDatNro()
   g_des_dat_nro_cotacoes_ant = dat_nro;
 }
 
-bool TParamRelatorio::SaiDatNro()
+bool TParamRelatorio::DatNroValida()
 {
   g_des_dat_cotacao = data;
   g_des_dat_nro_cotacoes = dat_nro;
   const TDateTime d = DataRelatorio();
   g_dat_lim_maxima = soma(-m_membro.dias_lim_maxima, d);
   g_dat_lim_minima = soma(-g_parame.nro_dias_cotacoes, d);
-  if (!ValidaDataNroCotacoes()) {
+  return ValidaDataNroCotacoes();
+}
+
+bool TParamRelatorio::SaiDatNro()
+{
+  if (!DatNroValida()) {
     Dialogs::Erro(g_des_msg_validacao);
     dat_nro = g_des_dat_nro_cotacoes;
     return false;
   }
-  nro = QString::number(ContaDiasUteis(DataNro(), d));
+  nro = QString::number(ContaDiasUteis(DataNro(), DataRelatorio()));
   m_nro_valido = nro.toInt();
   return true;
 }
@@ -312,18 +327,22 @@ CampoRelatorio TParamRelatorio::VerificaEntrada()
     return falha(CampoRelatorio::Data, ObtemMsgSemAcoes(g_parame.cod_mercado));
   }
 
-  g_des_dat_cotacao = data;
-  g_des_dat_nro_cotacoes = dat_nro;
-  const TDateTime d = DataRelatorio();
-  g_dat_lim_maxima = soma(-m_membro.dias_lim_maxima, d);
-  g_dat_lim_minima = soma(-g_parame.nro_dias_cotacoes, d);
-  if (!ValidaDataNroCotacoes()) {
+  if (!DatNroValida()) {
     dat_nro = g_des_dat_nro_cotacoes;
     return falha(CampoRelatorio::DatNro, g_des_msg_validacao);
   }
   // The options market's box stays until the member closes it (the
   // rankings, once the window is set).
   return CampoRelatorio::Nenhum;
+}
+
+void EsvaziaTabelaRelatorio(const QString &tabela)
+{
+  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  q.SqlClear();
+  q.SqlAdd(QStringLiteral("delete from ") + tabela);
+  q.ExecSQL();
+  dtmTabelas->ibtransAcoes.Commit();
 }
 
 int TParamRelatorio::ContaCotacoesValidas(const std::function<void(TQuery &)> &selecao,
