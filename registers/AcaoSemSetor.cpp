@@ -61,8 +61,7 @@ QList<t_linsem> SelecionaAcoesSemSetor()
 {
   // The label of every stock in the same statement: its description and
   // kind, and its first quote for the new-stock mark, in place of two
-  // statements per stock. Not on ibqeryAuxiliarC: the stock register that
-  // opens this screen keeps its selection open there.
+  // statements per stock.
   TQuery &q = dtmTabelas->ibqeryAuxiliarC1;
   q.SqlClear();
   q.SqlAdd(QStringLiteral("select b.COD_ACAO, b.DES_ACAO, b.COD_TIPO_ACAO, b.COD_TIPO_MERCADO,"));

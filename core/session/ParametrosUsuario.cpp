@@ -1,5 +1,6 @@
 #include "core/session/ParametrosUsuario.h"
 
+#include "core/data/FechaAoSair.h"
 #include "core/data/GlobalPesquisa.h"
 #include "core/data/Global_DB.h"
 #include "core/data/Tabelas.h"
@@ -78,6 +79,7 @@ void CarregaParametrosUsuario()
 int32_t ObtemNroDiasIndices()
 {
   TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  const TFechaAoSair fecha(q);
   q.SqlClear();
   q.SqlAdd(QStringLiteral("select NRO_DIAS_INDICES"));
   q.SqlAdd(QStringLiteral("  from PARAMETRO_USUARIO"));
