@@ -2,6 +2,7 @@
 
 #include "core/base/DiasUteis.h"
 #include "core/data/BancoDados.h"
+#include "core/data/ClienteFirebird.h"
 #include "core/data/GlobalPesquisa.h"
 #include "core/data/Tabelas.h"
 #include "quotes/engine/CotacoesCalculo.h"
@@ -63,9 +64,44 @@ void AtribuiSelecaoPeriodo(TQuery &q, const t_periodo_cotacoes &p, TDateTime dat
     AtribuiFiltroAcoes(q, p.filtro);
 }
 
+TLeituraPeriodo::TLeituraPeriodo() = default;
+TLeituraPeriodo::~TLeituraPeriodo() = default;
+
+bool TLeituraPeriodo::abreCliente(const QString &sql, const t_periodo_cotacoes &p, TDateTime datAcaoIni)
+{
+  m_cliente = std::make_unique<TLeituraFb>(dtmTabelas->ibdtbAcoes, sql);
+  m_cliente->Data(0, datAcaoIni);
+  m_cliente->Data(1, p.dat_fim);
+  if (!p.cod_acao.isEmpty())
+    m_cliente->Texto(2, p.cod_acao.toUtf8());
+  m_cliente->Abre();
+  if (m_cliente->Proxima())
+    return true;
+  m_cliente.reset();
+  return false;
+}
+
 bool TLeituraPeriodo::Abre(const t_periodo_cotacoes &p, TDateTime datAcaoIni)
 {
+  m_cliente.reset();
   TQuery &q = dtmTabelas->ibqeryAuxiliarC;
+  q.SqlClear();
+  // Through the client library the statement binds the dates and the
+  // stock's code, positionally, in the order the text names them.
+  if ((!p.cod_acao.isEmpty() || p.filtro.valores.isEmpty()) && !TConexao::CotacoesPendentes()
+      && dtmTabelas->ibdtbAcoes.Driver() == QLatin1String("QIBASE")) {
+    q.SqlAdd(QStringLiteral("select a.DAT_ACAO, a.COD_ACAO, a.VLR_FECHAMENTO"));
+    AcrescentaSelecaoPeriodo(q, p);
+    q.SqlAdd(QStringLiteral("  order by a.DAT_ACAO desc, a.COD_ACAO"));
+    QString sql = q.SqlText();
+    q.SqlClear();
+    sql.replace(QLatin1String(":DatAcaoIni"), QLatin1String("?"))
+        .replace(QLatin1String(":DatAcaoFim"), QLatin1String("?"))
+        .replace(QLatin1String(":CodAcao"), QLatin1String("?"));
+    // Any other parameter is bound by the driver's way below.
+    if (sql.count(QLatin1Char('?')) == (p.cod_acao.isEmpty() ? 2 : 3) && !sql.contains(QLatin1Char(':')))
+      return abreCliente(sql, p, datAcaoIni);
+  }
   q.SqlClear();
   q.SqlAdd(QStringLiteral("select a.DAT_ACAO, a.COD_ACAO, ")
            + ColunaDecimalTexto(QStringLiteral("a."), QStringLiteral("VLR_FECHAMENTO")));
@@ -82,6 +118,21 @@ bool TLeituraPeriodo::Abre(const t_periodo_cotacoes &p, TDateTime datAcaoIni)
 QList<t_cotacao_periodo> TLeituraPeriodo::Le()
 {
   QList<t_cotacao_periodo> linhas;
+  if (m_cliente) {
+    // A stock's code is made a text once per run of its rows' bytes.
+    QByteArray bytes;
+    QString codigo;
+    do {
+      const QByteArrayView v = m_cliente->CampoVista(1);
+      if (v != bytes) {
+        bytes = v.toByteArray();
+        codigo = QString::fromUtf8(bytes).trimmed();
+      }
+      linhas.append({m_cliente->CampoData(0), codigo, m_cliente->CampoMoeda(2)});
+    } while (m_cliente->Proxima());
+    m_cliente.reset();
+    return linhas;
+  }
   TQuery &q = dtmTabelas->ibqeryAuxiliarC;
   if (!q.Active())
     return linhas;

@@ -6,6 +6,8 @@
 #include "core/data/Global_DB.h"
 #include "reports/AcoesAltaBaixa.h"
 
+#include <memory>
+
 class TQuery;
 
 // One computation's period: the report date D, N after the earliest-date
@@ -34,11 +36,24 @@ QList<t_cotacao_periodo> LeCotacoesPeriodo(const t_periodo_cotacoes &p, TDateTim
 // The same read in two steps, so that the OK learns whether the period has
 // a row before it shows or writes anything: Abre runs the statement and
 // reaches the first row (false: none); Le reads every row, from the first.
-// Nothing else may use ibqeryAuxiliarC in between.
+// The rows come through the client library, their values as the engine
+// stores them, unless the statement binds a filter's values or the quotes
+// have uncommitted changes (then through ibqeryAuxiliarC, which nothing else
+// may use in between).
+class TLeituraFb;
 class TLeituraPeriodo {
 public:
+  TLeituraPeriodo();
+  ~TLeituraPeriodo();
+  TLeituraPeriodo(const TLeituraPeriodo &) = delete;
+  TLeituraPeriodo &operator=(const TLeituraPeriodo &) = delete;
+
   bool Abre(const t_periodo_cotacoes &p, TDateTime datAcaoIni);
   QList<t_cotacao_periodo> Le();
+
+private:
+  bool abreCliente(const QString &sql, const t_periodo_cotacoes &p, TDateTime datAcaoIni);
+  std::unique_ptr<TLeituraFb> m_cliente;  // the first row reached, when open
 };
 
 class TParamRelatorio;
