@@ -345,11 +345,21 @@ void EsvaziaTabelaRelatorio(const QString &tabela)
   dtmTabelas->ibtransAcoes.Commit();
 }
 
+bool TParamRelatorio::ContagemNaLeitura() const
+{
+  return g_parame.idc_acao_estavel.toUpper() != QLatin1String("S") || !g_idc_acoes_estaveis;
+}
+
+void TParamRelatorio::CarregaContagemJanela()
+{
+  g_dat_acao_ini = soma(1, g_dat_ini_nro_cotacoes);
+  CarregaNroCotacoesAcoes(g_dat_acao_ini, DataRelatorio());
+}
+
 int TParamRelatorio::ContaCotacoesValidas(const std::function<void(TQuery &)> &selecao,
                                           const std::function<void(TQuery &)> &atribui,
                                           const std::function<void(bool)> &habilita)
 {
-  const TDateTime d = DataRelatorio();
   {
     TQuery &q = dtmTabelas->ibqeryAuxiliar;
     q.SqlClear();
@@ -358,10 +368,9 @@ int TParamRelatorio::ContaCotacoesValidas(const std::function<void(TQuery &)> &s
     atribui(q);
     g_qtd_itens = static_cast<int32_t>(Conta(q));
   }
-  g_dat_acao_ini = soma(1, g_dat_ini_nro_cotacoes);
-  CarregaNroCotacoesAcoes(g_dat_acao_ini, d);
+  CarregaContagemJanela();
 
-  if (g_parame.idc_acao_estavel.toUpper() != QLatin1String("S") || !g_idc_acoes_estaveis)
+  if (ContagemNaLeitura())
     return g_qtd_itens;
 
   const bool progresso = g_qtd_itens > g_qtd_lim_progresso;

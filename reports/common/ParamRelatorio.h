@@ -133,6 +133,12 @@ public:
   int ContaCotacoesValidas(const std::function<void(TQuery &)> &selecao,
                            const std::function<void(TQuery &)> &atribui,
                            const std::function<void(bool)> &habilita = {});
+  // Off the stable-stocks rule the count C is the number of the rows
+  // themselves: a member that reads them for its computation anyway counts
+  // them in that read (nothing shown or written until it knows whether one
+  // exists) and here only loads the stable window's counts.
+  bool ContagemNaLeitura() const;
+  void CarregaContagemJanela();
 
   // N as the field holds it when that is a whole number, else the last valid N.
   int NroValido() const { return m_nro_valido; }
