@@ -8,40 +8,11 @@
 #include "registers/Registro.h"
 #include "reports/Registro.h"
 
-#include <QApplication>
-
-namespace {
-
-QString mensagemDe(const std::exception &e)
-{
-  if (const auto *ex = dynamic_cast<const Exception *>(&e))
-    return ex->Message();
-  return QString::fromLocal8Bit(e.what());
-}
-
-// Every exception that no routine caught reaches the main window's handler,
-// which ends the program.
-class TAplicacao : public QApplication {
-public:
-  using QApplication::QApplication;
-  bool notify(QObject *receiver, QEvent *event) override
-  {
-    try {
-      return QApplication::notify(receiver, event);
-    } catch (const std::exception &e) {
-      appevMenuPrincipalException(mensagemDe(e));
-    } catch (...) {
-      appevMenuPrincipalException(QStringLiteral("Erro desconhecido."));
-    }
-    return false;
-  }
-};
-
-}  // namespace
-
 int main(int argc, char **argv)
 {
-  TAplicacao app(argc, argv);
+  // Every exception that no routine caught reaches the main window's
+  // handler, which ends the program.
+  Desktop::Aplicacao app(argc, argv, appevMenuPrincipalException);
   app.setApplicationName(QStringLiteral("Velbrook"));
   Desktop::Prepara(app);
   // Every subsystem hands the core its screens, actions and entry points
@@ -53,7 +24,7 @@ int main(int argc, char **argv)
   try {
     ExecutaInicializacao();
   } catch (const std::exception &e) {
-    appevMenuPrincipalException(mensagemDe(e));
+    appevMenuPrincipalException(Desktop::MensagemDe(e));
   }
   return app.exec();
 }
