@@ -1,0 +1,28 @@
+#include "core/widgets/DialogoCentrado.h"
+
+#include "core/widgets/JanelaPrincipal.h"
+#include "platform/Desktop.h"
+
+#include <QShowEvent>
+
+TDialogoCentrado::TDialogoCentrado(QWidget *parent, Centro centro) : QDialog(parent), m_centro(centro) {}
+
+void TDialogoCentrado::showEvent(QShowEvent *event)
+{
+  QDialog::showEvent(event);
+  if (event->spontaneous())
+    return;
+  if (m_centro != Centro::JanelaPrincipalAposFormShow)
+    centraliza();
+  FormShow();
+  if (m_centro == Centro::JanelaPrincipalAposFormShow)
+    centraliza();
+}
+
+void TDialogoCentrado::centraliza()
+{
+  if (m_centro == Centro::Tela)
+    Desktop::CentralizaNaTela(this);
+  else
+    CentralizaNaJanelaPrincipal(this);
+}
