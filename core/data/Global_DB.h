@@ -41,6 +41,12 @@ bool ObtemVersaoArquivo(const QString &arquivo, QString &versao);
 // The central port of the settings (3306 when not set).
 QString ObtemPortaServidor();
 
+// The central page size of the local database: the first row's
+// vlr_page_size of parametro_sistema, trimmed; empty without a row. A failed
+// query raises. (With the data module, in Tabelas.cpp; ObtemPageSize is the
+// logged routine over it.)
+QString LePageSizeServidor();
+
 // Runs `corpo` as a central routine tagged `rotina`: the server guard first
 // (outside the handler, so an unreachable server ends the program), then the
 // statements; an Exception is logged under the tag and `falha` returned.
@@ -51,6 +57,21 @@ Resultado RotinaRemota(const char *rotina, Resultado falha, Corpo &&corpo)
   try {
     return std::forward<Corpo>(corpo)();
   } catch (const Exception &e) {
+    GravaLogErroSistema(QString::fromLatin1(rotina), e.Message());
+    return falha;
+  }
+}
+
+// The same with what the user is told of a failure: `aoFalhar` runs first
+// (the message), then the failure is logged and `falha` returned.
+template <class Resultado, class Corpo, class AoFalhar>
+Resultado RotinaRemota(const char *rotina, Resultado falha, Corpo &&corpo, AoFalhar &&aoFalhar)
+{
+  VerificaServidor();
+  try {
+    return std::forward<Corpo>(corpo)();
+  } catch (const Exception &e) {
+    std::forward<AoFalhar>(aoFalhar)();
     GravaLogErroSistema(QString::fromLatin1(rotina), e.Message());
     return falha;
   }
