@@ -59,10 +59,7 @@ TfrmEsqueciSenha::TfrmEsqueciSenha()
   grade->addWidget(medtNroTelefone, 1, 2);
   grade->setColumnStretch(3, 1);
   MontaDialogoFixo(this, grade, {btnOK, btnCancelar});
-  setTabOrder(editEMail, medtNroDDD);
-  setTabOrder(medtNroDDD, medtNroTelefone);
-  setTabOrder(medtNroTelefone, btnOK);
-  setTabOrder(btnOK, btnCancelar);
+  DefineOrdemTab({editEMail, medtNroDDD, medtNroTelefone, btnOK, btnCancelar});
 
   connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
   connect(btnCancelar, &QPushButton::clicked, this, [this] { btnCancelarClick(); });

@@ -51,9 +51,7 @@ TfrmNovaSenha::TfrmNovaSenha()
   campos->addRow(QString(), cboxMostrarSenha);
   editDigiteSenha->setMinimumWidth(180);
   MontaDialogoFixo(this, campos, {btnOK, btnCancelar});
-  setTabOrder(editDigiteSenha, editConfirmeSenha);
-  setTabOrder(editConfirmeSenha, btnOK);
-  setTabOrder(btnOK, btnCancelar);
+  DefineOrdemTab({editDigiteSenha, editConfirmeSenha, btnOK, btnCancelar});
 
   connect(cboxMostrarSenha, &QCheckBox::clicked, this, [this] { cboxMostrarSenhaClick(); });
   connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });

@@ -124,10 +124,7 @@ TfrmSenhaUsuario::TfrmSenhaUsuario()
   grade->setColumnMinimumWidth(1, 130);
   grade->setColumnMinimumWidth(2, 220);
   MontaDialogoFixo(this, grade, {btnOK, btnCancelar}, btnNovo);
-  setTabOrder(cboxCPFUsuario, cboxDesPerfil);
-  setTabOrder(cboxDesPerfil, editSenha);
-  setTabOrder(editSenha, btnOK);
-  setTabOrder(btnOK, btnCancelar);
+  DefineOrdemTab({cboxCPFUsuario, cboxDesPerfil, editSenha, btnOK, btnCancelar});
 
   // Only a user's pick counts as a choice; a selection by program does not.
   connect(cboxCPFUsuario, &QComboBox::activated, this, [this] { cboxCPFUsuarioChange(); });

@@ -47,8 +47,7 @@ TfrmTrocaPerfil::TfrmTrocaPerfil(QWidget *parent) : TDialogoCentrado(parent, Cen
   campos->addRow(lblDesPerfil, cboxDesPerfil);
   // A fixed dialog: its size follows the longest name at each opening.
   MontaDialogoFixo(this, campos, {btnOK, btnFechar});
-  setTabOrder(cboxDesPerfil, btnOK);
-  setTabOrder(btnOK, btnFechar);
+  DefineOrdemTab({cboxDesPerfil, btnOK, btnFechar});
 
   connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
   connect(btnFechar, &QPushButton::clicked, this, [this] { btnFecharClick(); });

@@ -6,6 +6,7 @@
 #include "core/session/DadosUsuario.h"
 #include "core/session/Perfis.h"
 #include "core/session/SenhaUsuario.h"
+#include "core/widgets/GlobalRotinasTela.h"
 #include "core/widgets/JanelaPrincipal.h"
 #include "core/widgets/GuardaMensagem.h"
 #include "core/widgets/Mensagem.h"
@@ -174,12 +175,7 @@ TfrmUsuario::TfrmUsuario()
   editNomUsuario->setMinimumWidth(largura * 40);
   principal->setSizeConstraint(QLayout::SetFixedSize);
 
-  setTabOrder(medtCPFUsuario, editNomUsuario);
-  setTabOrder(editNomUsuario, editEMail);
-  setTabOrder(editEMail, medtNroDDD);
-  setTabOrder(medtNroDDD, medtNroTelefone);
-  setTabOrder(medtNroTelefone, editSenha);
-  setTabOrder(editSenha, btnFechar);
+  DefineOrdemTab({medtCPFUsuario, editNomUsuario, editEMail, medtNroDDD, medtNroTelefone, editSenha, btnFechar});
 
   connect(bbtnInclui, &QPushButton::clicked, this, [this] { bbtnIncluiClick(); });
   connect(bbtnRemove, &QPushButton::clicked, this, [this] { bbtnRemoveClick(); });

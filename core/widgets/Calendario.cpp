@@ -36,10 +36,7 @@ bool VerDiaDestacado(TDateTime dia, TDateTime hoje)
 
 TfrmCalendario::TfrmCalendario() : TDialogoCentrado(nullptr, Centro::Tela)
 {
-  setObjectName(QStringLiteral("frmCalendario"));
-  setWindowTitle(QStringLiteral("Calendário"));
-  setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-  setFixedSize(244, 293);
+  fixaDialogo(QStringLiteral("frmCalendario"), QStringLiteral("Calendário"), 244, 293);
 
   calvCalendario = new QCalendarWidget(this);
   calvCalendario->setObjectName(QStringLiteral("calvCalendario"));

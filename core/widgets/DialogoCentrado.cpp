@@ -19,6 +19,14 @@ void TDialogoCentrado::showEvent(QShowEvent *event)
     centraliza();
 }
 
+void TDialogoCentrado::fixaDialogo(const QString &nome, const QString &titulo, int largura, int altura)
+{
+  setObjectName(nome);
+  setWindowTitle(titulo);
+  setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+  setFixedSize(largura, altura);
+}
+
 void TDialogoCentrado::centraliza()
 {
   if (m_centro == Centro::Tela)

@@ -22,6 +22,9 @@ protected:
   };
   explicit TDialogoCentrado(QWidget *parent = nullptr, Centro centro = Centro::JanelaPrincipal);
   void showEvent(QShowEvent *event) override;
+  // A dialog of a fixed size with its name and caption, whose title bar has
+  // only the close button.
+  void fixaDialogo(const QString &nome, const QString &titulo, int largura, int altura);
 
 private:
   void centraliza();

@@ -258,3 +258,9 @@ QToolButton *CriaBotaoSeta(QWidget *dono, const char *nome, Qt::ArrowType direca
   b->setFocusPolicy(Qt::NoFocus);
   return b;
 }
+
+void DefineOrdemTab(const QList<QWidget *> &campos)
+{
+  for (qsizetype i = 1; i < campos.size(); ++i)
+    QWidget::setTabOrder(campos[i - 1], campos[i]);
+}

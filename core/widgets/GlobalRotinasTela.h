@@ -42,6 +42,8 @@ Word ObtemIndiceCombo(QComboBox *combo, const QString &texto);
 
 // ------------------------------------------------------------------ dialogs
 
+// The fields' Tab order, in the order given.
+void DefineOrdemTab(const QList<QWidget *> &campos);
 // A push button of `dono` with its caption and object name.
 QPushButton *CriaBotao(QWidget *dono, const QString &texto, const QString &nome);
 // A step button of `dono` (an arrow pointing `direcao`, the hint `dica`). A

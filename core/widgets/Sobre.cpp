@@ -44,10 +44,7 @@ QLabel *rotulo(QWidget *dono, const char *nome, const QString &texto, int y, int
 TfrmSobre::TfrmSobre() : TDialogoCentrado(nullptr, Centro::Tela), arquivoPrograma(FileVersion::ProgramaAtual())
 {
   InicializaRecursos();
-  setObjectName(QStringLiteral("frmSobre"));
-  setWindowTitle(QStringLiteral("Sobre"));
-  setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-  setFixedSize(298, 235);
+  fixaDialogo(QStringLiteral("frmSobre"), QStringLiteral("Sobre"), 298, 235);
 
   pnlSobre = new QFrame(this);
   pnlSobre->setObjectName(QStringLiteral("pnlSobre"));

@@ -192,6 +192,25 @@ gt_parame leParametrosCentrais()
   return p;
 }
 
+// The analysis parameters of the local and the central update.
+void atribuiAnalise(TQuery &q, const gt_parame &p)
+{
+  q.ParamByName(QStringLiteral("NroDiasCotacoes")).AsInteger(p.nro_dias_cotacoes);
+  q.ParamByName(QStringLiteral("NroAcoesNovas")).AsInteger(p.nro_acoes_novas);
+  q.ParamByName(QStringLiteral("IdcAcaoListaNegra")).AsString(p.idc_acao_lista_negra);
+  q.ParamByName(QStringLiteral("IdcAcaoEstavel")).AsString(p.idc_acao_estavel);
+  q.ParamByName(QStringLiteral("VlrZoomGraficos")).AsInteger(p.vlr_zoom_graficos);
+  q.ParamByName(QStringLiteral("VlrNegritoVar")).AsCurrency(p.vlr_negrito_var);
+  q.ParamByName(QStringLiteral("VlrNegritoVarN")).AsCurrency(p.vlr_negrito_var_n);
+  q.ParamByName(QStringLiteral("VlrNegritoIL")).AsCurrency(p.vlr_negrito_il);
+  q.ParamByName(QStringLiteral("PerVerdeIFR")).AsInteger(p.per_verde_ifr);
+  q.ParamByName(QStringLiteral("PerVermelhoIFR")).AsInteger(p.per_vermelho_ifr);
+  q.ParamByName(QStringLiteral("VlrNegritoPV")).AsCurrency(p.vlr_negrito_pv);
+  q.ParamByName(QStringLiteral("PerNegritoNNNP")).AsInteger(p.per_negrito_nn_np);
+  q.ParamByName(QStringLiteral("PerNegritoSV")).AsInteger(p.per_negrito_sv);
+  q.ParamByName(QStringLiteral("VlrNegritoDFM")).AsCurrency(p.vlr_negrito_dfm);
+}
+
 void gravaLinha(const gt_parame &p)
 {
   TQuery &q = dtmTabelas->ibqeryAuxiliar;
@@ -214,20 +233,7 @@ void gravaLinha(const gt_parame &p)
   q.SqlAdd(QStringLiteral("       VLR_NEGRITO_DFM = :VlrNegritoDFM"));
   FiltraPerfil(q);
   q.ParamByName(QStringLiteral("CodMercado")).AsInteger(p.cod_mercado);
-  q.ParamByName(QStringLiteral("NroDiasCotacoes")).AsInteger(p.nro_dias_cotacoes);
-  q.ParamByName(QStringLiteral("NroAcoesNovas")).AsInteger(p.nro_acoes_novas);
-  q.ParamByName(QStringLiteral("IdcAcaoListaNegra")).AsString(p.idc_acao_lista_negra);
-  q.ParamByName(QStringLiteral("IdcAcaoEstavel")).AsString(p.idc_acao_estavel);
-  q.ParamByName(QStringLiteral("VlrZoomGraficos")).AsInteger(p.vlr_zoom_graficos);
-  q.ParamByName(QStringLiteral("VlrNegritoVar")).AsCurrency(p.vlr_negrito_var);
-  q.ParamByName(QStringLiteral("VlrNegritoVarN")).AsCurrency(p.vlr_negrito_var_n);
-  q.ParamByName(QStringLiteral("VlrNegritoIL")).AsCurrency(p.vlr_negrito_il);
-  q.ParamByName(QStringLiteral("PerVerdeIFR")).AsInteger(p.per_verde_ifr);
-  q.ParamByName(QStringLiteral("PerVermelhoIFR")).AsInteger(p.per_vermelho_ifr);
-  q.ParamByName(QStringLiteral("VlrNegritoPV")).AsCurrency(p.vlr_negrito_pv);
-  q.ParamByName(QStringLiteral("PerNegritoNNNP")).AsInteger(p.per_negrito_nn_np);
-  q.ParamByName(QStringLiteral("PerNegritoSV")).AsInteger(p.per_negrito_sv);
-  q.ParamByName(QStringLiteral("VlrNegritoDFM")).AsCurrency(p.vlr_negrito_dfm);
+  atribuiAnalise(q, p);
   q.ExecSQL();
 }
 
@@ -382,20 +388,7 @@ void AtuParametros()
     q.SqlAdd(QStringLiteral("  where cpf_usuario = :CpfUsuario"));
     q.SqlAdd(QStringLiteral("    and cod_mercado = 0"));
     q.Prepare();
-    q.ParamByName(QStringLiteral("NroDiasCotacoes")).AsInteger(g_parame.nro_dias_cotacoes);
-    q.ParamByName(QStringLiteral("NroAcoesNovas")).AsInteger(g_parame.nro_acoes_novas);
-    q.ParamByName(QStringLiteral("IdcAcaoListaNegra")).AsString(g_parame.idc_acao_lista_negra);
-    q.ParamByName(QStringLiteral("IdcAcaoEstavel")).AsString(g_parame.idc_acao_estavel);
-    q.ParamByName(QStringLiteral("VlrZoomGraficos")).AsInteger(g_parame.vlr_zoom_graficos);
-    q.ParamByName(QStringLiteral("VlrNegritoVar")).AsCurrency(g_parame.vlr_negrito_var);
-    q.ParamByName(QStringLiteral("VlrNegritoVarN")).AsCurrency(g_parame.vlr_negrito_var_n);
-    q.ParamByName(QStringLiteral("VlrNegritoIL")).AsCurrency(g_parame.vlr_negrito_il);
-    q.ParamByName(QStringLiteral("PerVerdeIFR")).AsInteger(g_parame.per_verde_ifr);
-    q.ParamByName(QStringLiteral("PerVermelhoIFR")).AsInteger(g_parame.per_vermelho_ifr);
-    q.ParamByName(QStringLiteral("VlrNegritoPV")).AsCurrency(g_parame.vlr_negrito_pv);
-    q.ParamByName(QStringLiteral("PerNegritoNNNP")).AsInteger(g_parame.per_negrito_nn_np);
-    q.ParamByName(QStringLiteral("PerNegritoSV")).AsInteger(g_parame.per_negrito_sv);
-    q.ParamByName(QStringLiteral("VlrNegritoDFM")).AsCurrency(g_parame.vlr_negrito_dfm);
+    atribuiAnalise(q, g_parame);
     q.ParamByName(QStringLiteral("CpfUsuario")).AsString(g_cpf_administrador);
     q.ExecSQL();
   });

@@ -148,11 +148,7 @@ TfrmSeriesHistoricas::TfrmSeriesHistoricas()
   tudo->addSpacing(12);
   tudo->addLayout(botoes);
 
-  setTabOrder(cboxMesSerieDiaria, cboxDiaSerieDiaria);
-  setTabOrder(cboxDiaSerieDiaria, cboxSerieMensal);
-  setTabOrder(cboxSerieMensal, cboxSerieAnual);
-  setTabOrder(cboxSerieAnual, btnOK);
-  setTabOrder(btnOK, btnFechar);
+  DefineOrdemTab({cboxMesSerieDiaria, cboxDiaSerieDiaria, cboxSerieMensal, cboxSerieAnual, btnOK, btnFechar});
 
   // Only what the user does to the month text runs the change handler: every
   // change made here is done with the combo's signals blocked.
