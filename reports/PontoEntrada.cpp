@@ -392,6 +392,16 @@ QString MsgAcoesIncluidas(int quantidade)
 
 namespace {
 
+QToolButton *botaoPasso(QWidget *pai, const char *nome, Qt::ArrowType seta, const QString &dica)
+{
+  auto *b = new QToolButton(pai);
+  b->setObjectName(QString::fromLatin1(nome));
+  b->setArrowType(seta);
+  b->setToolTip(dica);
+  b->setFocusPolicy(Qt::NoFocus);
+  return b;
+}
+
 QLabel *rotulo(QWidget *pai, const QString &texto, const char *nome, int y)
 {
   auto *l = new QLabel(texto, pai);
@@ -431,9 +441,9 @@ TfrmPontoEntrada::TfrmPontoEntrada() : TfrmParamRelatorio(MembroRelatorio::Ponto
   editNroAcoes->setObjectName(QStringLiteral("editNroAcoes"));
   editNroAcoes->setMaxLength(3);
   editNroAcoes->setGeometry(106, 110, 50, 24);
-  btnNroAcoesCima = CriaBotaoSeta(this, "btnNroAcoesCima", Qt::UpArrow, cima);
+  btnNroAcoesCima = botaoPasso(this, "btnNroAcoesCima", Qt::UpArrow, cima);
   btnNroAcoesCima->setGeometry(158, 110, 18, 12);
-  btnNroAcoesBaixo = CriaBotaoSeta(this, "btnNroAcoesBaixo", Qt::DownArrow, baixo);
+  btnNroAcoesBaixo = botaoPasso(this, "btnNroAcoesBaixo", Qt::DownArrow, baixo);
   btnNroAcoesBaixo->setGeometry(158, 122, 18, 12);
 
   lblNroMinVezes = rotulo(this, QStringLiteral("Nro. Min. Vezes"), "lblNroMinVezes", 142);
@@ -441,9 +451,9 @@ TfrmPontoEntrada::TfrmPontoEntrada() : TfrmParamRelatorio(MembroRelatorio::Ponto
   editNroMinVezes->setObjectName(QStringLiteral("editNroMinVezes"));
   editNroMinVezes->setMaxLength(2);
   editNroMinVezes->setGeometry(106, 140, 50, 24);
-  btnNroVezesCima = CriaBotaoSeta(this, "btnNroVezesCima", Qt::UpArrow, cima);
+  btnNroVezesCima = botaoPasso(this, "btnNroVezesCima", Qt::UpArrow, cima);
   btnNroVezesCima->setGeometry(158, 140, 18, 12);
-  btnNroVezesBaixo = CriaBotaoSeta(this, "btnNroVezesBaixo", Qt::DownArrow, baixo);
+  btnNroVezesBaixo = botaoPasso(this, "btnNroVezesBaixo", Qt::DownArrow, baixo);
   btnNroVezesBaixo->setGeometry(158, 152, 18, 12);
   lblSuporte = new QLabel(QStringLiteral("(1° Suporte)"), this);
   lblSuporte->setObjectName(QStringLiteral("lblSuporte"));

@@ -65,8 +65,14 @@ QString ObtemPageSize()
   VerificaServidor();
   if (!dtmTabelas)
     throw Exception(QStringLiteral("Módulo de dados não criado."));
-  // The module's central query is the core module's it points dtmTabelas at.
-  return LePageSizeServidor();
+  TQuery &q = dtmTabelas->fdqeryAuxiliarR;
+  q.SqlClear();
+  q.SqlAdd(QStringLiteral("select vlr_page_size"));
+  q.SqlAdd(QStringLiteral("  from parametro_sistema"));
+  q.Open();
+  const QString page = q.Eof() ? QString() : q.FieldByName(QStringLiteral("vlr_page_size")).AsString().trimmed();
+  q.Close();
+  return page;
 }
 
 bool VerFerramentasBanco()

@@ -41,12 +41,6 @@ bool ObtemVersaoArquivo(const QString &arquivo, QString &versao);
 // The central port of the settings (3306 when not set).
 QString ObtemPortaServidor();
 
-// The central page size of the local database: the first row's
-// vlr_page_size of parametro_sistema, trimmed; empty without a row. A failed
-// query raises. (With the data module, in Tabelas.cpp; ObtemPageSize is the
-// logged routine over it.)
-QString LePageSizeServidor();
-
 // Runs `corpo` as a central routine tagged `rotina`: the server guard first
 // (outside the handler, so an unreachable server ends the program), then the
 // statements; an Exception is logged under the tag and `falha` returned.

@@ -260,21 +260,18 @@ void ConfiguraConexaoLocal(TConexao &conexao)
   conexao.ConnectOptions = QStringLiteral("ISC_DPB_LC_CTYPE=UTF8");
 }
 
-QString LePageSizeServidor()
-{
-  TQuery &q = dtmTabelas->fdqeryAuxiliarR;
-  q.SqlClear();
-  q.SqlAdd(QStringLiteral("select vlr_page_size"));
-  q.SqlAdd(QStringLiteral("  from parametro_sistema"));
-  q.Open();
-  const QString page = q.Eof() ? QString() : q.FieldByName(QStringLiteral("vlr_page_size")).AsString().trimmed();
-  q.Close();
-  return page;
-}
-
 QString ObtemPageSize()
 {
-  return RotinaRemota("ObtemPageSize", QString(), LePageSizeServidor);
+  return RotinaRemota("ObtemPageSize", QString(), [] {
+    TQuery &q = dtmTabelas->fdqeryAuxiliarR;
+    q.SqlClear();
+    q.SqlAdd(QStringLiteral("select vlr_page_size"));
+    q.SqlAdd(QStringLiteral("  from parametro_sistema"));
+    q.Open();
+    const QString page = q.Eof() ? QString() : q.FieldByName(QStringLiteral("vlr_page_size")).AsString().trimmed();
+    q.Close();
+    return page;
+  });
 }
 
 int ContaRegistrosLocal(TQuery &query)
