@@ -8,11 +8,24 @@
 #include "registers/Registro.h"
 #include "reports/Registro.h"
 
+#include <QApplication>
+
+namespace {
+
+QString mensagemDe(const std::exception &e) { return Desktop::MensagemDe(e); }
+
+// Every exception that no routine caught reaches the main window's handler,
+// which ends the program.
+class TAplicacao : public Desktop::Aplicacao {
+public:
+  TAplicacao(int &argc, char **argv) : Aplicacao(argc, argv, appevMenuPrincipalException) {}
+};
+
+}  // namespace
+
 int main(int argc, char **argv)
 {
-  // Every exception that no routine caught reaches the main window's
-  // handler, which ends the program.
-  Desktop::Aplicacao app(argc, argv, appevMenuPrincipalException);
+  TAplicacao app(argc, argv);
   app.setApplicationName(QStringLiteral("Velbrook"));
   Desktop::Prepara(app);
   // Every subsystem hands the core its screens, actions and entry points
@@ -24,7 +37,7 @@ int main(int argc, char **argv)
   try {
     ExecutaInicializacao();
   } catch (const std::exception &e) {
-    appevMenuPrincipalException(Desktop::MensagemDe(e));
+    appevMenuPrincipalException(mensagemDe(e));
   }
   return app.exec();
 }
