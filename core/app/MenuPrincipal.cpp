@@ -433,8 +433,7 @@ void TfrmMenuPrincipal::miteSairClick()
 
 void TfrmMenuPrincipal::tmrMenuPrincipalTimer()
 {
-  VerificaServidor();
-  try {
+  RotinaRemotaSemResultado("tmrMenuPrincipal", [] {
     TQuery &q = dtmTabelas->fdqeryAuxiliarRT;
     q.SqlClear();
     q.SqlAdd(QStringLiteral("select cpf_usuario"));
@@ -443,9 +442,7 @@ void TfrmMenuPrincipal::tmrMenuPrincipalTimer()
     q.ParamByName(QStringLiteral("CpfUsuario")).AsString(g_cpf_usuario);
     q.Open();
     q.Close();
-  } catch (const Exception &e) {
-    GravaLogErroSistema(QStringLiteral("tmrMenuPrincipal"), e.Message());
-  }
+  });
 }
 
 bool TfrmMenuPrincipal::ExecutaAbrirFeriados(const QString &modo)

@@ -13,29 +13,13 @@
 
 namespace {
 
-QString mensagemDe(const std::exception &e)
-{
-  if (const auto *ex = dynamic_cast<const Exception *>(&e))
-    return ex->Message();
-  return QString::fromLocal8Bit(e.what());
-}
+QString mensagemDe(const std::exception &e) { return Desktop::MensagemDe(e); }
 
 // Every exception that no routine caught reaches the main window's handler,
 // which ends the program.
-class TAplicacao : public QApplication {
+class TAplicacao : public Desktop::Aplicacao {
 public:
-  using QApplication::QApplication;
-  bool notify(QObject *receiver, QEvent *event) override
-  {
-    try {
-      return QApplication::notify(receiver, event);
-    } catch (const std::exception &e) {
-      appevMenuPrincipalException(mensagemDe(e));
-    } catch (...) {
-      appevMenuPrincipalException(QStringLiteral("Erro desconhecido."));
-    }
-    return false;
-  }
+  TAplicacao(int &argc, char **argv) : Aplicacao(argc, argv, appevMenuPrincipalException) {}
 };
 
 }  // namespace
