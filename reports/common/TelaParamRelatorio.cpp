@@ -62,13 +62,7 @@ QLabel *TfrmParamRelatorio::Rotulo(QWidget *pai, const char *nome, const QString
 // The small step buttons and "Última" are reached by the mouse only.
 QToolButton *TfrmParamRelatorio::Seta(QWidget *pai, const char *nome, Qt::ArrowType direcao, const QString &dica)
 {
-  auto *b = new QToolButton(pai);
-  b->setObjectName(QLatin1String(nome));
-  b->setArrowType(direcao);
-  b->setToolTip(dica);
-  b->setFocusPolicy(Qt::NoFocus);
-  b->setAutoRepeat(false);
-  return b;
+  return CriaBotaoSeta(pai, nome, direcao, dica);
 }
 
 TfrmParamRelatorio::TfrmParamRelatorio(MembroRelatorio membro) : m_param(membro)
