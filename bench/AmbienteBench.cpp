@@ -386,11 +386,11 @@ double LeituraSimplesBench(TDateTime inicio, TDateTime fim, const QString &condi
 
 TMedidaBench MedeBench(const std::function<void()> &f)
 {
-  const quint64 antes = TQuery::QtdComandos();
+  const quint64 antes = ContagemComandos::Executados();
   QElapsedTimer t;
   t.start();
   f();
-  return {double(t.nsecsElapsed()) / 1e9, TQuery::QtdComandos() - antes};
+  return {double(t.nsecsElapsed()) / 1e9, ContagemComandos::Executados() - antes};
 }
 
 TMedidaBench MelhorMedidaBench(const std::vector<TMedidaBench> &medidas)

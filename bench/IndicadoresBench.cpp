@@ -590,7 +590,7 @@ struct Execucao {
   double parede = 0, cpu = 0;
   t_leitura_indicadores motor;
   contagem::Contadores cliente;
-  int64_t registro = 0;  // statements of the record layer (TQuery::QtdComandos)
+  int64_t registro = 0;  // statements of the record layer (ContagemComandos::Executados)
   int64_t visitados = 0;
   QHash<QString, int64_t> porTexto;
 };
@@ -603,14 +603,14 @@ Execucao mede(const std::function<void()> &corpo)
   ZeraLeituraIndicadores();
   contagem::zera();
   contagem::g_ativo = true;
-  const quint64 registroAntes = TQuery::QtdComandos();
+  const quint64 registroAntes = ContagemComandos::Executados();
   const double cpu = cpuProcesso();
   QElapsedTimer relogio;
   relogio.start();
   corpo();
   e.parede = double(relogio.nsecsElapsed()) / 1e6;
   e.cpu = (cpuProcesso() - cpu) * 1000.0;
-  e.registro = int64_t(TQuery::QtdComandos() - registroAntes);
+  e.registro = int64_t(ContagemComandos::Executados() - registroAntes);
   contagem::g_ativo = false;
   e.motor = ObtemLeituraIndicadores();
   e.cliente = contagem::g_contadores;

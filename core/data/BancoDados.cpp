@@ -12,7 +12,7 @@
 
 namespace {
 
-// Statements run by the queries (TQuery::QtdComandos); the shares of a
+// Statements run by the queries (ContagemComandos); the shares of a
 // large read count theirs from threads of their own.
 std::atomic<quint64> g_qtd_comandos{0};
 std::atomic<quint64> g_qtd_preparacoes{0};
@@ -287,11 +287,11 @@ bool TQuery::preparacaoServe()
   return true;
 }
 
-quint64 TQuery::QtdComandos() { return g_qtd_comandos; }
+quint64 ContagemComandos::Executados() { return g_qtd_comandos; }
 
-quint64 TQuery::QtdPreparacoes() { return g_qtd_preparacoes; }
+quint64 ContagemComandos::Preparados() { return g_qtd_preparacoes; }
 
-void TQuery::ContaComando() { ++g_qtd_comandos; }
+void ContagemComandos::Conta() { ++g_qtd_comandos; }
 
 bool TQuery::executa(const QString *texto)
 {

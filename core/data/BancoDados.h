@@ -9,6 +9,7 @@
 
 #include "core/data/AlteracoesCotacoes.h"
 #include "core/data/Comando.h"
+#include "core/data/ContagemComandos.h"
 #include "core/data/Leitor.h"
 #include "core/data/Preparacoes.h"
 #include "platform/Exception.h"
@@ -114,8 +115,6 @@ class TQuery : public TLeitor {
 public:
   TQuery(TConexao &conexao, const QString &componente);
   ~TQuery();
-  TQuery(const TQuery &) = delete;
-  TQuery &operator=(const TQuery &) = delete;
 
   const QString &Nome() const { return m_nome; }
 
@@ -136,15 +135,6 @@ public:
   // Takes effect at the next Open.
   void SetUnidirecional(bool v);
   bool Unidirecional() const { return m_unidirecional; }
-
-  // Statements run by every query of this process (each Open and ExecSQL),
-  // so that a test can bound how many a routine issues.
-  static quint64 QtdComandos();
-  // Statements prepared by every query of this process.
-  static quint64 QtdPreparacoes();
-  // A statement run outside the queries (through the client library),
-  // counted with theirs.
-  static void ContaComando();
 
   bool Prepared() const { return m_preparado; }
   void Prepare();

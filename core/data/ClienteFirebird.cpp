@@ -416,7 +416,7 @@ void TComandoFb::Executa()
   if (d->aberto)
     Fecha();
   ISC_STATUS_ARRAY status;
-  TQuery::ContaComando();
+  ContagemComandos::Conta();
   if (d->alteraCotacoes)
     m_transacao.MarcaCotacoesAlteradas();
   isc_dsql_execute(status, m_transacao.Handle(), &d->stmt, SQLDA_VERSION1, d->entrada.get());
@@ -886,7 +886,7 @@ void TLeituraFb::Abre()
     }
   }
   verifica(s);
-  TQuery::ContaComando();
+  ContagemComandos::Conta();
   d->cursor = d->comando->openCursor(&s, d->transacao, d->formatoEntrada, d->entrada.data(), d->formatoSaida, 0);
   verifica(s);
 }

@@ -52,6 +52,9 @@ public:
 protected:
   TLeitor(TConexao &conexao, const QString &nome) : m_conexao(conexao), m_nome(nome) {}
   ~TLeitor() = default;
+  // A reading is tied to its preparation in the connection's cache: never copied.
+  TLeitor(const TLeitor &) = delete;
+  TLeitor &operator=(const TLeitor &) = delete;
 
   // Starts reading what the execution of `p` gave.
   void abre(TPreparacao &p);

@@ -324,12 +324,12 @@ TEST_F(BancoDadosLocal, CountProbesReadTheSingleCountAndClose)
       q.SqlAdd(QString::fromLatin1(c.sql));
       if (c.codigo)
         q.ParamByName(QStringLiteral("CodAcao")).AsString(QString::fromLatin1(c.codigo));
-      const quint64 antes = TQuery::QtdComandos();
+      const quint64 antes = ContagemComandos::Executados();
       if (existe)
         EXPECT_EQ(Existe(q), c.conta > 0);
       else
         EXPECT_EQ(Conta(q), c.conta);
-      EXPECT_EQ(TQuery::QtdComandos() - antes, 1u);
+      EXPECT_EQ(ContagemComandos::Executados() - antes, 1u);
       EXPECT_FALSE(q.Active());
     }
   }
@@ -358,17 +358,17 @@ TEST_F(BancoDadosLocal, TheSameTextWrittenAgainIsPreparedOnce)
     return Conta(q);
   };
   m_dtm->ibtransAcoes.StartTransaction();
-  quint64 antes = TQuery::QtdPreparacoes();
+  quint64 antes = ContagemComandos::Preparados();
   EXPECT_EQ(descricao("AAAA3") + descricao("BBBB3") + descricao("ZZZZ3") + descricao("CCCC3"), QStringLiteral("AB-C"));
-  EXPECT_EQ(TQuery::QtdPreparacoes() - antes, 1u);
+  EXPECT_EQ(ContagemComandos::Preparados() - antes, 1u);
 
   // Two texts alternated row after row: each prepared once.
-  antes = TQuery::QtdPreparacoes();
+  antes = ContagemComandos::Preparados();
   QString lidos;
   for (const char *codigo : {"AAAA3", "BBBB3", "CCCC3"})
     lidos += descricao(codigo) + QString::number(conta(QStringLiteral("select count(*) from ACAO")));
   EXPECT_EQ(lidos, QStringLiteral("A3B3C3"));
-  EXPECT_EQ(TQuery::QtdPreparacoes() - antes, 1u);
+  EXPECT_EQ(ContagemComandos::Preparados() - antes, 1u);
 
   // A preparation that fails runs nothing; the kept ones still serve.
   q.SqlClear();
@@ -382,9 +382,9 @@ TEST_F(BancoDadosLocal, TheSameTextWrittenAgainIsPreparedOnce)
   EXPECT_EQ(descricao("BBBB3") + QString::number(conta(QStringLiteral("select count(*) from ACAO"))), QStringLiteral("-2"));
 
   m_dtm->ibtransAcoes.Rollback();
-  antes = TQuery::QtdPreparacoes();
+  antes = ContagemComandos::Preparados();
   EXPECT_EQ(descricao("BBBB3"), QStringLiteral("B"));
-  EXPECT_EQ(TQuery::QtdPreparacoes() - antes, 1u);
+  EXPECT_EQ(ContagemComandos::Preparados() - antes, 1u);
 }
 
 // A statement prepared in a transaction that has ended, or before a change
@@ -534,11 +534,11 @@ TEST_F(BancoDadosLocal, APreparationLivesNoLongerThanItsTransaction)
   q.Next();
   EXPECT_EQ(q.Fields(0).AsString(), QStringLiteral("BBBB3"));
   q.Close();
-  const quint64 antes = TQuery::QtdPreparacoes();
+  const quint64 antes = ContagemComandos::Preparados();
   abreCodigos();
   EXPECT_EQ(q.Fields(0).AsString(), QStringLiteral("AAAA3"));
   q.Close();
-  EXPECT_EQ(TQuery::QtdPreparacoes() - antes, 1u);
+  EXPECT_EQ(ContagemComandos::Preparados() - antes, 1u);
   t.Commit();
 }
 
@@ -573,9 +573,9 @@ TEST_F(BancoDadosLocal, ASchemaChangeDropsEveryPreparation)
   t.StartTransaction();
   prepara();
   EXPECT_EQ(c.Preparacoes().Tamanho(), 3u);
-  quint64 antes = TQuery::QtdPreparacoes();
+  quint64 antes = ContagemComandos::Preparados();
   prepara();
-  EXPECT_EQ(TQuery::QtdPreparacoes() - antes, 0u);
+  EXPECT_EQ(ContagemComandos::Preparados() - antes, 0u);
   for (const auto &caso : casos) {
     SCOPED_TRACE(caso.caso);
     TQuery &d = m_dtm->ibqeryAuxiliar2;
@@ -584,9 +584,9 @@ TEST_F(BancoDadosLocal, ASchemaChangeDropsEveryPreparation)
     caso.literal ? d.ExecSQLLiteral() : d.ExecSQL();
     EXPECT_TRUE(t.InTransaction());
     EXPECT_EQ(c.Preparacoes().Tamanho(), caso.literal ? 0u : 1u);
-    antes = TQuery::QtdPreparacoes();
+    antes = ContagemComandos::Preparados();
     prepara();
-    EXPECT_EQ(TQuery::QtdPreparacoes() - antes, 3u);
+    EXPECT_EQ(ContagemComandos::Preparados() - antes, 3u);
   }
   t.Commit();
   executaLocal({QStringLiteral("drop table T_ESQUEMA")});

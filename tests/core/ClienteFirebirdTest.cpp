@@ -193,7 +193,7 @@ TEST_F(ClienteFirebird, WritesToQuotesMoveTheirGeneration)
 {
   TAnexoFb anexo(m_dtm->ibdtbAcoes);
   const quint64 antes = TConexao::GeracaoCotacoes();
-  const quint64 comandos = TQuery::QtdComandos();
+  const quint64 comandos = ContagemComandos::Executados();
   {
     TTransacaoFb t(anexo);
     TComandoFb c(t, QStringLiteral("insert into ACAO (COD_ACAO, DES_ACAO, COD_TIPO_MERCADO) values (?, 'X', '010')"));
@@ -206,7 +206,7 @@ TEST_F(ClienteFirebird, WritesToQuotesMoveTheirGeneration)
     EXPECT_FALSE(TConexao::CotacoesPendentes());
     EXPECT_GT(TConexao::GeracaoCotacoes(), pendente);
   }
-  EXPECT_EQ(TQuery::QtdComandos(), comandos + 1);
+  EXPECT_EQ(ContagemComandos::Executados(), comandos + 1);
 }
 
 // An attachment of its own, with its cache size, reads what the Qt
@@ -286,7 +286,7 @@ TEST_F(ClienteFirebird, OwnReadGivesTheCursorsFieldsAndOnlyWhatIsCommitted)
     return c.CampoInteiro(0);
   };
   const int64_t antes = anexos();
-  const quint64 comandos = TQuery::QtdComandos();
+  const quint64 comandos = ContagemComandos::Executados();
   TLeituraFb leitura(m_dtm->ibdtbAcoes, sql);
   leitura.Data(0, de);
   leitura.Data(1, ate);
@@ -296,7 +296,7 @@ TEST_F(ClienteFirebird, OwnReadGivesTheCursorsFieldsAndOnlyWhatIsCommitted)
   EXPECT_EQ(anexos(), antes);
   EXPECT_FALSE(leitura.Proxima());
   EXPECT_THROW(leitura.Abre(), EDatabaseError);  // its attachment is gone
-  EXPECT_EQ(TQuery::QtdComandos(), comandos + 3);  // the read and the two counts
+  EXPECT_EQ(ContagemComandos::Executados(), comandos + 3);  // the read and the two counts
   m_dtm->ibtransAcoes.Rollback();
 }
 

@@ -415,13 +415,13 @@ TEST_F(CotacoesGrade, ARefillReadsTheNewStockMarksInOneStatement)
   // An empty list reads nothing.
   TTabelaMemoria vazia = t;
   vazia.EmptyDataSet();
-  quint64 antes = TQuery::QtdComandos();
+  quint64 antes = ContagemComandos::Executados();
   g.MontaGradeCotacoes(vazia);
-  EXPECT_EQ(TQuery::QtdComandos() - antes, 0u);
+  EXPECT_EQ(ContagemComandos::Executados() - antes, 0u);
 
-  antes = TQuery::QtdComandos();
+  antes = ContagemComandos::Executados();
   g.MontaGradeCotacoes(t);
-  EXPECT_EQ(TQuery::QtdComandos() - antes, 1u);
+  EXPECT_EQ(ContagemComandos::Executados() - antes, 1u);
   ASSERT_EQ(g.QtdLinhasDados(), 345);
   EXPECT_EQ(g_dat_acao_nova, dia(13));
   QStringList novas{QStringLiteral("CCCC3")};
@@ -435,18 +435,18 @@ TEST_F(CotacoesGrade, ARefillReadsTheNewStockMarksInOneStatement)
 
   // A sort refill keeps the marks and reads nothing.
   ASSERT_TRUE(OrdenaColunaCotacoes(t, 2));
-  antes = TQuery::QtdComandos();
+  antes = ContagemComandos::Executados();
   g.MontaGradeCotacoes(t, false);
-  EXPECT_EQ(TQuery::QtdComandos() - antes, 0u);
+  EXPECT_EQ(ContagemComandos::Executados() - antes, 0u);
   EXPECT_EQ(marcadas(), novas);
   confereMarcas();
 
   // A new computation reads them again: an earlier quote makes N001 old.
   executa({QStringLiteral("insert into COTACAO (COD_ACAO, DAT_ACAO, VLR_ABERTURA, VLR_MAXIMO, VLR_MINIMO,"
                           " VLR_FECHAMENTO, QTD_TITULOS, VLR_VOLUME) values ('N001', '2024-03-04', 1, 1, 1, 1, 1, 1)")});
-  antes = TQuery::QtdComandos();
+  antes = ContagemComandos::Executados();
   g.MontaGradeCotacoes(t);
-  EXPECT_EQ(TQuery::QtdComandos() - antes, 1u);
+  EXPECT_EQ(ContagemComandos::Executados() - antes, 1u);
   novas.removeOne(QStringLiteral("N001"));
   EXPECT_EQ(marcadas(), novas);
   confereMarcas();

@@ -126,9 +126,9 @@ TEST_F(TrocaSetorTeste, MoveOfAbcd3AndAbcd4IsOneUpdateAndOneCentralRow)
 TEST_F(TrocaSetorTeste, StatementsGrowWithThePrefixesNotTheCodes)
 {
   const auto comandos = [&](const QStringList &codigos) {
-    const quint64 antes = TQuery::QtdComandos();
+    const quint64 antes = ContagemComandos::Executados();
     EXPECT_TRUE(TrocaSetorAcoes(codigos, QStringLiteral("ENERGIA"), QStringLiteral("VAREJO"), true));
-    return TQuery::QtdComandos() - antes;
+    return ContagemComandos::Executados() - antes;
   };
   const quint64 um = comandos({QStringLiteral("ABCD3")});
   EXPECT_EQ(comandos({QStringLiteral("ABCD3"), QStringLiteral("ABCD4")}), um);

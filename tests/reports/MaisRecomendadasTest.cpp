@@ -113,14 +113,14 @@ TEST_F(MaisRecomendadas, StockLabelsComeWithTheRankingInOneStatement)
                 "update ACAO set COD_TIPO_MERCADO = '020' where COD_ACAO = 'GGGG3'",
                 "insert into ACAO_CART_RECOM (IDF_CART_RECOM, IDF_USUARIO, COD_MERCADO, DAT_CART_RECOM, COD_ACAO)"
                 " values (1, 1, 0, '2024-12-01', 'IIII3')"});
-  const quint64 antes = TQuery::QtdComandos();
+  const quint64 antes = ContagemComandos::Executados();
   const QList<t_linha_recomendada> l = ObtemMaisRecomendadas(false, parametros());
   QList<Listagem::Registro> registros;
   (void)DefinicaoRelMaisRecom(false, EncodeDate(2024, 12, 1), l, registros);
   Planilha planilha;
   PreenchePlanilhaMaisRecom(planilha, false, EncodeDate(2024, 12, 1), l);
   // The ranking and the profile's name in the report's header.
-  EXPECT_LE(TQuery::QtdComandos() - antes, 2u);
+  EXPECT_LE(ContagemComandos::Executados() - antes, 2u);
 
   QStringList rotulos;
   for (const t_linha_recomendada &r : l) {
