@@ -259,8 +259,8 @@ void ExpurgaCotacoes(TDateTime datCorte)
   // record price corrections already applied.
   // The same rows as "where COD_ACAO not in (select COD_ACAO from
   // COTACAO)": COD_ACAO is NOT NULL in each of these tables and in COTACAO,
-  // so no NULL makes NOT IN unknown, and over no quote at all both keep
-  // nothing. The engine's NOT IN collects every index entry of the stock
+  // so no NULL makes NOT IN unknown, and with no quote at all both delete
+  // every row. The engine's NOT IN collects every index entry of the stock
   // (a year of them) before its first record; "first 1 ... order by" walks
   // the key's index and stops at its first quote.
   for (const char *tabela : {"ACAO_CART_RECOM", "ACAO_DESTAQUE", "ACAO_LISTA_NEGRA", "ACAO_USUARIO",
