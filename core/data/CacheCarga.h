@@ -17,10 +17,11 @@
 
 #include <cstdint>
 
-// Records from which a load gets a cache of its own: well above a daily
-// file, where the switch (two short tool runs, two reconnections) would
-// cost more than it saves.
-constexpr int64_t RegistrosCargaGrande = 200000;
+// Records from which a load gets a cache of its own. Below, the default
+// cache holds the indexes well enough: a daily file, or a real yearly file
+// of 435,000 records, takes as long with it, and the switch (two short
+// tool runs, two reconnections) would only add its own time.
+constexpr int64_t RegistrosCargaGrande = 1000000;
 
 // The load's cache for a page size: a fixed amount of memory (256 MB), in
 // pages. A stored value equal to it is taken as left by a load.
