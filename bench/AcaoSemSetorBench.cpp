@@ -47,8 +47,7 @@ std::vector<QDate> geraAcoes(const Opcoes &o)
   acao.SqlAdd(QStringLiteral("insert into ACAO (COD_ACAO, DES_ACAO, COD_TIPO_ACAO, COD_TIPO_MERCADO, IDF_SETOR)"
                              " values (:CodAcao, :DesAcao, :CodTipoAcao, :CodTipoMercado, :IdfSetor)"));
   TQuery &q = dtmTabelas->ibqeryCotacoes;
-  q.SqlClear();
-  q.SqlAdd(QStringLiteral("insert into COTACAO (COD_ACAO, DAT_ACAO, VLR_FECHAMENTO) values (:CodAcao, :DatAcao, 10)"));
+  PreparaInsercaoFechamentoBench(q);
   // A tenth more with a sector, which the grid leaves out.
   const int total = o.acoes + o.acoes / 10;
   for (int i = 0; i < total; ++i) {
@@ -136,11 +135,7 @@ int executaBench(const Opcoes &o)
     marcas += l.nom_acao.endsWith(QStringLiteral(" *"));
   std::printf("\n%lld stocks without sector (%lld marked new), best of %d runs\n",
               static_cast<long long>(rRapido.size()), marcas, o.repeticoes);
-  std::printf("  literal (codes, then the label per stock)  %8.3f s  %8llu statements\n", a.segundos,
-              static_cast<unsigned long long>(a.comandos));
-  std::printf("  grid load (one statement)                  %8.3f s  %8llu statements\n", b.segundos,
-              static_cast<unsigned long long>(b.comandos));
-  std::printf("  ratio literal / grid load                  %8.1f x\n", a.segundos / b.segundos);
+  ImprimeMedidasCargaBench("literal (codes, then the label per stock)", a, "grid load (one statement)", b, 42);
   const bool iguais = rRapido == rLiteral && !rRapido.isEmpty();
   std::printf("  rows equal (%lld rows)                      %s\n", static_cast<long long>(rRapido.size()),
               iguais ? "yes" : "NO");

@@ -37,14 +37,9 @@
 
 namespace {
 
-struct Opcoes {
-  int acoes = 1000;
-  int dias = 250;
-  int n = 248;
+struct Opcoes : TOpcoesMercadoBench {
   int faltas = 20;  // quotes left out, per thousand
   QString estavel = QStringLiteral("N");
-  int repeticoes = 3;
-  QString pasta;
 };
 
 // The cash market: a random walk in cents per stock, some of its quotes left
@@ -55,27 +50,7 @@ QDate geraMercado(const Opcoes &o)
   g_lis_feriados = FeriadosFixosBench(2022, 2026);
   const std::vector<QDate> dias = DiasUteisBench(QDate(2023, 1, 2), o.dias, g_lis_feriados);
 
-  TQuery &aux = dtmTabelas->ibqeryAuxiliar2;
-  aux.SqlClear();
-  aux.SqlAdd(QStringLiteral("insert into USUARIO (IDF_USUARIO, CPF_USUARIO) values (1, '12345678909')"));
-  aux.ExecSQL();
-  aux.SqlClear();
-  aux.SqlAdd(QStringLiteral("insert into PERFIL (IDF_PERFIL, IDF_USUARIO, DES_PERFIL) values (1, 1, 'Principal')"));
-  aux.ExecSQL();
-
-  TQuery &acao = dtmTabelas->ibqeryAuxiliar1;
-  acao.SqlClear();
-  acao.SqlAdd(QStringLiteral("insert into ACAO (COD_ACAO, DES_ACAO, COD_TIPO_ACAO, COD_TIPO_MERCADO)"
-                             " values (:CodAcao, :DesAcao, 'ON', '010')"));
-  QStringList codigos;
-  for (int i = 0; i < o.acoes; ++i) {
-    const QString codigo = QString(QChar(u'A' + (i / 676) % 26)) + QChar(u'A' + (i / 26) % 26) + QChar(u'A' + i % 26)
-                           + QStringLiteral("X3");
-    codigos << codigo;
-    acao.ParamByName(QStringLiteral("CodAcao")).AsString(codigo);
-    acao.ParamByName(QStringLiteral("DesAcao")).AsString(QStringLiteral("EMPRESA%1").arg(i));
-    acao.ExecSQL();
-  }
+  const QStringList codigos = InsereAcoesBench(o.acoes, false);
   std::mt19937_64 aleatorio(20241216);
   std::normal_distribution<double> passo(0.0, 0.015);
   std::vector<int64_t> fechamento(size_t(o.acoes));
@@ -94,12 +69,7 @@ QDate geraMercado(const Opcoes &o)
     }
   }
   dtmTabelas->ibtransAcoes.Commit();
-  for (const char *indice : {"set statistics index PK_COTACAO", "set statistics index PK_ACAO"}) {
-    aux.SqlClear();
-    aux.SqlAdd(QLatin1String(indice));
-    aux.ExecSQL();
-  }
-  dtmTabelas->ibtransAcoes.Commit();
+  ExecutaComandosBench({QStringLiteral("set statistics index PK_COTACAO"), QStringLiteral("set statistics index PK_ACAO")});
   return dias.back();
 }
 
@@ -173,23 +143,14 @@ int main(int argc, char **argv)
 {
   return ExecutaProgramaBench(argc, argv, "bench_alta_baixa", [](const QCoreApplication &app) {
     QCommandLineParser p;
-    p.addOption({QStringLiteral("acoes"), QStringLiteral("stocks"), QStringLiteral("N"), QStringLiteral("1000")});
-    p.addOption({QStringLiteral("dias"), QStringLiteral("business days"), QStringLiteral("N"), QStringLiteral("250")});
-    p.addOption({QStringLiteral("n"), QStringLiteral("quotes of the period"), QStringLiteral("N"), QStringLiteral("248")});
-    p.addOption({QStringLiteral("faltas"), QStringLiteral("quotes missing per thousand"), QStringLiteral("PERMIL"),
-                 QStringLiteral("20")});
-    p.addOption({QStringLiteral("estavel"), QStringLiteral("stable-stocks rule"), QStringLiteral("S|N"), QStringLiteral("N")});
-    p.addOption({QStringLiteral("repeticoes"), QStringLiteral("runs of each way"), QStringLiteral("N"), QStringLiteral("3")});
-    p.addOption({QStringLiteral("pasta"), QStringLiteral("work folder"), QStringLiteral("DIR")});
-    p.process(app);
     Opcoes o;
-    o.acoes = p.value(QStringLiteral("acoes")).toInt();
-    o.dias = p.value(QStringLiteral("dias")).toInt();
-    o.n = p.value(QStringLiteral("n")).toInt();
+    static_cast<TOpcoesMercadoBench &>(o) = LeOpcoesMercadoBench(
+        p, app, 1000, 250, 248, QStringLiteral("quotes of the period"),
+        {{QStringLiteral("faltas"), QStringLiteral("quotes missing per thousand"), QStringLiteral("PERMIL"),
+          QStringLiteral("20")},
+         {QStringLiteral("estavel"), QStringLiteral("stable-stocks rule"), QStringLiteral("S|N"), QStringLiteral("N")}});
     o.faltas = std::clamp(p.value(QStringLiteral("faltas")).toInt(), 0, 999);
     o.estavel = p.value(QStringLiteral("estavel")).toUpper();
-    o.repeticoes = std::max(1, p.value(QStringLiteral("repeticoes")).toInt());
-    o.pasta = p.value(QStringLiteral("pasta"));
     return executaBench(o);
   });
 }

@@ -240,13 +240,13 @@ std::vector<QDate> DiasUteisBench(const QDate &inicio, int quantos, const QStrin
   return dias;
 }
 
-QStringList InsereAcoesBench(int acoes)
+QStringList InsereAcoesBench(int acoes, bool comSetores)
 {
   QStringList sql = {
       QStringLiteral("insert into USUARIO (IDF_USUARIO, CPF_USUARIO) values (1, '12345678909')"),
       QStringLiteral("insert into PERFIL (IDF_PERFIL, IDF_USUARIO, DES_PERFIL) values (1, 1, 'Principal')"),
   };
-  for (int s = 0; s < 30; ++s)
+  for (int s = 0; comSetores && s < 30; ++s)
     sql << QStringLiteral("insert into SETOR (IDF_SETOR, DES_SETOR) values (%1, 'Setor %2')").arg(101 + s).arg(s + 1);
   ExecutaComandosBench(sql);
 
@@ -261,13 +261,19 @@ QStringList InsereAcoesBench(int acoes)
     codigos << codigo;
     acao.ParamByName(QStringLiteral("CodAcao")).AsString(codigo);
     acao.ParamByName(QStringLiteral("DesAcao")).AsString(QStringLiteral("EMPRESA%1").arg(i));
-    if (i % 17 == 0)
+    if (!comSetores || i % 17 == 0)
       acao.ParamByName(QStringLiteral("IdfSetor")).Clear();
     else
       acao.ParamByName(QStringLiteral("IdfSetor")).AsInteger(101 + i % 30);
     acao.ExecSQL();
   }
   return codigos;
+}
+
+void PreparaInsercaoFechamentoBench(TQuery &q)
+{
+  q.SqlClear();
+  q.SqlAdd(QStringLiteral("insert into COTACAO (COD_ACAO, DAT_ACAO, VLR_FECHAMENTO) values (:CodAcao, :DatAcao, 10)"));
 }
 
 void PreparaInsercaoCotacaoBench(TQuery &q)
@@ -419,4 +425,62 @@ TOpcoesCargaBench LeOpcoesCargaBench(const QCoreApplication &app, const QString 
     if (p.isSet(interruptor.first))
       o.ligados << interruptor.first;
   return o;
+}
+
+TOpcoesMercadoBench LeOpcoesMercadoBench(QCommandLineParser &p, const QCoreApplication &app, int acoes, int dias,
+                                         int n, const QString &descricaoN,
+                                         const QList<QCommandLineOption> &proprias)
+{
+  p.addOption({QStringLiteral("acoes"), QStringLiteral("stocks"), QStringLiteral("N"), QString::number(acoes)});
+  p.addOption({QStringLiteral("dias"), QStringLiteral("business days"), QStringLiteral("N"), QString::number(dias)});
+  p.addOption({QStringLiteral("n"), descricaoN, QStringLiteral("N"), QString::number(n)});
+  for (const QCommandLineOption &opcao : proprias)
+    p.addOption(opcao);
+  p.addOption({QStringLiteral("repeticoes"), QStringLiteral("runs of each way"), QStringLiteral("N"), QStringLiteral("3")});
+  p.addOption({QStringLiteral("pasta"), QStringLiteral("work folder"), QStringLiteral("DIR")});
+  p.process(app);
+  TOpcoesMercadoBench o;
+  o.acoes = p.value(QStringLiteral("acoes")).toInt();
+  o.dias = p.value(QStringLiteral("dias")).toInt();
+  o.n = p.value(QStringLiteral("n")).toInt();
+  o.repeticoes = std::max(1, p.value(QStringLiteral("repeticoes")).toInt());
+  o.pasta = p.value(QStringLiteral("pasta"));
+  return o;
+}
+
+QStringList LinhasBench(const QString &select, int colunas, const QString &nulo)
+{
+  QStringList linhas;
+  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  q.SqlClear();
+  q.SqlAdd(select);
+  q.Open();
+  for (; !q.Eof(); q.Next()) {
+    QStringList campos;
+    for (int i = 0; i < colunas; ++i)
+      campos << (q.Fields(i).IsNull() ? nulo : q.Fields(i).AsString());
+    linhas << campos.join(u'|');
+  }
+  q.Close();
+  return linhas;
+}
+
+TDateTime GeraMercadoPerfilBench(const TOpcoesMercadoBench &o, const std::function<QDate()> &gera)
+{
+  std::printf("generating %d stocks over %d business days...\n", o.acoes, o.dias);
+  std::fflush(stdout);
+  const QDate ultimo = gera();
+  PreparaPerfilBench(o.dias);
+  g_nro_cotacoes = static_cast<Word>(o.n);
+  return FromQDate(ultimo);
+}
+
+void ImprimeMedidasCargaBench(const char *literal, const TMedidaBench &a, const char *carga, const TMedidaBench &b,
+                              int largura)
+{
+  std::printf("  %-*s %8.3f s  %8llu statements\n", largura, literal, a.segundos,
+              static_cast<unsigned long long>(a.comandos));
+  std::printf("  %-*s %8.3f s  %8llu statements\n", largura, carga, b.segundos,
+              static_cast<unsigned long long>(b.comandos));
+  std::printf("  %-*s %8.1f x\n", largura, "ratio literal / grid load", a.segundos / b.segundos);
 }

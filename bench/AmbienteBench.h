@@ -8,6 +8,7 @@
 #include "core/base/DateTime.h"
 #include "platform/Dialogs.h"
 
+#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDate>
 #include <QDialog>
@@ -121,12 +122,16 @@ std::vector<QDate> DiasUteisBench(const QDate &inicio, int quantos, const QStrin
 
 // The user and profile 1, the sectors 101..130, and `acoes` cash-market
 // stocks AAAX3, AABX3, ... (every seventeenth without sector); their codes.
-QStringList InsereAcoesBench(int acoes);
+// Without `comSetores`, no sector and no stock with one.
+QStringList InsereAcoesBench(int acoes, bool comSetores = true);
 
 class TQuery;
 // `q` prepared with the quote insertion of the generated markets (one
 // business and 1,000 shares a day; the volume is bound).
 void PreparaInsercaoCotacaoBench(TQuery &q);
+// `q` prepared with the insertion of a quote closing at 10 (code and date
+// bound), for the grids that only ask which days a stock has.
+void PreparaInsercaoFechamentoBench(TQuery &q);
 // One day's quote of `codigo` through `q`; prices and volume in cents.
 void InsereCotacaoBench(TQuery &q, const QString &codigo, const QDate &dia, int64_t abertura,
                         int64_t maximo, int64_t minimo, int64_t fechamento, int64_t volume);
@@ -141,6 +146,10 @@ QDate GeraPasseioBench(int acoes, int dias, int64_t folga);
 // `estavel` as the stable-stock rule, with the market's first and last dates
 // read from the generated quotes.
 void PreparaPerfilBench(int dias, const QString &estavel = QStringLiteral("N"));
+
+// The rows of the local `select`, each its first `colunas` columns joined by
+// "|", a null shown as `nulo`.
+QStringList LinhasBench(const QString &select, int colunas, const QString &nulo = QString());
 
 // Wall time of `f`, in seconds.
 double SegundosBench(const std::function<void()> &f);
@@ -164,6 +173,10 @@ struct TMedidaBench {
 TMedidaBench MedeBench(const std::function<void()> &f);
 // The fastest of a run's measures.
 TMedidaBench MelhorMedidaBench(const std::vector<TMedidaBench> &medidas);
+// The lines of a grid-load program's two ways: the literal way's best
+// measure, the grid load's, then their ratio; each text padded to `largura`.
+void ImprimeMedidasCargaBench(const char *literal, const TMedidaBench &a, const char *carga, const TMedidaBench &b,
+                              int largura);
 
 // The code of generated stock `i`: four letters counting up from AAAA, then
 // a digit 3..11 so that codes spread over the kinds.
@@ -182,3 +195,22 @@ struct TOpcoesCargaBench {
 };
 TOpcoesCargaBench LeOpcoesCargaBench(const QCoreApplication &app, const QString &descricaoAcoes, int acoes,
                                      int dias, const QList<QPair<QString, QString>> &interruptores = {});
+
+// The options of the report programs over a generated market, read from the
+// command line: --acoes N, --dias N, --n N (`descricaoN`), the program's own
+// options `proprias` (read from `p` afterwards), --repeticoes N (at least 1)
+// and --pasta DIR; the defaults of the first three given, three runs.
+struct TOpcoesMercadoBench {
+  int acoes = 1000;
+  int dias = 250;
+  int n = 248;
+  int repeticoes = 3;
+  QString pasta;
+};
+// The market of a report program: "generating ..." printed, `gera` run (it
+// answers the last day), the profile prepared over the options' days
+// (PreparaPerfilBench) and g_nro_cotacoes set to their N. The last day.
+TDateTime GeraMercadoPerfilBench(const TOpcoesMercadoBench &o, const std::function<QDate()> &gera);
+TOpcoesMercadoBench LeOpcoesMercadoBench(QCommandLineParser &p, const QCoreApplication &app, int acoes, int dias,
+                                         int n, const QString &descricaoN,
+                                         const QList<QCommandLineOption> &proprias = {});

@@ -1,6 +1,7 @@
 #include "bench/EsperaBench.h"
 
 #include "core/base/Global.h"
+#include "core/data/ManutencaoBanco.h"
 #include "core/data/Tabelas.h"
 #include "platform/Settings.h"
 #include "platform/Tools.h"
@@ -11,6 +12,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSaveFile>
+#include <QThread>
 
 #include <chrono>
 #include <cstdio>
@@ -170,13 +173,13 @@ void GravaTextoDiasBench(const TDiaRealBench &real, const std::vector<QDate> &di
   QFile saida(destino);
   if (!saida.open(QIODevice::WriteOnly | QIODevice::Truncate))
     throw Falha(destino + QStringLiteral(": não foi possível gravar"));
-  // The header as the exchange would write it for these days: the year of
-  // the file's name and a making day not before its last session, which
-  // the import checks.
+  // The header of a file made on its last day: its year and that day, as
+  // the import wants them (columns 12-15 and 24-31).
   QByteArray cabecalho = real.cabecalho;
-  const QByteArray ultimo = dias.back().toString(QStringLiteral("yyyyMMdd")).toLatin1();
-  cabecalho.replace(11, 4, ultimo.left(4));
-  cabecalho.replace(23, 8, ultimo);
+  if (!dias.empty() && cabecalho.size() >= 31) {
+    cabecalho.replace(11, 4, QByteArray::number(dias.back().year()));
+    cabecalho.replace(23, 8, dias.back().toString(QStringLiteral("yyyyMMdd")).toLatin1());
+  }
   saida.write(cabecalho + "\r\n");
   qint64 linhas = 1;
   for (const QDate &dia : dias) {
@@ -291,4 +294,46 @@ QString ConsultaLocalBench(const QString &sql)
   q.Close();
   dtmTabelas->ibtransAcoes.Commit();
   return campos.join(QLatin1Char(' '));
+}
+
+// ------------------------------------------------- the care after the end
+
+void DefineCuidadoBench(const QString &arquivo)
+{
+  QFile::remove(arquivo);
+  DefineProgramaCompactacao(QCoreApplication::applicationFilePath(), {QStringLiteral("--cuidado-bench"), arquivo});
+}
+
+int ExecutaCuidadoBench(int argc, char **argv)
+{
+  if (argc < 3 || qstrcmp(argv[1], "--cuidado-bench") != 0)
+    return -1;
+  QCoreApplication app(argc, argv);
+  const QStringList argumentos = app.arguments();
+  const qint64 t0 = AgoraNsBench();
+  const int codigo = ExecutaCompactacaoPendente(argumentos.mid(3));
+  const double ms = double(AgoraNsBench() - t0) / 1e6;
+  QSaveFile f(argumentos[2]);
+  if (f.open(QIODevice::WriteOnly)) {
+    f.write(QStringLiteral("%1 %2 %3").arg(codigo).arg(ms, 0, 'f', 0).arg(Tools::TempoEmFerramentasMs()).toUtf8());
+    f.commit();
+  }
+  return codigo;
+}
+
+TCuidadoBench AguardaCuidadoBench(const QString &arquivo)
+{
+  for (int i = 0; i < 30 * 60 * 20 && !QFileInfo::exists(arquivo); ++i)
+    QThread::msleep(50);
+  const QStringList partes = le(arquivo).split(QLatin1Char(' '));
+  QFile::remove(arquivo);
+  if (partes.size() != 3)
+    throw Falha(arquivo + QStringLiteral(": resultado da compactação ilegível"));
+  TCuidadoBench c;
+  c.codigo = partes[0].toInt();
+  c.totalMs = partes[1].toDouble();
+  c.ferramentasMs = partes[2].toDouble();
+  if (c.codigo != 0)
+    throw Falha(QStringLiteral("a compactação após o encerramento terminou com o código %1").arg(c.codigo));
+  return c;
 }

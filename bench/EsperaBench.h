@@ -85,3 +85,17 @@ QString ConsultaLocalBench(const QString &sql);
 
 // One case's line.
 void ImprimeEsperaBench(const char *caso, double totalMs, double ferramentasMs);
+
+// The compaction the program's end starts, as the benches run it: this
+// program again, with "--cuidado-bench <arquivo>" before the care's own
+// arguments; when it ends it writes into `arquivo` its exit code, its time
+// and its tools' time. DefineCuidadoBench makes the end start it;
+// ExecutaCuidadoBench is that program's body (-1 when the arguments are not
+// its own); AguardaCuidadoBench waits for its file (and removes it).
+struct TCuidadoBench {
+  int codigo = -1;
+  double totalMs = 0, ferramentasMs = 0;
+};
+void DefineCuidadoBench(const QString &arquivo);
+int ExecutaCuidadoBench(int argc, char **argv);
+TCuidadoBench AguardaCuidadoBench(const QString &arquivo);

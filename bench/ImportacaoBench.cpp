@@ -32,7 +32,11 @@
 // (import_day_restore), and the year of real records into an empty database
 // (import_real_year); each printed as "wait <case> total_ms=<n> tool_ms=<n>"
 // (tool_ms: the time inside gbak and gfix), each checked afterwards: its
-// quotes, the care dates, a backup that restores to them.
+// quotes, the care dates, a backup that restores to them. The import marks
+// the compaction due: after the final message the bench ends as the program
+// ends (connections closed, the compaction started in a program of its own,
+// this one again with --cuidado-bench), times that end ("wait end_with_care"
+// on the restore day), waits for the compaction and checks only then.
 //
 // Run by hand (it takes minutes and gigabytes); never by CI.
 
@@ -1490,6 +1494,11 @@ int executaEspera(const Opcoes &o)
     fimInsercao = AgoraNsBench();
     ferramentasFimInsercao = Tools::TempoEmFerramentasMs();
   });
+  // The program's end after the import (the compaction started), and that
+  // compaction's own time and tools' time, after the end.
+  std::vector<std::vector<double>> fins(casos.size()), compactacoes(casos.size()),
+      ferramentasCompactacao(casos.size());
+  const QString resultadoCuidado = dir.filePath(QStringLiteral("cuidado.txt"));
   for (int r = 0; r < o.repeticoes; ++r) {
     for (size_t i = 0; i < casos.size(); ++i) {
       const Caso &c = casos[i];
@@ -1525,6 +1534,24 @@ int executaEspera(const Opcoes &o)
       ferramentasInsercao[i].push_back(double(ferramentasFimInsercao - usuario.ferramentasEscolha));
       std::fprintf(stderr, "... %s: \"%s\"\n", c.nome, qPrintable(usuario.mensagem));
 
+      // The program's end: the connections closed, the compaction the
+      // import marked due started; it runs after the exit.
+      if (!VerCompactacaoPendente())
+        throw Falha(QStringLiteral("%1: a compactação não ficou pendente").arg(QLatin1String(c.nome)));
+      DefineCuidadoBench(resultadoCuidado);
+      const qint64 fim0 = AgoraNsBench();
+      dtm.FechaConexoes();
+      const qint64 cuidado = IniciaCompactacaoPendente();
+      fins[i].push_back(double(AgoraNsBench() - fim0) / 1e6);
+      if (cuidado <= 0)
+        throw Falha(QStringLiteral("%1: a compactação não foi iniciada").arg(QLatin1String(c.nome)));
+      const TCuidadoBench feito = AguardaCuidadoBench(resultadoCuidado);
+      compactacoes[i].push_back(feito.totalMs);
+      ferramentasCompactacao[i].push_back(feito.ferramentasMs);
+      if (VerCompactacaoPendente())
+        throw Falha(QStringLiteral("%1: a compactação ficou pendente").arg(QLatin1String(c.nome)));
+      ConectaBancoBench(dtm, arquivo);
+
       // What it left: its quotes, the care dates, a backup of them.
       const QString linha = ConsultaLocalBench(QStringLiteral("select (select count(*) from COTACAO), DAT_ULT_RESTORE from "
                                                        "PARAMETRO_SISTEMA"));
@@ -1557,6 +1584,12 @@ int executaEspera(const Opcoes &o)
                 casos[i].nome, mediana(insercoes[i]), mediana(ferramentasInsercao[i]),
                 mediana(totais[i]) - mediana(insercoes[i]),
                 mediana(ferramentas[i]) - mediana(ferramentasInsercao[i]));
+  // The end after the restore day's import starts the whole compaction; its
+  // tools run after the exit, none in the wait.
+  ImprimeEsperaBench("end_with_care", mediana(fins[1]), 0);
+  for (size_t i = 0; i < casos.size(); ++i)
+    std::printf("  %s: the program's end %.0f ms; the compaction after it total_ms=%.0f tool_ms=%.0f\n",
+                casos[i].nome, mediana(fins[i]), mediana(compactacoes[i]), mediana(ferramentasCompactacao[i]));
   std::printf("Results: every import left its quotes, its care dates and a backup that restores to them.\n");
   std::fflush(stdout);
   usaAntesDoEnvioCentral({});
@@ -1570,6 +1603,9 @@ int executaEspera(const Opcoes &o)
 
 int main(int argc, char **argv)
 {
+  const int cuidado = ExecutaCuidadoBench(argc, argv);
+  if (cuidado >= 0)
+    return cuidado;
   return ExecutaProgramaBench(argc, argv, "bench_importacao", [](const QCoreApplication &app) {
     const Opcoes o = leOpcoes(app);
     return o.anoCompleto ? executaEspera(o) : executa(o);

@@ -15,7 +15,14 @@
 //
 //   bench_indicadores [--acoes N] [--setores N] [--opcoes N] [--dias N]
 //                     [--repeticoes N] [--repeticoes-literal N] [--repeticoes-frio N] [--partes]
-//                     [--partes-leitura N] [--pasta DIR]
+//                     [--partes-leitura N] [--recalculo N] [--pasta DIR]
+//
+// --recalculo N times only the stock screen's recompute (tab 0 at N = 20 and
+// 250, the caches cleared on the same attachment) against its independent
+// baseline, the honest per-stock loop through the client library (statements
+// prepared once, one thread; see LacoHonesto), N runs each taking turns:
+//
+//   recompute change=<date|N> N=<n> engine_ms=<median> honest_ms=<median> ratio=<x> (goal <= 1.2: ...)
 //
 // Run by hand (it takes a few minutes); never by CI.
 
@@ -24,6 +31,7 @@
 #include "core/base/DiasUteis.h"
 #include "core/base/Global.h"
 #include "core/base/GlobalRotinas.h"
+#include "core/data/ClienteFirebird.h"
 #include "core/data/Global_DB.h"
 #include "core/data/Tabelas.h"
 #include "core/session/ParametrosUsuario.h"
@@ -35,6 +43,7 @@
 #include "quotes/engine/CotacoesCalculo.h"
 #include "quotes/engine/CotacoesSetoresCalculo.h"
 #include "quotes/engine/Indicadores.h"
+#include "quotes/engine/IndicadoresJanela.h"
 #include "quotes/engine/SelecaoDestaques.h"
 #include "tests/quotes/IndicadoresLiteral.h"
 
@@ -56,10 +65,12 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <firebird/Interface.h>
 #include <ibase.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <cstdio>
 #include <ctime>
 #include <functional>
@@ -310,6 +321,7 @@ struct Opcoes {
   int partesLeitura = 0;   // shares of the read ahead (0: the program's choice)
   bool partes = false;  // only the parts of a warm and a cold fast run of tab 0
   int perfil = 0;  // only the warm fast run of tab 0 at N = 250, this many times (for a profiler)
+  int recalculo = 0;  // only the stock screen's recompute against the honest loop, this many runs each
   QString pasta;
 };
 
@@ -729,6 +741,244 @@ void literalTodas()
   FechaMensGauge();
 }
 
+// ------------------------------------------- the recompute's baseline
+
+// The independent baseline of the stock screen's recompute (a date or N
+// change on tab 0): an honest per-stock loop through the client library, one
+// thread, written here without the engine's reading code. One attachment and
+// one read-only transaction a run; the window statement (the engine's
+// statement as its rules write it: one stock's quotes of the window and of
+// the previous close's probes, newest first) prepared once and opened for
+// every stock of the run's list with the stock's code bound; the rows taken
+// from the message buffer as the engine stores them. Each line is computed by
+// the engine's arithmetic (CalculaIndicadoresJanela), its stability count
+// from the same rows; the stock list is the program's statement and the grid
+// rows the program's. Nothing is kept between runs.
+class LacoHonesto {
+public:
+  LacoHonesto(const TConexao &conexao, const QString &sql)
+  {
+    Firebird::IMaster *mestre = Firebird::fb_get_master_interface();
+    m_estado = mestre->getStatus();
+    Firebird::ThrowStatusWrapper s(m_estado);
+    try {
+      Firebird::IXpbBuilder *dpb =
+          mestre->getUtilInterface()->getXpbBuilder(&s, Firebird::IXpbBuilder::DPB, nullptr, 0);
+      dpb->insertString(&s, isc_dpb_user_name, conexao.UserName.toUtf8().constData());
+      if (!conexao.Password.isEmpty())
+        dpb->insertString(&s, isc_dpb_password, conexao.Password.toUtf8().constData());
+      dpb->insertString(&s, isc_dpb_lc_ctype, "UTF8");
+      const QByteArray caminho =
+          (conexao.HostName.isEmpty() ? conexao.DatabaseName : conexao.HostName + QLatin1Char(':') + conexao.DatabaseName)
+              .toUtf8();
+      Firebird::IProvider *provedor = mestre->getDispatcher();
+      m_anexo = provedor->attachDatabase(&s, caminho.constData(), dpb->getBufferLength(&s), dpb->getBuffer(&s));
+      provedor->release();
+      dpb->dispose();
+      static const unsigned char tpb[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_concurrency, isc_tpb_wait};
+      m_transacao = m_anexo->startTransaction(&s, sizeof tpb, tpb);
+      const QByteArray texto = sql.toUtf8();
+      m_comando = m_anexo->prepare(&s, m_transacao, 0, texto.constData(), SQL_DIALECT_V6,
+                                   Firebird::IStatement::PREPARE_PREFETCH_METADATA);
+      m_entrada = m_comando->getInputMetadata(&s);
+      m_saida = m_comando->getOutputMetadata(&s);
+      m_bufEntrada.assign(m_entrada->getMessageLength(&s), 0);
+      m_bufSaida.assign(m_saida->getMessageLength(&s), 0);
+      for (unsigned k = 0; k < 3; ++k) {
+        m_tipoEntrada[k] = m_entrada->getType(&s, k) & ~1u;
+        m_compEntrada[k] = m_entrada->getLength(&s, k);
+        m_posEntrada[k] = m_entrada->getOffset(&s, k);
+        std::memset(m_bufEntrada.data() + m_entrada->getNullOffset(&s, k), 0, sizeof(short));
+      }
+      for (unsigned k = 0; k < 4; ++k) {
+        const unsigned tipo = m_saida->getType(&s, k) & ~1u;
+        if (tipo != (k == 0 ? unsigned(SQL_TYPE_DATE) : unsigned(SQL_INT64)) || (k > 0 && m_saida->getScale(&s, k) != -4))
+          throw Falha(QStringLiteral("laço honesto: coluna %1 de tipo inesperado").arg(k));
+        m_posSaida[k] = m_saida->getOffset(&s, k);
+        m_nuloSaida[k] = m_saida->getNullOffset(&s, k);
+      }
+      if (m_tipoEntrada[0] != SQL_VARYING && m_tipoEntrada[0] != SQL_TEXT)
+        throw Falha(QStringLiteral("laço honesto: parâmetro do código de tipo inesperado"));
+    } catch (const Firebird::FbException &e) {
+      falha(e);
+    }
+  }
+  ~LacoHonesto()
+  {
+    Firebird::CheckStatusWrapper s(m_estado);
+    if (m_saida)
+      m_saida->release();
+    if (m_entrada)
+      m_entrada->release();
+    if (m_comando)
+      m_comando->free(&s);
+    if (m_transacao)
+      m_transacao->commit(&s);
+    if (m_anexo)
+      m_anexo->detach(&s);
+    m_estado->dispose();
+  }
+  LacoHonesto(const LacoHonesto &) = delete;
+  LacoHonesto &operator=(const LacoHonesto &) = delete;
+
+  // The stock's quotes of [de, ate], newest first.
+  void le(const QString &codigo, TDateTime de, TDateTime ate, std::vector<t_cotacao_janela> &serie)
+  {
+    serie.clear();
+    Firebird::ThrowStatusWrapper s(m_estado);
+    const QByteArray c = codigo.toUtf8();
+    unsigned char *p = m_bufEntrada.data() + m_posEntrada[0];
+    const size_t n = std::min<size_t>(size_t(c.size()), m_compEntrada[0]);
+    if (m_tipoEntrada[0] == SQL_VARYING) {
+      const unsigned short comprimento = static_cast<unsigned short>(n);
+      std::memcpy(p, &comprimento, sizeof comprimento);
+      std::memcpy(p + sizeof comprimento, c.constData(), n);
+    } else {
+      std::memset(p, ' ', m_compEntrada[0]);
+      std::memcpy(p, c.constData(), n);
+    }
+    const ISC_DATE dias[2] = {ISC_DATE(int64_t(de) + 15018), ISC_DATE(int64_t(ate) + 15018)};
+    std::memcpy(m_bufEntrada.data() + m_posEntrada[1], &dias[0], sizeof(ISC_DATE));
+    std::memcpy(m_bufEntrada.data() + m_posEntrada[2], &dias[1], sizeof(ISC_DATE));
+    try {
+      Firebird::IResultSet *cursor =
+          m_comando->openCursor(&s, m_transacao, m_entrada, m_bufEntrada.data(), m_saida, 0);
+      while (cursor->fetchNext(&s, m_bufSaida.data()) == Firebird::IStatus::RESULT_OK) {
+        t_cotacao_janela q;
+        ISC_DATE d;
+        std::memcpy(&d, m_bufSaida.data() + m_posSaida[0], sizeof d);
+        q.dat_acao = TDateTime(int64_t(d) - 15018);
+        const auto preco = [&](int k) {
+          short nulo;
+          std::memcpy(&nulo, m_bufSaida.data() + m_nuloSaida[k], sizeof nulo);
+          int64_t v = 0;
+          if (!nulo)
+            std::memcpy(&v, m_bufSaida.data() + m_posSaida[k], sizeof v);
+          return Currency::fromRaw(v);
+        };
+        q.vlr_fechamento = preco(1);
+        q.vlr_maximo = preco(2);
+        q.vlr_minimo = preco(3);
+        serie.push_back(q);
+      }
+      cursor->close(&s);
+    } catch (const Firebird::FbException &e) {
+      falha(e);
+    }
+  }
+
+private:
+  [[noreturn]] static void falha(const Firebird::FbException &e)
+  {
+    char texto[1024];
+    Firebird::fb_get_master_interface()->getUtilInterface()->formatStatus(texto, sizeof texto, e.getStatus());
+    throw Falha(QStringLiteral("laço honesto: ") + QString::fromUtf8(texto));
+  }
+
+  Firebird::IStatus *m_estado = nullptr;
+  Firebird::IAttachment *m_anexo = nullptr;
+  Firebird::ITransaction *m_transacao = nullptr;
+  Firebird::IStatement *m_comando = nullptr;
+  Firebird::IMessageMetadata *m_entrada = nullptr;
+  Firebird::IMessageMetadata *m_saida = nullptr;
+  std::vector<unsigned char> m_bufEntrada, m_bufSaida;
+  unsigned m_tipoEntrada[3] = {}, m_compEntrada[3] = {}, m_posEntrada[3] = {};
+  unsigned m_posSaida[4] = {}, m_nuloSaida[4] = {};
+};
+
+// The run of ExecutaCalculoIndicadoresAcoes on the "Todas" tab, each stock
+// through the honest loop above.
+void honestoTodas()
+{
+  MostraMensGauge(QStringLiteral("Aguarde. Calculando os indicadores..."));
+  const Word n = g_nro_cotacoes_tela;
+  const TDateTime datIni =
+      SomaDiasUteis(SmallInt(-int(n)), QStringLiteral("N"), g_dat_acao, g_dat_cot_maxima, g_dat_cot_minima);
+  const TDateTime inicioContagem = SomaDiasUteis(1, QStringLiteral("N"), datIni, g_dat_cot_maxima, g_dat_cot_minima);
+  std::vector<TDateTime> feriados;
+  for (const QString &f : std::as_const(g_lis_feriados)) {
+    TDateTime d = 0;
+    if (TryStrToDate(f, d) && DateToStr(d) == f)
+      feriados.push_back(d);
+  }
+  std::sort(feriados.begin(), feriados.end());
+  const std::vector<TDateTime> sondas = SondasFechamentoAnterior(datIni, g_dat_acao, feriados, g_dat_cot_minima);
+  TDateTime de = datIni;
+  for (TDateTime s : sondas)
+    de = std::min(de, s);
+  QHash<QString, int> referencias;
+  for (size_t i = 0; i < g_cotmax.size(); ++i)
+    referencias.insert(g_cotmax[i].cod_acao, int(i));
+
+  g_qtd_forcri = 0;
+  dtmTabelas->clidsCotacoes.EmptyDataSet();
+  g_qtd_acoes = 0;
+  LimpaTAcaoIndicador();
+  const std::vector<t_acacal> acoes = ObtemAcoesCalculo();
+  g_qtd_itens = int32_t(acoes.size());
+  DefineMaximoProgresso(g_qtd_itens);
+  zeraTotais();
+  g_dat_nro_cotacoes = datIni;
+  {
+    LacoHonesto laco(dtmTabelas->ibdtbAcoes,
+                     QStringLiteral("select a.DAT_ACAO, a.VLR_FECHAMENTO, a.VLR_MAXIMO, a.VLR_MINIMO"
+                                    "  from COTACAO a, ACAO b"
+                                    " where a.COD_ACAO = b.COD_ACAO and a.COD_ACAO = ?"
+                                    "   and a.DAT_ACAO between ? and ? and ")
+                         + g_sql_mercado + QStringLiteral(" order by a.DAT_ACAO desc"));
+    std::vector<t_cotacao_janela> serie;
+    for (const t_acacal &acao : acoes) {
+      PreencheCotacoAcao(acao);
+      laco.le(acao.cod_acao, de, g_dat_acao, serie);
+      t_janela_indicadores j;
+      j.cotacoes = serie;
+      j.n = n;
+      j.dat_ini = datIni;
+      j.dat_fim = g_dat_acao;
+      j.sondas = sondas;
+      j.dat_cotacao = g_dat_cotacao;
+      j.feriados = feriados;
+      j.faixa_lateralidade = g_vlr_faixa_lateralidade;
+      j.vlr_fechamento = g_cotaco.vlr_fechamento;
+      const auto r = referencias.constFind(acao.cod_acao);
+      if (r != referencias.cend()) {
+        j.vlr_fechamento_ref = g_cotmax[size_t(*r)].vlr_fechamento;
+        j.vlr_maximo_ref = g_cotmax[size_t(*r)].vlr_maximo;
+      }
+      j.nro_cotacoes = SmallInt(std::count_if(serie.cbegin(), serie.cend(), [&](const t_cotacao_janela &c) {
+        return c.dat_acao >= inicioContagem && c.dat_acao <= g_dat_acao;
+      }));
+      const t_linha_indicadores l = CalculaIndicadoresJanela(j);
+      g_cotaco.variacao_ult = l.variacao_ult;
+      g_cotaco.var_nro_dias = l.var_nro_dias;
+      g_cotaco.ind_lat = l.ind_lat;
+      g_cotaco.ifr = l.ifr;
+      g_cotaco.pv = l.pv;
+      g_cotaco.nn = l.nn;
+      g_cotaco.np = l.np;
+      g_cotaco.sv = l.sv;
+      g_cotaco.dfm = l.dfm;
+      g_cotaco.ec = l.ec;
+      g_cotaco.variacao_ant = l.variacao_ant;
+      g_cotaco.cod_coluna.clear();
+      if (r != referencias.cend())
+        g_cotmax[size_t(*r)].vlr_inclinacao = l.inclinacao;
+      if (VerAcaoEstavel(g_cotaco.ec, n)) {
+        g_vlr_soma_variacao += l.variacao_ult;
+        contaVariacaoLiteral(g_cotaco.variacao_ult);
+        ++g_qtd_acoes;
+        IncluiClidsCotacoes();
+      }
+      MostraProgressoCalculo(g_qtd_acoes);
+    }
+  }
+  dtmTabelas->ibtransAcoes.CommitRetaining();
+  ApuraTotaisCotacoes();
+  if (g_qtd_acoes > 0)
+    g_nro_cotacoes = g_nro_cotacoes_tela;
+  FechaMensGauge();
+}
+
 // The highlight cache of the key into the grid table, as the first visit
 // of the tab reads it.
 void leCacheDestaquesLiteral()
@@ -1136,6 +1386,131 @@ std::vector<Parte> decompoe(Word n)
   return partes;
 }
 
+// The stock screen's recompute against its independent baseline: tab 0 at
+// N = 20 and 250, after a date change (the screen's refresh: the count, the
+// run) and after an N change (ExecutaCalculoIndicadoresAcoes, which first
+// stores N as the user's: the baseline stores it too, with the same
+// statement, as any run after an N change must), the program's run and the
+// honest loop taking turns, each after the program's caches are cleared on
+// the same attachment (a recompute reads and computes everything again);
+// medians, the ratio and its goal, and whether both filled the same grid.
+bool medeRecalculo(int repeticoes, const std::function<void()> &limpaCaches)
+{
+  bool iguais = true;
+  std::printf("\nStock screen recompute (tab 0, %d stocks listed) against the honest per-stock loop\n",
+              int(ObtemAcoesCalculo().size()));
+  dtmTabelas->ibtransAcoes.Commit();
+  for (Word n : {Word(20), Word(250)}) {
+    const auto prepara = [n] {
+      g_nro_aba_cotacoes = AbaTodas;
+      g_nro_cotacoes_tela = n;
+      g_nro_cotacoes = n;
+    };
+    const auto resultado = [] {
+      int linhas = 0;
+      const QByteArray soma = somaTabela(dtmTabelas->clidsCotacoes, &linhas);
+      return QStringLiteral("%1 lines, checksum %2; %3").arg(linhas).arg(QString::fromLatin1(soma), totaisCotacoes());
+    };
+    const struct {
+      const char *mudanca;
+      std::function<void()> caminhos[2];
+    } casos[] = {
+        {"date",
+         {[] {
+            MostraMensGauge(QStringLiteral("Aguarde. Calculando os indicadores..."));
+            ObtemQtdAcoesCalculo(QStringLiteral("G"));
+            DefineMaximoProgresso(g_qtd_itens);
+            AtualizaIndicadoresAcoes();
+            FechaMensGauge();
+          },
+          [] { honestoTodas(); }}},
+        {"N",
+         {[] { ExecutaCalculoIndicadoresAcoes(); },
+          [] {
+            AtualizaNroDiasIndices(g_nro_cotacoes);
+            honestoTodas();
+          }}},
+    };
+    for (const auto &caso : casos) {
+      std::vector<double> tempos[2];
+      QString resultados[2];
+      for (int c = 0; c < 2; ++c) {  // warms each way's statements
+        prepara();
+        caso.caminhos[c]();
+      }
+      for (int r = 0; r < repeticoes; ++r)
+        for (int c = 0; c < 2; ++c) {
+          limpaCaches();
+          prepara();
+          tempos[c].push_back(mede(caso.caminhos[c]).parede);
+          const QString t = resultado();
+          if (r == 0)
+            resultados[c] = t;
+          else if (t != resultados[c])
+            resultados[c] = QStringLiteral("CHANGED between runs");
+        }
+      double medianas[2];
+      for (int c = 0; c < 2; ++c) {
+        std::sort(tempos[c].begin(), tempos[c].end());
+        medianas[c] = tempos[c][tempos[c].size() / 2];
+      }
+      const double razao = medianas[0] / medianas[1];
+      const bool igual = resultados[0] == resultados[1];
+      iguais = iguais && igual;
+      std::printf("recompute change=%s N=%d engine_ms=%.1f honest_ms=%.1f ratio=%.2f (goal <= 1.2: %s; medians of %d,"
+                  " min %.1f / %.1f)\n  engine: %s\n  honest: %s\n  %s\n",
+                  caso.mudanca, n, medianas[0], medianas[1], razao, razao <= 1.2 ? "met" : "NOT met", repeticoes,
+                  tempos[0].front(), tempos[1].front(), qPrintable(resultados[0]), qPrintable(resultados[1]),
+                  igual ? "same grid" : "DIFFERENT grids");
+      std::fflush(stdout);
+    }
+
+    // Where one recompute of each way goes: its steps timed one by one, in
+    // the run's order, after the caches are cleared.
+    limpaCaches();
+    prepara();
+    std::vector<Parte> partes;
+    partes.push_back({QStringLiteral("engine: N stored as the user's (AtualizaNroDiasIndices)"),
+                      cronometra([] { AtualizaNroDiasIndices(g_nro_cotacoes); }), 0});
+    {
+      const TDateTime datIni = SomaDiasUteis(SmallInt(-int(n)), QStringLiteral("N"), g_dat_acao, g_dat_cot_maxima,
+                                             g_dat_cot_minima);
+      const TDateTime contagem = SomaDiasUteis(1, QStringLiteral("N"), datIni, g_dat_cot_maxima, g_dat_cot_minima);
+      ZeraLeituraIndicadores();
+      partes.push_back({QStringLiteral("engine: windows and counts read ahead (AntecipaJanelasIndicadores)"),
+                        cronometra([&] { AntecipaJanelasIndicadores(g_sql_mercado, datIni, g_dat_acao, contagem); }),
+                        ObtemLeituraIndicadores().linhas});
+    }
+    partes.push_back({QStringLiteral("  of which an attachment and a statement of its own, no row"), cronometra([] {
+                        TLeituraFb c(dtmTabelas->ibdtbAcoes,
+                                     QStringLiteral("select a.COD_ACAO, a.DAT_ACAO, a.VLR_FECHAMENTO from COTACAO a,"
+                                                    " ACAO b where b.COD_ACAO = a.COD_ACAO and a.DAT_ACAO < ?"));
+                        c.Data(0, 1);
+                        c.Abre();
+                        while (c.Proxima())
+                          ;
+                      }),
+                      0});
+    partes.push_back({QStringLiteral("engine: the rest of the count (ObtemQtdAcoesCalculo, the above kept)"),
+                      cronometra([] { ObtemQtdAcoesCalculo(QStringLiteral("G")); }), g_qtd_itens});
+    partes.push_back({QStringLiteral("engine: work table emptied (LimpaTAcaoIndicador)"),
+                      cronometra([] { LimpaTAcaoIndicador(); }), 0});
+    std::vector<t_acacal> acoes;
+    partes.push_back({QStringLiteral("engine: stock list (ObtemAcoesCalculo)"),
+                      cronometra([&] { acoes = ObtemAcoesCalculo(); }), int64_t(acoes.size())});
+    const TDateTime inicio = SomaDiasUteis(SmallInt(-int(n)), QStringLiteral("N"), g_dat_acao, g_dat_cot_maxima,
+                                           g_dat_cot_minima);
+    partes.push_back({QStringLiteral("engine: windows opened (AbreJanelasIndicadores)"),
+                      cronometra([&] { AbreJanelasIndicadores(g_sql_mercado, n, inicio, g_dat_acao); }), 0});
+    partesDaMemoria(partes, acoes, n, inicio);
+    FechaJanelasIndicadores();
+    partes.push_back({QStringLiteral("engine: commit retaining"),
+                      cronometra([] { dtmTabelas->ibtransAcoes.CommitRetaining(); }), 0});
+    imprimeListaPartes("recompute", n, partes);
+  }
+  return iguais;
+}
+
 int executaBench(const Opcoes &o)
 {
   const TAmbienteBench ambiente(o.pasta, QStringLiteral("bench_indicadores"));
@@ -1194,6 +1569,14 @@ int executaBench(const Opcoes &o)
     dtmTabelas = nullptr;
     Dialogs::setResponder(nullptr);
     return 0;
+  }
+
+  if (o.recalculo > 0) {
+    const bool iguais = medeRecalculo(o.recalculo, limpaCaches);
+    dtm.FechaConexoes();
+    dtmTabelas = nullptr;
+    Dialogs::setResponder(nullptr);
+    return iguais ? 0 : 2;
   }
 
   if (o.partes) {
@@ -1430,7 +1813,7 @@ int executaBench(const Opcoes &o)
               "  filter VOLUME($) > 10.000\n",
               qPrintable(ultimoDia.toString(QStringLiteral("dd/MM/yyyy"))), (o.acoes - 3 + 99) / 100);
   std::printf("  machine: %s, %d threads; Firebird embedded, page size 8192; the fast way reads its windows\n"
-              "  ahead in %d shares, a thread and an attachment each\n",
+              "  ahead in %d shares, a thread and an attachment each, on a fresh attachment, in one afterwards\n",
               qPrintable(QSysInfo::prettyProductName()), QThread::idealThreadCount(), ObtemPartesLeituraAntecipada());
   std::printf("  cold, disk: new attachment + program caches cleared + the file evicted from the OS cache\n"
               "  cold:       new attachment + program caches cleared (the engine's page cache and statement cache\n"
@@ -1650,8 +2033,12 @@ Opcoes leOpcoes(const QCoreApplication &app)
   const QCommandLineOption partesLeitura(QStringLiteral("partes-leitura"),
                                          QStringLiteral("Shares of the fast way's read ahead (default: the program's)."),
                                          QStringLiteral("N"));
+  const QCommandLineOption recalculo(
+      QStringLiteral("recalculo"),
+      QStringLiteral("Only the stock screen's recompute at N = 20 and 250 against the honest per-stock loop, N runs each."),
+      QStringLiteral("N"));
   p.addOptions({acoes, setores, opcoes, dias, repeticoes, repeticoesLiteral, repeticoesFrio, perfil, partes, partesLeitura,
-                pasta});
+                recalculo, pasta});
   p.process(app);
   Opcoes o;
   auto numero = [&](const QCommandLineOption &opcao, int atual, int minimo) {
@@ -1671,6 +2058,7 @@ Opcoes leOpcoes(const QCoreApplication &app)
   o.repeticoesLiteral = numero(repeticoesLiteral, o.repeticoesLiteral, 1);
   o.repeticoesFrio = numero(repeticoesFrio, o.repeticoesFrio, 1);
   o.perfil = numero(perfil, o.perfil, 0);
+  o.recalculo = numero(recalculo, o.recalculo, 0);
   o.partes = p.isSet(partes);
   o.partesLeitura = numero(partesLeitura, o.partesLeitura, 1);
   o.vidaOpcao = std::min(o.vidaOpcao, o.dias);

@@ -26,6 +26,15 @@
 // "wait <case> total_ms=<n> tool_ms=<n>" (tool_ms: the time inside gbak and
 // gfix), checking each time that the backup left restores.
 //
+// The compaction day only marks the compaction due; each program then ends
+// as the program ends, which starts the compaction in a program of its own
+// (this one again, --cuidado-bench). The bench times that end to the exit
+// (end_ms; on the restore day the line "wait end_with_care"), waits for the
+// compaction (its time and its tools' time are printed), and only then
+// checks the database; on the restore day it also times a start of the same
+// day right after that end, which waits for the compaction
+// ("wait start_during_care").
+//
 //   bench_inicializacao [--acoes N] [--dias N] [--repeticoes N] [--ano-completo] [--pasta DIR]
 //
 // Run by hand; never by CI.
@@ -111,11 +120,13 @@ public:
   qint64 ferramentasMs = 0;
 };
 
-// The program's start-up with "today" fixed: prints "JANELA <ns> <ms>" for
-// the main window's first paint and the time spent in the tools until then,
-// and ends at the sign-in, which it cancels.
+// The program's start-up with "today" fixed: prints "JANELA <ns> <ms> <ns>"
+// for the main window's first paint, the time spent in the tools until then
+// and the moment its end began; it cancels the sign-in, then ends as the
+// program ends (starting the compaction when it is due).
 int executaFilho(const QString &pasta, const QDate &dia)
 {
+  DefineCuidadoBench(QDir(pasta).filePath(QStringLiteral("cuidado.txt")));
   QApplication &app = *qApp;
   Desktop::Prepara(app);
   RegistraAcoesMenuPrincipal();
@@ -139,7 +150,10 @@ int executaFilho(const QString &pasta, const QDate &dia)
   Dialogs::setResponder(nullptr);
   if (!marca.pintada || resposta.mensagens > 0)
     return 1;
-  std::printf("JANELA %lld %lld\n", static_cast<long long>(marca.pintada), static_cast<long long>(marca.ferramentasMs));
+  const qint64 fim = agoraNs();
+  ConcluiEncerramento();
+  std::printf("JANELA %lld %lld %lld\n", static_cast<long long>(marca.pintada),
+              static_cast<long long>(marca.ferramentasMs), static_cast<long long>(fim));
   std::fflush(stdout);
   return 0;
 }
@@ -304,6 +318,10 @@ QString nomeCuidado(t_manutencao m)
 
 struct Figuras {
   std::vector<double> janela, ferramentas, cuidado, corte;
+  // The program's end to its exit; the compaction it started, its tools.
+  std::vector<double> fim, compactacao, ferramentasCompactacao;
+  // A start of the same day right after that end, while the compaction runs.
+  std::vector<double> durante;
 };
 
 int executa(const TOpcoesCargaBench &o)
@@ -396,28 +414,63 @@ int executa(const TOpcoesCargaBench &o)
                                                                           copiou ? QString() : QStringLiteral("não ")));
   };
 
+  const QString resultadoCuidado = dir.filePath(QStringLiteral("cuidado.txt"));
+  // The program's start-up and end, in a process of its own: the window's
+  // wait and the end's, in ms, and the tools' time until the window.
+  struct Execucao {
+    double janela, ferramentas, fim;
+  };
+  const auto executaPrograma = [&](const Caso &c) {
+    QProcess p;
+    p.setProgram(QCoreApplication::applicationFilePath());
+    p.setArguments({QStringLiteral("--filho"), dir.path(), iso(c.dia)});
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    const qint64 t0 = agoraNs();
+    p.start();
+    if (!p.waitForFinished(30 * 60 * 1000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+      throw Falha(QStringLiteral("%1: o programa não chegou à janela principal").arg(QLatin1String(c.nome)));
+    const qint64 saida = agoraNs();
+    const QList<QByteArray> linha = p.readAllStandardOutput().trimmed().split(' ');
+    if (linha.size() != 4 || linha[0] != "JANELA")
+      throw Falha(QStringLiteral("%1: saída inesperada do programa").arg(QLatin1String(c.nome)));
+    return Execucao{double(linha[1].toLongLong() - t0) / 1e6, linha[2].toDouble(),
+                    double(saida - linha[3].toLongLong()) / 1e6};
+  };
+
   std::vector<Figuras> figuras(lista.size());
   for (int r = 0; r < o.repeticoes; ++r) {
     for (size_t i = 0; i < lista.size(); ++i) {
       const Caso &c = lista[i];
       progresso(QStringLiteral("run %1 of %2: %3, %4").arg(r + 1).arg(o.repeticoes).arg(QLatin1String(c.nome),
                                                                                       iso(c.dia)));
-      // The program's start-up, in a process of its own.
       prepara(c);
-      QProcess p;
-      p.setProgram(QCoreApplication::applicationFilePath());
-      p.setArguments({QStringLiteral("--filho"), dir.path(), iso(c.dia)});
-      p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
       QDateTime copiaAnterior = QFileInfo(backup).lastModified();
-      const qint64 t0 = agoraNs();
-      p.start();
-      if (!p.waitForFinished(30 * 60 * 1000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        throw Falha(QStringLiteral("%1: o programa não chegou à janela principal").arg(QLatin1String(c.nome)));
-      const QList<QByteArray> linha = p.readAllStandardOutput().trimmed().split(' ');
-      if (linha.size() != 3 || linha[0] != "JANELA")
-        throw Falha(QStringLiteral("%1: saída inesperada do programa").arg(QLatin1String(c.nome)));
-      figuras[i].janela.push_back(double(linha[1].toLongLong() - t0) / 1e6);
-      figuras[i].ferramentas.push_back(linha[2].toDouble());
+      const Execucao e = executaPrograma(c);
+      figuras[i].janela.push_back(e.janela);
+      figuras[i].ferramentas.push_back(e.ferramentas);
+      figuras[i].fim.push_back(e.fim);
+      if (c.esperada == t_manutencao::Compactacao) {
+        // The restore day: the same day's next start, right after the end,
+        // waits for the compaction that end started.
+        if (c.diasRestore >= g_nro_dias_restore) {
+          const QStringList emAndamento =
+              QDir(ObtemPastaDados()).entryList({QStringLiteral("ACOES.FDB.compactando.*")}, QDir::Files);
+          if (emAndamento.size() == 1) {
+            const QString pid = emAndamento.first().section(QLatin1Char('.'), -1);
+            // The child's process list (a folder of its own) sees it.
+            const QString entrada = dir.filePath(QStringLiteral("proc/") + pid);
+            QFile::remove(entrada);
+            QFile::link(QStringLiteral("/proc/") + pid, entrada);
+            Caso seguinte = c;
+            seguinte.nome = "later start of the same day, the compaction of the last end running";
+            figuras[i].durante.push_back(executaPrograma(seguinte).janela);
+            QFile::remove(entrada);
+          }
+        }
+        const TCuidadoBench cuidado = AguardaCuidadoBench(resultadoCuidado);
+        figuras[i].compactacao.push_back(cuidado.totalMs);
+        figuras[i].ferramentasCompactacao.push_back(cuidado.ferramentasMs);
+      }
       confere(c, copiaAnterior);
       if (anoCompleto && c.esperada == t_manutencao::Compactacao)
         ConfereBackupBench(dtm, backup, dir, cotacoes);
@@ -426,6 +479,7 @@ int executa(const TOpcoesCargaBench &o)
       // the waits only).
       if (c.esperada == t_manutencao::Nenhuma || anoCompleto)
         continue;
+      // Marked due by the care alone; the program's end would run it.
       prepara(c);
       copiaAnterior = QFileInfo(backup).lastModified();
       Clock::fixa(QDateTime(c.dia, QTime(8, 30)));
@@ -442,6 +496,17 @@ int executa(const TOpcoesCargaBench &o)
       Clock::libera();
       if (feita != c.esperada)
         throw Falha(QStringLiteral("%1: a manutenção foi %2").arg(QLatin1String(c.nome), nomeCuidado(feita)));
+      if (feita == t_manutencao::Compactacao) {
+        if (!VerCompactacaoPendente())
+          throw Falha(QStringLiteral("%1: a compactação não ficou pendente").arg(QLatin1String(c.nome)));
+        DefineCuidadoBench(resultadoCuidado);
+        Clock::fixa(QDateTime(c.dia, QTime(8, 30)));
+        const qint64 iniciada = IniciaCompactacaoPendente();
+        Clock::libera();
+        if (iniciada <= 0)
+          throw Falha(QStringLiteral("%1: a compactação não foi iniciada").arg(QLatin1String(c.nome)));
+        AguardaCuidadoBench(resultadoCuidado);
+      }
       confere(c, copiaAnterior);
     }
   }
@@ -463,12 +528,28 @@ int executa(const TOpcoesCargaBench &o)
     if (!figuras[i].cuidado.empty())
       std::printf(" care_alone_ms=%7.0f cut_off_alone_ms=%6.0f", mediana(figuras[i].cuidado),
                   mediana(figuras[i].corte));
+    std::printf(" end_ms=%5.0f", mediana(figuras[i].fim));
+    if (!figuras[i].compactacao.empty())
+      std::printf(" compaction_after_end_ms=%7.0f (tools %7.0f)", mediana(figuras[i].compactacao),
+                  mediana(figuras[i].ferramentasCompactacao));
     std::printf("\n");
   }
   std::printf("\n");
   for (size_t i = 0; i < lista.size(); ++i)
     if (lista[i].espera)
       ImprimeEsperaBench(lista[i].espera, mediana(figuras[i].janela), mediana(figuras[i].ferramentas));
+  // The end of the restore day's run, which starts the whole compaction
+  // (its tools run after the exit: none in the wait), and the next start
+  // that waits for it.
+  for (size_t i = 0; i < lista.size(); ++i) {
+    if (lista[i].esperada != t_manutencao::Compactacao || lista[i].diasRestore < g_nro_dias_restore)
+      continue;
+    ImprimeEsperaBench("end_with_care", mediana(figuras[i].fim), 0);
+    if (!figuras[i].durante.empty())
+      ImprimeEsperaBench("start_during_care", mediana(figuras[i].durante), 0);
+    std::printf("  the compaction after that end: total_ms=%.0f tool_ms=%.0f\n", mediana(figuras[i].compactacao),
+                mediana(figuras[i].ferramentasCompactacao));
+  }
   std::printf("\n  care_alone: the daily care called in the bench's own process on another fresh copy;\n"
               "  cut_off_alone: the purge's cut-off date alone, on that copy before the care\n");
   std::printf("Results: every run left the database as the care must leave it.\n");
@@ -483,6 +564,9 @@ int executa(const TOpcoesCargaBench &o)
 
 int main(int argc, char **argv)
 {
+  const int cuidado = ExecutaCuidadoBench(argc, argv);
+  if (cuidado >= 0)
+    return cuidado;
   if (argc == 4 && qstrcmp(argv[1], "--filho") == 0) {
     const QString pasta = QString::fromLocal8Bit(argv[2]);
     const QDate dia = QDate::fromString(QString::fromLatin1(argv[3]), Qt::ISODate);

@@ -46,8 +46,7 @@ std::vector<QDate> geraMercado(const Opcoes &o)
   acao.SqlAdd(QStringLiteral("insert into ACAO (COD_ACAO, DES_ACAO, COD_TIPO_ACAO, COD_TIPO_MERCADO)"
                              " values (:CodAcao, :DesAcao, :CodTipoAcao, '010')"));
   TQuery &cot = dtmTabelas->ibqeryCotacoes;
-  cot.SqlClear();
-  cot.SqlAdd(QStringLiteral("insert into COTACAO (COD_ACAO, DAT_ACAO, VLR_FECHAMENTO) values (:CodAcao, :DatAcao, 10)"));
+  PreparaInsercaoFechamentoBench(cot);
   TQuery &par = dtmTabelas->ibqeryAuxiliar2;
   par.SqlClear();
   par.SqlAdd(QStringLiteral("insert into PARAM_LINK_ACAO values ('Investing', 'I', :CodAcao, :ParamAcao)"));
@@ -163,11 +162,8 @@ int executaBench(const Opcoes &o)
   }
   const TMedidaBench a = MelhorMedidaBench(mLiteral), b = MelhorMedidaBench(mRapido);
   std::printf("\n%lld quoted stocks, best of %d runs\n", static_cast<long long>(rRapido.size()), o.repeticoes);
-  std::printf("  literal (codes, then label, parameter, mark per stock) %8.3f s  %8llu statements\n", a.segundos,
-              static_cast<unsigned long long>(a.comandos));
-  std::printf("  grid load (three statements)                           %8.3f s  %8llu statements\n", b.segundos,
-              static_cast<unsigned long long>(b.comandos));
-  std::printf("  ratio literal / grid load                              %8.1f x\n", a.segundos / b.segundos);
+  ImprimeMedidasCargaBench("literal (codes, then label, parameter, mark per stock)", a, "grid load (three statements)",
+                           b, 54);
   const bool iguais = rRapido == rLiteral && !rRapido.empty();
   std::printf("  rows equal                                             %s\n", iguais ? "yes" : "NO");
   return iguais ? 0 : 1;

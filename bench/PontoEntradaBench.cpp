@@ -38,13 +38,7 @@
 
 namespace {
 
-struct Opcoes {
-  int acoes = 1000;
-  int dias = 250;
-  int n = 249;  // the window holds every generated day
-  int repeticoes = 3;
-  QString pasta;
-};
+using Opcoes = TOpcoesMercadoBench;
 
 // The cash market only: every stock quoted every business day, a random walk
 // in cents with its day's minimum and maximum around it; a few sectors;
@@ -82,21 +76,11 @@ QDate geraMercado(const Opcoes &o)
 // T_REL_ENTRADA whole, in a fixed order, and the listed stocks.
 QString resultado()
 {
-  QStringList linhas;
-  TQuery &q = dtmTabelas->ibqeryAuxiliar;
-  q.SqlClear();
-  q.SqlAdd(QStringLiteral("select COD_ACAO, IDF_SETOR, DAT_COTACAO, cast(VLR_SUPORTE_1 as varchar(24)), NRO_DIAS_1,"
-                          " cast(VLR_SUPORTE_2 as varchar(24)), NRO_DIAS_2, cast(VLR_MAXIMO as varchar(24)),"
-                          " cast(VLR_VOLUME as varchar(24)), cast(VLR_DIF_FECHAM as varchar(24)),"
-                          " cast(VLR_PER_VAR as varchar(24)) from T_REL_ENTRADA order by COD_ACAO"));
-  q.Open();
-  for (; !q.Eof(); q.Next()) {
-    QStringList campos;
-    for (int i = 0; i < 11; ++i)
-      campos << (q.Fields(i).IsNull() ? QStringLiteral("-") : q.Fields(i).AsString());
-    linhas << campos.join(u'|');
-  }
-  q.Close();
+  QStringList linhas = LinhasBench(QStringLiteral("select COD_ACAO, IDF_SETOR, DAT_COTACAO, cast(VLR_SUPORTE_1 as varchar(24)), NRO_DIAS_1,"
+                                       " cast(VLR_SUPORTE_2 as varchar(24)), NRO_DIAS_2, cast(VLR_MAXIMO as varchar(24)),"
+                                       " cast(VLR_VOLUME as varchar(24)), cast(VLR_DIF_FECHAM as varchar(24)),"
+                                       " cast(VLR_PER_VAR as varchar(24)) from T_REL_ENTRADA order by COD_ACAO"),
+                        11, QStringLiteral("-"));
   for (const t_ponent &p : SelecionaPontoEntrada(999, 2))
     linhas << QStringLiteral("> ") + p.cod_acao;
   return linhas.join(u'\n');
@@ -106,14 +90,8 @@ int executaBench(const Opcoes &o)
 {
   TBancoBench banco(o.pasta, "bench_ponto_entrada");
 
-  std::printf("generating %d stocks over %d business days...\n", o.acoes, o.dias);
-  std::fflush(stdout);
-  const QDate ultimo = geraMercado(o);
-  PreparaPerfilBench(o.dias);
-  g_nro_cotacoes = static_cast<Word>(o.n);
-
   t_calculo_entrada c;
-  c.dat_fim = FromQDate(ultimo);
+  c.dat_fim = GeraMercadoPerfilBench(o, [&] { return geraMercado(o); });
   c.dat_ini = SomaDiasUteis(static_cast<SmallInt>(-o.n), QStringLiteral("N"), c.dat_fim, g_dat_cot_maxima,
                             g_dat_cot_minima);
   c.dat_d5 = SomaDiasUteis(-g_nro_cotacoes_variacao, QStringLiteral("N"), c.dat_fim, g_dat_cot_maxima,
@@ -183,18 +161,8 @@ int main(int argc, char **argv)
 {
   return ExecutaProgramaBench(argc, argv, "bench_ponto_entrada", [](const QCoreApplication &app) {
     QCommandLineParser p;
-    p.addOption({QStringLiteral("acoes"), QStringLiteral("stocks"), QStringLiteral("N"), QStringLiteral("1000")});
-    p.addOption({QStringLiteral("dias"), QStringLiteral("business days"), QStringLiteral("N"), QStringLiteral("250")});
-    p.addOption({QStringLiteral("n"), QStringLiteral("quotes of the window"), QStringLiteral("N"), QStringLiteral("249")});
-    p.addOption({QStringLiteral("repeticoes"), QStringLiteral("runs of each way"), QStringLiteral("N"), QStringLiteral("3")});
-    p.addOption({QStringLiteral("pasta"), QStringLiteral("work folder"), QStringLiteral("DIR")});
-    p.process(app);
-    Opcoes o;
-    o.acoes = p.value(QStringLiteral("acoes")).toInt();
-    o.dias = p.value(QStringLiteral("dias")).toInt();
-    o.n = p.value(QStringLiteral("n")).toInt();
-    o.repeticoes = std::max(1, p.value(QStringLiteral("repeticoes")).toInt());
-    o.pasta = p.value(QStringLiteral("pasta"));
-    return executaBench(o);
+    // The window holds every generated day.
+    return executaBench(LeOpcoesMercadoBench(p, app, 1000, 250, 249,
+                                             QStringLiteral("quotes of the window")));
   });
 }

@@ -38,13 +38,7 @@
 
 namespace {
 
-struct Opcoes {
-  int acoes = 1000;
-  int dias = 300;
-  int n = 250;
-  int repeticoes = 3;
-  QString pasta;
-};
+using Opcoes = TOpcoesMercadoBench;
 
 // The cash market only, the walk of the report benches without a range.
 QDate geraMercado(const Opcoes &o) { return GeraPasseioBench(o.acoes, o.dias, 0); }
@@ -58,20 +52,10 @@ void rapido(const t_calculo_ranking &c)
 // T_REL_INDICADOR whole, in a fixed order, and the ten stocks selected.
 QString resultado()
 {
-  QStringList linhas;
-  TQuery &q = dtmTabelas->ibqeryAuxiliar;
-  q.SqlClear();
-  q.SqlAdd(QStringLiteral("select COD_INDICADOR, COD_ACAO, IDF_SETOR, cast(VLR_VOLUME as varchar(24)),"
-                          " cast(VLR_ACAO as varchar(24)), cast(VLR_100 as varchar(24))"
-                          " from T_REL_INDICADOR order by COD_INDICADOR, COD_ACAO"));
-  q.Open();
-  for (; !q.Eof(); q.Next()) {
-    QStringList campos;
-    for (int i = 0; i < 6; ++i)
-      campos << q.Fields(i).AsString();
-    linhas << campos.join(u'|');
-  }
-  q.Close();
+  QStringList linhas = LinhasBench(QStringLiteral("select COD_INDICADOR, COD_ACAO, IDF_SETOR, cast(VLR_VOLUME as varchar(24)),"
+                                       " cast(VLR_ACAO as varchar(24)), cast(VLR_100 as varchar(24))"
+                                       " from T_REL_INDICADOR order by COD_INDICADOR, COD_ACAO"),
+                        6);
   for (const t_linha_ranking &l : SelecionaRankingAcoes(0, 0))
     linhas << l.cod_acao + QLatin1Char('=') + l.valor.toPlainString();
   return linhas.join(u'\n');
@@ -81,16 +65,10 @@ int executaBench(const Opcoes &o)
 {
   TBancoBench banco(o.pasta, "bench_ranking");
 
-  std::printf("generating %d stocks over %d business days...\n", o.acoes, o.dias);
-  std::fflush(stdout);
-  const QDate ultimo = geraMercado(o);
-  PreparaPerfilBench(o.dias);
-  g_nro_cotacoes = static_cast<Word>(o.n);
-  CarregaCotMax();
-
   t_calculo_ranking c;
+  c.dat_fim = GeraMercadoPerfilBench(o, [&] { return geraMercado(o); });
+  CarregaCotMax();
   c.n = static_cast<Word>(o.n);
-  c.dat_fim = FromQDate(ultimo);
   c.dat_ini = SomaDiasUteis(static_cast<SmallInt>(-o.n), QStringLiteral("N"), c.dat_fim, g_dat_cot_maxima,
                             g_dat_cot_minima);
   c.indicador = 0;
@@ -146,18 +124,7 @@ int main(int argc, char **argv)
 {
   return ExecutaProgramaBench(argc, argv, "bench_ranking", [](const QCoreApplication &app) {
     QCommandLineParser p;
-    p.addOption({QStringLiteral("acoes"), QStringLiteral("stocks"), QStringLiteral("N"), QStringLiteral("1000")});
-    p.addOption({QStringLiteral("dias"), QStringLiteral("business days"), QStringLiteral("N"), QStringLiteral("300")});
-    p.addOption({QStringLiteral("n"), QStringLiteral("quotes of the window"), QStringLiteral("N"), QStringLiteral("250")});
-    p.addOption({QStringLiteral("repeticoes"), QStringLiteral("runs of each way"), QStringLiteral("N"), QStringLiteral("3")});
-    p.addOption({QStringLiteral("pasta"), QStringLiteral("work folder"), QStringLiteral("DIR")});
-    p.process(app);
-    Opcoes o;
-    o.acoes = p.value(QStringLiteral("acoes")).toInt();
-    o.dias = p.value(QStringLiteral("dias")).toInt();
-    o.n = p.value(QStringLiteral("n")).toInt();
-    o.repeticoes = std::max(1, p.value(QStringLiteral("repeticoes")).toInt());
-    o.pasta = p.value(QStringLiteral("pasta"));
-    return executaBench(o);
+    return executaBench(LeOpcoesMercadoBench(p, app, 1000, 300, 250,
+                                             QStringLiteral("quotes of the window")));
   });
 }

@@ -10,7 +10,9 @@
 // (the data's own limit), measured in the same run; then where the time goes:
 // the computation (called once more without the dialog, warm), the rest of
 // the OK (its entry checks, its count of the valid quotes, timed again on its
-// own, and the progress box), the pages, the preview's painting and the chart
+// own: for the two day reports off the stable-stocks rule the computation's
+// read opened to its first row, which the computation then goes on reading,
+// and the progress box), the pages, the preview's painting and the chart
 // within it; and whether the previewed pages say what the direct
 // computations' report and, where one is kept, the literal way's report say.
 //
@@ -363,10 +365,12 @@ double contagem(const QString &nome, TfrmParamRelatorio &tela)
   if (nome == QLatin1String("alta_baixa") || nome == QLatin1String("variacao_media")) {
     const t_periodo_cotacoes periodo = MontaPeriodoCotacoes(d, n, QString(), p.filtro);
     const TDateTime inicio = nome == QLatin1String("alta_baixa") ? somaDias(-1, periodo.dat_ini) : periodo.dat_ini;
-    return SegundosBench([&] {
-      p.ContaCotacoesValidas([&periodo](TQuery &q) { AcrescentaSelecaoPeriodo(q, periodo); },
-                             [&periodo, inicio](TQuery &q) { AtribuiSelecaoPeriodo(q, periodo, inicio); });
-    });
+    // The OK's own count: off the stable-stocks rule the computation's read
+    // opened to its first row (its rows are read after the box opens).
+    TLeituraPeriodo leitura;
+    const double s = SegundosBench([&] { ContaCotacoesPeriodo(p, periodo, inicio, leitura, {}); });
+    (void)leitura.Le();
+    return s;
   }
   if (nome == QLatin1String("ponto_entrada")) {
     t_calculo_entrada c;

@@ -1,13 +1,17 @@
 #include "platform/Desktop.h"
 
+#include "platform/Exception.h"
 #include "platform/LegendasJanelas.h"
 #include "platform/MaskedFields.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTranslator>
+#include <QWidget>
 
 namespace Desktop {
 
@@ -64,6 +68,39 @@ QIcon Icone(const QStringList &nomes)
     if (QIcon::hasThemeIcon(nome))
       return QIcon::fromTheme(nome);
   return QIcon();
+}
+
+void CentralizaNaTela(QWidget *janela)
+{
+  if (QScreen *tela = QGuiApplication::primaryScreen()) {
+    QRect r = janela->frameGeometry();
+    r.moveCenter(tela->availableGeometry().center());
+    janela->move(r.topLeft());
+  }
+}
+
+Aplicacao::Aplicacao(int &argc, char **argv, std::function<void(const QString &)> aoFalhar)
+    : QApplication(argc, argv), m_aoFalhar(std::move(aoFalhar))
+{
+}
+
+bool Aplicacao::notify(QObject *receiver, QEvent *event)
+{
+  try {
+    return QApplication::notify(receiver, event);
+  } catch (const std::exception &e) {
+    m_aoFalhar(MensagemDe(e));
+  } catch (...) {
+    m_aoFalhar(QStringLiteral("Erro desconhecido."));
+  }
+  return false;
+}
+
+QString MensagemDe(const std::exception &e)
+{
+  if (const auto *ex = dynamic_cast<const Exception *>(&e))
+    return ex->Message();
+  return QString::fromLocal8Bit(e.what());
 }
 
 }  // namespace Desktop

@@ -5,11 +5,13 @@
 // icon theme with an installed theme behind it, so that a bare machine shows
 // them too. Every program calls Prepara right after making its application.
 
+#include <QApplication>
 #include <QIcon>
 #include <QString>
 #include <QStringList>
 
-class QApplication;
+#include <functional>
+class QWidget;
 
 namespace Desktop {
 
@@ -32,5 +34,25 @@ void InstalaTemaIcones();
 // The icon of the first name that the desktop's theme or the fallback theme
 // has (freedesktop names, most specific first); a null icon when none has any.
 QIcon Icone(const QStringList &nomes);
+
+// A program's application whose every exception that no routine caught
+// goes, as its text ("Erro desconhecido." for one without any), to the
+// program's handler; the event is then taken as not handled.
+class Aplicacao : public QApplication {
+public:
+  Aplicacao(int &argc, char **argv, std::function<void(const QString &)> aoFalhar);
+  bool notify(QObject *receiver, QEvent *event) override;
+
+private:
+  std::function<void(const QString &)> m_aoFalhar;
+};
+
+// The text of an exception: an Exception's message, else what() in the
+// local encoding.
+QString MensagemDe(const std::exception &e);
+
+// Places the window's frame in the middle of the primary screen's free area;
+// nothing without a screen.
+void CentralizaNaTela(QWidget *janela);
 
 }  // namespace Desktop

@@ -1,9 +1,8 @@
 #include "platform/JanelaAbertura.h"
 
+#include "platform/Desktop.h"
 #include "platform/Dialogs.h"
 
-#include <QGuiApplication>
-#include <QScreen>
 
 JanelaAbertura::JanelaAbertura(const QPixmap &imagem, const QString &situacao)
     : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
@@ -51,9 +50,5 @@ JanelaAbertura::JanelaAbertura(const QPixmap &imagem, const QString &situacao)
   fonteSituacao.setPixelSize(11);
   lblAbertura_2->setFont(fonteSituacao);
 
-  if (QScreen *tela = QGuiApplication::primaryScreen()) {
-    QRect r = frameGeometry();
-    r.moveCenter(tela->availableGeometry().center());
-    move(r.topLeft());
-  }
+  Desktop::CentralizaNaTela(this);
 }

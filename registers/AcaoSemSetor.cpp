@@ -61,8 +61,7 @@ QList<t_linsem> SelecionaAcoesSemSetor()
 {
   // The label of every stock in the same statement: its description and
   // kind, and its first quote for the new-stock mark, in place of two
-  // statements per stock. Not on ibqeryAuxiliarC: the stock register that
-  // opens this screen keeps its selection open there.
+  // statements per stock.
   TQuery &q = dtmTabelas->ibqeryAuxiliarC1;
   q.SqlClear();
   q.SqlAdd(QStringLiteral("select b.COD_ACAO, b.DES_ACAO, b.COD_TIPO_ACAO, b.COD_TIPO_MERCADO,"));
@@ -116,9 +115,7 @@ void publica(const QList<t_escsetor> &escolhas)
     c.SqlAdd(QStringLiteral("  from acao_setor"));
     c.SqlAdd(QStringLiteral(" where cod_acao = :CodAcao"));
     c.ParamByName(QStringLiteral("CodAcao")).AsString(e.cod_acao.trimmed());
-    c.Open();
-    const bool existe = !c.Eof() && c.FieldByName(QStringLiteral("QTD")).AsInteger() > 0;
-    c.Close();
+    const bool existe = Existe(c);
     r.SqlClear();
     if (existe) {
       r.SqlAdd(QStringLiteral("update acao_setor"));
@@ -252,10 +249,8 @@ QVariant TModeloAcaoSemSetor::headerData(int secao, Qt::Orientation orientacao, 
 
 // ------------------------------------------------------------------ screen
 
-TfrmAcaoSemSetor::TfrmAcaoSemSetor()
+TfrmAcaoSemSetor::TfrmAcaoSemSetor() : TDialogoTela(QStringLiteral("frmAcaoSemSetor"), QStringLiteral("Ações Sem Setor"))
 {
-  setObjectName(QStringLiteral("frmAcaoSemSetor"));
-  setWindowTitle(QStringLiteral("Ações Sem Setor"));
   modelo = new TModeloAcaoSemSetor(this);
   stgrAcaoSemSetor = new QTableView(this);
   stgrAcaoSemSetor->setObjectName(QStringLiteral("stgrAcaoSemSetor"));
@@ -329,12 +324,6 @@ TfrmAcaoSemSetor::TfrmAcaoSemSetor()
             if (atual.isValid())
               m_idc_selecionou = true;
           });
-}
-
-void TfrmAcaoSemSetor::showEvent(QShowEvent *e)
-{
-  QDialog::showEvent(e);
-  FormShow();
 }
 
 void TfrmAcaoSemSetor::done(int resultado)

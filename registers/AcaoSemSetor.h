@@ -10,10 +10,10 @@
 // Opened by the stock register and, with g_idc_tela_aberta set, by a quote
 // import of a maintainer, which waits on it; closing clears the flag.
 
+#include "registers/common/DialogoTela.h"
 #include "registers/common/DigitacaoGrade.h"
 
 #include <QAbstractTableModel>
-#include <QDialog>
 #include <QList>
 #include <QString>
 
@@ -82,7 +82,7 @@ private:
   QList<t_linsem> m_linhas;
 };
 
-class TfrmAcaoSemSetor : public QDialog {
+class TfrmAcaoSemSetor : public TDialogoTela {
   Q_OBJECT
 public:
   TfrmAcaoSemSetor();
@@ -96,7 +96,7 @@ public:
   QAction *mnuAbrirSite;
   QTimer *tmrMontaPalavra;
 
-  void FormShow();
+  void FormShow() override;
   void FormClose();
   void btnOKClick();
   void btnClassificaClick();
@@ -120,7 +120,6 @@ public:
   void done(int resultado) override;
 
 protected:
-  void showEvent(QShowEvent *event) override;
   bool eventFilter(QObject *objeto, QEvent *event) override;
 
 private:

@@ -6,12 +6,15 @@
 #include "core/data/ComandosSql.h"
 #include "core/data/GlobalPesquisa.h"
 #include "core/data/Global_DB.h"
+#include "core/data/ListagemNavegacao.h"
 #include "core/data/Tabelas.h"
 #include "core/widgets/CombosCotacoes.h"
 #include "core/widgets/GuardaMensagem.h"
 #include "core/widgets/Mensagem.h"
 #include "core/widgets/Telas.h"
 #include "platform/Dialogs.h"
+#include "registers/common/MaiusculasDigitadas.h"
+#include "registers/common/TelaMenu.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -251,11 +254,7 @@ TDescricaoNavegacao DescricaoAcoes(std::function<void()> recarregaCodigos)
 
   const auto botao = [](const QString &palavra, const char *nome, const char16_t *legenda, const char16_t *dica,
                         bool vinculado, std::function<void(TControleNavegacao &)> acao) {
-    TBotaoNavegacao b;
-    b.nome = QString::fromLatin1(nome);
-    b.palavra = palavra;
-    b.legenda = QString::fromUtf16(legenda);
-    b.dica = QString::fromUtf16(dica);
+    TBotaoNavegacao b = TBotaoNavegacao::De(nome, palavra, legenda, dica);
     b.vinculado = vinculado;
     b.soManutencao = true;
     b.acao = std::move(acao);
@@ -316,19 +315,16 @@ TDescricaoNavegacao DescricaoAcoes(std::function<void()> recarregaCodigos)
                       retomaSelecao(c);
                     });
 
-  d.lista = [](TControleNavegacao &, TQuery *relatorio) {
-    Listagem::Previsualiza(
-        TfrmLisAcoes::Definicao(ObtemDesMercado(g_parame.cod_mercado), g_regsel.cod_tipo_acao, g_regsel.des_setor),
-        relatorio ? TfrmLisAcoes::Registros(*relatorio, g_sql_tipo_mercado) : QList<Listagem::Registro>{});
-  };
+  d.lista = ListaNavegacao(
+      [] {
+        return TfrmLisAcoes::Definicao(ObtemDesMercado(g_parame.cod_mercado), g_regsel.cod_tipo_acao,
+                                       g_regsel.des_setor);
+      },
+      [](TQuery &relatorio) { return TfrmLisAcoes::Registros(relatorio, g_sql_tipo_mercado); });
   return d;
 }
 
-void ExecutaAbrirAcoes()
-{
-  GravaAcessoItemMenu(4);
-  MostraTela(QStringLiteral("TfrmAcoes"));
-}
+void ExecutaAbrirAcoes() { AbreTelaItemMenu(4, QStringLiteral("TfrmAcoes")); }
 
 // ----------------------------------------------------------- the widgets
 
@@ -336,17 +332,8 @@ TfrmAcoes::TfrmAcoes(QWidget *parent) : TfrmNavegacao(DescricaoAcoes([this] { Pr
 {
   Botao(kDesdobra)->setFixedWidth(75);
   // The three combo boxes take upper case only, as typed.
-  for (QComboBox *cb : {cboxCodAcao(), cboxCodTipoAcao(), cboxDesSetor()}) {
-    QLineEdit *e = cb->lineEdit();
-    connect(e, &QLineEdit::textEdited, e, [e](const QString &texto) {
-      const QString maiusculo = texto.toUpper();
-      if (maiusculo == texto)
-        return;
-      const int cursor = e->cursorPosition();
-      e->setText(maiusculo);
-      e->setCursorPosition(cursor);
-    });
-  }
+  for (QComboBox *cb : {cboxCodAcao(), cboxCodTipoAcao(), cboxDesSetor()})
+    MaiusculasAoDigitar(cb->lineEdit());
   setMinimumWidth(minimumWidth() + 10);
 }
 
@@ -435,18 +422,14 @@ Listagem::Definicao Definicao(const QString &desMercado, const QString &codTipoA
 
 QList<Listagem::Registro> Registros(TQuery &relatorio, const QString &condicaoMercado)
 {
-  QList<Listagem::Registro> registros;
-  if (!relatorio.Active())
-    return registros;
   const auto texto = [&relatorio](const char *coluna) {
     return relatorio.FieldByName(QString::fromLatin1(coluna)).AsString().trimmed();
   };
-  for (; !relatorio.Eof(); relatorio.Next()) {
+  return LeRegistrosListagem(relatorio, [&](TQuery &) {
     const QString codigo = texto("COD_ACAO");
-    registros << Listagem::Registro{codigo, ObtemNomeAcao(codigo, condicaoMercado), texto("COD_TIPO_ACAO"),
-                                    texto("DES_SETOR")};
-  }
-  return registros;
+    return Listagem::Registro{codigo, ObtemNomeAcao(codigo, condicaoMercado), texto("COD_TIPO_ACAO"),
+                              texto("DES_SETOR")};
+  });
 }
 
 }  // namespace TfrmLisAcoes

@@ -8,15 +8,17 @@
 #include "core/data/GlobalPesquisa.h"
 #include "core/data/Global_DB.h"
 #include "core/data/GuardaTransacao.h"
+#include "core/data/ListagemNavegacao.h"
 #include "core/data/Tabelas.h"
 #include "core/sync/Sincronizacao.h"
 #include "core/widgets/CombosCotacoes.h"
 #include "core/widgets/GlobalRotinasTela.h"
 #include "core/widgets/GuardaMensagem.h"
 #include "core/widgets/Telas.h"
-#include "registers/common/MaiusculasDigitadas.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
+#include "registers/common/MaiusculasDigitadas.h"
+#include "registers/common/TelaMenu.h"
 
 #include <QComboBox>
 #include <QHash>
@@ -153,15 +155,7 @@ TDescricaoGrade DescricaoAcoesListaNegra()
   };
 
   using E = TColunaGrade::Editor;
-  const auto coluna = [](const char *titulo, int largura, E editor, const char *indice, bool esquerda) {
-    TColunaGrade c;
-    c.titulo = QString::fromUtf8(titulo);
-    c.largura = largura;
-    c.editor = editor;
-    c.indice = QString::fromLatin1(indice);
-    c.esquerda = esquerda;
-    return c;
-  };
+  const auto coluna = &TColunaGrade::De;
 
   TDescricaoGrade d;
   d.classe = QStringLiteral("TfrmAcoesListaNegra");
@@ -433,11 +427,7 @@ void FechaAcoesListaNegra(TGradeEditavel &grade)
   grade.Tabela().EmptyDataSet();
 }
 
-void ExecutaAbrirListaNegra()
-{
-  GravaAcessoItemMenu(7);
-  MostraTela(QStringLiteral("TfrmAcoesListaNegra"));
-}
+void ExecutaAbrirListaNegra() { AbreTelaItemMenu(7, QStringLiteral("TfrmAcoesListaNegra")); }
 
 // ------------------------------------------------------------ the screen
 
@@ -563,17 +553,13 @@ void AbreConsulta(const QString &condicaoMercado)
 
 QList<Listagem::Registro> Registros(TQuery &relatorio, const QString &condicaoMercado)
 {
-  QList<Listagem::Registro> registros;
-  if (!relatorio.Active())
-    return registros;
-  for (; !relatorio.Eof(); relatorio.Next()) {
-    const QString codigo = relatorio.FieldByName(QStringLiteral("COD_ACAO")).AsString().trimmed();
-    const TDateTime revisao = relatorio.FieldByName(QStringLiteral("DAT_REVISAO")).AsDateTime();
-    registros << Listagem::Registro{codigo, ObtemNomeAcao(codigo, condicaoMercado),
-                                    relatorio.FieldByName(QStringLiteral("DES_SETOR")).AsString().trimmed(),
-                                    mesAno(revisao), VerRevisaoVencida(revisao)};
-  }
-  return registros;
+  return LeRegistrosListagem(relatorio, [&condicaoMercado](TQuery &r) {
+    const QString codigo = r.FieldByName(QStringLiteral("COD_ACAO")).AsString().trimmed();
+    const TDateTime revisao = r.FieldByName(QStringLiteral("DAT_REVISAO")).AsDateTime();
+    return Listagem::Registro{codigo, ObtemNomeAcao(codigo, condicaoMercado),
+                              r.FieldByName(QStringLiteral("DES_SETOR")).AsString().trimmed(), mesAno(revisao),
+                              VerRevisaoVencida(revisao)};
+  });
 }
 
 }  // namespace TfrmLisAcoesListaNegra

@@ -5,11 +5,13 @@
 #include "core/data/AssinaturaScripts.h"
 #include "core/data/ComandosSql.h"
 #include "core/data/Global_DB.h"
+#include "core/data/ListagemNavegacao.h"
 #include "core/data/Tabelas.h"
 #include "core/widgets/Telas.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/Settings.h"
+#include "registers/common/TelaMenu.h"
 
 #include <QEvent>
 #include <QFontMetricsF>
@@ -170,29 +172,17 @@ TDescricaoNavegacao DescricaoAlteraBanco(std::function<void(int)> posicaoCursor)
   d.rotina = QStringLiteral("SelecionaAltBanco");
   d.rotinaListagem = QStringLiteral("LisAlteraBanco");
 
-  TCampoNavegacao data;
-  data.nome = QStringLiteral("medtDatAlteracao");
-  data.rotulo = QStringLiteral("Data Alteração");
+  TCampoNavegacao data = TCampoNavegacao::DaColuna("medtDatAlteracao", u"Data Alteração", "dat_alteracao");
   data.controle = TCampoNavegacao::Controle::Mascara;
   data.mascara = QStringLiteral("99/99/9999;_");
-  data.coluna = QStringLiteral("dat_alteracao");
-  data.colunaPesquisa = QStringLiteral("dat_alteracao");
   data.tipo = QStringLiteral("D");
   // A new script always carries today's date and the computed order.
   data.soPesquisa = true;
-  TCampoNavegacao ordem;
-  ordem.nome = QStringLiteral("editNroOrdem");
-  ordem.rotulo = QStringLiteral("Ordem");
-  ordem.tamanho = 3;
-  ordem.coluna = ordem.colunaPesquisa = QStringLiteral("nro_ordem");
+  TCampoNavegacao ordem = TCampoNavegacao::DaColuna("editNroOrdem", u"Ordem", "nro_ordem", 3);
   ordem.tipo = QStringLiteral("N");
   ordem.soPesquisa = true;
-  TCampoNavegacao sql;
-  sql.nome = QStringLiteral("reditDesSQL");
-  sql.rotulo = QStringLiteral("SQL");
+  TCampoNavegacao sql = TCampoNavegacao::DaColuna("reditDesSQL", u"SQL", "des_sql", kMaxDesSqlAlteraBanco);
   sql.controle = TCampoNavegacao::Controle::Memo;
-  sql.tamanho = kMaxDesSqlAlteraBanco;
-  sql.coluna = sql.colunaPesquisa = QStringLiteral("des_sql");
   // Enter is a new line of the script: a key that stepped on to Fechar
   // once published half-typed scripts.
   sql.novaLinha = true;
@@ -252,18 +242,11 @@ TDescricaoNavegacao DescricaoAlteraBanco(std::function<void(int)> posicaoCursor)
     RemoveAlteraBanco(c.Valor(QStringLiteral("dat_alteracao")).toDate(),
                       c.Valor(QStringLiteral("nro_ordem")).toInt());
   };
-  d.lista = [](TControleNavegacao &, TQuery *relatorio) {
-    Listagem::Previsualiza(TfrmLisAlteraBanco::Definicao(),
-                           relatorio ? TfrmLisAlteraBanco::Registros(*relatorio) : QList<Listagem::Registro>{});
-  };
+  d.lista = ListaNavegacao(TfrmLisAlteraBanco::Definicao, TfrmLisAlteraBanco::Registros);
   return d;
 }
 
-void ExecutaAbrirAlteraBanco()
-{
-  GravaAcessoItemMenu(28);
-  MostraTela(QStringLiteral("TfrmAlteraBanco"));
-}
+void ExecutaAbrirAlteraBanco() { AbreTelaItemMenu(28, QStringLiteral("TfrmAlteraBanco")); }
 
 TfrmAlteraBanco::TfrmAlteraBanco(QWidget *parent)
     : TfrmNavegacao(DescricaoAlteraBanco([this](int posicao) { m_posicaoCursor = posicao; }), nullptr, parent)
@@ -378,15 +361,12 @@ Listagem::Definicao Definicao()
 
 QList<Listagem::Registro> Registros(TQuery &relatorio)
 {
-  QList<Listagem::Registro> registros;
-  if (!relatorio.Active())
-    return registros;
-  for (; !relatorio.Eof(); relatorio.Next())
-    registros << Listagem::Registro{
-        ToQDate(relatorio.FieldByName(QStringLiteral("dat_alteracao")).AsDateTime()).toString(QStringLiteral("dd/MM/yyyy")),
-        relatorio.FieldByName(QStringLiteral("nro_ordem")).AsInteger(),
-        semAssinatura(relatorio.FieldByName(QStringLiteral("des_sql")).AsString())};
-  return registros;
+  return LeRegistrosListagem(relatorio, [](TQuery &r) {
+    return Listagem::Registro{
+        ToQDate(r.FieldByName(QStringLiteral("dat_alteracao")).AsDateTime()).toString(QStringLiteral("dd/MM/yyyy")),
+        r.FieldByName(QStringLiteral("nro_ordem")).AsInteger(),
+        semAssinatura(r.FieldByName(QStringLiteral("des_sql")).AsString())};
+  });
 }
 
 }  // namespace TfrmLisAlteraBanco

@@ -10,10 +10,10 @@
 #include "core/widgets/GuardaMensagem.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
+#include "registers/common/GravaComEspera.h"
+#include "registers/common/MaiusculasDigitadas.h"
 
 #include <QComboBox>
-#include <QEvent>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -71,10 +71,8 @@ QString ValidaAlteraCodigo(const QString &codigoDe, const QString &codigoPara)
   return QString();
 }
 
-TfrmAlteraCodigo::TfrmAlteraCodigo()
+TfrmAlteraCodigo::TfrmAlteraCodigo() : TDialogoTela(QStringLiteral("frmAlteraCodigo"), QStringLiteral("Altera Código Ação"))
 {
-  setObjectName(QStringLiteral("frmAlteraCodigo"));
-  setWindowTitle(QStringLiteral("Altera Código Ação"));
   setFixedSize(440, 170);
 
   auto *lblDe = new QLabel(QStringLiteral("De Código"), this);
@@ -101,41 +99,14 @@ TfrmAlteraCodigo::TfrmAlteraCodigo()
   btnFechar = new QPushButton(QStringLiteral("Fechar"), this);
   btnFechar->setGeometry(346, 124, 80, 28);
 
-  editCodigoDe->installEventFilter(this);
-  editDesAcao->installEventFilter(this);
-  cboxCodAcao->installEventFilter(this);
+  PassaFoco(editCodigoDe, cboxCodAcao);
+  PassaFoco(editDesAcao, cboxCodAcao);
+  AvancaComEnter(cboxCodAcao);
   // Codes are typed in upper case.
-  connect(cboxCodAcao->lineEdit(), &QLineEdit::textEdited, this, [this](const QString &texto) {
-    const QString maiusculo = texto.toUpper();
-    if (maiusculo != texto) {
-      const int posicao = cboxCodAcao->lineEdit()->cursorPosition();
-      cboxCodAcao->lineEdit()->setText(maiusculo);
-      cboxCodAcao->lineEdit()->setCursorPosition(posicao);
-    }
-  });
+  MaiusculasAoDigitar(cboxCodAcao->lineEdit());
   connect(cboxCodAcao, &QComboBox::editTextChanged, this, &TfrmAlteraCodigo::cboxCodAcaoChange);
   connect(btnOK, &QPushButton::clicked, this, &TfrmAlteraCodigo::btnOKClick);
   connect(btnFechar, &QPushButton::clicked, this, &QDialog::reject);
-}
-
-void TfrmAlteraCodigo::showEvent(QShowEvent *e)
-{
-  QDialog::showEvent(e);
-  FormShow();
-}
-
-bool TfrmAlteraCodigo::eventFilter(QObject *objeto, QEvent *evento)
-{
-  if ((objeto == editCodigoDe || objeto == editDesAcao) && evento->type() == QEvent::FocusIn)
-    cboxCodAcao->setFocus();
-  if (objeto == cboxCodAcao && evento->type() == QEvent::KeyPress) {
-    const int tecla = static_cast<QKeyEvent *>(evento)->key();
-    if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {
-      focusNextChild();
-      return true;
-    }
-  }
-  return QDialog::eventFilter(objeto, evento);
 }
 
 void TfrmAlteraCodigo::FormShow()
@@ -199,19 +170,13 @@ void TfrmAlteraCodigo::btnOKClick()
   // The moved rows, the published change and the local twin together: a
   // failed move publishes and records nothing, and a refused publication
   // takes the move back.
-  const bool gravou = GravaDoisBancos("AlteraCodigo", [&] {
-    try {
-      AlteraCodigo(de, para, QStringLiteral("N"));
-      PublicaAlteracaoAcao(alteracao);
-      if (VerUsuarioAdministrador())
-        GravaAlteracaoAplicada(alteracao);
-    } catch (...) {
-      espera.Fecha();  // before the error is shown
-      throw;
-    }
+  const bool gravou = GravaDoisBancosComEspera(espera, "AlteraCodigo", [&] {
+    AlteraCodigo(de, para, QStringLiteral("N"));
+    PublicaAlteracaoAcao(alteracao);
+    if (VerUsuarioAdministrador())
+      GravaAlteracaoAplicada(alteracao);
   });
   if (!gravou) {
-    espera.Fecha();
     cboxCodAcao->setFocus();
     return;
   }

@@ -4,7 +4,8 @@
 // move under the new code, the change is published to the other
 // installations and remembered here, in both databases or in neither.
 
-#include <QDialog>
+#include "registers/common/DialogoTela.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -20,7 +21,7 @@ QStringList SelecionaCandidatosAlteraCodigo(const QString &codigoDe);
 // may go on.
 QString ValidaAlteraCodigo(const QString &codigoDe, const QString &codigoPara);
 
-class TfrmAlteraCodigo : public QDialog {
+class TfrmAlteraCodigo : public TDialogoTela {
   Q_OBJECT
 public:
   TfrmAlteraCodigo();
@@ -32,13 +33,9 @@ public:
   QPushButton *btnFechar;
 
   // Handlers, public so that tests act as the user would.
-  void FormShow();
+  void FormShow() override;
   void cboxCodAcaoChange();
   void btnOKClick();
-
-protected:
-  void showEvent(QShowEvent *event) override;
-  bool eventFilter(QObject *objeto, QEvent *evento) override;
 
 private:
   void limpaEscolha();

@@ -9,6 +9,7 @@
 #include "platform/Dialogs.h"
 #include "platform/Exception.h"
 #include "platform/ProgramEnd.h"
+#include "registers/common/TelaMenu.h"
 
 #include <QButtonGroup>
 #include <QDir>
@@ -16,7 +17,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -172,16 +172,11 @@ bool RestauraBancoBackup(const QString &origem)
   return true;
 }
 
-void ExecutaAbrirBackupRestore()
-{
-  GravaAcessoItemMenu(34);
-  MostraTela(QStringLiteral("TfrmBackupRestore"));
-}
+void ExecutaAbrirBackupRestore() { AbreTelaItemMenu(34, QStringLiteral("TfrmBackupRestore")); }
 
-TfrmBackupRestore::TfrmBackupRestore(QWidget *parent) : QDialog(parent)
+TfrmBackupRestore::TfrmBackupRestore(QWidget *parent)
+    : TDialogoTela(QStringLiteral("frmBackupRestore"), QStringLiteral("Backup/Restore"), parent)
 {
-  setObjectName(QStringLiteral("frmBackupRestore"));
-  setWindowTitle(QStringLiteral("Backup/Restore"));
   lblBanco = new QLabel(QStringLiteral("Banco ACOES.FDB"), this);
   lblBanco->setAlignment(Qt::AlignHCenter);
   lblUltBackup = new QLabel(this);
@@ -197,33 +192,18 @@ TfrmBackupRestore::TfrmBackupRestore(QWidget *parent) : QDialog(parent)
   auto *opcoes = new QVBoxLayout(grupo);
   opcoes->addWidget(rbtnBackup);
   opcoes->addWidget(rbtnRestore);
-  btnOK = new QPushButton(QStringLiteral("OK"), this);
-  btnOK->setObjectName(QStringLiteral("btnOK"));
-  btnFechar = new QPushButton(QStringLiteral("Fechar"), this);
-  btnFechar->setObjectName(QStringLiteral("btnFechar"));
-  btnOK->setAutoDefault(false);
-  btnFechar->setAutoDefault(false);
+  btnOK = Botao(QStringLiteral("OK"), "btnOK");
+  btnFechar = Botao(QStringLiteral("Fechar"), "btnFechar");
 
-  auto *botoes = new QHBoxLayout;
-  botoes->addStretch();
-  botoes->addWidget(btnOK);
-  botoes->addWidget(btnFechar);
-  botoes->addStretch();
   auto *layout = new QVBoxLayout(this);
   layout->addWidget(lblBanco);
   layout->addWidget(lblUltBackup);
   layout->addWidget(grupo);
-  layout->addLayout(botoes);
+  layout->addLayout(LinhaBotoes({btnOK, btnFechar}, Alinhamento::Centro));
   setMinimumWidth(300);
   layout->setSizeConstraint(QLayout::SetFixedSize);
   connect(btnOK, &QPushButton::clicked, this, &TfrmBackupRestore::btnOKClick);
   connect(btnFechar, &QPushButton::clicked, this, &QDialog::reject);
-}
-
-void TfrmBackupRestore::showEvent(QShowEvent *e)
-{
-  QDialog::showEvent(e);
-  FormShow();
 }
 
 void TfrmBackupRestore::FormShow()
@@ -243,14 +223,26 @@ void TfrmBackupRestore::btnOKClick()
     EfetuaRestore();
 }
 
-void TfrmBackupRestore::EfetuaBackup()
+namespace {
+
+// The copy's file on the external drive, chosen for `operacao` ("backup",
+// "restore"); empty when there is no drive (the user told) or no choice.
+QString escolheArquivoExterno(const QString &operacao, QFileDialog::AcceptMode modo)
 {
   const QString pasta = ObtemPastaBackup();
   if (pasta.isEmpty()) {
-    Dialogs::Informacao(QStringLiteral("Insira um pendrive ou SSD externo para efetuar o backup."));
-    return;
+    Dialogs::Informacao(QStringLiteral("Insira um pendrive ou SSD externo para efetuar o ") + operacao +
+                        QLatin1Char('.'));
+    return {};
   }
-  const QString destino = EscolheArquivo(QFileDialog::AcceptSave, pasta);
+  return EscolheArquivo(modo, pasta);
+}
+
+}  // namespace
+
+void TfrmBackupRestore::EfetuaBackup()
+{
+  const QString destino = escolheArquivoExterno(QStringLiteral("backup"), QFileDialog::AcceptSave);
   if (destino.isEmpty())
     return;
   if (QFileInfo::exists(destino) && !Dialogs::Confirmacao(kSubstitui, Dialogs::Padrao::Nao))
@@ -267,12 +259,7 @@ void TfrmBackupRestore::EfetuaRestore()
           "ATENÇÃO! O RESTORE só deve ser efetuado para transferir o último backup da sua base de dados ATUAL "
           "para um novo computador, com uma nova instalação do sistema. Confirma o RESTORE?"), Dialogs::Padrao::Nao))
     return;
-  const QString pasta = ObtemPastaBackup();
-  if (pasta.isEmpty()) {
-    Dialogs::Informacao(QStringLiteral("Insira um pendrive ou SSD externo para efetuar o restore."));
-    return;
-  }
-  const QString origem = EscolheArquivo(QFileDialog::AcceptOpen, pasta);
+  const QString origem = escolheArquivoExterno(QStringLiteral("restore"), QFileDialog::AcceptOpen);
   if (origem.isEmpty())
     return;
   if (!QFileInfo::exists(origem)) {

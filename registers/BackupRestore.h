@@ -6,7 +6,8 @@
 // ever left half-written. A restore accepts only a database of this system
 // and then ends the program.
 
-#include <QDialog>
+#include "registers/common/DialogoTela.h"
+
 #include <QString>
 
 class QLabel;
@@ -39,7 +40,7 @@ bool RestauraBancoBackup(const QString &origem);
 // Menu item 34.
 void ExecutaAbrirBackupRestore();
 
-class TfrmBackupRestore : public QDialog {
+class TfrmBackupRestore : public TDialogoTela {
   Q_OBJECT
 public:
   explicit TfrmBackupRestore(QWidget *parent = nullptr);
@@ -51,11 +52,8 @@ public:
   QPushButton *btnOK;
   QPushButton *btnFechar;
 
-  void FormShow();
+  void FormShow() override;
   void btnOKClick();
-
-protected:
-  void showEvent(QShowEvent *event) override;
 
 private:
   void EfetuaBackup();

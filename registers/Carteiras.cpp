@@ -6,6 +6,7 @@
 #include "core/base/GlobalRotinas.h"
 #include "core/data/Global_DB.h"
 #include "core/data/GuardaTransacao.h"
+#include "core/data/ListagemNavegacao.h"
 #include "core/data/Tabelas.h"
 #include "core/session/DadosUsuario.h"
 #include "core/sync/Sincronizacao.h"
@@ -17,7 +18,9 @@
 #include "platform/Exception.h"
 #include "platform/ShellOpen.h"
 #include "registers/ComandosLocais.h"
+#include "registers/common/BotaoNavegador.h"
 #include "registers/common/MaiusculasDigitadas.h"
+#include "registers/common/TelaMenu.h"
 
 #include <QComboBox>
 #include <QDialog>
@@ -687,11 +690,7 @@ TDescricaoNavegacao DescricaoCarteiras(std::shared_ptr<t_regant_carteiras> regan
   d.ordemListagem =
       QStringLiteral("a.DES_CART_RECOM, a.NOM_CART_RECOM, b.DAT_CART_RECOM, b.PER_PESO desc, b.COD_ACAO");
 
-  TBotaoNavegacao acoes;
-  acoes.nome = QStringLiteral("bbtnAcoes");
-  acoes.palavra = QStringLiteral("Ações");
-  acoes.legenda = QStringLiteral("Açõ&es");
-  acoes.dica = QStringLiteral("Edita as ações da carteira");
+  TBotaoNavegacao acoes = TBotaoNavegacao::De("bbtnAcoes", u"Ações", u"Açõ&es", u"Edita as ações da carteira");
   acoes.vinculado = true;
   acoes.acao = [regant, mostraMes](TControleNavegacao &) {
     g_acocar = gt_acocar{regant->idf_cart_recom, regant->des_cart_recom, regant->nom_cart_recom,
@@ -701,11 +700,7 @@ TDescricaoNavegacao DescricaoCarteiras(std::shared_ptr<t_regant_carteiras> regan
     if (mostraMes)
       mostraMes();
   };
-  TBotaoNavegacao importa;
-  importa.nome = QStringLiteral("bbtnImporta");
-  importa.palavra = QStringLiteral("Importa");
-  importa.legenda = QStringLiteral("I&mporta");
-  importa.dica = QStringLiteral("Importa as ações de ADVFN");
+  TBotaoNavegacao importa = TBotaoNavegacao::De("bbtnImporta", u"Importa", u"I&mporta", u"Importa as ações de ADVFN");
   importa.soManutencao = true;
   importa.acao = [](TControleNavegacao &c) {
     const int resultado = MostraTela(QStringLiteral("TfrmImportaAcoes"));
@@ -788,11 +783,7 @@ TDescricaoNavegacao DescricaoCarteiras(std::shared_ptr<t_regant_carteiras> regan
   return d;
 }
 
-void ExecutaAbrirCarteiras()
-{
-  GravaAcessoItemMenu(9);
-  MostraTela(QStringLiteral("TfrmCarteiras"));
-}
+void ExecutaAbrirCarteiras() { AbreTelaItemMenu(9, QStringLiteral("TfrmCarteiras")); }
 
 TfrmCarteiras::TfrmCarteiras(QWidget *parent) : TfrmCarteiras(std::make_shared<t_regant_carteiras>(), parent) {}
 
@@ -810,13 +801,7 @@ TfrmCarteiras::TfrmCarteiras(std::shared_ptr<t_regant_carteiras> regant, QWidget
   lblMesAno->setFont(negrito);
   lblMesAno->hide();
 
-  btnBrowser = new QPushButton(this);
-  btnBrowser->setObjectName(QStringLiteral("btnBrowser"));
-  btnBrowser->setToolTip(QStringLiteral("Abre o link da carteira"));
-  btnBrowser->setIcon(QIcon::fromTheme(QStringLiteral("internet-web-browser"),
-                                       style()->standardIcon(QStyle::SP_DirLinkIcon)));
-  btnBrowser->setAutoDefault(false);
-  btnBrowser->setFocusPolicy(Qt::NoFocus);
+  btnBrowser = CriaBotaoNavegador(this, QStringLiteral("Abre o link da carteira"));
   btnBrowser->setEnabled(false);
   connect(btnBrowser, &QPushButton::clicked, this, [this] { btnBrowserClick(); });
 
@@ -1016,25 +1001,23 @@ Listagem::Definicao Definicao(const QString &desMercado, TDateTime datCartRecom,
 
 QList<Listagem::Registro> Registros(TQuery &relatorio)
 {
-  QList<Listagem::Registro> registros;
   if (!relatorio.Active())
-    return registros;
+    return {};
   // Stock labels as the spot market names them.
   const QString condicaoVista = ObtemSqlTipoMercado(0);
-  for (; !relatorio.Eof(); relatorio.Next()) {
-    const TCampo mes = relatorio.FieldByName(QStringLiteral("DAT_CART_RECOM"));
-    const TCampo peso = relatorio.FieldByName(QStringLiteral("PER_PESO"));
-    const QString codigo = texto(relatorio, "COD_ACAO");
-    registros << Listagem::Registro{texto(relatorio, "DES_CART_RECOM"),
-                                    texto(relatorio, "NOM_CART_RECOM"),
-                                    texto(relatorio, "LINK_CART_RECOM"),
-                                    texto(relatorio, "IDC_ATIVA"),
-                                    mes.IsNull() ? QVariant() : QVariant(mes.AsDateTime()),
-                                    codigo,
-                                    peso.IsNull() ? QVariant() : QVariant(peso.AsInteger()),
-                                    codigo.isEmpty() ? QString() : ObtemNomeAcao(codigo, condicaoVista)};
-  }
-  return registros;
+  return LeRegistrosListagem(relatorio, [&condicaoVista](TQuery &r) {
+    const TCampo mes = r.FieldByName(QStringLiteral("DAT_CART_RECOM"));
+    const TCampo peso = r.FieldByName(QStringLiteral("PER_PESO"));
+    const QString codigo = texto(r, "COD_ACAO");
+    return Listagem::Registro{texto(r, "DES_CART_RECOM"),
+                              texto(r, "NOM_CART_RECOM"),
+                              texto(r, "LINK_CART_RECOM"),
+                              texto(r, "IDC_ATIVA"),
+                              mes.IsNull() ? QVariant() : QVariant(mes.AsDateTime()),
+                              codigo,
+                              peso.IsNull() ? QVariant() : QVariant(peso.AsInteger()),
+                              codigo.isEmpty() ? QString() : ObtemNomeAcao(codigo, condicaoVista)};
+  });
 }
 
 }  // namespace TfrmLisCarteiras

@@ -10,10 +10,10 @@
 #include "core/widgets/Calendario.h"
 #include "core/widgets/GuardaMensagem.h"
 #include "platform/Dialogs.h"
+#include "registers/common/GravaComEspera.h"
 
 #include <QEvent>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -65,9 +65,8 @@ QString MsgConfirmacaoDesdobra(const QString &operacao, const QString &codigo, c
 }
 
 TfrmDesdobraAgrupa::TfrmDesdobraAgrupa()
+    : TDialogoTela(QStringLiteral("frmDesdobraAgrupa"), QStringLiteral("Desdobra/Agrupa"))
 {
-  setObjectName(QStringLiteral("frmDesdobraAgrupa"));
-  setWindowTitle(QStringLiteral("Desdobra/Agrupa"));
   setFixedSize(440, 220);
 
   auto *lblAcao = new QLabel(QStringLiteral("Ação"), this);
@@ -109,20 +108,15 @@ TfrmDesdobraAgrupa::TfrmDesdobraAgrupa()
   btnFechar = new QPushButton(QStringLiteral("Fechar"), this);
   btnFechar->setGeometry(346, 178, 80, 28);
 
-  for (QWidget *w : {static_cast<QWidget *>(editDesAcao), static_cast<QWidget *>(medtData),
-                     static_cast<QWidget *>(editProporcao)})
-    w->installEventFilter(this);
+  editDesAcao->installEventFilter(this);
+  medtData->installEventFilter(this);
+  AvancaComEnter(medtData, true);
+  AvancaComEnter(editProporcao, true);
   connect(rbtnDesdobramento, &QRadioButton::clicked, this, &TfrmDesdobraAgrupa::rgrpFuncaoClick);
   connect(rbtnAgrupamento, &QRadioButton::clicked, this, &TfrmDesdobraAgrupa::rgrpFuncaoClick);
   connect(btnOK, &QPushButton::clicked, this, &TfrmDesdobraAgrupa::btnOKClick);
   connect(btnFechar, &QPushButton::clicked, this, &QDialog::reject);
   rbtnDesdobramento->setChecked(true);
-}
-
-void TfrmDesdobraAgrupa::showEvent(QShowEvent *e)
-{
-  QDialog::showEvent(e);
-  FormShow();
 }
 
 bool TfrmDesdobraAgrupa::eventFilter(QObject *objeto, QEvent *evento)
@@ -137,14 +131,7 @@ bool TfrmDesdobraAgrupa::eventFilter(QObject *objeto, QEvent *evento)
     medtDataClick();
     return true;
   }
-  if ((objeto == medtData || objeto == editProporcao) && evento->type() == QEvent::KeyPress) {
-    const int tecla = static_cast<QKeyEvent *>(evento)->key();
-    if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter || tecla == Qt::Key_Down) {
-      focusNextChild();
-      return true;
-    }
-  }
-  return QDialog::eventFilter(objeto, evento);
+  return TDialogoTela::eventFilter(objeto, evento);
 }
 
 QString TfrmDesdobraAgrupa::Operacao() const
@@ -245,20 +232,14 @@ void TfrmDesdobraAgrupa::btnOKClick()
                                                                                 : QStringLiteral("U");
   // The local prices, the published row and the local twin together: a
   // correction other installations never receive is not applied here either.
-  const bool gravou = GravaDoisBancos("DesdobraAgrupa", [&] {
-    try {
-      AplicaDesdobraAgrupa(operacao, correcao.cod_acao, dataTexto, proporcaoTexto, correcao.idc_tipo,
-                           QStringLiteral("C"));
-      PublicaCorrecaoCotacao(correcao);
-      if (VerUsuarioAdministrador() && ExisteAcao(correcao.cod_acao))
-        GravaCorrecaoAplicada(correcao);
-    } catch (...) {
-      espera.Fecha();  // before the error is shown
-      throw;
-    }
+  const bool gravou = GravaDoisBancosComEspera(espera, "DesdobraAgrupa", [&] {
+    AplicaDesdobraAgrupa(operacao, correcao.cod_acao, dataTexto, proporcaoTexto, correcao.idc_tipo,
+                         QStringLiteral("C"));
+    PublicaCorrecaoCotacao(correcao);
+    if (VerUsuarioAdministrador() && ExisteAcao(correcao.cod_acao))
+      GravaCorrecaoAplicada(correcao);
   });
   if (!gravou) {
-    espera.Fecha();
     editProporcao->setFocus();
     return;
   }

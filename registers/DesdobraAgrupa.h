@@ -8,7 +8,8 @@
 #include "core/base/Currency.h"
 #include "core/base/DateTime.h"
 
-#include <QDialog>
+#include "registers/common/DialogoTela.h"
+
 #include <QString>
 #include <optional>
 
@@ -26,7 +27,7 @@ std::optional<Currency> LeProporcaoDesdobra(const QString &texto);
 QString MsgConfirmacaoDesdobra(const QString &operacao, const QString &codigo, const QString &data,
                                const QString &proporcao);
 
-class TfrmDesdobraAgrupa : public QDialog {
+class TfrmDesdobraAgrupa : public TDialogoTela {
   Q_OBJECT
 public:
   TfrmDesdobraAgrupa();
@@ -44,7 +45,7 @@ public:
   QPushButton *btnFechar;
 
   // Handlers, public so that tests act as the user would.
-  void FormShow();
+  void FormShow() override;
   void rgrpFuncaoClick();
   void medtDataEnter();
   void medtDataClick();
@@ -54,7 +55,6 @@ public:
   QString Operacao() const;
 
 protected:
-  void showEvent(QShowEvent *event) override;
   bool eventFilter(QObject *objeto, QEvent *evento) override;
 
 private:

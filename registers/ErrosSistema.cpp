@@ -4,9 +4,11 @@
 #include "core/base/DateTime.h"
 #include "core/data/ComandosSql.h"
 #include "core/data/Global_DB.h"
+#include "core/data/ListagemNavegacao.h"
 #include "core/data/Tabelas.h"
 #include "core/widgets/Telas.h"
 #include "registers/AlteraBanco.h"
+#include "registers/common/TelaMenu.h"
 
 #include <QLayout>
 #include <QPlainTextEdit>
@@ -30,13 +32,32 @@ QString mascarado(const QVariant &v, const QString &mascara)
 
 TCampoNavegacao campo(const char *nome, const char16_t *rotulo, const char *coluna, const char *tipo)
 {
-  TCampoNavegacao c;
-  c.nome = QString::fromLatin1(nome);
-  c.rotulo = QString::fromUtf16(rotulo);
-  c.coluna = c.colunaPesquisa = QString::fromLatin1(coluna);
+  TCampoNavegacao c = TCampoNavegacao::DaColuna(nome, rotulo, coluna);
   c.tipo = QString::fromLatin1(tipo);
   // Rows are only read: every field is a criterion.
   c.soPesquisa = true;
+  return c;
+}
+
+// A field typed through the input mask `edicao`.
+TCampoNavegacao campoMascara(const char *nome, const char16_t *rotulo, const char *coluna, const char *tipo,
+                             const QString &edicao)
+{
+  TCampoNavegacao c = campo(nome, rotulo, coluna, tipo);
+  c.controle = TCampoNavegacao::Controle::Mascara;
+  c.mascara = edicao;
+  return c;
+}
+
+// A column of digits shown in `mascara`; its mask keeps no literals, so the
+// search takes the bare digits.
+TCampoNavegacao campoDigitos(const char *nome, const char16_t *rotulo, const char *coluna, const QString &edicao,
+                             int tamanhoColuna, const QString &mascara)
+{
+  TCampoNavegacao c = campoMascara(nome, rotulo, coluna, "M", edicao);
+  c.valorPesquisa = SoDigitos;
+  c.tamanhoColuna = tamanhoColuna;
+  c.formata = [mascara](const QVariant &v) { return mascarado(v, mascara); };
   return c;
 }
 
@@ -94,31 +115,20 @@ TDescricaoNavegacao DescricaoErrosSistema()
   d.inclusao = false;
   d.somenteLeitura = true;
 
-  TCampoNavegacao cpf = campo("medtCPFUsuario", u"Usuário", "cpf_usuario", "M");
-  cpf.controle = TCampoNavegacao::Controle::Mascara;
-  cpf.mascara = QStringLiteral("999.999.999-99;_");
-  // The mask keeps no literals: the search takes the bare digits.
-  cpf.valorPesquisa = SoDigitos;
-  cpf.tamanhoColuna = 11;
-  cpf.formata = [](const QVariant &v) { return mascarado(v, kMascaraCpf); };
-  TCampoNavegacao datHor = campo("medtDatHorErro", u"Data/Hora Erro", "dat_hor_erro", "DT");
-  datHor.controle = TCampoNavegacao::Controle::Mascara;
-  datHor.mascara = QStringLiteral("99/99/9999 99:99:99;_");
+  const TCampoNavegacao cpf = campoDigitos("medtCPFUsuario", u"Usuário", "cpf_usuario",
+                                           QStringLiteral("999.999.999-99;_"), 11, kMascaraCpf);
+  const TCampoNavegacao datHor = campoMascara("medtDatHorErro", u"Data/Hora Erro", "dat_hor_erro", "DT",
+                                              QStringLiteral("99/99/9999 99:99:99;_"));
   TCampoNavegacao desErro = campo("editDesErro", u"Descrição Erro", "des_erro", "C");
   desErro.tamanho = 40;
   desErro.tamanhoColuna = 100;
   TCampoNavegacao msgErro = campo("reditMsgErro", u"Mensagem Erro", "msg_erro", "C");
   msgErro.controle = TCampoNavegacao::Controle::Memo;
   msgErro.tamanho = 1285;
-  TCampoNavegacao versao = campo("medtDesVersao", u"Versão", "des_versao", "M");
-  versao.controle = TCampoNavegacao::Controle::Mascara;
-  versao.mascara = QStringLiteral("9.9.9.999;_");
-  versao.valorPesquisa = SoDigitos;
-  versao.tamanhoColuna = 30;
-  versao.formata = [](const QVariant &v) { return mascarado(v, kMascaraVersao); };
-  TCampoNavegacao datVersao = campo("medtDatVersao", u"Data Versão", "dat_versao", "D");
-  datVersao.controle = TCampoNavegacao::Controle::Mascara;
-  datVersao.mascara = QStringLiteral("99/99/9999;_");
+  const TCampoNavegacao versao = campoDigitos("medtDesVersao", u"Versão", "des_versao",
+                                              QStringLiteral("9.9.9.999;_"), 30, kMascaraVersao);
+  const TCampoNavegacao datVersao = campoMascara("medtDatVersao", u"Data Versão", "dat_versao", "D",
+                                                 QStringLiteral("99/99/9999;_"));
   d.campos = {cpf, datHor, desErro, msgErro, versao, datVersao};
 
   d.select = QStringLiteral("select cpf_usuario,\n       dat_hor_erro,\n       des_erro,\n       msg_erro,\n"
@@ -128,18 +138,11 @@ TDescricaoNavegacao DescricaoErrosSistema()
   d.remove = [](TControleNavegacao &c) {
     RemoveErrosSistema(SoDigitos(c.Texto(kCpf)), QDateTime::fromString(c.Texto(kDatHor).trimmed(), kFormatoDataHora));
   };
-  d.lista = [](TControleNavegacao &, TQuery *relatorio) {
-    Listagem::Previsualiza(TfrmLisErrosSistema::Definicao(),
-                           relatorio ? TfrmLisErrosSistema::Registros(*relatorio) : QList<Listagem::Registro>{});
-  };
+  d.lista = ListaNavegacao(TfrmLisErrosSistema::Definicao, TfrmLisErrosSistema::Registros);
   return d;
 }
 
-void ExecutaAbrirErrosSistema()
-{
-  GravaAcessoItemMenu(33);
-  MostraTela(QStringLiteral("TfrmErrosSistema"));
-}
+void ExecutaAbrirErrosSistema() { AbreTelaItemMenu(33, QStringLiteral("TfrmErrosSistema")); }
 
 TfrmErrosSistema::TfrmErrosSistema(QWidget *parent) : TfrmNavegacao(DescricaoErrosSistema(), nullptr, parent)
 {
@@ -186,22 +189,18 @@ Listagem::Definicao Definicao()
 
 QList<Listagem::Registro> Registros(TQuery &relatorio)
 {
-  QList<Listagem::Registro> registros;
-  if (!relatorio.Active())
-    return registros;
   auto texto = [&](const char *coluna) { return relatorio.FieldByName(QString::fromLatin1(coluna)).AsString().trimmed(); };
-  for (; !relatorio.Eof(); relatorio.Next()) {
-    const TCampo datHor = relatorio.FieldByName(QStringLiteral("dat_hor_erro"));
-    const TCampo datVersao = relatorio.FieldByName(QStringLiteral("dat_versao"));
-    registros << Listagem::Registro{
+  return LeRegistrosListagem(relatorio, [&texto](TQuery &r) {
+    const TCampo datHor = r.FieldByName(QStringLiteral("dat_hor_erro"));
+    const TCampo datVersao = r.FieldByName(QStringLiteral("dat_versao"));
+    return Listagem::Registro{
         FormataMascaraTexto(texto("cpf_usuario"), kMascaraCpf),
         datHor.IsNull() ? QString() : ToQDateTime(datHor.AsDateTime()).toString(kFormatoDataHora),
         texto("des_erro"),
         FormataMascaraTexto(texto("des_versao"), kMascaraVersao),
         datVersao.IsNull() ? QString() : ToQDate(datVersao.AsDateTime()).toString(QStringLiteral("dd/MM/yyyy")),
         texto("msg_erro")};
-  }
-  return registros;
+  });
 }
 
 }  // namespace TfrmLisErrosSistema

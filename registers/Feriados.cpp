@@ -5,6 +5,7 @@
 #include "core/base/GlobalRotinas.h"
 #include "core/data/Global_DB.h"
 #include "core/data/GuardaTransacao.h"
+#include "core/data/ListagemNavegacao.h"
 #include "core/data/Tabelas.h"
 #include "core/widgets/Calendario.h"
 #include "core/widgets/GuardaMensagem.h"
@@ -12,6 +13,7 @@
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/Exception.h"
+#include "registers/common/MaiusculasDigitadas.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -28,16 +30,6 @@ const QString kSim = QStringLiteral("SIM");
 const QString kDataInvalida = QStringLiteral("Valor da coluna \"Data\" inválido.");
 
 int anoCorrente() { return Clock::hoje().year(); }
-
-TColunaGrade coluna(const QString &titulo, int largura, TColunaGrade::Editor editor, const QString &indice)
-{
-  TColunaGrade c;
-  c.titulo = titulo;
-  c.largura = largura;
-  c.editor = editor;
-  c.indice = indice;
-  return c;
-}
 
 // The dates the complete rows would store as movable ('N' in "Fixo?").
 QList<TDateTime> datasMoveis(const TGradeEditavel &grade)
@@ -192,11 +184,11 @@ TDescricaoGrade DescricaoFeriados(std::shared_ptr<TEstadoFeriados> estado)
   using E = TColunaGrade::Editor;
   TDescricaoGrade d;
   d.classe = QStringLiteral("TfrmFeriados");
-  d.colunas = {coluna(QStringLiteral("Item"), 47, E::Tela, {}),
-               coluna(QStringLiteral("Data"), 85, E::Grade, QStringLiteral("indDatFeriado")),
-               coluna(QStringLiteral("Descrição"), 260, E::Grade, QStringLiteral("indDesFeriado")),
-               coluna(QStringLiteral("Fixo?"), 60, E::Combo, QStringLiteral("indIdcFixo")),
-               coluna(QStringLiteral("Ativo?"), 60, E::Combo, QStringLiteral("indIdcAtivo"))};
+  const auto coluna = &TColunaGrade::De;
+  d.colunas = {coluna("Item", 47, E::Tela, "", false), coluna("Data", 85, E::Grade, "indDatFeriado", false),
+               coluna("Descrição", 260, E::Grade, "indDesFeriado", false),
+               coluna("Fixo?", 60, E::Combo, "indIdcFixo", false),
+               coluna("Ativo?", 60, E::Combo, "indIdcAtivo", false)};
   d.colunas[kColDatFeriado].mascara = QStringLiteral("99/99/9999;1;_");
   // A date being typed counts as a change only once it is a date.
   d.colunas[kColDatFeriado].valido = VerData;
@@ -371,15 +363,12 @@ Listagem::Definicao Definicao()
 
 QList<Listagem::Registro> Registros(TQuery &relatorio)
 {
-  QList<Listagem::Registro> registros;
-  if (!relatorio.Active())
-    return registros;
-  for (; !relatorio.Eof(); relatorio.Next())
-    registros << Listagem::Registro{DateToStr(relatorio.FieldByName(QStringLiteral("DAT_FERIADO")).AsDateTime()),
-                                    relatorio.FieldByName(QStringLiteral("DES_FERIADO")).AsString().trimmed(),
-                                    ConverteSimNao(relatorio.FieldByName(QStringLiteral("IDC_FIXO")).AsString()),
-                                    ConverteSimNao(relatorio.FieldByName(QStringLiteral("IDC_ATIVO")).AsString())};
-  return registros;
+  return LeRegistrosListagem(relatorio, [](TQuery &r) {
+    return Listagem::Registro{DateToStr(r.FieldByName(QStringLiteral("DAT_FERIADO")).AsDateTime()),
+                              r.FieldByName(QStringLiteral("DES_FERIADO")).AsString().trimmed(),
+                              ConverteSimNao(r.FieldByName(QStringLiteral("IDC_FIXO")).AsString()),
+                              ConverteSimNao(r.FieldByName(QStringLiteral("IDC_ATIVO")).AsString())};
+  });
 }
 
 }  // namespace TfrmLisFeriados
@@ -479,14 +468,10 @@ void TfrmFeriados::PreparaEditor(QLineEdit *editor, int coluna)
   if (coluna != kColDesFeriado)
     return;
   editor->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-  connect(editor, &QLineEdit::textEdited, editor, [editor](const QString &texto) {
+  ConverteAoDigitar(editor, [](const QString &texto) {
     QString maiusculas = texto;
     for (QChar &c : maiusculas)
       c = TeclaDigitadaFeriados(kColDesFeriado, c);
-    if (maiusculas == texto)
-      return;
-    const int cursor = editor->cursorPosition();
-    editor->setText(maiusculas);
-    editor->setCursorPosition(cursor);
+    return maiusculas;
   });
 }

@@ -12,7 +12,6 @@
 #include "platform/Exception.h"
 #include "registers/ImportaCarteiras.h"
 
-#include <QHBoxLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -115,32 +114,18 @@ QString MsgConfirmaImportacao()
 
 // ------------------------------------------------------------------ screen
 
-TfrmImportaAcoes::TfrmImportaAcoes()
+TfrmImportaAcoes::TfrmImportaAcoes() : TDialogoTela(QStringLiteral("frmImportaAcoes"), QStringLiteral("Importa Ações"))
 {
-  setObjectName(QStringLiteral("frmImportaAcoes"));
-  setWindowTitle(QStringLiteral("Importa Ações"));
   memImportaAcoes = new QPlainTextEdit(this);
   memImportaAcoes->setObjectName(QStringLiteral("memImportaAcoes"));
   memImportaAcoes->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   memImportaAcoes->setMinimumSize(640, 420);
-  btnOK = new QPushButton(QStringLiteral("OK"), this);
-  btnOK->setObjectName(QStringLiteral("btnOK"));
-  btnOK->setAutoDefault(false);
+  btnOK = Botao(QStringLiteral("OK"), "btnOK");
 
-  auto *botoes = new QHBoxLayout;
-  botoes->addStretch();
-  botoes->addWidget(btnOK);
-  botoes->addStretch();
   auto *layout = new QVBoxLayout(this);
   layout->addWidget(memImportaAcoes);
-  layout->addLayout(botoes);
+  layout->addLayout(LinhaBotoes({btnOK}, Alinhamento::Centro));
   connect(btnOK, &QPushButton::clicked, this, &TfrmImportaAcoes::btnOKClick);
-}
-
-void TfrmImportaAcoes::showEvent(QShowEvent *e)
-{
-  QDialog::showEvent(e);
-  FormShow();
 }
 
 void TfrmImportaAcoes::FormShow()

@@ -5,7 +5,8 @@
 // this month's stocks, locally and on the server at once. Opened by the
 // portfolio register; the page is read by registers/ImportaCarteiras.h.
 
-#include <QDialog>
+#include "registers/common/DialogoTela.h"
+
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -30,7 +31,7 @@ bool ImportaCarteiras(const QStringList &linhas, const std::function<void()> &an
 // The question asked before an import, with this month's name.
 QString MsgConfirmaImportacao();
 
-class TfrmImportaAcoes : public QDialog {
+class TfrmImportaAcoes : public TDialogoTela {
   Q_OBJECT
 public:
   TfrmImportaAcoes();
@@ -38,9 +39,6 @@ public:
   QPlainTextEdit *memImportaAcoes;
   QPushButton *btnOK;
 
-  void FormShow();
+  void FormShow() override;
   void btnOKClick();
-
-protected:
-  void showEvent(QShowEvent *event) override;
 };

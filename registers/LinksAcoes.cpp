@@ -4,6 +4,7 @@
 #include "core/base/Global.h"
 #include "core/base/GlobalRotinas.h"
 #include "core/data/Global_DB.h"
+#include "core/data/ListagemNavegacao.h"
 #include "core/data/Tabelas.h"
 #include "core/session/DadosUsuario.h"
 #include "core/widgets/GuardaMensagem.h"
@@ -12,6 +13,7 @@
 #include "platform/Dialogs.h"
 #include "registers/ComandosLocais.h"
 #include "registers/common/MaiusculasDigitadas.h"
+#include "registers/common/TelaMenu.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -348,37 +350,19 @@ TDescricaoNavegacao DescricaoLinksAcoes()
   d.nome = QStringLiteral("frmLinksAcoes");
   d.legenda = [] { return QStringLiteral("Links de Ações - ") + ObtemDesMercado(g_parame.cod_mercado); };
 
-  TCampoNavegacao des;
-  des.nome = QStringLiteral("editDesLinkAcao");
-  des.rotulo = QStringLiteral("Descrição");
-  des.tamanho = 30;
-  des.coluna = des.colunaPesquisa = QStringLiteral("DES_LINK_ACAO");
-  des.tamanhoColuna = 60;
+  TCampoNavegacao des = TCampoNavegacao::DaColuna("editDesLinkAcao", u"Descrição", "DES_LINK_ACAO", 30, 60);
   des.acentos = false;
   des.obrigatorio = true;
-  TCampoNavegacao link;
-  link.nome = QStringLiteral("editLinkAcoes");
-  link.rotulo = QStringLiteral("Link Ações");
-  link.tamanho = 140;
-  link.coluna = link.colunaPesquisa = QStringLiteral("LINK_ACAO");
-  link.tamanhoColuna = 255;
+  TCampoNavegacao link = TCampoNavegacao::DaColuna("editLinkAcoes", u"Link Ações", "LINK_ACAO", 140, 255);
   link.acentos = false;
-  TCampoNavegacao tipo;
-  tipo.nome = QStringLiteral("cboxIdtTipoLink");
-  tipo.rotulo = QStringLiteral("Tipo Link");
+  TCampoNavegacao tipo = TCampoNavegacao::DaColuna("cboxIdtTipoLink", u"Tipo Link", "IDT_TIPO", 0, 1);
   tipo.controle = TCampoNavegacao::Controle::Combo;
   tipo.itens = {kGrafico, kInformacao};
-  tipo.coluna = tipo.colunaPesquisa = QStringLiteral("IDT_TIPO");
-  tipo.tamanhoColuna = 1;
   tipo.valorPesquisa = [](const QString &t) { return ObtemLetraTipoLink(t); };
   tipo.formata = [](const QVariant &v) { return ConverteTipoLink(v.toString().trimmed()); };
-  TCampoNavegacao ativa;
-  ativa.nome = QStringLiteral("cboxIdcAtivo");
-  ativa.rotulo = QStringLiteral("Ativo?");
+  TCampoNavegacao ativa = TCampoNavegacao::DaColuna("cboxIdcAtivo", u"Ativo?", "IDC_ATIVO", 0, 1);
   ativa.controle = TCampoNavegacao::Controle::Combo;
   ativa.itens = {QStringLiteral("SIM"), QStringLiteral("NÃO")};
-  ativa.coluna = ativa.colunaPesquisa = QStringLiteral("IDC_ATIVO");
-  ativa.tamanhoColuna = 1;
   ativa.valorPesquisa = [](const QString &t) {
     const QString sn = ConverteSN(t.toUpper());
     return sn.isEmpty() ? t : sn;
@@ -464,21 +448,15 @@ TDescricaoNavegacao DescricaoLinksAcoes()
   d.inclui = [texto](TControleNavegacao &c) { return IncluiLinkAcao(texto(c)); };
   d.verLimite = [](TControleNavegacao &) { return VerLimiteLinks(); };
   d.remove = [regant](TControleNavegacao &) { RemoveLinkAcao(*regant); };
-  d.lista = [](TControleNavegacao &, TQuery *relatorio) {
-    Listagem::Previsualiza(TfrmLisLinksAcoes::Definicao(ObtemDesMercado(g_parame.cod_mercado)),
-                           relatorio ? TfrmLisLinksAcoes::Registros(*relatorio) : QList<Listagem::Registro>{});
-  };
+  d.lista = ListaNavegacao([] { return TfrmLisLinksAcoes::Definicao(ObtemDesMercado(g_parame.cod_mercado)); },
+                           TfrmLisLinksAcoes::Registros);
   d.entraCampo = [](TControleNavegacao &c, int campo) {
     if (campo == kAtivo && g_idc_inclusao && c.Texto(kAtivo).isEmpty())
       c.DefineTexto(kAtivo, QStringLiteral("SIM"));
     return QString();
   };
 
-  TBotaoNavegacao param;
-  param.nome = QStringLiteral("bbtnParametros");
-  param.palavra = QStringLiteral("Param");
-  param.legenda = QStringLiteral("&Param");
-  param.dica = QStringLiteral("Edita os parâmetros do link");
+  TBotaoNavegacao param = TBotaoNavegacao::De("bbtnParametros", u"Param", u"&Param", u"Edita os parâmetros do link");
   param.vinculado = true;
   param.soManutencao = true;
   param.acao = [regant](TControleNavegacao &) {
@@ -490,11 +468,8 @@ TDescricaoNavegacao DescricaoLinksAcoes()
     g_parlnk.idc_ativo = ConverteSN(regant->idc_ativo);
     MostraTela(QStringLiteral("TfrmParLinksAcoes"));
   };
-  TBotaoNavegacao importar;
-  importar.nome = QStringLiteral("btnImportar");
-  importar.palavra = QStringLiteral("Importar");
-  importar.legenda = QStringLiteral("Importar");
-  importar.dica = QStringLiteral("Importa os links de ações de outros mercados");
+  TBotaoNavegacao importar = TBotaoNavegacao::De("btnImportar", u"Importar", u"Importar",
+                                                 u"Importa os links de ações de outros mercados");
   importar.rodape = true;
   importar.acao = [](TControleNavegacao &c) {
     if (!Dialogs::Confirmacao(
@@ -513,11 +488,7 @@ TDescricaoNavegacao DescricaoLinksAcoes()
   return d;
 }
 
-void ExecutaAbrirLinksAcoes()
-{
-  GravaAcessoItemMenu(2);
-  MostraTela(QStringLiteral("TfrmLinksAcoes"));
-}
+void ExecutaAbrirLinksAcoes() { AbreTelaItemMenu(2, QStringLiteral("TfrmLinksAcoes")); }
 
 TfrmLinksAcoes::TfrmLinksAcoes(QWidget *parent) : TfrmNavegacao(DescricaoLinksAcoes(), nullptr, parent)
 {
@@ -563,19 +534,15 @@ Listagem::Definicao Definicao(const QString &desMercado)
 
 QList<Listagem::Registro> Registros(TQuery &relatorio)
 {
-  QList<Listagem::Registro> registros;
-  if (!relatorio.Active())
-    return registros;
   const auto ouTraco = [](const QString &t) { return t.isEmpty() ? QStringLiteral("-") : t; };
-  for (; !relatorio.Eof(); relatorio.Next()) {
-    const QString tipo = relatorio.FieldByName(QStringLiteral("IDT_TIPO")).AsString().trimmed();
-    const QString ativo = relatorio.FieldByName(QStringLiteral("IDC_ATIVO")).AsString().trimmed();
-    registros << Listagem::Registro{relatorio.FieldByName(QStringLiteral("DES_LINK_ACAO")).AsString().trimmed(),
-                                    relatorio.FieldByName(QStringLiteral("LINK_ACAO")).AsString().trimmed(),
-                                    tipo.isEmpty() ? QStringLiteral("-") : ouTraco(ConverteTipoLink(tipo)),
-                                    ativo.isEmpty() ? QStringLiteral("-") : ouTraco(ConverteSimNao(ativo))};
-  }
-  return registros;
+  return LeRegistrosListagem(relatorio, [&ouTraco](TQuery &r) {
+    const QString tipo = r.FieldByName(QStringLiteral("IDT_TIPO")).AsString().trimmed();
+    const QString ativo = r.FieldByName(QStringLiteral("IDC_ATIVO")).AsString().trimmed();
+    return Listagem::Registro{r.FieldByName(QStringLiteral("DES_LINK_ACAO")).AsString().trimmed(),
+                              r.FieldByName(QStringLiteral("LINK_ACAO")).AsString().trimmed(),
+                              tipo.isEmpty() ? QStringLiteral("-") : ouTraco(ConverteTipoLink(tipo)),
+                              ativo.isEmpty() ? QStringLiteral("-") : ouTraco(ConverteSimNao(ativo))};
+  });
 }
 
 }  // namespace TfrmLisLinksAcoes

@@ -2,17 +2,16 @@
 
 #include "core/app/MenuPrincipal.h"
 #include "core/base/Global.h"
-#include "core/data/Global_DB.h"
 #include "core/data/GlobalPesquisa.h"
+#include "core/data/Global_DB.h"
 #include "core/data/Tabelas.h"
 #include "core/widgets/Telas.h"
 #include "platform/Dialogs.h"
 #include "platform/Exception.h"
+#include "registers/common/TelaMenu.h"
 
 #include <QEvent>
 #include <QFormLayout>
-#include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStatusBar>
@@ -109,30 +108,23 @@ bool AtualizaParSistema(const TParSistema &p)
   }
 }
 
-void ExecutaAbrirParSistema()
-{
-  GravaAcessoItemMenu(35);
-  MostraTela(QStringLiteral("TfrmParSistema"));
-}
+void ExecutaAbrirParSistema() { AbreTelaItemMenu(35, QStringLiteral("TfrmParSistema")); }
 
-TfrmParSistema::TfrmParSistema(QWidget *parent) : QDialog(parent)
+TfrmParSistema::TfrmParSistema(QWidget *parent)
+    : TDialogoTela(QStringLiteral("frmParSistema"), QStringLiteral("Parâmetros do Sistema"), parent)
 {
-  setObjectName(QStringLiteral("frmParSistema"));
-  setWindowTitle(QStringLiteral("Parâmetros do Sistema"));
   const auto campo = [this](const char *nome) {
     auto *e = new QLineEdit(this);
     e->setObjectName(QString::fromLatin1(nome));
     e->setMaxLength(140);
     e->setMinimumWidth(520);
-    e->installEventFilter(this);
+    AvancaComEnter(e, true);
     return e;
   };
   editLinkCotacoes = campo("editLinkCotacoes");
   editLinkClasSetor = campo("editLinkClasSetor");
   editPageSize = campo("editPageSize");
-  btnFechar = new QPushButton(QStringLiteral("&Fechar"), this);
-  btnFechar->setObjectName(QStringLiteral("btnFechar"));
-  btnFechar->setAutoDefault(false);
+  btnFechar = Botao(QStringLiteral("&Fechar"), "btnFechar");
   sbarParSistema = new QStatusBar(this);
   sbarParSistema->setObjectName(QStringLiteral("sbarParSistema"));
   sbarParSistema->setSizeGripEnabled(false);
@@ -142,13 +134,9 @@ TfrmParSistema::TfrmParSistema(QWidget *parent) : QDialog(parent)
   campos->addRow(QStringLiteral("Link Cotações"), editLinkCotacoes);
   campos->addRow(QStringLiteral("Link Clas. Setorial"), editLinkClasSetor);
   campos->addRow(QStringLiteral("Page Size"), editPageSize);
-  auto *botoes = new QHBoxLayout;
-  botoes->addStretch();
-  botoes->addWidget(btnFechar);
-  botoes->addStretch();
   auto *layout = new QVBoxLayout(this);
   layout->addLayout(campos);
-  layout->addLayout(botoes);
+  layout->addLayout(LinhaBotoes({btnFechar}, Alinhamento::Centro));
   layout->addWidget(sbarParSistema);
   layout->setSizeConstraint(QLayout::SetFixedSize);
   connect(btnFechar, &QPushButton::clicked, this, &TfrmParSistema::btnFecharClick);
@@ -164,28 +152,15 @@ TParSistema TfrmParSistema::Campos() const
   return {editLinkCotacoes->text(), editLinkClasSetor->text(), editPageSize->text()};
 }
 
-void TfrmParSistema::showEvent(QShowEvent *e)
-{
-  QDialog::showEvent(e);
-  FormShow();
-}
-
 bool TfrmParSistema::eventFilter(QObject *objeto, QEvent *e)
 {
   auto *campo = qobject_cast<QLineEdit *>(objeto);
-  if (campo && (campo == editLinkCotacoes || campo == editLinkClasSetor || campo == editPageSize)) {
-    if (e->type() == QEvent::FocusIn) {
-      campo->deselect();
-      campo->end(false);
-    } else if (e->type() == QEvent::KeyPress) {
-      const int tecla = static_cast<QKeyEvent *>(e)->key();
-      if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter || tecla == Qt::Key_Down) {
-        focusNextChild();
-        return true;
-      }
-    }
+  if (campo && (campo == editLinkCotacoes || campo == editLinkClasSetor || campo == editPageSize) &&
+      e->type() == QEvent::FocusIn) {
+    campo->deselect();
+    campo->end(false);
   }
-  return QDialog::eventFilter(objeto, e);
+  return TDialogoTela::eventFilter(objeto, e);
 }
 
 void TfrmParSistema::FormShow()

@@ -4,7 +4,8 @@
 // size of the local rebuild). The checks run on "&Fechar"; only a change is
 // written, after a confirmation.
 
-#include <QDialog>
+#include "registers/common/DialogoTela.h"
+
 #include <QString>
 
 class QLineEdit;
@@ -38,7 +39,7 @@ bool AtualizaParSistema(const TParSistema &p);
 // Menu item 35.
 void ExecutaAbrirParSistema();
 
-class TfrmParSistema : public QDialog {
+class TfrmParSistema : public TDialogoTela {
   Q_OBJECT
 public:
   explicit TfrmParSistema(QWidget *parent = nullptr);
@@ -49,11 +50,10 @@ public:
   QPushButton *btnFechar;
   QStatusBar *sbarParSistema;
 
-  void FormShow();
+  void FormShow() override;
   void btnFecharClick();
 
 protected:
-  void showEvent(QShowEvent *event) override;
   bool eventFilter(QObject *objeto, QEvent *event) override;
 
 private:

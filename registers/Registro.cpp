@@ -22,9 +22,25 @@
 #include "registers/TrocaSetor.h"
 #include "registers/ZerarSenha.h"
 
+#include <utility>
+
+namespace {
+
+// A screen the registry creates on first use, and the action of its menu
+// item when it has one.
+template <typename Tela>
+void registra(const QString &classe, int item = 0, AcaoMenu acao = {})
+{
+  RegistraTela(classe, [] { return new Tela(); });
+  if (acao)
+    RegistraAcao(item, classe, std::move(acao));
+}
+
+}  // namespace
+
 void RegistraTelasCadastros()
 {
-  RegistraTela(QStringLiteral("TfrmFeriados"), [] { return new TfrmFeriados(); });
+  registra<TfrmFeriados>(QStringLiteral("TfrmFeriados"));
   // The holiday register: from the menu (item 8) and from the start-up.
   RegistraAcao(8, QStringLiteral("TfrmFeriados"), [] {
     if (frmMenuPrincipal)
@@ -33,48 +49,37 @@ void RegistraTelasCadastros()
 
   // Stocks without a sector (the stock register and the quote import open
   // it by name) and the sector move of the stock register.
-  RegistraTela(QStringLiteral("TfrmAcaoSemSetor"), [] { return new TfrmAcaoSemSetor(); });
-  RegistraTela(QStringLiteral("TfrmTrocaSetor"), [] { return new TfrmTrocaSetor(); });
+  registra<TfrmAcaoSemSetor>(QStringLiteral("TfrmAcaoSemSetor"));
+  registra<TfrmTrocaSetor>(QStringLiteral("TfrmTrocaSetor"));
   // Opened by the stock register for its selected stock (g_cod_acao_sel).
-  RegistraTela(QStringLiteral("TfrmDesdobraAgrupa"), [] { return new TfrmDesdobraAgrupa(); });
-  RegistraTela(QStringLiteral("TfrmAlteraCodigo"), [] { return new TfrmAlteraCodigo(); });
+  registra<TfrmDesdobraAgrupa>(QStringLiteral("TfrmDesdobraAgrupa"));
+  registra<TfrmAlteraCodigo>(QStringLiteral("TfrmAlteraCodigo"));
   // The stock register and the sector register.
-  RegistraTela(QStringLiteral("TfrmAcoes"), [] { return new TfrmAcoes(); });
-  RegistraAcao(4, QStringLiteral("TfrmAcoes"), ExecutaAbrirAcoes);
-  RegistraTela(QStringLiteral("TfrmSetores"), [] { return new TfrmSetores(); });
-  RegistraAcao(5, QStringLiteral("TfrmSetores"), ExecutaAbrirSetores);
+  registra<TfrmAcoes>(QStringLiteral("TfrmAcoes"), 4, ExecutaAbrirAcoes);
+  registra<TfrmSetores>(QStringLiteral("TfrmSetores"), 5, ExecutaAbrirSetores);
 
   // The pasted-page import of recommended portfolios, opened by the
   // portfolio register for maintainers.
-  RegistraTela(QStringLiteral("TfrmImportaAcoes"), [] { return new TfrmImportaAcoes(); });
+  registra<TfrmImportaAcoes>(QStringLiteral("TfrmImportaAcoes"));
   // The recommended portfolios register (menu item 9).
-  RegistraTela(QStringLiteral("TfrmCarteiras"), [] { return new TfrmCarteiras(); });
-  RegistraAcao(9, QStringLiteral("TfrmCarteiras"), ExecutaAbrirCarteiras);
+  registra<TfrmCarteiras>(QStringLiteral("TfrmCarteiras"), 9, ExecutaAbrirCarteiras);
   // Portfolio stocks: opened by the portfolio register for its current
   // portfolio (g_acocar), never from the menu.
-  RegistraTela(QStringLiteral("TfrmAcoesCarteira"), [] { return new TfrmAcoesCarteira(); });
+  registra<TfrmAcoesCarteira>(QStringLiteral("TfrmAcoesCarteira"));
   // The stock links register (menu item 2; the link-parameter check opens
   // it by name) and the per-stock parameters of a link, opened by its Param.
-  RegistraTela(QStringLiteral("TfrmLinksAcoes"), [] { return new TfrmLinksAcoes(); });
-  RegistraAcao(2, QStringLiteral("TfrmLinksAcoes"), ExecutaAbrirLinksAcoes);
-  RegistraTela(QStringLiteral("TfrmParLinksAcoes"), [] { return new TfrmParLinksAcoes(); });
+  registra<TfrmLinksAcoes>(QStringLiteral("TfrmLinksAcoes"), 2, ExecutaAbrirLinksAcoes);
+  registra<TfrmParLinksAcoes>(QStringLiteral("TfrmParLinksAcoes"));
   // The black list.
-  RegistraTela(QStringLiteral("TfrmAcoesListaNegra"), [] { return new TfrmAcoesListaNegra(); });
-  RegistraAcao(7, QStringLiteral("TfrmAcoesListaNegra"), ExecutaAbrirListaNegra);
+  registra<TfrmAcoesListaNegra>(QStringLiteral("TfrmAcoesListaNegra"), 7, ExecutaAbrirListaNegra);
   // The administrator's change scripts and the central error log.
-  RegistraTela(QStringLiteral("TfrmAlteraBanco"), [] { return new TfrmAlteraBanco(); });
-  RegistraAcao(28, QStringLiteral("TfrmAlteraBanco"), ExecutaAbrirAlteraBanco);
-  RegistraTela(QStringLiteral("TfrmErrosSistema"), [] { return new TfrmErrosSistema(); });
-  RegistraAcao(33, QStringLiteral("TfrmErrosSistema"), ExecutaAbrirErrosSistema);
+  registra<TfrmAlteraBanco>(QStringLiteral("TfrmAlteraBanco"), 28, ExecutaAbrirAlteraBanco);
+  registra<TfrmErrosSistema>(QStringLiteral("TfrmErrosSistema"), 33, ExecutaAbrirErrosSistema);
   // Administration: the password reset, the user removal, the system
   // parameters (the start-up makes it ahead) and the backup copy, which the
   // post-login reminder opens by name too.
-  RegistraTela(QStringLiteral("TfrmZerarSenha"), [] { return new TfrmZerarSenha(); });
-  RegistraAcao(25, QStringLiteral("TfrmZerarSenha"), ExecutaAbrirZerarSenha);
-  RegistraTela(QStringLiteral("TfrmRemoverUsuario"), [] { return new TfrmRemoverUsuario(); });
-  RegistraAcao(27, QStringLiteral("TfrmRemoverUsuario"), ExecutaAbrirRemoverUsuario);
-  RegistraTela(QStringLiteral("TfrmParSistema"), [] { return new TfrmParSistema(); });
-  RegistraAcao(35, QStringLiteral("TfrmParSistema"), ExecutaAbrirParSistema);
-  RegistraTela(QStringLiteral("TfrmBackupRestore"), [] { return new TfrmBackupRestore(); });
-  RegistraAcao(34, QStringLiteral("TfrmBackupRestore"), ExecutaAbrirBackupRestore);
+  registra<TfrmZerarSenha>(QStringLiteral("TfrmZerarSenha"), 25, ExecutaAbrirZerarSenha);
+  registra<TfrmRemoverUsuario>(QStringLiteral("TfrmRemoverUsuario"), 27, ExecutaAbrirRemoverUsuario);
+  registra<TfrmParSistema>(QStringLiteral("TfrmParSistema"), 35, ExecutaAbrirParSistema);
+  registra<TfrmBackupRestore>(QStringLiteral("TfrmBackupRestore"), 34, ExecutaAbrirBackupRestore);
 }

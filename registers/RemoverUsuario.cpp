@@ -1,9 +1,9 @@
 #include "registers/RemoverUsuario.h"
 
 #include "core/app/MenuPrincipal.h"
+#include "core/base/Global.h"
 #include "core/data/Global_DB.h"
 #include "core/data/Tabelas.h"
-#include "core/base/Global.h"
 #include "core/session/DadosUsuario.h"
 #include "core/session/Usuario.h"
 #include "core/widgets/GuardaMensagem.h"
@@ -12,9 +12,9 @@
 #include "platform/Dialogs.h"
 #include "platform/Exception.h"
 #include "registers/ZerarSenha.h"
+#include "registers/common/TelaMenu.h"
 
 #include <QComboBox>
-#include <QEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -22,33 +22,26 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-void ExecutaAbrirRemoverUsuario()
-{
-  GravaAcessoItemMenu(27);
-  VerificaServidor();
-  MostraTela(QStringLiteral("TfrmRemoverUsuario"));
-}
+void ExecutaAbrirRemoverUsuario() { AbreTelaItemMenu(27, QStringLiteral("TfrmRemoverUsuario"), true); }
 
-TfrmRemoverUsuario::TfrmRemoverUsuario(QWidget *parent) : QDialog(parent)
+TfrmRemoverUsuario::TfrmRemoverUsuario(QWidget *parent)
+    : TDialogoTela(QStringLiteral("frmRemoverUsuario"), QStringLiteral("Remover Usuário"), parent)
 {
-  setObjectName(QStringLiteral("frmRemoverUsuario"));
-  setWindowTitle(QStringLiteral("Remover Usuário"));
-  bbtnRemove = new QPushButton(QStringLiteral("&Rem"), this);
-  bbtnRemove->setObjectName(QStringLiteral("bbtnRemove"));
+  bbtnRemove = Botao(QStringLiteral("&Rem"), "bbtnRemove");
   bbtnRemove->setToolTip(QStringLiteral("Remove o usuário atual"));
-  bbtnRemove->setAutoDefault(false);
   bbtnRemove->setFixedWidth(60);
   cboxCPFUsuario = new QComboBox(this);
   cboxCPFUsuario->setObjectName(QStringLiteral("cboxCPFUsuario"));
   cboxCPFUsuario->setEditable(false);
   cboxCPFUsuario->setMinimumContentsLength(14);
+  // The user's fields only display: entering one goes back to the list.
   const auto campo = [this](const char *nome, int tamanho) {
     auto *e = new QLineEdit(this);
     e->setObjectName(QString::fromLatin1(nome));
     e->setReadOnly(true);
     if (tamanho > 0)
       e->setMaxLength(tamanho);
-    e->installEventFilter(this);
+    PassaFoco(e, cboxCPFUsuario);
     return e;
   };
   editNomUsuario = campo("editNomUsuario", 40);
@@ -61,9 +54,7 @@ TfrmRemoverUsuario::TfrmRemoverUsuario(QWidget *parent) : QDialog(parent)
   medtNroTelefone = campo("medtNroTelefone", 0);
   medtNroTelefone->setInputMask(QStringLiteral("99999-9999; "));
   medtNroTelefone->setFixedWidth(110);
-  btnFechar = new QPushButton(QStringLiteral("&Fechar"), this);
-  btnFechar->setObjectName(QStringLiteral("btnFechar"));
-  btnFechar->setAutoDefault(false);
+  btnFechar = Botao(QStringLiteral("&Fechar"), "btnFechar");
 
   auto *barra = new QHBoxLayout;
   barra->addWidget(bbtnRemove);
@@ -77,33 +68,15 @@ TfrmRemoverUsuario::TfrmRemoverUsuario(QWidget *parent) : QDialog(parent)
   campos->addRow(QStringLiteral("Nome"), editNomUsuario);
   campos->addRow(QStringLiteral("E-Mail"), editEMail);
   campos->addRow(QStringLiteral("Telefone"), telefone);
-  auto *botoes = new QHBoxLayout;
-  botoes->addStretch();
-  botoes->addWidget(btnFechar);
-  botoes->addStretch();
   auto *layout = new QVBoxLayout(this);
   layout->addLayout(barra);
   layout->addLayout(campos);
-  layout->addLayout(botoes);
+  layout->addLayout(LinhaBotoes({btnFechar}, Alinhamento::Centro));
   layout->setSizeConstraint(QLayout::SetFixedSize);
 
   connect(cboxCPFUsuario, &QComboBox::currentIndexChanged, this, [this] { cboxCPFUsuarioChange(); });
   connect(bbtnRemove, &QPushButton::clicked, this, &TfrmRemoverUsuario::bbtnRemoveClick);
   connect(btnFechar, &QPushButton::clicked, this, &QDialog::reject);
-}
-
-void TfrmRemoverUsuario::showEvent(QShowEvent *e)
-{
-  QDialog::showEvent(e);
-  FormShow();
-}
-
-bool TfrmRemoverUsuario::eventFilter(QObject *objeto, QEvent *e)
-{
-  // The user's fields only display: entering one goes back to the list.
-  if (e->type() == QEvent::FocusIn && objeto != cboxCPFUsuario && qobject_cast<QLineEdit *>(objeto))
-    cboxCPFUsuario->setFocus();
-  return QDialog::eventFilter(objeto, e);
 }
 
 void TfrmRemoverUsuario::FormShow()

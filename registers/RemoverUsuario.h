@@ -3,7 +3,8 @@
 // database. The row stays, marked as removed, so the list still offers it;
 // the signed-in administrator is never offered.
 
-#include <QDialog>
+#include "registers/common/DialogoTela.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -14,7 +15,7 @@ class QPushButton;
 // Menu item 27.
 void ExecutaAbrirRemoverUsuario();
 
-class TfrmRemoverUsuario : public QDialog {
+class TfrmRemoverUsuario : public TDialogoTela {
   Q_OBJECT
 public:
   explicit TfrmRemoverUsuario(QWidget *parent = nullptr);
@@ -30,13 +31,9 @@ public:
   // The chosen user's CPF, digits; empty before a choice.
   const QString &CpfEscolhido() const { return m_cpf; }
 
-  void FormShow();
+  void FormShow() override;
   void cboxCPFUsuarioChange();
   void bbtnRemoveClick();
-
-protected:
-  void showEvent(QShowEvent *event) override;
-  bool eventFilter(QObject *objeto, QEvent *event) override;
 
 private:
   void LimpaCamposRemoverUsuario();

@@ -5,6 +5,7 @@
 #include "core/base/GlobalRotinas.h"
 #include "core/data/Global_DB.h"
 #include "core/data/ItensMenu.h"
+#include "core/data/ListagemNavegacao.h"
 #include "core/data/Tabelas.h"
 #include "core/session/DadosUsuario.h"
 #include "core/widgets/Telas.h"
@@ -12,6 +13,9 @@
 #include "platform/Dialogs.h"
 #include "platform/ShellOpen.h"
 #include "registers/ComandosLocais.h"
+#include "registers/common/BotaoNavegador.h"
+#include "registers/common/MaiusculasDigitadas.h"
+#include "registers/common/TelaMenu.h"
 
 #include <QGridLayout>
 #include <QLineEdit>
@@ -173,12 +177,7 @@ TDescricaoNavegacao DescricaoSetores()
   d.classe = QStringLiteral("TfrmSetores");
   d.nome = QStringLiteral("frmSetores");
   d.legenda = [] { return QStringLiteral("Setores"); };
-  TCampoNavegacao des;
-  des.nome = QStringLiteral("editDesSetor");
-  des.rotulo = QStringLiteral("Setor");
-  des.tamanho = 30;
-  des.coluna = des.colunaPesquisa = QStringLiteral("DES_SETOR");
-  des.tamanhoColuna = 60;
+  TCampoNavegacao des = TCampoNavegacao::DaColuna("editDesSetor", u"Setor", "DES_SETOR", 30, 60);
   des.obrigatorio = true;
   d.campos = {des};
 
@@ -216,41 +215,19 @@ TDescricaoNavegacao DescricaoSetores()
     return true;
   };
   d.remove = [regant](TControleNavegacao &) { RemoveSetor(regant->idf_setor); };
-  d.lista = [](TControleNavegacao &, TQuery *relatorio) {
-    Listagem::Previsualiza(TfrmLisSetores::Definicao(),
-                           relatorio ? TfrmLisSetores::Registros(*relatorio) : QList<Listagem::Registro>{});
-  };
+  d.lista = ListaNavegacao(TfrmLisSetores::Definicao, TfrmLisSetores::Registros);
   return d;
 }
 
-void ExecutaAbrirSetores()
-{
-  GravaAcessoItemMenu(5);
-  MostraTela(QStringLiteral("TfrmSetores"));
-}
+void ExecutaAbrirSetores() { AbreTelaItemMenu(5, QStringLiteral("TfrmSetores")); }
 
 TfrmSetores::TfrmSetores(QWidget *parent) : TfrmNavegacao(DescricaoSetores(), nullptr, parent)
 {
   auto *e = qobject_cast<QLineEdit *>(editDesSetor());
   // Letters as typed while searching, upper case for a record.
-  connect(e, &QLineEdit::textEdited, e, [e](const QString &texto) {
-    if (g_idc_selecao)
-      return;
-    const QString maiusculo = texto.toUpper();
-    if (maiusculo == texto)
-      return;
-    const int cursor = e->cursorPosition();
-    e->setText(maiusculo);
-    e->setCursorPosition(cursor);
-  });
+  ConverteAoDigitar(e, [](const QString &texto) { return g_idc_selecao ? texto : texto.toUpper(); });
 
-  btnBrowser = new QPushButton(this);
-  btnBrowser->setObjectName(QStringLiteral("btnBrowser"));
-  btnBrowser->setToolTip(QStringLiteral("Abre o link de classificação setorial"));
-  btnBrowser->setIcon(QIcon::fromTheme(QStringLiteral("internet-web-browser"),
-                                       style()->standardIcon(QStyle::SP_DirLinkIcon)));
-  btnBrowser->setAutoDefault(false);
-  btnBrowser->setFocusPolicy(Qt::NoFocus);
+  btnBrowser = CriaBotaoNavegador(this, QStringLiteral("Abre o link de classificação setorial"));
   connect(btnBrowser, &QPushButton::clicked, this, [] { AbreLinkClasSetor(); });
   // Beside the field, in the frame's field grid.
   for (int i = 0; layout() && i < layout()->count(); ++i)
@@ -276,12 +253,9 @@ Listagem::Definicao Definicao()
 
 QList<Listagem::Registro> Registros(TQuery &relatorio)
 {
-  QList<Listagem::Registro> registros;
-  if (!relatorio.Active())
-    return registros;
-  for (; !relatorio.Eof(); relatorio.Next())
-    registros << Listagem::Registro{relatorio.FieldByName(QStringLiteral("DES_SETOR")).AsString().trimmed()};
-  return registros;
+  return LeRegistrosListagem(relatorio, [](TQuery &r) {
+    return Listagem::Registro{r.FieldByName(QStringLiteral("DES_SETOR")).AsString().trimmed()};
+  });
 }
 
 }  // namespace TfrmLisSetores

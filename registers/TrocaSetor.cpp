@@ -15,9 +15,7 @@
 #include "registers/common/MaiusculasDigitadas.h"
 
 #include <QComboBox>
-#include <QEvent>
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -31,10 +29,7 @@ bool ExisteSetor(const QString &des_setor)
   q.SqlAdd(QStringLiteral("  from SETOR"));
   q.SqlAdd(QStringLiteral(" where DES_SETOR = :DesSetor"));
   q.ParamByName(QStringLiteral("DesSetor")).AsString(des_setor);
-  q.Open();
-  const bool existe = !q.Eof() && q.FieldByName(QStringLiteral("QTD")).AsInteger() > 0;
-  q.Close();
-  return existe;
+  return Existe(q);
 }
 
 QStringList PrefixosTrocaSetor(const QStringList &codigos)
@@ -122,10 +117,8 @@ bool TrocaSetorAcoes(const QStringList &codigos, const QString &de, const QStrin
 
 // ------------------------------------------------------------------ screen
 
-TfrmTrocaSetor::TfrmTrocaSetor()
+TfrmTrocaSetor::TfrmTrocaSetor() : TDialogoTela(QStringLiteral("frmTrocaSetor"), QStringLiteral("Troca Setor"))
 {
-  setObjectName(QStringLiteral("frmTrocaSetor"));
-  setWindowTitle(QStringLiteral("Troca Setor"));
   editSetorDe = new QLineEdit(this);
   editSetorDe->setObjectName(QStringLiteral("editSetorDe"));
   editSetorDe->setReadOnly(true);
@@ -136,40 +129,19 @@ TfrmTrocaSetor::TfrmTrocaSetor()
   cboxDesSetor->setInsertPolicy(QComboBox::NoInsert);
   cboxDesSetor->setMaxVisibleItems(16);
   MaiusculasAoDigitar(cboxDesSetor);
-  btnOK = new QPushButton(QStringLiteral("OK"), this);
-  btnOK->setObjectName(QStringLiteral("btnOK"));
-  btnFechar = new QPushButton(QStringLiteral("Fechar"), this);
-  btnFechar->setObjectName(QStringLiteral("btnFechar"));
-  btnOK->setAutoDefault(false);
-  btnFechar->setAutoDefault(false);
+  btnOK = Botao(QStringLiteral("OK"), "btnOK");
+  btnFechar = Botao(QStringLiteral("Fechar"), "btnFechar");
 
   auto *campos = new QFormLayout;
   campos->addRow(QStringLiteral("De Setor"), editSetorDe);
   campos->addRow(QStringLiteral("Para Setor"), cboxDesSetor);
-  auto *botoes = new QHBoxLayout;
-  botoes->addStretch();
-  botoes->addWidget(btnOK);
-  botoes->addWidget(btnFechar);
   auto *layout = new QVBoxLayout(this);
   layout->addLayout(campos);
-  layout->addLayout(botoes);
-  editSetorDe->installEventFilter(this);
+  layout->addLayout(LinhaBotoes({btnOK, btnFechar}, Alinhamento::Direita));
+  // The From sector is shown, never typed: entering it moves on.
+  PassaFoco(editSetorDe, cboxDesSetor);
   connect(btnOK, &QPushButton::clicked, this, &TfrmTrocaSetor::btnOKClick);
   connect(btnFechar, &QPushButton::clicked, this, &QDialog::reject);
-}
-
-void TfrmTrocaSetor::showEvent(QShowEvent *e)
-{
-  QDialog::showEvent(e);
-  FormShow();
-}
-
-bool TfrmTrocaSetor::eventFilter(QObject *objeto, QEvent *e)
-{
-  // The From sector is shown, never typed: entering it moves on.
-  if (objeto == editSetorDe && e->type() == QEvent::FocusIn)
-    cboxDesSetor->setFocus();
-  return QDialog::eventFilter(objeto, e);
 }
 
 void TfrmTrocaSetor::FormShow()

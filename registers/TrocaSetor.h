@@ -6,7 +6,8 @@
 // leaves the selection's sector in g_des_setor_sel and its condition in
 // g_sql_tipo_mercado, g_des_condicao and g_par_condicao.
 
-#include <QDialog>
+#include "registers/common/DialogoTela.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -31,7 +32,7 @@ QStringList SelecionaAcoesTrocaSetor();
 // False when nothing was written (the failure told and logged).
 bool TrocaSetorAcoes(const QStringList &codigos, const QString &de, const QString &para, bool publica);
 
-class TfrmTrocaSetor : public QDialog {
+class TfrmTrocaSetor : public TDialogoTela {
   Q_OBJECT
 public:
   TfrmTrocaSetor();
@@ -41,10 +42,6 @@ public:
   QPushButton *btnOK;
   QPushButton *btnFechar;
 
-  void FormShow();
+  void FormShow() override;
   void btnOKClick();
-
-protected:
-  void showEvent(QShowEvent *event) override;
-  bool eventFilter(QObject *objeto, QEvent *event) override;
 };

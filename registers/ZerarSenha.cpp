@@ -7,11 +7,10 @@
 #include "core/widgets/Telas.h"
 #include "platform/Dialogs.h"
 #include "platform/Exception.h"
+#include "registers/common/TelaMenu.h"
 
 #include <QComboBox>
-#include <QEvent>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -67,17 +66,11 @@ bool ZeraSenhaUsuario(const QString &cpf)
   }
 }
 
-void ExecutaAbrirZerarSenha()
-{
-  GravaAcessoItemMenu(25);
-  VerificaServidor();
-  MostraTela(QStringLiteral("TfrmZerarSenha"));
-}
+void ExecutaAbrirZerarSenha() { AbreTelaItemMenu(25, QStringLiteral("TfrmZerarSenha"), true); }
 
-TfrmZerarSenha::TfrmZerarSenha(QWidget *parent) : QDialog(parent)
+TfrmZerarSenha::TfrmZerarSenha(QWidget *parent)
+    : TDialogoTela(QStringLiteral("frmZerarSenha"), QStringLiteral("Zerar Senha"), parent)
 {
-  setObjectName(QStringLiteral("frmZerarSenha"));
-  setWindowTitle(QStringLiteral("Zerar Senha"));
   cboxCPFUsuario = new QComboBox(this);
   cboxCPFUsuario->setObjectName(QStringLiteral("cboxCPFUsuario"));
   cboxCPFUsuario->setEditable(false);
@@ -87,50 +80,23 @@ TfrmZerarSenha::TfrmZerarSenha(QWidget *parent) : QDialog(parent)
   editNomUsuario->setReadOnly(true);
   editNomUsuario->setFocusPolicy(Qt::ClickFocus);
   editNomUsuario->setMinimumWidth(300);
-  btnOK = new QPushButton(QStringLiteral("&OK"), this);
-  btnOK->setObjectName(QStringLiteral("btnOK"));
-  btnCancelar = new QPushButton(QStringLiteral("&Cancelar"), this);
-  btnCancelar->setObjectName(QStringLiteral("btnCancelar"));
-  btnOK->setAutoDefault(false);
-  btnCancelar->setAutoDefault(false);
+  btnOK = Botao(QStringLiteral("&OK"), "btnOK");
+  btnCancelar = Botao(QStringLiteral("&Cancelar"), "btnCancelar");
 
   auto *linha = new QHBoxLayout;
   linha->addWidget(new QLabel(QStringLiteral("Usuário"), this));
   linha->addWidget(cboxCPFUsuario);
   linha->addWidget(editNomUsuario, 1);
-  auto *botoes = new QHBoxLayout;
-  botoes->addStretch();
-  botoes->addWidget(btnOK);
-  botoes->addWidget(btnCancelar);
-  botoes->addStretch();
   auto *layout = new QVBoxLayout(this);
   layout->addLayout(linha);
-  layout->addLayout(botoes);
+  layout->addLayout(LinhaBotoes({btnOK, btnCancelar}, Alinhamento::Centro));
   layout->setSizeConstraint(QLayout::SetFixedSize);
 
-  cboxCPFUsuario->installEventFilter(this);
+  // Enter in the list moves on, as Tab does.
+  AvancaComEnter(cboxCPFUsuario);
   connect(cboxCPFUsuario, &QComboBox::currentIndexChanged, this, [this] { cboxCPFUsuarioChange(); });
   connect(btnOK, &QPushButton::clicked, this, &TfrmZerarSenha::btnOKClick);
   connect(btnCancelar, &QPushButton::clicked, this, &QDialog::reject);
-}
-
-void TfrmZerarSenha::showEvent(QShowEvent *e)
-{
-  QDialog::showEvent(e);
-  FormShow();
-}
-
-bool TfrmZerarSenha::eventFilter(QObject *objeto, QEvent *e)
-{
-  // Enter in the list moves on, as Tab does.
-  if (objeto == cboxCPFUsuario && e->type() == QEvent::KeyPress) {
-    const int tecla = static_cast<QKeyEvent *>(e)->key();
-    if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter) {
-      focusNextChild();
-      return true;
-    }
-  }
-  return QDialog::eventFilter(objeto, e);
 }
 
 void TfrmZerarSenha::FormShow()

@@ -3,7 +3,8 @@
 // the user chooses a new one at the next start. The dialog stays open for
 // another reset.
 
-#include <QDialog>
+#include "registers/common/DialogoTela.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -25,7 +26,7 @@ bool ZeraSenhaUsuario(const QString &cpf);
 // Menu item 25.
 void ExecutaAbrirZerarSenha();
 
-class TfrmZerarSenha : public QDialog {
+class TfrmZerarSenha : public TDialogoTela {
   Q_OBJECT
 public:
   explicit TfrmZerarSenha(QWidget *parent = nullptr);
@@ -35,11 +36,7 @@ public:
   QPushButton *btnOK;
   QPushButton *btnCancelar;
 
-  void FormShow();
+  void FormShow() override;
   void cboxCPFUsuarioChange();
   void btnOKClick();
-
-protected:
-  void showEvent(QShowEvent *event) override;
-  bool eventFilter(QObject *objeto, QEvent *event) override;
 };

@@ -2,15 +2,17 @@
 
 #include "core/base/DiasUteis.h"
 #include "core/data/BancoDados.h"
+#include "core/data/ClienteFirebird.h"
 #include "core/data/GlobalPesquisa.h"
 #include "core/data/Tabelas.h"
 #include "quotes/engine/CotacoesCalculo.h"
 #include "reports/common/ParamRelatorio.h"
 
 #include <QHash>
-#include <QPair>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -62,10 +64,44 @@ void AtribuiSelecaoPeriodo(TQuery &q, const t_periodo_cotacoes &p, TDateTime dat
     AtribuiFiltroAcoes(q, p.filtro);
 }
 
-QList<t_cotacao_periodo> LeCotacoesPeriodo(const t_periodo_cotacoes &p, TDateTime datAcaoIni)
+TLeituraPeriodo::TLeituraPeriodo() = default;
+TLeituraPeriodo::~TLeituraPeriodo() = default;
+
+bool TLeituraPeriodo::abreCliente(const QString &sql, const t_periodo_cotacoes &p, TDateTime datAcaoIni)
 {
-  QList<t_cotacao_periodo> linhas;
+  m_cliente = std::make_unique<TLeituraFb>(dtmTabelas->ibdtbAcoes, sql);
+  m_cliente->Data(0, datAcaoIni);
+  m_cliente->Data(1, p.dat_fim);
+  if (!p.cod_acao.isEmpty())
+    m_cliente->Texto(2, p.cod_acao.toUtf8());
+  m_cliente->Abre();
+  if (m_cliente->Proxima())
+    return true;
+  m_cliente.reset();
+  return false;
+}
+
+bool TLeituraPeriodo::Abre(const t_periodo_cotacoes &p, TDateTime datAcaoIni)
+{
+  m_cliente.reset();
   TQuery &q = dtmTabelas->ibqeryAuxiliarC;
+  q.SqlClear();
+  // Through the client library the statement binds the dates and the
+  // stock's code, positionally, in the order the text names them.
+  if ((!p.cod_acao.isEmpty() || p.filtro.valores.isEmpty()) && !TConexao::CotacoesPendentes()
+      && dtmTabelas->ibdtbAcoes.Driver() == QLatin1String("QIBASE")) {
+    q.SqlAdd(QStringLiteral("select a.DAT_ACAO, a.COD_ACAO, a.VLR_FECHAMENTO"));
+    AcrescentaSelecaoPeriodo(q, p);
+    q.SqlAdd(QStringLiteral("  order by a.DAT_ACAO desc, a.COD_ACAO"));
+    QString sql = q.SqlText();
+    q.SqlClear();
+    sql.replace(QLatin1String(":DatAcaoIni"), QLatin1String("?"))
+        .replace(QLatin1String(":DatAcaoFim"), QLatin1String("?"))
+        .replace(QLatin1String(":CodAcao"), QLatin1String("?"));
+    // Any other parameter is bound by the driver's way below.
+    if (sql.count(QLatin1Char('?')) == (p.cod_acao.isEmpty() ? 2 : 3) && !sql.contains(QLatin1Char(':')))
+      return abreCliente(sql, p, datAcaoIni);
+  }
   q.SqlClear();
   q.SqlAdd(QStringLiteral("select a.DAT_ACAO, a.COD_ACAO, ")
            + ColunaDecimalTexto(QStringLiteral("a."), QStringLiteral("VLR_FECHAMENTO")));
@@ -73,35 +109,97 @@ QList<t_cotacao_periodo> LeCotacoesPeriodo(const t_periodo_cotacoes &p, TDateTim
   q.SqlAdd(QStringLiteral("  order by a.DAT_ACAO desc, a.COD_ACAO"));
   AtribuiSelecaoPeriodo(q, p, datAcaoIni);
   q.Open();
+  if (!q.Eof())
+    return true;
+  q.Close();
+  return false;
+}
+
+QList<t_cotacao_periodo> TLeituraPeriodo::Le()
+{
+  QList<t_cotacao_periodo> linhas;
+  if (m_cliente) {
+    // A stock's code is made a text once per run of its rows' bytes.
+    QByteArray bytes;
+    QString codigo;
+    do {
+      const QByteArrayView v = m_cliente->CampoVista(1);
+      if (v != bytes) {
+        bytes = v.toByteArray();
+        codigo = QString::fromUtf8(bytes).trimmed();
+      }
+      linhas.append({m_cliente->CampoData(0), codigo, m_cliente->CampoMoeda(2)});
+    } while (m_cliente->Proxima());
+    m_cliente.reset();
+    return linhas;
+  }
+  TQuery &q = dtmTabelas->ibqeryAuxiliarC;
+  if (!q.Active())
+    return linhas;
   for (; !q.Eof(); q.Next())
     linhas.append({q.Fields(0).AsDateTime(), q.Fields(1).AsString().trimmed(), q.Fields(2).AsCurrency()});
   q.Close();
   return linhas;
 }
 
+QList<t_cotacao_periodo> LeCotacoesPeriodo(const t_periodo_cotacoes &p, TDateTime datAcaoIni)
+{
+  TLeituraPeriodo leitura;
+  leitura.Abre(p, datAcaoIni);
+  return leitura.Le();
+}
+
+int ContaCotacoesPeriodo(TParamRelatorio &param, const t_periodo_cotacoes &p, TDateTime datAcaoIni,
+                         TLeituraPeriodo &leitura, const std::function<void(bool)> &habilita)
+{
+  if (param.ContagemNaLeitura()) {
+    param.CarregaContagemJanela();
+    return leitura.Abre(p, datAcaoIni) ? 1 : 0;
+  }
+  const int contadas = param.ContaCotacoesValidas([&p](TQuery &q) { AcrescentaSelecaoPeriodo(q, p); },
+                                                  [&p, datAcaoIni](TQuery &q) { AtribuiSelecaoPeriodo(q, p, datAcaoIni); },
+                                                  habilita);
+  if (contadas > 0)
+    leitura.Abre(p, datAcaoIni);
+  return contadas;
+}
+
 t_fonte_dias FonteCotacoesPeriodo(const t_periodo_cotacoes &p, const QList<t_cotacao_periodo> &linhas,
                                   const std::function<void()> &progresso)
 {
-  struct t_anterior {
-    TDateTime dat_acao = 0;
-    Currency vlr_fechamento;
-  };
   // The stock's nearest earlier row of the selection stands for the probe
   // of ObtemVlrFechamento when nothing but the market and the black list
   // chose the rows: both keep or drop a stock whole, so no quote of the
   // stock lies between the two rows. A stock's oldest row still asks the
   // database, and so does every row under a filter, which may drop single
-  // quotes.
-  using Chave = QPair<QString, TDateTime>;
-  auto anteriores = std::make_shared<QHash<Chave, t_anterior>>();
+  // quotes. Each row's earlier row is found once, by its place in the rows
+  // (newest day first: a stock's earlier row comes after it); a row the loop
+  // hands over from elsewhere asks the database.
+  struct t_anteriores {
+    QList<t_cotacao_periodo> linhas;  // shares the caller's rows, not a copy
+    std::vector<qsizetype> anterior;  // each row's earlier row, or -1
+    qsizetype indice(const t_cotacao_periodo &r) const
+    {
+      const t_cotacao_periodo *base = linhas.constData();
+      if (std::less<const t_cotacao_periodo *>()(&r, base) || !std::less<const t_cotacao_periodo *>()(&r, base + linhas.size()))
+        return -1;
+      return &r - base;
+    }
+  };
+  auto anteriores = std::make_shared<t_anteriores>();
   const bool semFiltro = !p.cod_acao.isEmpty() || p.filtro.valores.isEmpty();
   if (semFiltro) {
-    QHash<QString, t_anterior> ultimo;
-    for (auto it = linhas.crbegin(); it != linhas.crend(); ++it) {
-      const auto u = ultimo.constFind(it->cod_acao);
-      if (u != ultimo.cend())
-        anteriores->insert({it->cod_acao, it->dat_acao}, *u);
-      ultimo.insert(it->cod_acao, {it->dat_acao, it->vlr_fechamento});
+    anteriores->linhas = linhas;
+    anteriores->anterior.assign(static_cast<size_t>(linhas.size()), -1);
+    QHash<QString, qsizetype> ultimo;
+    for (qsizetype i = linhas.size() - 1; i >= 0; --i) {
+      const auto u = ultimo.find(linhas[i].cod_acao);
+      if (u != ultimo.end()) {
+        anteriores->anterior[static_cast<size_t>(i)] = *u;
+        *u = i;
+      } else {
+        ultimo.insert(linhas[i].cod_acao, i);
+      }
     }
   }
 
@@ -116,9 +214,12 @@ t_fonte_dias FonteCotacoesPeriodo(const t_periodo_cotacoes &p, const QList<t_cot
   };
   f.fechamento_anterior = [limite, anteriores, semFiltro](const t_cotacao_periodo &r) {
     if (semFiltro) {
-      const auto a = anteriores->constFind({r.cod_acao, r.dat_acao});
-      if (a != anteriores->cend())
-        return a->dat_acao >= *limite ? a->vlr_fechamento : Currency();
+      const qsizetype i = anteriores->indice(r);
+      const qsizetype a = i < 0 ? -1 : anteriores->anterior[static_cast<size_t>(i)];
+      if (a >= 0) {
+        const t_cotacao_periodo &e = anteriores->linhas.at(a);
+        return e.dat_acao >= *limite ? e.vlr_fechamento : Currency();
+      }
     }
     return ObtemVlrFechamento(r.cod_acao, -1, g_sql_tipo_mercado, *limite, r.dat_acao);
   };
@@ -140,23 +241,12 @@ bool ValidaAcaoVariacao(const QString &texto)
   TQuery &q = dtmTabelas->ibqeryAuxiliar;
   q.SqlClear();
   q.SqlAdd(QStringLiteral("select count(*)"));
-  q.SqlAdd(QStringLiteral("  from COTACAO a, ACAO b"));
-  q.SqlAdd(QStringLiteral("  where a.COD_ACAO = b.COD_ACAO and"));
-  q.SqlAdd(QStringLiteral("        a.COD_ACAO = :CodAcao"));
-  AcrescentaCondicao(q, g_sql_tipo_mercado);
-  AcrescentaListaNegraRelatorio(q);
+  AcrescentaCotacoesRelatorio(q, QStringLiteral("a.COD_ACAO = :CodAcao"));
   q.ParamByName(QStringLiteral("CodAcao")).AsString(texto);
   return Conta(q) > 0;
 }
 
-void LimpaTRelCotacao()
-{
-  TQuery &q = dtmTabelas->ibqeryAuxiliar;
-  q.SqlClear();
-  q.SqlAdd(QStringLiteral("delete from T_REL_COTACAO"));
-  q.ExecSQL();
-  dtmTabelas->ibtransAcoes.Commit();
-}
+void LimpaTRelCotacao() { EsvaziaTabelaRelatorio(QStringLiteral("T_REL_COTACAO")); }
 
 QString TextoGravaDiaAltaBaixa()
 {
@@ -166,8 +256,13 @@ QString TextoGravaDiaAltaBaixa()
 
 t_resultado_alta_baixa CalculaAcoesAltaBaixa(const t_periodo_cotacoes &p, const std::function<void()> &progresso)
 {
+  return CalculaAcoesAltaBaixa(p, LeCotacoesPeriodo(p, somaDias(-1, p.dat_ini)), progresso);
+}
+
+t_resultado_alta_baixa CalculaAcoesAltaBaixa(const t_periodo_cotacoes &p, const QList<t_cotacao_periodo> &linhas,
+                                             const std::function<void()> &progresso)
+{
   LimpaTRelCotacao();
-  const QList<t_cotacao_periodo> linhas = LeCotacoesPeriodo(p, somaDias(-1, p.dat_ini));
   const t_resultado_alta_baixa r = ApuraAcoesAltaBaixa(linhas, FonteCotacoesPeriodo(p, linhas, progresso));
   TQuery &q = dtmTabelas->ibqeryAuxiliar;
   q.SqlClear();
@@ -204,8 +299,13 @@ QList<t_dia_alta_baixa> SelecionaRelAcoesAltaBaixa()
 
 t_resultado_variacao CalculaVariacaoMedia(const t_periodo_cotacoes &p, const std::function<void()> &progresso)
 {
+  return CalculaVariacaoMedia(p, LeCotacoesPeriodo(p, p.dat_ini), progresso);
+}
+
+t_resultado_variacao CalculaVariacaoMedia(const t_periodo_cotacoes &p, const QList<t_cotacao_periodo> &linhas,
+                                          const std::function<void()> &progresso)
+{
   LimpaTRelCotacao();
-  const QList<t_cotacao_periodo> linhas = LeCotacoesPeriodo(p, p.dat_ini);
   const t_resultado_variacao r = ApuraVariacaoMedia(linhas, FonteCotacoesPeriodo(p, linhas, progresso),
                                                     !p.cod_acao.isEmpty(), p.dat_ini, p.dat_fim);
   TQuery &q = dtmTabelas->ibqeryAuxiliar;

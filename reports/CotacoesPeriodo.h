@@ -6,6 +6,8 @@
 #include "core/data/Global_DB.h"
 #include "reports/AcoesAltaBaixa.h"
 
+#include <memory>
+
 class TQuery;
 
 // One computation's period: the report date D, N after the earliest-date
@@ -31,6 +33,40 @@ void AcrescentaSelecaoPeriodo(TQuery &q, const t_periodo_cotacoes &p);
 void AtribuiSelecaoPeriodo(TQuery &q, const t_periodo_cotacoes &p, TDateTime datAcaoIni);
 // The rows themselves, newest day first, then code.
 QList<t_cotacao_periodo> LeCotacoesPeriodo(const t_periodo_cotacoes &p, TDateTime datAcaoIni);
+// The same read in two steps, so that the OK learns whether the period has
+// a row before it shows or writes anything: Abre runs the statement and
+// reaches the first row (false: none); Le reads every row, from the first.
+// The rows come through the client library, their values as the engine
+// stores them, unless the statement binds a filter's values or the quotes
+// have uncommitted changes (then through ibqeryAuxiliarC, which nothing else
+// may use in between).
+class TLeituraFb;
+class TLeituraPeriodo {
+public:
+  TLeituraPeriodo();
+  ~TLeituraPeriodo();
+  TLeituraPeriodo(const TLeituraPeriodo &) = delete;
+  TLeituraPeriodo &operator=(const TLeituraPeriodo &) = delete;
+
+  bool Abre(const t_periodo_cotacoes &p, TDateTime datAcaoIni);
+  QList<t_cotacao_periodo> Le();
+
+private:
+  bool abreCliente(const QString &sql, const t_periodo_cotacoes &p, TDateTime datAcaoIni);
+  std::unique_ptr<TLeituraFb> m_cliente;  // the first row reached, when open
+};
+
+class TParamRelatorio;
+
+// The OK's quote count over the period's rows from `datAcaoIni`. Off the
+// stable-stocks rule the count is those rows, so it is the computation's own
+// read: `leitura` is opened here and C is 1 when the period has a row (the
+// exact number, g_qtd_itens, is known once Le has read them); under the rule
+// the panel counts them apart and `leitura` is opened when C is not 0.
+// Either way nothing is shown or written before C is known, except the
+// panel's own progress of a long count under the rule.
+int ContaCotacoesPeriodo(TParamRelatorio &param, const t_periodo_cotacoes &p, TDateTime datAcaoIni,
+                         TLeituraPeriodo &leitura, const std::function<void(bool)> &habilita);
 
 // The day loops' database side: each new day's search bound (N business
 // days back; S for the first day) and stable window (g_nro_cotacoes
@@ -56,9 +92,15 @@ QString TextoGravaDiaAltaBaixa();
 // "Ações em Alta e Baixa" from S - 1 to D into T_REL_COTACAO (committed).
 t_resultado_alta_baixa CalculaAcoesAltaBaixa(const t_periodo_cotacoes &p,
                                              const std::function<void()> &progresso = {});
+// The same over the period's rows already read (TLeituraPeriodo from S - 1).
+t_resultado_alta_baixa CalculaAcoesAltaBaixa(const t_periodo_cotacoes &p, const QList<t_cotacao_periodo> &linhas,
+                                             const std::function<void()> &progresso);
 // The reported days of "Ações em Alta e Baixa" as T_REL_COTACAO holds
 // them, oldest first.
 QList<t_dia_alta_baixa> SelecionaRelAcoesAltaBaixa();
 // "Variação Média das Ações" from S to D into T_REL_COTACAO (committed once).
 t_resultado_variacao CalculaVariacaoMedia(const t_periodo_cotacoes &p,
                                           const std::function<void()> &progresso = {});
+// The same over the period's rows already read (TLeituraPeriodo from S).
+t_resultado_variacao CalculaVariacaoMedia(const t_periodo_cotacoes &p, const QList<t_cotacao_periodo> &linhas,
+                                          const std::function<void()> &progresso);

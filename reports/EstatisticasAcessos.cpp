@@ -9,7 +9,6 @@
 
 #include <QButtonGroup>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -89,10 +88,9 @@ bool GravaPdfRelEstatisticas(TipoEstatistica tipo, const QList<t_linha_estatisti
   return Listagem::GravaPdf(d, registros, caminho, erro);
 }
 
-TfrmEstatisticasAcessos::TfrmEstatisticasAcessos(QWidget *pai) : QDialog(pai)
+TfrmEstatisticasAcessos::TfrmEstatisticasAcessos(QWidget *pai)
+    : TDialogoTela(QStringLiteral("frmEstatisticasAcessos"), QStringLiteral("Estatísticas de Acessos"), pai)
 {
-  setObjectName(QStringLiteral("frmEstatisticasAcessos"));
-  setWindowTitle(QStringLiteral("Estatísticas de Acessos"));
   // Room in the title bar for the caption and the window buttons.
   setMinimumWidth(fontMetrics().horizontalAdvance(windowTitle()) + 110);
   rgrpEstatisticasAcessos = new QGroupBox(QStringLiteral(" Tipo "), this);
@@ -105,25 +103,13 @@ TfrmEstatisticasAcessos::TfrmEstatisticasAcessos(QWidget *pai) : QDialog(pai)
     m_grupoTipo->addButton(r, id++);
     tipos->addWidget(r);
   }
-  btnOK = new QPushButton(QStringLiteral("OK"), this);
-  btnOK->setObjectName(QStringLiteral("btnOK"));
-  btnFechar = new QPushButton(QStringLiteral("Fechar"), this);
-  btnFechar->setObjectName(QStringLiteral("btnFechar"));
-  auto *botoes = new QHBoxLayout;
-  botoes->addStretch();
-  botoes->addWidget(btnOK);
-  botoes->addWidget(btnFechar);
+  btnOK = Botao(QStringLiteral("OK"), "btnOK", true);
+  btnFechar = Botao(QStringLiteral("Fechar"), "btnFechar", true);
   auto *layout = new QVBoxLayout(this);
   layout->addWidget(rgrpEstatisticasAcessos);
-  layout->addLayout(botoes);
+  layout->addLayout(LinhaBotoes({btnOK, btnFechar}, Alinhamento::Direita));
   connect(btnOK, &QPushButton::clicked, this, &TfrmEstatisticasAcessos::btnOKClick);
   connect(btnFechar, &QPushButton::clicked, this, &TfrmEstatisticasAcessos::btnFecharClick);
-}
-
-void TfrmEstatisticasAcessos::showEvent(QShowEvent *evento)
-{
-  QDialog::showEvent(evento);
-  FormShow();
 }
 
 void TfrmEstatisticasAcessos::FormShow()

@@ -6,7 +6,7 @@
 
 #include "platform/Listagem.h"
 
-#include <QDialog>
+#include "registers/common/DialogoTela.h"
 #include <QList>
 #include <QString>
 
@@ -34,7 +34,7 @@ Listagem::Definicao DefinicaoRelEstatisticas(TipoEstatistica tipo, const QList<t
 bool GravaPdfRelEstatisticas(TipoEstatistica tipo, const QList<t_linha_estatistica> &linhas, const QString &caminho,
                              QString &erro);
 
-class TfrmEstatisticasAcessos : public QDialog {
+class TfrmEstatisticasAcessos : public TDialogoTela {
   Q_OBJECT
 public:
   explicit TfrmEstatisticasAcessos(QWidget *pai = nullptr);
@@ -44,10 +44,7 @@ public:
   QPushButton *btnOK;
   QPushButton *btnFechar;
 
-  void FormShow();
+  void FormShow() override;
   void btnOKClick();
   void btnFecharClick();
-
-protected:
-  void showEvent(QShowEvent *evento) override;
 };

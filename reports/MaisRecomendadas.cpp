@@ -8,6 +8,7 @@
 #include "core/widgets/Mensagem.h"
 #include "platform/Planilha.h"
 #include "reports/common/CabecalhoRelatorio.h"
+#include "reports/common/CoresRelatorio.h"
 
 namespace {
 
@@ -15,9 +16,6 @@ using Listagem::Banda;
 using Listagem::Celula;
 using Listagem::Coluna;
 using Listagem::Linha;
-
-const QColor CorMarinho(0, 0, 128);
-const QColor CorVermelha(255, 0, 0);
 
 using CabecalhoRelatorio::rotulo;
 using CabecalhoRelatorio::valor;

@@ -12,6 +12,7 @@
 #include "core/widgets/Mensagem.h"
 #include "platform/Dialogs.h"
 #include "quotes/engine/CotacoesCalculo.h"
+#include "registers/common/MaiusculasDigitadas.h"
 #include "reports/RelPontoEntrada.h"
 
 #include <QCheckBox>
@@ -142,14 +143,7 @@ std::optional<t_ponent> CalculaSuportesAcao(const std::vector<t_cotacao_entrada>
   return r;
 }
 
-void LimpaTRelEntrada()
-{
-  TQuery &q = dtmTabelas->ibqeryAuxiliar;
-  q.SqlClear();
-  q.SqlAdd(QStringLiteral("delete from T_REL_ENTRADA"));
-  q.ExecSQL();
-  dtmTabelas->ibtransAcoes.Commit();
-}
+void LimpaTRelEntrada() { EsvaziaTabelaRelatorio(QStringLiteral("T_REL_ENTRADA")); }
 
 QString TextoFechamentoAcao()
 {
@@ -186,12 +180,7 @@ Currency ProcuraFechamentoAcao(TQuery &q, const QString &cod_acao, TDateTime dat
 
 void AcrescentaSelecaoEntrada(TQuery &q, const t_filaco &filtro)
 {
-  q.SqlAdd(QStringLiteral("  from COTACAO a, ACAO b"));
-  q.SqlAdd(QStringLiteral("  where a.COD_ACAO = b.COD_ACAO and"));
-  q.SqlAdd(QStringLiteral("        a.DAT_ACAO between :DatAcaoIni and :DatAcaoFim"));
-  AcrescentaCondicao(q, g_sql_tipo_mercado);
-  AcrescentaCondicao(q, filtro.texto);
-  AcrescentaListaNegraRelatorio(q);
+  AcrescentaCotacoesRelatorio(q, QStringLiteral("a.DAT_ACAO between :DatAcaoIni and :DatAcaoFim"), filtro.texto);
 }
 
 void AtribuiSelecaoEntrada(TQuery &q, const t_calculo_entrada &c)
@@ -392,21 +381,9 @@ QString MsgAcoesIncluidas(int quantidade)
 
 namespace {
 
-QToolButton *botaoPasso(QWidget *pai, const char *nome, Qt::ArrowType seta, const QString &dica)
-{
-  auto *b = new QToolButton(pai);
-  b->setObjectName(QString::fromLatin1(nome));
-  b->setArrowType(seta);
-  b->setToolTip(dica);
-  b->setFocusPolicy(Qt::NoFocus);
-  return b;
-}
-
 QLabel *rotulo(QWidget *pai, const QString &texto, const char *nome, int y)
 {
-  auto *l = new QLabel(texto, pai);
-  l->setObjectName(QString::fromLatin1(nome));
-  l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  QLabel *l = TfrmParamRelatorio::Rotulo(pai, nome, texto);
   l->setGeometry(8, y, 92, 20);
   return l;
 }
@@ -427,23 +404,16 @@ TfrmPontoEntrada::TfrmPontoEntrada() : TfrmParamRelatorio(MembroRelatorio::Ponto
   cboxValores->addItems({QStringLiteral("FECHAMENTO"), QStringLiteral("MÍNIMOS")});
   cboxValores->setCurrentIndex(-1);
   cboxValores->setGeometry(106, 80, 120, 24);
-  connect(cboxValores->lineEdit(), &QLineEdit::textEdited, this, [this](const QString &t) {
-    const QString maiusculo = t.toUpper();
-    if (maiusculo != t) {
-      const int cursor = cboxValores->lineEdit()->cursorPosition();
-      cboxValores->lineEdit()->setText(maiusculo);
-      cboxValores->lineEdit()->setCursorPosition(cursor);
-    }
-  });
+  MaiusculasAoDigitar(cboxValores->lineEdit());
 
   lblNroAcoes = rotulo(this, QStringLiteral("Nro. Ações"), "lblNroAcoes", 112);
   editNroAcoes = new QLineEdit(this);
   editNroAcoes->setObjectName(QStringLiteral("editNroAcoes"));
   editNroAcoes->setMaxLength(3);
   editNroAcoes->setGeometry(106, 110, 50, 24);
-  btnNroAcoesCima = botaoPasso(this, "btnNroAcoesCima", Qt::UpArrow, cima);
+  btnNroAcoesCima = Seta(this, "btnNroAcoesCima", Qt::UpArrow, cima);
   btnNroAcoesCima->setGeometry(158, 110, 18, 12);
-  btnNroAcoesBaixo = botaoPasso(this, "btnNroAcoesBaixo", Qt::DownArrow, baixo);
+  btnNroAcoesBaixo = Seta(this, "btnNroAcoesBaixo", Qt::DownArrow, baixo);
   btnNroAcoesBaixo->setGeometry(158, 122, 18, 12);
 
   lblNroMinVezes = rotulo(this, QStringLiteral("Nro. Min. Vezes"), "lblNroMinVezes", 142);
@@ -451,9 +421,9 @@ TfrmPontoEntrada::TfrmPontoEntrada() : TfrmParamRelatorio(MembroRelatorio::Ponto
   editNroMinVezes->setObjectName(QStringLiteral("editNroMinVezes"));
   editNroMinVezes->setMaxLength(2);
   editNroMinVezes->setGeometry(106, 140, 50, 24);
-  btnNroVezesCima = botaoPasso(this, "btnNroVezesCima", Qt::UpArrow, cima);
+  btnNroVezesCima = Seta(this, "btnNroVezesCima", Qt::UpArrow, cima);
   btnNroVezesCima->setGeometry(158, 140, 18, 12);
-  btnNroVezesBaixo = botaoPasso(this, "btnNroVezesBaixo", Qt::DownArrow, baixo);
+  btnNroVezesBaixo = Seta(this, "btnNroVezesBaixo", Qt::DownArrow, baixo);
   btnNroVezesBaixo->setGeometry(158, 152, 18, 12);
   lblSuporte = new QLabel(QStringLiteral("(1° Suporte)"), this);
   lblSuporte->setObjectName(QStringLiteral("lblSuporte"));
@@ -598,16 +568,9 @@ void TfrmPontoEntrada::btnOKClick()
   c.minimos = cboxValores->findText(cboxValores->currentText().trimmed()) == 1;
   c.filtro = p.filtro;
 
-  const int contadas = p.ContaCotacoesValidas(
-      [&c](TQuery &q) { AcrescentaSelecaoEntrada(q, c.filtro); },
-      [&c](TQuery &q) { AtribuiSelecaoEntrada(q, c); },
-      [this](bool h) { HabilitaBotoes(h); });
-  if (contadas == 0) {
-    HabilitaBotoes(true);
-    Dialogs::Erro(ObtemMsgSemAcoes(g_parame.cod_mercado));
-    medtData->setFocus();
+  if (!HaCotacoesValidas([&c](TQuery &q) { AcrescentaSelecaoEntrada(q, c.filtro); },
+                         [&c](TQuery &q) { AtribuiSelecaoEntrada(q, c); }))
     return;
-  }
 
   HabilitaBotoes(false);
   {

@@ -13,7 +13,10 @@
 #include "platform/Planilha.h"
 #include "quotes/engine/CotacoesCalculo.h"
 #include "quotes/engine/Indicadores.h"
+#include "registers/common/MaiusculasDigitadas.h"
 #include "reports/RelRankingAcoes.h"
+#include "reports/common/CoresRelatorio.h"
+#include "reports/common/PlanilhaRelatorio.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -125,9 +128,6 @@ std::vector<t_linha_acao_ranking> leTAcaoIndicador()
   return linhas;
 }
 
-
-const QColor CorMarinho(0, 0, 128);
-
 }  // namespace
 
 const t_indicador_ranking &ObtemIndicadorRanking(int indice)
@@ -161,12 +161,7 @@ Currency CalculaValor100(const t_varset &v, Currency valor) { return v.vlr_a * v
 
 void AcrescentaSelecaoRanking(TQuery &q, const t_filaco &filtro)
 {
-  q.SqlAdd(QStringLiteral("  from COTACAO a, ACAO b"));
-  q.SqlAdd(QStringLiteral("  where a.COD_ACAO = b.COD_ACAO and"));
-  q.SqlAdd(QStringLiteral("        a.DAT_ACAO = :DatAcao"));
-  AcrescentaCondicao(q, g_sql_tipo_mercado);
-  AcrescentaCondicao(q, filtro.texto);
-  AcrescentaListaNegraRelatorio(q);
+  AcrescentaCotacoesRelatorio(q, QStringLiteral("a.DAT_ACAO = :DatAcao"), filtro.texto);
 }
 
 void AtribuiSelecaoRanking(TQuery &q, TDateTime datAcao, const t_filaco &filtro)
@@ -175,14 +170,7 @@ void AtribuiSelecaoRanking(TQuery &q, TDateTime datAcao, const t_filaco &filtro)
   AtribuiFiltroAcoes(q, filtro);
 }
 
-void LimpaTRelIndicador()
-{
-  TQuery &q = dtmTabelas->ibqeryAuxiliar;
-  q.SqlClear();
-  q.SqlAdd(QStringLiteral("delete from T_REL_INDICADOR"));
-  q.ExecSQL();
-  dtmTabelas->ibtransAcoes.Commit();
-}
+void LimpaTRelIndicador() { EsvaziaTabelaRelatorio(QStringLiteral("T_REL_INDICADOR")); }
 
 LimpezaTabelasRanking::~LimpezaTabelasRanking()
 {
@@ -401,27 +389,12 @@ void PreenchePlanilhaRanking(Planilha &p, const t_exportacao_ranking &e)
     ProgressoMensGauge().avanca(i);
   }
 
-  p.ajustaColunas();
-  p.defineLarguraColuna(1, 8.18);
-  if (p.larguraColuna(2) < 6.65)
-    p.defineLarguraColuna(2, 6.65);
-  for (int c = 3; c <= 8; ++c)
-    p.defineLarguraColuna(c, 8.09);
+  AjustaLargurasPlanilhaRelatorio(p, 8);
 }
 
 bool ExportaRanking(const t_exportacao_ranking &e)
 {
-  QString caminho, erro;
-  {
-    TGuardaMensagem caixa(TGuardaMensagem::Caixa::MensGauge, QStringLiteral("Aguarde. Exportando para o Excel..."));
-    caixa.Progresso().inicia(10);
-    Planilha planilha;
-    PreenchePlanilhaRanking(planilha, e);
-    if (planilha.gravaEAbre(caminho, erro))
-      return true;
-  }
-  Dialogs::Erro(erro);
-  return false;
+  return ExportaPlanilhaRelatorio(10, [&e](Planilha &p) { PreenchePlanilhaRanking(p, e); });
 }
 
 // ------------------------------------------------------------------ dialog
@@ -437,14 +410,7 @@ QComboBox *CriaComboIndicador(QWidget *pai)
     combo->addItem(QString::fromLatin1(i.cod_indicador));
   combo->setCurrentIndex(-1);
   // The typed text in upper case.
-  QObject::connect(combo->lineEdit(), &QLineEdit::textEdited, combo, [combo](const QString &t) {
-    const QString maiusculo = t.toUpper();
-    if (maiusculo != t) {
-      const int cursor = combo->lineEdit()->cursorPosition();
-      combo->lineEdit()->setText(maiusculo);
-      combo->lineEdit()->setCursorPosition(cursor);
-    }
-  });
+  MaiusculasAoDigitar(combo->lineEdit());
   return combo;
 }
 
@@ -531,16 +497,9 @@ void TfrmRanking::btnOKClick()
   c.filtro = p.filtro;
   c.ordem = std::max(m_grupoOrdem->checkedId(), 0);
 
-  const int contadas = p.ContaCotacoesValidas(
-      [&c](TQuery &q) { AcrescentaSelecaoRanking(q, c.filtro); },
-      [&c](TQuery &q) { AtribuiSelecaoRanking(q, c.dat_fim, c.filtro); },
-      [this](bool h) { HabilitaBotoes(h); });
-  if (contadas == 0) {
-    HabilitaBotoes(true);
-    Dialogs::Erro(ObtemMsgSemAcoes(g_parame.cod_mercado));
-    medtData->setFocus();
+  if (!HaCotacoesValidas([&c](TQuery &q) { AcrescentaSelecaoRanking(q, c.filtro); },
+                         [&c](TQuery &q) { AtribuiSelecaoRanking(q, c.dat_fim, c.filtro); }))
     return;
-  }
   const QString des_indicador = cboxCodIndicador->currentText().trimmed();
   if (!ValidaIndicador(des_indicador, QStringLiteral("T"))) {
     HabilitaBotoes(true);

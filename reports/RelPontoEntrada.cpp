@@ -10,6 +10,8 @@
 #include "platform/Dialogs.h"
 #include "platform/Planilha.h"
 #include "reports/common/CabecalhoRelatorio.h"
+#include "reports/common/CoresRelatorio.h"
+#include "reports/common/PlanilhaRelatorio.h"
 
 #include <QHash>
 
@@ -19,11 +21,6 @@ using Listagem::Banda;
 using Listagem::Celula;
 using Listagem::Coluna;
 using Listagem::Linha;
-
-const QColor CorLaranja(255, 140, 0);
-const QColor CorVermelha(255, 0, 0);
-const QColor CorVerde(0, 128, 0);
-const QColor CorMarinho(0, 0, 128);
 
 using CabecalhoRelatorio::rotulo;
 using CabecalhoRelatorio::valor;
@@ -254,12 +251,7 @@ void PreenchePlanilhaPontoEntrada(Planilha &p, const t_rel_ponto_entrada &r)
     ProgressoMensGauge().avanca(i);
   }
 
-  p.ajustaColunas();
-  p.defineLarguraColuna(1, 8.18);
-  if (p.larguraColuna(2) < 6.65)
-    p.defineLarguraColuna(2, 6.65);
-  for (int c = 3; c <= 9; ++c)
-    p.defineLarguraColuna(c, 8.09);
+  AjustaLargurasPlanilhaRelatorio(p, 9);
 
   const QString x = FormataCurtoMoeda(limite);
   negrito(total + 6, 1, QStringLiteral("Observações:"));
@@ -269,15 +261,6 @@ void PreenchePlanilhaPontoEntrada(Planilha &p, const t_rel_ponto_entrada &r)
 
 bool ExportaPontoEntrada(const t_rel_ponto_entrada &r)
 {
-  QString caminho, erro;
-  {
-    TGuardaMensagem caixa(TGuardaMensagem::Caixa::MensGauge, QStringLiteral("Aguarde. Exportando para o Excel..."));
-    caixa.Progresso().inicia(static_cast<int>(r.linhas.size()));
-    Planilha planilha;
-    PreenchePlanilhaPontoEntrada(planilha, r);
-    if (planilha.gravaEAbre(caminho, erro))
-      return true;
-  }
-  Dialogs::Erro(erro);
-  return false;
+  return ExportaPlanilhaRelatorio(static_cast<int>(r.linhas.size()),
+                                  [&r](Planilha &p) { PreenchePlanilhaPontoEntrada(p, r); });
 }

@@ -6,6 +6,7 @@
 #include "core/session/Perfis.h"
 #include "core/widgets/GlobalRotinasTela.h"
 #include "reports/common/CabecalhoRelatorio.h"
+#include "reports/common/CoresRelatorio.h"
 
 namespace {
 
@@ -13,9 +14,6 @@ using Listagem::Banda;
 using Listagem::Celula;
 using Listagem::Coluna;
 using Listagem::Linha;
-
-const QColor CorVerde(0, 128, 0);
-const QColor CorVermelha(255, 0, 0);
 
 using CabecalhoRelatorio::rotulo;
 Celula valor(const QString &t, QColor cor = {}) { return Celula(t, Celula::Ajusta, Qt::AlignLeft, 10, false, cor); }

@@ -48,10 +48,8 @@ void TfrmAcoesAltaBaixa::btnOKClick()
   const TDateTime anterior =
       SomaDiasUteis(-1, QStringLiteral("N"), periodo.dat_ini, g_dat_cot_maxima, g_dat_cot_minima);
 
-  const int contadas = p.ContaCotacoesValidas(
-      [&periodo](TQuery &q) { AcrescentaSelecaoPeriodo(q, periodo); },
-      [&periodo, anterior](TQuery &q) { AtribuiSelecaoPeriodo(q, periodo, anterior); },
-      [this](bool h) { HabilitaBotoes(h); });
+  TLeituraPeriodo leitura;
+  const int contadas = ContaCotacoesPeriodo(p, periodo, anterior, leitura, [this](bool h) { HabilitaBotoes(h); });
   if (contadas == 0) {
     HabilitaBotoes(true);
     Dialogs::Erro(ObtemMsgSemAcoes(g_parame.cod_mercado));
@@ -66,9 +64,14 @@ void TfrmAcoesAltaBaixa::btnOKClick()
     {
       TGuardaMensagem caixa(TGuardaMensagem::Caixa::MensGauge, QStringLiteral("Aguarde. Selecionando as cotações..."));
       TProgresso &progresso = caixa.Progresso();
+      // The bar stands at 0 while the rows are read; its maximum, their
+      // number, is known once they are.
+      progresso.inicia(1);
+      const QList<t_cotacao_periodo> linhas = leitura.Le();
+      g_qtd_itens = static_cast<int32_t>(linhas.size());
       progresso.inicia(g_qtd_itens);
       int lidas = 0;
-      r = CalculaAcoesAltaBaixa(periodo, [&progresso, &lidas] { progresso.avanca(++lidas); });
+      r = CalculaAcoesAltaBaixa(periodo, linhas, [&progresso, &lidas] { progresso.avanca(++lidas); });
       progresso.conclui();
     }
     if (r.contadas == 0) {

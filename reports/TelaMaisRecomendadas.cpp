@@ -7,41 +7,31 @@
 #include "platform/Dialogs.h"
 #include "platform/Planilha.h"
 #include "reports/MaisRecomendadas.h"
+#include "reports/common/PlanilhaRelatorio.h"
 #include "reports/common/PreviaRelatorio.h"
 
 #include <QCheckBox>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TfrmMaisRecom::TfrmMaisRecom(bool setores) : m_setores(setores)
+// The caption names the market, set at every showing.
+TfrmMaisRecom::TfrmMaisRecom(bool setores)
+    : TDialogoTela(setores ? QStringLiteral("frmSetoresMaisRecom") : QStringLiteral("frmAcoesMaisRecom")),
+      m_setores(setores)
 {
-  setObjectName(setores ? QStringLiteral("frmSetoresMaisRecom") : QStringLiteral("frmAcoesMaisRecom"));
   cboxExportar = new QCheckBox(QStringLiteral("Exportar para Excel"), this);
   cboxExportar->setObjectName(QStringLiteral("cboxExportar"));
   cboxExportar->installEventFilter(this);
-  btnOK = new QPushButton(QStringLiteral("OK"), this);
-  btnOK->setObjectName(QStringLiteral("btnOK"));
-  btnFechar = new QPushButton(QStringLiteral("Fechar"), this);
-  btnFechar->setObjectName(QStringLiteral("btnFechar"));
-  auto *botoes = new QHBoxLayout;
-  botoes->addStretch();
-  botoes->addWidget(btnOK);
-  botoes->addWidget(btnFechar);
+  btnOK = Botao(QStringLiteral("OK"), "btnOK", true);
+  btnFechar = Botao(QStringLiteral("Fechar"), "btnFechar", true);
   auto *layout = new QVBoxLayout(this);
   layout->addWidget(cboxExportar);
-  layout->addLayout(botoes);
+  layout->addLayout(LinhaBotoes({btnOK, btnFechar}, Alinhamento::Direita));
   connect(cboxExportar, &QCheckBox::clicked, this, &TfrmMaisRecom::cboxExportarClick);
   connect(btnOK, &QPushButton::clicked, this, &TfrmMaisRecom::btnOKClick);
   connect(btnFechar, &QPushButton::clicked, this, &TfrmMaisRecom::btnFecharClick);
-}
-
-void TfrmMaisRecom::showEvent(QShowEvent *evento)
-{
-  QDialog::showEvent(evento);
-  FormShow();
 }
 
 bool TfrmMaisRecom::eventFilter(QObject *objeto, QEvent *evento)
@@ -54,7 +44,7 @@ bool TfrmMaisRecom::eventFilter(QObject *objeto, QEvent *evento)
       return true;
     }
   }
-  return QDialog::eventFilter(objeto, evento);
+  return TDialogoTela::eventFilter(objeto, evento);
 }
 
 void TfrmMaisRecom::FormShow()
@@ -95,20 +85,14 @@ void TfrmMaisRecom::btnOKClick()
   QList<Listagem::Registro> registros;
   const Listagem::Definicao d = DefinicaoRelMaisRecom(m_setores, m_dat_cart_recom, linhas, registros);
   PrevisualizaRelatorio(d, registros, this);
-  if (cboxExportar->isChecked()) {
-    QString caminho, erro;
-    bool gravou = false;
-    {
-      TGuardaMensagem caixa(TGuardaMensagem::Caixa::MensGauge, QStringLiteral("Aguarde. Exportando para o Excel..."));
-      // The sheet's rows are few: each one is seen on the bar.
-      caixa.Progresso().inicia(static_cast<int>(linhas.size()), TProgresso::Ritmo::CadaPosicao);
-      Planilha planilha;
-      PreenchePlanilhaMaisRecom(planilha, m_setores, m_dat_cart_recom, linhas);
-      gravou = planilha.gravaEAbre(caminho, erro);
-    }
-    if (!gravou)
-      Dialogs::Erro(erro);
-  }
+  // The sheet's rows are few: each one is seen on the bar.
+  if (cboxExportar->isChecked())
+    ExportaPlanilhaRelatorio(
+        static_cast<int>(linhas.size()),
+        [this, &linhas](Planilha &planilha) {
+          PreenchePlanilhaMaisRecom(planilha, m_setores, m_dat_cart_recom, linhas);
+        },
+        TProgresso::Ritmo::CadaPosicao);
   btnOK->setFocus();
 }
 

@@ -5,12 +5,12 @@
 
 #include "core/data/Global_DB.h"
 
-#include <QDialog>
+#include "registers/common/DialogoTela.h"
 
 class QCheckBox;
 class QPushButton;
 
-class TfrmMaisRecom : public QDialog {
+class TfrmMaisRecom : public TDialogoTela {
   Q_OBJECT
 public:
   explicit TfrmMaisRecom(bool setores);
@@ -19,7 +19,7 @@ public:
   QPushButton *btnOK;
   QPushButton *btnFechar;
 
-  void FormShow();
+  void FormShow() override;
   void cboxExportarClick();
   void btnOKClick();
   void btnFecharClick();
@@ -27,7 +27,6 @@ public:
   TDateTime DatCartRecom() const { return m_dat_cart_recom; }
 
 protected:
-  void showEvent(QShowEvent *evento) override;
   bool eventFilter(QObject *objeto, QEvent *evento) override;
 
 private:

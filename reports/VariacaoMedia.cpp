@@ -137,10 +137,9 @@ void TfrmVariacaoMedia::btnOKClick()
   g_percot.data_ini = DateToStr(periodo.dat_ini);
   g_percot.data_fim = p.data;
 
-  const int contadas = p.ContaCotacoesValidas(
-      [&periodo](TQuery &q) { AcrescentaSelecaoPeriodo(q, periodo); },
-      [&periodo](TQuery &q) { AtribuiSelecaoPeriodo(q, periodo, periodo.dat_ini); },
-      [this](bool h) { HabilitaBotoes(h); });
+  TLeituraPeriodo leitura;
+  const int contadas =
+      ContaCotacoesPeriodo(p, periodo, periodo.dat_ini, leitura, [this](bool h) { HabilitaBotoes(h); });
   if (contadas == 0) {
     HabilitaBotoes(true);
     Dialogs::Erro(ObtemMsgSemAcoes(g_parame.cod_mercado));
@@ -155,9 +154,14 @@ void TfrmVariacaoMedia::btnOKClick()
     {
       TGuardaMensagem caixa(TGuardaMensagem::Caixa::MensGauge, QStringLiteral("Aguarde. Calculando as variações..."));
       TProgresso &progresso = caixa.Progresso();
+      // The bar stands at 0 while the rows are read; its maximum, their
+      // number, is known once they are.
+      progresso.inicia(1);
+      const QList<t_cotacao_periodo> linhas = leitura.Le();
+      g_qtd_itens = static_cast<int32_t>(linhas.size());
       progresso.inicia(g_qtd_itens);
       int lidas = 0;
-      r = CalculaVariacaoMedia(periodo, [&progresso, &lidas] { progresso.avanca(++lidas); });
+      r = CalculaVariacaoMedia(periodo, linhas, [&progresso, &lidas] { progresso.avanca(++lidas); });
       progresso.conclui();
     }
     m_relatorio = t_rel_variacao();

@@ -91,6 +91,9 @@ bool RestauraBanco()
   }
   g_vlr_page_size = pageSize.isEmpty() ? QStringLiteral("4096") : NormalizaPageSize(pageSize);
 
+  // A compaction the program started at its end still writes ACOES.fbk
+  // and ACOES.FDB: the restore takes them once it has ended.
+  AguardaCompactacao(RepintaEspera);
   // The tools attach with this process's lock folder and user.
   PreparaAmbienteFirebird();
   QString erro;

@@ -52,7 +52,8 @@ QString ObtemPageSize();
 bool VerFerramentasBanco();
 
 // Rebuilds the data folder's ACOES.FDB from its ACOES.fbk: the page size read
-// from the server ("4096" when empty, else one the tools accept), then
+// from the server ("4096" when empty, else one the tools accept), the end of
+// a compaction the program started at its end awaited, then
 // RestauraBancoLocal, whose waits repaint the message box and drop user
 // input. The new database replaces ACOES.FDB only when every tool succeeded,
 // so a failure keeps the installed file as it was. The message box is hidden

@@ -5,6 +5,7 @@
 #include "core/base/Global.h"
 #include "core/base/Processos.h"
 #include "core/data/Aplicativo.h"
+#include "core/data/ManutencaoBanco.h"
 #include "platform/Dialogs.h"
 
 #include <QCloseEvent>
@@ -33,6 +34,13 @@ bool InstalaLauncherPendente(const QString &pastaPrograma)
 
 t_restauracao RestauraBanco()
 {
+  // The compaction Velbrook started at its end runs as a "Velbrook" of its
+  // own: it is waited for, not taken for the program the user must close.
+  if (VerCompactacaoEmAndamento()) {
+    Instalador::ExibeMensagem(QStringLiteral("Aguarde. Efetuando a compactação..."));
+    AguardaCompactacao(Instalador::RepintaEspera);
+    Instalador::OcultaMensagem();
+  }
   if (VerProgramaExecutando(QStringLiteral("Velbrook"))) {
     Dialogs::Erro(QStringLiteral("Feche a aplicação \"Velbrook\" antes de restaurar o banco."));
     return t_restauracao::VelbrookExecutando;

@@ -3,6 +3,7 @@
 #include "core/app/MenuPrincipal.h"
 #include "core/base/DiasUteis.h"
 #include "core/base/Global.h"
+#include "core/data/FechaAoSair.h"
 #include "core/data/Global_DB.h"
 #include "core/data/ItensMenu.h"
 #include "core/data/Negrito.h"
@@ -144,6 +145,7 @@ void AtualizaDatUltCotacao()
 void VersaoBancoLocal(QString &versao)
 {
   TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  const TFechaAoSair fecha(q);
   q.SqlClear();
   q.SqlAdd(QStringLiteral("select rdb$get_context (:System, :EngineVersion) as VERSAO"));
   q.SqlAdd(QStringLiteral("  from rdb$database"));

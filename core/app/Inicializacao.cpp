@@ -9,6 +9,7 @@
 #include "core/data/Global_DB.h"
 #include "core/data/ItensMenu.h"
 #include "core/data/ManutencaoBanco.h"
+#include "core/data/Progresso.h"
 #include "core/data/PastaImportacao.h"
 #include "core/data/Tabelas.h"
 #include "core/session/DadosUsuario.h"
@@ -156,6 +157,14 @@ void entraUsuario()
 
 }  // namespace
 
+void ConcluiEncerramento()
+{
+  if (!dtmTabelas || !VerCompactacaoPendente())
+    return;
+  dtmTabelas->FechaConexoes();
+  IniciaCompactacaoPendente();
+}
+
 void DefineFormatoData() { QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil)); }
 
 bool VerFormatoDataCurta(const QLocale &local)
@@ -196,6 +205,13 @@ void ExecutaInicializacao()
   frmAbertura->show();
   frmAbertura->repaint();
   ProcessaPintura();
+  // The compaction after the last end may still run: the database is its
+  // alone until it ends.
+  if (VerCompactacaoEmAndamento()) {
+    AvisaSituacao(QStringLiteral("Efetuando a compactação..."));
+    AguardaCompactacao(AvisaRepintura);
+    AvisaSituacao(QStringLiteral("Carregando..."));
+  }
   if (!dtmTabelas)
     dtmTabelas = new TdtmTabelas();
   dtmTabelas->DataModuleCreate();
@@ -214,6 +230,7 @@ void ExecutaInicializacao()
   // own.
   LimpaPastaTemporariaImportacao();
   LimpaArquivosParciais();
+  RegistraFalhaCompactacao();
 
   // 5. Date format.
   if (!VerificaFormatoData())

@@ -9,6 +9,11 @@
 // fatal condition ends the program through ProgramEnd.
 void ExecutaInicializacao();
 
+// The ordinary end's last step ("Sair", or the main window closed): when
+// the compaction is due, the connections are closed and the care program is
+// started, to run after this program has ended.
+void ConcluiEncerramento();
+
 // Velbrook's dates are Brazilian whatever time locale it was started with (a
 // desktop, a plain shell or the launcher may give it LC_TIME=C or en_US):
 // the default locale, which the grids, the calendar and the short-date check

@@ -1,6 +1,7 @@
 #include "core/app/MenuPrincipal.h"
 
 #include "core/app/ConcluiInicializacao.h"
+#include "core/app/Inicializacao.h"
 #include "core/base/DiasUteis.h"
 #include "core/base/Global.h"
 #include "core/data/Global_DB.h"
@@ -426,13 +427,13 @@ bool TfrmMenuPrincipal::FormClose()
 void TfrmMenuPrincipal::miteSairClick()
 {
   GravaUltUsuarioPerfil(g_idf_usuario, g_idf_perfil);
+  ConcluiEncerramento();
   ProgramEnd::Termina(0);
 }
 
 void TfrmMenuPrincipal::tmrMenuPrincipalTimer()
 {
-  VerificaServidor();
-  try {
+  RotinaRemotaSemResultado("tmrMenuPrincipal", [] {
     TQuery &q = dtmTabelas->fdqeryAuxiliarRT;
     q.SqlClear();
     q.SqlAdd(QStringLiteral("select cpf_usuario"));
@@ -441,9 +442,7 @@ void TfrmMenuPrincipal::tmrMenuPrincipalTimer()
     q.ParamByName(QStringLiteral("CpfUsuario")).AsString(g_cpf_usuario);
     q.Open();
     q.Close();
-  } catch (const Exception &e) {
-    GravaLogErroSistema(QStringLiteral("tmrMenuPrincipal"), e.Message());
-  }
+  });
 }
 
 bool TfrmMenuPrincipal::ExecutaAbrirFeriados(const QString &modo)

@@ -56,6 +56,21 @@ Resultado RotinaRemota(const char *rotina, Resultado falha, Corpo &&corpo)
   }
 }
 
+// The same with what the user is told of a failure: `aoFalhar` runs first
+// (the message), then the failure is logged and `falha` returned.
+template <class Resultado, class Corpo, class AoFalhar>
+Resultado RotinaRemota(const char *rotina, Resultado falha, Corpo &&corpo, AoFalhar &&aoFalhar)
+{
+  VerificaServidor();
+  try {
+    return std::forward<Corpo>(corpo)();
+  } catch (const Exception &e) {
+    std::forward<AoFalhar>(aoFalhar)();
+    GravaLogErroSistema(QString::fromLatin1(rotina), e.Message());
+    return falha;
+  }
+}
+
 // The same for a routine without a result; true when it ran through.
 template <class Corpo>
 bool RotinaRemotaSemResultado(const char *rotina, Corpo &&corpo)

@@ -2,6 +2,7 @@
 
 #include "core/base/DiasUteis.h"
 #include "core/base/Global.h"
+#include "core/data/FechaAoSair.h"
 #include "core/data/GlobalPesquisa.h"
 #include "core/data/Global_DB.h"
 #include "core/data/Tabelas.h"
@@ -51,6 +52,7 @@ bool operadorPermitido(const QString &operador)
 // quote would read the whole table for a market without quotes.
 TDateTime limiteCotacoes(TQuery &q, bool maisRecente, const QString &condicaoMercado)
 {
+  const TFechaAoSair fecha(q);
   q.SqlClear();
   q.SqlAdd(QStringLiteral("select first 1 a.DAT_ACAO"));
   q.SqlAdd(QStringLiteral("  from COTACAO a"));
@@ -107,6 +109,7 @@ void ZeraDestaques()
 QString ObtemIdcFiltroAcoes()
 {
   TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  const TFechaAoSair fecha(q);
   q.SqlClear();
   q.SqlAdd(QStringLiteral("select IDC_FILTRO_ACOES"));
   q.SqlAdd(QStringLiteral("  from PARAMETRO_USUARIO"));
@@ -169,6 +172,7 @@ int16_t ContaRevisaoExpirada()
 bool ExisteCotacaoData(const QString &condicaoMercado, TDateTime data)
 {
   TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  const TFechaAoSair fecha(q);
   q.SqlClear();
   q.SqlAdd(QStringLiteral("select first 1 a.DAT_ACAO"));
   AcrescentaCotacoesAcoes(q, {QStringLiteral("a.DAT_ACAO = :DatAcao"), condicaoMercado});
@@ -182,6 +186,7 @@ Currency ObtemVlrFechamento(const QString &cod_acao, int16_t nroDias,
                             TDateTime data)
 {
   TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  const TFechaAoSair fecha(q);
   TDateTime sonda = data;
   int passo = nroDias;
   bool sondou = false;
@@ -221,6 +226,7 @@ t_filaco GeraFiltroAcoes(int16_t cod_mercado)
     return filtro;
 
   TQuery &q = dtmTabelas->ibqeryAuxiliarC1;
+  const TFechaAoSair fecha(q);
   q.SqlClear();
   q.SqlAdd(QStringLiteral("select b.COD_CAMPO,"));
   q.SqlAdd(QStringLiteral("       a.COD_OPERADOR,"));
@@ -286,6 +292,7 @@ int ContaFiltrosAtivos()
 QString ObtemIdfIndicador(const QString &cod_indicador)
 {
   TQuery &q = dtmTabelas->ibqeryAuxiliar1;
+  const TFechaAoSair fecha(q);
   q.SqlClear();
   q.SqlAdd(QStringLiteral("select IDF_INDICADOR"));
   q.SqlAdd(QStringLiteral("  from INDICADOR"));
@@ -324,6 +331,7 @@ int ContaAcao(const QString &cod_acao)
 QString ObtemDesAcao(const QString &cod_acao)
 {
   TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  const TFechaAoSair fecha(q);
   q.SqlClear();
   q.SqlAdd(QStringLiteral("select DES_ACAO"));
   q.SqlAdd(QStringLiteral("  from ACAO"));
@@ -336,6 +344,7 @@ QString ObtemDesAcao(const QString &cod_acao)
 QString ObtemNomeAcao(const QString &cod_acao, const QString &condicaoMercado)
 {
   TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  const TFechaAoSair fecha(q);
   q.SqlClear();
   q.SqlAdd(QStringLiteral("select DES_ACAO,"));
   q.SqlAdd(QStringLiteral("       COD_TIPO_ACAO"));
@@ -358,6 +367,7 @@ QString ObtemMarcaAcaoNova(const QString &condicaoMercado, const QString &cod_ac
   // join reads every quote of the stock: a report asks it for each of its
   // rows. The market's condition is on the stock (alias b).
   TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  const TFechaAoSair fecha(q);
   q.SqlClear();
   q.SqlAdd(QStringLiteral("select first 1 a.DAT_ACAO"));
   q.SqlAdd(QStringLiteral("  from COTACAO a"));
@@ -380,6 +390,7 @@ QString ObtemMarcaAcaoNova(const QString &condicaoMercado, const QString &cod_ac
 TDateTime ObtemDatCartRecom()
 {
   TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  const TFechaAoSair fecha(q);
   q.SqlClear();
   q.SqlAdd(QStringLiteral("select max (a.DAT_CART_RECOM) as DAT_CART_RECOM"));
   q.SqlAdd(QStringLiteral("  from ACAO_CART_RECOM a, CARTEIRA_RECOMENDADA b"));
@@ -405,6 +416,7 @@ QStringList SelecionaAcoesCombo(const QString &condicaoMercado, const t_filaco &
   CarregaNroCotacoesAcoes(g_dat_acao_ini, datCotacao);
 
   TQuery &q = dtmTabelas->ibqeryAuxiliarC1;
+  const TFechaAoSair fecha(q);
   q.SqlClear();
   q.SqlAdd(QStringLiteral("select distinct a.COD_ACAO"));
   // No filter and no black list (the registers' fills) add nothing.
@@ -432,6 +444,7 @@ QStringList SelecionaAcoesCombo(const QString &condicaoMercado, const t_filaco &
 QString ObtemDesSetor(int32_t idf_setor)
 {
   TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  const TFechaAoSair fecha(q);
   q.SqlClear();
   q.SqlAdd(QStringLiteral("select DES_SETOR"));
   q.SqlAdd(QStringLiteral("  from SETOR"));
@@ -444,6 +457,7 @@ QString ObtemDesSetor(int32_t idf_setor)
 QString ObtemSiglaSetor(int32_t idf_setor)
 {
   TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  const TFechaAoSair fecha(q);
   q.SqlClear();
   q.SqlAdd(QStringLiteral("select DES_SETOR"));
   q.SqlAdd(QStringLiteral("  from SETOR"));
@@ -457,6 +471,7 @@ QString ObtemSiglaSetor(int32_t idf_setor)
 int32_t ObtemIdfSetor(const QString &des_setor)
 {
   TQuery &q = dtmTabelas->ibqeryAuxiliar1;
+  const TFechaAoSair fecha(q);
   q.SqlClear();
   q.SqlAdd(QStringLiteral("select IDF_SETOR"));
   q.SqlAdd(QStringLiteral("  from SETOR"));
@@ -469,6 +484,7 @@ int32_t ObtemIdfSetor(const QString &des_setor)
 QString ObtemSetorAcao(const QString &cod_acao, const QString &condicaoMercado)
 {
   TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  const TFechaAoSair fecha(q);
   q.SqlClear();
   q.SqlAdd(QStringLiteral("select a.DES_SETOR"));
   q.SqlAdd(QStringLiteral("  from SETOR a, ACAO b"));
@@ -487,6 +503,7 @@ QStringList SelecionaSetoresCombo(const QString &modo)
   if (!troca && modo != QLatin1String("A") && modo != QLatin1String("S"))
     return {};
   TQuery &q = dtmTabelas->ibqeryAuxiliarC1;
+  const TFechaAoSair fecha(q);
   q.SqlClear();
   q.SqlAdd(QStringLiteral("select DES_SETOR"));
   q.SqlAdd(QStringLiteral("  from SETOR"));

@@ -17,18 +17,25 @@ constexpr int diasItemNovo = 3;
 
 TDateTime hoje() { return FromQDate(Clock::hoje()); }
 
+// The item numbers of the statement the caller wrote, its first column, in
+// its order; the statement is opened and closed here.
+QList<int> leNumeros(TQuery &q)
+{
+  q.Open();
+  QList<int> numeros;
+  for (; !q.Eof(); q.Next())
+    numeros << static_cast<int>(q.Fields(0).AsInteger());
+  q.Close();
+  return numeros;
+}
+
 QList<int> itensMenuCentrais()
 {
   TQuery &r = dtmTabelas->fdqeryAuxiliarR;
   r.SqlClear();
   r.SqlAdd(QStringLiteral("select idf_item_menu"));
   r.SqlAdd(QStringLiteral("  from item_menu"));
-  r.Open();
-  QList<int> numeros;
-  for (; !r.Eof(); r.Next())
-    numeros << static_cast<int>(r.FieldByName(QStringLiteral("idf_item_menu")).AsInteger());
-  r.Close();
-  return numeros;
+  return leNumeros(r);
 }
 
 QSet<int> itensMenuLocais()
@@ -37,12 +44,8 @@ QSet<int> itensMenuLocais()
   q.SqlClear();
   q.SqlAdd(QStringLiteral("select IDF_ITEM_MENU"));
   q.SqlAdd(QStringLiteral("  from ITEM_MENU"));
-  q.Open();
-  QSet<int> numeros;
-  for (; !q.Eof(); q.Next())
-    numeros.insert(static_cast<int>(q.FieldByName(QStringLiteral("IDF_ITEM_MENU")).AsInteger()));
-  q.Close();
-  return numeros;
+  const QList<int> numeros = leNumeros(q);
+  return QSet<int>(numeros.begin(), numeros.end());
 }
 
 void incluiItensMenu(const QList<int> &centrais)
@@ -72,12 +75,7 @@ QList<int> itensMenuNovos()
   q.SqlAdd(QStringLiteral(" where DAT_ITEM_MENU >= :DatItemMenu"));
   q.SqlAdd(QStringLiteral(" order by IDF_ITEM_MENU"));
   q.ParamByName(QStringLiteral("DatItemMenu")).AsDate(hoje() - diasItemNovo);
-  q.Open();
-  QList<int> numeros;
-  for (; !q.Eof(); q.Next())
-    numeros << static_cast<int>(q.FieldByName(QStringLiteral("IDF_ITEM_MENU")).AsInteger());
-  q.Close();
-  return numeros;
+  return leNumeros(q);
 }
 
 QString primeiroTexto(const QString &coluna)

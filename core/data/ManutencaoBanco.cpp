@@ -9,6 +9,8 @@
 #include "core/data/GuardaTransacao.h"
 #include "core/data/Tabelas.h"
 #include "platform/Clock.h"
+#include "platform/Exception.h"
+#include "platform/Processes.h"
 #include "platform/Tools.h"
 
 #include <QCoreApplication>
@@ -16,6 +18,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSaveFile>
+#include <QThread>
 #include <cstdio>
 
 namespace {
@@ -140,10 +144,25 @@ QString ArquivoParcial(const QString &destino, const QString &etapa)
   return destino + QLatin1Char('.') + etapa + QLatin1Char('.') + QString::number(QCoreApplication::applicationPid());
 }
 
+namespace {
+
+std::function<void(const QString &)> s_aoAvancar;
+
+// The test seam's point: a step about to take effect.
+void avanca(const QString &etapa)
+{
+  if (s_aoAvancar)
+    s_aoAvancar(etapa);
+}
+
+}  // namespace
+
+void usaAoAvancarCompactacao(std::function<void(const QString &etapa)> chamada) { s_aoAvancar = std::move(chamada); }
+
 void LimpaArquivosParciais()
 {
   static const QRegularExpression parcial(
-      QStringLiteral("^ACOES\\.(FDB|fbk)\\.(copiando|restaurando|recebendo)\\.([1-9][0-9]{0,9})$"));
+      QStringLiteral("^ACOES\\.(FDB|fbk)\\.(copiando|restaurando|recebendo|compactando)\\.([1-9][0-9]{0,9})$"));
   const QFileInfoList arquivos =
       QDir(ObtemPastaDados()).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks);
   for (const QFileInfo &arquivo : arquivos) {
@@ -163,6 +182,7 @@ bool CopiaBancoLocal(const QString &usuario, void (*aoEsperar)(), QString *erro)
     QFile::remove(novo);
     return false;
   }
+  avanca(QStringLiteral("copia"));
   return substitui(novo, pasta + QStringLiteral("ACOES.fbk"), erro);
 }
 
@@ -202,6 +222,7 @@ bool RestauraBancoLocal(const QString &usuario, const QString &backup, void (*ao
         QStringLiteral("O banco restaurado do arquivo \"%1\" não pôde ser preparado pela ferramenta \"gfix\".")
             .arg(caminhoCompleto(backup))));
   }
+  avanca(QStringLiteral("restauracao"));
   if (!substitui(novo, ObtemArquivoBancoLocal(), erro))
     return falha(QStringLiteral("Falha ao substituir o arquivo \"%1\".").arg(caminhoCompleto(ObtemArquivoBancoLocal())));
   return true;
@@ -209,32 +230,193 @@ bool RestauraBancoLocal(const QString &usuario, const QString &backup, void (*ao
 
 // ------------------------------------------------------------------- care
 
-bool CompactaBanco()
+namespace {
+
+// The compaction's steps; false with the failed step in `erro`.
+bool compacta(QString *erro)
 {
   if (Tools::Caminho(Tools::Ferramenta::Gbak).isEmpty())
     return true;
   TConexao &banco = dtmTabelas->ibdtbAcoes;
   // Closing would roll pending work back; the copy is to hold it.
-  dtmTabelas->ibtransAcoes.Commit();
+  if (dtmTabelas->ibtransAcoes.InTransaction())
+    dtmTabelas->ibtransAcoes.Commit();
   banco.Close();
 
-  QString erro;
-  if (!CopiaBancoLocal(banco.UserName, repintaAbertura, &erro)) {
-    GravaLogErroSistema(QStringLiteral("CompactaBanco"), erro);
+  if (!CopiaBancoLocal(banco.UserName, repintaAbertura, erro))
     return false;
-  }
 
   const TDateTime ultRestore = leDataSistema(QStringLiteral("DAT_ULT_RESTORE"));
   if (ultRestore != 0 && ultRestore > hoje() - g_nro_dias_restore)
     return true;
 
   banco.Close();
-  if (!RestauraBancoLocal(banco.UserName, ObtemPastaDados() + QStringLiteral("ACOES.fbk"), repintaAbertura, &erro)) {
-    GravaLogErroSistema(QStringLiteral("CompactaBanco"), erro);
+  if (!RestauraBancoLocal(banco.UserName, ObtemPastaDados() + QStringLiteral("ACOES.fbk"), repintaAbertura, erro))
     return false;
-  }
   GravaDatUltRestore();
   return true;
+}
+
+}  // namespace
+
+bool CompactaBanco()
+{
+  QString erro;
+  if (compacta(&erro))
+    return true;
+  GravaLogErroSistema(QStringLiteral("CompactaBanco"), erro);
+  return false;
+}
+
+// ------------------------------------------------- compaction at the end
+
+namespace {
+
+QString s_programaCompactacao;
+QStringList s_argumentosPrograma;
+
+QString arquivoMarca() { return ObtemPastaDados() + QStringLiteral("ACOES.FDB.compactar"); }
+
+QString arquivoEmAndamento(qint64 pid)
+{
+  return ObtemPastaDados() + QStringLiteral("ACOES.FDB.compactando.") + QString::number(pid);
+}
+
+// The mark holds the last failure of the care, empty when none; it takes
+// its place whole or not at all.
+bool gravaMarca(const QString &falha)
+{
+  QDir().mkpath(ObtemPastaDados());
+  QSaveFile f(arquivoMarca());
+  f.setDirectWriteFallback(false);
+  if (!f.open(QIODevice::WriteOnly))
+    return false;
+  f.write(falha.toUtf8());
+  return f.commit();
+}
+
+// The process ids of the care programs that run now.
+QList<qint64> compactacoesAtivas()
+{
+  static const QRegularExpression ativo(QStringLiteral("^ACOES\\.FDB\\.compactando\\.([1-9][0-9]{0,9})$"));
+  QList<qint64> pids;
+  const QStringList nomes = QDir(ObtemPastaDados()).entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+  for (const QString &nome : nomes) {
+    const QRegularExpressionMatch m = ativo.match(nome);
+    if (!m.hasMatch())
+      continue;
+    const qint64 pid = m.captured(1).toLongLong();
+    if (pid != QCoreApplication::applicationPid() && VerEsteProgramaExecutando(pid))
+      pids << pid;
+  }
+  return pids;
+}
+
+}  // namespace
+
+void MarcaCompactacaoPendente()
+{
+  if (QFileInfo::exists(arquivoMarca()))
+    return;  // a failure recorded there stays for the next start to log
+  if (!gravaMarca(QString()))
+    GravaLogErroSistema(QStringLiteral("CompactaBanco"),
+                        QStringLiteral("Falha ao gravar %1.").arg(QFileInfo(arquivoMarca()).fileName()));
+}
+
+bool VerCompactacaoPendente() { return QFileInfo::exists(arquivoMarca()); }
+
+void DefineProgramaCompactacao(const QString &programa, const QStringList &argumentosAntes)
+{
+  s_programaCompactacao = programa;
+  s_argumentosPrograma = argumentosAntes;
+}
+
+qint64 IniciaCompactacaoPendente()
+{
+  if (!VerCompactacaoPendente())
+    return 0;
+  if (s_programaCompactacao.isEmpty())
+    return -1;
+  const qint64 pid = Processes::IniciaDesanexado(
+      s_programaCompactacao, s_argumentosPrograma + QStringList{QStringLiteral("--compactacao"), g_dir_usuario,
+                                                   NormalizaPageSize(g_vlr_page_size),
+                                                   Clock::hoje().toString(Qt::ISODate)});
+  if (pid <= 0)
+    return -1;
+  // Written before this program ends: a start that follows finds it.
+  QFile f(arquivoEmAndamento(pid));
+  if (f.open(QIODevice::WriteOnly))
+    f.close();
+  return pid;
+}
+
+int ExecutaCompactacaoPendente(const QStringList &argumentos)
+{
+  if (argumentos.size() != 4 || argumentos[0] != QLatin1String("--compactacao"))
+    return 2;
+  g_dir_usuario = argumentos[1];
+  g_vlr_page_size = NormalizaPageSize(argumentos[2]);
+  // The day of the program that ended decides whether the restore is due.
+  const QDate dia = QDate::fromString(argumentos[3], Qt::ISODate);
+  if (dia.isValid())
+    Clock::fixa(QDateTime(dia, QTime::currentTime()));
+  const auto conclui = [](int codigo) {
+    QFile::remove(arquivoEmAndamento(QCoreApplication::applicationPid()));
+    return codigo;
+  };
+  if (!VerCompactacaoPendente())
+    return conclui(0);
+
+  TdtmTabelas tabelas;
+  TdtmTabelas *anterior = dtmTabelas;
+  dtmTabelas = &tabelas;
+  PreparaAmbienteFirebird();
+  ConfiguraConexaoLocal(tabelas.ibdtbAcoes);
+  QString erro;
+  bool ok = false;
+  try {
+    ok = compacta(&erro);
+  } catch (const Exception &e) {
+    DesfazTransacao(tabelas.ibtransAcoes);
+    erro = e.Message();
+  }
+  tabelas.FechaConexoes();
+  dtmTabelas = anterior;
+  if (ok) {
+    avanca(QStringLiteral("marca"));
+    QFile::remove(arquivoMarca());
+  } else {
+    // Logged by the next start, which has the server; the care stays due.
+    gravaMarca(erro.isEmpty() ? QStringLiteral("Falha na compactação.") : erro);
+  }
+  return conclui(ok ? 0 : 1);
+}
+
+bool VerCompactacaoEmAndamento() { return !compactacoesAtivas().isEmpty(); }
+
+bool AguardaCompactacao(void (*aoEsperar)())
+{
+  bool esperou = false;
+  while (VerCompactacaoEmAndamento()) {
+    esperou = true;
+    if (aoEsperar)
+      aoEsperar();
+    QThread::msleep(50);
+  }
+  return esperou;
+}
+
+void RegistraFalhaCompactacao()
+{
+  QFile f(arquivoMarca());
+  if (!f.open(QIODevice::ReadOnly))
+    return;
+  const QString falha = QString::fromUtf8(f.readAll()).trimmed();
+  f.close();
+  if (falha.isEmpty())
+    return;
+  GravaLogErroSistema(QStringLiteral("CompactaBanco"), falha);
+  gravaMarca(QString());
 }
 
 void ExpurgaCotacoes(TDateTime datCorte)
@@ -355,7 +537,8 @@ t_manutencao ExecutaManutencaoDiaria()
     } else {
       mostraSituacao(QStringLiteral("Efetuando a compactação..."));
       feita = t_manutencao::Compactacao;
-      CompactaBanco();
+      // Done by the care program at the program's end.
+      MarcaCompactacaoPendente();
     }
   } catch (const Exception &e) {
     DesfazTransacao(dtmTabelas->ibtransAcoes);

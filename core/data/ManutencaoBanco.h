@@ -9,17 +9,29 @@
 // one's place only after every step of its sequence ended with exit code 0.
 // Those partial files carry the writing program's process id, so that the
 // next start removes what a killed run left and nothing of a running one.
+//
+// The compaction itself runs after the program's end, in a program of its
+// own started then (this program's file with the argument "--compactacao"):
+// the start-up's compaction day and every import only mark it due, in the
+// file ACOES.FDB.compactar of the data folder, which the care removes only
+// once all its steps succeeded. A care killed or failed leaves the mark, so
+// the next end runs it again. While it runs, the file
+// ACOES.FDB.compactando.<its process id> says so, and every program that
+// opens or replaces the local database, or reads ACOES.fbk, waits for it.
 
 #include "core/base/DateTime.h"
 
 #include <QString>
+#include <QStringList>
+
+#include <functional>
 
 // ------------------------------------------------------------ tool sequences
 
 // The partial file that is to take the place of `destino`, in its folder:
 // `destino` + "." + `etapa` + "." + this program's process id. Steps:
 // "copiando" (a backup), "restaurando" (a restore), "recebendo" (a copy
-// brought back by the user).
+// brought back by the user), "compactando" (the care program at work).
 QString ArquivoParcial(const QString &destino, const QString &etapa);
 
 // Removes from the data folder the partial files of ACOES.FDB and
@@ -53,6 +65,47 @@ bool RestauraBancoLocal(const QString &usuario, const QString &backup, void (*ao
 // no restore date is then recorded. Errors of the local database raise.
 bool CompactaBanco();
 
+// ------------------------------------------------- compaction at the end
+
+// Marks the compaction due (kept when already due).
+void MarcaCompactacaoPendente();
+// The compaction is due: marked and not yet done.
+bool VerCompactacaoPendente();
+
+// At the program's end, with the local connection closed: when the
+// compaction is due, starts the care program (DefineProgramaCompactacao),
+// detached, for this user folder, the page size g_vlr_page_size and today.
+// Its process id; 0 when nothing is due, -1 when it could not be started
+// (the mark stays).
+qint64 IniciaCompactacaoPendente();
+
+// The care program's body, `argumentos` being "--compactacao", the user
+// folder, the page size and the day (yyyy-MM-dd): the steps of CompactaBanco
+// on that day; the mark removed when they all succeeded, otherwise kept
+// with the failure for the next start to log. 0 done (or nothing due), 1 a
+// step failed, 2 wrong arguments.
+int ExecutaCompactacaoPendente(const QStringList &argumentos);
+
+// A care program runs now on this data folder.
+bool VerCompactacaoEmAndamento();
+// Waits while a care program runs, calling `aoEsperar` about every 50 ms;
+// whether it had to wait.
+bool AguardaCompactacao(void (*aoEsperar)());
+
+// Logs under "CompactaBanco" the failure the last care program recorded in
+// the mark (then empties it; the care stays due). Needs the server.
+void RegistraFalhaCompactacao();
+
+// The program IniciaCompactacaoPendente starts, and the arguments put
+// before the care's own; set by the program's main (its own file). Without
+// one no care program starts.
+void DefineProgramaCompactacao(const QString &programa, const QStringList &argumentosAntes = {});
+
+// Test seam: a call made as each step is about to take effect ("copia",
+// "restauracao": before the new file takes the old one's place; "marca":
+// before the mark is removed).
+void usaAoAvancarCompactacao(std::function<void(const QString &etapa)> chamada);
+
 // Deletes the quotes and highlights before `datCorte`, then everything that
 // hangs on stocks left without quotes, sectors left without stocks and the
 // holidays of years before the first quote year; one commit at the end, a
@@ -74,11 +127,10 @@ enum class t_manutencao { Nenhuma, Expurgo, Compactacao };
 
 // The daily care of the start-up. With at least one local user and a last
 // care date before today (or none): the purge on Tuesday to Saturday after a
-// business day, the compaction on Sunday, Monday and after a holiday; then
-// today becomes the care date. The splash (when shown) tells what runs.
-// A failure of either is logged and the start-up goes on; the care date is
-// stored all the same, so a failing tool is not retried at every start of
-// the day: tomorrow's care, or the next import's compaction, tries again.
+// business day, the compaction (marked due, run at the program's end) on
+// Sunday, Monday and after a holiday; then today becomes the care date. The
+// splash (when shown) tells what runs. A failure of the purge is logged and
+// the start-up goes on; the care date is stored all the same.
 t_manutencao ExecutaManutencaoDiaria();
 
 // Local users (rows of USUARIO).

@@ -18,6 +18,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 #include <QVariant>
 #include <array>
 #include <functional>
@@ -61,6 +62,20 @@ struct TCampoNavegacao {
   // g_par_condicao, values bound) in place of MontaCondicaoPesquisa: a
   // value MontaCondicaoPesquisa cannot take, such as an operator symbol.
   std::function<void(const QString &texto)> montaCondicao;
+
+  // The field showing `coluna` and searching by it, with its most
+  // characters in the field and in the column; the rest as above.
+  static TCampoNavegacao DaColuna(const char *nome, const char16_t *rotulo, const char *coluna, int tamanho = 0,
+                                  int tamanhoColuna = 0)
+  {
+    TCampoNavegacao c;
+    c.nome = QString::fromLatin1(nome);
+    c.rotulo = QString::fromUtf16(rotulo);
+    c.tamanho = tamanho;
+    c.coluna = c.colunaPesquisa = QString::fromLatin1(coluna);
+    c.tamanhoColuna = tamanhoColuna;
+    return c;
+  }
 };
 
 // A screen-specific button; it follows "Lis" on the bar.
@@ -74,6 +89,17 @@ struct TBotaoNavegacao {
   // Sits by Fechar instead of on the bar (a button of the whole register).
   bool rodape = false;
   std::function<void(TControleNavegacao &)> acao;
+
+  // The button by its names and texts; the rest as above.
+  static TBotaoNavegacao De(const char *nome, QStringView palavra, QStringView legenda, QStringView dica)
+  {
+    TBotaoNavegacao b;
+    b.nome = QString::fromLatin1(nome);
+    b.palavra = palavra.toString();
+    b.legenda = legenda.toString();
+    b.dica = dica.toString();
+    return b;
+  }
 };
 
 struct TDescricaoNavegacao {

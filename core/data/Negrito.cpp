@@ -1,6 +1,7 @@
 #include "core/data/Negrito.h"
 
 #include "core/base/Global.h"
+#include "core/data/FechaAoSair.h"
 #include "core/data/Tabelas.h"
 
 namespace {
@@ -11,6 +12,7 @@ void carregaLista(QStringList &lista, const char *tabela, const char *coluna)
   lista.clear();
   const QString campo = QLatin1String(coluna);
   TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  const TFechaAoSair fecha(q);
   q.SqlClear();
   q.SqlAdd(QStringLiteral("select %1").arg(campo));
   q.SqlAdd(QStringLiteral("  from %1").arg(QLatin1String(tabela)));

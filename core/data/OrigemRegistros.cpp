@@ -28,10 +28,13 @@ void preparaConsulta(TQuery &query, const QString &sql, const TValoresFixos &fix
 
 }  // namespace
 
-TOrigemConsulta::TOrigemConsulta(TQuery &selecao, TQuery &relatorio, bool central, QString rotina)
-    : m_selecao(selecao), m_relatorio(relatorio), m_central(central), m_rotina(std::move(rotina))
+TOrigemConsulta::TOrigemConsulta(std::unique_ptr<TQuery> selecao, TQuery &relatorio, bool central, QString rotina)
+    : m_selecao(std::move(selecao)), m_relatorio(relatorio), m_central(central), m_rotina(std::move(rotina))
 {
 }
+
+TOrigemConsulta::~TOrigemConsulta() = default;
+TOrigemConsulta::TOrigemConsulta(TOrigemConsulta &&) noexcept = default;
 
 bool TOrigemConsulta::executa(const QString &rotina, const std::function<void()> &corpo)
 {
@@ -59,32 +62,32 @@ int TOrigemConsulta::Abre(const QString &sql, const TValoresFixos &fixos, const 
 {
   int total = -1;
   executa(m_rotina, [&] {
-    preparaConsulta(m_selecao, sql, fixos, condicao);
-    m_selecao.Open();
-    total = m_selecao.RecordCount();
+    preparaConsulta(*m_selecao, sql, fixos, condicao);
+    m_selecao->Open();
+    total = m_selecao->RecordCount();
     if (total > 0)
-      m_selecao.First();
+      m_selecao->First();
   });
   return total;
 }
 
-void TOrigemConsulta::Fecha() { m_selecao.Close(); }
+void TOrigemConsulta::Fecha() { m_selecao->Close(); }
 
 void TOrigemConsulta::Posiciona(int registro)
 {
-  if (m_selecao.Active())
-    m_selecao.MoveTo(std::max(1, registro));
+  if (m_selecao->Active())
+    m_selecao->MoveTo(std::max(1, registro));
 }
 
 QVariant TOrigemConsulta::Valor(const QString &coluna) const
 {
-  return m_selecao.FieldByName(coluna).Value();
+  return m_selecao->FieldByName(coluna).Value();
 }
 
 int TOrigemConsulta::Reconta()
 {
   int total = 0;
-  if (!executa(m_rotina, [&] { total = ContaRegistrosLocal(m_selecao); }))
+  if (!executa(m_rotina, [&] { total = ContaRegistrosLocal(*m_selecao); }))
     return 0;
   return total;
 }
@@ -102,12 +105,12 @@ void TOrigemConsulta::Lista(const QString &sql, const TValoresFixos &fixos, cons
   m_relatorio.Close();
 }
 
-TOrigemConsulta OrigemLocal(const QString &rotina)
+TOrigemConsulta OrigemLocal(const QString &tela)
 {
-  return TOrigemConsulta(dtmTabelas->ibqeryAuxiliarC, dtmTabelas->ibqeryRelAuxiliar, false, rotina);
+  return TOrigemConsulta(dtmTabelas->CriaConsultaLocal(tela), dtmTabelas->ibqeryRelAuxiliar, false, QString());
 }
 
-TOrigemConsulta OrigemCentral(const QString &rotina)
+TOrigemConsulta OrigemCentral(const QString &tela, const QString &rotina)
 {
-  return TOrigemConsulta(dtmTabelas->fdqeryAuxiliarRC, dtmTabelas->fdqeryRelAuxiliarR, true, rotina);
+  return TOrigemConsulta(dtmTabelas->CriaConsultaRemota(tela), dtmTabelas->fdqeryRelAuxiliarR, true, rotina);
 }

@@ -1,8 +1,8 @@
 #pragma once
-// Where a browse screen's records come from: the selection query of the data
-// module, local (ibqeryAuxiliarC, listings on ibqeryRelAuxiliar) or central
-// (fdqeryAuxiliarRC, listings on fdqeryRelAuxiliarR). The frame's controller
-// sees only this interface, so its rules run in tests over a list in memory.
+// Where a browse screen's records come from: the screen's own selection query,
+// made by the data module, local (listings on ibqeryRelAuxiliar) or central
+// (listings on fdqeryRelAuxiliarR). The frame's controller sees only this
+// interface, so its rules run in tests over a list in memory.
 
 #include "core/base/Global.h"
 
@@ -10,6 +10,7 @@
 #include <QString>
 #include <QVariant>
 #include <functional>
+#include <memory>
 #include <utility>
 
 class TQuery;
@@ -37,12 +38,15 @@ public:
                      const QString &rotina, const std::function<void(TQuery *)> &relatorio) = 0;
 };
 
-// Over two queries of the data module. A failed statement is shown as an
-// error (local) or written to the error log under `rotina` after the server
-// guard (central).
+// Over the screen's selection query, which it owns and keeps open between
+// the user's steps, and the data module's report query, opened and closed
+// within each listing. A failed statement is shown as an error (local) or
+// written to the error log under `rotina` after the server guard (central).
 class TOrigemConsulta : public TOrigemRegistros {
 public:
-  TOrigemConsulta(TQuery &selecao, TQuery &relatorio, bool central, QString rotina);
+  TOrigemConsulta(std::unique_ptr<TQuery> selecao, TQuery &relatorio, bool central, QString rotina);
+  ~TOrigemConsulta() override;
+  TOrigemConsulta(TOrigemConsulta &&) noexcept;
 
   int Abre(const QString &sql, const TValoresFixos &fixos, const QList<gt_parcon> &condicao) override;
   void Fecha() override;
@@ -52,18 +56,20 @@ public:
   void Lista(const QString &sql, const TValoresFixos &fixos, const QList<gt_parcon> &condicao,
              const QString &rotina, const std::function<void(TQuery *)> &relatorio) override;
 
-  TQuery &Selecao() { return m_selecao; }
+  TQuery &Selecao() { return *m_selecao; }
 
 private:
   bool executa(const QString &rotina, const std::function<void()> &corpo);
 
-  TQuery &m_selecao;
+  std::unique_ptr<TQuery> m_selecao;
   TQuery &m_relatorio;
   bool m_central;
   QString m_rotina;
 };
 
-// The local screens' source: ibqeryAuxiliarC and ibqeryRelAuxiliar of dtmTabelas.
-TOrigemConsulta OrigemLocal(const QString &rotina);
-// The central screens' source: fdqeryAuxiliarRC and fdqeryRelAuxiliarR.
-TOrigemConsulta OrigemCentral(const QString &rotina);
+// The local screens' source: a selection query named after the screen
+// ("frmSetores") and ibqeryRelAuxiliar of dtmTabelas.
+TOrigemConsulta OrigemLocal(const QString &tela);
+// The central screens' source: a selection query named after the screen and
+// fdqeryRelAuxiliarR; failures logged under `rotina`.
+TOrigemConsulta OrigemCentral(const QString &tela, const QString &rotina);

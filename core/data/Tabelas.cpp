@@ -46,6 +46,16 @@ QList<TTabelaMemoria::Indice> paresIndices(
   return out;
 }
 
+// "ibqery" and "frmSetores" (or "TfrmSetores") give "ibqerySetores".
+QString nomeConsulta(const char *prefixo, QString tela)
+{
+  if (tela.startsWith(QLatin1String("Tfrm")))
+    tela.remove(0, 4);
+  else if (tela.startsWith(QLatin1String("frm")))
+    tela.remove(0, 3);
+  return QLatin1String(prefixo) + tela;
+}
+
 }  // namespace
 
 QString ObtemPastaDados()
@@ -98,12 +108,27 @@ TdtmTabelas::~TdtmTabelas()
     dtmTabelas = nullptr;
 }
 
+QList<TQuery *> TdtmTabelas::Compartilhadas()
+{
+  return {&ibqeryAuxiliar,   &ibqeryAuxiliar1,   &ibqeryAuxiliar2,   &ibqeryAuxiliarC,
+          &ibqeryAuxiliarC1, &ibqeryAuxiliarC2,  &ibqeryRelAuxiliar, &ibqeryCotacoes,
+          &fdqeryAuxiliarR,  &fdqeryAuxiliarR1,  &fdqeryAuxiliarRC,  &fdqeryAuxiliarRC1,
+          &fdqeryAuxiliarRT, &fdqeryRelAuxiliarR};
+}
+
+std::unique_ptr<TQuery> TdtmTabelas::CriaConsultaLocal(const QString &tela)
+{
+  return std::make_unique<TQuery>(ibdtbAcoes, nomeConsulta("ibqery", tela));
+}
+
+std::unique_ptr<TQuery> TdtmTabelas::CriaConsultaRemota(const QString &tela)
+{
+  return std::make_unique<TQuery>(fdconRemoto, nomeConsulta("fdqery", tela));
+}
+
 void TdtmTabelas::FechaConexoes()
 {
-  for (TQuery *q : {&ibqeryAuxiliar, &ibqeryAuxiliar1, &ibqeryAuxiliar2, &ibqeryAuxiliarC,
-                    &ibqeryAuxiliarC1, &ibqeryAuxiliarC2, &ibqeryRelAuxiliar, &ibqeryCotacoes,
-                    &fdqeryAuxiliarR, &fdqeryAuxiliarR1, &fdqeryAuxiliarRC, &fdqeryAuxiliarRC1,
-                    &fdqeryAuxiliarRT, &fdqeryRelAuxiliarR})
+  for (TQuery *q : Compartilhadas())
     q->Close();
   try {
     ibdtbAcoes.Close();

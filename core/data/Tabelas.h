@@ -2,11 +2,13 @@
 // The data module: the one object that owns every database object of
 // Velbrook — both connections and their transactions, the shared query
 // components on which every routine writes its statements, and the in-memory
-// grid tables of the analysis and register screens.
+// grid tables of the analysis and register screens. It also makes the query
+// of a screen that keeps a selection open across user events.
 
 #include "core/base/TabelaMemoria.h"
 #include "core/data/BancoDados.h"
 
+#include <QList>
 #include <QString>
 #include <memory>
 
@@ -45,6 +47,18 @@ public:
   TQuery fdqeryAuxiliarRC1{fdconRemoto, QStringLiteral("fdqeryAuxiliarRC1")};
   TQuery fdqeryAuxiliarRT{fdconRemoto, QStringLiteral("fdqeryAuxiliarRT")};
   TQuery fdqeryRelAuxiliarR{fdconRemoto, QStringLiteral("fdqeryRelAuxiliarR")};
+
+  // The shared queries above, local then central. They serve statements
+  // opened, read and closed within one routine: a selection left open on one
+  // would be lost to the next helper that reuses it.
+  QList<TQuery *> Compartilhadas();
+
+  // A query of the screen's own, for a selection it keeps open across user
+  // events (a browse frame's records): on the local or the central
+  // connection, named after the screen ("frmSetores" gives "ibqerySetores"
+  // or "fdqerySetores"), owned by the screen.
+  std::unique_ptr<TQuery> CriaConsultaLocal(const QString &tela);
+  std::unique_ptr<TQuery> CriaConsultaRemota(const QString &tela);
 
   // In-memory grid tables.
   TTabelaMemoria clidsCotacoes{QStringLiteral("clidsCotacoes")};

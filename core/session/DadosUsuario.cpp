@@ -427,14 +427,6 @@ void removeLocal(const QString &tabela, const QString &coluna, int32_t id)
   q.ExecSQL();
 }
 
-qint64 leInteiroLocal(TQuery &q)
-{
-  q.Open();
-  const qint64 v = (q.Eof() || q.Fields(0).IsNull()) ? 0 : q.Fields(0).AsInteger();
-  q.Close();
-  return v;
-}
-
 void confirmaLocal()
 {
   if (dtmTabelas->ibtransAcoes.InTransaction())
@@ -488,12 +480,12 @@ void RemoveUsuarioLocal(int32_t idfUsuario, const QString &modo)
     espera.emplace(TGuardaMensagem::Caixa::Mensagem, QStringLiteral("Aguarde. Removendo o usuário..."));
     escreve(q, {"select min (IDF_USUARIO)", "  from USUARIO", "  where IDF_USUARIO <> :IdfUsuario"});
     par(q, "IdfUsuario").AsInteger(idfUsuario);
-    const qint64 proximo = leInteiroLocal(q);
+    const qint64 proximo = Conta(q);
     qint64 perfil = 0;
     if (proximo != 0) {
       escreve(q, {"select min (IDF_PERFIL)", "  from PERFIL", "  where IDF_USUARIO = :IdfUsuario"});
       par(q, "IdfUsuario").AsInteger(proximo);
-      perfil = leInteiroLocal(q);
+      perfil = Conta(q);
     }
     escreve(q, {"update PARAMETRO_SISTEMA", "  set IDF_ULT_USUARIO = :IdfUltUsuario,",
                 "      IDF_ULT_PERFIL = :IdfUltPerfil"});
@@ -525,12 +517,7 @@ void RemoveUsuarioLocal(int32_t idfUsuario, const QString &modo)
     q.ExecSQL();
   }
 
-  AtualizaGenerator(QStringLiteral("GEN_CRITERIO_DESTAQUE_ID"), QStringLiteral("IDF_CRITERIO"),
-                    QStringLiteral("CRITERIO_DESTAQUE"));
-  AtualizaGenerator(QStringLiteral("GEN_CARTEIRA_RECOMENDADA_ID"), QStringLiteral("IDF_CART_RECOM"),
-                    QStringLiteral("CARTEIRA_RECOMENDADA"));
-  AtualizaGenerator(QStringLiteral("GEN_LINK_ACAO_ID"), QStringLiteral("IDF_LINK_ACAO"), QStringLiteral("LINK_ACAO"));
-  AtualizaGenerator(QStringLiteral("GEN_PERFIL_ID"), QStringLiteral("IDF_PERFIL"), QStringLiteral("PERFIL"));
+  AtualizaGeneratorsPerfil();
   AtualizaGenerator(QStringLiteral("GEN_USUARIO_ID"), QStringLiteral("IDF_USUARIO"), QStringLiteral("USUARIO"));
   confirmaLocal();
 
@@ -601,13 +588,23 @@ void RemoveAcoesUsuario()
   g_lis_acoes_negrito.clear();
 }
 
+void AtualizaGeneratorsPerfil()
+{
+  AtualizaGenerator(QStringLiteral("GEN_CRITERIO_DESTAQUE_ID"), QStringLiteral("IDF_CRITERIO"),
+                    QStringLiteral("CRITERIO_DESTAQUE"));
+  AtualizaGenerator(QStringLiteral("GEN_CARTEIRA_RECOMENDADA_ID"), QStringLiteral("IDF_CART_RECOM"),
+                    QStringLiteral("CARTEIRA_RECOMENDADA"));
+  AtualizaGenerator(QStringLiteral("GEN_LINK_ACAO_ID"), QStringLiteral("IDF_LINK_ACAO"), QStringLiteral("LINK_ACAO"));
+  AtualizaGenerator(QStringLiteral("GEN_PERFIL_ID"), QStringLiteral("IDF_PERFIL"), QStringLiteral("PERFIL"));
+}
+
 void AtualizaGenerator(const QString &generator, const QString &coluna, const QString &tabela)
 {
   TQuery &q = dtmTabelas->ibqeryAuxiliar;
   q.SqlClear();
   q.SqlAdd(QStringLiteral("select max (") + coluna + QLatin1Char(')'));
   q.SqlAdd(QStringLiteral("  from ") + tabela);
-  const qint64 maximo = leInteiroLocal(q);
+  const qint64 maximo = Conta(q);
   q.SqlClear();
   q.SqlAdd(QStringLiteral("set generator ") + generator + QStringLiteral(" to ") + QString::number(maximo));
   q.ExecSQL();

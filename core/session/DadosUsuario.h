@@ -39,6 +39,9 @@ void RemoveAcoesUsuario();
 // Sets the local generator to the highest value of the column (0 for an
 // empty table). Does not commit. The names are constants of the caller.
 void AtualizaGenerator(const QString &generator, const QString &coluna, const QString &tabela);
+// The same for the tables of a profile's rows (filters, portfolios, links,
+// profiles), after a profile's or a user's rows were removed.
+void AtualizaGeneratorsPerfil();
 // Sets the central table's auto-increment counter to the highest value of
 // the column plus 1. The names are constants of the caller.
 void AtualizaAutoIncremento(const QString &coluna, const QString &tabela);

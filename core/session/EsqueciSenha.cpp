@@ -3,6 +3,7 @@
 #include "core/data/Global_DB.h"
 #include "core/data/Tabelas.h"
 #include "core/session/Usuario.h"
+#include "core/widgets/GlobalRotinasTela.h"
 #include "core/widgets/JanelaPrincipal.h"
 #include "platform/Dialogs.h"
 #include "platform/MaskedFields.h"
@@ -47,10 +48,8 @@ TfrmEsqueciSenha::TfrmEsqueciSenha()
   // Eight digits show as " 3333-4444", the form the telephone is stored in.
   MaskedFields::PreencheDaDireita(*medtNroTelefone);
   medtNroTelefone->setMaximumWidth(110);
-  btnOK = new QPushButton(QStringLiteral("&OK"), this);
-  btnOK->setObjectName(QStringLiteral("btnOK"));
-  btnCancelar = new QPushButton(QStringLiteral("&Cancelar"), this);
-  btnCancelar->setObjectName(QStringLiteral("btnCancelar"));
+  btnOK = CriaBotao(this, QStringLiteral("&OK"), QStringLiteral("btnOK"));
+  btnCancelar = CriaBotao(this, QStringLiteral("&Cancelar"), QStringLiteral("btnCancelar"));
 
   auto *grade = new QGridLayout;
   grade->addWidget(new QLabel(QStringLiteral("E-Mail"), this), 0, 0);
@@ -59,33 +58,13 @@ TfrmEsqueciSenha::TfrmEsqueciSenha()
   grade->addWidget(medtNroDDD, 1, 1);
   grade->addWidget(medtNroTelefone, 1, 2);
   grade->setColumnStretch(3, 1);
-  auto *botoes = new QHBoxLayout;
-  botoes->addStretch();
-  botoes->addWidget(btnOK);
-  botoes->addWidget(btnCancelar);
-  auto *tudo = new QVBoxLayout(this);
-  tudo->setSizeConstraint(QLayout::SetFixedSize);
-  tudo->addLayout(grade);
-  tudo->addSpacing(8);
-  tudo->addLayout(botoes);
-  setTabOrder(editEMail, medtNroDDD);
-  setTabOrder(medtNroDDD, medtNroTelefone);
-  setTabOrder(medtNroTelefone, btnOK);
-  setTabOrder(btnOK, btnCancelar);
+  MontaDialogoFixo(this, grade, {btnOK, btnCancelar});
+  DefineOrdemTab({editEMail, medtNroDDD, medtNroTelefone, btnOK, btnCancelar});
 
   connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
   connect(btnCancelar, &QPushButton::clicked, this, [this] { btnCancelarClick(); });
   for (QLineEdit *e : {editEMail, medtNroDDD, medtNroTelefone})
     e->installEventFilter(this);
-}
-
-void TfrmEsqueciSenha::showEvent(QShowEvent *event)
-{
-  QDialog::showEvent(event);
-  if (event->spontaneous())
-    return;
-  CentralizaNaJanelaPrincipal(this);
-  FormShow();
 }
 
 bool TfrmEsqueciSenha::eventFilter(QObject *objeto, QEvent *evento)
@@ -110,7 +89,7 @@ bool TfrmEsqueciSenha::eventFilter(QObject *objeto, QEvent *evento)
         medtNroTelefoneEnter();
     });
   }
-  return QDialog::eventFilter(objeto, evento);
+  return TDialogoCentrado::eventFilter(objeto, evento);
 }
 
 // The contact data are never brought to this side: the proof is a count on

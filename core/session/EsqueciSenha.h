@@ -3,8 +3,8 @@
 // data the central database holds, checked by the server.
 
 #include "core/base/Global.h"
+#include "core/widgets/DialogoCentrado.h"
 
-#include <QDialog>
 
 class QKeyEvent;
 class QLineEdit;
@@ -15,7 +15,7 @@ extern bool g_idc_erro_validacao_esqueci;
 // Failed proofs since the dialog was shown.
 extern Byte g_qtd_erros_esqueci;
 
-class TfrmEsqueciSenha : public QDialog {
+class TfrmEsqueciSenha : public TDialogoCentrado {
   Q_OBJECT
 public:
   TfrmEsqueciSenha();
@@ -27,7 +27,7 @@ public:
   QPushButton *btnCancelar;
 
   // Handlers, public so that tests can act as the user would.
-  void FormShow();
+  void FormShow() override;
   void editEMailEnter();
   void medtNroDDDEnter();
   void medtNroTelefoneEnter();
@@ -38,7 +38,6 @@ public:
   bool VerificaDadosEsqueciSenha();
 
 protected:
-  void showEvent(QShowEvent *event) override;
   bool eventFilter(QObject *objeto, QEvent *evento) override;
 
 private:

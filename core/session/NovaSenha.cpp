@@ -4,6 +4,7 @@
 #include "core/data/Global_DB.h"
 #include "core/data/Tabelas.h"
 #include "core/session/SenhaUsuario.h"
+#include "core/widgets/GlobalRotinasTela.h"
 #include "core/widgets/JanelaPrincipal.h"
 #include "platform/Dialogs.h"
 
@@ -41,43 +42,22 @@ TfrmNovaSenha::TfrmNovaSenha()
   cboxMostrarSenha = new QCheckBox(QStringLiteral("Mostrar senhas"), this);
   cboxMostrarSenha->setObjectName(QStringLiteral("cboxMostrarSenha"));
   cboxMostrarSenha->setFocusPolicy(Qt::ClickFocus);
-  btnOK = new QPushButton(QStringLiteral("&OK"), this);
-  btnOK->setObjectName(QStringLiteral("btnOK"));
-  btnCancelar = new QPushButton(QStringLiteral("&Cancelar"), this);
-  btnCancelar->setObjectName(QStringLiteral("btnCancelar"));
+  btnOK = CriaBotao(this, QStringLiteral("&OK"), QStringLiteral("btnOK"));
+  btnCancelar = CriaBotao(this, QStringLiteral("&Cancelar"), QStringLiteral("btnCancelar"));
 
   auto *campos = new QFormLayout;
   campos->addRow(QStringLiteral("Digite a Nova Senha"), editDigiteSenha);
   campos->addRow(QStringLiteral("Confirme a Nova Senha"), editConfirmeSenha);
   campos->addRow(QString(), cboxMostrarSenha);
   editDigiteSenha->setMinimumWidth(180);
-  auto *botoes = new QHBoxLayout;
-  botoes->addStretch();
-  botoes->addWidget(btnOK);
-  botoes->addWidget(btnCancelar);
-  auto *tudo = new QVBoxLayout(this);
-  tudo->setSizeConstraint(QLayout::SetFixedSize);
-  tudo->addLayout(campos);
-  tudo->addSpacing(8);
-  tudo->addLayout(botoes);
-  setTabOrder(editDigiteSenha, editConfirmeSenha);
-  setTabOrder(editConfirmeSenha, btnOK);
-  setTabOrder(btnOK, btnCancelar);
+  MontaDialogoFixo(this, campos, {btnOK, btnCancelar});
+  DefineOrdemTab({editDigiteSenha, editConfirmeSenha, btnOK, btnCancelar});
 
   connect(cboxMostrarSenha, &QCheckBox::clicked, this, [this] { cboxMostrarSenhaClick(); });
   connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
   connect(btnCancelar, &QPushButton::clicked, this, [this] { btnCancelarClick(); });
   editDigiteSenha->installEventFilter(this);
   editConfirmeSenha->installEventFilter(this);
-}
-
-void TfrmNovaSenha::showEvent(QShowEvent *event)
-{
-  QDialog::showEvent(event);
-  if (event->spontaneous())
-    return;
-  CentralizaNaJanelaPrincipal(this);
-  FormShow();
 }
 
 bool TfrmNovaSenha::eventFilter(QObject *objeto, QEvent *evento)
@@ -96,7 +76,7 @@ bool TfrmNovaSenha::eventFilter(QObject *objeto, QEvent *evento)
         editConfirmeSenhaEnter();
     }
   }
-  return QDialog::eventFilter(objeto, evento);
+  return TDialogoCentrado::eventFilter(objeto, evento);
 }
 
 // The fields keep what the previous showing left in them.

@@ -1,7 +1,8 @@
 #pragma once
 // The new-password dialog and the routine that stores the new code.
 
-#include <QDialog>
+#include "core/widgets/DialogoCentrado.h"
+
 #include <QString>
 
 class QCheckBox;
@@ -9,7 +10,7 @@ class QKeyEvent;
 class QLineEdit;
 class QPushButton;
 
-class TfrmNovaSenha : public QDialog {
+class TfrmNovaSenha : public TDialogoCentrado {
   Q_OBJECT
 public:
   TfrmNovaSenha();
@@ -21,7 +22,7 @@ public:
   QPushButton *btnCancelar;
 
   // Handlers, public so that tests can act as the user would.
-  void FormShow();
+  void FormShow() override;
   void editDigiteSenhaEnter();
   void editConfirmeSenhaEnter();
   void cboxMostrarSenhaClick();
@@ -29,7 +30,6 @@ public:
   void btnCancelarClick();
 
 protected:
-  void showEvent(QShowEvent *event) override;
   bool eventFilter(QObject *objeto, QEvent *evento) override;
 
 private:

@@ -1,5 +1,6 @@
 #include "core/session/ParametrosUsuario.h"
 
+#include "core/data/FechaAoSair.h"
 #include "core/data/GlobalPesquisa.h"
 #include "core/data/Global_DB.h"
 #include "core/data/Tabelas.h"
@@ -10,15 +11,15 @@
 #include <optional>
 #include <vector>
 
-namespace {
-
-void filtraPerfil(TQuery &q)
+void FiltraPerfil(TQuery &q)
 {
   q.SqlAdd(QStringLiteral(" where IDF_USUARIO = :IdfUsuario"));
   q.SqlAdd(QStringLiteral("   and IDF_PERFIL = :IdfPerfil"));
   q.ParamByName(QStringLiteral("IdfUsuario")).AsInteger(g_idf_usuario);
   q.ParamByName(QStringLiteral("IdfPerfil")).AsInteger(g_idf_perfil);
 }
+
+namespace {
 
 void confirma()
 {
@@ -58,7 +59,7 @@ bool LeParametrosUsuario(gt_parame &p)
   q.SqlAdd(QStringLiteral("       VLR_NEGRITO_IL, PER_VERDE_IFR, PER_VERMELHO_IFR, VLR_NEGRITO_PV,"));
   q.SqlAdd(QStringLiteral("       PER_NEGRITO_NN_NP, PER_NEGRITO_SV, VLR_NEGRITO_DFM"));
   q.SqlAdd(QStringLiteral("  from PARAMETRO_USUARIO"));
-  filtraPerfil(q);
+  FiltraPerfil(q);
   q.Open();
   const bool existe = !q.Eof();
   if (existe)
@@ -78,10 +79,11 @@ void CarregaParametrosUsuario()
 int32_t ObtemNroDiasIndices()
 {
   TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  const TFechaAoSair fecha(q);
   q.SqlClear();
   q.SqlAdd(QStringLiteral("select NRO_DIAS_INDICES"));
   q.SqlAdd(QStringLiteral("  from PARAMETRO_USUARIO"));
-  filtraPerfil(q);
+  FiltraPerfil(q);
   q.Open();
   return q.Eof() ? 0 : static_cast<int32_t>(q.FieldByName(QStringLiteral("NRO_DIAS_INDICES")).AsInteger());
 }
@@ -114,7 +116,7 @@ bool VerMercadoHabilitado(SmallInt mercado)
   q.SqlClear();
   q.SqlAdd(QStringLiteral("select count(*) as QTD"));
   q.SqlAdd(QStringLiteral("  from PARAMETRO_USUARIO"));
-  filtraPerfil(q);
+  FiltraPerfil(q);
   q.SqlAdd(QStringLiteral("   and (IDC_A_VISTA = :CodMercado or IDC_FUTURO = :CodMercado or"));
   q.SqlAdd(QStringLiteral("        IDC_LEILAO = :CodMercado or IDC_FRACIONARIO = :CodMercado or"));
   q.SqlAdd(QStringLiteral("        IDC_DE_OPCOES = :CodMercado or IDC_A_TERMO = :CodMercado)"));
@@ -186,7 +188,7 @@ void AtualizaZoomGraficos()
   q.SqlClear();
   q.SqlAdd(QStringLiteral("select IDC_ZOOM_GRAFICOS, VLR_ZOOM_GRAFICOS"));
   q.SqlAdd(QStringLiteral("  from PARAMETRO_USUARIO"));
-  filtraPerfil(q);
+  FiltraPerfil(q);
   q.Open();
   if (q.Eof() || q.FieldByName(QStringLiteral("IDC_ZOOM_GRAFICOS")).AsString().toUpper() != QLatin1String("N"))
     return;
@@ -197,7 +199,7 @@ void AtualizaZoomGraficos()
     q.SqlClear();
     q.SqlAdd(QStringLiteral("update PARAMETRO_USUARIO"));
     q.SqlAdd(QStringLiteral("   set VLR_ZOOM_GRAFICOS = :VlrZoomGraficos"));
-    filtraPerfil(q);
+    FiltraPerfil(q);
     q.ParamByName(QStringLiteral("VlrZoomGraficos")).AsInteger(zoom);
     q.ExecSQL();
     confirma();
@@ -207,7 +209,7 @@ void AtualizaZoomGraficos()
   q.SqlClear();
   q.SqlAdd(QStringLiteral("update PARAMETRO_USUARIO"));
   q.SqlAdd(QStringLiteral("   set IDC_ZOOM_GRAFICOS = :IdcZoomGraficos"));
-  filtraPerfil(q);
+  FiltraPerfil(q);
   q.ParamByName(QStringLiteral("IdcZoomGraficos")).AsString(QStringLiteral("S"));
   q.ExecSQL();
   confirma();

@@ -11,6 +11,9 @@ class TQuery;
 
 // The profile's row into p; false, p untouched, without a row.
 bool LeParametrosUsuario(gt_parame &p);
+// Appends the condition on the current user and profile (the key of their
+// PARAMETRO_USUARIO row) and binds it.
+void FiltraPerfil(TQuery &q);
 // The analysis fields of the open row of a PARAMETRO_USUARIO query, local or
 // central (names in either case), into p; VLR_ZOOM_GRAFICOS only with `zoom`.
 void AtribuiCamposParametros(const TQuery &q, gt_parame &p, bool zoom = true);

@@ -5,6 +5,7 @@
 #include "core/session/EsqueciSenha.h"
 #include "core/session/NovaSenha.h"
 #include "core/session/Usuario.h"
+#include "core/widgets/GlobalRotinasTela.h"
 #include "core/widgets/JanelaPrincipal.h"
 #include "platform/Dialogs.h"
 
@@ -106,10 +107,8 @@ TfrmSenhaUsuario::TfrmSenhaUsuario()
   btnNovo->setToolTip(QStringLiteral("Inclui um novo usuário"));
   btnNovo->setFocusPolicy(Qt::ClickFocus);
   btnNovo->setAutoDefault(false);
-  btnOK = new QPushButton(QStringLiteral("&OK"), this);
-  btnOK->setObjectName(QStringLiteral("btnOK"));
-  btnCancelar = new QPushButton(QStringLiteral("&Cancelar"), this);
-  btnCancelar->setObjectName(QStringLiteral("btnCancelar"));
+  btnOK = CriaBotao(this, QStringLiteral("&OK"), QStringLiteral("btnOK"));
+  btnCancelar = CriaBotao(this, QStringLiteral("&Cancelar"), QStringLiteral("btnCancelar"));
 
   auto *grade = new QGridLayout;
   grade->addWidget(new QLabel(QStringLiteral("Usuário"), this), 0, 0);
@@ -124,20 +123,8 @@ TfrmSenhaUsuario::TfrmSenhaUsuario()
   grade->addWidget(lblEsqueciSenha, 3, 2);
   grade->setColumnMinimumWidth(1, 130);
   grade->setColumnMinimumWidth(2, 220);
-  auto *botoes = new QHBoxLayout;
-  botoes->addWidget(btnNovo);
-  botoes->addStretch();
-  botoes->addWidget(btnOK);
-  botoes->addWidget(btnCancelar);
-  auto *tudo = new QVBoxLayout(this);
-  tudo->setSizeConstraint(QLayout::SetFixedSize);
-  tudo->addLayout(grade);
-  tudo->addSpacing(8);
-  tudo->addLayout(botoes);
-  setTabOrder(cboxCPFUsuario, cboxDesPerfil);
-  setTabOrder(cboxDesPerfil, editSenha);
-  setTabOrder(editSenha, btnOK);
-  setTabOrder(btnOK, btnCancelar);
+  MontaDialogoFixo(this, grade, {btnOK, btnCancelar}, btnNovo);
+  DefineOrdemTab({cboxCPFUsuario, cboxDesPerfil, editSenha, btnOK, btnCancelar});
 
   // Only a user's pick counts as a choice; a selection by program does not.
   connect(cboxCPFUsuario, &QComboBox::activated, this, [this] { cboxCPFUsuarioChange(); });

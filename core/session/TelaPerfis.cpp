@@ -23,14 +23,6 @@ struct t_regant {
 using ComandosSql::escreve;
 using ComandosSql::par;
 
-qint64 leInteiro(TQuery &q)
-{
-  q.Open();
-  const qint64 v = (q.Eof() || q.Fields(0).IsNull()) ? 0 : q.Fields(0).AsInteger();
-  q.Close();
-  return v;
-}
-
 // The copy keeps the wait box up and the screen painted between statements.
 void reexibeMensagem()
 {
@@ -146,7 +138,7 @@ int32_t IncluiPerfil(const QString &desPerfil)
   TGuardaMensagem espera(TGuardaMensagem::Caixa::Mensagem, QStringLiteral("Aguarde. Incluindo o novo perfil..."));
   TQuery &q = dtmTabelas->ibqeryAuxiliar;
   escreve(q, {"select gen_id (GEN_PERFIL_ID, 1)", "  from rdb$database"});
-  const auto idfPerfil = static_cast<int32_t>(leInteiro(q));
+  const auto idfPerfil = static_cast<int32_t>(Conta(q));
   escreve(q, {"insert into PERFIL", "  (IDF_PERFIL,", "   IDF_USUARIO,", "   DES_PERFIL)", "  values (:IdfPerfil,",
               "          :IdfUsuario,", "          :DesPerfil)"});
   par(q, "IdfPerfil").AsInteger(idfPerfil);
@@ -192,7 +184,7 @@ void RemovePerfil(int32_t idfPerfil)
                 "        IDF_PERFIL <> :IdfPerfil"});
     par(q, "IdfUsuario").AsInteger(g_idf_usuario);
     par(q, "IdfPerfil").AsInteger(idfPerfil);
-    const auto outro = static_cast<int32_t>(leInteiro(q));
+    const auto outro = static_cast<int32_t>(Conta(q));
     if (outro != 0) {
       g_idf_perfil = outro;
       MostraLegendaPrincipal();
@@ -200,12 +192,7 @@ void RemovePerfil(int32_t idfPerfil)
     gravaUltPerfil(g_idf_perfil);
   }
   RemoveDadosLocais(idfPerfil, QStringLiteral("P"));
-  AtualizaGenerator(QStringLiteral("GEN_CRITERIO_DESTAQUE_ID"), QStringLiteral("IDF_CRITERIO"),
-                    QStringLiteral("CRITERIO_DESTAQUE"));
-  AtualizaGenerator(QStringLiteral("GEN_CARTEIRA_RECOMENDADA_ID"), QStringLiteral("IDF_CART_RECOM"),
-                    QStringLiteral("CARTEIRA_RECOMENDADA"));
-  AtualizaGenerator(QStringLiteral("GEN_LINK_ACAO_ID"), QStringLiteral("IDF_LINK_ACAO"), QStringLiteral("LINK_ACAO"));
-  AtualizaGenerator(QStringLiteral("GEN_PERFIL_ID"), QStringLiteral("IDF_PERFIL"), QStringLiteral("PERFIL"));
+  AtualizaGeneratorsPerfil();
   confirmaRetendo();
   g_dat_calc_acoes = 0;
   g_dat_calc_setores = 0;

@@ -3,6 +3,7 @@
 #include "core/base/Global.h"
 #include "core/data/Tabelas.h"
 #include "core/session/Perfis.h"
+#include "core/widgets/GlobalRotinasTela.h"
 #include "core/widgets/JanelaPrincipal.h"
 
 #include <QComboBox>
@@ -15,7 +16,7 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
-TfrmTrocaPerfil::TfrmTrocaPerfil(QWidget *parent) : QDialog(parent)
+TfrmTrocaPerfil::TfrmTrocaPerfil(QWidget *parent) : TDialogoCentrado(parent, Centro::JanelaPrincipalAposFormShow)
 {
   setObjectName(QStringLiteral("frmTrocaPerfil"));
   setWindowTitle(QStringLiteral("Trocar Perfil"));
@@ -38,40 +39,20 @@ TfrmTrocaPerfil::TfrmTrocaPerfil(QWidget *parent) : QDialog(parent)
   lblDesPerfil->setObjectName(QStringLiteral("lblDesPerfil"));
   lblDesPerfil->setBuddy(cboxDesPerfil);
 
-  btnOK = new QPushButton(QStringLiteral("OK"), this);
-  btnOK->setObjectName(QStringLiteral("btnOK"));
-  btnFechar = new QPushButton(QStringLiteral("Fechar"), this);
-  btnFechar->setObjectName(QStringLiteral("btnFechar"));
+  btnOK = CriaBotao(this, QStringLiteral("OK"), QStringLiteral("btnOK"));
+  btnFechar = CriaBotao(this, QStringLiteral("Fechar"), QStringLiteral("btnFechar"));
 
   auto *campos = new QFormLayout;
   campos->addRow(lblPerfilDe, editPerfilDe);
   campos->addRow(lblDesPerfil, cboxDesPerfil);
-  auto *botoes = new QHBoxLayout;
-  botoes->addStretch();
-  botoes->addWidget(btnOK);
-  botoes->addWidget(btnFechar);
-  auto *tudo = new QVBoxLayout(this);
   // A fixed dialog: its size follows the longest name at each opening.
-  tudo->setSizeConstraint(QLayout::SetFixedSize);
-  tudo->addLayout(campos);
-  tudo->addSpacing(8);
-  tudo->addLayout(botoes);
-  setTabOrder(cboxDesPerfil, btnOK);
-  setTabOrder(btnOK, btnFechar);
+  MontaDialogoFixo(this, campos, {btnOK, btnFechar});
+  DefineOrdemTab({cboxDesPerfil, btnOK, btnFechar});
 
   connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
   connect(btnFechar, &QPushButton::clicked, this, [this] { btnFecharClick(); });
   editPerfilDe->installEventFilter(this);
   cboxDesPerfil->installEventFilter(this);
-}
-
-void TfrmTrocaPerfil::showEvent(QShowEvent *event)
-{
-  QDialog::showEvent(event);
-  if (event->spontaneous())
-    return;
-  FormShow();
-  CentralizaNaJanelaPrincipal(this);
 }
 
 void TfrmTrocaPerfil::FormShow()
@@ -135,5 +116,5 @@ bool TfrmTrocaPerfil::eventFilter(QObject *obj, QEvent *event)
     focusNextChild();
     return true;
   }
-  return QDialog::eventFilter(obj, event);
+  return TDialogoCentrado::eventFilter(obj, event);
 }

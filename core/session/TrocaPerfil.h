@@ -4,7 +4,8 @@
 // moved to (g_idf_perfil_destino). It lists the user's other profiles by
 // name, rebuilt at every opening.
 
-#include <QDialog>
+#include "core/widgets/DialogoCentrado.h"
+
 #include <QList>
 #include <cstdint>
 
@@ -13,7 +14,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-class TfrmTrocaPerfil : public QDialog {
+class TfrmTrocaPerfil : public TDialogoCentrado {
   Q_OBJECT
 public:
   explicit TfrmTrocaPerfil(QWidget *parent = nullptr);
@@ -26,7 +27,7 @@ public:
   QPushButton *btnFechar;
 
   // Handlers, public so that tests act as the user would.
-  void FormShow();
+  void FormShow() override;
   void MontaComboTrocaPerfil();
   void btnOKClick();
   void btnFecharClick();
@@ -35,7 +36,6 @@ public:
   const QList<int32_t> &IdfsPerfis() const { return m_idfs; }
 
 protected:
-  void showEvent(QShowEvent *event) override;
   bool eventFilter(QObject *obj, QEvent *event) override;
 
 private:

@@ -6,6 +6,7 @@
 #include "core/session/DadosUsuario.h"
 #include "core/session/Perfis.h"
 #include "core/session/SenhaUsuario.h"
+#include "core/widgets/GlobalRotinasTela.h"
 #include "core/widgets/JanelaPrincipal.h"
 #include "core/widgets/GuardaMensagem.h"
 #include "core/widgets/Mensagem.h"
@@ -174,12 +175,7 @@ TfrmUsuario::TfrmUsuario()
   editNomUsuario->setMinimumWidth(largura * 40);
   principal->setSizeConstraint(QLayout::SetFixedSize);
 
-  setTabOrder(medtCPFUsuario, editNomUsuario);
-  setTabOrder(editNomUsuario, editEMail);
-  setTabOrder(editEMail, medtNroDDD);
-  setTabOrder(medtNroDDD, medtNroTelefone);
-  setTabOrder(medtNroTelefone, editSenha);
-  setTabOrder(editSenha, btnFechar);
+  DefineOrdemTab({medtCPFUsuario, editNomUsuario, editEMail, medtNroDDD, medtNroTelefone, editSenha, btnFechar});
 
   connect(bbtnInclui, &QPushButton::clicked, this, [this] { bbtnIncluiClick(); });
   connect(bbtnRemove, &QPushButton::clicked, this, [this] { bbtnRemoveClick(); });
@@ -482,12 +478,7 @@ TfrmUsuario::t_inclusao TfrmUsuario::IncluiUsuario()
   const QString cpf = TextoCpf().trimmed();
 
   TQuery &q = dtmTabelas->ibqeryAuxiliar;
-  auto leInteiro = [&q] {
-    q.Open();
-    const qint64 v = (q.Eof() || q.Fields(0).IsNull()) ? 0 : q.Fields(0).AsInteger();
-    q.Close();
-    return static_cast<int32_t>(v);
-  };
+  auto leInteiro = [&q] { return static_cast<int32_t>(Conta(q)); };
   q.SqlClear();
   q.SqlAdd(QStringLiteral("select IDF_USUARIO"));
   q.SqlAdd(QStringLiteral("  from USUARIO"));
@@ -605,8 +596,7 @@ TfrmUsuario::t_inclusao TfrmUsuario::IncluiUsuario()
 
 void TfrmUsuario::AtualizaUsuario()
 {
-  VerificaServidor();
-  try {
+  RotinaRemotaSemResultado("AtualizaUsuario", [this] {
     const bool existe = existeUsuarioCentral(g_cpf_usuario);
     if (existe) {
       // A password left as the mask keeps the stored code.
@@ -630,9 +620,7 @@ void TfrmUsuario::AtualizaUsuario()
       w.ParamByName(QStringLiteral("CpfUsuario")).AsString(g_cpf_usuario);
       w.ExecSQL();
     }
-  } catch (const Exception &e) {
-    GravaLogErroSistema(QStringLiteral("AtualizaUsuario"), e.Message());
-  }
+  });
   MostraLegendaPrincipal(editNomUsuario->text().trimmed());
 }
 
@@ -684,76 +672,72 @@ QString ObtemCpfUsuario(int32_t idfUsuario)
 
 QString TraduzUsuario(const QString &cpf)
 {
-  QString nome;
-  VerificaServidor();
-  try {
-    TQuery &q = dtmTabelas->fdqeryAuxiliarR;
-    q.SqlClear();
-    q.SqlAdd(QStringLiteral("select nom_usuario"));
-    q.SqlAdd(QStringLiteral("  from usuario"));
-    q.SqlAdd(QStringLiteral("  where cpf_usuario = :CpfUsuario"));
-    q.ParamByName(QStringLiteral("CpfUsuario")).AsString(cpf);
-    q.Open();
-    if (!q.Eof())
-      nome = q.FieldByName(QStringLiteral("nom_usuario")).AsString().trimmed();
-    q.Close();
-  } catch (const Exception &e) {
-    Dialogs::Erro(QStringLiteral("Não foi possível verificar o nome do usuário. Tente novamente mais tarde."));
-    GravaLogErroSistema(QStringLiteral("TraduzUsuario"), e.Message());
-    nome.clear();
-  }
-  return nome;
+  return RotinaRemota(
+      "TraduzUsuario", QString(),
+      [&cpf] {
+        TQuery &q = dtmTabelas->fdqeryAuxiliarR;
+        q.SqlClear();
+        q.SqlAdd(QStringLiteral("select nom_usuario"));
+        q.SqlAdd(QStringLiteral("  from usuario"));
+        q.SqlAdd(QStringLiteral("  where cpf_usuario = :CpfUsuario"));
+        q.ParamByName(QStringLiteral("CpfUsuario")).AsString(cpf);
+        q.Open();
+        QString nome;
+        if (!q.Eof())
+          nome = q.FieldByName(QStringLiteral("nom_usuario")).AsString().trimmed();
+        q.Close();
+        return nome;
+      },
+      [] { Dialogs::Erro(QStringLiteral("Não foi possível verificar o nome do usuário. Tente novamente mais tarde.")); });
 }
 
 bool VerificaCpfUsuario(const QString &cpf)
 {
-  VerificaServidor();
-  try {
-    // A fresh connection, so a stale one cannot answer "no row".
-    dtmTabelas->fdconRemoto.Close();
-    TQuery &q = dtmTabelas->fdqeryAuxiliarR;
-    q.SqlClear();
-    q.SqlAdd(QStringLiteral("select cpf_usuario"));
-    q.SqlAdd(QStringLiteral("  from usuario"));
-    q.SqlAdd(QStringLiteral("  where cpf_usuario = :CpfUsuario and"));
-    q.SqlAdd(QStringLiteral("        idt_status = 'A'"));
-    q.ParamByName(QStringLiteral("CpfUsuario")).AsString(cpf);
-    q.Open();
-    const bool existe = !q.Eof();
-    q.Close();
-    if (existe)
-      g_des_msg_validacao = QStringLiteral("CPF do usuário já existe.");
-    return existe;
-  } catch (const Exception &e) {
-    g_des_msg_validacao = QStringLiteral("Não foi possível verificar o CPF do usuário. Tente novamente mais tarde.");
-    GravaLogErroSistema(QStringLiteral("VerificaCpfUsuario"), e.Message());
-    return true;
-  }
+  return RotinaRemota(
+      "VerificaCpfUsuario", true,
+      [&cpf] {
+        // A fresh connection, so a stale one cannot answer "no row".
+        dtmTabelas->fdconRemoto.Close();
+        TQuery &q = dtmTabelas->fdqeryAuxiliarR;
+        q.SqlClear();
+        q.SqlAdd(QStringLiteral("select cpf_usuario"));
+        q.SqlAdd(QStringLiteral("  from usuario"));
+        q.SqlAdd(QStringLiteral("  where cpf_usuario = :CpfUsuario and"));
+        q.SqlAdd(QStringLiteral("        idt_status = 'A'"));
+        q.ParamByName(QStringLiteral("CpfUsuario")).AsString(cpf);
+        q.Open();
+        const bool existe = !q.Eof();
+        q.Close();
+        if (existe)
+          g_des_msg_validacao = QStringLiteral("CPF do usuário já existe.");
+        return existe;
+      },
+      [] {
+        g_des_msg_validacao = QStringLiteral("Não foi possível verificar o CPF do usuário. Tente novamente mais tarde.");
+      });
 }
 
 bool VerificaSenhaAdministrador(const QString &senha)
 {
-  VerificaServidor();
-  try {
-    TQuery &q = dtmTabelas->fdqeryAuxiliarR;
-    q.SqlClear();
-    q.SqlAdd(QStringLiteral("select cod_senha"));
-    q.SqlAdd(QStringLiteral("  from usuario"));
-    q.SqlAdd(QStringLiteral("  where cpf_usuario = :CpfUsuario"));
-    q.ParamByName(QStringLiteral("CpfUsuario")).AsString(g_cpf_administrador);
-    q.Open();
-    const qint64 codigo = (q.Eof() || q.Fields(0).IsNull()) ? 0 : q.Fields(0).AsInteger();
-    q.Close();
-    if (codigo != 0 && codigo != ObtemCodigoSenha(senha)) {
-      g_des_msg_validacao = QStringLiteral("Senha incorreta.");
-      return true;
-    }
-    return false;
-  } catch (const Exception &e) {
-    g_des_msg_validacao = QStringLiteral("Não foi possível verificar a senha. Tente novamente mais tarde.");
-    GravaLogErroSistema(QStringLiteral("VerificaSenhaAdministrador"), e.Message());
-    return true;
-  }
+  return RotinaRemota(
+      "VerificaSenhaAdministrador", true,
+      [&senha] {
+        TQuery &q = dtmTabelas->fdqeryAuxiliarR;
+        q.SqlClear();
+        q.SqlAdd(QStringLiteral("select cod_senha"));
+        q.SqlAdd(QStringLiteral("  from usuario"));
+        q.SqlAdd(QStringLiteral("  where cpf_usuario = :CpfUsuario"));
+        q.ParamByName(QStringLiteral("CpfUsuario")).AsString(g_cpf_administrador);
+        q.Open();
+        const qint64 codigo = (q.Eof() || q.Fields(0).IsNull()) ? 0 : q.Fields(0).AsInteger();
+        q.Close();
+        if (codigo != 0 && codigo != ObtemCodigoSenha(senha)) {
+          g_des_msg_validacao = QStringLiteral("Senha incorreta.");
+          return true;
+        }
+        return false;
+      },
+      [] { g_des_msg_validacao = QStringLiteral("Não foi possível verificar a senha. Tente novamente mais tarde."); });
 }
 
 bool VerCpfValido(const QString &cpf)

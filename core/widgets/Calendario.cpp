@@ -8,10 +8,8 @@
 
 #include <QCalendarWidget>
 #include <QCursor>
-#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QScreen>
 #include <QTableView>
 #include <QTextCharFormat>
 #include <QToolButton>
@@ -36,12 +34,9 @@ bool VerDiaDestacado(TDateTime dia, TDateTime hoje)
   return semana == 1 || semana == 7 || VerFeriado(dia);
 }
 
-TfrmCalendario::TfrmCalendario()
+TfrmCalendario::TfrmCalendario() : TDialogoCentrado(nullptr, Centro::Tela)
 {
-  setObjectName(QStringLiteral("frmCalendario"));
-  setWindowTitle(QStringLiteral("Calendário"));
-  setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-  setFixedSize(244, 293);
+  fixaDialogo(QStringLiteral("frmCalendario"), QStringLiteral("Calendário"), 244, 293);
 
   calvCalendario = new QCalendarWidget(this);
   calvCalendario->setObjectName(QStringLiteral("calvCalendario"));
@@ -80,19 +75,6 @@ TfrmCalendario::TfrmCalendario()
   connect(btnHoje, &QPushButton::clicked, this, [this] { btnHojeClick(); });
 }
 
-void TfrmCalendario::showEvent(QShowEvent *event)
-{
-  QDialog::showEvent(event);
-  if (event->spontaneous())
-    return;
-  if (QScreen *tela = QGuiApplication::primaryScreen()) {
-    QRect r = frameGeometry();
-    r.moveCenter(tela->availableGeometry().center());
-    move(r.topLeft());
-  }
-  FormShow();
-}
-
 bool TfrmCalendario::eventFilter(QObject *objeto, QEvent *evento)
 {
   if (m_dias && objeto == m_dias->viewport() && evento->type() == QEvent::MouseButtonDblClick) {
@@ -104,7 +86,7 @@ bool TfrmCalendario::eventFilter(QObject *objeto, QEvent *evento)
       return true;
     }
   }
-  return QDialog::eventFilter(objeto, evento);
+  return TDialogoCentrado::eventFilter(objeto, evento);
 }
 
 void TfrmCalendario::done(int resultado)

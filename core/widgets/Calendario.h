@@ -6,14 +6,13 @@
 // g_dat_calendario, g_nro_cot_calendario, g_idc_calendario).
 
 #include "core/base/Global.h"
-
-#include <QDialog>
+#include "core/widgets/DialogoCentrado.h"
 
 class QCalendarWidget;
 class QPushButton;
 class QTableView;
 
-class TfrmCalendario : public QDialog {
+class TfrmCalendario : public TDialogoCentrado {
   Q_OBJECT
 public:
   TfrmCalendario();
@@ -22,7 +21,7 @@ public:
   QPushButton *btnHoje;
 
   // Handlers, public so that tests can act as the user would.
-  void FormShow();
+  void FormShow() override;
   void FormClose();
   void btnHojeClick();
   void calvCalendarioClick();
@@ -34,7 +33,6 @@ public:
   void done(int resultado) override;
 
 protected:
-  void showEvent(QShowEvent *event) override;
   bool eventFilter(QObject *objeto, QEvent *evento) override;
 
 private:

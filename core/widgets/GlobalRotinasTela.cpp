@@ -17,6 +17,7 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
+#include <QBoxLayout>
 #include <QLayout>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -26,6 +27,7 @@
 #include <QStyle>
 #include <QStyleOptionTitleBar>
 #include <QTableWidget>
+#include <QToolButton>
 #include <QTreeView>
 #include <algorithm>
 #include <cmath>
@@ -223,4 +225,42 @@ bool EditaMesAno(QString &texto)
     return false;
   texto = mesAno->text();
   return true;
+}
+
+QPushButton *CriaBotao(QWidget *dono, const QString &texto, const QString &nome)
+{
+  auto *botao = new QPushButton(texto, dono);
+  botao->setObjectName(nome);
+  return botao;
+}
+
+void MontaDialogoFixo(QWidget *dialogo, QLayout *campos, const QList<QWidget *> &botoes, QWidget *aEsquerda)
+{
+  auto *linha = new QHBoxLayout;
+  if (aEsquerda)
+    linha->addWidget(aEsquerda);
+  linha->addStretch();
+  for (QWidget *b : botoes)
+    linha->addWidget(b);
+  auto *tudo = new QVBoxLayout(dialogo);
+  tudo->setSizeConstraint(QLayout::SetFixedSize);
+  tudo->addLayout(campos);
+  tudo->addSpacing(8);
+  tudo->addLayout(linha);
+}
+
+QToolButton *CriaBotaoSeta(QWidget *dono, const char *nome, Qt::ArrowType direcao, const QString &dica)
+{
+  auto *b = new QToolButton(dono);
+  b->setObjectName(QString::fromLatin1(nome));
+  b->setArrowType(direcao);
+  b->setToolTip(dica);
+  b->setFocusPolicy(Qt::NoFocus);
+  return b;
+}
+
+void DefineOrdemTab(const QList<QWidget *> &campos)
+{
+  for (qsizetype i = 1; i < campos.size(); ++i)
+    QWidget::setTabOrder(campos[i - 1], campos[i]);
 }

@@ -3,9 +3,14 @@
 
 #include "core/base/Global.h"
 
+#include <qnamespace.h>
+
 class QComboBox;
 class QFileDialog;
 class QLabel;
+class QLayout;
+class QPushButton;
+class QToolButton;
 class QTableWidget;
 class QWidget;
 
@@ -34,6 +39,22 @@ void PosicionaComboGrade(QWidget *form, QTableWidget *grade, QComboBox *combo);
 void SimulaCliqueGrade(QTableWidget *grade, int coluna, int linha);
 // Index of the first item equal to the text; 65535 when none.
 Word ObtemIndiceCombo(QComboBox *combo, const QString &texto);
+
+// ------------------------------------------------------------------ dialogs
+
+// The fields' Tab order, in the order given.
+void DefineOrdemTab(const QList<QWidget *> &campos);
+// A push button of `dono` with its caption and object name.
+QPushButton *CriaBotao(QWidget *dono, const QString &texto, const QString &nome);
+// A step button of `dono` (an arrow pointing `direcao`, the hint `dica`). A
+// click leaves the focus where it was: the edit in progress is put back by
+// the button itself.
+QToolButton *CriaBotaoSeta(QWidget *dono, const char *nome, Qt::ArrowType direcao, const QString &dica);
+// The layout of a small dialog that keeps the size of its fields:
+// `campos`, a gap, then the row of `botoes` at the right (`aEsquerda`, when
+// given, alone at the left).
+void MontaDialogoFixo(QWidget *dialogo, QLayout *campos, const QList<QWidget *> &botoes,
+                      QWidget *aEsquerda = nullptr);
 
 // -------------------------------------------------------------------- files
 

@@ -10,12 +10,10 @@
 
 #include <QFileInfo>
 #include <QFrame>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QPushButton>
-#include <QScreen>
 
 TfrmSobre *frmSobre = nullptr;
 
@@ -43,13 +41,10 @@ QLabel *rotulo(QWidget *dono, const char *nome, const QString &texto, int y, int
 
 }  // namespace
 
-TfrmSobre::TfrmSobre() : arquivoPrograma(FileVersion::ProgramaAtual())
+TfrmSobre::TfrmSobre() : TDialogoCentrado(nullptr, Centro::Tela), arquivoPrograma(FileVersion::ProgramaAtual())
 {
   InicializaRecursos();
-  setObjectName(QStringLiteral("frmSobre"));
-  setWindowTitle(QStringLiteral("Sobre"));
-  setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-  setFixedSize(298, 235);
+  fixaDialogo(QStringLiteral("frmSobre"), QStringLiteral("Sobre"), 298, 235);
 
   pnlSobre = new QFrame(this);
   pnlSobre->setObjectName(QStringLiteral("pnlSobre"));
@@ -96,19 +91,6 @@ TfrmSobre::TfrmSobre() : arquivoPrograma(FileVersion::ProgramaAtual())
   connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
 }
 
-void TfrmSobre::showEvent(QShowEvent *event)
-{
-  QDialog::showEvent(event);
-  if (event->spontaneous())
-    return;
-  if (QScreen *tela = QGuiApplication::primaryScreen()) {
-    QRect r = frameGeometry();
-    r.moveCenter(tela->availableGeometry().center());
-    move(r.topLeft());
-  }
-  FormShow();
-}
-
 bool TfrmSobre::eventFilter(QObject *objeto, QEvent *evento)
 {
   if (objeto == lblSite && evento->type() == QEvent::MouseButtonRelease
@@ -116,7 +98,7 @@ bool TfrmSobre::eventFilter(QObject *objeto, QEvent *evento)
     lblSiteClick();
     return true;
   }
-  return QDialog::eventFilter(objeto, evento);
+  return TDialogoCentrado::eventFilter(objeto, evento);
 }
 
 void TfrmSobre::FormShow()

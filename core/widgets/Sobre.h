@@ -2,14 +2,15 @@
 // The about box: the product's logo and name, the program file's version and
 // date, the rights notice, the site and the support address.
 
-#include <QDialog>
+#include "core/widgets/DialogoCentrado.h"
+
 #include <QString>
 
 class QFrame;
 class QLabel;
 class QPushButton;
 
-class TfrmSobre : public QDialog {
+class TfrmSobre : public TDialogoCentrado {
   Q_OBJECT
 public:
   TfrmSobre();
@@ -30,11 +31,10 @@ public:
   QString arquivoPrograma;
 
   // Handlers, public so that tests can act as the user would.
-  void FormShow();
+  void FormShow() override;
   void lblSiteClick();
 
 protected:
-  void showEvent(QShowEvent *event) override;
   bool eventFilter(QObject *objeto, QEvent *evento) override;
 };
 

@@ -74,9 +74,13 @@ TfrmNavegacao::TfrmNavegacao(TDescricaoNavegacao descricao, std::unique_ptr<TOri
                              QWidget *parent)
     : QDialog(parent), m_origem(std::move(origem))
 {
-  if (!m_origem)
-    m_origem = std::make_unique<TOrigemConsulta>(descricao.central ? OrigemCentral(descricao.rotina)
-                                                                   : OrigemLocal(descricao.rotina));
+  if (!m_origem) {
+    // The selection stays open between the user's steps, so it sits on a
+    // query of this screen's own, never on a shared one a helper may reuse.
+    const QString tela = descricao.nome.isEmpty() ? descricao.classe : descricao.nome;
+    m_origem = std::make_unique<TOrigemConsulta>(descricao.central ? OrigemCentral(tela, descricao.rotina)
+                                                                   : OrigemLocal(tela));
+  }
   m_controle = std::make_unique<TControleNavegacao>(std::move(descricao), *m_origem);
   m_controle->DefineAvisos({[this] {
                               mostraEstado();

@@ -2,6 +2,7 @@
 
 #include "core/app/Inicializacao.h"
 #include "core/app/MenuPrincipal.h"
+#include "core/data/ManutencaoBanco.h"
 #include "platform/Desktop.h"
 #include "platform/Exception.h"
 #include "quotes/screens/Registro.h"
@@ -12,35 +13,25 @@
 
 namespace {
 
-QString mensagemDe(const std::exception &e)
-{
-  if (const auto *ex = dynamic_cast<const Exception *>(&e))
-    return ex->Message();
-  return QString::fromLocal8Bit(e.what());
-}
+QString mensagemDe(const std::exception &e) { return Desktop::MensagemDe(e); }
 
 // Every exception that no routine caught reaches the main window's handler,
 // which ends the program.
-class TAplicacao : public QApplication {
+class TAplicacao : public Desktop::Aplicacao {
 public:
-  using QApplication::QApplication;
-  bool notify(QObject *receiver, QEvent *event) override
-  {
-    try {
-      return QApplication::notify(receiver, event);
-    } catch (const std::exception &e) {
-      appevMenuPrincipalException(mensagemDe(e));
-    } catch (...) {
-      appevMenuPrincipalException(QStringLiteral("Erro desconhecido."));
-    }
-    return false;
-  }
+  TAplicacao(int &argc, char **argv) : Aplicacao(argc, argv, appevMenuPrincipalException) {}
 };
 
 }  // namespace
 
 int main(int argc, char **argv)
 {
+  // The compaction started by the last end: no window, no server.
+  if (argc > 1 && qstrcmp(argv[1], "--compactacao") == 0) {
+    QCoreApplication cuidado(argc, argv);
+    cuidado.setApplicationName(QStringLiteral("Velbrook"));
+    return ExecutaCompactacaoPendente(cuidado.arguments().mid(1));
+  }
   TAplicacao app(argc, argv);
   app.setApplicationName(QStringLiteral("Velbrook"));
   Desktop::Prepara(app);
@@ -50,10 +41,13 @@ int main(int argc, char **argv)
   RegistraTelasCadastros();
   RegistraCotacoes();
   RegistraRelatorios();
+  DefineProgramaCompactacao(QCoreApplication::applicationFilePath());
   try {
     ExecutaInicializacao();
   } catch (const std::exception &e) {
     appevMenuPrincipalException(mensagemDe(e));
   }
-  return app.exec();
+  const int codigo = app.exec();
+  ConcluiEncerramento();
+  return codigo;
 }

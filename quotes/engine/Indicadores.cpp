@@ -6,6 +6,7 @@
 #include "core/data/Global_DB.h"
 #include "core/data/Tabelas.h"
 #include "core/widgets/Mensagem.h"
+#include "platform/Exception.h"
 #include "quotes/engine/IndicadoresJanela.h"
 
 #include <QHash>
@@ -359,6 +360,33 @@ int partesLeitura()
   return std::clamp(QThread::idealThreadCount(), 1, 4);
 }
 
+// The local connection's attachment the last read ahead ran on (the client
+// library's handle, new at every connection; 0 when none can be told).
+unsigned int g_anexo_lido = 0;
+
+// The shares of the read about to run. They pay only while the engine's page
+// cache is cold: the first read ahead on an attachment of the local
+// connection (at the start, after a reconnection: the database opened anew)
+// overlaps its page reads in threads. Once that attachment has read the
+// quotes, one read in this thread is faster than threads and attachments of
+// their own (a date or N change recomputes from pages at hand). A share
+// count set for the program holds always.
+int partesDestaLeitura()
+{
+  if (g_partes_leitura > 0)
+    return g_partes_leitura;
+  unsigned int anexo = 0;
+  try {
+    TAnexoFb a(dtmTabelas->ibdtbAcoes);
+    anexo = *a.Handle();
+  } catch (const EDatabaseError &) {
+    anexo = 0;
+  }
+  const bool fria = anexo == 0 || anexo != g_anexo_lido;
+  g_anexo_lido = anexo;
+  return fria ? partesLeitura() : 1;
+}
+
 // Where each share after the first begins: codes of the condition's stocks
 // (g_cotmax, loaded at the start) taken at even steps, so that the shares
 // hold about as many stocks each. Any codes would do for the result: the
@@ -384,7 +412,7 @@ std::vector<QString> iniciosPartes(int partes)
 // is raised once every share has ended. One share is the whole read.
 void leJanelasEmPartes(const QString &fragmento, TDateTime de, TDateTime ate, Series &series)
 {
-  const std::vector<QString> inicios = iniciosPartes(partesLeitura());
+  const std::vector<QString> inicios = iniciosPartes(partesDestaLeitura());
   const size_t k = inicios.size() + 1;
   std::vector<FaixaCodigos> faixas(k);
   for (size_t i = 0; i < inicios.size(); ++i) {

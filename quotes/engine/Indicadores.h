@@ -32,12 +32,17 @@ void FechaJanelasIndicadores();
 // twice. Nothing is read unless `fragmento` is the current market's
 // condition, the counts' range lies within the windows' and neither is kept
 // already; only through the client library.
-// The read is split by stock code into shares, each on an attachment and in a
-// thread of its own, so that a cold start's page reads from disk overlap.
+// The first read on an attachment of the local connection is split by stock
+// code into shares, each on an attachment and in a thread of its own, so that
+// a cold start's page reads from disk overlap; the later ones, whose pages
+// the engine holds, are one read in this thread.
 void AntecipaJanelasIndicadores(const QString &fragmento, TDateTime datIni, TDateTime datFim,
                                 TDateTime datContagem);
-// Shares of that read: 0 (the default) takes the machine's threads, at most 4.
+// Shares of that read: 0 (the default) takes the machine's threads, at most
+// 4, for the first read on an attachment and 1 afterwards; any other number
+// holds for every read.
 void DefinePartesLeituraAntecipada(int partes);
+// The shares of a first read.
 int ObtemPartesLeituraAntecipada();
 
 // How a run's windows are read: through the client library's own interface,

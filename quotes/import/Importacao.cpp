@@ -781,7 +781,11 @@ void finalizaImportacao()
   AtualizaDatUltCotacao();
 
   AtualizaMensagem(QStringLiteral("Aguarde. Efetuando a compactação..."));
-  CompactaBanco();
+  // What the pulls left pending is committed here, as the copy did; the copy
+  // and the restore themselves run at the program's end.
+  if (dtmTabelas->ibtransAcoes.InTransaction())
+    dtmTabelas->ibtransAcoes.Commit();
+  MarcaCompactacaoPendente();
   espera.Fecha();
 
   if (manutencao)

@@ -178,7 +178,7 @@ void TfrmCotacoes::FormShow()
 
 // ---------------------------------------------------------- the results
 
-void TfrmCotacoes::mostraResultados(bool novoCalculo)
+void TfrmCotacoes::mostraTotais()
 {
   const t_totcot totais = ObtemTotaisCotacoes();
   lblVlrVarMed->setText(totais.des_var_media);
@@ -186,6 +186,11 @@ void TfrmCotacoes::mostraResultados(bool novoCalculo)
   lblQtdAcoesAlt->setText(totais.des_qtd_alta);
   lblQtdAcoesEst->setText(totais.des_qtd_estavel);
   lblQtdAcoesBai->setText(totais.des_qtd_baixa);
+}
+
+void TfrmCotacoes::mostraResultados(bool novoCalculo)
+{
+  mostraTotais();
   if (g_qtd_acoes > 0) {
     medtNroCotacoes->setText(QString::number(g_nro_cotacoes_tela));
     medtDatNroCotacoes->setText(DateToStr(g_dat_nro_cotacoes));
@@ -350,14 +355,7 @@ void TfrmCotacoes::MontaComboSetores()
 
 ConteudoGradeIndicadores TfrmCotacoes::ObtemConteudoGrade() const
 {
-  ConteudoGradeIndicadores g;
-  g.des_titulo = windowTitle();
-  TDateTime d = 0;
-  LeDataCampoIndicadores(medtData->text(), d);
-  g.dat_cotacao = d;
-  g.des_dia_semana = lblDiaSemana->text();
-  g.des_nro_cotacoes = medtNroCotacoes->text();
-  g.dat_nro_cotacoes = g_dat_nro_cotacoes;
+  ConteudoGradeIndicadores g = cabecalhoExportacao(g_dat_nro_cotacoes);
   for (int c = 4; c <= 12; ++c)
     g.titulos << g_des_titulos_colunas[static_cast<size_t>(c - 4)];
   for (int r = 0; r < grade->QtdLinhasDados(); ++r) {
@@ -471,12 +469,7 @@ void TfrmCotacoes::aposItemMenu(int item, const QString &cod_acao)
     g_cod_acao_busca = grade->Codigo(atual);
     if (!g_cod_acao_busca.isEmpty())
       CopiaAreaTransferencia(g_cod_acao_busca);
-    const t_totcot totais = ObtemTotaisCotacoes();
-    lblVlrVarMed->setText(totais.des_var_media);
-    CorFonteIndicadores(lblVlrVarMed, CorCotacoes(totais.cor_var_media));
-    lblQtdAcoesAlt->setText(totais.des_qtd_alta);
-    lblQtdAcoesEst->setText(totais.des_qtd_estavel);
-    lblQtdAcoesBai->setText(totais.des_qtd_baixa);
+    mostraTotais();
     mostraStatus(g_qtd_acoes);
   } else if (escolha == ItemMenuCotacoes::ExcluirTodas) {
     grade->LimpaGrade();

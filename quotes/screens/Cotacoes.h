@@ -90,5 +90,7 @@ private:
   void aplicaLayout();
   // The totals, the N fields, the grid and the status text of the last run.
   void mostraResultados(bool novoCalculo = true);
+  // The footer's average variation and counts up, stable and down.
+  void mostraTotais();
   void aposItemMenu(int item, const QString &cod_acao);
 };

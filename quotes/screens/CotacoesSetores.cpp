@@ -339,14 +339,7 @@ void TfrmCotacoesSetores::stgrCotacoesSetoresDblClick(int /*coluna*/, int linha)
 ConteudoGradeIndicadores TfrmCotacoesSetores::ObtemConteudoGrade() const
 {
   const t_estado_setores &c = m_e->calculo;
-  ConteudoGradeIndicadores g;
-  g.des_titulo = windowTitle();
-  TDateTime d = 0;
-  LeDataCampoIndicadores(medtData->text(), d);
-  g.dat_cotacao = d;
-  g.des_dia_semana = lblDiaSemana->text();
-  g.des_nro_cotacoes = medtNroCotacoes->text();
-  g.dat_nro_cotacoes = c.dat_nro_cotacoes;
+  ConteudoGradeIndicadores g = cabecalhoExportacao(c.dat_nro_cotacoes);
   for (const QString &t : m_e->des_titulos)
     g.titulos << t;
   for (int r = 0; r < grade->QtdLinhasDados(); ++r) {

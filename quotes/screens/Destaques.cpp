@@ -9,6 +9,7 @@
 #include "core/session/DadosUsuario.h"
 #include "core/session/Perfis.h"
 #include "core/widgets/GuardaMensagem.h"
+#include "core/widgets/Maiusculas.h"
 #include "core/widgets/Mensagem.h"
 #include "core/widgets/Telas.h"
 #include "platform/Dialogs.h"
@@ -18,7 +19,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
-#include <QValidator>
 
 namespace {
 
@@ -162,17 +162,6 @@ void layoutFiltro(TControleNavegacao &c, bool filtro)
   c.HabilitaCampo(kCampoNroItens, !filtro);
   c.HabilitaCampo(kCampoDecrescente, !filtro);
 }
-
-// The combo boxes turn typed letters into upper case, accented ones too.
-class TMaiusculas : public QValidator {
-public:
-  using QValidator::QValidator;
-  State validate(QString &texto, int &) const override
-  {
-    texto = texto.toUpper();
-    return Acceptable;
-  }
-};
 
 }  // namespace
 

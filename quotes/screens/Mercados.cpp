@@ -2,6 +2,7 @@
 
 #include "core/data/Global_DB.h"
 #include "core/data/Tabelas.h"
+#include "core/session/ParametrosUsuario.h"
 #include "core/widgets/JanelaPrincipal.h"
 #include "platform/Dialogs.h"
 
@@ -16,14 +17,6 @@ namespace {
 // The flag columns of markets 0..5: the only names that reach the text.
 const char *const kColunas[] = {"IDC_A_VISTA",     "IDC_FUTURO",    "IDC_LEILAO",
                                 "IDC_FRACIONARIO", "IDC_DE_OPCOES", "IDC_A_TERMO"};
-
-void filtraPerfil(TQuery &q)
-{
-  q.SqlAdd(QStringLiteral(" where IDF_USUARIO = :IdfUsuario"));
-  q.SqlAdd(QStringLiteral("   and IDF_PERFIL = :IdfPerfil"));
-  q.ParamByName(QStringLiteral("IdfUsuario")).AsInteger(g_idf_usuario);
-  q.ParamByName(QStringLiteral("IdfPerfil")).AsInteger(g_idf_perfil);
-}
 
 // ZeraDestaques works on the profile's market; this one on any.
 void zeraDestaquesMercado(SmallInt mercado)
@@ -81,7 +74,7 @@ t_merdes LeMercadosEstaveis()
   q.SqlClear();
   q.SqlAdd(QStringLiteral("select IDC_A_VISTA, IDC_FUTURO, IDC_LEILAO, IDC_FRACIONARIO, IDC_DE_OPCOES, IDC_A_TERMO"));
   q.SqlAdd(QStringLiteral("  from PARAMETRO_USUARIO"));
-  filtraPerfil(q);
+  FiltraPerfil(q);
   q.Open();
   t_merdes m;
   if (!q.Eof())
@@ -99,7 +92,7 @@ void GravaMercadosEstaveis(const std::array<bool, 6> &marcados)
   for (int i = 0; i < 6; ++i)
     q.SqlAdd(QStringLiteral("   %1 %2 = :Flag%3").arg(i == 0 ? QStringLiteral("set") : QStringLiteral("   ,"),
                                                       QLatin1String(kColunas[i]), QString::number(i)));
-  filtraPerfil(q);
+  FiltraPerfil(q);
   for (int i = 0; i < 6; ++i) {
     TParametro &p = q.ParamByName(QStringLiteral("Flag") + QString::number(i));
     if (marcados[static_cast<size_t>(i)])

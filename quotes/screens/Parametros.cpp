@@ -8,6 +8,7 @@
 #include "core/session/Perfis.h"
 #include "core/widgets/GuardaMensagem.h"
 #include "core/widgets/JanelaPrincipal.h"
+#include "core/widgets/Maiusculas.h"
 #include "core/widgets/Mensagem.h"
 #include "core/widgets/Telas.h"
 #include "platform/Dialogs.h"
@@ -26,7 +27,6 @@
 #include <QRadioButton>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <QValidator>
 #include <limits>
 #include <optional>
 
@@ -160,14 +160,6 @@ gt_parame comoMostrado(gt_parame p)
   return p;
 }
 
-void filtraPerfil(TQuery &q)
-{
-  q.SqlAdd(QStringLiteral(" where IDF_USUARIO = :IdfUsuario"));
-  q.SqlAdd(QStringLiteral("   and IDF_PERFIL = :IdfPerfil"));
-  q.ParamByName(QStringLiteral("IdfUsuario")).AsInteger(g_idf_usuario);
-  q.ParamByName(QStringLiteral("IdfPerfil")).AsInteger(g_idf_perfil);
-}
-
 // The profile's row as the screen shows it; g_parame without a row.
 gt_parame leRetrato()
 {
@@ -200,6 +192,25 @@ gt_parame leParametrosCentrais()
   return p;
 }
 
+// The analysis parameters of the local and the central update.
+void atribuiAnalise(TQuery &q, const gt_parame &p)
+{
+  q.ParamByName(QStringLiteral("NroDiasCotacoes")).AsInteger(p.nro_dias_cotacoes);
+  q.ParamByName(QStringLiteral("NroAcoesNovas")).AsInteger(p.nro_acoes_novas);
+  q.ParamByName(QStringLiteral("IdcAcaoListaNegra")).AsString(p.idc_acao_lista_negra);
+  q.ParamByName(QStringLiteral("IdcAcaoEstavel")).AsString(p.idc_acao_estavel);
+  q.ParamByName(QStringLiteral("VlrZoomGraficos")).AsInteger(p.vlr_zoom_graficos);
+  q.ParamByName(QStringLiteral("VlrNegritoVar")).AsCurrency(p.vlr_negrito_var);
+  q.ParamByName(QStringLiteral("VlrNegritoVarN")).AsCurrency(p.vlr_negrito_var_n);
+  q.ParamByName(QStringLiteral("VlrNegritoIL")).AsCurrency(p.vlr_negrito_il);
+  q.ParamByName(QStringLiteral("PerVerdeIFR")).AsInteger(p.per_verde_ifr);
+  q.ParamByName(QStringLiteral("PerVermelhoIFR")).AsInteger(p.per_vermelho_ifr);
+  q.ParamByName(QStringLiteral("VlrNegritoPV")).AsCurrency(p.vlr_negrito_pv);
+  q.ParamByName(QStringLiteral("PerNegritoNNNP")).AsInteger(p.per_negrito_nn_np);
+  q.ParamByName(QStringLiteral("PerNegritoSV")).AsInteger(p.per_negrito_sv);
+  q.ParamByName(QStringLiteral("VlrNegritoDFM")).AsCurrency(p.vlr_negrito_dfm);
+}
+
 void gravaLinha(const gt_parame &p)
 {
   TQuery &q = dtmTabelas->ibqeryAuxiliar;
@@ -220,22 +231,9 @@ void gravaLinha(const gt_parame &p)
   q.SqlAdd(QStringLiteral("       PER_NEGRITO_NN_NP = :PerNegritoNNNP,"));
   q.SqlAdd(QStringLiteral("       PER_NEGRITO_SV = :PerNegritoSV,"));
   q.SqlAdd(QStringLiteral("       VLR_NEGRITO_DFM = :VlrNegritoDFM"));
-  filtraPerfil(q);
+  FiltraPerfil(q);
   q.ParamByName(QStringLiteral("CodMercado")).AsInteger(p.cod_mercado);
-  q.ParamByName(QStringLiteral("NroDiasCotacoes")).AsInteger(p.nro_dias_cotacoes);
-  q.ParamByName(QStringLiteral("NroAcoesNovas")).AsInteger(p.nro_acoes_novas);
-  q.ParamByName(QStringLiteral("IdcAcaoListaNegra")).AsString(p.idc_acao_lista_negra);
-  q.ParamByName(QStringLiteral("IdcAcaoEstavel")).AsString(p.idc_acao_estavel);
-  q.ParamByName(QStringLiteral("VlrZoomGraficos")).AsInteger(p.vlr_zoom_graficos);
-  q.ParamByName(QStringLiteral("VlrNegritoVar")).AsCurrency(p.vlr_negrito_var);
-  q.ParamByName(QStringLiteral("VlrNegritoVarN")).AsCurrency(p.vlr_negrito_var_n);
-  q.ParamByName(QStringLiteral("VlrNegritoIL")).AsCurrency(p.vlr_negrito_il);
-  q.ParamByName(QStringLiteral("PerVerdeIFR")).AsInteger(p.per_verde_ifr);
-  q.ParamByName(QStringLiteral("PerVermelhoIFR")).AsInteger(p.per_vermelho_ifr);
-  q.ParamByName(QStringLiteral("VlrNegritoPV")).AsCurrency(p.vlr_negrito_pv);
-  q.ParamByName(QStringLiteral("PerNegritoNNNP")).AsInteger(p.per_negrito_nn_np);
-  q.ParamByName(QStringLiteral("PerNegritoSV")).AsInteger(p.per_negrito_sv);
-  q.ParamByName(QStringLiteral("VlrNegritoDFM")).AsCurrency(p.vlr_negrito_dfm);
+  atribuiAnalise(q, p);
   q.ExecSQL();
 }
 
@@ -255,20 +253,9 @@ void gravaMercadosEstaveis(const gt_parame &p)
     q.SqlAdd(QStringLiteral("   set IDC_A_VISTA = null, IDC_FUTURO = null, IDC_LEILAO = null,"));
     q.SqlAdd(QStringLiteral("       IDC_FRACIONARIO = null, IDC_DE_OPCOES = null, IDC_A_TERMO = null"));
   }
-  filtraPerfil(q);
+  FiltraPerfil(q);
   q.ExecSQL();
 }
-
-// Whatever the user types in a yes/no box shows in upper case.
-class Maiusculas : public QValidator {
-public:
-  using QValidator::QValidator;
-  State validate(QString &texto, int &) const override
-  {
-    texto = texto.toUpper();
-    return Acceptable;
-  }
-};
 
 void defineTexto(QComboBox *c, const QString &texto)
 {
@@ -401,20 +388,7 @@ void AtuParametros()
     q.SqlAdd(QStringLiteral("  where cpf_usuario = :CpfUsuario"));
     q.SqlAdd(QStringLiteral("    and cod_mercado = 0"));
     q.Prepare();
-    q.ParamByName(QStringLiteral("NroDiasCotacoes")).AsInteger(g_parame.nro_dias_cotacoes);
-    q.ParamByName(QStringLiteral("NroAcoesNovas")).AsInteger(g_parame.nro_acoes_novas);
-    q.ParamByName(QStringLiteral("IdcAcaoListaNegra")).AsString(g_parame.idc_acao_lista_negra);
-    q.ParamByName(QStringLiteral("IdcAcaoEstavel")).AsString(g_parame.idc_acao_estavel);
-    q.ParamByName(QStringLiteral("VlrZoomGraficos")).AsInteger(g_parame.vlr_zoom_graficos);
-    q.ParamByName(QStringLiteral("VlrNegritoVar")).AsCurrency(g_parame.vlr_negrito_var);
-    q.ParamByName(QStringLiteral("VlrNegritoVarN")).AsCurrency(g_parame.vlr_negrito_var_n);
-    q.ParamByName(QStringLiteral("VlrNegritoIL")).AsCurrency(g_parame.vlr_negrito_il);
-    q.ParamByName(QStringLiteral("PerVerdeIFR")).AsInteger(g_parame.per_verde_ifr);
-    q.ParamByName(QStringLiteral("PerVermelhoIFR")).AsInteger(g_parame.per_vermelho_ifr);
-    q.ParamByName(QStringLiteral("VlrNegritoPV")).AsCurrency(g_parame.vlr_negrito_pv);
-    q.ParamByName(QStringLiteral("PerNegritoNNNP")).AsInteger(g_parame.per_negrito_nn_np);
-    q.ParamByName(QStringLiteral("PerNegritoSV")).AsInteger(g_parame.per_negrito_sv);
-    q.ParamByName(QStringLiteral("VlrNegritoDFM")).AsCurrency(g_parame.vlr_negrito_dfm);
+    atribuiAnalise(q, g_parame);
     q.ParamByName(QStringLiteral("CpfUsuario")).AsString(g_cpf_administrador);
     q.ExecSQL();
   });
@@ -474,7 +448,7 @@ TfrmParametros::TfrmParametros()
     // Enter moves on; it never adds the typed text to the list.
     c->setInsertPolicy(QComboBox::NoInsert);
     if (maiusculas)
-      c->setValidator(new Maiusculas(c));
+      c->setValidator(new TMaiusculas(c));
     c->addItems(itens);
     c->setFixedWidth(digito * 11);
     c->installEventFilter(this);
@@ -496,26 +470,36 @@ TfrmParametros::TfrmParametros()
   lblVlrZoomGraficos = rotulo("lblVlrZoomGraficos", QStringLiteral("Zoom Gráficos"));
   cboxVlrZoomGraficos = caixa("cboxVlrZoomGraficos",
                               {QStringLiteral("100%"), QStringLiteral("125%"), QStringLiteral("150%")}, false);
-  lblVlrNegritoVar = rotulo("lblVlrNegritoVar", QStringLiteral("Valor Negrito Var%"));
-  editVlrNegritoVar = edit("editVlrNegritoVar", 5);
-  lblVlrNegritoVarN = rotulo("lblVlrNegritoVarN", QStringLiteral("Valor Negrito Var%(N)"));
-  editVlrNegritoVarN = edit("editVlrNegritoVarN", 5);
-  lblVlrNegritoIL = rotulo("lblVlrNegritoIL", QStringLiteral("Valor Negrito IL(N)"));
-  editVlrNegritoIL = edit("editVlrNegritoIL", 5);
-  lblPerVerdeIFR = rotulo("lblPerVerdeIFR", QStringLiteral("Valor Verde IFR%(N)"));
-  editPerVerdeIFR = edit("editPerVerdeIFR", 2);
-  lblPerVermelhoIFR = rotulo("lblPerVermelhoIFR", QStringLiteral("Valor Vermelho IFR%(N)"));
-  editPerVermelhoIFR = edit("editPerVermelhoIFR", 2);
-  lblVlrNegritoPV = rotulo("lblVlrNegritoPV", QStringLiteral("Valor Negrito PV%(N)"));
-  editVlrNegritoPV = edit("editVlrNegritoPV", 5);
-  lblPerNegNNNP = rotulo("lblPerNegNNNP", QStringLiteral("Per. Negrito NN(N) e NP(N)"));
-  editPerNegNNNP = edit("editPerNegNNNP", 2);
+  // The bold and colour thresholds: a label "lbl<name>" and an edit
+  // "edit<name>" each.
+  const struct {
+    const char *nome;
+    const char16_t *texto;
+    int tamanho;
+    QLabel *TfrmParametros::*rotulo;
+    QLineEdit *TfrmParametros::*edit;
+  } limites[] = {
+      {"VlrNegritoVar", u"Valor Negrito Var%", 5, &TfrmParametros::lblVlrNegritoVar,
+       &TfrmParametros::editVlrNegritoVar},
+      {"VlrNegritoVarN", u"Valor Negrito Var%(N)", 5, &TfrmParametros::lblVlrNegritoVarN,
+       &TfrmParametros::editVlrNegritoVarN},
+      {"VlrNegritoIL", u"Valor Negrito IL(N)", 5, &TfrmParametros::lblVlrNegritoIL, &TfrmParametros::editVlrNegritoIL},
+      {"PerVerdeIFR", u"Valor Verde IFR%(N)", 2, &TfrmParametros::lblPerVerdeIFR, &TfrmParametros::editPerVerdeIFR},
+      {"PerVermelhoIFR", u"Valor Vermelho IFR%(N)", 2, &TfrmParametros::lblPerVermelhoIFR,
+       &TfrmParametros::editPerVermelhoIFR},
+      {"VlrNegritoPV", u"Valor Negrito PV%(N)", 5, &TfrmParametros::lblVlrNegritoPV, &TfrmParametros::editVlrNegritoPV},
+      {"PerNegNNNP", u"Per. Negrito NN(N) e NP(N)", 2, &TfrmParametros::lblPerNegNNNP, &TfrmParametros::editPerNegNNNP},
+      {"PerNegSV", u"Percentual Negrito SV(N)", 2, &TfrmParametros::lblPerNegSV, &TfrmParametros::editPerNegSV},
+      {"VlrNegritoDFM", u"Valor Negrito DFM(N)", 5, &TfrmParametros::lblVlrNegritoDFM,
+       &TfrmParametros::editVlrNegritoDFM},
+  };
+  for (const auto &l : limites) {
+    const QString nome = QString::fromLatin1(l.nome);
+    this->*l.rotulo = rotulo(qPrintable(QStringLiteral("lbl") + nome), QString::fromUtf16(l.texto));
+    this->*l.edit = edit(qPrintable(QStringLiteral("edit") + nome), l.tamanho);
+  }
   lblPerNegNNNPPct = rotulo("lblPerNegNNNPPct", QStringLiteral("%"));
-  lblPerNegSV = rotulo("lblPerNegSV", QStringLiteral("Percentual Negrito SV(N)"));
-  editPerNegSV = edit("editPerNegSV", 2);
   lblPerNegSVPct = rotulo("lblPerNegSVPct", QStringLiteral("%"));
-  lblVlrNegritoDFM = rotulo("lblVlrNegritoDFM", QStringLiteral("Valor Negrito DFM(N)"));
-  editVlrNegritoDFM = edit("editVlrNegritoDFM", 5);
 
   btnRestaurar = new QPushButton(QStringLiteral("Restaurar"), this);
   btnRestaurar->setObjectName(QStringLiteral("btnRestaurar"));
@@ -668,15 +652,6 @@ void TfrmParametros::MostraTextos(const t_texparam &t)
   editVlrNegritoDFM->setText(t.vlr_negrito_dfm);
 }
 
-void TfrmParametros::showEvent(QShowEvent *event)
-{
-  QDialog::showEvent(event);
-  if (event->spontaneous())
-    return;
-  CentralizaNaJanelaPrincipal(this);
-  FormShow();
-}
-
 bool TfrmParametros::eventFilter(QObject *objeto, QEvent *evento)
 {
   if (evento->type() == QEvent::KeyPress) {
@@ -695,7 +670,7 @@ bool TfrmParametros::eventFilter(QObject *objeto, QEvent *evento)
       });
     }
   }
-  return QDialog::eventFilter(objeto, evento);
+  return TDialogoCentrado::eventFilter(objeto, evento);
 }
 
 void TfrmParametros::FormShow()

@@ -10,8 +10,8 @@
 // are plain routines, called by the screen and by tests without it.
 
 #include "core/base/Global.h"
+#include "core/widgets/DialogoCentrado.h"
 
-#include <QDialog>
 #include <QString>
 
 class QButtonGroup;
@@ -100,7 +100,7 @@ bool VerPublicacaoParametros();
 // Main-window item 1: records the access and shows the screen.
 void ExecutaAbrirParametros();
 
-class TfrmParametros : public QDialog {
+class TfrmParametros : public TDialogoCentrado {
   Q_OBJECT
 public:
   TfrmParametros();
@@ -120,7 +120,7 @@ public:
   TfrmMercados *frmMercados = nullptr;
 
   // Handlers, public so that tests act as the user would.
-  void FormShow();
+  void FormShow() override;
   void FormClose();
   void rgrpMercadoClick();
   void cboxIdcAcaoEstavelChange();
@@ -142,7 +142,6 @@ public:
   void done(int r) override;
 
 protected:
-  void showEvent(QShowEvent *event) override;
   bool eventFilter(QObject *objeto, QEvent *evento) override;
 
 private:

@@ -25,15 +25,18 @@ CorCotacoes corCelula(Regra regra, ColunaCotacoes coluna, const ValoresLinhaCota
   const Currency vermelhoIfr = Currency::fromInt(parame.per_vermelho_ifr);
   const Currency verdeIfr = Currency::fromInt(parame.per_verde_ifr);
   bool vermelha = false, verde = false;
+  // Red below zero, green above it.
+  auto peloSinal = [&](const auto &valor, const auto &nulo) {
+    vermelha = valor < nulo;
+    verde = valor > nulo;
+  };
   switch (coluna) {
   case ColunaCotacoes::Acao:
   case ColunaCotacoes::Variacao:
-    vermelha = v.variacao < zero;
-    verde = v.variacao > zero;
+    peloSinal(v.variacao, zero);
     break;
   case ColunaCotacoes::VarNroDias:
-    vermelha = v.var_nro_dias < zero;
-    verde = v.var_nro_dias > zero;
+    peloSinal(v.var_nro_dias, zero);
     break;
   case ColunaCotacoes::IndLat:
     if (regra == Regra::Setores)
@@ -56,12 +59,10 @@ CorCotacoes corCelula(Regra regra, ColunaCotacoes coluna, const ValoresLinhaCota
     verde = v.np > 0;
     break;
   case ColunaCotacoes::Sv:
-    vermelha = v.sv < 0;
-    verde = v.sv > 0;
+    peloSinal(v.sv, 0);
     break;
   case ColunaCotacoes::Dfm:
-    vermelha = v.dfm < zero;
-    verde = v.dfm > zero;
+    peloSinal(v.dfm, zero);
     break;
   case ColunaCotacoes::Ec:
     vermelha = v.ec == 0;
@@ -92,14 +93,13 @@ int64_t LeInteiroCelulaCotacoes(const QString &texto)
   return ok ? valor : 0;
 }
 
-ValoresLinhaCotacoes ValoresMostradosCotacoes(const QVariantList &valores)
+namespace {
+
+// The row's values that the colour rules read, each column through `valor`
+// (a price) or `inteiro` (a count), whatever holds the row.
+template <class Valor, class Inteiro>
+ValoresLinhaCotacoes valoresLinha(Valor valor, Inteiro inteiro)
 {
-  auto campo = [&](ColunaCotacoes c) {
-    const int i = IndiceColuna(c);
-    return i < valores.size() ? valores.at(i) : QVariant();
-  };
-  auto valor = [&](ColunaCotacoes c) { return campo(c).value<Currency>().rounded(2); };
-  auto inteiro = [&](ColunaCotacoes c) { return static_cast<int64_t>(campo(c).toLongLong()); };
   ValoresLinhaCotacoes v;
   v.variacao = valor(ColunaCotacoes::Variacao);
   v.var_nro_dias = valor(ColunaCotacoes::VarNroDias);
@@ -115,23 +115,24 @@ ValoresLinhaCotacoes ValoresMostradosCotacoes(const QVariantList &valores)
   return v;
 }
 
+}  // namespace
+
+ValoresLinhaCotacoes ValoresMostradosCotacoes(const QVariantList &valores)
+{
+  auto campo = [&](ColunaCotacoes c) {
+    const int i = IndiceColuna(c);
+    return i < valores.size() ? valores.at(i) : QVariant();
+  };
+  auto valor = [&](ColunaCotacoes c) { return campo(c).value<Currency>().rounded(2); };
+  auto inteiro = [&](ColunaCotacoes c) { return static_cast<int64_t>(campo(c).toLongLong()); };
+  return valoresLinha(valor, inteiro);
+}
+
 ValoresLinhaCotacoes LeValoresLinhaCotacoes(const QStringList &textos)
 {
   auto valor = [&](ColunaCotacoes c) { return LeValorCelulaCotacoes(textoColuna(textos, c)); };
   auto inteiro = [&](ColunaCotacoes c) { return LeInteiroCelulaCotacoes(textoColuna(textos, c)); };
-  ValoresLinhaCotacoes v;
-  v.variacao = valor(ColunaCotacoes::Variacao);
-  v.var_nro_dias = valor(ColunaCotacoes::VarNroDias);
-  v.ind_lat = valor(ColunaCotacoes::IndLat);
-  v.ifr = valor(ColunaCotacoes::Ifr);
-  v.pv = valor(ColunaCotacoes::Pv);
-  v.nn = inteiro(ColunaCotacoes::Nn);
-  v.np = inteiro(ColunaCotacoes::Np);
-  v.sv = inteiro(ColunaCotacoes::Sv);
-  v.dfm = valor(ColunaCotacoes::Dfm);
-  v.ec = inteiro(ColunaCotacoes::Ec);
-  v.variacao_ant = valor(ColunaCotacoes::VariacaoAnt);
-  return v;
+  return valoresLinha(valor, inteiro);
 }
 
 CorCotacoes CorCelulaCotacoes(ColunaCotacoes coluna, const ValoresLinhaCotacoes &valores,

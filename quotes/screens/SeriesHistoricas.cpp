@@ -5,6 +5,8 @@
 #include "core/base/Global.h"
 #include "core/base/GlobalRotinas.h"
 #include "core/data/ItensMenu.h"
+#include "core/widgets/GlobalRotinasTela.h"
+#include "core/widgets/Maiusculas.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/ShellOpen.h"
@@ -19,7 +21,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <QValidator>
 
 namespace {
 
@@ -50,17 +51,6 @@ const QString kSerieDiaria = QStringLiteral("Série Diária (Ano Corrente)");
 const QString kSerieMensal = QStringLiteral("Série Mensal (Últimos 12 Meses)");
 const QString kSerieAnual = QStringLiteral("Série Anual");
 
-// Whatever the user types shows in upper case, as the offered items are.
-class Maiusculas : public QValidator {
-public:
-  using QValidator::QValidator;
-  State validate(QString &texto, int &) const override
-  {
-    texto = texto.toUpper();
-    return Acceptable;
-  }
-};
-
 QComboBox *caixa(QWidget *dono, const char *nome, int largura)
 {
   auto *c = new QComboBox(dono);
@@ -68,7 +58,7 @@ QComboBox *caixa(QWidget *dono, const char *nome, int largura)
   c->setEditable(true);
   // Enter moves on; it never adds the typed text to the list.
   c->setInsertPolicy(QComboBox::NoInsert);
-  c->setValidator(new Maiusculas(c));
+  c->setValidator(new TMaiusculas(c));
   c->setMaxVisibleItems(12);
   c->setMinimumWidth(largura);
   return c;
@@ -124,10 +114,8 @@ TfrmSeriesHistoricas::TfrmSeriesHistoricas()
   lblSerieAnual = new QLabel(kSerieAnual, this);
   lblSerieAnual->setObjectName(QStringLiteral("lblSerieAnual"));
   cboxSerieAnual = caixa(this, "cboxSerieAnual", 100);
-  btnOK = new QPushButton(QStringLiteral("OK"), this);
-  btnOK->setObjectName(QStringLiteral("btnOK"));
-  btnFechar = new QPushButton(QStringLiteral("Fechar"), this);
-  btnFechar->setObjectName(QStringLiteral("btnFechar"));
+  btnOK = CriaBotao(this, QStringLiteral("OK"), QStringLiteral("btnOK"));
+  btnFechar = CriaBotao(this, QStringLiteral("Fechar"), QStringLiteral("btnFechar"));
   // OK must not be pressed by an Enter meant to leave a combo.
   btnOK->setAutoDefault(false);
   btnFechar->setAutoDefault(false);
@@ -160,11 +148,7 @@ TfrmSeriesHistoricas::TfrmSeriesHistoricas()
   tudo->addSpacing(12);
   tudo->addLayout(botoes);
 
-  setTabOrder(cboxMesSerieDiaria, cboxDiaSerieDiaria);
-  setTabOrder(cboxDiaSerieDiaria, cboxSerieMensal);
-  setTabOrder(cboxSerieMensal, cboxSerieAnual);
-  setTabOrder(cboxSerieAnual, btnOK);
-  setTabOrder(btnOK, btnFechar);
+  DefineOrdemTab({cboxMesSerieDiaria, cboxDiaSerieDiaria, cboxSerieMensal, cboxSerieAnual, btnOK, btnFechar});
 
   // Only what the user does to the month text runs the change handler: every
   // change made here is done with the combo's signals blocked.
@@ -173,15 +157,6 @@ TfrmSeriesHistoricas::TfrmSeriesHistoricas()
   connect(btnFechar, &QPushButton::clicked, this, [this] { btnFecharClick(); });
   for (QComboBox *c : {cboxMesSerieDiaria, cboxDiaSerieDiaria, cboxSerieMensal, cboxSerieAnual})
     c->installEventFilter(this);
-}
-
-void TfrmSeriesHistoricas::showEvent(QShowEvent *event)
-{
-  QDialog::showEvent(event);
-  if (event->spontaneous())
-    return;
-  CentralizaNaJanelaPrincipal(this);
-  FormShow();
 }
 
 bool TfrmSeriesHistoricas::eventFilter(QObject *objeto, QEvent *evento)
@@ -205,7 +180,7 @@ bool TfrmSeriesHistoricas::eventFilter(QObject *objeto, QEvent *evento)
         cboxSerieAnualEnter();
     }
   }
-  return QDialog::eventFilter(objeto, evento);
+  return TDialogoCentrado::eventFilter(objeto, evento);
 }
 
 void TfrmSeriesHistoricas::FormShow()

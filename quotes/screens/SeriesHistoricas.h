@@ -5,7 +5,8 @@
 // the Downloads folder for the import. It stays open after OK, so several
 // files can be requested one after the other.
 
-#include <QDialog>
+#include "core/widgets/DialogoCentrado.h"
+
 #include <QString>
 
 class QComboBox;
@@ -13,7 +14,7 @@ class QKeyEvent;
 class QLabel;
 class QPushButton;
 
-class TfrmSeriesHistoricas : public QDialog {
+class TfrmSeriesHistoricas : public TDialogoCentrado {
   Q_OBJECT
 public:
   TfrmSeriesHistoricas();
@@ -29,7 +30,7 @@ public:
   QPushButton *btnFechar;
 
   // Handlers, public so that tests can act as the user would.
-  void FormShow();
+  void FormShow() override;
   void btnOKClick();
   void btnFecharClick();
   void cboxMesSerieDiariaChange();
@@ -42,7 +43,6 @@ public:
   void MontaDiasSerieDiaria();
 
 protected:
-  void showEvent(QShowEvent *event) override;
   bool eventFilter(QObject *objeto, QEvent *evento) override;
 
 private:

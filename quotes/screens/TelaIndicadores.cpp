@@ -61,18 +61,6 @@ QLineEdit *campo(QWidget *dono, const char *nome, const QString &dica)
   return e;
 }
 
-QToolButton *seta(QWidget *dono, const char *nome, Qt::ArrowType direcao, const QString &dica)
-{
-  auto *b = new QToolButton(dono);
-  b->setObjectName(QString::fromLatin1(nome));
-  b->setArrowType(direcao);
-  b->setToolTip(dica);
-  // A click leaves the focus where it was: the edit in progress is put back
-  // by the button itself.
-  b->setFocusPolicy(Qt::NoFocus);
-  return b;
-}
-
 QPushButton *botao(QWidget *dono, const char *nome, const QString &texto, const QString &dica = QString())
 {
   auto *b = new QPushButton(texto, dono);
@@ -143,16 +131,16 @@ TTelaIndicadores::TTelaIndicadores(const char *nomeForm, const char *nomeGrade, 
   grande.setBold(true);
   medtData->setFont(grande);
   lblDiaSemana = rotulo(this, "lblDiaSemana", QStringLiteral("Dom"), 13, true);
-  btnDataCima = seta(this, "btnDataCima", Qt::UpArrow, QStringLiteral("Aumenta a data das cotações"));
-  btnDataBaixo = seta(this, "btnDataBaixo", Qt::DownArrow, QStringLiteral("Diminui a data das cotações"));
+  btnDataCima = CriaBotaoSeta(this, "btnDataCima", Qt::UpArrow, QStringLiteral("Aumenta a data das cotações"));
+  btnDataBaixo = CriaBotaoSeta(this, "btnDataBaixo", Qt::DownArrow, QStringLiteral("Diminui a data das cotações"));
   btnUltima = botao(this, "btnUltima", QStringLiteral("Última"), QStringLiteral("Vai para a data da última cotação"));
   lblNroCotacoes = rotulo(this, "lblNroCotacoes", QStringLiteral("COTAÇÕES:"), 13, true);
   lblNroCotacoes->setToolTip(QStringLiteral("Número de cotações"));
   medtNroCotacoes = campo(this, "medtNroCotacoes", QStringLiteral("Entre com o número de cotações desejado"));
   medtNroCotacoes->setInputMask(QStringLiteral("999; "));
   medtNroCotacoes->setFont(grande);
-  btnNroCotacoesCima = seta(this, "btnNroCotacoesCima", Qt::UpArrow, QStringLiteral("Aumenta o número de cotações"));
-  btnNroCotacoesBaixo = seta(this, "btnNroCotacoesBaixo", Qt::DownArrow, QStringLiteral("Diminui o número de cotações"));
+  btnNroCotacoesCima = CriaBotaoSeta(this, "btnNroCotacoesCima", Qt::UpArrow, QStringLiteral("Aumenta o número de cotações"));
+  btnNroCotacoesBaixo = CriaBotaoSeta(this, "btnNroCotacoesBaixo", Qt::DownArrow, QStringLiteral("Diminui o número de cotações"));
   medtDatNroCotacoes = campo(this, "medtDatNroCotacoes", QStringLiteral("Entre com a data desejada"));
   medtDatNroCotacoes->setInputMask(QStringLiteral("99/99/9999;_"));
   QFont media = medtDatNroCotacoes->font();
@@ -319,15 +307,6 @@ void TTelaIndicadores::posicionaControles()
 }
 
 // ------------------------------------------------------------------ show
-
-void TTelaIndicadores::showEvent(QShowEvent *event)
-{
-  QDialog::showEvent(event);
-  if (!event->spontaneous()) {
-    CentralizaNaJanelaPrincipal(this);
-    FormShow();
-  }
-}
 
 void TTelaIndicadores::closeEvent(QCloseEvent *event)
 {
@@ -501,6 +480,19 @@ void TTelaIndicadores::codigoEncontrado(const QString &) {}
 bool TTelaIndicadores::menuGrade(int, int, const QPoint &) { return false; }
 
 // -------------------------------------------------------- field routines
+
+ConteudoGradeIndicadores TTelaIndicadores::cabecalhoExportacao(TDateTime dat_nro_cotacoes) const
+{
+  ConteudoGradeIndicadores g;
+  g.des_titulo = windowTitle();
+  TDateTime d = 0;
+  LeDataCampoIndicadores(medtData->text(), d);
+  g.dat_cotacao = d;
+  g.des_dia_semana = lblDiaSemana->text();
+  g.des_nro_cotacoes = medtNroCotacoes->text();
+  g.dat_nro_cotacoes = dat_nro_cotacoes;
+  return g;
+}
 
 void TTelaIndicadores::AtualizaCorData()
 {
@@ -1035,5 +1027,5 @@ bool TTelaIndicadores::eventFilter(QObject *objeto, QEvent *evento)
       m_idc_clique_cabecalho = false;
     return false;
   }
-  return QDialog::eventFilter(objeto, evento);
+  return TDialogoCentrado::eventFilter(objeto, evento);
 }

@@ -13,9 +13,10 @@
 // screen's computed date, so the other computes again at its next opening.
 
 #include "core/base/Global.h"
+#include "core/widgets/DialogoCentrado.h"
+#include "quotes/screens/ExportaIndicadores.h"
 #include "quotes/screens/GradeCotacoes.h"
 
-#include <QDialog>
 #include <QString>
 #include <array>
 
@@ -58,7 +59,7 @@ struct TextosTelaIndicadores {
 void DefineLarguraTelaCotacoes(int largura);
 int ObtemLarguraTelaCotacoes();
 
-class TTelaIndicadores : public QDialog {
+class TTelaIndicadores : public TDialogoCentrado {
   Q_OBJECT
 public:
   QLabel *lblCotacoes;
@@ -82,7 +83,6 @@ public:
   QTimer *tmrMontaPalavra;
 
   // Handlers, public so that tests can act as the user would.
-  virtual void FormShow() = 0;
   void FormClose();
   void medtDataClick();
   void medtDataDblClick();
@@ -122,6 +122,10 @@ protected:
   // or window-start change: the whole run that also stores N.
   virtual void recalculaData() = 0;
   virtual void recalculaNroCotacoes() = 0;
+  // What the export shows above the grid: the title, the date and its day,
+  // N and the date it counts from.
+  ConteudoGradeIndicadores cabecalhoExportacao(TDateTime dat_nro_cotacoes) const;
+
   // Zeroes the other screen's computed date.
   virtual void zeraCalculoOutraTela() = 0;
   // The filter condition of the (new) profile's market.
@@ -164,7 +168,6 @@ protected:
   // columns `extra` wider (17 and 18 one and two more).
   void posicionaRodape(int recuoVarMed, int extra);
 
-  void showEvent(QShowEvent *event) override;
   void closeEvent(QCloseEvent *event) override;
   bool eventFilter(QObject *objeto, QEvent *evento) override;
 

@@ -53,6 +53,19 @@ struct TColunaGrade {
   // Whether a changed cell counts for the carry-over (an invalid date does
   // not); every text counts when empty.
   std::function<bool(const QString &texto)> valido;
+
+  // A column by the properties every grid gives (the title in UTF-8, the
+  // index in ASCII), the rest as above.
+  static TColunaGrade De(const char *titulo, int largura, Editor editor, const char *indice, bool esquerda = false)
+  {
+    TColunaGrade c;
+    c.titulo = QString::fromUtf8(titulo);
+    c.largura = largura;
+    c.editor = editor;
+    c.indice = QString::fromLatin1(indice);
+    c.esquerda = esquerda;
+    return c;
+  }
 };
 
 // One check of a complete row: the message when the row fails it (empty

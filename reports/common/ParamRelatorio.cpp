@@ -88,6 +88,16 @@ void AcrescentaListaNegraRelatorio(TQuery &q)
     AcrescentaCondicao(q, g_sql_lista_negra);
 }
 
+void AcrescentaCotacoesRelatorio(TQuery &q, const QString &condicao, const QString &filtro)
+{
+  q.SqlAdd(QStringLiteral("  from COTACAO a, ACAO b"));
+  q.SqlAdd(QStringLiteral("  where a.COD_ACAO = b.COD_ACAO and"));
+  q.SqlAdd(QStringLiteral("        ") + condicao);
+  AcrescentaCondicao(q, g_sql_tipo_mercado);
+  AcrescentaCondicao(q, filtro);
+  AcrescentaListaNegraRelatorio(q);
+}
+
 QString ObtemMsgSemAcoes(SmallInt cod_mercado)
 {
   return QStringLiteral("Nenhuma ação encontrada para o ") + ObtemDesMercado(cod_mercado) + QLatin1Char('.');
@@ -173,19 +183,24 @@ void TParamRelatorio::EntraDatNro()
   g_des_dat_nro_cotacoes_ant = dat_nro;
 }
 
-bool TParamRelatorio::SaiDatNro()
+bool TParamRelatorio::DatNroValida()
 {
   g_des_dat_cotacao = data;
   g_des_dat_nro_cotacoes = dat_nro;
   const TDateTime d = DataRelatorio();
   g_dat_lim_maxima = soma(-m_membro.dias_lim_maxima, d);
   g_dat_lim_minima = soma(-g_parame.nro_dias_cotacoes, d);
-  if (!ValidaDataNroCotacoes()) {
+  return ValidaDataNroCotacoes();
+}
+
+bool TParamRelatorio::SaiDatNro()
+{
+  if (!DatNroValida()) {
     Dialogs::Erro(g_des_msg_validacao);
     dat_nro = g_des_dat_nro_cotacoes;
     return false;
   }
-  nro = QString::number(ContaDiasUteis(DataNro(), d));
+  nro = QString::number(ContaDiasUteis(DataNro(), DataRelatorio()));
   m_nro_valido = nro.toInt();
   return true;
 }
@@ -312,12 +327,7 @@ CampoRelatorio TParamRelatorio::VerificaEntrada()
     return falha(CampoRelatorio::Data, ObtemMsgSemAcoes(g_parame.cod_mercado));
   }
 
-  g_des_dat_cotacao = data;
-  g_des_dat_nro_cotacoes = dat_nro;
-  const TDateTime d = DataRelatorio();
-  g_dat_lim_maxima = soma(-m_membro.dias_lim_maxima, d);
-  g_dat_lim_minima = soma(-g_parame.nro_dias_cotacoes, d);
-  if (!ValidaDataNroCotacoes()) {
+  if (!DatNroValida()) {
     dat_nro = g_des_dat_nro_cotacoes;
     return falha(CampoRelatorio::DatNro, g_des_msg_validacao);
   }
@@ -326,11 +336,30 @@ CampoRelatorio TParamRelatorio::VerificaEntrada()
   return CampoRelatorio::Nenhum;
 }
 
+void EsvaziaTabelaRelatorio(const QString &tabela)
+{
+  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  q.SqlClear();
+  q.SqlAdd(QStringLiteral("delete from ") + tabela);
+  q.ExecSQL();
+  dtmTabelas->ibtransAcoes.Commit();
+}
+
+bool TParamRelatorio::ContagemNaLeitura() const
+{
+  return g_parame.idc_acao_estavel.toUpper() != QLatin1String("S") || !g_idc_acoes_estaveis;
+}
+
+void TParamRelatorio::CarregaContagemJanela()
+{
+  g_dat_acao_ini = soma(1, g_dat_ini_nro_cotacoes);
+  CarregaNroCotacoesAcoes(g_dat_acao_ini, DataRelatorio());
+}
+
 int TParamRelatorio::ContaCotacoesValidas(const std::function<void(TQuery &)> &selecao,
                                           const std::function<void(TQuery &)> &atribui,
                                           const std::function<void(bool)> &habilita)
 {
-  const TDateTime d = DataRelatorio();
   {
     TQuery &q = dtmTabelas->ibqeryAuxiliar;
     q.SqlClear();
@@ -339,10 +368,9 @@ int TParamRelatorio::ContaCotacoesValidas(const std::function<void(TQuery &)> &s
     atribui(q);
     g_qtd_itens = static_cast<int32_t>(Conta(q));
   }
-  g_dat_acao_ini = soma(1, g_dat_ini_nro_cotacoes);
-  CarregaNroCotacoesAcoes(g_dat_acao_ini, d);
+  CarregaContagemJanela();
 
-  if (g_parame.idc_acao_estavel.toUpper() != QLatin1String("S") || !g_idc_acoes_estaveis)
+  if (ContagemNaLeitura())
     return g_qtd_itens;
 
   const bool progresso = g_qtd_itens > g_qtd_lim_progresso;

@@ -59,9 +59,16 @@ enum class CampoRelatorio { Nenhum, Data, Nro, DatNro };
 // "Nenhuma ação encontrada para o Mercado à Vista." and the others.
 QString ObtemMsgSemAcoes(SmallInt cod_mercado);
 
+// A report's work table (T_REL_...) emptied and committed.
+void EsvaziaTabelaRelatorio(const QString &tabela);
+
 // The reports' quote selections leave the black list's stocks out unless the
 // profile keeps them: its condition, when it applies, as the next line.
 void AcrescentaListaNegraRelatorio(TQuery &q);
+// After the select list, the reports' quotes joined to their stocks: the
+// join and `condicao` (the quotes' days or stock), the session's market,
+// `filtro` (nothing when empty) and the black list as above.
+void AcrescentaCotacoesRelatorio(TQuery &q, const QString &condicao, const QString &filtro = {});
 
 class TParamRelatorio {
 public:
@@ -126,6 +133,12 @@ public:
   int ContaCotacoesValidas(const std::function<void(TQuery &)> &selecao,
                            const std::function<void(TQuery &)> &atribui,
                            const std::function<void(bool)> &habilita = {});
+  // Off the stable-stocks rule the count C is the number of the rows
+  // themselves: a member that reads them for its computation anyway counts
+  // them in that read (nothing shown or written until it knows whether one
+  // exists) and here only loads the stable window's counts.
+  bool ContagemNaLeitura() const;
+  void CarregaContagemJanela();
 
   // N as the field holds it when that is a whole number, else the last valid N.
   int NroValido() const { return m_nro_valido; }
@@ -142,6 +155,10 @@ public:
   void AtualizaCorDataCotacao();
 
 private:
+  // The window's start date against the limits the report date sets
+  // (g_des_dat_cotacao, g_des_dat_nro_cotacoes, g_dat_lim_*).
+  bool DatNroValida();
+
   const t_membro_relatorio &m_membro;
   int m_nro_valido = 0;
   std::unique_ptr<TGuardaMensagem> m_espera;

@@ -1,9 +1,12 @@
 #include "reports/common/TelaParamRelatorio.h"
 
+#include "core/base/Global.h"
 #include "core/base/GlobalRotinas.h"
 #include "core/widgets/GlobalRotinasTela.h"
 #include "core/widgets/JanelaPrincipal.h"
+#include "platform/Dialogs.h"
 #include "platform/LegendasJanelas.h"
+#include "reports/common/CoresRelatorio.h"
 
 #include <QCheckBox>
 #include <QFocusEvent>
@@ -17,14 +20,6 @@
 
 namespace {
 
-QLabel *rotulo(QWidget *pai, const char *nome, const QString &texto)
-{
-  auto *l = new QLabel(texto, pai);
-  l->setObjectName(QLatin1String(nome));
-  l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  return l;
-}
-
 QLineEdit *campoData(QWidget *pai, const char *nome)
 {
   auto *e = new QLineEdit(pai);
@@ -32,18 +27,6 @@ QLineEdit *campoData(QWidget *pai, const char *nome)
   e->setInputMask(QStringLiteral("99/99/9999;_"));
   e->setText(g_des_data_projeto);
   return e;
-}
-
-// The small step buttons and "Última" are reached by the mouse only.
-QToolButton *seta(QWidget *pai, const char *nome, Qt::ArrowType direcao, const QString &dica)
-{
-  auto *b = new QToolButton(pai);
-  b->setObjectName(QLatin1String(nome));
-  b->setArrowType(direcao);
-  b->setToolTip(dica);
-  b->setFocusPolicy(Qt::NoFocus);
-  b->setAutoRepeat(false);
-  return b;
 }
 
 // "Nro. Cotações" does not select its text on entry: its entry handler puts
@@ -66,36 +49,53 @@ protected:
   }
 };
 
-const QColor CorVermelha(255, 0, 0);
-const QColor CorVerde(0, 128, 0);
-
 }  // namespace
+
+QLabel *TfrmParamRelatorio::Rotulo(QWidget *pai, const char *nome, const QString &texto)
+{
+  auto *l = new QLabel(texto, pai);
+  l->setObjectName(QLatin1String(nome));
+  l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  return l;
+}
+
+// The small step buttons and "Última" are reached by the mouse only.
+QToolButton *TfrmParamRelatorio::Seta(QWidget *pai, const char *nome, Qt::ArrowType direcao, const QString &dica)
+{
+  auto *b = new QToolButton(pai);
+  b->setObjectName(QLatin1String(nome));
+  b->setArrowType(direcao);
+  b->setToolTip(dica);
+  b->setFocusPolicy(Qt::NoFocus);
+  b->setAutoRepeat(false);
+  return b;
+}
 
 TfrmParamRelatorio::TfrmParamRelatorio(MembroRelatorio membro) : m_param(membro)
 {
   setObjectName(QString::fromLatin1(m_param.Membro().classe).mid(1));
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
 
-  lblCotacoes = rotulo(this, "lblCotacoes", QStringLiteral("Data Cotação"));
+  lblCotacoes = Rotulo(this, "lblCotacoes", QStringLiteral("Data Cotação"));
   medtData = campoData(this, "medtData");
   QFont negrito = medtData->font();
   negrito.setBold(true);
   medtData->setFont(negrito);
-  btnDataCima = seta(this, "btnDataCima", Qt::UpArrow, QStringLiteral("Aumenta a data das cotações"));
-  btnDataBaixo = seta(this, "btnDataBaixo", Qt::DownArrow, QStringLiteral("Diminui a data das cotações"));
+  btnDataCima = Seta(this, "btnDataCima", Qt::UpArrow, QStringLiteral("Aumenta a data das cotações"));
+  btnDataBaixo = Seta(this, "btnDataBaixo", Qt::DownArrow, QStringLiteral("Diminui a data das cotações"));
   btnUltima = new QPushButton(QStringLiteral("Última"), this);
   btnUltima->setObjectName(QStringLiteral("btnUltima"));
   btnUltima->setToolTip(QStringLiteral("Vai para a data da última cotação"));
   btnUltima->setFocusPolicy(Qt::NoFocus);
   btnUltima->setAutoDefault(false);
 
-  lblNroCotacoes = rotulo(this, "lblNroCotacoes", QStringLiteral("Nro. Cotações"));
+  lblNroCotacoes = Rotulo(this, "lblNroCotacoes", QStringLiteral("Nro. Cotações"));
   editDiasCotacoes = new EditSemSelecao(this);
   editDiasCotacoes->setObjectName(QStringLiteral("editDiasCotacoes"));
   editDiasCotacoes->setMaxLength(3);
-  btnNroCotacoesCima = seta(this, "btnNroCotacoesCima", Qt::UpArrow, QStringLiteral("Aumenta o número de cotações"));
+  btnNroCotacoesCima = Seta(this, "btnNroCotacoesCima", Qt::UpArrow, QStringLiteral("Aumenta o número de cotações"));
   btnNroCotacoesBaixo =
-      seta(this, "btnNroCotacoesBaixo", Qt::DownArrow, QStringLiteral("Diminui o número de cotações"));
+      Seta(this, "btnNroCotacoesBaixo", Qt::DownArrow, QStringLiteral("Diminui o número de cotações"));
   medtDatNroCotacoes = campoData(this, "medtDatNroCotacoes");
   // Outside the tab order, but a click still edits it.
   medtDatNroCotacoes->setFocusPolicy(Qt::ClickFocus);
@@ -214,35 +214,50 @@ void TfrmParamRelatorio::FormShow()
   btnOK->setFocus();
 }
 
+// The panel's step the handler runs, between the fields read and shown.
+void TfrmParamRelatorio::Passo(void (TParamRelatorio::*passo)())
+{
+  LeTextos();
+  (m_param.*passo)();
+  MostraTextos();
+}
+
+// A field left: its check once (an error dialog it shows takes the focus
+// too), the focus back on the field when it fails.
+void TfrmParamRelatorio::SaiCampo(bool (TParamRelatorio::*sai)(), QLineEdit *campo)
+{
+  if (m_saindo)
+    return;
+  m_saindo = true;
+  LeTextos();
+  const bool valido = (m_param.*sai)();
+  MostraTextos();
+  m_saindo = false;
+  if (!valido)
+    campo->setFocus();
+}
+
+// A click in a date field: the picker's date, or the text selected.
+void TfrmParamRelatorio::EscolheCampo(bool (TParamRelatorio::*escolhe)(), QLineEdit *campo)
+{
+  LeTextos();
+  if ((m_param.*escolhe)()) {
+    MostraTextos();
+    campo->end(false);
+  } else {
+    campo->selectAll();
+  }
+}
+
 void TfrmParamRelatorio::medtDataEnter()
 {
   LeTextos();
   m_param.EntraData();
 }
 
-void TfrmParamRelatorio::medtDataExit()
-{
-  if (m_saindo)
-    return;
-  m_saindo = true;
-  LeTextos();
-  const bool valido = m_param.SaiData();
-  MostraTextos();
-  m_saindo = false;
-  if (!valido)
-    medtData->setFocus();
-}
+void TfrmParamRelatorio::medtDataExit() { SaiCampo(&TParamRelatorio::SaiData, medtData); }
 
-void TfrmParamRelatorio::medtDataClick()
-{
-  LeTextos();
-  if (m_param.EscolheData()) {
-    MostraTextos();
-    medtData->end(false);
-  } else {
-    medtData->selectAll();
-  }
-}
+void TfrmParamRelatorio::medtDataClick() { EscolheCampo(&TParamRelatorio::EscolheData, medtData); }
 
 void TfrmParamRelatorio::medtDatNroCotacoesEnter()
 {
@@ -250,28 +265,11 @@ void TfrmParamRelatorio::medtDatNroCotacoesEnter()
   m_param.EntraDatNro();
 }
 
-void TfrmParamRelatorio::medtDatNroCotacoesExit()
-{
-  if (m_saindo)
-    return;
-  m_saindo = true;
-  LeTextos();
-  const bool valido = m_param.SaiDatNro();
-  MostraTextos();
-  m_saindo = false;
-  if (!valido)
-    medtDatNroCotacoes->setFocus();
-}
+void TfrmParamRelatorio::medtDatNroCotacoesExit() { SaiCampo(&TParamRelatorio::SaiDatNro, medtDatNroCotacoes); }
 
 void TfrmParamRelatorio::medtDatNroCotacoesClick()
 {
-  LeTextos();
-  if (m_param.EscolheDatNro()) {
-    MostraTextos();
-    medtDatNroCotacoes->end(false);
-  } else {
-    medtDatNroCotacoes->selectAll();
-  }
+  EscolheCampo(&TParamRelatorio::EscolheDatNro, medtDatNroCotacoes);
 }
 
 void TfrmParamRelatorio::editDiasCotacoesEnter()
@@ -281,53 +279,17 @@ void TfrmParamRelatorio::editDiasCotacoesEnter()
   m_param.EntraNro();
 }
 
-void TfrmParamRelatorio::editDiasCotacoesExit()
-{
-  if (m_saindo)
-    return;
-  m_saindo = true;
-  LeTextos();
-  const bool valido = m_param.SaiNro();
-  MostraTextos();
-  m_saindo = false;
-  if (!valido)
-    editDiasCotacoes->setFocus();
-}
+void TfrmParamRelatorio::editDiasCotacoesExit() { SaiCampo(&TParamRelatorio::SaiNro, editDiasCotacoes); }
 
-void TfrmParamRelatorio::btnDataCimaClick()
-{
-  LeTextos();
-  m_param.DataCima();
-  MostraTextos();
-}
+void TfrmParamRelatorio::btnDataCimaClick() { Passo(&TParamRelatorio::DataCima); }
 
-void TfrmParamRelatorio::btnDataBaixoClick()
-{
-  LeTextos();
-  m_param.DataBaixo();
-  MostraTextos();
-}
+void TfrmParamRelatorio::btnDataBaixoClick() { Passo(&TParamRelatorio::DataBaixo); }
 
-void TfrmParamRelatorio::btnUltimaClick()
-{
-  LeTextos();
-  m_param.Ultima();
-  MostraTextos();
-}
+void TfrmParamRelatorio::btnUltimaClick() { Passo(&TParamRelatorio::Ultima); }
 
-void TfrmParamRelatorio::btnNroCotacoesCimaClick()
-{
-  LeTextos();
-  m_param.NroCima();
-  MostraTextos();
-}
+void TfrmParamRelatorio::btnNroCotacoesCimaClick() { Passo(&TParamRelatorio::NroCima); }
 
-void TfrmParamRelatorio::btnNroCotacoesBaixoClick()
-{
-  LeTextos();
-  m_param.NroBaixo();
-  MostraTextos();
-}
+void TfrmParamRelatorio::btnNroCotacoesBaixoClick() { Passo(&TParamRelatorio::NroBaixo); }
 
 void TfrmParamRelatorio::cboxExportarClick()
 {
@@ -347,6 +309,17 @@ void TfrmParamRelatorio::HabilitaBotoes(bool habilita)
 {
   btnOK->setEnabled(habilita);
   btnFechar->setEnabled(habilita);
+}
+
+bool TfrmParamRelatorio::HaCotacoesValidas(const std::function<void(TQuery &)> &selecao,
+                                           const std::function<void(TQuery &)> &atribui)
+{
+  if (m_param.ContaCotacoesValidas(selecao, atribui, [this](bool h) { HabilitaBotoes(h); }) != 0)
+    return true;
+  HabilitaBotoes(true);
+  Dialogs::Erro(ObtemMsgSemAcoes(g_parame.cod_mercado));
+  medtData->setFocus();
+  return false;
 }
 
 bool TfrmParamRelatorio::VerificaEntrada()

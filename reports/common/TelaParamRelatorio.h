@@ -59,6 +59,11 @@ public:
   // OK and "Fechar" on or off (the long passes turn them off).
   void HabilitaBotoes(bool habilita);
 
+  // The panel's right-aligned label and step button, for the members'
+  // fields too.
+  static QLabel *Rotulo(QWidget *pai, const char *nome, const QString &texto);
+  static QToolButton *Seta(QWidget *pai, const char *nome, Qt::ArrowType direcao, const QString &dica);
+
 protected:
   // The member's fields at the showing, and its values for PARAM_RELATORIO
   // beside N (index 1 and 2).
@@ -74,6 +79,11 @@ protected:
   void LeTextos();
   // The entry checks of OK; false with the field that failed focused.
   bool VerificaEntrada();
+  // OK's count of the quotes the member's selection finds
+  // (TParamRelatorio::ContaCotacoesValidas, the buttons off while a long
+  // count runs). None: the buttons back on, the market's message, the focus
+  // on the date, and false.
+  bool HaCotacoesValidas(const std::function<void(TQuery &)> &selecao, const std::function<void(TQuery &)> &atribui);
   void FocaCampo(CampoRelatorio campo);
 
   void showEvent(QShowEvent *event) override;
@@ -83,6 +93,9 @@ protected:
 
 private:
   void AjustaLargura();
+  void Passo(void (TParamRelatorio::*passo)());
+  void SaiCampo(bool (TParamRelatorio::*sai)(), QLineEdit *campo);
+  void EscolheCampo(bool (TParamRelatorio::*escolhe)(), QLineEdit *campo);
 
   int m_y_botoes = 0;
   int m_recuo = 0;  // how far the fields stand right of their design place

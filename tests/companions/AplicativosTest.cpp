@@ -1,6 +1,7 @@
 #include "companions/launcher/Aplicativos.h"
 #include "core/base/GlobalRotinas.h"
 #include "platform/Settings.h"
+#include "tests/support/Arquivos.h"
 #include "tests/support/DataModuleFixture.h"
 #include "tests/support/ParChaves.h"
 
@@ -14,12 +15,6 @@
 #include <unistd.h>
 
 namespace {
-
-QByteArray leArquivo(const QString &caminho)
-{
-  QFile f(caminho);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 struct stat estado(const QString &caminho)
 {
@@ -54,7 +49,7 @@ QStringList retrato(const QString &raiz)
     const QFileInfo e(it.next());
     const QString tipo = e.isSymLink() ? QStringLiteral("link ") + e.symLinkTarget()
                          : e.isDir()   ? QStringLiteral("dir")
-                                       : QString::fromLatin1(QCryptographicHash::hash(leArquivo(e.filePath()),
+                                       : QString::fromLatin1(QCryptographicHash::hash(LeArquivo(e.filePath()),
                                                                                       QCryptographicHash::Sha256)
                                                                  .toHex());
     const struct stat st = estado(e.filePath());
@@ -70,15 +65,11 @@ QStringList retrato(const QString &raiz)
 // A program folder with a sibling folder beside it, both under one parent;
 // the central list empty, no log rows, the signing key configured; the umask
 // cleared, so that a mode left to it shows as group- and world-writable.
-class AtualizacaoAplicativos : public DataModuleTest {
+class AtualizacaoAplicativos : public ConnectedDataModuleTest {
 protected:
-  void SetUp() override
+  void preparaTeste() override
   {
-    DataModuleTest::SetUp();
-    if (HasFatalFailure())
-      return;
     ASSERT_GE(sodium_init(), 0);
-    conecta();
     executaCentral(QStringLiteral("delete from aplicativo; delete from log_erro_sistema"));
     defineConfiguracao(Settings::AssinaturaChavePublica, m_chave.publicaBase64());
     ASSERT_TRUE(m_raiz.isValid());
@@ -241,12 +232,12 @@ TEST_F(AtualizacaoAplicativos, EachCentralRowIsWrittenRefusedOrLeftByItsRule)
     const QString arquivo = naPasta(nome);
     if (c.fim == Fim::Substituido) {
       esperados << nome;
-      EXPECT_EQ(leArquivo(arquivo), bytesDe(c));
+      EXPECT_EQ(LeArquivo(arquivo), bytesDe(c));
       EXPECT_EQ(QFileInfo(arquivo).lastModified(), dataHora(c.datCentral));
       EXPECT_EQ(modo(arquivo), c.conteudo == Conteudo::Dados ? 0644u : 0755u);
     } else if (c.datInstalado) {
       esperados << nome;
-      EXPECT_EQ(leArquivo(arquivo), instalado);
+      EXPECT_EQ(LeArquivo(arquivo), instalado);
       EXPECT_EQ(QFileInfo(arquivo).lastModified(), dataHora(c.datInstalado));
       EXPECT_EQ(modo(arquivo), 0750u);
     }

@@ -7,6 +7,7 @@
 #include "companions/installer/Tabelas.h"
 #include "platform/Settings.h"
 #include "platform/Tools.h"
+#include "tests/support/Arquivos.h"
 #include "tests/support/DataModuleFixture.h"
 #include "tests/support/Imagens.h"
 
@@ -33,22 +34,9 @@ const QString restaurando = QStringLiteral("Aguarde. Restaurando o banco de dado
 const QString falhaRestauracao =
     QStringLiteral("Falha ao restaurar o banco de dados. O banco de dados anterior foi mantido.\n");
 
-QByteArray conteudo(const QString &caminho)
-{
-  QFile f(caminho);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 QByteArray hashDe(const QString &caminho)
 {
-  return QCryptographicHash::hash(conteudo(caminho), QCryptographicHash::Sha256);
-}
-
-void grava(const QString &caminho, const QByteArray &bytes)
-{
-  QFile f(caminho);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << caminho.toStdString();
-  ASSERT_EQ(f.write(bytes), bytes.size());
+  return QCryptographicHash::hash(LeArquivo(caminho), QCryptographicHash::Sha256);
 }
 
 QStringList arquivos(const QString &pasta)
@@ -87,19 +75,16 @@ QString portaFechada()
 
 class MeriskPrograma : public DataModuleTest {
 protected:
-  void SetUp() override
+  void preparaTeste() override
   {
-    DataModuleTest::SetUp();
-    if (HasFatalFailure())
-      return;
     ASSERT_TRUE(m_atual.isValid());
     // Big enough for the copy to take several blocks.
     QByteArray banco(2'500'000, Qt::Uninitialized);
     QRandomGenerator(27).fillRange(reinterpret_cast<quint32 *>(banco.data()), banco.size() / 4);
     m_bancoEnviado = banco;
     m_planilhaEnviada = QByteArrayLiteral("PK\x03\x04 planilha enviada");
-    grava(atual(QStringLiteral("ACOES.FDB")), m_bancoEnviado);
-    grava(atual(QStringLiteral("Dravenna.xlsm")), m_planilhaEnviada);
+    GravaArquivo(atual(QStringLiteral("ACOES.FDB")), m_bancoEnviado);
+    GravaArquivo(atual(QStringLiteral("Dravenna.xlsm")), m_planilhaEnviada);
   }
 
   void TearDown() override
@@ -140,7 +125,7 @@ protected:
   // left in the current folder.
   void confereEntregues()
   {
-    EXPECT_EQ(conteudo(documentos() + QStringLiteral("Dravenna.xlsm")), m_planilhaEnviada);
+    EXPECT_EQ(LeArquivo(documentos() + QStringLiteral("Dravenna.xlsm")), m_planilhaEnviada);
     EXPECT_EQ(arquivos(atual()), QStringList());
   }
 
@@ -152,12 +137,12 @@ protected:
 TEST_F(MeriskPrograma, NewInstallationPlacesTheShippedFilesWholeAndLeavesNoTemporaryFile)
 {
   ASSERT_TRUE(QDir(pastaDados()).removeRecursively());
-  grava(documentos() + QStringLiteral("Dravenna.xlsm"), QByteArrayLiteral("planilha antiga"));
+  GravaArquivo(documentos() + QStringLiteral("Dravenna.xlsm"), QByteArrayLiteral("planilha antiga"));
 
   executa();
 
   EXPECT_EQ(arquivos(pastaDados()), QStringList{QStringLiteral("ACOES.FDB")});
-  EXPECT_EQ(conteudo(banco()), m_bancoEnviado);
+  EXPECT_EQ(LeArquivo(banco()), m_bancoEnviado);
   EXPECT_EQ(arquivos(documentos()), (QStringList{QStringLiteral("Dravenna.xlsm"), QStringLiteral("Velbrook")}));
   confereEntregues();
   // A new installation needs no server and shows nothing.
@@ -183,8 +168,8 @@ TEST_F(MeriskPrograma, ExistingInstallationIsRebuiltWithTheServersPageSize)
     SCOPED_TRACE(c.nome);
     QFile::remove(banco());
     QFile::remove(backup());
-    grava(atual(QStringLiteral("ACOES.FDB")), m_bancoEnviado);
-    grava(atual(QStringLiteral("Dravenna.xlsm")), m_planilhaEnviada);
+    GravaArquivo(atual(QStringLiteral("ACOES.FDB")), m_bancoEnviado);
+    GravaArquivo(atual(QStringLiteral("Dravenna.xlsm")), m_planilhaEnviada);
     m_dialogos->clear();
     executaCentral(QStringLiteral("delete from parametro_sistema"));
     if (c.paginaServidor)
@@ -215,7 +200,7 @@ TEST_F(MeriskPrograma, ExistingInstallationIsRebuiltWithTheServersPageSize)
 TEST_F(MeriskPrograma, DamagedBackupKeepsTheInstalledDatabaseAndShowsTheReason)
 {
   restauraBancoLocal();
-  grava(backup(), QByteArray(64 * 1024, 'x'));
+  GravaArquivo(backup(), QByteArray(64 * 1024, 'x'));
   const QByteArray antes = hashDe(banco());
   executaCentral(QStringLiteral("delete from log_erro_sistema"));
 
@@ -258,9 +243,9 @@ TEST_F(MeriskPrograma, ExistingInstallationWithoutToolsOrBackupIsLeftAsItIs)
     SCOPED_TRACE(c.nome);
     QFile::remove(backup());
     if (c.comBackup)
-      grava(backup(), QByteArrayLiteral("backup"));
-    grava(atual(QStringLiteral("ACOES.FDB")), m_bancoEnviado);
-    grava(atual(QStringLiteral("Dravenna.xlsm")), m_planilhaEnviada);
+      GravaArquivo(backup(), QByteArrayLiteral("backup"));
+    GravaArquivo(atual(QStringLiteral("ACOES.FDB")), m_bancoEnviado);
+    GravaArquivo(atual(QStringLiteral("Dravenna.xlsm")), m_planilhaEnviada);
     const QByteArray antes = hashDe(banco());
 
     executa(c.pastaFerramentas);
@@ -344,8 +329,8 @@ TEST_F(MeriskPrograma, MissingFileOrFailedCopyEndsWithAMessageNamingIt)
     SCOPED_TRACE(c.nome);
     QDir(documentos()).removeRecursively();
     QDir().mkpath(documentos());
-    grava(atual(QStringLiteral("ACOES.FDB")), m_bancoEnviado);
-    grava(atual(QStringLiteral("Dravenna.xlsm")), m_planilhaEnviada);
+    GravaArquivo(atual(QStringLiteral("ACOES.FDB")), m_bancoEnviado);
+    GravaArquivo(atual(QStringLiteral("Dravenna.xlsm")), m_planilhaEnviada);
     m_dialogos->clear();
     c.prepara();
 
@@ -377,8 +362,8 @@ TEST(MeriskProcesso, NewInstallationFromTheProgramsOwnFolder)
   const QString merisk = programa.filePath(QStringLiteral("Merisk"));
   ASSERT_TRUE(QFile::copy(QStringLiteral(VELBROOK_PASTA_PROGRAMAS "/Merisk"), merisk));
   ASSERT_TRUE(QFile::setPermissions(merisk, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-  grava(programa.filePath(QStringLiteral("ACOES.FDB")), QByteArrayLiteral("banco enviado"));
-  grava(programa.filePath(QStringLiteral("Dravenna.xlsm")), QByteArrayLiteral("planilha enviada"));
+  GravaArquivo(programa.filePath(QStringLiteral("ACOES.FDB")), QByteArrayLiteral("banco enviado"));
+  GravaArquivo(programa.filePath(QStringLiteral("Dravenna.xlsm")), QByteArrayLiteral("planilha enviada"));
   ASSERT_TRUE(QDir().mkpath(home.filePath(QStringLiteral("Documents"))));
 
   QProcess p;
@@ -394,8 +379,8 @@ TEST(MeriskProcesso, NewInstallationFromTheProgramsOwnFolder)
   EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(p.exitCode(), 0) << p.readAll().toStdString();
 
-  EXPECT_EQ(conteudo(home.filePath(QStringLiteral("Documents/Velbrook/ACOES.FDB"))), QByteArrayLiteral("banco enviado"));
-  EXPECT_EQ(conteudo(home.filePath(QStringLiteral("Documents/Dravenna.xlsm"))), QByteArrayLiteral("planilha enviada"));
+  EXPECT_EQ(LeArquivo(home.filePath(QStringLiteral("Documents/Velbrook/ACOES.FDB"))), QByteArrayLiteral("banco enviado"));
+  EXPECT_EQ(LeArquivo(home.filePath(QStringLiteral("Documents/Dravenna.xlsm"))), QByteArrayLiteral("planilha enviada"));
   EXPECT_EQ(arquivos(programa.path()), QStringList{QStringLiteral("Merisk")});
 }
 

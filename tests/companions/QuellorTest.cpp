@@ -6,10 +6,13 @@
 #include "core/base/Global.h"
 #include "core/base/Processos.h"
 #include "core/data/ManutencaoBanco.h"
+#include "platform/Clock.h"
 #include "platform/Exception.h"
 #include "platform/Processes.h"
 #include "platform/Settings.h"
 #include "platform/Tools.h"
+#include "tests/support/Aguarda.h"
+#include "tests/support/Arquivos.h"
 #include "tests/support/DataModuleFixture.h"
 #include "tests/support/Imagens.h"
 #include "tests/support/LocalDatabase.h"
@@ -43,32 +46,6 @@ const QString g_pergunta = QStringLiteral(
 const QString g_concluida = QStringLiteral("Restauração concluída.");
 const QString g_falha = QStringLiteral("Falha ao restaurar o banco de dados. O banco de dados anterior foi mantido.");
 
-bool aguarda(const std::function<bool()> &condicao, int ms = 5000)
-{
-  for (int i = 0; i < ms / 10; ++i) {
-    if (condicao())
-      return true;
-    QThread::msleep(10);
-  }
-  return condicao();
-}
-
-QByteArray leArquivo(const QString &caminho)
-{
-  QFile f(caminho);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void gravaArquivo(const QString &caminho, const QByteArray &bytes, bool executavel = false)
-{
-  QFile f(caminho);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << caminho.toStdString();
-  f.write(bytes);
-  f.close();
-  if (executavel)
-    f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
-}
-
 // Every file under `pasta`: its name, size, time and content hash, so that
 // any change to any file shows.
 QStringList quadroArquivos(const QString &pasta)
@@ -83,7 +60,7 @@ QStringList quadroArquivos(const QString &pasta)
                   .arg(fi.size())
                   .arg(fi.lastModified().toMSecsSinceEpoch())
                   .arg(QString::fromLatin1(
-                      QCryptographicHash::hash(leArquivo(caminho), QCryptographicHash::Sha256).toHex()));
+                      QCryptographicHash::hash(LeArquivo(caminho), QCryptographicHash::Sha256).toHex()));
   }
   linhas.sort();
   return linhas;
@@ -106,14 +83,9 @@ int pageSizeDe(const QString &arquivo)
 // message box over it, as "<nome>.png".
 void salvaJanelaComMensagem(QWidget &janela, const QString &nome)
 {
-  const QString dir = qEnvironmentVariable("VELBROOK_SCREENSHOT_DIR");
+  const QString dir = PastaImagensPronta();
   if (dir.isEmpty())
     return;
-  QDir().mkpath(dir);
-  for (int i = 0; i < 10; ++i) {
-    QCoreApplication::processEvents();
-    QTest::qWait(30);
-  }
   QRect area = janela.frameGeometry();
   if (Instalador::frmMensagem)
     area |= Instalador::frmMensagem->frameGeometry();
@@ -142,7 +114,7 @@ protected:
     executaCentral(QStringLiteral("update parametro_sistema set vlr_page_size = '4096'"));
     defineConfiguracao(Settings::AssinaturaChavePublica, m_chave.publicaBase64());
     Processes::usaRaizProc(m_raiz.path());
-    gravaArquivo(launcher(), g_launcher_instalado, true);
+    GravaArquivo(launcher(), g_launcher_instalado, true);
     // Quellor's own data module, as its start makes it.
     Instalador::CriaDataModule();
   }
@@ -211,7 +183,7 @@ protected:
     ASSERT_GT(pid, 0);
     m_filhos << pid;
     QFile::link(QStringLiteral("/proc/%1").arg(pid), m_raiz.filePath(QString::number(pid)));
-    ASSERT_TRUE(aguarda([] { return VerProgramaExecutando(QStringLiteral("Velbrook")); }));
+    ASSERT_TRUE(Aguarda([] { return VerProgramaExecutando(QStringLiteral("Velbrook")); }));
   }
 
   // A tool folder: the real tools, or a script in place of one of them.
@@ -223,7 +195,7 @@ protected:
       if (script.isEmpty()) {
         ASSERT_TRUE(QFile::link(QStringLiteral("/usr/bin/") + QString::fromLatin1(nome), caminho));
       } else {
-        gravaArquivo(caminho, script, true);
+        GravaArquivo(caminho, script, true);
       }
     };
     poe("gbak", gbak);
@@ -267,8 +239,8 @@ TEST_F(QuellorTest, OpeningCompletesAPendingLauncherOnlyWhenItsSignatureVerifies
   for (const Caso &c : casos) {
     SCOPED_TRACE(c.nome);
     executaCentral(QStringLiteral("delete from aplicativo"));
-    gravaArquivo(launcher(), g_launcher_instalado, true);
-    gravaArquivo(launcher() + QStringLiteral(".new"), g_launcher_novo, true);
+    GravaArquivo(launcher(), g_launcher_instalado, true);
+    GravaArquivo(launcher() + QStringLiteral(".new"), g_launcher_novo, true);
     switch (c.assinatura) {
     case Assinatura::Valida: publica(QStringLiteral("Tarnlow.sig"), m_chave.assina(g_launcher_novo)); break;
     case Assinatura::Ausente: break;
@@ -278,7 +250,7 @@ TEST_F(QuellorTest, OpeningCompletesAPendingLauncherOnlyWhenItsSignatureVerifies
 
     janela().show();
 
-    EXPECT_EQ(leArquivo(launcher()), c.instala ? g_launcher_novo : g_launcher_instalado);
+    EXPECT_EQ(LeArquivo(launcher()), c.instala ? g_launcher_novo : g_launcher_instalado);
     EXPECT_TRUE(QFileInfo(launcher()).isExecutable());
     EXPECT_EQ(QDir(m_pasta.path()).entryList(QDir::Files), QStringList{QStringLiteral("Tarnlow")});
     EXPECT_EQ(m_dialogos->texts(), QStringList());
@@ -302,8 +274,8 @@ TEST_F(QuellorTest, TheProgramCompletesThePendingLauncherOfItsOwnFolder)
     executaCentral(QStringLiteral("delete from aplicativo"));
     if (c.assinado)
       publica(QStringLiteral("Tarnlow.sig"), m_chave.assina(g_launcher_novo));
-    gravaArquivo(launcher(), g_launcher_instalado, true);
-    gravaArquivo(launcher() + QStringLiteral(".new"), g_launcher_novo, true);
+    GravaArquivo(launcher(), g_launcher_instalado, true);
+    GravaArquivo(launcher() + QStringLiteral(".new"), g_launcher_novo, true);
 
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -316,11 +288,11 @@ TEST_F(QuellorTest, TheProgramCompletesThePendingLauncherOfItsOwnFolder)
     p.start(quellor, {});
     ASSERT_TRUE(p.waitForStarted());
 
-    EXPECT_TRUE(aguarda([&] { return !QFile::exists(launcher() + QStringLiteral(".new")); }, 60000));
+    EXPECT_TRUE(Aguarda([&] { return !QFile::exists(launcher() + QStringLiteral(".new")); }, 60000));
     EXPECT_EQ(p.state(), QProcess::Running) << p.readAll().toStdString();
     p.terminate();
     p.waitForFinished(10000);
-    EXPECT_EQ(leArquivo(launcher()), c.assinado ? g_launcher_novo : g_launcher_instalado);
+    EXPECT_EQ(LeArquivo(launcher()), c.assinado ? g_launcher_novo : g_launcher_instalado);
     EXPECT_EQ(QDir(m_pasta.path()).entryList(QDir::Files), (QStringList{QStringLiteral("Quellor"), QStringLiteral("Tarnlow")}));
   }
 }
@@ -430,7 +402,7 @@ TEST_F(QuellorTest, QuellorFindsTheBackupFromAnyWorkingFolder)
   const QString dadosChamariz = chamariz.filePath(QStringLiteral("Documents/Velbrook"));
   ASSERT_TRUE(QDir().mkpath(dadosChamariz));
   ASSERT_TRUE(QFile::copy(LocalDatabaseTest::backupPath(), dadosChamariz + QStringLiteral("/ACOES.fbk")));
-  gravaArquivo(dadosChamariz + QStringLiteral("/ACOES.FDB"), "outro banco");
+  GravaArquivo(dadosChamariz + QStringLiteral("/ACOES.FDB"), "outro banco");
   const QStringList chamarizAntes = quadroArquivos(chamariz.path());
 
   const QString atualAnterior = QDir::currentPath();
@@ -455,7 +427,7 @@ TEST_F(QuellorTest, QuellorFindsTheBackupFromAnyWorkingFolder)
     QFile::remove(backup());
     instalacao();
     if (c.truncado)
-      gravaArquivo(backup(), leArquivo(backup()).left(static_cast<int>(QFileInfo(backup()).size() / 2)));
+      GravaArquivo(backup(), LeArquivo(backup()).left(static_cast<int>(QFileInfo(backup()).size() / 2)));
     const QStringList dadosAntes = quadroArquivos(pastaDados());
     executaCentral(QStringLiteral("delete from log_erro_sistema"));
     ASSERT_TRUE(QDir::setCurrent(c.atual));
@@ -505,10 +477,10 @@ TEST_F(QuellorTest, AFailedRestoreKeepsTheDatabaseAndNeverSaysItIsDone)
       {"damaged backup", {}, {}, true, "gbak:"},
   };
   instalacao();
-  const QByteArray backupBom = leArquivo(backup());
+  const QByteArray backupBom = LeArquivo(backup());
   for (const Caso &c : casos) {
     SCOPED_TRACE(c.nome);
-    gravaArquivo(backup(), c.backupDanificado ? backupBom.left(backupBom.size() / 2) : backupBom);
+    GravaArquivo(backup(), c.backupDanificado ? backupBom.left(backupBom.size() / 2) : backupBom);
     ferramentas(c.gbak, c.gfix);
     const QStringList dados = quadroArquivos(pastaDados());
     executaCentral(QStringLiteral("delete from log_erro_sistema"));
@@ -555,7 +527,7 @@ TEST_F(QuellorTest, AGoodRestoreRebuildsTheDatabaseFromTheBackupAtTheServersPage
     instalacao();
     executaCentral(QStringLiteral("update parametro_sistema set vlr_page_size = '%1'")
                        .arg(QString::fromLatin1(c.pageSizeServidor)));
-    const QByteArray antes = leArquivo(banco());
+    const QByteArray antes = LeArquivo(banco());
     janela().show();
     m_dialogos->clear();
 
@@ -563,10 +535,10 @@ TEST_F(QuellorTest, AGoodRestoreRebuildsTheDatabaseFromTheBackupAtTheServersPage
 
     EXPECT_EQ(m_dialogos->texts(), (QStringList{g_pergunta, g_concluida}));
     EXPECT_EQ(m_dialogos->shown().value(1).kind, Dialogs::Kind::Information);
-    EXPECT_NE(leArquivo(banco()), antes);
+    EXPECT_NE(LeArquivo(banco()), antes);
     EXPECT_EQ(pageSizeDe(banco()), c.pageSize);
     EXPECT_EQ(QDir(pastaDados()).entryList(QDir::Files), (QStringList{QStringLiteral("ACOES.fbk"), QStringLiteral("ACOES.FDB")}));
-    EXPECT_EQ(leArquivo(backup()), leArquivo(LocalDatabaseTest::backupPath()));
+    EXPECT_EQ(LeArquivo(backup()), LeArquivo(LocalDatabaseTest::backupPath()));
     // What was written after the backup is gone: the file came from it.
     EXPECT_EQ(feriadoDepoisDoBackup(), QString());
     EXPECT_FALSE(mensagemVisivel());
@@ -585,17 +557,23 @@ TEST_F(QuellorTest, RestoresABackupOfTheNewCare)
   // No restore recorded: the compaction copies and restores.
   executaLocal({QStringLiteral("insert into FERIADO (DAT_FERIADO, DES_FERIADO, IDC_FIXO, IDC_ATIVO)"
                                " values ('2031-12-25', 'na cópia', 'N', 'S')")});
-  // The care runs in Velbrook, on its own data module.
+  // The care runs after Velbrook's end, in the program of its own that the
+  // end starts, on its own data module.
   TdtmTabelas *quellor = dtmTabelas;
   dtmTabelas = m_dtm.get();
-  const bool compactou = CompactaBanco();
+  MarcaCompactacaoPendente();
+  m_dtm->FechaConexoes();
+  const int cuidado = ExecutaCompactacaoPendente({QStringLiteral("--compactacao"), g_dir_usuario,
+                                                  QStringLiteral("4096"), QDate::currentDate().toString(Qt::ISODate)});
+  Clock::libera();
   dtmTabelas = quellor;
-  ASSERT_TRUE(compactou);
+  ASSERT_EQ(cuidado, 0);
+  ASSERT_FALSE(VerCompactacaoPendente());
   ASSERT_TRUE(QFileInfo::exists(backup()));
   executaLocal({QStringLiteral("insert into FERIADO (DAT_FERIADO, DES_FERIADO, IDC_FIXO, IDC_ATIVO)"
                                " values ('2031-12-24', 'depois do backup', 'N', 'S')")});
   m_dtm->ibdtbAcoes.Close();
-  const QByteArray copia = leArquivo(backup());
+  const QByteArray copia = LeArquivo(backup());
   janela().show();
   m_dialogos->clear();
 
@@ -603,12 +581,54 @@ TEST_F(QuellorTest, RestoresABackupOfTheNewCare)
 
   EXPECT_EQ(m_dialogos->texts(), (QStringList{g_pergunta, g_concluida}));
   EXPECT_EQ(pageSizeDe(banco()), 4096);
-  EXPECT_EQ(leArquivo(backup()), copia);
+  EXPECT_EQ(LeArquivo(backup()), copia);
   EXPECT_EQ(feriadoDepoisDoBackup(), QString());
   conecta();
   EXPECT_EQ(consultaLocal(QStringLiteral("select DES_FERIADO from FERIADO where DAT_FERIADO = '2031-12-25'")),
             QStringLiteral("na cópia"));
   m_dtm->ibdtbAcoes.Close();
+}
+
+// The compaction Velbrook starts at its end runs as a process named
+// "Velbrook" and writes ACOES.fbk and ACOES.FDB: Quellor waits for it under
+// its message, does not take it for the program the user must close, and
+// then restores as always.
+TEST_F(QuellorTest, WaitsForTheCompactionVelbrookStartedAtItsEnd)
+{
+  instalacao();
+  // The compaction: a "Velbrook" (a copy of sh) that ends once the test has
+  // seen the wait (bounded, so a wait that never comes cannot hang the test).
+  const QString segue = m_outra.filePath(QStringLiteral("segue"));
+  const QString programa = m_outra.filePath(QStringLiteral("Velbrook"));
+  ASSERT_TRUE(QFile::copy(QStringLiteral("/bin/sh"), programa));
+  const qint64 pid = Processes::IniciaDesanexado(
+      programa, {QStringLiteral("-c"),
+                 QStringLiteral("for i in $(seq 1200); do [ -e '%1' ] && exit 0; sleep 0.05; done").arg(segue)});
+  ASSERT_GT(pid, 0);
+  m_filhos << pid;
+  QFile::link(QStringLiteral("/proc/%1").arg(pid), m_raiz.filePath(QString::number(pid)));
+  GravaArquivo(pastaDados() + QStringLiteral("ACOES.FDB.compactando.") + QString::number(pid), {});
+  ASSERT_TRUE(Aguarda([] { return VerCompactacaoEmAndamento(); }));
+
+  TfrmMenuPrincipal &w = janela();
+  w.show();
+  QString durante;
+  QTimer olha;
+  olha.setInterval(20);
+  QObject::connect(&olha, &QTimer::timeout, [&] {
+    if (!durante.isEmpty() || !mensagemVisivel())
+      return;
+    durante = Instalador::frmMensagem->lblMensagem->text();
+    GravaArquivo(segue, "ok");
+  });
+  olha.start();
+  QTest::mouseClick(w.btnRestaurar, Qt::LeftButton);
+  olha.stop();
+
+  EXPECT_EQ(durante, QStringLiteral("Aguarde. Efetuando a compactação..."));
+  EXPECT_EQ(m_dialogos->texts(), (QStringList{g_pergunta, g_concluida}));
+  EXPECT_FALSE(VerCompactacaoEmAndamento());
+  EXPECT_EQ(feriadoDepoisDoBackup(), QString());
 }
 
 TEST_F(QuellorTest, WhileRestoringTheWindowStaysPaintedAndTakesNoInput)
@@ -650,7 +670,7 @@ TEST_F(QuellorTest, WhileRestoringTheWindowStaysPaintedAndTakesNoInput)
     QCoreApplication::sendEvent(&w, &pedido);
     durante.fechou = pedido.isAccepted();
     durante.janelaVisivel = w.isVisible();
-    gravaArquivo(segue, "ok");
+    GravaArquivo(segue, "ok");
   });
   olha.start();
   Tools::limitaEspera(120000);

@@ -10,7 +10,9 @@
 #include "platform/Exception.h"
 #include "platform/Processes.h"
 #include "platform/Settings.h"
+#include "tests/support/Arquivos.h"
 #include "tests/support/DataModuleFixture.h"
+#include "tests/support/EstadoProcesso.h"
 #include "tests/support/Imagens.h"
 
 #include <QApplication>
@@ -59,16 +61,6 @@ QString aguardaArquivo(const QString &arquivo, int segundos = 60)
   return QString::fromUtf8(f.readAll());
 }
 
-void escreveArquivo(const QString &arquivo, const QByteArray &conteudo, bool executavel = false)
-{
-  QFile f(arquivo);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate)) << arquivo.toStdString();
-  f.write(conteudo);
-  f.close();
-  if (executavel)
-    f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
-}
-
 QString isql() { return QStandardPaths::findExecutable(QStringLiteral("isql-fb")); }
 
 // A port on which nothing listens.
@@ -84,11 +76,8 @@ quint16 portaFechada()
 
 class TarnlowTest : public DataModuleTest {
 protected:
-  void SetUp() override
+  void preparaTeste() override
   {
-    DataModuleTest::SetUp();
-    if (HasFatalFailure())
-      return;
     ASSERT_TRUE(m_pasta.isValid());
     UsaGuardaCompanheiro(false);
   }
@@ -102,7 +91,7 @@ protected:
   QString alvoQueRegistra(const QString &nome, const QString &saida)
   {
     const QString alvo = QDir(m_pasta.path()).filePath(nome);
-    escreveArquivo(alvo, "#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > \"" + QFile::encodeName(saida) + ".tmp\"\n"
+    GravaArquivo(alvo, "#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > \"" + QFile::encodeName(saida) + ".tmp\"\n"
                          "mv \"" + QFile::encodeName(saida) + ".tmp\" \"" + QFile::encodeName(saida) + "\"\n",
                    true);
     return alvo;
@@ -192,7 +181,7 @@ TEST_F(TarnlowTest, LocalDatabaseFailureIsCodeOneWithTheFullPath)
     QFile::remove(arquivoBanco());
     QProcess dono;  // another program holding the database
     if (caso == Caso::Danificado)
-      escreveArquivo(arquivoBanco(), QByteArray("isto não é um banco de dados").repeated(400));
+      GravaArquivo(arquivoBanco(), QByteArray("isto não é um banco de dados").repeated(400));
     if (caso == Caso::EmUso) {
       restauraBancoLocal();
       dono.start(isql(), {QStringLiteral("-q"), QStringLiteral("-user"), QStringLiteral("SYSDBA"), arquivoBanco()});
@@ -444,16 +433,6 @@ qint64 tempoCpu(qint64 pid)
   return campos.at(11).toLongLong() + campos.at(12).toLongLong();  // utime, stime
 }
 
-char estadoProcesso(qint64 pid)
-{
-  QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
-  if (!f.open(QIODevice::ReadOnly))
-    return 0;
-  const QByteArray linha = f.readAll();
-  const int i = linha.lastIndexOf(')');
-  return i > 0 && i + 2 < linha.size() ? linha.at(i + 2) : 0;
-}
-
 // The smallest CPU time a process took over one second, of a few seconds.
 qint64 menorCpuPorSegundo(qint64 pid, int janelas = 5)
 {
@@ -492,7 +471,7 @@ TEST_F(TarnlowTest, ProcessWaitsRestartsTheTargetAndIdlesUntilTerminated)
   // What the restarted target runs: a query on the database, its result kept.
   const QString saida = pasta.filePath(QStringLiteral("isql.saida"));
   const QString script = pasta.filePath(QStringLiteral("consulta.sh"));
-  escreveArquivo(script, "echo 'select count(*) from rdb$database;' | \"" + QFile::encodeName(isql())
+  GravaArquivo(script, "echo 'select count(*) from rdb$database;' | \"" + QFile::encodeName(isql())
                              + "\" -q -user SYSDBA \"" + QFile::encodeName(arquivoBanco()) + "\" > \""
                              + QFile::encodeName(saida) + ".tmp\" 2>&1\n"
                              "echo \"rc=$?\" >> \"" + QFile::encodeName(saida) + ".tmp\"\n"
@@ -531,7 +510,7 @@ TEST_F(TarnlowTest, ProcessWaitsRestartsTheTargetAndIdlesUntilTerminated)
   EXPECT_FALSE(resultado.contains(QStringLiteral("335545107"))) << resultado.toStdString();
 
   EXPECT_EQ(processo.state(), QProcess::Running);
-  const char estado = estadoProcesso(pid);
+  const char estado = EstadoProcesso(pid);
   EXPECT_TRUE(estado == 'S' || estado == 'R') << estado;
   const qint64 cpuOcioso = menorCpuPorSegundo(pid);
   std::cout << "Tarnlow: " << cpuOcioso << " clock ticks per second while idle\n";

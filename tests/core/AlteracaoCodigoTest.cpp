@@ -9,11 +9,8 @@ namespace {
 
 class AlteraCodigoTeste : public LocalDataModuleTest {
 protected:
-  void SetUp() override
+  void preparaTeste() override
   {
-    LocalDataModuleTest::SetUp();
-    if (HasFatalFailure())
-      return;
     g_idf_usuario = 1;
     g_idf_perfil = 1;
     g_cpf_usuario = QStringLiteral("12345678909");

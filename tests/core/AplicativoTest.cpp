@@ -3,6 +3,8 @@
 #include "core/widgets/Abertura.h"
 #include "platform/Processes.h"
 #include "platform/Settings.h"
+#include "tests/support/Aguarda.h"
+#include "tests/support/Arquivos.h"
 #include "tests/support/DataModuleFixture.h"
 #include "tests/support/ParChaves.h"
 
@@ -18,16 +20,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-bool aguarda(const std::function<bool()> &condicao, int ms = 5000)
-{
-  for (int i = 0; i < ms / 10; ++i) {
-    if (condicao())
-      return true;
-    QThread::msleep(10);
-  }
-  return condicao();
-}
 
 // Stand-ins for the launcher: each records, in its working folder, which
 // copy ran and the arguments it was given.
@@ -46,24 +38,14 @@ QString sqlBytes(const QByteArray &bytes)
   return QStringLiteral("X'%1'").arg(QString::fromLatin1(bytes.toHex()));
 }
 
-QByteArray leArquivo(const QString &caminho)
-{
-  QFile f(caminho);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 // A program folder holding the installed launcher, a process list that shows
 // only what a test puts in it (this user may run other launchers, which the
 // hand-off must not touch), and the signing key configured.
-class TrocaLauncher : public DataModuleTest {
+class TrocaLauncher : public ConnectedDataModuleTest {
 protected:
-  void SetUp() override
+  void preparaTeste() override
   {
-    DataModuleTest::SetUp();
-    if (HasFatalFailure())
-      return;
     ASSERT_GE(sodium_init(), 0);
-    conecta();
     executaCentral(QStringLiteral("delete from aplicativo"));
     defineConfiguracao(Settings::AssinaturaChavePublica, m_chave.publicaBase64());
     Processes::usaRaizProc(m_raiz.path());
@@ -127,9 +109,9 @@ protected:
   QStringList argumentosRecebidos(int ms = 5000) const
   {
     const QString arquivo = m_pasta->filePath(QStringLiteral("argumentos"));
-    if (!aguarda([&] { return QFile::exists(arquivo); }, ms))
+    if (!Aguarda([&] { return QFile::exists(arquivo); }, ms))
       return {};
-    return QString::fromUtf8(leArquivo(arquivo)).split(u'\n', Qt::SkipEmptyParts);
+    return QString::fromUtf8(LeArquivo(arquivo)).split(u'\n', Qt::SkipEmptyParts);
   }
 
   void quebraConexaoCentral()
@@ -154,7 +136,7 @@ TEST_F(TrocaLauncher, StartedDirectlyClosesTheSplashAndStartsTheLauncherWithVelb
   EXPECT_EQ(frmAbertura, nullptr);
   // Recorded in the program folder: that is where it ran.
   EXPECT_EQ(argumentosRecebidos(), (QStringList{QStringLiteral("instalado"), QStringLiteral("Velbrook")}));
-  EXPECT_EQ(leArquivo(arquivoLauncher()), g_instalado);  // no central copy
+  EXPECT_EQ(LeArquivo(arquivoLauncher()), g_instalado);  // no central copy
   EXPECT_FALSE(QFile::exists(arquivoLauncher() + QStringLiteral(".new")));
   EXPECT_EQ(m_dialogos->texts(), QStringList());
 }
@@ -168,17 +150,17 @@ TEST_F(TrocaLauncher, RunningLauncherIsEndedAndTheStartGoesOn)
   const qint64 pid = Processes::IniciaDesanexado(programa, {QStringLiteral("30")});
   ASSERT_GT(pid, 0);
   processoReal(pid);
-  ASSERT_TRUE(aguarda([] { return VerProgramaExecutando(QStringLiteral("Tarnlow")); }));
+  ASSERT_TRUE(Aguarda([] { return VerProgramaExecutando(QStringLiteral("Tarnlow")); }));
   // Even a newer signed central copy is left alone.
   publica(QStringLiteral("Tarnlow"), QStringLiteral("2024-05-10 11:00:00"), g_novo);
   publica(QStringLiteral("Tarnlow.sig"), QStringLiteral("2024-05-10 11:00:00"), m_chave.assina(g_novo));
   frmAbertura = new TfrmAbertura();
 
   EXPECT_FALSE(ExecutaTrocaLauncher(m_pasta->path()));
-  EXPECT_TRUE(aguarda([] { return !VerProgramaExecutando(QStringLiteral("Tarnlow")); }));
+  EXPECT_TRUE(Aguarda([] { return !VerProgramaExecutando(QStringLiteral("Tarnlow")); }));
   EXPECT_NE(frmAbertura, nullptr);
   EXPECT_EQ(argumentosRecebidos(300), QStringList());
-  EXPECT_EQ(leArquivo(arquivoLauncher()), g_instalado);
+  EXPECT_EQ(LeArquivo(arquivoLauncher()), g_instalado);
   EXPECT_EQ(m_dialogos->texts(), QStringList());
 }
 
@@ -203,7 +185,7 @@ TEST_F(TrocaLauncher, WithoutTheLauncherFileOrWithAnotherVelbrookNothingIsHanded
     delete frmAbertura;
     frmAbertura = nullptr;
     EXPECT_EQ(argumentosRecebidos(300), QStringList());
-    EXPECT_EQ(leArquivo(arquivoLauncher()), c.comLauncher ? g_instalado : QByteArray());
+    EXPECT_EQ(LeArquivo(arquivoLauncher()), c.comLauncher ? g_instalado : QByteArray());
     EXPECT_EQ(QDir(m_pasta->path()).entryList(QDir::Files), c.comLauncher ? QStringList{QStringLiteral("Tarnlow")} : QStringList());
   }
 }
@@ -258,7 +240,7 @@ TEST_F(TrocaLauncher, OnlyACopyNewerToTheMinuteWithAValidSignatureReplacesTheLau
     EXPECT_TRUE(ExecutaTrocaLauncher(m_pasta->path()));
     EXPECT_EQ(argumentosRecebidos(),
               (QStringList{QLatin1String(c.substitui ? "novo" : "instalado"), QStringLiteral("Velbrook")}));
-    EXPECT_EQ(leArquivo(arquivoLauncher()), c.substitui ? g_novo : g_instalado);
+    EXPECT_EQ(LeArquivo(arquivoLauncher()), c.substitui ? g_novo : g_instalado);
     EXPECT_FALSE(QFile::exists(arquivoLauncher() + QStringLiteral(".new")));
     const QFileInfo instalado(arquivoLauncher());
     EXPECT_EQ(instalado.lastModified(),
@@ -273,7 +255,7 @@ TEST_F(TrocaLauncher, CentralFailureRaisesBeforeAnythingIsReplacedOrStarted)
   quebraConexaoCentral();
   EXPECT_THROW(ExecutaTrocaLauncher(m_pasta->path()), EDatabaseError);
   EXPECT_EQ(argumentosRecebidos(300), QStringList());
-  EXPECT_EQ(leArquivo(arquivoLauncher()), g_instalado);
+  EXPECT_EQ(LeArquivo(arquivoLauncher()), g_instalado);
   EXPECT_FALSE(QFile::exists(arquivoLauncher() + QStringLiteral(".new")));
 }
 
@@ -286,7 +268,7 @@ TEST_F(TrocaLauncher, DownloadIsRemovedWhenItsSignatureCannotBeRead)
   quebraConexaoCentral();
   EXPECT_THROW(InstalaAplicativoBaixado(arquivoLauncher()), EDatabaseError);
   EXPECT_FALSE(novo.exists());
-  EXPECT_EQ(leArquivo(arquivoLauncher()), g_instalado);
+  EXPECT_EQ(LeArquivo(arquivoLauncher()), g_instalado);
 }
 
 TEST_F(TrocaLauncher, DownloadWritesTheCentralBytesBesideTheFile)
@@ -303,7 +285,7 @@ TEST_F(TrocaLauncher, DownloadWritesTheCentralBytesBesideTheFile)
   antigo.close();
   BaixaAplicativo(arquivo, ObtemDatAplicativo(QStringLiteral("Merisk")));
   const QFileInfo novo(arquivo + QStringLiteral(".new"));
-  EXPECT_EQ(leArquivo(novo.filePath()), binario);
+  EXPECT_EQ(LeArquivo(novo.filePath()), binario);
   EXPECT_EQ(novo.lastModified(), QDateTime(QDate(2024, 6, 1), QTime(9, 30)));
   EXPECT_TRUE(novo.isExecutable());
   EXPECT_FALSE(QFile::exists(arquivo));
@@ -368,7 +350,7 @@ TEST_F(FerramentaAssinatura, MakesAKeyAndSignsWhatTheHandOffThenInstalls)
   const QString chavePrivada = trabalho.filePath(QStringLiteral("velbrook.chave"));
   const Saida gera = executa({QStringLiteral("gera-chave"), chavePrivada});
   ASSERT_EQ(gera.codigo, 0) << gera.erros.toStdString();
-  const QByteArray segredo = leArquivo(chavePrivada);
+  const QByteArray segredo = LeArquivo(chavePrivada);
   ASSERT_EQ(segredo.size(), crypto_sign_SECRETKEYBYTES);
   struct stat st {};
   ASSERT_EQ(::stat(QFile::encodeName(chavePrivada).constData(), &st), 0);
@@ -382,16 +364,13 @@ TEST_F(FerramentaAssinatura, MakesAKeyAndSignsWhatTheHandOffThenInstalls)
   // An existing key is never overwritten.
   const Saida outra = executa({QStringLiteral("gera-chave"), chavePrivada});
   EXPECT_NE(outra.codigo, 0);
-  EXPECT_EQ(leArquivo(chavePrivada), segredo);
+  EXPECT_EQ(LeArquivo(chavePrivada), segredo);
 
   const QString programa = trabalho.filePath(QStringLiteral("Tarnlow"));
-  QFile f(programa);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  f.write(g_novo);
-  f.close();
+  GravaArquivo(programa, g_novo);
   const Saida assina = executa({QStringLiteral("assina"), chavePrivada, programa});
   ASSERT_EQ(assina.codigo, 0) << assina.erros.toStdString();
-  const QByteArray assinatura = leArquivo(programa + QStringLiteral(".sig"));
+  const QByteArray assinatura = LeArquivo(programa + QStringLiteral(".sig"));
   ASSERT_EQ(assinatura.size(), crypto_sign_BYTES);
   const QByteArray publicaBytes = QByteArray::fromBase64(chavePublica.toLatin1());
   EXPECT_EQ(crypto_sign_verify_detached(reinterpret_cast<const unsigned char *>(assinatura.constData()),
@@ -411,13 +390,10 @@ TEST_F(FerramentaAssinatura, RefusesDamagedKeysAndWrongUse)
 {
   QTemporaryDir trabalho;
   const QString programa = trabalho.filePath(QStringLiteral("Tarnlow"));
-  QFile f(programa);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  f.write(g_novo);
-  f.close();
+  GravaArquivo(programa, g_novo);
   const QString chave = trabalho.filePath(QStringLiteral("chave"));
   ASSERT_EQ(executa({QStringLiteral("gera-chave"), chave}).codigo, 0);
-  QByteArray segredo = leArquivo(chave);
+  QByteArray segredo = LeArquivo(chave);
 
   struct Caso { const char *nome; QByteArray conteudo; };
   QByteArray trocada = segredo;
@@ -426,10 +402,7 @@ TEST_F(FerramentaAssinatura, RefusesDamagedKeysAndWrongUse)
   for (const Caso &c : casos) {
     SCOPED_TRACE(c.nome);
     const QString danificada = trabalho.filePath(QString::fromLatin1(c.nome));
-    QFile d(danificada);
-    ASSERT_TRUE(d.open(QIODevice::WriteOnly));
-    d.write(c.conteudo);
-    d.close();
+    GravaArquivo(danificada, c.conteudo);
     const Saida s = executa({QStringLiteral("assina"), danificada, programa});
     EXPECT_EQ(s.codigo, 1);
     EXPECT_TRUE(s.erros.contains(QStringLiteral("não contém uma chave privada válida"))) << s.erros.toStdString();

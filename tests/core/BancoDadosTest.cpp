@@ -61,11 +61,8 @@ TEST(BancoDados, WhichStatementsChangeTheSchema)
 
 class BancoDadosLocal : public LocalDataModuleTest {
 protected:
-  void SetUp() override
+  void preparaTeste() override
   {
-    LocalDataModuleTest::SetUp();
-    if (HasFatalFailure())
-      return;
     executaLocal({QStringLiteral("insert into ACAO (COD_ACAO, DES_ACAO, COD_TIPO_MERCADO) values ('AAAA3', 'A', '010')"),
                   QStringLiteral("insert into ACAO (COD_ACAO, DES_ACAO, COD_TIPO_MERCADO) values ('BBBB3', 'B', '010')"),
                   QStringLiteral("insert into ACAO (COD_ACAO, DES_ACAO, COD_TIPO_MERCADO) values ('CCCC3', 'C', '010')")});

@@ -219,11 +219,8 @@ TEST_F(Calendario, DoubleClicksOnADayAndOnTheDayNames)
 // The picker against a local database: holiday names and the report modes.
 class CalendarioBanco : public LocalDataModuleTest {
 protected:
-  void SetUp() override
+  void preparaTeste() override
   {
-    LocalDataModuleTest::SetUp();
-    if (HasFatalFailure())
-      return;
     Clock::fixa(QDateTime(Q(12, 4, 2025), QTime(10, 0)));
     QStringList sql{
         QStringLiteral("insert into FERIADO values ('2025-04-18', 'Paixão de Cristo', 'N', 'S')"),
@@ -235,13 +232,7 @@ protected:
       if (d.dayOfWeek() < 6 && d != Q(18, 4, 2025) && d != Q(21, 4, 2025) && d != Q(10, 4, 2025))
         sql << QStringLiteral("insert into COTACAO (COD_ACAO, DAT_ACAO, VLR_FECHAMENTO) values ('PETR4', '%1', 10)")
                    .arg(d.toString(Qt::ISODate));
-    TQuery &q = m_dtm->ibqeryAuxiliar2;
-    for (const QString &s : sql) {
-      q.SqlClear();
-      q.SqlAdd(s);
-      q.ExecSQL();
-    }
-    m_dtm->ibtransAcoes.Commit();
+    executaLocal(sql);
     CarregaFeriados();
     g_sql_tipo_mercado = ObtemSqlTipoMercado(0);
     g_dat_cot_minima = ObtemDatCotMinima(g_sql_tipo_mercado);

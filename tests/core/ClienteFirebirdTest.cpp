@@ -12,11 +12,8 @@ namespace {
 
 class ClienteFirebird : public LocalDataModuleTest {
 protected:
-  void SetUp() override
+  void preparaTeste() override
   {
-    LocalDataModuleTest::SetUp();
-    if (HasFatalFailure())
-      return;
     m_dtm->ibdtbAcoes.Open();
   }
 

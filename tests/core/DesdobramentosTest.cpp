@@ -14,11 +14,8 @@ const QString cpfUsuario = QStringLiteral("12345678909");
 
 class DesdobraAgrupaTeste : public DataModuleTest {
 protected:
-  void SetUp() override
+  void preparaTeste() override
   {
-    DataModuleTest::SetUp();
-    if (HasFatalFailure())
-      return;
     ShellOpen::setOpener([this](const QString &arquivo) {
       m_abertos << arquivo;
       return m_abreArquivo;
@@ -228,9 +225,9 @@ TEST_F(DesdobraAgrupaTeste, TheFileIsShownAndDeletedOnlyAfterTheWait)
 
 class DesdobraAgrupaAplicacaoTeste : public DesdobraAgrupaTeste {
 protected:
-  void SetUp() override
+  void preparaTeste() override
   {
-    DesdobraAgrupaTeste::SetUp();
+    DesdobraAgrupaTeste::preparaTeste();
     if (HasFatalFailure())
       return;
     executaLocal({

@@ -25,14 +25,10 @@ struct Respostas {
 const Respostas certas{QStringLiteral("maria@exemplo.com.br"), QStringLiteral("11"), QStringLiteral("12345678")};
 const QString naoConferem = QStringLiteral("Os dados informados não conferem.");
 
-class EsqueciSenha : public DataModuleTest {
+class EsqueciSenha : public ConnectedDataModuleTest {
 protected:
-  void SetUp() override
+  void preparaTeste() override
   {
-    DataModuleTest::SetUp();
-    if (HasFatalFailure())
-      return;
-    conecta();
     // The central database lives as long as the suite.
     executaCentral(QStringLiteral("delete from log_erro_sistema; delete from usuario where cpf_usuario in ('%1', '%2');"
                                   "insert into usuario (cpf_usuario, nom_usuario, des_e_mail, nro_ddd, nro_telefone, "

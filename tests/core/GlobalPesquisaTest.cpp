@@ -271,11 +271,8 @@ TEST(PesquisaMensagens, StatusTexts)
 // The built condition selects rows once its values are bound.
 class PesquisaLocal : public LocalDataModuleTest {
 protected:
-  void SetUp() override
+  void preparaTeste() override
   {
-    LocalDataModuleTest::SetUp();
-    if (HasFatalFailure())
-      return;
     TQuery &q = m_dtm->ibqeryAuxiliar2;
     for (const char *sql : {
              "insert into SETOR (IDF_SETOR, DES_SETOR) values (30, 'Energia Elétrica')",

@@ -14,11 +14,8 @@ namespace {
 // days. The earliest allowed report date with one quote before it is 05/11.
 class ValidacaoCampos : public LocalDataModuleTest {
 protected:
-  void SetUp() override
+  void preparaTeste() override
   {
-    LocalDataModuleTest::SetUp();
-    if (HasFatalFailure())
-      return;
     g_lis_feriados = {QStringLiteral("15/11/2024")};
     QStringList sql = {QStringLiteral("insert into ACAO (COD_ACAO, DES_ACAO, COD_TIPO_ACAO, COD_TIPO_MERCADO)"
                                       " values ('PETR4', 'PETROBRAS', 'PN', '010')")};

@@ -132,14 +132,10 @@ TEST_F(RealServerGuard, AnswersWhileTheServerIsUpAndEndsWhenItsPortIsClosed)
 
 // ------------------------------------------------------------- error log
 
-class ErrorLog : public DataModuleTest {
+class ErrorLog : public ConnectedDataModuleTest {
 protected:
-  void SetUp() override
+  void preparaTeste() override
   {
-    DataModuleTest::SetUp();
-    if (HasFatalFailure())
-      return;
-    conecta();
     g_des_servidor = QStringLiteral("127.0.0.1");
   }
 };
@@ -177,11 +173,8 @@ TEST_F(ErrorLog, BeforeSignInTheCpfIsEmptyAndABrokenConnectionRaisesNothing)
 
 class Holidays : public DataModuleTest {
 protected:
-  void SetUp() override
+  void preparaTeste() override
   {
-    DataModuleTest::SetUp();
-    if (HasFatalFailure())
-      return;
     Clock::fixa(QDateTime(QDate(2031, 3, 10), QTime(9, 0)));
     // Last year and this year on the server, as installations left them.
     executaCentral(QStringLiteral(
@@ -199,17 +192,9 @@ protected:
   }
   QStringList localHolidays()
   {
-    TQuery &q = m_dtm->ibqeryAuxiliar2;
-    q.SqlClear();
-    q.SqlAdd(QStringLiteral("select DAT_FERIADO, DES_FERIADO, IDC_ATIVO from FERIADO order by DAT_FERIADO"));
-    q.Open();
-    QStringList out;
-    for (; !q.Eof(); q.Next())
-      out << q.FieldByName(QStringLiteral("DAT_FERIADO")).AsString() + QLatin1Char(' ')
-                 + q.FieldByName(QStringLiteral("DES_FERIADO")).AsString() + QLatin1Char(' ')
-                 + q.FieldByName(QStringLiteral("IDC_ATIVO")).AsString();
-    q.Close();
-    return out;
+    return LinhasDaConsulta(m_dtm->ibqeryAuxiliar2,
+                            QStringLiteral("select DAT_FERIADO, DES_FERIADO, IDC_ATIVO from FERIADO order by DAT_FERIADO"),
+                            u' ');
   }
   void insertLocal(const char *date, const char *name, const char *active)
   {

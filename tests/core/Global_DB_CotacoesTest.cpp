@@ -31,11 +31,8 @@ QStringList itens(const QComboBox &combo)
 //   PETRA100  an option, 15/03
 class Cotacoes : public LocalDataModuleTest {
 protected:
-  void SetUp() override
+  void preparaTeste() override
   {
-    LocalDataModuleTest::SetUp();
-    if (HasFatalFailure())
-      return;
     executa({
         "insert into SETOR (IDF_SETOR, DES_SETOR) values (30, 'Energia Elétrica')",
         "insert into SETOR (IDF_SETOR, DES_SETOR) values (31, 'Bancos')",
@@ -79,16 +76,7 @@ protected:
     g_dat_cot_minima = ObtemDatCotMinima(g_sql_tipo_mercado);
   }
 
-  void executa(const QStringList &comandos)
-  {
-    TQuery &q = m_dtm->ibqeryAuxiliar2;
-    for (const QString &sql : comandos) {
-      q.SqlClear();
-      q.SqlAdd(sql);
-      q.ExecSQL();
-    }
-    m_dtm->ibtransAcoes.Commit();
-  }
+  void executa(const QStringList &comandos) { executaLocal(comandos); }
   void executa(std::initializer_list<const char *> comandos)
   {
     QStringList l;

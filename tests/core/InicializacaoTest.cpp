@@ -3,6 +3,7 @@
 #include "core/base/Global.h"
 #include "core/data/CacheCarga.h"
 #include "core/data/ClienteFirebird.h"
+#include "core/data/ManutencaoBanco.h"
 #include "core/data/PastaImportacao.h"
 #include "core/session/EsqueciSenha.h"
 #include "core/session/NovaSenha.h"
@@ -16,7 +17,9 @@
 #include "platform/Settings.h"
 #include "platform/ShellOpen.h"
 #include "platform/Tools.h"
+#include "tests/support/Arquivos.h"
 #include "tests/support/DataModuleFixture.h"
+#include "tests/support/EstadoProcesso.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/inicio/InicioFixture.h"
 
@@ -24,6 +27,8 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QRegularExpression>
@@ -303,10 +308,7 @@ TEST_F(Inicializacao, StartUpRemovesWhatAnInterruptedImportLeft)
   restauraBancoLocal();
   const QString sobra = ObtemPastaTemporariaImportacao() + QStringLiteral("aB3xY9/COTAHIST_A2024.TXT");
   ASSERT_TRUE(QDir().mkpath(QFileInfo(sobra).absolutePath()));
-  QFile f(sobra);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  f.write(QByteArray(4096, ' '));
-  f.close();
+  GravaArquivo(sobra, QByteArray(4096, ' '));
   entraSemSenha();
   EXPECT_EQ(inicia(), -1);
   EXPECT_FALSE(QFileInfo::exists(sobra));
@@ -320,25 +322,6 @@ bool aguarda(F condicao)
   for (int i = 0; i < 1000 && !condicao(); ++i)
     QTest::qWait(10);
   return condicao();
-}
-
-// Whether the process still runs (one killed and not reaped yet is gone).
-bool vivo(qint64 pid)
-{
-  QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-  if (!stat.open(QIODevice::ReadOnly))
-    return false;
-  const QByteArray linha = stat.readAll();
-  const qsizetype fim = linha.lastIndexOf(')');
-  return fim > 0 && fim + 2 < linha.size() && linha.at(fim + 2) != 'Z';
-}
-
-void gravaArquivo(const QString &caminho, const QByteArray &conteudo)
-{
-  ASSERT_TRUE(QDir().mkpath(QFileInfo(caminho).absolutePath()));
-  QFile f(caminho);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  f.write(conteudo);
 }
 
 // A program killed in the middle of its database care leaves the partial
@@ -359,11 +342,11 @@ TEST_F(Inicializacao, TheNextStartRemovesWhatAKilledRunLeft)
   // A program that runs: its process as the start-up's process list shows it.
   const QString ativo = QStringLiteral("4242");
   const QDir proc(m_procVazio.path());
-  gravaArquivo(proc.filePath(ativo + QStringLiteral("/stat")), "4242 (velbrook) S 1 4242");
+  GravaArquivo(proc.filePath(ativo + QStringLiteral("/stat")), "4242 (velbrook) S 1 4242");
   ASSERT_TRUE(QFile::link(QCoreApplication::applicationFilePath(), proc.filePath(ativo + QStringLiteral("/exe"))));
   // The id of a program killed long ago, running a browser now.
   const QString reutilizado = QStringLiteral("5151");
-  gravaArquivo(proc.filePath(reutilizado + QStringLiteral("/stat")), "5151 (navegador) S 1 5151");
+  GravaArquivo(proc.filePath(reutilizado + QStringLiteral("/stat")), "5151 (navegador) S 1 5151");
   ASSERT_TRUE(QFile::link(QStringLiteral("/usr/bin/navegador"), proc.filePath(reutilizado + QStringLiteral("/exe"))));
   const QStringList deixados{
       pastaDados() + QStringLiteral("ACOES.fbk.copiando.") + reutilizado,
@@ -389,7 +372,7 @@ TEST_F(Inicializacao, TheNextStartRemovesWhatAKilledRunLeft)
                                  "values ('ABCD3', '2024-11-08', 10.75)")});
     m_dtm->FechaConexoes();  // as the care step closes it
     for (const QString &a : alheios + deixados)
-      gravaArquivo(a, "de outro");
+      GravaArquivo(a, "de outro");
 
     // The tools write their output (the last argument); the step's tool
     // then stays at work until it is stopped.
@@ -417,14 +400,14 @@ TEST_F(Inicializacao, TheNextStartRemovesWhatAKilledRunLeft)
     // The import before the care step had unpacked its file.
     const QString desempacotado = ObtemPastaImportacoes() + QString::number(programa.processId())
                                   + QStringLiteral("/Xy12Ab/COTAHIST_D08112024.TXT");
-    gravaArquivo(desempacotado, QByteArray(4096, ' '));
+    GravaArquivo(desempacotado, QByteArray(4096, ' '));
 
     QFile f(arquivoPid);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const qint64 ferramenta = f.readAll().trimmed().toLongLong();
     ::kill(static_cast<pid_t>(programa.processId()), SIGKILL);
     programa.waitForFinished();
-    EXPECT_TRUE(aguarda([&] { return !vivo(ferramenta); })) << "the tool outlived its program";
+    EXPECT_TRUE(aguarda([&] { return !ProcessoVivo(ferramenta); })) << "the tool outlived its program";
 
     entraSemSenha();
     EXPECT_EQ(inicia(), -1) << m_dialogos->texts().join(QLatin1Char('|')).toStdString();
@@ -483,6 +466,266 @@ TEST_F(Inicializacao, TheNextStartPutsBackThePageCacheOfAKilledLargeImport)
             QStringLiteral("08/11/2024|10.75"));
 }
 
+// Waits for a condition for at most `ms` milliseconds.
+template <typename F>
+bool aguardaAte(int ms, F condicao)
+{
+  QElapsedTimer t;
+  t.start();
+  while (!condicao() && t.elapsed() < ms)
+    QTest::qWait(20);
+  return condicao();
+}
+
+// The data folder's files a care step leaves while it works or when killed.
+QStringList restosDoCuidado(const QString &pasta)
+{
+  static const QRegularExpression resto(QStringLiteral("\\.(copiando|restaurando|compactando)\\."));
+  return QDir(pasta).entryList(QDir::Files).filter(resto);
+}
+
+// The care program's process id, from the file the end leaves while it runs.
+qint64 pidDoCuidado(const QString &pasta)
+{
+  const QStringList emAndamento = QDir(pasta).entryList({QStringLiteral("ACOES.FDB.compactando.*")}, QDir::Files);
+  return emAndamento.size() == 1 ? emAndamento.first().section(QLatin1Char('.'), -1).toLongLong() : 0;
+}
+
+class CuidadoAoEncerrar : public InicioTest {
+protected:
+  void TearDown() override
+  {
+    DefineProgramaCompactacao(QString());
+    InicioTest::TearDown();
+  }
+  // A database with two committed quotes whose restore is due, and the
+  // compaction marked due; disconnected.
+  void preparaBanco()
+  {
+    QFile::remove(pastaDados() + QStringLiteral("ACOES.FDB"));
+    QFile::remove(pastaDados() + QStringLiteral("ACOES.fbk"));
+    restauraBancoLocal();
+    conecta();
+    executaLocal({QStringLiteral("insert into ACAO (COD_ACAO, DES_ACAO) values ('ABCD3', 'ABCD ON')"),
+                  QStringLiteral("insert into COTACAO (COD_ACAO, DAT_ACAO, VLR_FECHAMENTO) "
+                                 "values ('ABCD3', '2024-11-07', 10.5)"),
+                  QStringLiteral("insert into COTACAO (COD_ACAO, DAT_ACAO, VLR_FECHAMENTO) "
+                                 "values ('ABCD3', '2024-11-08', 10.75)"),
+                  QStringLiteral("insert into PARAMETRO_SISTEMA (DAT_ULT_RESTORE) values ('2024-01-01')")});
+    MarcaCompactacaoPendente();
+    m_dtm->FechaConexoes();
+  }
+  QString cotacoes()
+  {
+    conecta();
+    const QString linhas =
+        consultaLocal(QStringLiteral("select DAT_ACAO, VLR_FECHAMENTO from COTACAO order by DAT_ACAO"));
+    m_dtm->FechaConexoes();
+    return linhas;
+  }
+  QString ultimoRestore()
+  {
+    conecta();
+    const QString data = consultaLocal(QStringLiteral("select DAT_ULT_RESTORE from PARAMETRO_SISTEMA"));
+    m_dtm->FechaConexoes();
+    return data;
+  }
+  // The program ends again: a fresh data module, as the next run has.
+  void reinicia()
+  {
+    TearDownProgramState();
+    m_dtm = std::make_unique<TdtmTabelas>();
+    dtmTabelas = m_dtm.get();
+    m_dialogos->clear();
+  }
+  static QString hoje() { return QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")); }
+};
+
+// The care the program's end starts, killed at any of its steps (inside
+// each tool, before either new file takes its place, after the restore took
+// it but before the mark is cleared), loses nothing committed: the next start
+// opens the database with every quote, leaves no partial file behind and
+// keeps the care due; a later end runs it to its end (backup, restore and its
+// date, the mark cleared).
+TEST_F(CuidadoAoEncerrar, AKillAtAnyStepLosesNothingAndALaterEndCompletesIt)
+{
+  struct Caso {
+    const char *nome, *ferramenta, *opcao, *etapa;
+  } casos[] = {
+      {"in gbak -b", "gbak", "-b", "-"},
+      {"in gbak -c", "gbak", "-c", "-"},
+      {"in gfix -h", "gfix", "-h", "-"},
+      {"before the backup takes its place", nullptr, nullptr, "copia"},
+      {"before the restored file takes its place", nullptr, nullptr, "restauracao"},
+      {"after the restore, before the mark is cleared", nullptr, nullptr, "marca"},
+  };
+  const QString esperadas = QStringLiteral("07/11/2024|10.5;08/11/2024|10.75");
+  for (const Caso &c : casos) {
+    SCOPED_TRACE(c.nome);
+    preparaBanco();
+    // The real tools, but the case's step stays at work until killed.
+    QTemporaryDir ferramentas;
+    const QString arquivoPid = ferramentas.filePath(QStringLiteral("pid"));
+    for (const char *nome : {"gbak", "gfix"}) {
+      QString script = QStringLiteral("#!/bin/sh\n");
+      if (c.ferramenta && qstrcmp(nome, c.ferramenta) == 0)
+        script += QStringLiteral("case \" $* \" in *\" %1 \"*) echo $$ > '%2.tmp'; mv '%2.tmp' '%2'; exec sleep 300;; esac\n")
+                      .arg(QString::fromLatin1(c.opcao), arquivoPid);
+      script += QStringLiteral("exec '%1' \"$@\"\n").arg(QStandardPaths::findExecutable(QString::fromLatin1(nome)));
+      QFile f(ferramentas.filePath(QString::fromLatin1(nome)));
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+      f.write(script.toUtf8());
+      f.close();
+      f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    DefineProgramaCompactacao(QStringLiteral(CUIDADO_INTERROMPIDO),
+                              {QStringLiteral("compactacao"), ferramentas.path(), QString::fromLatin1(c.etapa)});
+    const qint64 cuidado = IniciaCompactacaoPendente();
+    ASSERT_GT(cuidado, 0);
+    if (c.ferramenta) {
+      ASSERT_TRUE(aguardaAte(60000, [&] { return QFile::exists(arquivoPid); })) << "the step never began";
+      QFile f(arquivoPid);
+      ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+      const qint64 ferramenta = f.readAll().trimmed().toLongLong();
+      ::kill(static_cast<pid_t>(cuidado), SIGKILL);
+      EXPECT_TRUE(aguarda([&] { return !ProcessoVivo(ferramenta); })) << "the tool outlived the care";
+    }
+    ASSERT_TRUE(aguardaAte(60000, [&] { return !ProcessoVivo(cuidado); }));
+    EXPECT_TRUE(VerCompactacaoPendente());
+
+    entraSemSenha();
+    EXPECT_EQ(inicia(), -1) << m_dialogos->texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(m_dialogos->texts().isEmpty()) << m_dialogos->texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(restosDoCuidado(pastaDados()), QStringList());
+    EXPECT_TRUE(VerCompactacaoPendente());
+    EXPECT_EQ(consultaLocal(QStringLiteral("select DAT_ACAO, VLR_FECHAMENTO from COTACAO order by DAT_ACAO")),
+              esperadas);
+
+    // A later end, with the tools as they are.
+    DefineProgramaCompactacao(QStringLiteral(CUIDADO_INTERROMPIDO),
+                              {QStringLiteral("compactacao"), QStringLiteral("-"), QStringLiteral("-")});
+    ConcluiEncerramento();
+    const qint64 seguinte = pidDoCuidado(pastaDados());
+    ASSERT_GT(seguinte, 0);
+    ASSERT_TRUE(aguardaAte(120000, [&] { return !ProcessoVivo(seguinte); }));
+    EXPECT_FALSE(VerCompactacaoPendente());
+    EXPECT_EQ(restosDoCuidado(pastaDados()), QStringList());
+    EXPECT_TRUE(QFileInfo::exists(pastaDados() + QStringLiteral("ACOES.fbk")));
+    EXPECT_EQ(cotacoes(), esperadas);
+    EXPECT_EQ(ultimoRestore(), hoje());
+    reinicia();
+  }
+}
+
+// "Sair" stores the last user and profile, then, the compaction being due,
+// closes the connections and starts the care, which runs to its end after
+// the program has ended; with nothing due, no care starts.
+TEST_F(CuidadoAoEncerrar, SairStartsTheCareWhenTheCompactionIsDue)
+{
+  for (const bool devida : {true, false}) {
+    SCOPED_TRACE(devida ? "due" : "not due");
+    preparaBanco();
+    if (!devida)
+      QFile::remove(pastaDados() + QStringLiteral("ACOES.FDB.compactar"));
+    DefineProgramaCompactacao(QStringLiteral(CUIDADO_INTERROMPIDO),
+                              {QStringLiteral("compactacao"), QStringLiteral("-"), QStringLiteral("-")});
+    entraSemSenha();
+    ASSERT_EQ(inicia(), -1) << m_dialogos->texts().join(QLatin1Char('|')).toStdString();
+    ASSERT_NE(frmMenuPrincipal, nullptr);
+    int codigo = -1;
+    try {
+      frmMenuPrincipal->miteSairClick();
+    } catch (const ProgramEnd::Encerrado &e) {
+      codigo = e.codigo;
+    }
+    EXPECT_EQ(codigo, 0);
+    // The care needs the file to itself; without one the exit closes it.
+    if (devida)
+      EXPECT_FALSE(m_dtm->ibdtbAcoes.Connected());
+    const qint64 cuidado = pidDoCuidado(pastaDados());
+    EXPECT_EQ(cuidado > 0, devida);
+    if (cuidado > 0)
+      ASSERT_TRUE(aguardaAte(120000, [&] { return !ProcessoVivo(cuidado); }));
+    EXPECT_FALSE(VerCompactacaoPendente());
+    EXPECT_EQ(ultimoRestore(), devida ? hoje() : QStringLiteral("01/01/2024"));
+    conecta();
+    EXPECT_EQ(consultaLocal(QStringLiteral("select IDF_ULT_USUARIO, IDF_ULT_PERFIL from PARAMETRO_SISTEMA")),
+              QStringLiteral("1|1"));
+    m_dtm->FechaConexoes();
+    reinicia();
+  }
+}
+
+// The program's end starts the program itself as the care (no window, no
+// server); a start while it runs waits for it under "Efetuando a
+// compactação...", is not told that the system already runs, and opens the
+// database the care left: restored, its restore dated, the mark cleared.
+TEST_F(CuidadoAoEncerrar, TheNextStartWaitsForTheCareTheLastEndStarted)
+{
+  preparaBanco();
+  // gbak's backup waits until the start has been seen waiting (bounded, so
+  // a wait that never comes cannot hang the test).
+  QTemporaryDir ferramentas;
+  const QString segue = ferramentas.filePath(QStringLiteral("segue"));
+  {
+    QFile f(ferramentas.filePath(QStringLiteral("gbak")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QStringLiteral("#!/bin/sh\ncase \" $* \" in *\" -b \"*) for i in $(seq 1200); do [ -e '%1' ] && break; "
+                           "sleep 0.05; done;; esac\nexec '%2' \"$@\"\n")
+                .arg(segue, QStandardPaths::findExecutable(QStringLiteral("gbak")))
+                .toUtf8());
+    f.close();
+    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  }
+  conecta();
+  DefineProgramaCompactacao(QStringLiteral(PROGRAMA_VELBROOK));
+  const QByteArray caminhoAntes = qgetenv("PATH");
+  qputenv("PATH", QFile::encodeName(ferramentas.path()) + ':' + caminhoAntes);
+  ConcluiEncerramento();
+  qputenv("PATH", caminhoAntes);
+  EXPECT_FALSE(m_dtm->ibdtbAcoes.Connected());
+  const qint64 cuidado = pidDoCuidado(pastaDados());
+  ASSERT_GT(cuidado, 0);
+  const auto terminaCuidado = qScopeGuard([cuidado] { ::kill(static_cast<pid_t>(cuidado), SIGKILL); });
+  // The start's process list sees the care as it runs.
+  ASSERT_TRUE(QFile::link(QStringLiteral("/proc/%1").arg(cuidado), QDir(m_procVazio.path()).filePath(QString::number(cuidado))));
+  ASSERT_TRUE(VerCompactacaoEmAndamento());
+
+  // What the splash shows while the care still runs.
+  struct Olho : QObject {
+    QString segue;
+    QStringList vistos;
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+      if (e->type() == QEvent::Paint && frmAbertura && o == frmAbertura->lblAbertura_2) {
+        const QString texto = frmAbertura->lblAbertura_2->text();
+        if (vistos.isEmpty() || vistos.last() != texto)
+          vistos << texto;
+        if (texto == QStringLiteral("Efetuando a compactação...")) {
+          QFile f(segue);
+          (void)f.open(QIODevice::WriteOnly);
+        }
+      }
+      return false;
+    }
+  } olho;
+  olho.segue = segue;
+  qApp->installEventFilter(&olho);
+  entraSemSenha();
+  const int fim = inicia();
+
+  qApp->removeEventFilter(&olho);
+  EXPECT_EQ(fim, -1) << m_dialogos->texts().join(QLatin1Char('|')).toStdString();
+  EXPECT_TRUE(m_dialogos->texts().isEmpty()) << m_dialogos->texts().join(QLatin1Char('|')).toStdString();
+  EXPECT_TRUE(olho.vistos.contains(QStringLiteral("Efetuando a compactação..."))) << olho.vistos.join(u'|').toStdString();
+  EXPECT_FALSE(ProcessoVivo(cuidado)) << "the start went on before the care ended";
+  EXPECT_FALSE(VerCompactacaoPendente());
+  EXPECT_EQ(restosDoCuidado(pastaDados()), QStringList());
+  m_dtm->FechaConexoes();
+  EXPECT_EQ(cotacoes(), QStringLiteral("07/11/2024|10.5;08/11/2024|10.75"));
+  EXPECT_EQ(ultimoRestore(), hoje());
+}
+
 // A browser or viewer the program starts lives on after the program ended,
 // as a first browser window does. The program connects, opens a file with the
 // desktop's program (a stand-in opener that lists its descriptors and stays)
@@ -507,7 +750,7 @@ TEST_F(Inicializacao, AShellOpenedProgramKeepsNoDescriptorOfTheDatabase)
     f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
   }
   const QString planilha = desktop.filePath(QStringLiteral("Acoes.xlsx"));
-  gravaArquivo(planilha, "PK");
+  GravaArquivo(planilha, "PK");
   const QByteArray caminhoAntes = qgetenv("PATH");
   qputenv("PATH", QFile::encodeName(desktop.path()) + ':' + caminhoAntes);
   QProcess programa;
@@ -523,7 +766,7 @@ TEST_F(Inicializacao, AShellOpenedProgramKeepsNoDescriptorOfTheDatabase)
   const qint64 abridor = fp.readAll().trimmed().toLongLong();
   ASSERT_GT(abridor, 0);
   const auto terminaAbridor = qScopeGuard([abridor] { ::kill(static_cast<pid_t>(abridor), SIGKILL); });
-  ASSERT_TRUE(vivo(abridor));
+  ASSERT_TRUE(ProcessoVivo(abridor));
 
   QFile fd(descritores);
   ASSERT_TRUE(fd.open(QIODevice::ReadOnly));
@@ -539,7 +782,7 @@ TEST_F(Inicializacao, AShellOpenedProgramKeepsNoDescriptorOfTheDatabase)
 
   entraSemSenha();
   EXPECT_EQ(inicia(), -1) << m_dialogos->texts().join(QLatin1Char('|')).toStdString();
-  EXPECT_TRUE(vivo(abridor)) << "the opener ended before the next start";
+  EXPECT_TRUE(ProcessoVivo(abridor)) << "the opener ended before the next start";
 }
 
 // A person at the keyboard: the registration, then a restart that signs in.
@@ -550,12 +793,7 @@ TEST_F(Inicializacao, RegistersThenSignsInAfterARestart)
     EXPECT_EQ(d.objectName(), QStringLiteral("frmUsuario"));
     auto *f = static_cast<TfrmUsuario *>(&d);
     d.show();
-    f->medtCPFUsuario->setText(QStringLiteral("52998224725"));
-    f->editNomUsuario->setText(QStringLiteral("Ana Souza"));
-    f->editEMail->setText(QStringLiteral("ana@exemplo.com.br"));
-    f->medtNroDDD->setText(QStringLiteral("11"));
-    f->medtNroTelefone->setText(QStringLiteral("987654321"));
-    f->editSenha->setText(QStringLiteral("Cotação2025"));
+    preencheCadastroAna(*f);
     SalvaImagemTela(&d, QStringLiteral("cadastro-usuario"));
     f->bbtnIncluiClick();
     d.hide();

@@ -23,15 +23,8 @@ protected:
   }
   QStringList locais()
   {
-    TQuery &q = m_dtm->ibqeryAuxiliar2;
-    q.SqlClear();
-    q.SqlAdd(QStringLiteral("select IDF_ITEM_MENU, DAT_ITEM_MENU from ITEM_MENU order by 1"));
-    q.Open();
-    QStringList out;
-    for (; !q.Eof(); q.Next())
-      out << q.Fields(0).AsString() + QLatin1Char(' ') + q.Fields(1).AsString();
-    q.Close();
-    return out;
+    return LinhasDaConsulta(m_dtm->ibqeryAuxiliar2,
+                            QStringLiteral("select IDF_ITEM_MENU, DAT_ITEM_MENU from ITEM_MENU order by 1"), u' ');
   }
 };
 

@@ -102,31 +102,11 @@ protected:
   QString banco() const { return pastaDados() + QStringLiteral("ACOES.FDB"); }
 
   // Local statements, committed together.
-  void local(const QStringList &comandos)
-  {
-    TQuery &q = m_dtm->ibqeryAuxiliar2;
-    for (const QString &sql : comandos) {
-      q.SqlClear();
-      q.SqlAdd(sql);
-      ASSERT_NO_THROW(q.ExecSQL()) << sql.toStdString();
-    }
-    m_dtm->ibtransAcoes.Commit();
-  }
+  void local(const QStringList &comandos) { executaLocal(comandos); }
   // The rows of a local query, fields joined by blanks.
   QStringList linhas(const QString &sql)
   {
-    TQuery &q = m_dtm->ibqeryAuxiliar2;
-    q.SqlClear();
-    q.SqlAdd(sql);
-    q.Open();
-    QStringList out;
-    for (; !q.Eof(); q.Next()) {
-      QStringList campos;
-      for (int i = 0; i < q.FieldCount(); ++i)
-        campos << q.Fields(i).AsString();
-      out << campos.join(QLatin1Char(' '));
-    }
-    q.Close();
+    const QStringList out = LinhasDaConsulta(m_dtm->ibqeryAuxiliar2, sql, u' ');
     m_dtm->ibtransAcoes.Commit();
     return out;
   }
@@ -136,6 +116,12 @@ protected:
         .join(QLatin1Char('|'));
   }
   QString cotacoes() { return linhas(QStringLiteral("select count(*) from COTACAO")).join(QLatin1Char('|')); }
+  QString marca() const { return pastaDados() + QStringLiteral("ACOES.FDB.compactar"); }
+  // What the program's end gives the care program, on `dia`.
+  QStringList argumentosCuidado(const QDate &dia, const QString &pageSize = QStringLiteral("8192")) const
+  {
+    return {QStringLiteral("--compactacao"), g_dir_usuario, pageSize, dia.toString(Qt::ISODate)};
+  }
 };
 
 // ------------------------------------------------------------- daily care
@@ -176,9 +162,12 @@ TEST_F(ManutencaoBanco, DailyCareRunsThePurgeOrTheCompactionByTheDayBefore)
     ferramentas.limpa();
     pinturas.textos.clear();
 
+    QFile::remove(marca());
     EXPECT_EQ(ExecutaManutencaoDiaria(), c.esperada);
     const bool compactou = c.esperada == t_manutencao::Compactacao;
-    EXPECT_EQ(ferramentas.chamadas(pastaDados()).size(), compactou ? 1 : 0);
+    // The compaction is only marked due: the tools run after the program's end.
+    EXPECT_TRUE(ferramentas.chamadas(pastaDados()).isEmpty());
+    EXPECT_EQ(VerCompactacaoPendente(), compactou);
     EXPECT_EQ(cotacoes(), compactou ? QStringLiteral("2") : QStringLiteral("1"));
     EXPECT_EQ(linhas(QStringLiteral("select DAT_ULT_DELECAO from PARAMETRO_SISTEMA")),
               QStringList{c.dia.toString(QStringLiteral("dd/MM/yyyy"))});
@@ -226,13 +215,18 @@ TEST_F(ManutencaoBanco, FailuresOfTheDailyCareAreLoggedAndTheStartUpGoesOn)
          QStringLiteral("insert into PARAMETRO_SISTEMA (DAT_ULT_DELECAO, DAT_ULT_RESTORE) "
                         "values ('2031-03-01', '2031-02-01')")});
   {
-    // Monday: the compaction's backup fails.
+    // Monday: the compaction's backup fails in the care after the end, and
+    // the next start logs it.
     const Ferramentas ferramentas(banco(), QStringLiteral("gbak -b"));
     fixaDia(QDate(2031, 3, 10));
     EXPECT_EQ(ExecutaManutencaoDiaria(), t_manutencao::Compactacao);
     EXPECT_EQ(datas(), QStringLiteral("10/03/2031 01/02/2031"));  // cared for today, never restored
-    EXPECT_EQ(ExecutaManutencaoDiaria(), t_manutencao::Nenhuma);    // not tried again today
+    EXPECT_EQ(ExecutaManutencaoDiaria(), t_manutencao::Nenhuma);    // not marked again today
+    m_dtm->FechaConexoes();
+    EXPECT_EQ(ExecutaCompactacaoPendente(argumentosCuidado(QDate(2031, 3, 10))), 1);
     EXPECT_EQ(ferramentas.chamadas(pastaDados()).size(), 1);
+    RegistraFalhaCompactacao();
+    EXPECT_TRUE(VerCompactacaoPendente());
   }
 
   // Tuesday: the purge fails half-way and deletes nothing.
@@ -348,6 +342,100 @@ TEST_F(ManutencaoBanco, AFailedToolStepLeavesTheDatabaseAsItWasAndRecordsNoResto
                                              "from log_erro_sistema")),
               QStringLiteral("CompactaBanco|1"));
   }
+}
+
+// -------------------------------------------------- care after the end
+
+// The care program the program's end starts runs the compaction's steps in
+// their order on the day it was given (not its own clock), at the page size
+// it was given, and clears the mark only then; with nothing due, or with
+// arguments it does not know, it runs no tool.
+TEST_F(ManutencaoBanco, TheCareAfterTheEndRunsTheCompactionOnItsDayAndClearsTheMark)
+{
+  const Ferramentas ferramentas(banco());
+  fixaDia(QDate(2031, 3, 12));
+  const QString id = QString::number(QCoreApplication::applicationPid());
+  const QStringList copia{QStringLiteral("gbak -user SYSDBA -b D/ACOES.FDB D/ACOES.fbk.copiando.") + id};
+  const QStringList restauracao{
+      QStringLiteral("gbak -user SYSDBA -c -page 16384 D/ACOES.fbk D/ACOES.FDB.restaurando.") + id,
+      QStringLiteral("gfix -user SYSDBA -h 0 D/ACOES.FDB.restaurando.") + id};
+
+  struct Caso { const char *ultimoRestore; bool restaura; };
+  // Ten days before the care's day, two before the clock's: the care's day decides.
+  const Caso casos[] = {{"2031-03-11", false}, {"2031-03-10", true}};
+  for (const Caso &c : casos) {
+    SCOPED_TRACE(c.ultimoRestore);
+    m_dtm->FechaConexoes();
+    QFile::remove(banco());
+    restauraBancoLocal();
+    conecta();
+    local({QStringLiteral("insert into PARAMETRO_SISTEMA (DAT_ULT_RESTORE) values ('%1')")
+               .arg(QString::fromLatin1(c.ultimoRestore)),
+           QStringLiteral("insert into FERIADO (DAT_FERIADO, DES_FERIADO) values ('2031-04-18', 'PAIXÃO DE CRISTO')")});
+    MarcaCompactacaoPendente();
+    ASSERT_TRUE(VerCompactacaoPendente());
+    m_dtm->FechaConexoes();
+    ferramentas.limpa();
+
+    EXPECT_EQ(ExecutaCompactacaoPendente(argumentosCuidado(QDate(2031, 3, 20), QStringLiteral("16384"))), 0);
+    EXPECT_EQ(ferramentas.chamadas(pastaDados()), c.restaura ? copia + restauracao : copia);
+    EXPECT_FALSE(VerCompactacaoPendente());
+    EXPECT_FALSE(VerCompactacaoEmAndamento());
+    EXPECT_FALSE(QFileInfo::exists(pastaDados() + QStringLiteral("ACOES.FDB.compactando.") + id));
+    EXPECT_EQ(linhas(QStringLiteral("select DAT_ULT_RESTORE, MON$PAGE_SIZE from PARAMETRO_SISTEMA, MON$DATABASE")),
+              QStringList{c.restaura ? QStringLiteral("20/03/2031 16384") : QStringLiteral("11/03/2031 8192")});
+    EXPECT_EQ(linhas(QStringLiteral("select DES_FERIADO from FERIADO where DAT_FERIADO = '2031-04-18'")),
+              QStringList{QStringLiteral("PAIXÃO DE CRISTO")});
+    EXPECT_TRUE(QFileInfo::exists(pastaDados() + QStringLiteral("ACOES.fbk")));
+  }
+
+  // Nothing due, or arguments it does not know: no tool runs.
+  m_dtm->FechaConexoes();
+  ferramentas.limpa();
+  EXPECT_EQ(ExecutaCompactacaoPendente(argumentosCuidado(QDate(2031, 3, 20))), 0);
+  MarcaCompactacaoPendente();
+  EXPECT_EQ(ExecutaCompactacaoPendente(argumentosCuidado(QDate(2031, 3, 20)).mid(0, 3)), 2);
+  EXPECT_EQ(ExecutaCompactacaoPendente(QStringList{QStringLiteral("--outra")} + argumentosCuidado(QDate(2031, 3, 20)).mid(1)), 2);
+  EXPECT_TRUE(ferramentas.chamadas(pastaDados()).isEmpty());
+  EXPECT_TRUE(VerCompactacaoPendente());
+  // Without a program to start, the end leaves the care due.
+  EXPECT_EQ(IniciaCompactacaoPendente(), -1);
+  EXPECT_TRUE(VerCompactacaoPendente());
+}
+
+// A failed step of the care after the end keeps the mark, so the next end
+// tries again, with the failure in it; the next start (which has the server)
+// logs it once under "CompactaBanco" and the care stays due.
+TEST_F(ManutencaoBanco, AFailedCareAfterTheEndStaysDueAndIsLoggedByTheNextStart)
+{
+  fixaDia(QDate(2031, 3, 20));
+  local({QStringLiteral("insert into PARAMETRO_SISTEMA (DAT_ULT_RESTORE) values ('2031-03-01')"),
+         QStringLiteral("insert into FERIADO (DAT_FERIADO, DES_FERIADO) values ('2031-04-18', 'PAIXÃO DE CRISTO')")});
+  MarcaCompactacaoPendente();
+  m_dtm->FechaConexoes();
+  executaCentral(QStringLiteral("delete from log_erro_sistema"));
+  {
+    const Ferramentas ferramentas(banco(), QStringLiteral("gbak -c"));
+    EXPECT_EQ(ExecutaCompactacaoPendente(argumentosCuidado(QDate(2031, 3, 20))), 1);
+    EXPECT_EQ(hashOf(banco()), ferramentas.hashNaFalha());
+  }
+  EXPECT_TRUE(VerCompactacaoPendente());
+  EXPECT_TRUE(QString::fromUtf8(readAll(marca())).contains(QStringLiteral("gbak -c: código de saída 1")));
+  // Marking it due again keeps the failure for the start to log.
+  MarcaCompactacaoPendente();
+  EXPECT_EQ(consultaCentral(QStringLiteral("select count(*) from log_erro_sistema")), QStringLiteral("0"));
+
+  RegistraFalhaCompactacao();
+  RegistraFalhaCompactacao();
+  EXPECT_EQ(consultaCentral(QStringLiteral("select concat(count(*), '|', max(des_erro), '|', "
+                                           "max(msg_erro like '%código de saída 1%')) from log_erro_sistema")),
+            QStringLiteral("1|CompactaBanco|1"));
+  EXPECT_TRUE(VerCompactacaoPendente());
+  EXPECT_TRUE(readAll(marca()).isEmpty());
+  EXPECT_EQ(linhas(QStringLiteral("select DAT_ULT_RESTORE from PARAMETRO_SISTEMA")),
+            QStringList{QStringLiteral("01/03/2031")});
+  EXPECT_EQ(linhas(QStringLiteral("select DES_FERIADO from FERIADO where DAT_FERIADO = '2031-04-18'")),
+            QStringList{QStringLiteral("PAIXÃO DE CRISTO")});
 }
 
 // ------------------------------------------------------------------ purge

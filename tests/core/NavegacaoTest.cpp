@@ -1,53 +1,11 @@
 #include "core/base/Global.h"
 #include "core/data/Navegacao.h"
+#include "tests/support/OrigemMemoria.h"
 #include "tests/support/ScriptedDialogs.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-// The selection in memory: every row comes back whatever the condition (the
-// statement and its values are recorded for the tests to read); the toy
-// screen's hooks write to the same rows.
-class OrigemMemoria : public TOrigemRegistros {
-public:
-  QList<QVariantMap> linhas;
-  int aberturas = 0;
-  QString sql;
-  TValoresFixos fixos;
-  QList<gt_parcon> condicao;
-  QString sqlListagem;
-  TValoresFixos fixosListagem;
-  QList<gt_parcon> condicaoListagem;
-  int listagens = 0;
-  int atual = 0;
-
-  int Abre(const QString &s, const TValoresFixos &f, const QList<gt_parcon> &c) override
-  {
-    ++aberturas;
-    sql = s;
-    fixos = f;
-    condicao = c;
-    atual = linhas.isEmpty() ? 0 : 1;
-    return static_cast<int>(linhas.size());
-  }
-  void Fecha() override { atual = 0; }
-  void Posiciona(int registro) override { atual = registro; }
-  QVariant Valor(const QString &coluna) const override
-  {
-    return atual >= 1 && atual <= linhas.size() ? linhas[atual - 1].value(coluna) : QVariant();
-  }
-  int Reconta() override { return static_cast<int>(linhas.size()); }
-  void Lista(const QString &s, const TValoresFixos &f, const QList<gt_parcon> &c, const QString &,
-             const std::function<void(TQuery *)> &relatorio) override
-  {
-    ++listagens;
-    sqlListagem = s;
-    fixosListagem = f;
-    condicaoListagem = c;
-    relatorio(nullptr);
-  }
-};
 
 QVariantMap linha(const QString &des, int ordem = 0)
 {
@@ -90,6 +48,13 @@ protected:
   void SetUp() override { ReiniciaGlobal(); }
   void TearDown() override { ReiniciaGlobal(); }
 
+  // A test's next case from scratch: the defaults, `n` rows, no text shown.
+  void recomeca(int n)
+  {
+    ReiniciaGlobal();
+    preenche(n);
+    m_dialogos.clear();
+  }
   void preenche(int n)
   {
     m_origem.linhas.clear();
@@ -158,9 +123,7 @@ TEST_F(Navegacao, ButtonsFocusAndStatusByRecordCountAndPosition)
   };
   for (const Caso &k : casos) {
     const std::string caso = std::to_string(k.n) + " registro(s): " + k.passos;
-    ReiniciaGlobal();
-    preenche(k.n);
-    m_dialogos.clear();
+    recomeca(k.n);
     TControleNavegacao c(descricaoToy(m_origem), m_origem);
     c.Mostra();
     executa(c, QString::fromLatin1(k.passos));
@@ -432,9 +395,7 @@ TEST_F(Navegacao, RemovalShowsThePreviousRecordOrTheNewFirstAndRecounts)
   };
   for (const Caso &k : casos) {
     const std::string caso = std::to_string(k.n) + ": " + k.passos;
-    ReiniciaGlobal();
-    preenche(k.n);
-    m_dialogos.clear();
+    recomeca(k.n);
     TControleNavegacao c(descricaoToy(m_origem), m_origem);
     c.Mostra();
     executa(c, QString::fromLatin1(k.passos));
@@ -447,9 +408,7 @@ TEST_F(Navegacao, RemovalShowsThePreviousRecordOrTheNewFirstAndRecounts)
   }
 
   // No keeps the record; the screen's own refusal comes before the question.
-  ReiniciaGlobal();
-  preenche(2);
-  m_dialogos.clear();
+  recomeca(2);
   TDescricaoNavegacao d = descricaoToy(m_origem);
   bool permite = true;
   d.permiteRemocao = [&](TControleNavegacao &) { return permite; };
@@ -588,9 +547,7 @@ TEST_F(Navegacao, FecharByMode)
   };
   for (const Caso &k : casos) {
     const std::string caso = std::string(k.passos) + " / " + (k.digitado ? k.digitado : "(nada)");
-    ReiniciaGlobal();
-    preenche(3);
-    m_dialogos.clear();
+    recomeca(3);
     TDescricaoNavegacao d = descricaoToy(m_origem);
     d.somenteLeitura = k.somenteLeitura;
     TControleNavegacao c(d, m_origem);

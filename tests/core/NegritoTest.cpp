@@ -7,11 +7,8 @@ namespace {
 
 class Negrito : public LocalDataModuleTest {
 protected:
-  void SetUp() override
+  void preparaTeste() override
   {
-    LocalDataModuleTest::SetUp();
-    if (HasFatalFailure())
-      return;
     g_idf_usuario = 1;
   }
 

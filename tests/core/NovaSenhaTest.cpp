@@ -19,14 +19,10 @@ namespace {
 const QString cpfMaria = QStringLiteral("12345678909");
 constexpr int codigoAntigo = 1234;
 
-class NovaSenha : public DataModuleTest {
+class NovaSenha : public ConnectedDataModuleTest {
 protected:
-  void SetUp() override
+  void preparaTeste() override
   {
-    DataModuleTest::SetUp();
-    if (HasFatalFailure())
-      return;
-    conecta();
     // The central database lives as long as the suite.
     executaCentral(QStringLiteral("delete from log_erro_sistema; delete from usuario where cpf_usuario = '%1';"
                                   "insert into usuario (cpf_usuario, nom_usuario, cod_senha) "

@@ -33,21 +33,37 @@ TDescricaoNavegacao descricaoSetores()
   return d;
 }
 
-class OrigemRegistros : public DataModuleTest {
+// A register of the central change scripts by date and order.
+TDescricaoNavegacao descricaoAlteracoes()
+{
+  TDescricaoNavegacao d;
+  d.central = true;
+  d.rotina = QStringLiteral("SelecionaToyAlteraBanco");
+  d.select = QStringLiteral("select dat_alteracao, nro_ordem, des_sql\n  from alteracao_banco");
+  d.ordem = QStringLiteral("dat_alteracao, nro_ordem");
+  TCampoNavegacao data;
+  data.nome = QStringLiteral("medtDatAlteracao");
+  data.rotulo = QStringLiteral("Data");
+  data.coluna = data.colunaPesquisa = QStringLiteral("dat_alteracao");
+  data.tipo = QStringLiteral("D");
+  TCampoNavegacao ordem;
+  ordem.nome = QStringLiteral("editNroOrdem");
+  ordem.rotulo = QStringLiteral("Ordem");
+  ordem.coluna = ordem.colunaPesquisa = QStringLiteral("nro_ordem");
+  ordem.tipo = QStringLiteral("N");
+  d.campos = {data, ordem};
+  return d;
+}
+
+class OrigemRegistros : public LocalDataModuleTest {
 protected:
-  void SetUp() override
+  // Three change scripts on the central database, two on one day.
+  void insereAlteracoes()
   {
-    ReiniciaGlobal();
-    DataModuleTest::SetUp();
-    if (HasFatalFailure())
-      return;
-    restauraBancoLocal();
-    conecta();
-  }
-  void TearDown() override
-  {
-    DataModuleTest::TearDown();
-    ReiniciaGlobal();
+    executaCentral(QStringLiteral("delete from alteracao_banco"));
+    executaCentral(QStringLiteral("insert into alteracao_banco (dat_alteracao, nro_ordem, des_sql) values "
+                                  "('2024-02-01', 1, 'update A'), ('2024-02-01', 2, 'update B'), "
+                                  "('2024-03-05', 1, 'update C')"));
   }
 };
 
@@ -57,15 +73,17 @@ TEST_F(OrigemRegistros, LocalSelectionFiltersByBoundValuesStepsRemovesAndLists)
                 QStringLiteral("insert into SETOR (IDF_SETOR, DES_SETOR) values (31, 'Caixa D''Água')"),
                 QStringLiteral("insert into SETOR (IDF_SETOR, DES_SETOR) values (32, 'Bancos')"),
                 QStringLiteral("insert into SETOR (IDF_SETOR, DES_SETOR) values (33, 'Elétricas do Sul')")});
-  TOrigemConsulta origem = OrigemLocal(QStringLiteral("SelecionaToySetores"));
+  TOrigemConsulta origem = OrigemLocal(QStringLiteral("frmToySetores"));
   TControleNavegacao c(descricaoSetores(), origem);
   c.Mostra();
 
-  // Nothing typed: every sector but the fixed condition's.
+  // Nothing typed: every sector but the fixed condition's, on the screen's
+  // own query.
   c.Seleciona();
   EXPECT_EQ(g_qtd_registros, 4);
   EXPECT_EQ(c.Texto(0), QStringLiteral("Bancos"));
-  EXPECT_EQ(&origem.Selecao(), &m_dtm->ibqeryAuxiliarC);
+  EXPECT_EQ(origem.Selecao().Nome(), QStringLiteral("ibqeryToySetores"));
+  EXPECT_FALSE(m_dtm->Compartilhadas().contains(&origem.Selecao()));
 
   // Accents upper-cased on both sides; a quote is a value like any other.
   struct Caso {
@@ -122,33 +140,15 @@ TEST_F(OrigemRegistros, LocalSelectionFiltersByBoundValuesStepsRemovesAndLists)
   lista.Lista();
   EXPECT_EQ(listados, (QStringList{QStringLiteral("Caixa D'Água"), QStringLiteral("Energia Elétrica")}));
   EXPECT_FALSE(m_dtm->ibqeryRelAuxiliar.Active());
-  EXPECT_TRUE(m_dtm->ibqeryAuxiliarC.Active());
+  EXPECT_TRUE(origem.Selecao().Active());
 }
 
 TEST_F(OrigemRegistros, CentralSelectionAndAFailureLoggedUnderTheRoutine)
 {
-  executaCentral(QStringLiteral("delete from alteracao_banco"));
-  executaCentral(QStringLiteral("insert into alteracao_banco (dat_alteracao, nro_ordem, des_sql) values "
-                                "('2024-02-01', 1, 'update A'), ('2024-02-01', 2, 'update B'), "
-                                "('2024-03-05', 1, 'update C')"));
-  TDescricaoNavegacao d;
-  d.central = true;
-  d.rotina = QStringLiteral("SelecionaToyAlteraBanco");
-  d.select = QStringLiteral("select dat_alteracao, nro_ordem, des_sql\n  from alteracao_banco");
-  d.ordem = QStringLiteral("dat_alteracao, nro_ordem");
-  TCampoNavegacao data;
-  data.nome = QStringLiteral("medtDatAlteracao");
-  data.rotulo = QStringLiteral("Data");
-  data.coluna = data.colunaPesquisa = QStringLiteral("dat_alteracao");
-  data.tipo = QStringLiteral("D");
-  TCampoNavegacao ordem;
-  ordem.nome = QStringLiteral("editNroOrdem");
-  ordem.rotulo = QStringLiteral("Ordem");
-  ordem.coluna = ordem.colunaPesquisa = QStringLiteral("nro_ordem");
-  ordem.tipo = QStringLiteral("N");
-  d.campos = {data, ordem};
+  insereAlteracoes();
+  TDescricaoNavegacao d = descricaoAlteracoes();
 
-  TOrigemConsulta origem = OrigemCentral(d.rotina);
+  TOrigemConsulta origem = OrigemCentral(QStringLiteral("frmToyAlteraBanco"), d.rotina);
   TControleNavegacao c(d, origem);
   c.Mostra();
   c.DefineTexto(0, QStringLiteral("01/02/2024"));
@@ -158,7 +158,8 @@ TEST_F(OrigemRegistros, CentralSelectionAndAFailureLoggedUnderTheRoutine)
   EXPECT_EQ(c.Texto(1), QStringLiteral("1"));
   c.Proximo();
   EXPECT_EQ(c.Texto(1), QStringLiteral("2"));
-  EXPECT_EQ(&origem.Selecao(), &m_dtm->fdqeryAuxiliarRC);
+  EXPECT_EQ(origem.Selecao().Nome(), QStringLiteral("fdqeryToyAlteraBanco"));
+  EXPECT_FALSE(m_dtm->Compartilhadas().contains(&origem.Selecao()));
 
   // A statement the server refuses: logged under the routine, no dialog, the
   // screen stays in selection with what was typed.
@@ -174,6 +175,62 @@ TEST_F(OrigemRegistros, CentralSelectionAndAFailureLoggedUnderTheRoutine)
   EXPECT_EQ(consultaCentral(QStringLiteral("select count(*) from log_erro_sistema where des_erro = "
                                            "'SelecionaToyAlteraBanco'")),
             QStringLiteral("1"));
+}
+
+// The stock register lost its records to a helper that reused the query its
+// selection was open on: each shared query, opened, read and closed by a
+// helper as a routine does, leaves a local and a central screen's selection
+// where the user was.
+TEST_F(OrigemRegistros, HelpersOnEverySharedQueryLeaveTheScreensSelectionInPlace)
+{
+  executaLocal({QStringLiteral("insert into SETOR (IDF_SETOR, DES_SETOR) values (30, 'Energia Elétrica')"),
+                QStringLiteral("insert into SETOR (IDF_SETOR, DES_SETOR) values (31, 'Caixa D''Água')"),
+                QStringLiteral("insert into SETOR (IDF_SETOR, DES_SETOR) values (32, 'Bancos')")});
+  insereAlteracoes();
+
+  struct Caso {
+    const char *tela;
+    TDescricaoNavegacao descricao;
+    const char *coluna;
+    QStringList valores;  // of the records in the selection's order
+  } casos[] = {
+      {"frmToySetores",
+       descricaoSetores(),
+       "DES_SETOR",
+       {QStringLiteral("Bancos"), QStringLiteral("Caixa D'Água"), QStringLiteral("Energia Elétrica")}},
+      {"frmToyAlteraBanco",
+       descricaoAlteracoes(),
+       "des_sql",
+       {QStringLiteral("update A"), QStringLiteral("update B"), QStringLiteral("update C")}},
+  };
+  for (const Caso &k : casos) {
+    SCOPED_TRACE(k.tela);
+    TOrigemConsulta origem = k.descricao.central ? OrigemCentral(QString::fromLatin1(k.tela), k.descricao.rotina)
+                                                 : OrigemLocal(QString::fromLatin1(k.tela));
+    TControleNavegacao c(k.descricao, origem);
+    c.Mostra();
+    c.Seleciona();
+    ASSERT_EQ(g_qtd_registros, 3);
+    int passo = 0;
+    for (TQuery *q : m_dtm->Compartilhadas()) {
+      q->SqlClear();
+      q->SqlAdd(q->Nome().startsWith(QLatin1String("ib")) ? QStringLiteral("select count(*) from SETOR")
+                                                          : QStringLiteral("select count(*) from alteracao_banco"));
+      q->Open();
+      EXPECT_GT(q->Fields(0).AsInteger(), 0) << q->Nome().toStdString();
+      q->Close();
+
+      passo = (passo + 1) % 3;
+      if (passo == 0)
+        c.Primeiro();
+      else
+        c.Proximo();
+      EXPECT_EQ(g_nro_registro, passo + 1) << q->Nome().toStdString();
+      EXPECT_EQ(c.Valor(QString::fromLatin1(k.coluna)).toString().trimmed(), k.valores[passo])
+          << q->Nome().toStdString();
+    }
+    EXPECT_TRUE(origem.Selecao().Active());
+  }
 }
 
 }  // namespace

@@ -21,16 +21,10 @@ struct PerfilTeste {
   const char *filtro = "N";
 };
 
-class PerfisTeste : public DataModuleTest {
+class PerfisTeste : public LocalDataModuleTest {
 protected:
-  void SetUp() override
+  void preparaTeste() override
   {
-    ReiniciaGlobal();
-    DataModuleTest::SetUp();
-    if (HasFatalFailure())
-      return;
-    restauraBancoLocal();
-    conecta();
     executaLocal({QStringLiteral("insert into USUARIO (IDF_USUARIO, CPF_USUARIO) values (1, '12345678909')"),
                   QStringLiteral("insert into USUARIO (IDF_USUARIO, CPF_USUARIO) values (2, '52998224725')"),
                   QStringLiteral("insert into PERFIL (IDF_PERFIL, IDF_USUARIO, DES_PERFIL) values (9, 2, 'Outro')"),
@@ -50,7 +44,6 @@ protected:
     m_menu.reset();
     LimpaRegistro();
     DataModuleTest::TearDown();
-    ReiniciaGlobal();
   }
 
   static QString parametros(int usuario, int perfil, int mercado, const char *filtro)

@@ -1,5 +1,6 @@
 #include "core/base/Processos.h"
 #include "platform/Processes.h"
+#include "tests/support/Aguarda.h"
 #include "tests/support/ScriptedDialogs.h"
 
 #include <QCoreApplication>
@@ -12,16 +13,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-bool aguarda(const std::function<bool()> &condicao)
-{
-  for (int i = 0; i < 500; ++i) {
-    if (condicao())
-      return true;
-    QThread::msleep(10);
-  }
-  return condicao();
-}
 
 // Children under a name no other process of this user carries: a copy of
 // `sleep` named after this test process, in mixed case.
@@ -67,7 +58,7 @@ TEST_F(ProcessosReais, StartsFindsCountsAndEndsChildrenByNameInAnyCase)
 
   ExecutaPrograma(m_programa, {QStringLiteral("30")});
   ExecutaPrograma(m_programa, {QStringLiteral("30")});
-  ASSERT_TRUE(aguarda([&] { return ObtemQtdProcessos(minusculo) == 2; }));
+  ASSERT_TRUE(Aguarda([&] { return ObtemQtdProcessos(minusculo) == 2; }));
   EXPECT_TRUE(VerProcessoAtivo(maiusculo));
   EXPECT_TRUE(VerProgramaExecutando(minusculo));
   EXPECT_FALSE(VerProcessoAtivo(m_nome.left(m_nome.size() - 1)));  // whole names only
@@ -78,10 +69,10 @@ TEST_F(ProcessosReais, StartsFindsCountsAndEndsChildrenByNameInAnyCase)
   EXPECT_EQ(id, id.toUpper());
 
   EncerraProcesso(maiusculo);
-  ASSERT_TRUE(aguarda([&] { return ObtemQtdProcessos(m_nome) == 1; }));
+  ASSERT_TRUE(Aguarda([&] { return ObtemQtdProcessos(m_nome) == 1; }));
   EXPECT_FALSE(idsEmHexa().contains(id)) << "the first one listed ends";
   EncerraProcesso(m_nome);
-  EXPECT_TRUE(aguarda([&] { return !VerProgramaExecutando(m_nome); }));
+  EXPECT_TRUE(Aguarda([&] { return !VerProgramaExecutando(m_nome); }));
   EncerraProcesso(m_nome);  // none left: no effect
   EXPECT_EQ(m_dialogos.texts(), QStringList());
 }
@@ -99,7 +90,7 @@ TEST(Processos, ArgumentsReachTheProgramAsTheyAreInItsFolder)
                       + argumentos,
                   pasta.path());
   QFile saida(pasta.filePath(QStringLiteral("saida")));
-  ASSERT_TRUE(aguarda([&] { return saida.exists(); }));
+  ASSERT_TRUE(Aguarda([&] { return saida.exists(); }));
   ASSERT_TRUE(saida.open(QIODevice::ReadOnly));
   EXPECT_EQ(QString::fromUtf8(saida.readAll()).split(u'\n', Qt::SkipEmptyParts), argumentos);
   EXPECT_FALSE(QFile::exists(pasta.filePath(QStringLiteral("x"))));

@@ -15,6 +15,7 @@
 #include "tests/support/DataModuleFixture.h"
 #include "tests/support/Imagens.h"
 #include "tests/support/FalhasRegistro.h"
+#include "tests/support/inicio/InicioFixture.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -77,11 +78,8 @@ const QString senhaJoao = QStringLiteral("joão 42");
 
 class SenhaUsuario : public LocalDataModuleTest {
 protected:
-  void SetUp() override
+  void preparaTeste() override
   {
-    LocalDataModuleTest::SetUp();
-    if (HasFatalFailure())
-      return;
     g_parsen = t_parsen{};
     // Maria (1) has two profiles, the second her last; João (2) one; the
     // third local user no longer exists centrally.
@@ -120,16 +118,7 @@ protected:
     DataModuleTest::TearDown();
   }
 
-  void local(const QStringList &comandos)
-  {
-    TQuery &q = m_dtm->ibqeryAuxiliar2;
-    for (const QString &sql : comandos) {
-      q.SqlClear();
-      q.SqlAdd(sql);
-      ASSERT_NO_THROW(q.ExecSQL()) << sql.toStdString();
-    }
-    m_dtm->ibtransAcoes.Commit();
-  }
+  void local(const QStringList &comandos) { executaLocal(comandos); }
   QString lembrar()
   {
     TQuery &q = m_dtm->ibqeryAuxiliar2;
@@ -577,9 +566,9 @@ TEST_F(SenhaUsuario, ForgottenPasswordLeadsToANewOneAndSignsInWithIt)
 
 class SenhaUsuarioInicio : public SenhaUsuario {
 protected:
-  void SetUp() override
+  void preparaTeste() override
   {
-    SenhaUsuario::SetUp();
+    SenhaUsuario::preparaTeste();
     if (HasFatalFailure())
       return;
     ShellOpen::setOpener([](const QString &) { return true; });
@@ -591,15 +580,7 @@ protected:
   {
     Processes::usaRaizProc(QString());
     ShellOpen::setOpener({});
-    LiberaTelas();
-    delete frmMenuPrincipal;
-    frmMenuPrincipal = nullptr;
-    delete frmAbertura;
-    frmAbertura = nullptr;
-    delete frmSenhaUsuario;
-    frmSenhaUsuario = nullptr;
-    delete frmUsuario;
-    frmUsuario = nullptr;
+    LiberaJanelasPrograma();
     SenhaUsuario::TearDown();
   }
   // Runs the start-up with the sign-in typed by `senhas`, one OK each; the

@@ -198,11 +198,8 @@ const QDate hojeTeste(2025, 3, 20);
 
 class SincronizacaoTeste : public DataModuleTest {
 protected:
-  void SetUp() override
+  void preparaTeste() override
   {
-    DataModuleTest::SetUp();
-    if (HasFatalFailure())
-      return;
     Clock::fixa(QDateTime(hojeTeste, QTime(10, 0)));
     restauraBancoLocal();
     conecta();
@@ -235,18 +232,9 @@ protected:
 
   QString consultaLocal(const QString &sql)
   {
-    TQuery &q = m_dtm->ibqeryAuxiliar2;
-    q.SqlClear();
-    q.SqlAdd(sql);
-    q.Open();
-    QStringList linhas;
-    for (; !q.Eof(); q.Next()) {
-      QStringList campos;
-      for (int i = 0; i < q.FieldCount(); ++i)
-        campos << q.Fields(i).AsString().trimmed();
-      linhas << campos.join(QLatin1Char('|'));
-    }
-    q.Close();
+    const QStringList linhas = LinhasDaConsulta(m_dtm->ibqeryAuxiliar2, sql, u'|', [](const TCampo &c, int) {
+      return c.AsString().trimmed();
+    });
     m_dtm->ibtransAcoes.Commit();
     return linhas.join(QLatin1Char(';'));
   }

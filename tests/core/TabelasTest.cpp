@@ -3,6 +3,7 @@
 #include "core/data/Tabelas.h"
 #include "platform/Settings.h"
 #include "platform/Tools.h"
+#include "tests/support/Arquivos.h"
 #include "tests/support/DataModuleFixture.h"
 
 #include <QCryptographicHash>
@@ -289,10 +290,7 @@ TEST_F(Tabelas, FailedRebuildKeepsTheOldFile)
   ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
   bad.write("isto não é um banco de dados");
   bad.close();
-  QFile fbk(pastaDados() + QStringLiteral("ACOES.fbk"));
-  ASSERT_TRUE(fbk.open(QIODevice::WriteOnly));
-  fbk.write("nem isto é uma cópia");
-  fbk.close();
+  GravaArquivo(pastaDados() + QStringLiteral("ACOES.fbk"), "nem isto é uma cópia");
   const QByteArray before = hashOf(bad.fileName());
   m_dtm->DataModuleCreate();
   EXPECT_TRUE(g_idc_erro_banco);

@@ -69,23 +69,12 @@ TDescricaoNavegacao descricaoToy()
   return d;
 }
 
-class TelaNavegacao : public DataModuleTest {
+class TelaNavegacao : public LocalDataModuleTest {
 protected:
-  void SetUp() override
+  void preparaTeste() override
   {
-    ReiniciaGlobal();
-    DataModuleTest::SetUp();
-    if (HasFatalFailure())
-      return;
-    restauraBancoLocal();
-    conecta();
     executaLocal({QStringLiteral("insert into SETOR (IDF_SETOR, DES_SETOR) values (30, 'Energia Elétrica')"),
                   QStringLiteral("insert into SETOR (IDF_SETOR, DES_SETOR) values (31, 'Construção Civil')")});
-  }
-  void TearDown() override
-  {
-    DataModuleTest::TearDown();
-    ReiniciaGlobal();
   }
 
   static bool negrito(QPushButton *b) { return b->font().bold(); }

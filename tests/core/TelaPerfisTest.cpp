@@ -4,6 +4,7 @@
 #include "tests/core/PerfisFixture.h"
 #include "tests/platform/LeitorPdf.h"
 #include "tests/support/Imagens.h"
+#include "tests/support/PreviaImpressao.h"
 
 #include <QLineEdit>
 #include <QPrintPreviewDialog>
@@ -428,16 +429,7 @@ TEST_F(TelaPerfis, TheListingHasTheSelectionsProfilesAndTheirCount)
     digita(f, criterio);
     clica(f, "Sel");
     const QString pdf = pasta.filePath(QStringLiteral("lis-%1.pdf").arg(criterio.isEmpty() ? QStringLiteral("todos") : criterio));
-    m_dialogos->onModal([&](QDialog &d) {
-      auto *previa = qobject_cast<QPrintPreviewDialog *>(&d);
-      EXPECT_NE(previa, nullptr);
-      if (!previa)
-        return int(QDialog::Rejected);
-      previa->printer()->setOutputFormat(QPrinter::PdfFormat);
-      previa->printer()->setOutputFileName(pdf);
-      previa->findChild<QPrintPreviewWidget *>()->print();
-      return int(QDialog::Rejected);
-    });
+    m_dialogos->onModal([&](QDialog &d) { return ImprimePreviaEmPdf(d, pdf); });
     clica(f, "Lis");
     QString erro;
     const QStringList paginas = LeitorPdf::paginas(pdf, erro);

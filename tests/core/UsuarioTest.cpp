@@ -73,11 +73,8 @@ TEST(UsuarioRotinas, TelephoneTextAndDigitCount)
 
 class Usuario : public LocalDataModuleTest {
 protected:
-  void SetUp() override
+  void preparaTeste() override
   {
-    LocalDataModuleTest::SetUp();
-    if (HasFatalFailure())
-      return;
     // The suite shares its central database: each test starts from the
     // administrator's seed rows and no other user.
     executaCentral(QStringLiteral("delete from usuario where cpf_usuario <> '%1'").arg(cpfAdministrador()));
@@ -95,29 +92,12 @@ protected:
     DataModuleTest::TearDown();
   }
 
-  void local(const QString &sql)
-  {
-    TQuery &q = m_dtm->ibqeryAuxiliarC2;
-    q.SqlClear();
-    q.SqlAdd(sql);
-    q.ExecSQL();
-    m_dtm->ibtransAcoes.Commit();
-  }
+  void local(const QString &sql) { ExecutaNaConsulta(m_dtm->ibqeryAuxiliarC2, m_dtm->ibtransAcoes, {sql}); }
   QStringList linhas(const QString &sql)
   {
-    TQuery &q = m_dtm->ibqeryAuxiliarC2;
-    q.SqlClear();
-    q.SqlAdd(sql);
-    q.Open();
-    QStringList out;
-    for (; !q.Eof(); q.Next()) {
-      QStringList campos;
-      for (int i = 0; i < q.FieldCount(); ++i)
-        campos << (q.Fields(i).IsNull() ? QStringLiteral("NULL") : q.Fields(i).AsString());
-      out << campos.join(QLatin1Char('\t'));
-    }
-    q.Close();
-    return out;
+    return LinhasDaConsulta(m_dtm->ibqeryAuxiliarC2, sql, u'\t', [](const TCampo &c, int) {
+      return c.IsNull() ? QStringLiteral("NULL") : c.AsString();
+    });
   }
   QString contaLocal(const char *tabela) { return linhas(QStringLiteral("select count(*) from %1").arg(QLatin1String(tabela))).value(0); }
   QString usuarioCentral(const QString &cpf)

@@ -1,4 +1,5 @@
 #include "platform/FileVersion.h"
+#include "tests/support/Arquivos.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -26,10 +27,7 @@ TEST(FileVersion, ReadsTheStampOfAProgramFile)
   EXPECT_EQ(version, QStringLiteral("1.0.2.345"));
 
   const QString plain = dir.filePath(QStringLiteral("plain"));
-  QFile g(plain);
-  ASSERT_TRUE(g.open(QIODevice::WriteOnly));
-  g.write("no stamp here");
-  g.close();
+  GravaArquivo(plain, "no stamp here");
   for (const QString &path : {plain, dir.filePath(QStringLiteral("missing"))}) {
     EXPECT_FALSE(FileVersion::Le(path, version));
     EXPECT_EQ(version, QStringLiteral("0.0.0.0"));

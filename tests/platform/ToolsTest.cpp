@@ -1,4 +1,6 @@
 #include "platform/Tools.h"
+#include "tests/support/Aguarda.h"
+#include "tests/support/EstadoProcesso.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -128,30 +130,6 @@ TEST(Tools, ToolInheritsNoDescriptorOfOurs)
 
 namespace {
 
-// Whether the process still runs (a killed one nobody reaped yet counts as
-// gone: its state is Z).
-bool vivo(qint64 pid)
-{
-  QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-  if (!stat.open(QIODevice::ReadOnly))
-    return false;
-  const QByteArray linha = stat.readAll();
-  const qsizetype fim = linha.lastIndexOf(')');
-  return fim > 0 && fim + 2 < linha.size() && linha.at(fim + 2) != 'Z';
-}
-
-// Waits for a condition for at most ten seconds.
-template <typename F>
-bool aguarda(F condicao)
-{
-  for (int i = 0; i < 1000; ++i) {
-    if (condicao())
-      return true;
-    QThread::msleep(10);
-  }
-  return condicao();
-}
-
 // The program killed while its tool runs takes the tool with it: no gbak or
 // gfix goes on working on the database files of a program that is gone.
 TEST(Tools, AChildProcessEndsWithTheProgram)
@@ -163,16 +141,16 @@ TEST(Tools, AChildProcessEndsWithTheProgram)
   QProcess pai;
   pai.start(QStringLiteral(PAI_FERRAMENTA), {dir.path(), arquivoPid});
   ASSERT_TRUE(pai.waitForStarted());
-  ASSERT_TRUE(aguarda([&] { return QFile::exists(arquivoPid); })) << "the tool never started";
+  ASSERT_TRUE(Aguarda([&] { return QFile::exists(arquivoPid); }, 10000)) << "the tool never started";
   QFile f(arquivoPid);
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   const qint64 filho = f.readAll().trimmed().toLongLong();
   ASSERT_GT(filho, 0);
-  ASSERT_TRUE(vivo(filho));
+  ASSERT_TRUE(ProcessoVivo(filho));
 
   ::kill(static_cast<pid_t>(pai.processId()), SIGKILL);
   pai.waitForFinished();
-  const bool terminou = aguarda([&] { return !vivo(filho); });
+  const bool terminou = Aguarda([&] { return !ProcessoVivo(filho); }, 10000);
   if (!terminou)
     ::kill(static_cast<pid_t>(filho), SIGKILL);
   EXPECT_TRUE(terminou) << "the tool outlived its program";

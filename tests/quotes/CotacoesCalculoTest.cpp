@@ -4,6 +4,7 @@
 #include "core/widgets/Mensagem.h"
 #include "quotes/engine/CotacoesCalculo.h"
 #include "quotes/engine/Indicadores.h"
+#include "tests/quotes/MercadoCotacoes.h"
 #include "tests/support/DataModuleFixture.h"
 
 #include <gtest/gtest.h>
@@ -32,30 +33,14 @@ TDateTime dia(int d) { return EncodeDate(2024, 3, d); }
 
 void executa(const QStringList &comandos)
 {
-  TQuery &q = dtmTabelas->ibqeryAuxiliar2;
-  for (const QString &sql : comandos) {
-    q.SqlClear();
-    q.SqlAdd(sql);
-    q.ExecSQL();
-  }
-  dtmTabelas->ibtransAcoes.Commit();
+  ExecutaNaConsulta(dtmTabelas->ibqeryAuxiliar2, dtmTabelas->ibtransAcoes, comandos);
 }
 
 QString consulta(const QString &sql)
 {
-  TQuery &q = dtmTabelas->ibqeryAuxiliar2;
-  q.SqlClear();
-  q.SqlAdd(sql);
-  q.Open();
-  QStringList linhas;
-  for (; !q.Eof(); q.Next()) {
-    QStringList campos;
-    for (int i = 0; i < q.FieldCount(); ++i)
-      campos << q.Fields(i).AsString().trimmed();
-    linhas << campos.join(QLatin1Char('|'));
-  }
-  q.Close();
-  return linhas.join(QLatin1Char(';'));
+  return LinhasDaConsulta(dtmTabelas->ibqeryAuxiliar2, sql, u'|', [](const TCampo &c, int) {
+           return c.AsString().trimmed();
+         }).join(QLatin1Char(';'));
 }
 
 void PreparaMercadoCotacoes()
@@ -136,12 +121,7 @@ void PreparaMercadoCotacoes()
                         " VLR_FECHAMENTO, QTD_TITULOS, VLR_VOLUME) values ('FFFF3', '2024-03-13', 1, 1, 1, 1, 10, 10)");
   executa(sql);
 
-  g_idf_usuario = 1;
-  g_idf_perfil = 1;
-  g_parame = gt_parame();
-  g_parame.cod_mercado = 0;
-  g_parame.idc_acao_lista_negra = QStringLiteral("N");
-  g_parame.idc_acao_estavel = QStringLiteral("N");
+  DefineUsuarioPerfil1("N");
   g_sql_tipo_mercado = ObtemSqlTipoMercado(0);
   g_sql_lista_negra = QStringLiteral(" a.COD_ACAO not in   (select COD_ACAO      from ACAO_LISTA_NEGRA"
                                      "      where IDF_USUARIO = 1)");
@@ -169,7 +149,6 @@ void PreparaMercadoCotacoes()
   g_qtd_forcri = 0;
 }
 
-// The grid table's codes in its current order.
 QStringList codigosListados()
 {
   TTabelaMemoria &t = dtmTabelas->clidsCotacoes;
@@ -179,9 +158,8 @@ QStringList codigosListados()
   return codigos;
 }
 
-// A criterion of user 1, profile 1, market 0 (ids in insertion order).
-void criterio(int indicador, const char *operador, const char *valor, int nroDias = 0, int nroItens = 0,
-              const char *decrescente = nullptr, const char *ativo = "S")
+void criterio(int indicador, const char *operador, const char *valor, int nroDias, int nroItens,
+              const char *decrescente, const char *ativo)
 {
   static int n = 0;
   const auto texto = [](const char *t) {
@@ -229,11 +207,8 @@ QString linhaGrade(int r)
 
 class CotacoesCalculo : public LocalDataModuleTest {
 protected:
-  void SetUp() override
+  void preparaTeste() override
   {
-    LocalDataModuleTest::SetUp();
-    if (HasFatalFailure())
-      return;
     PreparaMercadoCotacoes();
   }
   void TearDown() override

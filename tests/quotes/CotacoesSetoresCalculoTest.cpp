@@ -5,6 +5,7 @@
 #include "core/data/Global_DB.h"
 #include "core/data/Tabelas.h"
 #include "quotes/screens/GradeCotacoes.h"
+#include "tests/quotes/MercadoCotacoes.h"
 #include "tests/support/DataModuleFixture.h"
 
 #include <gtest/gtest.h>
@@ -144,11 +145,8 @@ const QStringList linhasAcoes = {
 
 class CotacoesSetoresCalculoTeste : public LocalDataModuleTest {
 protected:
-  void SetUp() override
+  void preparaTeste() override
   {
-    LocalDataModuleTest::SetUp();
-    if (HasFatalFailure())
-      return;
 
     QStringList sql = {
         QStringLiteral("insert into USUARIO (IDF_USUARIO, CPF_USUARIO) values (1, '12345678909')"),
@@ -184,12 +182,7 @@ protected:
     }
     executaLocal(sql);
 
-    g_idf_usuario = 1;
-    g_idf_perfil = 1;
-    g_parame = gt_parame();
-    g_parame.cod_mercado = 0;
-    g_parame.idc_acao_lista_negra = QStringLiteral("N");
-    g_parame.idc_acao_estavel = QStringLiteral("N");
+    cotacoes_teste::DefineUsuarioPerfil1("N");
     g_idc_acoes_estaveis = false;
     g_sql_lista_negra = QStringLiteral(" a.COD_ACAO not in   (select COD_ACAO      from ACAO_LISTA_NEGRA"
                                        "      where IDF_USUARIO = 1)");
@@ -211,19 +204,9 @@ protected:
   // floating point).
   QStringList consultaLocal(const QString &sql, const QList<int> &decimais = {})
   {
-    TQuery &q = m_dtm->ibqeryAuxiliar2;
-    q.SqlClear();
-    q.SqlAdd(sql);
-    q.Open();
-    QStringList linhas;
-    for (; !q.Eof(); q.Next()) {
-      QStringList campos;
-      for (int i = 0; i < q.FieldCount(); ++i)
-        campos << (decimais.contains(i) ? q.Fields(i).AsCurrency().toPlainString(4) : q.Fields(i).AsString());
-      linhas << campos.join(QLatin1Char('|'));
-    }
-    q.Close();
-    return linhas;
+    return LinhasDaConsulta(m_dtm->ibqeryAuxiliar2, sql, u'|', [&decimais](const TCampo &c, int i) {
+      return decimais.contains(i) ? c.AsCurrency().toPlainString(4) : c.AsString();
+    });
   }
 
   // A refresh of the sector screen: the count, the computation and the totals.

@@ -16,6 +16,8 @@
 #include "quotes/screens/Cotacoes.h"
 #include "quotes/screens/GradeCotacoes.h"
 #include "quotes/screens/Registro.h"
+#include "tests/quotes/MercadoCotacoes.h"
+#include "tests/quotes/TelaIndicadoresTeste.h"
 #include "tests/support/DataModuleFixture.h"
 #include "tests/support/Imagens.h"
 
@@ -44,13 +46,6 @@
 #include <memory>
 #include <set>
 
-namespace cotacoes_teste {
-TDateTime dia(int d);
-void executa(const QStringList &comandos);
-QString consulta(const QString &sql);
-void PreparaMercadoCotacoes();
-}  // namespace cotacoes_teste
-
 namespace {
 
 using namespace cotacoes_teste;
@@ -71,31 +66,15 @@ struct ContaCaixas : QObject {
 // Both screens' own state back to a first opening.
 void zeraEstadoTelas()
 {
-  g_dat_calc_acoes = 0;
-  g_dat_calc_setores = 0;
-  g_nro_coluna_ordem = 1;
-  g_nro_linha_sel = 1;
-  g_cod_acao_busca.clear();
-  g_des_palavra.clear();
-  g_idc_palavra_achada = false;
-  g_idc_recalcula_acoes = false;
+  ZeraEstadoTelasIndicadores();
   g_idc_recalcula_setores = false;
-  g_nom_campo_edicao.clear();
-  g_des_valor_campo.clear();
-  g_lis_acoes_negrito.clear();
   g_lis_setores_negrito.clear();
-  g_cor_linha_marcada = g_cor_linha_marcada_padrao;
-  g_nro_aba_cotacoes = AbaTodas;
-  DefineLarguraTelaCotacoes(0);
 }
 
 class CotacoesSetoresTela : public LocalDataModuleTest {
 protected:
-  void SetUp() override
+  void preparaTeste() override
   {
-    LocalDataModuleTest::SetUp();
-    if (HasFatalFailure())
-      return;
     zeraEstadoTelas();
   }
   void TearDown() override
@@ -114,50 +93,15 @@ protected:
   // no sector. Two profiles.
   void prepara(const QStringList &extras = {})
   {
-    PreparaMercadoCotacoes();
+    PreparaMercadoTelas();
     executa(QStringList{QStringLiteral("insert into PERFIL (IDF_PERFIL, IDF_USUARIO, DES_PERFIL) values (1, 1, 'Principal')"),
                         QStringLiteral("insert into PERFIL (IDF_PERFIL, IDF_USUARIO, DES_PERFIL) values (2, 1, 'Segundo')")}
             + extras);
-    g_parame.nro_dias_cotacoes = 300;
-    g_dat_ult_importacao = DateToStr(g_dat_cot_maxima);
-    g_dat_cotacao = dia(13);
-    g_nro_cotacoes = 5;
-    g_cpf_usuario = QStringLiteral("12345678909");
     zeraEstadoTelas();
   }
 
-  TfrmCotacoesSetores &abre(int largura = 1400)
-  {
-    DefineLarguraTelaCotacoes(largura);
-    m_setores = std::make_unique<TfrmCotacoesSetores>();
-    m_setores->show();
-    return *m_setores;
-  }
-
-  QString siglas() const
-  {
-    QStringList l;
-    for (int r = 0; r < m_setores->grade->QtdLinhasDados(); ++r)
-      l << m_setores->grade->Codigo(r);
-    return l.join(QLatin1Char(' '));
-  }
-
-  // Types the text into a field of `t` and leaves it with Enter (or Tab).
-  static void digitaData(TTelaIndicadores &t, QLineEdit *campo, const QString &texto, bool comEnter = true)
-  {
-    if (QApplication::focusWidget() != campo)
-      (campo == t.medtData) ? t.medtDataEnter() : t.medtDatNroCotacoesEnter();
-    campo->setText(texto);
-    t.medtDataKeyPress(comEnter ? Qt::Key_Return : Qt::Key_Tab);
-    (campo == t.medtData) ? t.medtDataExit() : t.medtDatNroCotacoesExit();
-  }
-  static void digitaN(TTelaIndicadores &t, const QString &texto, bool comEnter = true)
-  {
-    t.medtNroCotacoesEnter();
-    t.medtNroCotacoes->setText(texto);
-    t.medtDataKeyPress(comEnter ? Qt::Key_Return : Qt::Key_Tab);
-    t.medtNroCotacoesExit();
-  }
+  TfrmCotacoesSetores &abre(int largura = 1400) { return AbreTela(m_setores, largura); }
+  QString siglas() const { return CodigosGrade(*m_setores).join(QLatin1Char(' ')); }
 
   std::unique_ptr<TfrmCotacoesSetores> m_setores;
   std::unique_ptr<TfrmCotacoes> m_acoes;
@@ -276,7 +220,7 @@ TEST_F(CotacoesSetoresTela, DateAndNAreSharedWithTheStockScreenBothWays)
   s.hide();
 
   // The stock screen moves to 14/03.
-  digitaData(*m_acoes, m_acoes->medtData, QStringLiteral("14/03/2024"));
+  DigitaData(*m_acoes, m_acoes->medtData, QStringLiteral("14/03/2024"));
   ASSERT_EQ(g_dat_acao, dia(14));
   m_acoes->hide();
   EXPECT_EQ(g_dat_calc_setores, 0);
@@ -293,7 +237,7 @@ TEST_F(CotacoesSetoresTela, DateAndNAreSharedWithTheStockScreenBothWays)
   // The sector screen changes N; the stock screen was not touched.
   const TDateTime calculoAcoes = g_dat_calc_acoes;
   ASSERT_EQ(calculoAcoes, g_dat_cot_maxima);
-  digitaN(s, QStringLiteral("4"));
+  DigitaN(s, QStringLiteral("4"));
   EXPECT_EQ(g_nro_cotacoes, 4);
   EXPECT_EQ(g_dat_calc_acoes, 0);
   EXPECT_EQ(g_dat_calc_setores, g_dat_cot_maxima);
@@ -429,9 +373,9 @@ TEST_F(CotacoesSetoresTela, FieldMessagesOfThisScreen)
     const TDateTime calculoSetores = g_dat_calc_setores;
     QLineEdit *campo = c.campo == Data ? t.medtData : c.campo == Inicio ? t.medtDatNroCotacoes : t.medtNroCotacoes;
     if (c.campo == N)
-      digitaN(t, QString::fromLatin1(c.texto));
+      DigitaN(t, QString::fromLatin1(c.texto));
     else
-      digitaData(t, campo, QString::fromLatin1(c.texto));
+      DigitaData(t, campo, QString::fromLatin1(c.texto));
     EXPECT_EQ(m_dialogos->texts().join(QLatin1Char('|')), QString::fromUtf8(c.mensagem));
     EXPECT_EQ(campo->text().trimmed(), QLatin1String(c.depois));
     // A change here zeroes the stock screen's computed date, never its own.
@@ -446,7 +390,7 @@ TEST_F(CotacoesSetoresTela, FieldMessagesOfThisScreen)
   EXPECT_EQ(g_dat_cotacao, dia(14));
 
   // The lower limit put in the field is accepted by Enter on it.
-  digitaData(t, t.medtData, QStringLiteral("01/03/2024"));
+  DigitaData(t, t.medtData, QStringLiteral("01/03/2024"));
   ASSERT_EQ(t.medtData->text(), QStringLiteral("05/03/2024"));
   m_dialogos->clear();
   if (QApplication::focusWidget() != t.medtData)
@@ -794,27 +738,7 @@ TEST_F(CotacoesSetoresTela, ScreenshotsOnRealQuotes)
   executa(sql);
   ASSERT_GT(consulta(QStringLiteral("select count(*) from ACAO where IDF_SETOR is not null")).toInt(), 30);
 
-  g_idf_usuario = 1;
-  g_idf_perfil = 1;
-  g_parame = gt_parame();
-  g_parame.cod_mercado = 0;
-  g_parame.idc_acao_lista_negra = QStringLiteral("S");
-  g_parame.idc_acao_estavel = QStringLiteral("N");
-  g_parame.nro_dias_cotacoes = 300;
-  g_parame.vlr_negrito_var = Currency::fromInt(2);
-  g_parame.vlr_negrito_var_n = Currency::fromInt(3);
-  g_parame.vlr_negrito_il = Currency::fromInt(3);
-  g_parame.per_verde_ifr = 70;
-  g_parame.per_vermelho_ifr = 30;
-  g_parame.vlr_negrito_pv = Currency::fromInt(5);
-  g_parame.per_negrito_nn_np = 20;
-  g_parame.per_negrito_sv = 30;
-  g_parame.vlr_negrito_dfm = Currency::fromInt(1);
-  g_sql_tipo_mercado = ObtemSqlTipoMercado(0);
-  g_sql_lista_negra.clear();
-  g_dat_cot_maxima = ObtemDatCotMaxima(g_sql_tipo_mercado);
-  g_dat_cot_minima = ObtemDatCotMinima(g_sql_tipo_mercado);
-  g_dat_ult_importacao = DateToStr(g_dat_cot_maxima);
+  DefinePerfilMercadoLido({.var = 2, .var_n = 3, .il = 3, .pv = 5, .nn_np = 20, .sv = 30, .dfm = 1});
   g_dat_cotacao = 0;
   g_nro_cotacoes = 2;
   CarregaCotMax();

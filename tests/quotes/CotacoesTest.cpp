@@ -15,6 +15,8 @@
 #include "quotes/screens/Cotacoes.h"
 #include "quotes/screens/GradeCotacoes.h"
 #include "quotes/screens/Registro.h"
+#include "tests/quotes/MercadoCotacoes.h"
+#include "tests/quotes/TelaIndicadoresTeste.h"
 #include "tests/support/DataModuleFixture.h"
 #include "tests/support/Imagens.h"
 #include "tests/support/cotahist/GeradorCotahist.h"
@@ -43,14 +45,6 @@
 
 #include <memory>
 
-
-namespace cotacoes_teste {
-TDateTime dia(int d);
-void executa(const QStringList &comandos);
-QString consulta(const QString &sql);
-void PreparaMercadoCotacoes();
-}  // namespace cotacoes_teste
-
 namespace {
 
 using namespace cotacoes_teste;
@@ -58,30 +52,14 @@ using namespace cotacoes_teste;
 // The screen's own state back to a first opening.
 void zeraEstadoTela()
 {
-  g_dat_calc_acoes = 0;
-  g_dat_calc_setores = 0;
-  g_nro_coluna_ordem = 1;
-  g_nro_linha_sel = 1;
-  g_cod_acao_busca.clear();
+  ZeraEstadoTelasIndicadores();
   g_cod_acao_clicada.clear();
-  g_des_palavra.clear();
-  g_idc_palavra_achada = false;
-  g_idc_recalcula_acoes = false;
-  g_nom_campo_edicao.clear();
-  g_des_valor_campo.clear();
-  g_lis_acoes_negrito.clear();
-  g_cor_linha_marcada = g_cor_linha_marcada_padrao;
-  g_nro_aba_cotacoes = AbaTodas;
-  DefineLarguraTelaCotacoes(0);
 }
 
 class CotacoesTela : public LocalDataModuleTest {
 protected:
-  void SetUp() override
+  void preparaTeste() override
   {
-    LocalDataModuleTest::SetUp();
-    if (HasFatalFailure())
-      return;
     zeraEstadoTela();
   }
   void TearDown() override
@@ -96,58 +74,18 @@ protected:
   // The small market on 13/03/2024 with N = 5 (CotacoesCalculoTest.cpp).
   void preparaMercadoPequeno()
   {
-    PreparaMercadoCotacoes();
+    PreparaMercadoTelas();
     executa({QStringLiteral("insert into PERFIL (IDF_PERFIL, IDF_USUARIO, DES_PERFIL) values (1, 1, 'Principal')")});
-    g_parame.nro_dias_cotacoes = 300;
-    g_dat_ult_importacao = DateToStr(g_dat_cot_maxima);
-    g_dat_cotacao = dia(13);
-    g_nro_cotacoes = 5;
-    g_cpf_usuario = QStringLiteral("12345678909");
     zeraEstadoTela();
   }
 
-  TfrmCotacoes &abre(int largura = 1400)
-  {
-    DefineLarguraTelaCotacoes(largura);
-    m_tela = std::make_unique<TfrmCotacoes>();
-    m_tela->show();
-    return *m_tela;
-  }
-
-  QStringList codigos() const
-  {
-    QStringList l;
-    for (int r = 0; r < m_tela->grade->QtdLinhasDados(); ++r)
-      l << m_tela->grade->Codigo(r);
-    return l;
-  }
-
-  // Types the text into a field and leaves it with Enter (or Tab).
+  TfrmCotacoes &abre(int largura = 1400) { return AbreTela(m_tela, largura); }
+  QStringList codigos() const { return CodigosGrade(*m_tela); }
   void digitaData(QLineEdit *campo, const QString &texto, bool comEnter = true)
   {
-    TfrmCotacoes &t = *m_tela;
-    // A refusal keeps the focus in the field: it is not entered again.
-    if (QApplication::focusWidget() != campo) {
-      if (campo == t.medtData)
-        t.medtDataEnter();
-      else
-        t.medtDatNroCotacoesEnter();
-    }
-    campo->setText(texto);
-    t.medtDataKeyPress(comEnter ? Qt::Key_Return : Qt::Key_Tab);
-    if (campo == t.medtData)
-      t.medtDataExit();
-    else
-      t.medtDatNroCotacoesExit();
+    DigitaData(*m_tela, campo, texto, comEnter);
   }
-  void digitaN(const QString &texto, bool comEnter = true)
-  {
-    TfrmCotacoes &t = *m_tela;
-    t.medtNroCotacoesEnter();
-    t.medtNroCotacoes->setText(texto);
-    t.medtDataKeyPress(comEnter ? Qt::Key_Return : Qt::Key_Tab);
-    t.medtNroCotacoesExit();
-  }
+  void digitaN(const QString &texto, bool comEnter = true) { DigitaN(*m_tela, texto, comEnter); }
 
   std::unique_ptr<TfrmCotacoes> m_tela;
 };
@@ -185,28 +123,8 @@ void preparaMercadoGerado(int acoes, int dias, int n)
            QStringLiteral("insert into PARAMETRO_USUARIO (IDF_USUARIO, IDF_PERFIL, COD_MERCADO, NRO_DIAS_INDICES,"
                           " IDC_FILTRO_ACOES) values (1, 1, 0, %1, 'N')")
                .arg(n)});
-  g_idf_usuario = 1;
-  g_idf_perfil = 1;
-  g_parame = gt_parame();
-  g_parame.cod_mercado = 0;
-  g_parame.idc_acao_lista_negra = QStringLiteral("S");
-  g_parame.idc_acao_estavel = QStringLiteral("N");
-  g_parame.nro_dias_cotacoes = 300;
-  g_parame.vlr_negrito_var = Currency::fromInt(3);
-  g_parame.vlr_negrito_var_n = Currency::fromInt(10);
-  g_parame.vlr_negrito_il = Currency::fromInt(3);
-  g_parame.per_verde_ifr = 70;
-  g_parame.per_vermelho_ifr = 30;
-  g_parame.vlr_negrito_pv = Currency::fromInt(10);
-  g_parame.per_negrito_nn_np = 20;
-  g_parame.per_negrito_sv = 30;
-  g_parame.vlr_negrito_dfm = Currency::fromInt(5);
-  g_sql_tipo_mercado = ObtemSqlTipoMercado(0);
-  g_sql_lista_negra.clear();
   g_lis_feriados.clear();
-  g_dat_cot_maxima = ObtemDatCotMaxima(g_sql_tipo_mercado);
-  g_dat_cot_minima = ObtemDatCotMinima(g_sql_tipo_mercado);
-  g_dat_ult_importacao = DateToStr(g_dat_cot_maxima);
+  DefinePerfilMercadoLido({.var = 3, .var_n = 10, .il = 3, .pv = 10, .nn_np = 20, .sv = 30, .dfm = 5});
   g_mes_ano_cart_recom = {0, 0};
   CarregaCotMax();
   g_dat_cotacao = 0;

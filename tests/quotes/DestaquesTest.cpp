@@ -8,6 +8,7 @@
 #include "tests/platform/LeitorPdf.h"
 #include "tests/support/DataModuleFixture.h"
 #include "tests/support/Imagens.h"
+#include "tests/support/OrigemMemoria.h"
 #include "tests/support/ScriptedDialogs.h"
 
 #include <QApplication>
@@ -164,29 +165,6 @@ TEST(DestaquesRegras, CaptionValueTextAndStoredRow)
   EXPECT_EQ(c.des_observacao, QStringLiteral("sobrecompra"));
 }
 
-// The selection in memory, for the field rules on the controller.
-class OrigemMemoria : public TOrigemRegistros {
-public:
-  QList<QVariantMap> linhas;
-  int atual = 0;
-  int Abre(const QString &, const TValoresFixos &, const QList<gt_parcon> &) override
-  {
-    atual = linhas.isEmpty() ? 0 : 1;
-    return static_cast<int>(linhas.size());
-  }
-  void Fecha() override { atual = 0; }
-  void Posiciona(int registro) override { atual = registro; }
-  QVariant Valor(const QString &coluna) const override
-  {
-    return atual >= 1 && atual <= linhas.size() ? linhas[atual - 1].value(coluna) : QVariant();
-  }
-  int Reconta() override { return static_cast<int>(linhas.size()); }
-  void Lista(const QString &, const TValoresFixos &, const QList<gt_parcon> &, const QString &,
-             const std::function<void(TQuery *)> &) override
-  {
-  }
-};
-
 class DestaquesCampos : public ::testing::Test {
 protected:
   void SetUp() override { ReiniciaGlobal(); }
@@ -289,16 +267,10 @@ TEST_F(DestaquesCampos, AShownRowKeepsItsIndicatorAndShowsItsKind)
 
 // ------------------------------------------------------- against the databases
 
-class DestaquesBanco : public DataModuleTest {
+class DestaquesBanco : public LocalDataModuleTest {
 protected:
-  void SetUp() override
+  void preparaTeste() override
   {
-    ReiniciaGlobal();
-    DataModuleTest::SetUp();
-    if (HasFatalFailure())
-      return;
-    restauraBancoLocal();
-    conecta();
     executaLocal({QStringLiteral("insert into USUARIO (IDF_USUARIO, CPF_USUARIO) values (1, '%1')").arg(cpfAdministrador()),
                   QStringLiteral("insert into USUARIO (IDF_USUARIO, CPF_USUARIO) values (2, '11144477735')"),
                   QStringLiteral("insert into PERFIL (IDF_PERFIL, IDF_USUARIO, DES_PERFIL) values (1, 1, 'Padrão')"),
@@ -315,7 +287,6 @@ protected:
     m_controle.reset();
     m_origem.reset();
     DataModuleTest::TearDown();
-    ReiniciaGlobal();
   }
 
   // A row of CRITERIO_DESTAQUE; a null pointer or 0 is no value.
@@ -771,9 +742,9 @@ TEST_F(DestaquesBanco, MenuItemThreeRecordsTheAccessAndShowsTheScreenModally)
 
 class DestaquesPublicacao : public DestaquesBanco {
 protected:
-  void SetUp() override
+  void preparaTeste() override
   {
-    DestaquesBanco::SetUp();
+    DestaquesBanco::preparaTeste();
     if (HasFatalFailure())
       return;
     executaCentral(QStringLiteral("delete from criterio_destaque"));

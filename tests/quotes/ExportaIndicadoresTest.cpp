@@ -7,6 +7,7 @@
 #include "platform/Spreadsheet.h"
 #include "quotes/screens/RegrasGrade.h"
 #include "tests/platform/LeitorXlsx.h"
+#include "tests/quotes/MercadoCotacoes.h"
 #include "tests/support/ScriptedDialogs.h"
 
 #include <QDir>
@@ -63,15 +64,8 @@ protected:
     g_dat_cot_atu_rel = g_dat_cot_maxima;
 
     g_parame = gt_parame();
-    g_parame.vlr_negrito_var = Currency::fromInt(3);
-    g_parame.vlr_negrito_var_n = Currency::fromInt(10);
-    g_parame.vlr_negrito_il = Currency::fromInt(5);
-    g_parame.per_verde_ifr = 70;
-    g_parame.per_vermelho_ifr = 30;
-    g_parame.vlr_negrito_pv = Currency::fromInt(20);
-    g_parame.per_negrito_nn_np = 30;
-    g_parame.per_negrito_sv = 40;
-    g_parame.vlr_negrito_dfm = Currency::fromInt(8);
+    cotacoes_teste::DefineLimitesNegrito(g_parame,
+                                         {.var = 3, .var_n = 10, .il = 5, .pv = 20, .nn_np = 30, .sv = 40, .dfm = 8});
   }
 
   void TearDown() override

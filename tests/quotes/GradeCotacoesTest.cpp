@@ -4,6 +4,7 @@
 #include "core/widgets/Mensagem.h"
 #include "quotes/engine/CotacoesCalculo.h"
 #include "quotes/screens/GradeCotacoes.h"
+#include "tests/quotes/MercadoCotacoes.h"
 #include "tests/support/DataModuleFixture.h"
 
 #include <QAbstractItemModelTester>
@@ -21,24 +22,14 @@ static void PrintTo(const ValoresLinhaCotacoes &v, std::ostream *os)
       << "}";
 }
 
-// The small market of the stock computation's tests (CotacoesCalculoTest.cpp).
-namespace cotacoes_teste {
-TDateTime dia(int d);
-void executa(const QStringList &comandos);
-void PreparaMercadoCotacoes();
-}  // namespace cotacoes_teste
-
 namespace {
 
 using namespace cotacoes_teste;
 
 class CotacoesGrade : public LocalDataModuleTest {
 protected:
-  void SetUp() override
+  void preparaTeste() override
   {
-    LocalDataModuleTest::SetUp();
-    if (HasFatalFailure())
-      return;
     PreparaMercadoCotacoes();
     g_nro_coluna_ordem = 1;
     g_nro_linha_sel = 1;

@@ -2,6 +2,7 @@
 #include "core/base/Global.h"
 #include "core/base/GlobalRotinas.h"
 #include "core/data/Global_DB.h"
+#include "core/data/ManutencaoBanco.h"
 #include "core/data/PastaImportacao.h"
 #include "core/data/Tabelas.h"
 #include "core/sync/Desdobramentos.h"
@@ -14,6 +15,7 @@
 #include "quotes/import/InclusaoCotacoes.h"
 #include "quotes/screens/Registro.h"
 #include "quotes/screens/SeriesHistoricas.h"
+#include "tests/support/Arquivos.h"
 #include "tests/support/DataModuleFixture.h"
 #include "tests/support/cotahist/GeradorCotahist.h"
 
@@ -42,12 +44,6 @@
 namespace {
 
 const QString pastaReais = QStringLiteral("/work/shared/data/cotahist");
-
-QByteArray leArquivo(const QString &caminho)
-{
-  QFile f(caminho);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // A ZIP holding `membros` (stored name -> bytes), in order.
 bool gravaZip(const QString &caminho, const QList<QPair<QString, QByteArray>> &membros)
@@ -216,14 +212,17 @@ TEST_F(ImportacaoTeste, RealFilesImportWithTheirStocksQuotesAndValues)
     if (origem.endsWith(QLatin1String(".ZIP"))) {
       QFile::copy(origem, destino);
       QTemporaryDir t;
-      texto = leArquivo(ExtraiArquivoZip(origem, t.path(), QString::fromLatin1(c.arquivo).replace(QLatin1String(".ZIP"), QLatin1String(".TXT"))));
+      texto = LeArquivo(ExtraiArquivoZip(origem, t.path(), QString::fromLatin1(c.arquivo).replace(QLatin1String(".ZIP"), QLatin1String(".TXT"))));
     } else {
-      texto = leArquivo(origem);
+      texto = LeArquivo(origem);
       ASSERT_TRUE(gravaZip(destino, {{QString::fromLatin1(c.comoZip).replace(QLatin1String(".ZIP"), QLatin1String(".TXT")), texto}}));
     }
     const ConteudoArquivo esperado = conteudo(texto);
     m_dialogos->clear();
+    QFile::remove(ObtemPastaDados() + QStringLiteral("ACOES.FDB.compactar"));
     ASSERT_TRUE(importa({destino})) << m_dialogos->texts().join(QLatin1Char('\n')).toStdString();
+    // The copy and the restore are the program's end's, not the import's.
+    EXPECT_TRUE(VerCompactacaoPendente());
     EXPECT_EQ(contaLocal(QStringLiteral("ACAO")), esperado.acoes.size());
     EXPECT_EQ(contaLocal(QStringLiteral("COTACAO")), esperado.cotacoes.size());
     EXPECT_EQ(g_qtd_cotacoes_importadas, esperado.cotacoes.size());
@@ -251,7 +250,7 @@ TEST_F(ImportacaoTeste, CutDownloadIsRefusedAndNothingOfItIsStored)
     GTEST_SKIP() << "sem os arquivos reais";
   const QString zip = emDownloads(QStringLiteral("COTAHIST_D29022016.ZIP"));
   ASSERT_TRUE(gravaZip(zip, {{QStringLiteral("COTAHIST_D29022016.TXT"),
-                              leArquivo(QDir(pastaReais).filePath(QStringLiteral("COTAHIST_D29022016_EXCEPTION.TXT")))}}));
+                              LeArquivo(QDir(pastaReais).filePath(QStringLiteral("COTAHIST_D29022016_EXCEPTION.TXT")))}}));
   EXPECT_FALSE(importa({zip}));
   EXPECT_EQ(m_dialogos->texts().last(),
             QStringLiteral("Arquivo de cotações \"COTAHIST_D29022016.ZIP\" incompleto. Efetue o download novamente."));
@@ -398,10 +397,7 @@ TEST_F(ImportacaoTeste, TheUploadedArchiveHoldsOnlyTheValidatedText)
   ASSERT_FALSE(enviado.isEmpty());
   QTemporaryDir t;
   const QString copia = t.filePath(QStringLiteral("enviado.zip"));
-  QFile f(copia);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  f.write(enviado);
-  f.close();
+  GravaArquivo(copia, enviado);
   int erro = 0;
   zip_t *z = zip_open(QFile::encodeName(copia).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &erro);
   ASSERT_NE(z, nullptr);
@@ -413,7 +409,7 @@ TEST_F(ImportacaoTeste, TheUploadedArchiveHoldsOnlyTheValidatedText)
     esperado += r + "\r\n";
   trailer.replace(31, 11, QByteArray::number(registros.size() + 2).rightJustified(11, '0'));
   esperado += trailer + "\r\n";
-  EXPECT_EQ(leArquivo(ExtraiArquivoZip(copia, t.path(), QStringLiteral("COTAHIST_D08112024.TXT"))), esperado);
+  EXPECT_EQ(LeArquivo(ExtraiArquivoZip(copia, t.path(), QStringLiteral("COTAHIST_D08112024.TXT"))), esperado);
 
   // Another installation downloads it and imports every record.
   recomecaBanco();
@@ -427,7 +423,7 @@ TEST_F(ImportacaoTeste, TheUploadedArchiveHoldsOnlyTheValidatedText)
 QList<QByteArray> linhasDiaReal()
 {
   QTemporaryDir t;
-  const QByteArray texto = leArquivo(ExtraiArquivoZip(QDir(pastaReais).filePath(QStringLiteral("COTAHIST_D08112024.ZIP")),
+  const QByteArray texto = LeArquivo(ExtraiArquivoZip(QDir(pastaReais).filePath(QStringLiteral("COTAHIST_D08112024.ZIP")),
                                                       t.path(), QStringLiteral("COTAHIST_D08112024.TXT")));
   QList<QByteArray> linhas;
   for (QByteArray l : texto.split('\n')) {
@@ -512,7 +508,7 @@ TEST_F(ImportacaoTeste, HostileFilesAgainstARealDayNeverReachTheArchiveOrBlockTh
   for (const QByteArray &l : real)
     semFimDeLinha += l;
   QTemporaryDir anual;
-  const QByteArray ano2016 = leArquivo(ExtraiArquivoZip(QDir(pastaReais).filePath(QStringLiteral("COTAHIST_A2016.ZIP")),
+  const QByteArray ano2016 = LeArquivo(ExtraiArquivoZip(QDir(pastaReais).filePath(QStringLiteral("COTAHIST_A2016.ZIP")),
                                                         anual.path(), QStringLiteral("COTAHIST_A2016.TXT")));
 
   // The yearly file with its first record again before the trailer, counted.
@@ -885,7 +881,7 @@ TEST_F(ImportacaoTeste, AnArchivePickedOutsideDownloadsIsKept)
     p.acoes = 5;
     p.falha = falha;
     EXPECT_TRUE(GeradorCotahist(p).gravaZip(caminho));
-    return leArquivo(caminho);
+    return LeArquivo(caminho);
   };
   // Refused for what it holds: the user's copy stays as it was.
   const QString propria = QDir(proprias).filePath(nome);
@@ -893,14 +889,14 @@ TEST_F(ImportacaoTeste, AnArchivePickedOutsideDownloadsIsKept)
   m_dialogos->clear();
   EXPECT_FALSE(importa({propria}));
   EXPECT_EQ(m_dialogos->texts(), QStringList{QStringLiteral("Arquivo de cotações \"%1\" incompleto. Efetue o download novamente.").arg(nome)});
-  EXPECT_EQ(leArquivo(propria), bytes);
+  EXPECT_EQ(LeArquivo(propria), bytes);
   // Imported and archived: it stays too.
   bytes = gera(propria, FalhaTexto::Nenhuma);
   m_dialogos->clear();
   ASSERT_TRUE(importa({propria})) << m_dialogos->texts().join(QLatin1Char('|')).toStdString();
   EXPECT_EQ(contaLocal(QStringLiteral("COTACAO")), 5);
   EXPECT_EQ(consultaCentral(QStringLiteral("select count(*) from importacao")), QStringLiteral("1"));
-  EXPECT_EQ(leArquivo(propria), bytes);
+  EXPECT_EQ(LeArquivo(propria), bytes);
   EXPECT_TRUE(SemArquivoCotahist());
 
   // The same archive in Downloads, picked through a link to the folder, is
@@ -911,7 +907,7 @@ TEST_F(ImportacaoTeste, AnArchivePickedOutsideDownloadsIsKept)
   ASSERT_TRUE(importa({home.filePath(QStringLiteral("atalho/") + nome)})) << m_dialogos->texts().join(QLatin1Char('|')).toStdString();
   EXPECT_EQ(contaLocal(QStringLiteral("COTACAO")), 5);
   EXPECT_FALSE(QFile::exists(QDir(m_downloads).filePath(nome)));
-  EXPECT_EQ(leArquivo(propria), bytes);
+  EXPECT_EQ(LeArquivo(propria), bytes);
 }
 
 TEST_F(ImportacaoTeste, ConsecutiveDailyFilesAcrossAHolidayImportAndTheFirstIsArchived)
@@ -996,7 +992,7 @@ TEST_F(ImportacaoTeste, APastYearImportsAcrossItsHolidays)
 TEST_F(ImportacaoTeste, ReimportingInsertsNothingAndKeepsStoredValues)
 {
   const QString zip = geraDiario(QDate(2024, 11, 8), 10);
-  const QByteArray bytes = leArquivo(zip);
+  const QByteArray bytes = LeArquivo(zip);
   ASSERT_TRUE(importa({zip}));
   executaLocal({QStringLiteral("update COTACAO set VLR_FECHAMENTO = 1234.5678 where COD_ACAO = (select min(COD_ACAO) from COTACAO)"),
                 QStringLiteral("update ACAO set IDF_SETOR = null")});
@@ -1227,12 +1223,12 @@ TEST_F(ImportacaoTeste, ClientLibraryInsertionGivesTheRowsOfTheQtOne)
     QTemporaryDir t;
     for (const char *zip : {"COTAHIST_D08112024.ZIP", "COTAHIST_A2016.ZIP"}) {
       const QString nome = QString::fromLatin1(zip);
-      const QByteArray texto = leArquivo(ExtraiArquivoZip(QDir(pastaReais).filePath(nome), t.path(),
+      const QByteArray texto = LeArquivo(ExtraiArquivoZip(QDir(pastaReais).filePath(nome), t.path(),
                                                           QString(nome).replace(QLatin1String(".ZIP"), QLatin1String(".TXT"))));
       casos.push_back({nome, texto.split('\n'), {}});
     }
     for (const char *txt : {"DemoCotacoesHistoricas12022003.txt", "COTAHIST_D29022016_EXCEPTION.TXT"})
-      casos.push_back({QString::fromLatin1(txt), leArquivo(QDir(pastaReais).filePath(QLatin1String(txt))).split('\n'), {}});
+      casos.push_back({QString::fromLatin1(txt), LeArquivo(QDir(pastaReais).filePath(QLatin1String(txt))).split('\n'), {}});
   }
   const auto consulta = [this](const QString &sql) { return consultaLocal(sql); };
   for (const Caso &caso : casos) {
@@ -1661,10 +1657,7 @@ TEST(IntegridadeCotahist, AHeaderDatedOtherThanItsFileIsRefused)
     trailer += QByteArray::number(c.dias.size() + 2).rightJustified(11, '0');
     texto += trailer.leftJustified(245, ' ') + "\r\n";
     const QString caminho = pasta.filePath(QLatin1String(c.arquivo));
-    QFile f(caminho);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(texto);
-    f.close();
+    GravaArquivo(caminho, texto);
     int32_t linhas = 0;
     const QString escolhido = *c.escolhido ? pasta.filePath(QLatin1String(c.escolhido)) : QString();
     EXPECT_EQ(VerificaIntegridadeCotahist(caminho, linhas, escolhido), c.esperada) << c.nome;
@@ -1692,10 +1685,7 @@ TEST(IntegridadeCotahist, AHeaderDatedOtherThanItsFileIsRefused)
     if (c.coluna > 0)
       linhas[c.linha][c.coluna - 1] = c.byte;
     const QString caminho = pasta.filePath(QStringLiteral("COTAHIST_D08112024.TXT"));
-    QFile f(caminho);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(linhas.join("\r\n") + "\r\n");
-    f.close();
+    GravaArquivo(caminho, linhas.join("\r\n") + "\r\n");
     int32_t n = 0;
     EXPECT_EQ(VerificaIntegridadeCotahist(caminho, n), c.esperada) << c.nome;
   }
@@ -1976,9 +1966,9 @@ TEST_F(ImportacaoTeste, UserWithoutMaintenanceRightsPullsLinksAndIsAskedNothing)
     EXPECT_EQ(arquivo, pastaDados() + QStringLiteral("DesdobraAgrupa.txt"));
     EXPECT_EQ(QFile::exists(arquivo), c.desdobramento);
     if (c.desdobramento) {
-      EXPECT_TRUE(leArquivo(arquivo).startsWith(
+      EXPECT_TRUE(LeArquivo(arquivo).startsWith(
           QStringLiteral("- DESDOBRAMENTO da ação \"%1 - ").arg(codigo).toUtf8()))
-          << leArquivo(arquivo).toStdString();
+          << LeArquivo(arquivo).toStdString();
       EXPECT_EQ(m_abertos, (QStringList{arquivo, paginaDesdobra}));
       EXPECT_EQ(exclusoesAgendadas.size(), 1);
     } else {

@@ -59,11 +59,8 @@ QString descreve(const gt_cotaco &c, const gt_acao &a, int32_t indice)
 
 class Indicadores : public LocalDataModuleTest {
 protected:
-  void SetUp() override
+  void preparaTeste() override
   {
-    LocalDataModuleTest::SetUp();
-    if (HasFatalFailure())
-      return;
     g_parame = gt_parame();
     g_parame.cod_mercado = 0;
     m_mercado = ObtemSqlTipoMercado(0);
@@ -182,9 +179,9 @@ protected:
 // CalculaIndicadoresJanela's, whose tests hold the worked values.
 class IndicadoresCasos : public Indicadores {
 protected:
-  void SetUp() override
+  void preparaTeste() override
   {
-    Indicadores::SetUp();
+    Indicadores::preparaTeste();
     if (HasFatalFailure())
       return;
     for (const char *c : {"EXEM3", "UNIC3", "DUAS3", "PLAN3", "ARRE3", "ARRF3", "ARRG3", "LATE3", "MINA3",
@@ -890,5 +887,53 @@ TEST_F(Indicadores, TheWindowsReadAheadGiveTheCountStatementsListAndTheSameLines
   m_dtm->ibtransAcoes.Rollback();
   TConexao::NovaGeracaoCotacoes();
   EXPECT_EQ(leAdiante(m_mercado, inicioContagem), 1);
+  DefinePartesLeituraAntecipada(0);
+}
+
+// The read ahead is split in shares only while the engine's pages are cold:
+// on the first read of an attachment of the local connection. Later reads on
+// it (a date or N change) are one statement in this thread, and a new
+// attachment is split again; a share count set for the program holds always.
+TEST_F(Indicadores, OnlyTheFirstReadAheadOnAnAttachmentIsSplitInShares)
+{
+  const QList<QDate> uteis = diasUteis(QDate(2024, 1, 2), QDate(2024, 2, 29));
+  const int ultimo = static_cast<int>(uteis.size()) - 1;
+  const QStringList codigos = {QStringLiteral("A3"), QStringLiteral("B3"), QStringLiteral("C4"), QStringLiteral("D3"),
+                               QStringLiteral("E11")};
+  for (const QString &codigo : codigos) {
+    acao(codigo);
+    std::vector<Linha> linhas;
+    for (int i = 0; i <= ultimo; ++i)
+      linhas.push_back({FromQDate(uteis[i]), Currency::fromInt(10 + i % 3), Currency::fromInt(13), Currency::fromInt(9)});
+    cotacoes(codigo, linhas);
+  }
+  carregaLimites();
+  CarregaCotMax();
+  const TDateTime datFim = FromQDate(uteis[ultimo]);
+  const TDateTime datIni = FromQDate(uteis[ultimo - 20]);
+  const TDateTime inicioContagem = FromQDate(uteis[ultimo - 19]);
+  // The statements of one read ahead, each share's one.
+  const auto leAdiante = [&] {
+    TConexao::NovaGeracaoCotacoes();
+    ZeraLeituraIndicadores();
+    AntecipaJanelasIndicadores(m_mercado, datIni, datFim, inicioContagem);
+    return ObtemLeituraIndicadores().comandos;
+  };
+  const auto reconecta = [&] {
+    m_dtm->ibdtbAcoes.Close();
+    m_dtm->ibdtbAcoes.Open();
+    CarregaCotMax();
+  };
+  DefinePartesLeituraAntecipada(0);
+  const int64_t fria = std::min<int64_t>(ObtemPartesLeituraAntecipada(), codigos.size());
+  reconecta();
+  EXPECT_EQ(leAdiante(), fria);
+  EXPECT_EQ(leAdiante(), 1);
+  EXPECT_EQ(leAdiante(), 1);
+  reconecta();
+  EXPECT_EQ(leAdiante(), fria);
+  EXPECT_EQ(leAdiante(), 1);
+  DefinePartesLeituraAntecipada(3);
+  EXPECT_EQ(leAdiante(), 3);
   DefinePartesLeituraAntecipada(0);
 }

@@ -9,6 +9,7 @@
 #include "platform/Desktop.h"
 #include "platform/ShellOpen.h"
 #include "quotes/engine/CotacoesCalculo.h"
+#include "tests/quotes/MercadoCotacoes.h"
 #include "tests/support/DataModuleFixture.h"
 
 #include <QComboBox>
@@ -19,28 +20,17 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
+namespace {
+
 // The market of the stock computation's tests (CotacoesCalculoTest.cpp):
 // user 1 on 13/03/2024; own list of profile 1 AAAA3, EEEE3, GGGG3, of
 // profile 2 BBBB4.
-namespace cotacoes_teste {
-TDateTime dia(int d);
-void executa(const QStringList &comandos);
-QString consulta(const QString &sql);
-void PreparaMercadoCotacoes();
-QStringList codigosListados();
-}  // namespace cotacoes_teste
-
-namespace {
-
 using namespace cotacoes_teste;
 
 class MenuCotacoes : public LocalDataModuleTest {
 protected:
-  void SetUp() override
+  void preparaTeste() override
   {
-    LocalDataModuleTest::SetUp();
-    if (HasFatalFailure())
-      return;
     PreparaMercadoCotacoes();
     executa({QStringLiteral("insert into PERFIL (IDF_PERFIL, IDF_USUARIO, DES_PERFIL) values (1, 1, 'Principal')"),
              QStringLiteral("insert into PERFIL (IDF_PERFIL, IDF_USUARIO, DES_PERFIL) values (2, 1, 'Curto')"),

@@ -302,11 +302,8 @@ const QString kSemCotacao = QStringLiteral("Nenhuma cotação encontrada para es
 
 class ParametrosTela : public LocalDataModuleTest {
 protected:
-  void SetUp() override
+  void preparaTeste() override
   {
-    LocalDataModuleTest::SetUp();
-    if (HasFatalFailure())
-      return;
     QStringList sql = {
         QStringLiteral("insert into USUARIO (IDF_USUARIO, CPF_USUARIO) values (%1, '%2')")
             .arg(kUsuarioAdmin)

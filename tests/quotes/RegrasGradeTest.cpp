@@ -1,5 +1,7 @@
 #include "quotes/screens/RegrasGrade.h"
 
+#include "tests/quotes/MercadoCotacoes.h"
+
 #include <gtest/gtest.h>
 #include <initializer_list>
 #include <utility>
@@ -24,15 +26,7 @@ QStringList linha(std::initializer_list<Texto> celulas)
 gt_parame perfil()
 {
   gt_parame p;
-  p.vlr_negrito_var = Currency::fromInt(3);
-  p.vlr_negrito_var_n = Currency::fromInt(10);
-  p.vlr_negrito_il = Currency::fromInt(5);
-  p.per_verde_ifr = 70;
-  p.per_vermelho_ifr = 30;
-  p.vlr_negrito_pv = Currency::fromInt(20);
-  p.per_negrito_nn_np = 30;
-  p.per_negrito_sv = 40;
-  p.vlr_negrito_dfm = Currency::fromInt(8);
+  cotacoes_teste::DefineLimitesNegrito(p, {.var = 3, .var_n = 10, .il = 5, .pv = 20, .nn_np = 30, .sv = 40, .dfm = 8});
   return p;
 }
 

@@ -5,26 +5,18 @@
 #include "core/data/Tabelas.h"
 #include "quotes/engine/CotacoesCalculo.h"
 #include "quotes/engine/Indicadores.h"
+#include "tests/quotes/MercadoCotacoes.h"
 #include "tests/support/DataModuleFixture.h"
 
 #include <gtest/gtest.h>
+
+namespace {
 
 // The market of the stock computation's tests (CotacoesCalculoTest.cpp),
 // shared by both suites: 13/03/2024, N = 5, quotes from 04/03 to 15/03 with
 // the holiday 12/03. On 13/03: AAAA3 close 10,50, open 10,10, 1000 shares,
 // volume 10500; BBBB4 19,80, 20,10, 2000, 39600; CCCC3 5,00, 4,95, 300, 1500;
 // DDDD11 2491, 2495, 50, 124550; EEEE3 (black-listed) 8, 8, 100, 800.
-namespace cotacoes_teste {
-TDateTime dia(int d);
-void executa(const QStringList &comandos);
-QString consulta(const QString &sql);
-void PreparaMercadoCotacoes();
-void criterio(int indicador, const char *operador, const char *valor, int nroDias = 0, int nroItens = 0,
-              const char *decrescente = nullptr, const char *ativo = "S");
-}  // namespace cotacoes_teste
-
-namespace {
-
 using namespace cotacoes_teste;
 
 // Indicator ids of the catalogue (grid column = id + 2).
@@ -55,11 +47,8 @@ QString marcador()
 
 class Destaques : public LocalDataModuleTest {
 protected:
-  void SetUp() override
+  void preparaTeste() override
   {
-    LocalDataModuleTest::SetUp();
-    if (HasFatalFailure())
-      return;
     PreparaMercadoCotacoes();
     g_nro_aba_cotacoes = AbaDestaques;
   }

@@ -47,11 +47,8 @@ const QDateTime kQuartaManha(QDate(2031, 3, 12), QTime(10, 0));
 
 class SeriesHistoricas : public DataModuleTest {
 protected:
-  void SetUp() override
+  void preparaTeste() override
   {
-    DataModuleTest::SetUp();
-    if (HasFatalFailure())
-      return;
     // The Downloads folder must be the private HOME's, whatever the caller's
     // desktop settings say.
     m_xdgConfig = qgetenv("XDG_CONFIG_HOME");

@@ -29,16 +29,10 @@ namespace {
 
 const QString kFalhaCentral = QStringLiteral("Não foi possível atualizar. Tente novamente mais tarde.");
 
-class AcaoSemSetorTeste : public DataModuleTest {
+class AcaoSemSetorTeste : public LocalDataModuleTest {
 protected:
-  void SetUp() override
+  void preparaTeste() override
   {
-    ReiniciaGlobal();
-    DataModuleTest::SetUp();
-    if (HasFatalFailure())
-      return;
-    restauraBancoLocal();
-    conecta();
     Clock::fixa(QDateTime(QDate(2031, 3, 17), QTime(10, 0)));
     executaLocal({QStringLiteral("insert into SETOR (IDF_SETOR, DES_SETOR) values (101, 'ENERGIA')"),
                   QStringLiteral("insert into SETOR (IDF_SETOR, DES_SETOR) values (102, 'BANCOS')")});
@@ -57,7 +51,6 @@ protected:
     ShellOpen::setOpener({});
     Clock::libera();
     DataModuleTest::TearDown();
-    ReiniciaGlobal();
   }
 
   void acao(const QString &codigo, const QString &des = QStringLiteral("EMPRESA"), const char *mercado = "010",

@@ -268,11 +268,9 @@ TEST_F(AcoesCarteiraRegras, TheNewStockMarkIsShownButNotKeptInTheTable)
 
 class AcoesCarteiraTest : public CadastroAcoesTeste {
 protected:
-  void SetUp() override
+  void preparaTeste() override
   {
-    CadastroAcoesTeste::SetUp();
-    if (HasFatalFailure())
-      return;
+    CadastroAcoesTeste::preparaTeste();
     g_idf_usuario = 7;
     g_dat_acao_nova = FromQDate(QDate(2024, 3, 8));
     g_dat_cart_recom = 0;

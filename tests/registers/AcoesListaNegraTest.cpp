@@ -96,11 +96,9 @@ TEST(AcoesListaNegraRegras, DefaultReviewAndOverdueFollowTheQuarterOfTheDay)
 // market and ABCDA10 of the options market, another user ABCD4.
 class ListaNegraTeste : public CadastroAcoesTeste {
 protected:
-  void SetUp() override
+  void preparaTeste() override
   {
-    CadastroAcoesTeste::SetUp();
-    if (HasFatalFailure())
-      return;
+    CadastroAcoesTeste::preparaTeste();
     g_idf_usuario = 1;
     g_idc_alterou.fill(false);
     executaLocal({QStringLiteral("insert into ACAO_LISTA_NEGRA values ('ABCD3', 1, '2024-03-01')"),

@@ -84,11 +84,9 @@ TEST(AlteraBancoRegras, TheListingCutsTheScriptToItsArea)
 
 class TelaAlteraBanco : public CadastroAcoesTeste {
 protected:
-  void SetUp() override
+  void preparaTeste() override
   {
-    CadastroAcoesTeste::SetUp();
-    if (HasFatalFailure())
-      return;
+    CadastroAcoesTeste::preparaTeste();
     mantenedor(true);
     executaCentral(QStringLiteral("delete from alteracao_banco; delete from log_erro_sistema;"
                                   " delete from acesso_item_menu"));

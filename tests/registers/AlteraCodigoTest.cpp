@@ -25,11 +25,8 @@ const QString kConcluida = QStringLiteral("Alteração do código da ação conc
 // recent stocks. Today is 20/03/2025.
 class TelaAlteraCodigo : public LocalDataModuleTest {
 protected:
-  void SetUp() override
+  void preparaTeste() override
   {
-    LocalDataModuleTest::SetUp();
-    if (HasFatalFailure())
-      return;
     Clock::fixa(QDateTime(QDate(2025, 3, 20), QTime(10, 0)));
     g_idf_usuario = 1;
     g_idf_perfil = 1;

@@ -6,6 +6,7 @@
 #include "platform/Tools.h"
 #include "registers/BackupRestore.h"
 #include "tests/platform/FakeSysTree.h"
+#include "tests/support/Arquivos.h"
 #include "tests/support/DataModuleFixture.h"
 #include "tests/support/Imagens.h"
 
@@ -60,11 +61,8 @@ ino_t inode(const QString &arquivo)
 // a SATA disk, two USB sticks mounted on folders of the test's home.
 class BackupRestoreTeste : public LocalDataModuleTest {
 protected:
-  void SetUp() override
+  void preparaTeste() override
   {
-    LocalDataModuleTest::SetUp();
-    if (HasFatalFailure())
-      return;
     Clock::fixa(QDateTime(QDate(2031, 3, 17), QTime(10, 0)));
     executaLocal({QStringLiteral("delete from PARAMETRO_SISTEMA"),
                   QStringLiteral("insert into PARAMETRO_SISTEMA (DAT_ULT_BACKUP) values ('2031-03-07')")});
@@ -198,10 +196,7 @@ TEST_F(BackupRestoreTeste, BackupWhileRunningGivesASoundCopyAndStampsToday)
 TEST_F(BackupRestoreTeste, AReadOnlyTargetKeepsTheOldCopyAndTheDate)
 {
   const QString destino = QDir(m_e).filePath(QStringLiteral("ACOES.FDB"));
-  QFile velho(destino);
-  ASSERT_TRUE(velho.open(QIODevice::WriteOnly));
-  velho.write("copia antiga");
-  velho.close();
+  GravaArquivo(destino, "copia antiga");
   // Root ignores permission bits: an immutable folder refuses it too.
   if (::geteuid() == 0) {
     if (QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), m_e}) != 0)
@@ -229,10 +224,7 @@ TEST_F(BackupRestoreTeste, AReadOnlyTargetKeepsTheOldCopyAndTheDate)
 TEST_F(BackupRestoreTeste, RestoreRefusesAForeignFileAndEndsAfterAGoodOne)
 {
   const QString outro = QDir(m_e).filePath(QStringLiteral("FALSO.FDB"));
-  QFile f(outro);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  f.write(QByteArray(8192, 'x'));
-  f.close();
+  GravaArquivo(outro, QByteArray(8192, 'x'));
   const ino_t original = inode(local());
   escolhe(outro);
   executa(true);

@@ -13,6 +13,7 @@
 #include "platform/Clock.h"
 #include "tests/platform/LeitorPdf.h"
 #include "tests/support/DataModuleFixture.h"
+#include "tests/support/PreviaImpressao.h"
 
 #include <QDate>
 #include <QDialog>
@@ -25,11 +26,8 @@
 
 class CadastroAcoesTeste : public LocalDataModuleTest {
 protected:
-  void SetUp() override
+  void preparaTeste() override
   {
-    LocalDataModuleTest::SetUp();
-    if (HasFatalFailure())
-      return;
     Clock::fixa(QDateTime(QDate(2024, 3, 11), QTime(10, 0)));
     LimpaRegistro();
     QStringList dados{
@@ -128,16 +126,7 @@ protected:
   // the listing into `pdf`; the text lines of every page.
   QStringList listaPdf(const QString &pdf, const std::function<void()> &lista)
   {
-    m_dialogos->onModal([pdf](QDialog &d) {
-      auto *previa = qobject_cast<QPrintPreviewDialog *>(&d);
-      EXPECT_NE(previa, nullptr);
-      if (!previa)
-        return int(QDialog::Rejected);
-      previa->printer()->setOutputFormat(QPrinter::PdfFormat);
-      previa->printer()->setOutputFileName(pdf);
-      previa->findChild<QPrintPreviewWidget *>()->print();
-      return int(QDialog::Rejected);
-    });
+    m_dialogos->onModal([pdf](QDialog &d) { return ImprimePreviaEmPdf(d, pdf); });
     lista();
     QString erro;
     const QStringList paginas = LeitorPdf::paginas(pdf, erro);

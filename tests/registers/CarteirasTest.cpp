@@ -118,11 +118,9 @@ TEST(CarteirasRegras, MonthColoursAndLinkFont)
 
 class TelaCarteiras : public CadastroAcoesTeste {
 protected:
-  void SetUp() override
+  void preparaTeste() override
   {
-    CadastroAcoesTeste::SetUp();
-    if (HasFatalFailure())
-      return;
+    CadastroAcoesTeste::preparaTeste();
     g_idf_usuario = 1;
     executaCentral(QStringLiteral("delete from acao_cart_recom; delete from carteira_recomendada;"
                                   " delete from log_erro_sistema"));

@@ -22,11 +22,8 @@ const QString kFalhaCentral = QStringLiteral("Não foi possível atualizar. Tent
 // the dialog's default, Friday 14/03/2025.
 class TelaDesdobraAgrupa : public LocalDataModuleTest {
 protected:
-  void SetUp() override
+  void preparaTeste() override
   {
-    LocalDataModuleTest::SetUp();
-    if (HasFatalFailure())
-      return;
     g_idf_usuario = 1;
     g_idf_perfil = 1;
     g_cpf_usuario = kCpf;

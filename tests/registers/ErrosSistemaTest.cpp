@@ -33,11 +33,9 @@ TEST(ErrosSistemaRegras, MasksLayTheDigitsIntoTheirPlaces)
 
 class TelaErrosSistema : public CadastroAcoesTeste {
 protected:
-  void SetUp() override
+  void preparaTeste() override
   {
-    CadastroAcoesTeste::SetUp();
-    if (HasFatalFailure())
-      return;
+    CadastroAcoesTeste::preparaTeste();
     mantenedor(true);
     const QString longa = QStringLiteral("Falha ao abrir a consulta de cotações do servidor remoto. ").repeated(12);
     executaCentral(QStringLiteral("delete from acesso_item_menu; delete from log_erro_sistema;"

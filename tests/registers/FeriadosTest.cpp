@@ -8,6 +8,7 @@
 #include "platform/Desktop.h"
 #include "tests/support/Imagens.h"
 #include "tests/platform/LeitorPdf.h"
+#include "tests/support/PreviaImpressao.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/inicio/InicioFixture.h"
 
@@ -65,11 +66,9 @@ using Edicoes = std::vector<std::pair<const char *, const char *>>;
 // The holiday editor in the start-up's mode, reached by a whole start-up.
 class FeriadosInicio : public InicioTest {
 protected:
-  void SetUp() override
+  void preparaTeste() override
   {
-    InicioTest::SetUp();
-    if (HasFatalFailure())
-      return;
+    InicioTest::preparaTeste();
     RegistraTelasCadastros();
   }
   void TearDown() override
@@ -104,6 +103,14 @@ protected:
     executaLocal({copia.arg(QStringLiteral("FERIADO"), QStringLiteral("dateadd(1 year to DAT_FERIADO)"),
                             QStringLiteral("DES_FERIADO, IDC_FIXO, IDC_ATIVO"),
                             QStringLiteral("extract(year from DAT_FERIADO)"))});
+  }
+  // On the restored local database, only the two years of `calendario`:
+  // the central table keeps nothing before 2030.
+  void preparaSoDoisAnos(const Calendario &calendario)
+  {
+    restauraBancoLocal();
+    preparaDoisAnos(calendario);
+    executaCentral(QStringLiteral("delete from feriado where year(dat_feriado) < 2030"));
   }
   // The screen shown as the user sees it, and its cells.
   void mostra(TfrmFeriados &f)
@@ -469,16 +476,7 @@ TEST_F(FeriadosInicio, AnInactiveHolidayAndATypedOneAreStoredAndListed)
 
   // The next showing lists what is stored.
   f.FormShow();
-  m_dialogos->onModal([&](QDialog &d) {
-    auto *previa = qobject_cast<QPrintPreviewDialog *>(&d);
-    EXPECT_NE(previa, nullptr);
-    if (!previa)
-      return int(QDialog::Rejected);
-    previa->printer()->setOutputFormat(QPrinter::PdfFormat);
-    previa->printer()->setOutputFileName(pdf);
-    previa->findChild<QPrintPreviewWidget *>()->print();
-    return int(QDialog::Rejected);
-  });
+  m_dialogos->onModal([&](QDialog &d) { return ImprimePreviaEmPdf(d, pdf); });
   f.Grade().ListaRegistros();
   EXPECT_EQ(m_dialogos->modalsRun(), 1);
   // Kept for a person to look at, under Xvfb runs.
@@ -721,9 +719,7 @@ TEST_F(FeriadosRegras, TypedNamesTurnUpperCaseAndTheBoxTakesOnlySimOrNao)
 // case in both tables.
 TEST_F(FeriadosInicio, OnTheScreenANewHolidayIsTypedChosenAndStoredInUpperCase)
 {
-  restauraBancoLocal();
-  preparaDoisAnos(kSemMoveis);
-  executaCentral(QStringLiteral("delete from feriado where year(dat_feriado) < 2030"));
+  preparaSoDoisAnos(kSemMoveis);
   g_cpf_usuario = cpfAdministrador();
   TfrmFeriados f;
   mostra(f);
@@ -776,9 +772,7 @@ TEST_F(FeriadosInicio, OnTheScreenANewHolidayIsTypedChosenAndStoredInUpperCase)
 // so a long name typed in is stored cut, not refused by the save.
 TEST_F(FeriadosInicio, ATypedNameStopsAtTheThirtyCharactersTheTablesKeep)
 {
-  restauraBancoLocal();
-  preparaDoisAnos(kSemMoveis);
-  executaCentral(QStringLiteral("delete from feriado where year(dat_feriado) < 2030"));
+  preparaSoDoisAnos(kSemMoveis);
   g_cpf_usuario = cpfAdministrador();
   TfrmFeriados f;
   mostra(f);
@@ -808,9 +802,7 @@ TEST_F(FeriadosInicio, ScreenshotWithRedDatesAndTheBoxOpen)
   if (qEnvironmentVariableIsEmpty("VELBROOK_SCREENSHOT_DIR"))
     GTEST_SKIP() << "VELBROOK_SCREENSHOT_DIR não definido";
   Desktop::InstalaTemaIcones();
-  restauraBancoLocal();
-  preparaDoisAnos(kComMoveis);
-  executaCentral(QStringLiteral("delete from feriado where year(dat_feriado) < 2030"));
+  preparaSoDoisAnos(kComMoveis);
   TfrmFeriados f;
   mostra(f);
   const int linha = linhaDaData(f.Grade(), QStringLiteral("19/04/2031"));
@@ -828,9 +820,7 @@ TEST_F(FeriadosInicio, ScreenshotWithRedDatesAndTheBoxOpen)
 // the local table holds it; the screen stays open with the grid.
 TEST_F(FeriadosInicio, AFailedSaveLeavesBothTablesAndTheListAsStored)
 {
-  restauraBancoLocal();
-  preparaDoisAnos(kSemMoveis);
-  executaCentral(QStringLiteral("delete from feriado where year(dat_feriado) < 2030"));
+  preparaSoDoisAnos(kSemMoveis);
   g_cpf_usuario = cpfAdministrador();
   CarregaFeriados();
   const QStringList lista = g_lis_feriados;

@@ -24,16 +24,10 @@ const QString kCpfOutro = QStringLiteral("99999999999");
 // month's stocks for several, this month's one for ATIVA Strategy; another
 // user's and another market's "Carteira Arrojada" beside them, and central
 // rows under another CPF.
-class ImportaAcoesTeste : public DataModuleTest {
+class ImportaAcoesTeste : public LocalDataModuleTest {
 protected:
-  void SetUp() override
+  void preparaTeste() override
   {
-    ReiniciaGlobal();
-    DataModuleTest::SetUp();
-    if (HasFatalFailure())
-      return;
-    restauraBancoLocal();
-    conecta();
     Clock::fixa(QDateTime(QDate(2026, 12, 16), QTime(10, 0)));
     g_idf_usuario = 1;
     g_parame = gt_parame{};
@@ -124,7 +118,6 @@ protected:
     FechaMensagem();
     Clock::libera();
     DataModuleTest::TearDown();
-    ReiniciaGlobal();
   }
 
   // Every stock row of both databases.
@@ -280,9 +273,9 @@ TEST_F(ImportaAcoesTeste, ACentralFailureTakesTheLocalRowsBackToo)
 
 class TelaImportaAcoes : public ImportaAcoesTeste {
 protected:
-  void SetUp() override
+  void preparaTeste() override
   {
-    ImportaAcoesTeste::SetUp();
+    ImportaAcoesTeste::preparaTeste();
     if (HasFatalFailure())
       return;
     m_tela = std::make_unique<TfrmImportaAcoes>();

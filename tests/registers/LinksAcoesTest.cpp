@@ -42,11 +42,9 @@ TEST(LinksAcoesRegras, TypeWordsAddressesAndTheLimitText)
 
 class TelaLinksAcoes : public CadastroAcoesTeste {
 protected:
-  void SetUp() override
+  void preparaTeste() override
   {
-    CadastroAcoesTeste::SetUp();
-    if (HasFatalFailure())
-      return;
+    CadastroAcoesTeste::preparaTeste();
     g_idf_usuario = 1;
     g_idc_tela_aberta = false;
     g_parlnk = {};

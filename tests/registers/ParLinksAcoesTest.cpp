@@ -58,11 +58,9 @@ TEST(ParLinksAcoesRegras, CarryOverDuplicatesPopupAndTitles)
 
 class TelaParLinks : public CadastroAcoesTeste {
 protected:
-  void SetUp() override
+  void preparaTeste() override
   {
-    CadastroAcoesTeste::SetUp();
-    if (HasFatalFailure())
-      return;
+    CadastroAcoesTeste::preparaTeste();
     g_idf_usuario = 1;
     g_sql_tipo_mercado.clear();
     g_parlnk = {1, QStringLiteral("Investing"), QStringLiteral("I"), QStringLiteral("http://x/COD_ACAO"),

@@ -44,14 +44,10 @@ TEST(ParSistemaChecks, FirstFailingFieldAndItsMessage)
   }
 }
 
-class ParSistemaTeste : public DataModuleTest {
+class ParSistemaTeste : public ConnectedDataModuleTest {
 protected:
-  void SetUp() override
+  void preparaTeste() override
   {
-    DataModuleTest::SetUp();
-    if (HasFatalFailure())
-      return;
-    conecta();
     m_anterior = consultaCentral(QStringLiteral(
         "select concat_ws('|', link_cotacoes, link_clas_setor, vlr_page_size) from parametro_sistema"));
     executaCentral(QStringLiteral("delete from parametro_sistema;"

@@ -19,11 +19,9 @@ const char *const kTabelas[] = {"acesso_item_menu", "parametro_usuario", "param_
 // defaults to her central rows); the administrator then removes her.
 class RemoverUsuarioTeste : public InicioTest {
 protected:
-  void SetUp() override
+  void preparaTeste() override
   {
-    InicioTest::SetUp();
-    if (HasFatalFailure())
-      return;
+    InicioTest::preparaTeste();
     registraEReinicia();
     if (HasFatalFailure())
       return;
@@ -120,12 +118,7 @@ TEST_F(RemoverUsuarioTeste, RemovesEveryRowMarksTheUserAndSheRegistersAgainAtHer
     auto *f = dynamic_cast<TfrmUsuario *>(&d);
     if (!f)
       return int(QDialog::Rejected);
-    f->medtCPFUsuario->setText(QStringLiteral("52998224725"));
-    f->editNomUsuario->setText(QStringLiteral("Ana Souza"));
-    f->editEMail->setText(QStringLiteral("ana@exemplo.com.br"));
-    f->medtNroDDD->setText(QStringLiteral("11"));
-    f->medtNroTelefone->setText(QStringLiteral("987654321"));
-    f->editSenha->setText(QStringLiteral("Cotação2025"));
+    preencheCadastroAna(*f);
     f->bbtnIncluiClick();
     return d.result();
   });

@@ -72,15 +72,7 @@ private:
     TDescricaoGrade d;
     d.classe = QStringLiteral("TfrmTeste");
     using E = TColunaGrade::Editor;
-    auto coluna = [](const char *titulo, int largura, E editor, const char *indice, bool esquerda) {
-      TColunaGrade c;
-      c.titulo = QString::fromUtf8(titulo);
-      c.largura = largura;
-      c.editor = editor;
-      c.indice = QString::fromLatin1(indice);
-      c.esquerda = esquerda;
-      return c;
-    };
+    const auto coluna = &TColunaGrade::De;
     d.colunas = {coluna("Item", 47, E::Tela, "", false), coluna("Ação", 94, E::Combo, "indCodAcao", true),
                  coluna("Descrição", 157, E::Tela, "indDesAcao", true),
                  coluna("Revisão", 70, E::Grade, "indRevisao", false)};

@@ -35,16 +35,10 @@ TEST(TrocaSetor, OneMovePerFourCharacterPrefix)
     EXPECT_EQ(PrefixosTrocaSetor(c.codigos), c.prefixos) << c.codigos.join(u',').toStdString();
 }
 
-class TrocaSetorTeste : public DataModuleTest {
+class TrocaSetorTeste : public LocalDataModuleTest {
 protected:
-  void SetUp() override
+  void preparaTeste() override
   {
-    ReiniciaGlobal();
-    DataModuleTest::SetUp();
-    if (HasFatalFailure())
-      return;
-    restauraBancoLocal();
-    conecta();
     Clock::fixa(QDateTime(QDate(2031, 3, 17), QTime(10, 0)));
     const QStringList acoes = {
         "'ABCD3', '010', 101", "'ABCD4', '010', 101",
@@ -71,7 +65,6 @@ protected:
       executaCentral(QStringLiteral("rename table troca_setor_fora to troca_setor"));
     Clock::libera();
     DataModuleTest::TearDown();
-    ReiniciaGlobal();
   }
 
   // The stock register's selection: the ENERGIA stocks of the spot market

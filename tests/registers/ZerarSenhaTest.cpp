@@ -21,14 +21,10 @@ TEST(ZerarSenhaCpf, ElevenDigitsAreShownWithTheMask)
   EXPECT_EQ(FormataCpf(QStringLiteral("123")), QStringLiteral("123"));
 }
 
-class ZerarSenhaTeste : public DataModuleTest {
+class ZerarSenhaTeste : public ConnectedDataModuleTest {
 protected:
-  void SetUp() override
+  void preparaTeste() override
   {
-    DataModuleTest::SetUp();
-    if (HasFatalFailure())
-      return;
-    conecta();
     executaCentral(QStringLiteral(
         "delete from usuario where cpf_usuario in ('52998224725', '39053344705');"
         "delete from log_erro_sistema;"

@@ -1,6 +1,7 @@
 #include "reports/CotacoesPeriodo.h"
 
 #include "core/base/DiasUteis.h"
+#include "core/data/BancoDados.h"
 #include "core/data/Global_DB.h"
 #include "core/data/Tabelas.h"
 #include "tests/reports/MercadoRanking.h"
@@ -90,6 +91,43 @@ TEST_F(CotacoesPeriodo, PeriodReachingTheEarliestQuoteShortensN)
   EXPECT_EQ(p.dat_ini, dia(4, 11));
   EXPECT_EQ(p.n, 29);
   EXPECT_EQ(MontaPeriodoCotacoes(dia(16), 0, QString(), t_filaco()).dat_ini, dia(16));
+}
+
+// The period's rows through the client library are the driver's, row for
+// row, for every stock and for one; while a quote change is uncommitted
+// they come through the driver, which sees it.
+TEST_F(CotacoesPeriodo, PeriodRowsThroughTheClientLibraryAreTheDriversAndSeeNoPendingChange)
+{
+  defineRegraEstavel(QStringLiteral("N"));
+  const auto texto = [](const QList<t_cotacao_periodo> &linhas) {
+    QStringList t;
+    for (const t_cotacao_periodo &l : linhas)
+      t << DateToStr(l.dat_acao) + QLatin1Char(' ') + l.cod_acao + QLatin1Char(' ') + l.vlr_fechamento.toPlainString(4);
+    return t;
+  };
+  for (const char *codigo : {"", "LLLL3"}) {
+    SCOPED_TRACE(codigo);
+    const t_periodo_cotacoes p = MontaPeriodoCotacoes(dia(16), 5, QLatin1String(codigo), t_filaco());
+    const QStringList cliente = texto(LeCotacoesPeriodo(p, dia(6)));
+    // An uncommitted write to the quotes: the read goes through the driver.
+    TQuery &q = m_dtm->ibqeryAuxiliar2;
+    q.SqlClear();
+    q.SqlAdd(QStringLiteral("update COTACAO set VLR_FECHAMENTO = 12.5 where COD_ACAO = 'LLLL3' and DAT_ACAO = :DatAcao"));
+    q.ParamByName(QStringLiteral("DatAcao")).AsDate(dia(16));
+    q.ExecSQL();
+    ASSERT_TRUE(TConexao::CotacoesPendentes());
+    const QStringList driver = texto(LeCotacoesPeriodo(p, dia(6)));
+    m_dtm->ibtransAcoes.Rollback();
+    ASSERT_FALSE(cliente.isEmpty());
+    ASSERT_EQ(driver.size(), cliente.size());
+    for (qsizetype i = 0; i < cliente.size(); ++i) {
+      if (cliente[i].startsWith(QStringLiteral("16/12/2024 LLLL3 ")))
+        EXPECT_EQ(driver[i], QStringLiteral("16/12/2024 LLLL3 12.5000"));
+      else
+        EXPECT_EQ(driver[i], cliente[i]);
+    }
+    EXPECT_EQ(texto(LeCotacoesPeriodo(p, dia(6))), cliente);
+  }
 }
 
 TEST_F(CotacoesPeriodo, PreviousCloseFromTheRowsMatchesTheProbe)

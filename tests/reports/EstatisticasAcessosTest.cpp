@@ -15,11 +15,8 @@ namespace {
 
 class EstatisticasAcessos : public LocalDataModuleTest {
 protected:
-  void SetUp() override
+  void preparaTeste() override
   {
-    LocalDataModuleTest::SetUp();
-    if (HasFatalFailure())
-      return;
     executaCentral(QStringLiteral("delete from acesso_item_menu; delete from item_menu; delete from log_erro_sistema"));
   }
   // `n` accesses to menu item `item` in market `mercado`.

@@ -37,9 +37,9 @@ namespace {
 // November 2024, portfolio 1: BBBB3 (another month).
 class MaisRecomendadas : public MercadoRankingTeste {
 protected:
-  void SetUp() override
+  void preparaTeste() override
   {
-    MercadoRankingTeste::SetUp();
+    MercadoRankingTeste::preparaTeste();
     if (HasFatalFailure())
       return;
     QStringList sql = {

@@ -27,13 +27,8 @@ const t_acao_teste acoes[] = {
 
 }  // namespace
 
-void MercadoRankingTeste::SetUp()
+void MercadoRankingTeste::preparaTeste()
 {
-  DataModuleTest::SetUp();
-  if (HasFatalFailure())
-    return;
-  restauraBancoLocal();
-  conecta();
   g_lis_feriados = {QStringLiteral("15/11/2024")};
   QStringList sql = {
       "insert into USUARIO (IDF_USUARIO, CPF_USUARIO) values (1, '12345678909')",

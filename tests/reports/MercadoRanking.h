@@ -29,9 +29,9 @@
 
 #include <QStringList>
 
-class MercadoRankingTeste : public DataModuleTest {
+class MercadoRankingTeste : public LocalDataModuleTest {
 protected:
-  void SetUp() override;
+  void preparaTeste() override;
   void TearDown() override;
 
   // The profile's stable-stocks rule ("S" or "N"); the market is always

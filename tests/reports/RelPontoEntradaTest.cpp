@@ -42,9 +42,9 @@ TEST(CorPontoEntrada, FallsAtMinusXAreOrangeRisesAtXRedTheFirstTestWinning)
 
 class RelatorioPontoEntrada : public MercadoRankingTeste {
 protected:
-  void SetUp() override
+  void preparaTeste() override
   {
-    MercadoRankingTeste::SetUp();
+    MercadoRankingTeste::preparaTeste();
     g_percot.data_ini = QStringLiteral("09/12/2024");
     g_percot.data_fim = QStringLiteral("16/12/2024");
     g_parame.vlr_negrito_var = moeda("2.5");

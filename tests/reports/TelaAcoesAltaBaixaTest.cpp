@@ -1,13 +1,16 @@
 #include "reports/TelaAcoesAltaBaixa.h"
 
+#include "core/widgets/Mensagem.h"
 #include "core/widgets/Telas.h"
 #include "reports/CotacoesPeriodo.h"
 #include "reports/RelAcoesAltaBaixa.h"
 #include "reports/Registro.h"
+#include "reports/VariacaoMedia.h"
 #include "tests/platform/LeitorPdf.h"
 #include "tests/reports/MercadoRanking.h"
 #include "tests/support/Imagens.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
@@ -16,6 +19,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -146,6 +150,51 @@ TEST_F(AcoesAltaBaixa, NoCountedStockGivesTheMessageAndNoReport)
   EXPECT_TRUE(t.btnOK->isEnabled());
   EXPECT_TRUE(t.btnFechar->isEnabled());
   EXPECT_TRUE(t.isVisible());
+}
+
+// Off the stable-stocks rule the OK counts the quotes in the computation's
+// own read, before the progress box: a period without a row gives the
+// market's message while nothing is shown and nothing written (a row left in
+// the work table stays, the buttons never went off), in both day reports.
+TEST_F(AcoesAltaBaixa, ADayReportWithoutQuotesGivesTheMessageBeforeShowingOrWritingAnything)
+{
+  defineRegraEstavel(QStringLiteral("N"));
+  const struct {
+    const char *nome;
+    std::function<std::unique_ptr<TfrmParamRelatorio>()> cria;
+  } relatorios[] = {
+      {"Ações em Alta e Baixa", [] { return std::make_unique<TfrmAcoesAltaBaixa>(); }},
+      {"Variação Média das Ações", [] { return std::make_unique<TfrmVariacaoMedia>(); }},
+  };
+  for (const auto &r : relatorios) {
+    SCOPED_TRACE(r.nome);
+    std::unique_ptr<TfrmParamRelatorio> t = r.cria();
+    t->show();
+    if (auto *v = dynamic_cast<TfrmVariacaoMedia *>(t.get()))
+      v->cboxCodAcao->setCurrentText(g_des_todas);
+    // Every close of the market is below the filter's value.
+    t->Param().filtro.texto = QStringLiteral("a.VLR_FECHAMENTO > :VlrCriterio1");
+    t->Param().filtro.valores = {Currency::fromInt(1000)};
+    executaLocal({QStringLiteral("insert into T_REL_COTACAO (DAT_ACAO, PER_ACAO_ALTA, PER_ACAO_BAIXA)"
+                                 " values ('2024-12-16', 1, 2)")});
+    m_dialogos->clear();
+    bool caixa = true, botoes = false;
+    int linhasNaMensagem = -1;
+    m_dialogos->whileShown([&](const ScriptedDialogs::Shown &) {
+      caixa = frmMensGauge != nullptr;
+      botoes = t->btnOK->isEnabled() && t->btnFechar->isEnabled();
+      linhasNaMensagem = linhas("T_REL_COTACAO");
+    });
+    t->btnOKClick();
+    m_dialogos->whileShown({});
+    EXPECT_EQ(m_dialogos->texts(), QStringList{QStringLiteral("Nenhuma ação encontrada para o Mercado à Vista.")});
+    EXPECT_FALSE(caixa);
+    EXPECT_TRUE(botoes);
+    EXPECT_EQ(linhasNaMensagem, 1);
+    EXPECT_EQ(m_dialogos->modalsRun(), 0);
+    EXPECT_EQ(t->focusWidget(), t->medtData);
+    executaLocal({QStringLiteral("delete from T_REL_COTACAO")});
+  }
 }
 
 TEST_F(AcoesAltaBaixa, NroTakesZeroNotLessAndOnlyFecharStoresIt)

@@ -44,9 +44,9 @@ bool focado(const QComboBox *c)
 
 class VariacaoMedia : public MercadoRankingTeste {
 protected:
-  void SetUp() override
+  void preparaTeste() override
   {
-    MercadoRankingTeste::SetUp();
+    MercadoRankingTeste::preparaTeste();
     // As sign-in leaves it: no stock list built yet.
     g_cod_mercado_ant.fill(99);
   }

@@ -36,6 +36,10 @@ void DataModuleTest::SetUp()
 
   m_dtm = std::make_unique<TdtmTabelas>();
   dtmTabelas = m_dtm.get();
+  abreBancos();
+  if (HasFatalFailure())
+    return;
+  preparaTeste();
 }
 
 void DataModuleTest::TearDown()
@@ -48,6 +52,9 @@ void DataModuleTest::TearDown()
   m_dialogos.reset();
   Settings::usePath(QString());
   qputenv("HOME", m_homeAnterior);
+  // The next test, of this suite or another, starts from the program's
+  // defaults whatever this one set.
+  ReiniciaGlobal();
 }
 
 QString DataModuleTest::pastaDados() const
@@ -93,18 +100,26 @@ QString DataModuleTest::consultaCentral(const QString &sql)
 
 void DataModuleTest::executaLocal(const QStringList &comandos)
 {
-  TQuery &q = m_dtm->ibqeryAuxiliar2;
-  for (const QString &sql : comandos) {
-    q.SqlClear();
-    q.SqlAdd(sql);
-    q.ExecSQL();
-  }
-  m_dtm->ibtransAcoes.Commit();
+  ExecutaNaConsulta(m_dtm->ibqeryAuxiliar2, m_dtm->ibtransAcoes, comandos);
 }
 
 QString DataModuleTest::consultaLocal(const QString &sql)
 {
-  TQuery &q = m_dtm->ibqeryAuxiliar2;
+  return LinhasDaConsulta(m_dtm->ibqeryAuxiliar2, sql).join(QLatin1Char(';'));
+}
+
+void ExecutaNaConsulta(TQuery &q, TTransacao &transacao, const QStringList &comandos)
+{
+  for (const QString &sql : comandos) {
+    q.SqlClear();
+    q.SqlAdd(sql);
+    ASSERT_NO_THROW(q.ExecSQL()) << sql.toStdString();
+  }
+  transacao.Commit();
+}
+
+QStringList LinhasDaConsulta(TQuery &q, const QString &sql, QChar separador, const TextoCampo &texto)
+{
   q.SqlClear();
   q.SqlAdd(sql);
   q.Open();
@@ -112,9 +127,9 @@ QString DataModuleTest::consultaLocal(const QString &sql)
   for (; !q.Eof(); q.Next()) {
     QStringList campos;
     for (int i = 0; i < q.FieldCount(); ++i)
-      campos << q.Fields(i).AsString();
-    linhas << campos.join(QLatin1Char('|'));
+      campos << (texto ? texto(q.Fields(i), i) : q.Fields(i).AsString());
+    linhas << campos.join(separador);
   }
   q.Close();
-  return linhas.join(QLatin1Char(';'));
+  return linhas;
 }

@@ -3,7 +3,8 @@
 // HOME per test, with the settings file pointing at the test server. The
 // dialogs are scripted and the program's end throws ProgramEnd::Encerrado.
 // SetUp leaves the local database absent: a test restores it when it needs
-// one (restauraBancoLocal) and connects the data module (conecta).
+// one (restauraBancoLocal) and connects the data module (conecta). SetUp and
+// TearDown both put the program's globals back to their defaults.
 
 #include "core/data/Tabelas.h"
 #include "platform/ProgramEnd.h"
@@ -11,12 +12,28 @@
 #include "tests/support/ScriptedDialogs.h"
 
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
+
+// The text a test shows for a field of a row.
+using TextoCampo = std::function<QString(const TCampo &campo, int coluna)>;
+// Runs the statements on `q` one by one (a failing one is reported by its
+// text) and commits `transacao`.
+void ExecutaNaConsulta(TQuery &q, TTransacao &transacao, const QStringList &comandos);
+// The rows `sql` selects on `q`, each its fields joined by `separador`: their
+// plain text, or what `texto` writes for them.
+QStringList LinhasDaConsulta(TQuery &q, const QString &sql, QChar separador = u'|', const TextoCampo &texto = {});
 
 class DataModuleTest : public CentralDatabaseTest {
 protected:
+  // Ends with abreBancos() and then preparaTeste(), each only when all before
+  // it went well: a suite lays out its own rows, globals and screens in
+  // preparaTeste() and writes no SetUp of its own.
   void SetUp() override;
   void TearDown() override;
+  // The databases the suite starts on: none here (see below).
+  virtual void abreBancos() {}
+  virtual void preparaTeste() {}
 
   // $HOME/Documents/Velbrook/
   QString pastaDados() const;
@@ -49,12 +66,16 @@ private:
 // as most suites of the data level start.
 class LocalDataModuleTest : public DataModuleTest {
 protected:
-  void SetUp() override
+  void abreBancos() override
   {
-    DataModuleTest::SetUp();
-    if (HasFatalFailure())
-      return;
     restauraBancoLocal();
     conecta();
   }
+};
+
+// Both connections made on no local database, for the suites that work on
+// the central one alone.
+class ConnectedDataModuleTest : public DataModuleTest {
+protected:
+  void abreBancos() override { conecta(); }
 };

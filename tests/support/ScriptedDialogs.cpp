@@ -1,5 +1,7 @@
 #include "tests/support/ScriptedDialogs.h"
 
+#include "tests/support/SelecoesCompartilhadas.h"
+
 #include <QDialog>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -29,8 +31,11 @@ bool ScriptedDialogs::respondGuarded(Dialogs::Kind kind, const QString &text) { 
 bool ScriptedDialogs::responde(Dialogs::Kind kind, const QString &text, bool defaultNo, bool guarded)
 {
   m_shown.push_back({kind, text, defaultNo, guarded});
-  if (m_look)
+  if (m_look) {
+    // The routine that shows the box is still running.
+    const TDentroDeRotina dentro;
     m_look(m_shown.back());
+  }
   if (m_answers.empty())
     return true;
   const Resposta a = m_answers.front();
@@ -45,6 +50,8 @@ int ScriptedDialogs::runModal(QDialog &dialog)
     return QDialog::Rejected;
   auto script = std::move(m_modals.front());
   m_modals.pop_front();
+  // The user's steps on the form are inside the routine that opened it.
+  const TDentroDeRotina dentro;
   return script(dialog);
 }
 

@@ -1,6 +1,6 @@
 #include "tests/support/FalhasRegistro.h"
+#include "tests/support/SelecoesCompartilhadas.h"
 
-#include <QApplication>
 #include <gtest/gtest.h>
 
 int main(int argc, char **argv)
@@ -15,8 +15,9 @@ int main(int argc, char **argv)
     qputenv("VELBROOK_SOURCE_DIR", VELBROOK_SOURCE_DIR_PADRAO);
   if (qEnvironmentVariableIsEmpty("VELBROOK_BUILD_DIR"))
     qputenv("VELBROOK_BUILD_DIR", VELBROOK_BUILD_DIR_PADRAO);
-  QApplication app(argc, argv);
+  TAplicacaoTestes app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   InstalaVigiaRegistroTestes();
+  InstalaVigiaSelecoesTestes();
   return RUN_ALL_TESTS();
 }

@@ -3,7 +3,10 @@
 // are taken from, 3 "copia" (the backup), "restaura" (the restore from
 // ACOES.fbk) or "carga" (a large load: its page cache stored, a quote
 // inserted and not committed, then "carregando" on the standard output and
-// a wait to be killed).
+// a wait to be killed). Or the care the program's end starts: "compactacao",
+// the tools folder ("-": the normal search), the step at which it kills
+// itself ("-": none; see usaAoAvancarCompactacao), then the care's own
+// arguments.
 
 #include "core/base/Global.h"
 #include "core/data/CacheCarga.h"
@@ -17,10 +20,23 @@
 
 #include <cstdio>
 
+#include <csignal>
+#include <unistd.h>
+
 int main(int argc, char **argv)
 {
   QCoreApplication app(argc, argv);
   const QStringList argumentos = app.arguments();
+  if (argumentos.size() > 3 && argumentos[1] == QLatin1String("compactacao")) {
+    if (argumentos[2] != QLatin1String("-"))
+      Tools::usaPastaFerramentas(argumentos[2]);
+    const QString morte = argumentos[3];
+    usaAoAvancarCompactacao([morte](const QString &etapa) {
+      if (etapa == morte)
+        ::kill(::getpid(), SIGKILL);
+    });
+    return ExecutaCompactacaoPendente(argumentos.mid(4));
+  }
   if (argumentos.size() != 4)
     return 2;
   g_dir_usuario = argumentos[1];

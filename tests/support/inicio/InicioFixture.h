@@ -28,13 +28,26 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+// The windows and forms a program run leaves: its screens, the main window,
+// the splash and the sign-in forms.
+inline void LiberaJanelasPrograma()
+{
+  LiberaTelas();
+  delete frmMenuPrincipal;
+  frmMenuPrincipal = nullptr;
+  delete frmAbertura;
+  frmAbertura = nullptr;
+  for (QDialog **f : {reinterpret_cast<QDialog **>(&frmSenhaUsuario), reinterpret_cast<QDialog **>(&frmUsuario),
+                      reinterpret_cast<QDialog **>(&frmNovaSenha), reinterpret_cast<QDialog **>(&frmEsqueciSenha)}) {
+    delete *f;
+    *f = nullptr;
+  }
+}
+
 class InicioTest : public DataModuleTest {
 protected:
-  void SetUp() override
+  void preparaTeste() override
   {
-    DataModuleTest::SetUp();
-    if (HasFatalFailure())
-      return;
     ShellOpen::setOpener([this](const QString &what) { m_abertos << what; return true; });
     // What the program's main registers of the core itself.
     RegistraAcoesMenuPrincipal();
@@ -54,16 +67,7 @@ protected:
   void TearDownProgramState()
   {
     ShellOpen::setOpener({});
-    LiberaTelas();
-    delete frmMenuPrincipal;
-    frmMenuPrincipal = nullptr;
-    delete frmAbertura;
-    frmAbertura = nullptr;
-    for (QDialog **f : {reinterpret_cast<QDialog **>(&frmSenhaUsuario), reinterpret_cast<QDialog **>(&frmUsuario),
-                        reinterpret_cast<QDialog **>(&frmNovaSenha), reinterpret_cast<QDialog **>(&frmEsqueciSenha)}) {
-      delete *f;
-      *f = nullptr;
-    }
+    LiberaJanelasPrograma();
     if (m_dtm)
       m_dtm->FechaConexoes();
     ShellOpen::setOpener([this](const QString &what) { m_abertos << what; return true; });
@@ -89,6 +93,16 @@ protected:
       return int(QDialog::Accepted);
     });
   }
+  // Ana Souza's registration as she types it into the user form.
+  static void preencheCadastroAna(TfrmUsuario &f)
+  {
+    f.medtCPFUsuario->setText(QStringLiteral("52998224725"));
+    f.editNomUsuario->setText(QStringLiteral("Ana Souza"));
+    f.editEMail->setText(QStringLiteral("ana@exemplo.com.br"));
+    f.medtNroDDD->setText(QStringLiteral("11"));
+    f.medtNroTelefone->setText(QStringLiteral("987654321"));
+    f.editSenha->setText(QStringLiteral("Cotação2025"));
+  }
   // Registers "Ana Souza" through the start-up, then leaves the program as
   // if it had ended, ready to start again.
   void registraEReinicia()
@@ -96,12 +110,7 @@ protected:
     restauraBancoLocal();
     m_dialogos->onModal([](QDialog &d) {
       auto *f = static_cast<TfrmUsuario *>(&d);
-      f->medtCPFUsuario->setText(QStringLiteral("52998224725"));
-      f->editNomUsuario->setText(QStringLiteral("Ana Souza"));
-      f->editEMail->setText(QStringLiteral("ana@exemplo.com.br"));
-      f->medtNroDDD->setText(QStringLiteral("11"));
-      f->medtNroTelefone->setText(QStringLiteral("987654321"));
-      f->editSenha->setText(QStringLiteral("Cotação2025"));
+      preencheCadastroAna(*f);
       f->bbtnIncluiClick();
       return d.result();
     });

@@ -1,0 +1,33 @@
+#pragma once
+// A dialog that the program shows centred, on the main window or on the
+// screen, and whose fields FormShow prepares each time the program shows
+// it; the window system showing it again (after a minimise) prepares
+// nothing.
+
+#include <QDialog>
+
+class TDialogoCentrado : public QDialog {
+  Q_OBJECT
+public:
+  // The dialog to be prepared in each showing.
+  virtual void FormShow() = 0;
+
+protected:
+  enum class Centro {
+    JanelaPrincipal,
+    // After FormShow: the dialog's size follows what FormShow puts in it.
+    JanelaPrincipalAposFormShow,
+    // The primary screen, whatever window is shown.
+    Tela,
+  };
+  explicit TDialogoCentrado(QWidget *parent = nullptr, Centro centro = Centro::JanelaPrincipal);
+  void showEvent(QShowEvent *event) override;
+  // A dialog of a fixed size with its name and caption, whose title bar has
+  // only the close button.
+  void fixaDialogo(const QString &nome, const QString &titulo, int largura, int altura);
+
+private:
+  void centraliza();
+
+  Centro m_centro;
+};
