@@ -14,6 +14,7 @@
 //
 //   bench_importacao [--acoes N] [--dias N] [--fatia N] [--repeticoes N]
 //                    [--repeticoes-literal N] [--repeticoes-ano N] [--buffers N] [--escrita-assincrona]
+//                    [--sem-cache-carga]
 //                    [--blocos N,N,...] [--so-dia] [--so-reais] [--sem-qt-ano] [--ordena] [--reais DIR] [--pasta DIR]
 //   bench_importacao --ano-completo [--dias N] [--repeticoes N] [--reais DIR] [--pasta DIR]
 //
@@ -42,6 +43,7 @@
 #include "bench/AmbienteBench.h"
 #include "bench/EsperaBench.h"
 #include "core/base/GlobalRotinas.h"
+#include "core/data/CacheCarga.h"
 #include "core/data/Global_DB.h"
 #include "core/data/ManutencaoBanco.h"
 #include "platform/Clock.h"
@@ -494,6 +496,9 @@ QString descreveMotor()
 
 // ------------------------------------------------------------- variants
 
+// --sem-cache-carga: (a) without the import's page cache for a large load.
+bool s_semCacheCarga = false;
+
 // (a) The import's way: the stocks read once, the import's reading, the
 // cached insertion record by record, the wait box with its gauge and cancel
 // check, one commit.
@@ -504,6 +509,9 @@ Tempo importaCache(const QString &txt, qint64 limite, qint64 &registros, int32_t
   MostraMensCancela(QStringLiteral("Aguarde. Efetuando a importação das cotações..."));
   frmMensCancela->ggeMensCancela->setMaximum(limite > 0 ? static_cast<int>(limite) + 1 : g_qtd_itens);
   frmMensCancela->ggeMensCancela->setValue(0);
+  // The import's page cache for a large load, its switches timed with it
+  // (--sem-cache-carga: the engine's default cache throughout, as before).
+  const TCacheCarga cache(s_semCacheCarga ? 0 : limite > 0 ? limite : g_qtd_itens);
   TInclusaoCotacoes inclusao(porBloco, via);
   inclusao.Inicia();
   if (inclusao.ViaUsada() != via)
@@ -818,6 +826,9 @@ Opcoes leOpcoes(const QCoreApplication &app)
                                    QStringLiteral("Page cache stored in the restored database (gfix -buffers); "
                                                   "default: none stored, the engine's default applies."),
                                    QStringLiteral("N"));
+  const QCommandLineOption semCacheCarga(
+      QStringLiteral("sem-cache-carga"),
+      QStringLiteral("The import's way without the page cache of its own for a large load (the engine's default)."));
   const QCommandLineOption assincrona(QStringLiteral("escrita-assincrona"),
                                       QStringLiteral("Forced writes off in the restored database (gfix -write async)."));
   const QCommandLineOption blocos(
@@ -843,8 +854,8 @@ Opcoes leOpcoes(const QCoreApplication &app)
       QStringLiteral("ano-completo"),
       QStringLiteral("Time the user's whole wait, file chosen to final message, on the full year of every record "
                      "(the real day 08/11/2024 on every business day): daily file, on a restore day, real year."));
-  p.addOptions({acoes, dias, fatia, repeticoes, repeticoesLiteral, repeticoesAno, buffers, assincrona, blocos, soDia,
-                semQtAno, semBAno, ordena, soReais, anoCompleto, reais, pasta});
+  p.addOptions({acoes, dias, fatia, repeticoes, repeticoesLiteral, repeticoesAno, buffers, semCacheCarga, assincrona,
+                blocos, soDia, semQtAno, semBAno, ordena, soReais, anoCompleto, reais, pasta});
   p.process(app);
   Opcoes o;
   auto numero = [&](const QCommandLineOption &opcao, qint64 atual, qint64 minimo) {
@@ -864,6 +875,7 @@ Opcoes leOpcoes(const QCoreApplication &app)
   o.repeticoesAno = static_cast<int>(numero(repeticoesAno, o.repeticoesAno, 1));
   o.buffers = static_cast<int>(numero(buffers, o.buffers, 0));
   o.assincrona = p.isSet(assincrona);
+  s_semCacheCarga = p.isSet(semCacheCarga);
   if (p.isSet(blocos)) {
     for (const QString &texto : p.value(blocos).split(u',')) {
       bool ok = false;
@@ -1474,6 +1486,14 @@ int executaEspera(const Opcoes &o)
       {"import_real_year", zipReal, vazio, QDate(2017, 1, 16), false, registrosReais},
   };
   std::vector<std::vector<double>> totais(casos.size()), ferramentas(casos.size());
+  // Where the wait splits: the commit of the quotes (the import's hook just
+  // after it), the tools' time up to there.
+  std::vector<std::vector<double>> insercoes(casos.size()), ferramentasInsercao(casos.size());
+  qint64 fimInsercao = 0, ferramentasFimInsercao = 0;
+  usaAntesDoEnvioCentral([&] {
+    fimInsercao = AgoraNsBench();
+    ferramentasFimInsercao = Tools::TempoEmFerramentasMs();
+  });
   // The program's end after the import (the compaction started), and that
   // compaction's own time and tools' time, after the end.
   std::vector<std::vector<double>> fins(casos.size()), compactacoes(casos.size()),
@@ -1510,6 +1530,8 @@ int executaEspera(const Opcoes &o)
         throw Falha(QStringLiteral("%1: a importação não chegou à mensagem final").arg(QLatin1String(c.nome)));
       totais[i].push_back(double(usuario.final - usuario.escolhido) / 1e6);
       ferramentas[i].push_back(double(usuario.ferramentasFinal - usuario.ferramentasEscolha));
+      insercoes[i].push_back(double(fimInsercao - usuario.escolhido) / 1e6);
+      ferramentasInsercao[i].push_back(double(ferramentasFimInsercao - usuario.ferramentasEscolha));
       std::fprintf(stderr, "... %s: \"%s\"\n", c.nome, qPrintable(usuario.mensagem));
 
       // The program's end: the connections closed, the compaction the
@@ -1555,6 +1577,13 @@ int executaEspera(const Opcoes &o)
   };
   for (size_t i = 0; i < casos.size(); ++i)
     ImprimeEsperaBench(casos[i].nome, mediana(totais[i]), mediana(ferramentas[i]));
+  std::printf("\n");
+  for (size_t i = 0; i < casos.size(); ++i)
+    std::printf("  %-20s up to the commit (unpacking, checks, insertion) %7.0f ms, tools %5.0f ms;"
+                " after it (upload, pulls, bounds, care) %7.0f ms, tools %5.0f ms\n",
+                casos[i].nome, mediana(insercoes[i]), mediana(ferramentasInsercao[i]),
+                mediana(totais[i]) - mediana(insercoes[i]),
+                mediana(ferramentas[i]) - mediana(ferramentasInsercao[i]));
   // The end after the restore day's import starts the whole compaction; its
   // tools run after the exit, none in the wait.
   ImprimeEsperaBench("end_with_care", mediana(fins[1]), 0);
@@ -1563,6 +1592,7 @@ int executaEspera(const Opcoes &o)
                 casos[i].nome, mediana(fins[i]), mediana(compactacoes[i]), mediana(ferramentasCompactacao[i]));
   std::printf("Results: every import left its quotes, its care dates and a backup that restores to them.\n");
   std::fflush(stdout);
+  usaAntesDoEnvioCentral({});
   dtmTabelas = nullptr;
   ShellOpen::setOpener({});
   Dialogs::setResponder(nullptr);

@@ -5,6 +5,7 @@
 #include "core/base/Global.h"
 #include "core/base/Processos.h"
 #include "core/data/Aplicativo.h"
+#include "core/data/CacheCarga.h"
 #include "core/data/Global_DB.h"
 #include "core/data/ItensMenu.h"
 #include "core/data/ManutencaoBanco.h"
@@ -278,7 +279,9 @@ void ExecutaInicializacao()
     break;
   }
 
-  // 9. Daily care of the local database.
+  // 9. Daily care of the local database; first, the page cache a killed
+  // large import left stored goes back.
+  RepoeCacheBancoLocal();
   ExecutaManutencaoDiaria();
 
   // 10. The installer is not needed once the program runs.

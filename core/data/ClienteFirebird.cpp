@@ -197,6 +197,30 @@ TAnexoFb::~TAnexoFb()
   }
 }
 
+namespace {
+
+int infoBanco(unsigned int *handle, char item)
+{
+  const char itens[] = {item, isc_info_end};
+  char resposta[32] = {};
+  ISC_STATUS_ARRAY status;
+  isc_database_info(status, handle, static_cast<short>(sizeof itens), itens, static_cast<short>(sizeof resposta),
+                    resposta);
+  verifica(status);
+  if (resposta[0] != item)
+    throw EDatabaseError(QStringLiteral("Resposta inesperada do banco local."));
+  const short tamanho = static_cast<short>(isc_vax_integer(resposta + 1, 2));
+  if (tamanho < 1 || tamanho > 4)
+    throw EDatabaseError(QStringLiteral("Resposta inesperada do banco local."));
+  return static_cast<int>(isc_vax_integer(resposta + 3, tamanho));
+}
+
+}  // namespace
+
+int TAnexoFb::TamanhoPagina() { return infoBanco(&m_handle, char(isc_info_page_size)); }
+
+int TAnexoFb::PaginasCacheGuardadas() { return infoBanco(&m_handle, char(isc_info_set_page_buffers)); }
+
 // ---------------------------------------------------------------- TTransacaoFb
 
 TTransacaoFb::TTransacaoFb(TAnexoFb &anexo) : m_anexo(anexo)

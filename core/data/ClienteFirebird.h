@@ -43,6 +43,11 @@ public:
 
   // The Qt connection whose attachment this is (null for an own one).
   TConexao *Conexao() const { return m_conexao; }
+  // The database's page size in bytes and the page cache stored in its
+  // header (0: none stored, the engine's default applies); raises
+  // EDatabaseError.
+  int TamanhoPagina();
+  int PaginasCacheGuardadas();
   unsigned int *Handle() { return &m_handle; }
 
 private:

@@ -439,10 +439,20 @@ void ExpurgaCotacoes(TDateTime datCorte)
 
   // Stocks left without quotes. CORRIGE_COTACAO is left out: its rows
   // record price corrections already applied.
+  // The same rows as "where COD_ACAO not in (select COD_ACAO from
+  // COTACAO)": COD_ACAO is NOT NULL in each of these tables and in COTACAO,
+  // so no NULL makes NOT IN unknown, and with no quote at all both delete
+  // every row. The engine's NOT IN collects every index entry of the stock
+  // (a year of them) before its first record; "first 1 ... order by" walks
+  // the key's index and stops at its first quote.
   for (const char *tabela : {"ACAO_CART_RECOM", "ACAO_DESTAQUE", "ACAO_LISTA_NEGRA", "ACAO_USUARIO",
                              "ACAO_NEGRITO", "PARAM_LINK_ACAO", "ACAO_LINK_VERIFICA", "ACAO"}) {
-    executa({QStringLiteral("delete from %1").arg(QLatin1String(tabela)), QStringLiteral(" where COD_ACAO not in"),
-             QStringLiteral("  (select COD_ACAO"), QStringLiteral("     from COTACAO)")})
+    executa({QStringLiteral("delete from %1 x").arg(QLatin1String(tabela)),
+             QStringLiteral(" where not exists"),
+             QStringLiteral("  (select first 1 1"),
+             QStringLiteral("     from COTACAO c"),
+             QStringLiteral("    where c.COD_ACAO = x.COD_ACAO"),
+             QStringLiteral("    order by c.COD_ACAO)")})
         ->ExecSQL();
     AvisaReexibicao();
   }

@@ -5,6 +5,7 @@
 #include "core/base/DiasUteis.h"
 #include "core/base/Global.h"
 #include "core/base/GlobalRotinas.h"
+#include "core/data/CacheCarga.h"
 #include "core/data/Global_DB.h"
 #include "core/data/GuardaTransacao.h"
 #include "core/data/ManutencaoBanco.h"
@@ -661,6 +662,9 @@ Desfecho incluiCotacoes(const QStringList &arquivos, const QStringList &textos, 
   }
   g_qtd_linhas_lidas = 0;
   g_qtd_cotacoes_importadas = 0;
+  // A large load runs on a page cache of its own, put back once both
+  // transactions below have ended, whichever way.
+  const TCacheCarga cache(g_qtd_itens);
   // Every statement of the insertion runs in the insertion's own
   // transaction, committed just before the local connection's; any other
   // way out rolls both back.

@@ -1,6 +1,8 @@
 #include "core/app/Inicializacao.h"
 #include "core/app/MenuPrincipal.h"
 #include "core/base/Global.h"
+#include "core/data/CacheCarga.h"
+#include "core/data/ClienteFirebird.h"
 #include "core/data/ManutencaoBanco.h"
 #include "core/data/PastaImportacao.h"
 #include "core/session/EsqueciSenha.h"
@@ -14,6 +16,7 @@
 #include "platform/Processes.h"
 #include "platform/Settings.h"
 #include "platform/ShellOpen.h"
+#include "platform/Tools.h"
 #include "tests/support/Arquivos.h"
 #include "tests/support/DataModuleFixture.h"
 #include "tests/support/EstadoProcesso.h"
@@ -422,6 +425,45 @@ TEST_F(Inicializacao, TheNextStartRemovesWhatAKilledRunLeft)
     dtmTabelas = m_dtm.get();
     m_dialogos->clear();
   }
+}
+
+// A program killed during a large import leaves the import's page cache
+// stored in the database's header; the next start opens the database with
+// every quote committed before the kill and none of the killed import's,
+// and puts the engine's default cache back.
+TEST_F(Inicializacao, TheNextStartPutsBackThePageCacheOfAKilledLargeImport)
+{
+  const auto guardadas = [&] {
+    TAnexoFb anexo(m_dtm->ibdtbAcoes);
+    return anexo.PaginasCacheGuardadas();
+  };
+  restauraBancoLocal();
+  conecta();
+  executaLocal({QStringLiteral("insert into ACAO (COD_ACAO, DES_ACAO) values ('ABCD3', 'ABCD ON')"),
+                QStringLiteral("insert into COTACAO (COD_ACAO, DAT_ACAO, VLR_FECHAMENTO) "
+                               "values ('ABCD3', '2024-11-08', 10.75)")});
+  m_dtm->FechaConexoes();
+
+  QProcess programa;
+  programa.start(QStringLiteral(CUIDADO_INTERROMPIDO), {g_dir_usuario, QString(), QStringLiteral("carga")});
+  ASSERT_TRUE(programa.waitForStarted());
+  QByteArray saida;
+  ASSERT_TRUE(aguarda([&] {
+    saida += programa.readAllStandardOutput();
+    return saida.contains("carregando") || programa.state() == QProcess::NotRunning;
+  }));
+  ASSERT_TRUE(saida.contains("carregando")) << "the load never began: " << saida.toStdString();
+  ::kill(static_cast<pid_t>(programa.processId()), SIGKILL);
+  programa.waitForFinished();
+
+  conecta();
+  ASSERT_EQ(guardadas(), PaginasCacheCarga(8192));
+  m_dtm->FechaConexoes();
+  entraSemSenha();
+  EXPECT_EQ(inicia(), -1) << m_dialogos->texts().join(QLatin1Char('|')).toStdString();
+  EXPECT_EQ(guardadas(), 0);
+  EXPECT_EQ(consultaLocal(QStringLiteral("select DAT_ACAO, VLR_FECHAMENTO from COTACAO order by DAT_ACAO")),
+            QStringLiteral("08/11/2024|10.75"));
 }
 
 // Waits for a condition for at most `ms` milliseconds.

@@ -548,6 +548,135 @@ TEST_F(ManutencaoBanco, CutOffCountsDistinctQuoteDatesOfKnownStocks)
   EXPECT_EQ(linhas(QStringLiteral("select COD_ACAO from ACAO")), QStringList{QStringLiteral("KEEP3")});
 }
 
+// The purge leaves exactly what the plain statements leave (each table
+// "where COD_ACAO not in (select COD_ACAO from COTACAO)", the sectors and
+// holidays as the purge has them), run on the same fixture and rolled back,
+// for cut-offs that delete no quote, some, most and all of them. The fixture
+// holds a stock never quoted, quotes of a stock missing from ACAO, list rows
+// of codes that exist nowhere else, codes that differ only in case or in
+// trailing blanks, and a stock without a sector (which keeps every sector
+// while it stays).
+TEST_F(ManutencaoBanco, PurgeLeavesWhatThePlainStatementsLeave)
+{
+  const QStringList tabelas{"COTACAO", "ACAO_DESTAQUE", "ACAO_CART_RECOM", "ACAO_LISTA_NEGRA", "ACAO_USUARIO",
+                            "ACAO_NEGRITO", "PARAM_LINK_ACAO", "ACAO_LINK_VERIFICA", "ACAO", "SETOR", "FERIADO"};
+  const auto carrega = [&] {
+    QStringList c;
+    for (const QString &t : tabelas)
+      c << QStringLiteral("delete from %1").arg(t) + (t == QLatin1String("SETOR") ? QStringLiteral(" where IDF_SETOR <> 23") : QString());
+    const char *const cotacoes[][2] = {
+        {"KEEP3", "2031-01-02"}, {"KEEP3", "2031-01-03"}, {"KEEP3", "2031-01-06"}, {"KEEP3", "2031-01-07"},
+        {"OLD3", "2031-01-02"},  {"NULO3", "2031-01-03"}, {"ORFA3", "2031-01-06"}, {"MID3", "2031-01-03"},
+        {"MID3", "2031-01-06"},
+    };
+    for (const auto &q : cotacoes)
+      c << QStringLiteral("insert into COTACAO (COD_ACAO, DAT_ACAO) values ('%1', '%2')")
+               .arg(QLatin1String(q[0]), QLatin1String(q[1]));
+    for (int setor : {40, 41, 42, 43, 44})
+      c << QStringLiteral("insert into SETOR (IDF_SETOR, DES_SETOR) values (%1, 'S%1')").arg(setor);
+    c << QStringLiteral("insert into ACAO (COD_ACAO, IDF_SETOR) values ('KEEP3', 41)")
+      << QStringLiteral("insert into ACAO (COD_ACAO, IDF_SETOR) values ('OLD3', 40)")
+      << QStringLiteral("insert into ACAO (COD_ACAO, IDF_SETOR) values ('MID3', 44)")
+      << QStringLiteral("insert into ACAO (COD_ACAO, IDF_SETOR) values ('NUNCA3', 42)")
+      << QStringLiteral("insert into ACAO (COD_ACAO, IDF_SETOR) values ('NULO3', null)");
+    // Codes as the lists may hold them: quoted, quoted only before the
+    // cut-off, quoted but not a stock, nowhere, another case, a blank after.
+    const char *const codigos[] = {"KEEP3", "OLD3", "MID3", "ORFA3", "FANT3", "keep3", "KEEP3 ", "OLD3  "};
+    int n = 0;
+    for (const char *codigo : codigos) {
+      const QString a = QString::fromLatin1(codigo);
+      ++n;
+      c << QStringLiteral("insert into ACAO_NEGRITO (COD_ACAO, IDF_USUARIO) values ('%1', %2)").arg(a).arg(n)
+        << QStringLiteral("insert into ACAO_LISTA_NEGRA (COD_ACAO, IDF_USUARIO) values ('%1', %2)").arg(a).arg(n)
+        << QStringLiteral("insert into ACAO_USUARIO (COD_ACAO, IDF_USUARIO, IDF_PERFIL) values ('%1', %2, 1)")
+               .arg(a)
+               .arg(n)
+        << QStringLiteral("insert into PARAM_LINK_ACAO (DES_LINK_ACAO, IDT_TIPO, COD_ACAO) values ('S%2', 'I', '%1')")
+               .arg(a)
+               .arg(n)
+        << QStringLiteral("insert into ACAO_LINK_VERIFICA (DES_LINK_ACAO, IDT_TIPO, COD_ACAO) "
+                          "values ('S%2', 'I', '%1')")
+               .arg(a)
+               .arg(n)
+        << QStringLiteral("insert into ACAO_CART_RECOM (IDF_CART_RECOM, IDF_USUARIO, COD_MERCADO, DAT_CART_RECOM, "
+                          "COD_ACAO) values (1, %2, 0, '2031-01-01', '%1')")
+               .arg(a)
+               .arg(n);
+      for (const char *dia : {"2031-01-02", "2031-01-06", "2031-01-07"})
+        c << QStringLiteral("insert into ACAO_DESTAQUE (COD_MERCADO, DAT_ACAO, COD_ACAO, IDF_USUARIO, IDF_PERFIL) "
+                            "values (0, '%1', '%2', %3, 1)")
+                 .arg(QLatin1String(dia), a)
+                 .arg(n);
+    }
+    for (const char *dia : {"2029-11-15", "2030-12-25", "2031-01-01", "2031-12-25"})
+      c << QStringLiteral("insert into FERIADO (DAT_FERIADO) values ('%1')").arg(QLatin1String(dia));
+    local(c);
+  };
+  // Every row of every table the purge touches, without committing.
+  const auto estado = [&] {
+    QStringList linhasTodas;
+    TQuery &q = m_dtm->ibqeryAuxiliar2;
+    for (const QString &t : tabelas) {
+      q.SqlClear();
+      q.SqlAdd(QStringLiteral("select * from %1").arg(t));
+      q.Open();
+      QStringList deTabela;
+      for (; !q.Eof(); q.Next()) {
+        QStringList campos;
+        for (int i = 0; i < q.FieldCount(); ++i)
+          campos << QLatin1Char('[') + q.Fields(i).AsString() + QLatin1Char(']');
+        deTabela << t + QLatin1Char(' ') + campos.join(QLatin1Char(' '));
+      }
+      q.Close();
+      deTabela.sort();
+      linhasTodas << deTabela;
+    }
+    return linhasTodas;
+  };
+  const auto simples = [&](const QString &corte) {
+    QStringList c{QStringLiteral("delete from ACAO_DESTAQUE where DAT_ACAO < '%1'").arg(corte),
+                  QStringLiteral("delete from COTACAO where DAT_ACAO < '%1'").arg(corte)};
+    for (const char *t : {"ACAO_CART_RECOM", "ACAO_DESTAQUE", "ACAO_LISTA_NEGRA", "ACAO_USUARIO", "ACAO_NEGRITO",
+                          "PARAM_LINK_ACAO", "ACAO_LINK_VERIFICA", "ACAO"})
+      c << QStringLiteral("delete from %1 where COD_ACAO not in (select COD_ACAO from COTACAO)").arg(QLatin1String(t));
+    c << QStringLiteral("delete from SETOR where IDF_SETOR not in (select IDF_SETOR from ACAO) and IDF_SETOR <> 23")
+      << QStringLiteral("delete from FERIADO where extract (year from DAT_FERIADO) < "
+                        "extract (year from (select min (DAT_ACAO) from COTACAO))");
+    TQuery &q = m_dtm->ibqeryAuxiliar2;
+    for (const QString &sql : c) {
+      q.SqlClear();
+      q.SqlAdd(sql);
+      q.ExecSQL();
+    }
+  };
+
+  const char *const cortes[] = {
+      "2031-01-02",  // no quote goes; FANT3 and the other unknown codes still do
+      "2031-01-03",  // OLD3's only quote goes
+      "2031-01-07",  // only KEEP3 stays quoted; NULO3 goes, and with it every empty sector
+      "2031-02-01",  // no quote stays: every stock and sector but the funds' goes, no holiday
+  };
+  qsizetype anterior = -1;
+  for (const char *texto : cortes) {
+    SCOPED_TRACE(texto);
+    carrega();
+    const QStringList antes = estado();
+    simples(QString::fromLatin1(texto));
+    const QStringList esperado = estado();
+    m_dtm->ibtransAcoes.Rollback();
+    ASSERT_EQ(estado(), antes);
+    m_dtm->ibtransAcoes.Commit();
+    // Each cut-off removes more than the one before: the cases differ.
+    EXPECT_GT(antes.size() - esperado.size(), anterior);
+    anterior = antes.size() - esperado.size();
+
+    const QDate corte = QDate::fromString(QString::fromLatin1(texto), Qt::ISODate);
+    ExpurgaCotacoes(EncodeDate(corte.year(), corte.month(), corte.day()));
+    EXPECT_EQ(estado(), esperado);
+    m_dtm->ibtransAcoes.Commit();
+  }
+}
+
 // ------------------------------------------------------------------ dates
 
 TEST_F(ManutencaoBanco, CareDatesLiveInOneRowCreatedByTheirFirstWriter)

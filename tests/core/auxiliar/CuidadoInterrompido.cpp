@@ -1,17 +1,24 @@
 // A program that runs one tool sequence of the database care, for the tests
 // that kill it halfway: argument 1 the user folder, 2 the folder the tools
-// are taken from, 3 "copia" (the backup) or "restaura" (the restore from
-// ACOES.fbk). Or the care the program's end starts: "compactacao", the tools
-// folder ("-": the normal search), the step at which it kills itself ("-":
-// none; see usaAoAvancarCompactacao), then the care's own arguments.
+// are taken from, 3 "copia" (the backup), "restaura" (the restore from
+// ACOES.fbk) or "carga" (a large load: its page cache stored, a quote
+// inserted and not committed, then "carregando" on the standard output and
+// a wait to be killed). Or the care the program's end starts: "compactacao",
+// the tools folder ("-": the normal search), the step at which it kills
+// itself ("-": none; see usaAoAvancarCompactacao), then the care's own
+// arguments.
 
 #include "core/base/Global.h"
+#include "core/data/CacheCarga.h"
 #include "core/data/ManutencaoBanco.h"
 #include "core/data/Tabelas.h"
 #include "platform/Tools.h"
 
 #include <QCoreApplication>
 #include <QStringList>
+#include <QThread>
+
+#include <cstdio>
 
 #include <csignal>
 #include <unistd.h>
@@ -34,6 +41,26 @@ int main(int argc, char **argv)
     return 2;
   g_dir_usuario = argumentos[1];
   Tools::usaPastaFerramentas(argumentos[2]);
+  if (argumentos[3] == QLatin1String("carga")) {
+    PreparaAmbienteFirebird();
+    TdtmTabelas dtm;
+    dtmTabelas = &dtm;
+    dtm.ibdtbAcoes.DatabaseName = ObtemArquivoBancoLocal();
+    dtm.ibdtbAcoes.UserName = QStringLiteral("SYSDBA");
+    dtm.ibdtbAcoes.ConnectOptions = QStringLiteral("ISC_DPB_LC_CTYPE=UTF8");
+    dtm.ibdtbAcoes.Open();
+    const TCacheCarga cache(RegistrosCargaGrande);
+    if (!cache.Ativo())
+      return 1;
+    TQuery &q = dtm.ibqeryAuxiliar;
+    q.SqlAdd(QStringLiteral("insert into COTACAO (COD_ACAO, DAT_ACAO, VLR_FECHAMENTO) "
+                            "values ('ABCD3', '2024-11-11', 11)"));
+    q.ExecSQL();
+    std::printf("carregando\n");
+    std::fflush(stdout);
+    QThread::sleep(300);
+    return 1;
+  }
   const bool ok = argumentos[3] == QLatin1String("copia")
                       ? CopiaBancoLocal(QStringLiteral("SYSDBA"), nullptr)
                       : RestauraBancoLocal(QStringLiteral("SYSDBA"), ObtemPastaDados() + QStringLiteral("ACOES.fbk"),

@@ -1,0 +1,53 @@
+#pragma once
+// The page cache of the local database for the length of a large load.
+//
+// The engine sizes its page cache when the file is opened, from the value
+// stored in the file's header (none stored: a small default); a value asked
+// for by a later attachment is ignored while the file is open. A load of
+// hundreds of thousands of quotes outgrows the default cache: the pages of
+// the quote indexes are written out and read back over and over, many times
+// the data itself. So, for the length of such a load, the header holds a
+// cache of the load's own and the local connection is opened anew with it;
+// the old value goes back afterwards, on every way out, before anything
+// copies the file (a backup keeps the header's value). Nothing else of the
+// file changes, and what other programs read of it (page size, data) stays.
+//
+// A program killed during the load leaves the load's value stored: the
+// start-up puts the engine's default back (RepoeCacheBancoLocal).
+
+#include <cstdint>
+
+// Records from which a load gets a cache of its own. Below, the default
+// cache holds the indexes well enough: a daily file, or a real yearly file
+// of 435,000 records, takes as long with it, and the switch (two short
+// tool runs, two reconnections) would only add its own time.
+constexpr int64_t RegistrosCargaGrande = 1000000;
+
+// The load's cache for a page size: a fixed amount of memory (256 MB), in
+// pages. A stored value equal to it is taken as left by a load.
+int PaginasCacheCarga(int tamanhoPagina);
+
+// For the life of the object, the local database's stored page cache is the
+// load's one. Nothing changes below RegistrosCargaGrande records, without
+// gfix, or when the stored value is already as large. Work pending in the
+// local transaction is committed first (closing would roll it back). A
+// failure is logged under "CacheCarga" and the load goes on as before.
+class TCacheCarga {
+public:
+  explicit TCacheCarga(int64_t registros);
+  ~TCacheCarga();
+  TCacheCarga(const TCacheCarga &) = delete;
+  TCacheCarga &operator=(const TCacheCarga &) = delete;
+
+  // The load's cache is stored now (and goes back at the end).
+  bool Ativo() const { return m_ativo; }
+
+private:
+  bool m_ativo = false;
+  int m_anterior = 0;
+};
+
+// Puts the engine's default back when the stored page cache is a load's own
+// (a load that never ended); any other value stays. One question to the
+// open local connection when nothing is left; failures are logged.
+void RepoeCacheBancoLocal();
