@@ -105,15 +105,27 @@ void ajustaCaixa(QMessageBox &caixa)
   auto *texto = caixa.findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
   if (!layout || !texto)
     return;
-  // Measured unwrapped, as the box measures itself.
+  // Measured unwrapped, as the box measures itself, and from the text it
+  // holds now: a width given for an earlier text (the caption is often set
+  // before the text) would hold the box that narrow and cut the text off.
+  texto->setMinimumWidth(0);
   texto->setWordWrap(false);
   layout->invalidate();
   layout->activate();
-  const int falta = Largura(caixa) - layout->totalMinimumSize().width();
+  const int largura = Largura(caixa);
+  int falta = largura - layout->totalMinimumSize().width();
   if (falta <= 0)
     return;
-  texto->setMinimumWidth(texto->minimumSizeHint().width() + falta);
-  layout->activate();
+  // The text's share of the layout's width need not be its own hint: widen
+  // it until the layout is as wide as the caption.
+  int minimo = texto->minimumSizeHint().width();
+  for (int vez = 0; vez < 4 && falta > 0; ++vez) {
+    minimo += falta;
+    texto->setMinimumWidth(minimo);
+    layout->invalidate();
+    layout->activate();
+    falta = largura - layout->totalMinimumSize().width();
+  }
   if (caixa.isVisible())
     caixa.setFixedWidth(std::max(caixa.width(), layout->totalMinimumSize().width()));
 }

@@ -121,7 +121,10 @@ TEST(LegendasJanelas, AWindowOrMessageBoxIsAsWideAsItsCaptionAndCentredOnItsPare
   struct Caixa {
     const char *legenda;
     const char *texto;
-  } caixas[] = {{"Informação", "Senha zerada."}, {"Backup/Restore de todos os bancos de dados", "OK."}};
+  } caixas[] = {{"Informação", "Senha zerada."},
+                {"Backup/Restore de todos os bancos de dados", "OK."},
+                // A text wider than its caption, set after the caption.
+                {"Informação", "Último backup do banco \"ACOES.FDB\" realizado há mais de 7 dias."}};
   for (const Caixa &c : caixas) {
     SCOPED_TRACE(c.legenda);
     QMessageBox caixa(&pai);
@@ -132,6 +135,10 @@ TEST(LegendasJanelas, AWindowOrMessageBoxIsAsWideAsItsCaptionAndCentredOnItsPare
     caixa.show();
     QCoreApplication::processEvents();
     EXPECT_GE(caixa.width(), LegendasJanelas::Largura(caixa));
+    // The whole text shows, on one line or wrapped.
+    const auto *texto = caixa.findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+    ASSERT_NE(texto, nullptr);
+    EXPECT_GE(texto->width(), texto->minimumSizeHint().width());
     EXPECT_LE(foraDoCentro(caixa, pai).x(), 1);
     EXPECT_LE(foraDoCentro(caixa, pai).y(), 1);
   }
