@@ -209,7 +209,7 @@ void ExecutaInicializacao()
   // alone until it ends.
   if (VerCompactacaoEmAndamento()) {
     AvisaSituacao(QStringLiteral("Efetuando a compactação..."));
-    AguardaCompactacao(AvisaRepintura);
+    AguardaCompactacao(AvisaReexibicao);
     AvisaSituacao(QStringLiteral("Carregando..."));
   }
   if (!dtmTabelas)

@@ -40,6 +40,7 @@
 #include <QScreen>
 #include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTest>
 #include <QWindow>
 #include <csignal>
@@ -692,9 +693,14 @@ TEST_F(CuidadoAoEncerrar, TheNextStartWaitsForTheCareTheLastEndStarted)
   ASSERT_TRUE(VerCompactacaoEmAndamento());
 
   // What the splash shows while the care still runs.
+  // The window system's events are handled while it waits (a window manager
+  // maps and exposes the splash only so): an event posted once the wait
+  // began is delivered while the care still runs.
   struct Olho : QObject {
     QString segue;
     QStringList vistos;
+    bool postado = false;
+    bool entregueDuranteCuidado = false;
     bool eventFilter(QObject *o, QEvent *e) override
     {
       if (e->type() == QEvent::Paint && frmAbertura && o == frmAbertura->lblAbertura_2) {
@@ -702,6 +708,10 @@ TEST_F(CuidadoAoEncerrar, TheNextStartWaitsForTheCareTheLastEndStarted)
         if (vistos.isEmpty() || vistos.last() != texto)
           vistos << texto;
         if (texto == QStringLiteral("Efetuando a compactação...")) {
+          if (!postado) {
+            postado = true;
+            QTimer::singleShot(0, qApp, [this] { entregueDuranteCuidado = VerCompactacaoEmAndamento(); });
+          }
           QFile f(segue);
           (void)f.open(QIODevice::WriteOnly);
         }
@@ -718,6 +728,7 @@ TEST_F(CuidadoAoEncerrar, TheNextStartWaitsForTheCareTheLastEndStarted)
   EXPECT_EQ(fim, -1) << m_dialogos->texts().join(QLatin1Char('|')).toStdString();
   EXPECT_TRUE(m_dialogos->texts().isEmpty()) << m_dialogos->texts().join(QLatin1Char('|')).toStdString();
   EXPECT_TRUE(olho.vistos.contains(QStringLiteral("Efetuando a compactação..."))) << olho.vistos.join(u'|').toStdString();
+  EXPECT_TRUE(olho.entregueDuranteCuidado) << "the wait handled no event of the window system";
   EXPECT_FALSE(ProcessoVivo(cuidado)) << "the start went on before the care ended";
   EXPECT_FALSE(VerCompactacaoPendente());
   EXPECT_EQ(restosDoCuidado(pastaDados()), QStringList());
