@@ -949,18 +949,7 @@ void honestoTodas()
         return c.dat_acao >= inicioContagem && c.dat_acao <= g_dat_acao;
       }));
       const t_linha_indicadores l = CalculaIndicadoresJanela(j);
-      g_cotaco.variacao_ult = l.variacao_ult;
-      g_cotaco.var_nro_dias = l.var_nro_dias;
-      g_cotaco.ind_lat = l.ind_lat;
-      g_cotaco.ifr = l.ifr;
-      g_cotaco.pv = l.pv;
-      g_cotaco.nn = l.nn;
-      g_cotaco.np = l.np;
-      g_cotaco.sv = l.sv;
-      g_cotaco.dfm = l.dfm;
-      g_cotaco.ec = l.ec;
-      g_cotaco.variacao_ant = l.variacao_ant;
-      g_cotaco.cod_coluna.clear();
+      GravaLinhaIndicadores(l, g_cotaco);
       if (r != referencias.cend())
         g_cotmax[size_t(*r)].vlr_inclinacao = l.inclinacao;
       if (VerAcaoEstavel(g_cotaco.ec, n)) {

@@ -632,18 +632,7 @@ void ApuraIndicadoresAcao(const QString &fragmento, Word n, TDateTime datIni, TD
   janela.nro_cotacoes = ObtemNroCotacoesAcao(codigo);
   const t_linha_indicadores l = CalculaIndicadoresJanela(janela);
 
-  g_cotaco.variacao_ult = l.variacao_ult;
-  g_cotaco.var_nro_dias = l.var_nro_dias;
-  g_cotaco.ind_lat = l.ind_lat;
-  g_cotaco.ifr = l.ifr;
-  g_cotaco.pv = l.pv;
-  g_cotaco.nn = l.nn;
-  g_cotaco.np = l.np;
-  g_cotaco.sv = l.sv;
-  g_cotaco.dfm = l.dfm;
-  g_cotaco.ec = l.ec;
-  g_cotaco.variacao_ant = l.variacao_ant;
-  g_cotaco.cod_coluna.clear();
+  GravaLinhaIndicadores(l, g_cotaco);
   g_vlr_soma_variacao += l.variacao_ult;
   // What the plain way leaves behind: the last quote it read and the
   // reference it looked up, with the stock's trend mark.

@@ -68,6 +68,9 @@ struct t_linha_indicadores {
 
 t_linha_indicadores CalculaIndicadoresJanela(const t_janela_indicadores &janela);
 
+// The line's values into the stock's row `c`; its column code is cleared.
+void GravaLinhaIndicadores(const t_linha_indicadores &l, gt_cotaco &c);
+
 // The days on which the earlier close of dat_fim is looked for: one business
 // day back at a time (weekends and holidays skipped, never before the
 // earliest quote date datCotMinima) down to dat_ini or the first day before
