@@ -3,7 +3,7 @@
 #include "core/app/MenuPrincipal.h"
 #include "core/base/DiasUteis.h"
 #include "core/base/Global.h"
-#include "core/data/FechaAoSair.h"
+#include "core/data/BancoDados.h"
 #include "core/data/Global_DB.h"
 #include "core/data/ItensMenu.h"
 #include "core/data/Negrito.h"

@@ -169,6 +169,20 @@ private:
   int m_afetadas = 0;
 };
 
+// A reading on a shared query closed however the routine that opened it
+// ends, after its result is taken: the shared queries keep no selection past
+// the call that read it (a screen keeps one on a query of its own).
+class TFechaAoSair {
+public:
+  explicit TFechaAoSair(TQuery &query) : m_query(query) {}
+  ~TFechaAoSair() { m_query.Close(); }
+  TFechaAoSair(const TFechaAoSair &) = delete;
+  TFechaAoSair &operator=(const TFechaAoSair &) = delete;
+
+private:
+  TQuery &m_query;
+};
+
 // A one-way reading on a shared query: set for the guard's life, and the
 // query closed and made scrollable again however the reading ends, so that
 // the next user of the component finds it as it expects.

@@ -2,7 +2,7 @@
 
 #include "core/base/DiasUteis.h"
 #include "core/base/Global.h"
-#include "core/data/FechaAoSair.h"
+#include "core/data/BancoDados.h"
 #include "core/data/GlobalPesquisa.h"
 #include "core/data/Global_DB.h"
 #include "core/data/Tabelas.h"

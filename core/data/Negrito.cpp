@@ -1,7 +1,7 @@
 #include "core/data/Negrito.h"
 
 #include "core/base/Global.h"
-#include "core/data/FechaAoSair.h"
+#include "core/data/BancoDados.h"
 #include "core/data/Tabelas.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "core/session/ParametrosUsuario.h"
 
-#include "core/data/FechaAoSair.h"
+#include "core/data/BancoDados.h"
 #include "core/data/GlobalPesquisa.h"
 #include "core/data/Global_DB.h"
 #include "core/data/Tabelas.h"
