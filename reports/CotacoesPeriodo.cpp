@@ -3,12 +3,15 @@
 #include "core/base/DiasUteis.h"
 #include "core/data/BancoDados.h"
 #include "core/data/ClienteFirebird.h"
+#include "core/data/Comando.h"
 #include "core/data/GlobalPesquisa.h"
 #include "core/data/Tabelas.h"
 #include "quotes/engine/CotacoesCalculo.h"
 #include "reports/common/ParamRelatorio.h"
 
 #include <QHash>
+
+#include <algorithm>
 
 #include <functional>
 #include <memory>
@@ -67,13 +70,19 @@ void AtribuiSelecaoPeriodo(TQuery &q, const t_periodo_cotacoes &p, TDateTime dat
 TLeituraPeriodo::TLeituraPeriodo() = default;
 TLeituraPeriodo::~TLeituraPeriodo() = default;
 
-bool TLeituraPeriodo::abreCliente(const QString &sql, const t_periodo_cotacoes &p, TDateTime datAcaoIni)
+bool TLeituraPeriodo::abreCliente(const QString &sql, const QStringList &nomes, const t_periodo_cotacoes &p,
+                                  TDateTime datAcaoIni)
 {
   m_cliente = std::make_unique<TLeituraFb>(dtmTabelas->ibdtbAcoes, sql);
-  m_cliente->Data(0, datAcaoIni);
-  m_cliente->Data(1, p.dat_fim);
-  if (!p.cod_acao.isEmpty())
-    m_cliente->Texto(2, p.cod_acao.toUtf8());
+  for (int i = 0; i < nomes.size(); ++i) {
+    const QString nome = nomes[i].toUpper();
+    if (nome == QLatin1String("DATACAOINI"))
+      m_cliente->Data(i, datAcaoIni);
+    else if (nome == QLatin1String("DATACAOFIM"))
+      m_cliente->Data(i, p.dat_fim);
+    else
+      m_cliente->Texto(i, p.cod_acao.toUtf8());
+  }
   m_cliente->Abre();
   if (m_cliente->Proxima())
     return true;
@@ -86,21 +95,25 @@ bool TLeituraPeriodo::Abre(const t_periodo_cotacoes &p, TDateTime datAcaoIni)
   m_cliente.reset();
   TQuery &q = dtmTabelas->ibqeryAuxiliarC;
   q.SqlClear();
-  // Through the client library the statement binds the dates and the
-  // stock's code, positionally, in the order the text names them.
   if ((!p.cod_acao.isEmpty() || p.filtro.valores.isEmpty()) && !TConexao::CotacoesPendentes()
       && dtmTabelas->ibdtbAcoes.Driver() == QLatin1String("QIBASE")) {
-    q.SqlAdd(QStringLiteral("select a.DAT_ACAO, a.COD_ACAO, a.VLR_FECHAMENTO"));
+    // Through the client library the statement's own positional form binds
+    // the dates and the stock's code; a text naming anything else (a
+    // filter's values) is read the driver's way below.
+    TComando comando;
+    comando.Acrescenta(QStringLiteral("select a.DAT_ACAO, a.COD_ACAO, a.VLR_FECHAMENTO"));
     AcrescentaSelecaoPeriodo(q, p);
-    q.SqlAdd(QStringLiteral("  order by a.DAT_ACAO desc, a.COD_ACAO"));
-    QString sql = q.SqlText();
+    comando.Acrescenta(q.SqlText());
+    comando.Acrescenta(QStringLiteral("  order by a.DAT_ACAO desc, a.COD_ACAO"));
     q.SqlClear();
-    sql.replace(QLatin1String(":DatAcaoIni"), QLatin1String("?"))
-        .replace(QLatin1String(":DatAcaoFim"), QLatin1String("?"))
-        .replace(QLatin1String(":CodAcao"), QLatin1String("?"));
-    // Any other parameter is bound by the driver's way below.
-    if (sql.count(QLatin1Char('?')) == (p.cod_acao.isEmpty() ? 2 : 3) && !sql.contains(QLatin1Char(':')))
-      return abreCliente(sql, p, datAcaoIni);
+    static const QStringList deste{QStringLiteral("DATACAOINI"), QStringLiteral("DATACAOFIM"),
+                                   QStringLiteral("CODACAO")};
+    const QStringList &nomes = comando.Nomes();
+    const bool soDeste = std::all_of(nomes.cbegin(), nomes.cend(),
+                                     [](const QString &n) { return deste.contains(n.toUpper()); });
+    const QString &sql = comando.Posicional();
+    if (soDeste && sql.count(QLatin1Char('?')) == nomes.size())
+      return abreCliente(sql, nomes, p, datAcaoIni);
   }
   q.SqlClear();
   q.SqlAdd(QStringLiteral("select a.DAT_ACAO, a.COD_ACAO, ")

@@ -52,7 +52,7 @@ public:
   QList<t_cotacao_periodo> Le();
 
 private:
-  bool abreCliente(const QString &sql, const t_periodo_cotacoes &p, TDateTime datAcaoIni);
+  bool abreCliente(const QString &sql, const QStringList &nomes, const t_periodo_cotacoes &p, TDateTime datAcaoIni);
   std::unique_ptr<TLeituraFb> m_cliente;  // the first row reached, when open
 };
 

@@ -109,6 +109,13 @@ TEST_F(CotacoesPeriodo, PeriodRowsThroughTheClientLibraryAreTheDriversAndSeeNoPe
     SCOPED_TRACE(codigo);
     const t_periodo_cotacoes p = MontaPeriodoCotacoes(dia(16), 5, QLatin1String(codigo), t_filaco());
     const QStringList cliente = texto(LeCotacoesPeriodo(p, dia(6)));
+    {
+      // The client library's way, not the shared query's.
+      TLeituraPeriodo leitura;
+      ASSERT_TRUE(leitura.Abre(p, dia(6)));
+      EXPECT_FALSE(m_dtm->ibqeryAuxiliarC.Active());
+      EXPECT_EQ(texto(leitura.Le()), cliente);
+    }
     // An uncommitted write to the quotes: the read goes through the driver.
     TQuery &q = m_dtm->ibqeryAuxiliar2;
     q.SqlClear();
