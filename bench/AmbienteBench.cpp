@@ -88,9 +88,9 @@ void RestauraBancoVazioBench(const QString &arquivo)
 
 void ConectaBancoBench(TdtmTabelas &dtm, const QString &arquivo)
 {
-  dtm.ibdtbAcoes.DatabaseName = arquivo;
-  dtm.ibdtbAcoes.UserName = QStringLiteral("SYSDBA");
-  dtm.ibdtbAcoes.ConnectOptions = QStringLiteral("ISC_DPB_LC_CTYPE=UTF8");
+  dtm.ibdtbAcoes.Parametros.DatabaseName = arquivo;
+  dtm.ibdtbAcoes.Parametros.UserName = QStringLiteral("SYSDBA");
+  dtm.ibdtbAcoes.Parametros.ConnectOptions = QStringLiteral("ISC_DPB_LC_CTYPE=UTF8");
   dtm.ibdtbAcoes.Open();
 }
 
@@ -204,10 +204,10 @@ void TBancoCentralBench::ExecutaDaCarga(const QString &padrao)
 
 void TBancoCentralBench::Conecta(TConexao &conexao) const
 {
-  conexao.ConnectOptions = QStringLiteral("UNIX_SOCKET=") + m_socket;
-  conexao.DatabaseName = m_banco;
-  conexao.UserName = m_usuario;
-  conexao.Password = m_senha;
+  conexao.Parametros.ConnectOptions = QStringLiteral("UNIX_SOCKET=") + m_socket;
+  conexao.Parametros.DatabaseName = m_banco;
+  conexao.Parametros.UserName = m_usuario;
+  conexao.Parametros.Password = m_senha;
   conexao.Open();
 }
 

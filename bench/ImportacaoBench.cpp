@@ -382,9 +382,9 @@ public:
   {
     desconecta();
     copia(modelo, trabalho());
-    m_dtm.ibdtbAcoes.DatabaseName = trabalho();
-    m_dtm.ibdtbAcoes.UserName = QStringLiteral("SYSDBA");
-    m_dtm.ibdtbAcoes.ConnectOptions = QStringLiteral("ISC_DPB_LC_CTYPE=UTF8");
+    m_dtm.ibdtbAcoes.Parametros.DatabaseName = trabalho();
+    m_dtm.ibdtbAcoes.Parametros.UserName = QStringLiteral("SYSDBA");
+    m_dtm.ibdtbAcoes.Parametros.ConnectOptions = QStringLiteral("ISC_DPB_LC_CTYPE=UTF8");
     m_dtm.ibdtbAcoes.Open();
   }
 

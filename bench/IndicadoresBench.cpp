@@ -764,12 +764,12 @@ public:
     try {
       Firebird::IXpbBuilder *dpb =
           mestre->getUtilInterface()->getXpbBuilder(&s, Firebird::IXpbBuilder::DPB, nullptr, 0);
-      dpb->insertString(&s, isc_dpb_user_name, conexao.UserName.toUtf8().constData());
-      if (!conexao.Password.isEmpty())
-        dpb->insertString(&s, isc_dpb_password, conexao.Password.toUtf8().constData());
+      dpb->insertString(&s, isc_dpb_user_name, conexao.Parametros.UserName.toUtf8().constData());
+      if (!conexao.Parametros.Password.isEmpty())
+        dpb->insertString(&s, isc_dpb_password, conexao.Parametros.Password.toUtf8().constData());
       dpb->insertString(&s, isc_dpb_lc_ctype, "UTF8");
       const QByteArray caminho =
-          (conexao.HostName.isEmpty() ? conexao.DatabaseName : conexao.HostName + QLatin1Char(':') + conexao.DatabaseName)
+          (conexao.Parametros.HostName.isEmpty() ? conexao.Parametros.DatabaseName : conexao.Parametros.HostName + QLatin1Char(':') + conexao.Parametros.DatabaseName)
               .toUtf8();
       Firebird::IProvider *provedor = mestre->getDispatcher();
       m_anexo = provedor->attachDatabase(&s, caminho.constData(), dpb->getBufferLength(&s), dpb->getBuffer(&s));
@@ -1306,12 +1306,12 @@ std::vector<Parte> decompoe(Word n)
   const TDateTime inicio = SomaDiasUteis(SmallInt(-int(n)), QStringLiteral("N"), g_dat_acao, g_dat_cot_maxima,
                                          g_dat_cot_minima);
   ZeraLeituraIndicadores();
-  TConexao::NovaGeracaoCotacoes();  // the statement itself, not the run's cached windows
+  TAlteracoesCotacoes::NovaGeracaoCotacoes();  // the statement itself, not the run's cached windows
   partes.push_back({QStringLiteral("  window statement (AbreJanelasIndicadores)"),
                     cronometra([&] { AbreJanelasIndicadores(g_sql_mercado, n, inicio, g_dat_acao); }),
                     ObtemLeituraIndicadores().linhas});
   ZeraLeituraIndicadores();
-  TConexao::NovaGeracaoCotacoes();
+  TAlteracoesCotacoes::NovaGeracaoCotacoes();
   DefineViaJanelas(t_via_janelas::Qt);
   partes.push_back({QStringLiteral("  the same through the Qt driver"),
                     cronometra([&] { AbreJanelasIndicadores(g_sql_mercado, n, inicio, g_dat_acao); }),
@@ -1540,7 +1540,7 @@ int executaBench(const Opcoes &o)
     FechaJanelasIndicadores();
     // Every cache of what was read from the quotes (windows, counts, day
     // counts) is keyed by this generation: a new one empties them all.
-    TConexao::NovaGeracaoCotacoes();
+    TAlteracoesCotacoes::NovaGeracaoCotacoes();
     g_lis_nro_cotacoes.clear();
     g_cotmax.clear();
     cargasCotMax.push_back(mede([] { CarregaCotMax(); }));

@@ -82,7 +82,7 @@ int executaBench(const Opcoes &o)
   std::vector<double> tRapido, tGuardado, tLiteral, tLeitura;
   QString rRapido, rGuardado, rLiteral;
   for (int i = 0; i < o.repeticoes; ++i) {
-    TConexao::NovaGeracaoCotacoes();  // the windows read again
+    TAlteracoesCotacoes::NovaGeracaoCotacoes();  // the windows read again
     tRapido.push_back(SegundosBench([&] { rapido(c); }));
     rRapido = resultado();
     tGuardado.push_back(SegundosBench([&] { rapido(c); }));

@@ -117,10 +117,10 @@ bool VerBancoVelbrook(const QString &arquivo)
   TTransacao transacao(conexao);
   conexao.DefaultTransaction = &transacao;
   conexao.TransacaoImplicita = true;
-  conexao.DatabaseName = arquivo;
-  conexao.UserName = dtmTabelas->ibdtbAcoes.UserName;
-  conexao.Password = dtmTabelas->ibdtbAcoes.Password;
-  conexao.ConnectOptions = dtmTabelas->ibdtbAcoes.ConnectOptions;
+  conexao.Parametros.DatabaseName = arquivo;
+  conexao.Parametros.UserName = dtmTabelas->ibdtbAcoes.Parametros.UserName;
+  conexao.Parametros.Password = dtmTabelas->ibdtbAcoes.Parametros.Password;
+  conexao.Parametros.ConnectOptions = dtmTabelas->ibdtbAcoes.Parametros.ConnectOptions;
   try {
     conexao.Open();
     qint64 tabelas = 0;

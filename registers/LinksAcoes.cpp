@@ -315,8 +315,7 @@ void ImportaLinksAcoes()
     par(w, "DesLinkAcao").AsString(l.des);
     usuarioMercado(w);
     par(w, "IdtTipo").AsString(l.tipo);
-    w.ExecSQL();
-    if (w.RowsAffected() == 0) {
+    if (w.ExecSQL() == 0) {
       // The stock screen's link menu holds ten: a new link only below that.
       if (ContaLinksAcoes() < kMaxLinksAcoes) {
         escreve(w, {"insert into LINK_ACAO",

@@ -462,8 +462,7 @@ void TParLinksAcoes::IncListaNegra()
   par(q, "DatRevisao").AsDate(inicio);
   par(q, "CodAcao").AsString(cod);
   par(q, "IdfUsuario").AsInteger(g_idf_usuario);
-  q.ExecSQL();
-  if (q.RowsAffected() == 0) {
+  if (q.ExecSQL() == 0) {
     escreve(q, {"insert into ACAO_LISTA_NEGRA", "  (COD_ACAO, IDF_USUARIO, DAT_REVISAO)",
                 "  values (:CodAcao, :IdfUsuario, :DatRevisao)"});
     par(q, "CodAcao").AsString(cod);
@@ -483,8 +482,7 @@ void TParLinksAcoes::IncListaNegra()
       par(r, "DatRevisao").AsDate(inicio);
       par(r, "CodAcao").AsString(cod);
       par(r, "CpfUsuario").AsString(g_cpf_administrador);
-      r.ExecSQL();
-      if (r.RowsAffected() == 0) {
+      if (r.ExecSQL() == 0) {
         escreve(r, {"select count(*)", "  from acao_lista_negra", "  where cod_acao = :CodAcao and",
                     "        cpf_usuario = :CpfUsuario"});
         par(r, "CodAcao").AsString(cod);

@@ -95,7 +95,7 @@ bool TLeituraPeriodo::Abre(const t_periodo_cotacoes &p, TDateTime datAcaoIni)
   m_cliente.reset();
   TQuery &q = dtmTabelas->ibqeryAuxiliarC;
   q.SqlClear();
-  if ((!p.cod_acao.isEmpty() || p.filtro.valores.isEmpty()) && !TConexao::CotacoesPendentes()
+  if ((!p.cod_acao.isEmpty() || p.filtro.valores.isEmpty()) && !TAlteracoesCotacoes::CotacoesPendentes()
       && dtmTabelas->ibdtbAcoes.Driver() == QLatin1String("QIBASE")) {
     // Through the client library the statement's own positional form binds
     // the dates and the stock's code; a text naming anything else (a

@@ -76,7 +76,7 @@ void executaComando(const t_alttab &s, int numero, const QString &comando)
     TQuery &q = dtmTabelas->ibqeryAuxiliar;
     q.SqlClear();
     q.SqlAdd(comando);
-    q.ExecSQLLiteral();
+    q.ExecSQL(TExecucao::Literal);
     if (t.InTransaction())
       t.Commit();
     return;

@@ -38,10 +38,6 @@ public:
     return ok;
   }
 
-protected:
-  TAlteracoesCotacoes() = default;
-  ~TAlteracoesCotacoes() = default;
-
 private:
   bool m_cotacoesPendentes = false;
 };

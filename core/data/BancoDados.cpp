@@ -44,7 +44,7 @@ TConexao::~TConexao()
   for (TQuery *q : m_queries)
     q->esqueceConexao();
   m_preparacoes.Limpa();
-  ConcluiAlteracoesCotacoes(true);
+  m_alteracoes.ConcluiAlteracoesCotacoes(true);
   m_db = QSqlDatabase();
   if (QSqlDatabase::contains(m_nome))
     QSqlDatabase::removeDatabase(m_nome);
@@ -77,15 +77,15 @@ void TConexao::Open()
   QSqlDatabase &db = Banco();
   if (!db.isValid())
     throw EDatabaseError(QStringLiteral("Driver de banco de dados não disponível: %1").arg(m_driver));
-  db.setDatabaseName(DatabaseName);
-  db.setHostName(HostName);
-  if (Port > 0)
-    db.setPort(Port);
-  db.setUserName(UserName);
-  db.setPassword(Password);
-  db.setConnectOptions(ConnectOptions);
+  db.setDatabaseName(Parametros.DatabaseName);
+  db.setHostName(Parametros.HostName);
+  if (Parametros.Port > 0)
+    db.setPort(Parametros.Port);
+  db.setUserName(Parametros.UserName);
+  db.setPassword(Parametros.Password);
+  db.setConnectOptions(Parametros.ConnectOptions);
   // Another database file, or the same one restored, may sit behind it.
-  NovaGeracaoCotacoes();
+  TAlteracoesCotacoes::NovaGeracaoCotacoes();
   if (!db.open()) {
     if (AoPerderServidor && ServidorPerdido(m_driver, db.lastError()))
       AoPerderServidor();
@@ -102,7 +102,7 @@ void TConexao::Close()
   if (DefaultTransaction && DefaultTransaction->InTransaction())
     DefaultTransaction->Rollback();
   m_db.close();
-  ConcluiAlteracoesCotacoes(true);
+  m_alteracoes.ConcluiAlteracoesCotacoes(true);
 }
 
 // ---------------------------------------------------------------- TTransacao
@@ -137,7 +137,7 @@ void TTransacao::desfazAposFalha(const QString &erro)
 {
   m_ativa = false;
   m_conexao.Banco().rollback();
-  m_conexao.ConcluiAlteracoesCotacoes(true);
+  m_conexao.Alteracoes().ConcluiAlteracoesCotacoes(true);
   throw EDatabaseError(erro);
 }
 
@@ -155,7 +155,7 @@ void TTransacao::Commit()
   if (!m_conexao.Banco().commit())
     desfazAposFalha(m_conexao.Banco().lastError().text());
   m_ativa = false;
-  m_conexao.ConcluiAlteracoesCotacoes(false);
+  m_conexao.Alteracoes().ConcluiAlteracoesCotacoes(false);
 }
 
 void TTransacao::CommitRetaining()
@@ -171,7 +171,7 @@ void TTransacao::CommitRetaining()
       m_conexao.NovaGeracao();
       desfazAposFalha(erro);
     }
-    m_conexao.ConcluiAlteracoesCotacoes(false);
+    m_conexao.Alteracoes().ConcluiAlteracoesCotacoes(false);
     return;
   }
   Commit();
@@ -185,7 +185,7 @@ void TTransacao::Rollback()
   m_conexao.NovaGeracao();
   m_ativa = false;
   const bool ok = m_conexao.Banco().rollback();
-  m_conexao.ConcluiAlteracoesCotacoes(true);
+  m_conexao.Alteracoes().ConcluiAlteracoesCotacoes(true);
   if (!ok)
     throw EDatabaseError(m_conexao.Banco().lastError().text());
 }
@@ -269,7 +269,7 @@ void TQuery::Prepare()
     fail(QStringLiteral("Falha ao preparar o comando."), m_p->q->lastError());
   m_p->texto = texto;
   m_p->unidirecional = m_unidirecional;
-  m_p->alteraCotacoes = TConexao::AlteraCotacoes(texto);
+  m_p->alteraCotacoes = TAlteracoesCotacoes::AlteraCotacoes(texto);
   m_p->contaAfetadas = TComando::ContaLinhasAfetadas(texto);
   m_preparado = true;
 }
@@ -300,7 +300,7 @@ bool TQuery::executa(const QString *texto)
   if (!m_p->alteraCotacoes)
     return exec();
   const bool emTransacao = m_conexao.DefaultTransaction && m_conexao.DefaultTransaction->InTransaction();
-  return m_conexao.ExecutaAlteracao(emTransacao, exec);
+  return m_conexao.Alteracoes().ExecutaAlteracao(emTransacao, exec);
 }
 
 void TQuery::Open()
@@ -316,8 +316,10 @@ void TQuery::Open()
   abre(*m_p);
 }
 
-void TQuery::ExecSQL()
+int TQuery::ExecSQL(TExecucao modo)
 {
+  if (modo == TExecucao::Literal)
+    return executaLiteral();
   Close();
   if (m_comando.MudaEsquema())
     m_conexao.LiberaPreparacoes();
@@ -328,11 +330,12 @@ void TQuery::ExecSQL()
   m_comando.Vincula(*m_p->q);
   if (!executa())
     fail(QStringLiteral("Falha ao executar o comando."), m_p->q->lastError());
-  m_afetadas = m_p->contaAfetadas ? m_p->q->numRowsAffected() : -1;
+  const int afetadas = m_p->contaAfetadas ? m_p->q->numRowsAffected() : -1;
   m_p->q->finish();
+  return afetadas;
 }
 
-void TQuery::ExecSQLLiteral()
+int TQuery::executaLiteral()
 {
   Close();
   ensureTransaction();
@@ -343,11 +346,12 @@ void TQuery::ExecSQLLiteral()
   m_p = &m_conexao.m_preparacoes.Nova(this);
   m_p->q = std::make_unique<QSqlQuery>(m_conexao.Banco());
   m_p->q->setNumericalPrecisionPolicy(QSql::HighPrecision);
-  m_p->alteraCotacoes = TConexao::AlteraCotacoes(texto);
+  m_p->alteraCotacoes = TAlteracoesCotacoes::AlteraCotacoes(texto);
   if (!executa(&texto))
     fail(QStringLiteral("Falha ao executar o comando."), m_p->q->lastError());
-  m_afetadas = m_p->q->numRowsAffected();
+  const int afetadas = m_p->q->numRowsAffected();
   m_p->q->finish();
+  return afetadas;
 }
 
 // ------------------------------------------------------------- count probes

@@ -29,9 +29,19 @@ class TCursorFb;
 class TQuery;
 class TTransacao;
 
+// What a connection opens with; taken at the next Open.
+struct TParametrosConexao {
+  QString DatabaseName;
+  QString HostName;
+  int Port = 0;
+  QString UserName;
+  QString Password;
+  QString ConnectOptions;
+};
+
 // A connection, named as the data module names it. Its quote-change
-// tracking (TAlteracoesCotacoes) is reached through it.
-class TConexao : public TAlteracoesCotacoes {
+// tracking is reached through it (Alteracoes).
+class TConexao {
 public:
   TConexao(const QString &componente, const QString &driver);
   ~TConexao();
@@ -42,13 +52,7 @@ public:
   QString Driver() const { return m_driver; }
   bool DriverDisponivel() const;
 
-  // Connection parameters; take effect at the next Open.
-  QString DatabaseName;
-  QString HostName;
-  int Port = 0;
-  QString UserName;
-  QString Password;
-  QString ConnectOptions;
+  TParametrosConexao Parametros;
 
   bool Connected() const;
   void Open();   // throws EDatabaseError
@@ -76,6 +80,9 @@ public:
   void LiberaPreparacoes();
   const TCachePreparacoes &Preparacoes() const { return m_preparacoes; }
 
+  // The writes to the quote tables this connection's transaction holds.
+  TAlteracoesCotacoes &Alteracoes() { return m_alteracoes; }
+
 private:
   friend class TQuery;
 
@@ -84,6 +91,7 @@ private:
   QSqlDatabase m_db;
   std::vector<TQuery *> m_queries;  // made on this connection, for LiberaPreparacoes
   TCachePreparacoes m_preparacoes;
+  TAlteracoesCotacoes m_alteracoes;
   quint64 m_geracao = 0;
 };
 
@@ -109,6 +117,8 @@ private:
   bool m_ativa = false;
 };
 
+enum class TExecucao { Preparada, Literal };
+
 // The calls the screens and routines make on a query; what they do sits in
 // its parts.
 class TQuery : public TLeitor {
@@ -130,24 +140,16 @@ public:
   TParametro &Params(int indice) { return m_comando.PorOrdem(indice); }
   QStringList ParamNames() { return m_comando.Nomes(); }
 
-  // A one-way reading of a large result: the rows are not kept, so
-  // First (after the first row), Last, MoveTo and RecordCount raise.
-  // Takes effect at the next Open.
-  void SetUnidirecional(bool v);
-  bool Unidirecional() const { return m_unidirecional; }
-
   bool Prepared() const { return m_preparado; }
   void Prepare();
-  void Open();     // a statement with a result set
-  void ExecSQL();  // anything else
-  // The text exactly as written, run once: no parameter markers, nothing
-  // bound, no preparation of our own (the driver's would take a ":" for a
-  // parameter too). For statements that come from outside, the change
-  // scripts.
-  void ExecSQLLiteral();
+  void Open();  // a statement with a result set
+  // Anything else; gives the rows it changed, -1 for a statement of
+  // another kind. Literal: the text exactly as written, run once: no
+  // parameter markers, nothing bound, no preparation of our own (the
+  // driver's would take a ":" for a parameter too). For statements that
+  // come from outside, the change scripts.
+  int ExecSQL(TExecucao modo = TExecucao::Preparada);
   void Close() { fecha(); }
-  // Rows the last ExecSQL changed; -1 for a statement of another kind.
-  int RowsAffected() const { return m_afetadas; }
 
 private:
   // The current preparation, when the connection's cache has one that
@@ -155,6 +157,12 @@ private:
   bool preparacaoServe();
   void ensureTransaction();
   bool executa(const QString *texto = nullptr);
+  int executaLiteral();
+  // A one-way reading of a large result: the rows are not kept, so First
+  // (after the first row), Last, MoveTo and RecordCount raise. Takes effect
+  // at the next Open; set only for a TLeituraUnidirecional's life.
+  friend class TLeituraUnidirecional;
+  void SetUnidirecional(bool v);
   [[noreturn]] void fail(const QString &what, const QSqlError &erro) const;
 
   // At a transaction's end and before a change of the schema (TConexao):
@@ -166,7 +174,6 @@ private:
   TComando m_comando;
   bool m_naConexao = true;  // in m_conexao's queries (false once it is gone)
   bool m_preparado = false;
-  int m_afetadas = 0;
 };
 
 // A reading on a shared query closed however the routine that opened it

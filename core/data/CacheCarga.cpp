@@ -33,7 +33,7 @@ bool guardaCache(int paginas)
   banco.Close();
   const Tools::Resultado r = Tools::Executa(
       Tools::Ferramenta::Gfix,
-      {QStringLiteral("-user"), banco.UserName, QStringLiteral("-buffers"), QString::number(paginas), banco.DatabaseName},
+      {QStringLiteral("-user"), banco.Parametros.UserName, QStringLiteral("-buffers"), QString::number(paginas), banco.Parametros.DatabaseName},
       tempoMaximoGfix);
   banco.Open();
   if (r.ok())

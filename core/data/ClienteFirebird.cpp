@@ -245,8 +245,8 @@ void TTransacaoFb::MarcaCotacoesAlteradas()
 {
   m_alterouCotacoes = true;
   if (m_anexo.Conexao())
-    m_anexo.Conexao()->MarcaCotacoesAlteradas();
-  TConexao::NovaGeracaoCotacoes();
+    m_anexo.Conexao()->Alteracoes().MarcaCotacoesAlteradas();
+  TAlteracoesCotacoes::NovaGeracaoCotacoes();
 }
 
 void TTransacaoFb::conclui(bool desfaz)
@@ -254,10 +254,10 @@ void TTransacaoFb::conclui(bool desfaz)
   if (!m_alterouCotacoes && !desfaz)
     return;
   if (m_alterouCotacoes && m_anexo.Conexao())
-    m_anexo.Conexao()->ConcluiAlteracoesCotacoes(desfaz);
+    m_anexo.Conexao()->Alteracoes().ConcluiAlteracoesCotacoes(desfaz);
   // Also when the Qt connection's own end already cleared its mark: what
   // it read before this commit must not stay in a cache.
-  TConexao::NovaGeracaoCotacoes();
+  TAlteracoesCotacoes::NovaGeracaoCotacoes();
   m_alterouCotacoes = false;
 }
 
@@ -321,7 +321,7 @@ struct TComandoFb::Dados {
 
 TComandoFb::TComandoFb(TTransacaoFb &transacao, const QString &sql) : d(std::make_unique<Dados>()), m_transacao(transacao)
 {
-  d->alteraCotacoes = TConexao::AlteraCotacoes(sql);
+  d->alteraCotacoes = TAlteracoesCotacoes::AlteraCotacoes(sql);
   ISC_STATUS_ARRAY status;
   isc_dsql_allocate_statement(status, m_transacao.Anexo().Handle(), &d->stmt);
   verifica(status);
@@ -796,13 +796,13 @@ TLeituraFb::TLeituraFb(const TConexao &conexao, const QString &sql) : d(std::mak
     Firebird::IXpbBuilder *b;
     ~LiberaDpb() { b->dispose(); }
   } liberaDpb{dpb};
-  dpb->insertString(&s, isc_dpb_user_name, conexao.UserName.toUtf8().constData());
-  if (!conexao.Password.isEmpty())
-    dpb->insertString(&s, isc_dpb_password, conexao.Password.toUtf8().constData());
+  dpb->insertString(&s, isc_dpb_user_name, conexao.Parametros.UserName.toUtf8().constData());
+  if (!conexao.Parametros.Password.isEmpty())
+    dpb->insertString(&s, isc_dpb_password, conexao.Parametros.Password.toUtf8().constData());
   dpb->insertString(&s, isc_dpb_lc_ctype, "UTF8");
   verifica(s);
   const QByteArray caminho =
-      (conexao.HostName.isEmpty() ? conexao.DatabaseName : conexao.HostName + QLatin1Char(':') + conexao.DatabaseName)
+      (conexao.Parametros.HostName.isEmpty() ? conexao.Parametros.DatabaseName : conexao.Parametros.HostName + QLatin1Char(':') + conexao.Parametros.DatabaseName)
           .toUtf8();
   Firebird::IProvider *provedor = mestre()->getDispatcher();
   d->anexo = provedor->attachDatabase(&s, caminho.constData(), dpb->getBufferLength(&s), dpb->getBuffer(&s));

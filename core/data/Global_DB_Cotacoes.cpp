@@ -569,9 +569,9 @@ std::vector<NroCotacoesLidas> g_nro_cotacoes_lidas;  // most recent first
 const NroCotacoesLidas *nroCotacoesLidas(TDateTime datInicial, TDateTime datFinal, const QString &condicao,
                                          size_t *posicao = nullptr)
 {
-  if (TConexao::CotacoesPendentes())
+  if (TAlteracoesCotacoes::CotacoesPendentes())
     return nullptr;
-  const quint64 geracao = TConexao::GeracaoCotacoes();
+  const quint64 geracao = TAlteracoesCotacoes::GeracaoCotacoes();
   for (size_t i = 0; i < g_nro_cotacoes_lidas.size(); ++i) {
     const NroCotacoesLidas &e = g_nro_cotacoes_lidas[i];
     if (e.geracao == geracao && e.de == datInicial && e.ate == datFinal && e.condicao == condicao) {
@@ -587,7 +587,7 @@ void guardaNroCotacoes(TDateTime datInicial, TDateTime datFinal, const QString &
                        const QHash<QString, int16_t> &indice)
 {
   g_nro_cotacoes_lidas.insert(g_nro_cotacoes_lidas.begin(),
-                              NroCotacoesLidas{datInicial, datFinal, condicao, TConexao::GeracaoCotacoes(), lista,
+                              NroCotacoesLidas{datInicial, datFinal, condicao, TAlteracoesCotacoes::GeracaoCotacoes(), lista,
                                                indice});
   if (g_nro_cotacoes_lidas.size() > g_max_nro_cotacoes_lidas)
     g_nro_cotacoes_lidas.pop_back();
@@ -623,14 +623,14 @@ void CarregaNroCotacoesAcoes(TDateTime datInicial, TDateTime datFinal)
                               + QString::number(q.Fields(1).AsInteger());
   q.Close();
   indexaNroCotacoes();
-  if (!TConexao::CotacoesPendentes())
+  if (!TAlteracoesCotacoes::CotacoesPendentes())
     guardaNroCotacoes(datInicial, datFinal, condicao, g_lis_nro_cotacoes, g_indice_nro_cotacoes);
 }
 
 void GuardaNroCotacoesAcoes(TDateTime datInicial, TDateTime datFinal, const QString &condicao,
                             const QStringList &lista)
 {
-  if (TConexao::CotacoesPendentes() || nroCotacoesLidas(datInicial, datFinal, condicao))
+  if (TAlteracoesCotacoes::CotacoesPendentes() || nroCotacoesLidas(datInicial, datFinal, condicao))
     return;
   guardaNroCotacoes(datInicial, datFinal, condicao, lista, indiceNroCotacoes(lista));
 }

@@ -243,7 +243,7 @@ bool compacta(QString *erro)
     dtmTabelas->ibtransAcoes.Commit();
   banco.Close();
 
-  if (!CopiaBancoLocal(banco.UserName, repintaAbertura, erro))
+  if (!CopiaBancoLocal(banco.Parametros.UserName, repintaAbertura, erro))
     return false;
 
   const TDateTime ultRestore = leDataSistema(QStringLiteral("DAT_ULT_RESTORE"));
@@ -251,7 +251,7 @@ bool compacta(QString *erro)
     return true;
 
   banco.Close();
-  if (!RestauraBancoLocal(banco.UserName, ObtemPastaDados() + QStringLiteral("ACOES.fbk"), repintaAbertura, erro))
+  if (!RestauraBancoLocal(banco.Parametros.UserName, ObtemPastaDados() + QStringLiteral("ACOES.fbk"), repintaAbertura, erro))
     return false;
   GravaDatUltRestore();
   return true;

@@ -258,12 +258,12 @@ void ConfiguraConexaoRemota(const QString &servidor, const QString &porta)
   c.Close();
   const bool desenvolvimento =
       !g_ip_desenvolvimento.isEmpty() && servidor.trimmed() == g_ip_desenvolvimento.trimmed();
-  c.DatabaseName = Settings::value(Settings::ServidorBanco, QStringLiteral("remoto"));
-  c.UserName = Settings::value(desenvolvimento ? Settings::ServidorContaDesenvolvimento
+  c.Parametros.DatabaseName = Settings::value(Settings::ServidorBanco, QStringLiteral("remoto"));
+  c.Parametros.UserName = Settings::value(desenvolvimento ? Settings::ServidorContaDesenvolvimento
                                                : Settings::ServidorContaProducao);
-  c.Password = Settings::value(Settings::ServidorSenha);
-  c.HostName = servidor;
-  c.Port = porta.toInt();
+  c.Parametros.Password = Settings::value(Settings::ServidorSenha);
+  c.Parametros.HostName = servidor;
+  c.Parametros.Port = porta.toInt();
   // No reconnect: the temporary table of a publication lives exactly as long
   // as its connection. Reads and writes are bounded, so that a server that
   // accepted the connection and then froze is noticed.
@@ -271,7 +271,7 @@ void ConfiguraConexaoRemota(const QString &servidor, const QString &porta)
     const int s = Settings::intValue(chave, tempoRespostaPadrao);
     return s > 0 ? s : tempoRespostaPadrao;
   };
-  c.ConnectOptions = QStringLiteral("MYSQL_OPT_RECONNECT=0;CLIENT_COMPRESS=1;MYSQL_OPT_CONNECT_TIMEOUT=10;"
+  c.Parametros.ConnectOptions = QStringLiteral("MYSQL_OPT_RECONNECT=0;CLIENT_COMPRESS=1;MYSQL_OPT_CONNECT_TIMEOUT=10;"
                                     "MYSQL_OPT_READ_TIMEOUT=%1;MYSQL_OPT_WRITE_TIMEOUT=%2")
                          .arg(segundos(Settings::ServidorTempoLeitura))
                          .arg(segundos(Settings::ServidorTempoEscrita));
@@ -279,10 +279,10 @@ void ConfiguraConexaoRemota(const QString &servidor, const QString &porta)
 
 void ConfiguraConexaoLocal(TConexao &conexao)
 {
-  conexao.DatabaseName = ObtemArquivoBancoLocal();
-  conexao.UserName = Settings::value(Settings::FirebirdUsuario, QStringLiteral("SYSDBA"));
-  conexao.Password = Settings::value(Settings::FirebirdSenha);
-  conexao.ConnectOptions = QStringLiteral("ISC_DPB_LC_CTYPE=UTF8");
+  conexao.Parametros.DatabaseName = ObtemArquivoBancoLocal();
+  conexao.Parametros.UserName = Settings::value(Settings::FirebirdUsuario, QStringLiteral("SYSDBA"));
+  conexao.Parametros.Password = Settings::value(Settings::FirebirdSenha);
+  conexao.Parametros.ConnectOptions = QStringLiteral("ISC_DPB_LC_CTYPE=UTF8");
 }
 
 QString ObtemPageSize()
@@ -326,7 +326,7 @@ void TdtmTabelas::DataModuleCreate()
 
   ConfiguraConexaoLocal(ibdtbAcoes);
 
-  if (QFileInfo::exists(ibdtbAcoes.DatabaseName)) {
+  if (QFileInfo::exists(ibdtbAcoes.Parametros.DatabaseName)) {
     try {
       ibdtbAcoes.Open();
     } catch (const Exception &e) {
@@ -365,7 +365,7 @@ void TdtmTabelas::reconstroiBancoLocal()
       || !QFileInfo::exists(backup))
     return;
   ibdtbAcoes.Close();
-  if (!RestauraBancoLocal(ibdtbAcoes.UserName, backup, AvisaReexibicao))
+  if (!RestauraBancoLocal(ibdtbAcoes.Parametros.UserName, backup, AvisaReexibicao))
     return;
   try {
     ibdtbAcoes.Open();

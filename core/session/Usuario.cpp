@@ -549,11 +549,10 @@ TfrmUsuario::t_inclusao TfrmUsuario::IncluiUsuario()
       w.ParamByName(QStringLiteral("NroDdd")).AsString(medtNroDDD->text().trimmed());
       w.ParamByName(QStringLiteral("NroTelefone")).AsString(TextoTelefone());
       w.ParamByName(QStringLiteral("CpfUsuario")).AsString(cpf);
-      w.ExecSQL();
       // No row changed: the password was set meanwhile, by another
       // installation of two racing for the seed row or before the check, and
       // only that password registers here.
-      if (w.RowsAffected() == 0 && VerificaSenhaAdministrador(editSenha->text()))
+      if (w.ExecSQL() == 0 && VerificaSenhaAdministrador(editSenha->text()))
         return t_inclusao::SenhaRecusada;
     } else {
       if (existe) {

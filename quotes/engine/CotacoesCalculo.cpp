@@ -871,8 +871,7 @@ void GravaAcaoDestaque()
   atribuiChaveDestaque(u);
   u.ParamByName(QStringLiteral("CodColuna")).AsString(g_cotaco.cod_coluna);
   u.ParamByName(QStringLiteral("CodAcao")).AsString(g_cotaco.cod_acao.trimmed());
-  u.ExecSQL();
-  if (u.RowsAffected() > 0)
+  if (u.ExecSQL() > 0)
     return;
 
   TQuery &q = dtmTabelas->ibqeryAuxiliar1;

@@ -61,14 +61,14 @@ std::vector<JanelasLidas> g_janelas_lidas;  // most recent first
 // it holds, read since the last change to the quotes.
 bool serve(const JanelasLidas &e, const QString &fragmento, TDateTime referencia, TDateTime de, TDateTime ate)
 {
-  return e.geracao == TConexao::GeracaoCotacoes() && e.referencia == referencia && e.de <= de && e.ate >= ate
+  return e.geracao == TAlteracoesCotacoes::GeracaoCotacoes() && e.referencia == referencia && e.de <= de && e.ate >= ate
          && e.fragmento == fragmento;
 }
 
 std::shared_ptr<const Series> janelasGuardadas(const QString &fragmento, TDateTime referencia, TDateTime de,
                                                TDateTime ate)
 {
-  if (TConexao::CotacoesPendentes())
+  if (TAlteracoesCotacoes::CotacoesPendentes())
     return nullptr;
   for (size_t i = 0; i < g_janelas_lidas.size(); ++i) {
     const JanelasLidas &e = g_janelas_lidas[i];
@@ -97,7 +97,7 @@ std::shared_ptr<const Series> janelasGuardadas(const QString &fragmento, TDateTi
 
 bool janelasJaGuardadas(const QString &fragmento, TDateTime referencia, TDateTime de, TDateTime ate)
 {
-  return !TConexao::CotacoesPendentes()
+  return !TAlteracoesCotacoes::CotacoesPendentes()
          && std::any_of(g_janelas_lidas.cbegin(), g_janelas_lidas.cend(),
                         [&](const JanelasLidas &e) { return serve(e, fragmento, referencia, de, ate); });
 }
@@ -105,10 +105,10 @@ bool janelasJaGuardadas(const QString &fragmento, TDateTime referencia, TDateTim
 void guardaJanelas(const QString &fragmento, TDateTime referencia, TDateTime de, TDateTime ate,
                    std::shared_ptr<const Series> series)
 {
-  if (TConexao::CotacoesPendentes())
+  if (TAlteracoesCotacoes::CotacoesPendentes())
     return;
   g_janelas_lidas.insert(g_janelas_lidas.begin(),
-                         JanelasLidas{fragmento, referencia, de, ate, TConexao::GeracaoCotacoes(), std::move(series)});
+                         JanelasLidas{fragmento, referencia, de, ate, TAlteracoesCotacoes::GeracaoCotacoes(), std::move(series)});
   if (g_janelas_lidas.size() > g_max_janelas_lidas)
     g_janelas_lidas.pop_back();
 }
@@ -521,7 +521,7 @@ void AbreJanelasIndicadores(const QString &fragmento, Word n, TDateTime datIni, 
   }
 
   auto series = std::make_shared<Series>();
-  if (g_via_janelas == t_via_janelas::Cliente && !TConexao::CotacoesPendentes()
+  if (g_via_janelas == t_via_janelas::Cliente && !TAlteracoesCotacoes::CotacoesPendentes()
       && dtmTabelas->ibdtbAcoes.Driver() == QLatin1String("QIBASE"))
     leJanelasCliente(fragmento, datFim, de, ate, *series);
   else
@@ -536,7 +536,7 @@ void AbreJanelasIndicadores(const QString &fragmento, Word n, TDateTime datIni, 
 void AntecipaJanelasIndicadores(const QString &fragmento, TDateTime datIni, TDateTime datFim,
                                 TDateTime datContagem)
 {
-  if (g_via_janelas != t_via_janelas::Cliente || TConexao::CotacoesPendentes()
+  if (g_via_janelas != t_via_janelas::Cliente || TAlteracoesCotacoes::CotacoesPendentes()
       || dtmTabelas->ibdtbAcoes.Driver() != QLatin1String("QIBASE"))
     return;
   // The counts are those of the current market's condition, read with it.

@@ -153,8 +153,8 @@ std::vector<NroDiasLidos> g_nro_dias_lidos;  // most recent first
 
 int ObtemNroDiasCotacao(TDateTime datIni, TDateTime datFim)
 {
-  const bool guarda = !TConexao::CotacoesPendentes();
-  const quint64 geracao = TConexao::GeracaoCotacoes();
+  const bool guarda = !TAlteracoesCotacoes::CotacoesPendentes();
+  const quint64 geracao = TAlteracoesCotacoes::GeracaoCotacoes();
   if (guarda)
     for (const NroDiasLidos &e : g_nro_dias_lidos)
       if (e.geracao == geracao && e.de == datIni && e.ate == datFim && e.condicao == g_sql_mercado)

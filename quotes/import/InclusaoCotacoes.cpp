@@ -192,7 +192,7 @@ void TInclusaoCotacoes::Inicia()
   m_codigoComErro.clear();
   m_insercaoPreparada = false;
   m_cliente.reset();
-  if (m_via == Via::Cliente && !TConexao::CotacoesPendentes()) {
+  if (m_via == Via::Cliente && !TAlteracoesCotacoes::CotacoesPendentes()) {
     m_cliente = std::make_unique<Cliente>(dtmTabelas->ibdtbAcoes);
     TComandoFb acoes(m_cliente->transacao, QString::fromLatin1(sqlAcoesFb));
     acoes.Abre();

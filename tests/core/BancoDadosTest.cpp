@@ -3,6 +3,7 @@
 #include "tests/support/DataModuleFixture.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -30,7 +31,7 @@ TEST(BancoDados, OnlyWritesToTheQuotesOrTheStocksChangeThem)
       {"with x as (select COD_ACAO from COTACAO) select * from x", false},
   };
   for (const Caso &c : casos)
-    EXPECT_EQ(TConexao::AlteraCotacoes(QString::fromLatin1(c.sql)), c.altera) << c.sql;
+    EXPECT_EQ(TAlteracoesCotacoes::AlteraCotacoes(QString::fromLatin1(c.sql)), c.altera) << c.sql;
 }
 
 // Which statements change the schema (and so drop every preparation of
@@ -67,12 +68,12 @@ protected:
                   QStringLiteral("insert into ACAO (COD_ACAO, DES_ACAO, COD_TIPO_MERCADO) values ('BBBB3', 'B', '010')"),
                   QStringLiteral("insert into ACAO (COD_ACAO, DES_ACAO, COD_TIPO_MERCADO) values ('CCCC3', 'C', '010')")});
   }
-  void executa(const QString &sql)
+  int executa(const QString &sql)
   {
     TQuery &q = m_dtm->ibqeryAuxiliar2;
     q.SqlClear();
     q.SqlAdd(sql);
-    q.ExecSQL();
+    return q.ExecSQL();
   }
 };
 
@@ -86,16 +87,15 @@ TEST_F(BancoDadosLocal, StatementsThatChangeNoRowsRunWithoutDriverWarnings)
 {
   g_avisos.clear();
   const QtMessageHandler anterior = qInstallMessageHandler(guardaAviso);
+  int semLinhas = 0;
   for (const char *sql : {"set generator GEN_SETOR_ID to 40", "set statistics index PK_ACAO",
                           "execute block as begin end", "alter sequence GEN_SETOR_ID restart with 41"})
-    executa(QString::fromLatin1(sql));
-  TQuery &q = m_dtm->ibqeryAuxiliar2;
-  const int semLinhas = q.RowsAffected();
-  executa(QStringLiteral("update ACAO set DES_ACAO = 'X' where COD_ACAO <> 'AAAA3'"));
+    semLinhas = executa(QString::fromLatin1(sql));
+  const int linhas = executa(QStringLiteral("update ACAO set DES_ACAO = 'X' where COD_ACAO <> 'AAAA3'"));
   qInstallMessageHandler(anterior);
   EXPECT_EQ(g_avisos, QStringList());
   EXPECT_EQ(semLinhas, -1);
-  EXPECT_EQ(q.RowsAffected(), 2);
+  EXPECT_EQ(linhas, 2);
 
   struct Caso {
     const char *sql;
@@ -118,9 +118,9 @@ TEST_F(BancoDadosLocal, TheQuotesGenerationFollowsWritesCommitsAndRollbacks)
 {
   TTransacao &t = m_dtm->ibtransAcoes;
   t.Commit();
-  quint64 g = TConexao::GeracaoCotacoes();
+  quint64 g = TAlteracoesCotacoes::GeracaoCotacoes();
   auto mudou = [&g] {
-    const quint64 agora = TConexao::GeracaoCotacoes();
+    const quint64 agora = TAlteracoesCotacoes::GeracaoCotacoes();
     const bool m = agora != g;
     g = agora;
     return m;
@@ -134,16 +134,16 @@ TEST_F(BancoDadosLocal, TheQuotesGenerationFollowsWritesCommitsAndRollbacks)
 
   executa(QStringLiteral("insert into COTACAO (COD_ACAO, DAT_ACAO, VLR_FECHAMENTO) values ('AAAA3', '2024-03-13', 1)"));
   EXPECT_TRUE(mudou());
-  EXPECT_TRUE(TConexao::CotacoesPendentes());
+  EXPECT_TRUE(TAlteracoesCotacoes::CotacoesPendentes());
   t.CommitRetaining();
   EXPECT_TRUE(mudou());
-  EXPECT_FALSE(TConexao::CotacoesPendentes());
+  EXPECT_FALSE(TAlteracoesCotacoes::CotacoesPendentes());
 
   executa(QStringLiteral("update ACAO set DES_ACAO = 'X' where COD_ACAO = 'AAAA3'"));
   EXPECT_TRUE(mudou());
   t.Rollback();
   EXPECT_TRUE(mudou());
-  EXPECT_FALSE(TConexao::CotacoesPendentes());
+  EXPECT_FALSE(TAlteracoesCotacoes::CotacoesPendentes());
 
   m_dtm->ibdtbAcoes.Close();
   EXPECT_TRUE(mudou()) << "a closed connection may come back on another file";
@@ -156,20 +156,21 @@ TEST_F(BancoDadosLocal, TheQuotesGenerationFollowsWritesCommitsAndRollbacks)
 TEST_F(BancoDadosLocal, AOneWayQueryReadsForwardAndRefusesToGoBack)
 {
   TQuery q(m_dtm->ibdtbAcoes, QStringLiteral("ibqeryTeste"));
-  q.SetUnidirecional(true);
   q.SqlAdd(QStringLiteral("select COD_ACAO from ACAO order by COD_ACAO"));
-  q.Open();
-  q.First();  // already there
-  QStringList lidas;
-  for (; !q.Eof(); q.Next())
-    lidas << q.Fields(0).AsString();
-  EXPECT_EQ(lidas.join(QLatin1Char(',')), QStringLiteral("AAAA3,BBBB3,CCCC3"));
-  EXPECT_THROW(q.First(), EDatabaseError);
-  EXPECT_THROW(q.Last(), EDatabaseError);
-  EXPECT_THROW(q.MoveTo(1), EDatabaseError);
-  EXPECT_THROW(q.RecordCount(), EDatabaseError);
+  {
+    TLeituraUnidirecional umaVez(q);
+    q.Open();
+    q.First();  // already there
+    QStringList lidas;
+    for (; !q.Eof(); q.Next())
+      lidas << q.Fields(0).AsString();
+    EXPECT_EQ(lidas.join(QLatin1Char(',')), QStringLiteral("AAAA3,BBBB3,CCCC3"));
+    EXPECT_THROW(q.First(), EDatabaseError);
+    EXPECT_THROW(q.Last(), EDatabaseError);
+    EXPECT_THROW(q.MoveTo(1), EDatabaseError);
+    EXPECT_THROW(q.RecordCount(), EDatabaseError);
+  }
 
-  q.SetUnidirecional(false);
   q.Open();
   EXPECT_EQ(q.RecordCount(), 3);
   q.Last();
@@ -201,7 +202,9 @@ TEST_F(BancoDadosLocal, ARowThatFailsToFetchRaisesLikeAFailedExecution)
   for (const Caso &c : casos) {
     for (Leitura leitura : {Leitura::Proxima, Leitura::ProximaUnidirecional, Leitura::Ultima, Leitura::Contagem}) {
       SCOPED_TRACE(testing::Message() << c.sql.toStdString() << " / leitura " << int(leitura));
-      q.SetUnidirecional(leitura == Leitura::ProximaUnidirecional);
+      std::optional<TLeituraUnidirecional> umaVez;
+      if (leitura == Leitura::ProximaUnidirecional)
+        umaVez.emplace(q);
       q.SqlClear();
       q.SqlAdd(c.sql);
       QStringList lidas;
@@ -231,7 +234,6 @@ TEST_F(BancoDadosLocal, ARowThatFailsToFetchRaisesLikeAFailedExecution)
 
   // The same prepared statement reads in full once its rows compute again,
   // and the count probes raise as well.
-  q.SetUnidirecional(false);
   q.SqlClear();
   q.SqlAdd(cincoLinhas + QStringLiteral("select 6/(N - cast(:Divisor as integer)) from R"));
   q.ParamByName(QStringLiteral("Divisor")).AsInteger(3);
@@ -261,7 +263,9 @@ TEST_F(BancoDadosLocal, DecimalsReadBackExactly)
   for (bool unidirecional : {false, true}) {
     SCOPED_TRACE(unidirecional ? "one-way" : "scrollable");
     TQuery leitura(m_dtm->ibdtbAcoes, QStringLiteral("ibqeryTeste"));
-    leitura.SetUnidirecional(unidirecional);
+    std::optional<TLeituraUnidirecional> umaVez;
+    if (unidirecional)
+      umaVez.emplace(leitura);
     leitura.SqlAdd(QStringLiteral("select NRO_DIAS_INDICES, VLR_VOLUME, VLR_VOLUME / 1 from T_ACAO_INDICADOR"
                                   " order by NRO_DIAS_INDICES"));
     leitura.Open();
@@ -437,7 +441,7 @@ TEST_F(BancoDadosLocal, AKeptStatementNeverBlocksADropAfterCommit)
     d.SqlClear();
     d.SqlAdd(QString::fromLatin1(c.drop));
     EXPECT_NO_THROW({
-      c.literal ? d.ExecSQLLiteral() : d.ExecSQL();
+      d.ExecSQL(c.literal ? TExecucao::Literal : TExecucao::Preparada);
       t.Commit();
     });
     EXPECT_EQ(existe("T_LIDA"), c.literal && !c.commitAntes ? QStringLiteral("1") : QStringLiteral("0"));
@@ -581,7 +585,7 @@ TEST_F(BancoDadosLocal, ASchemaChangeDropsEveryPreparation)
     TQuery &d = m_dtm->ibqeryAuxiliar2;
     d.SqlClear();
     d.SqlAdd(QString::fromLatin1(caso.alteracao));
-    caso.literal ? d.ExecSQLLiteral() : d.ExecSQL();
+    d.ExecSQL(caso.literal ? TExecucao::Literal : TExecucao::Preparada);
     EXPECT_TRUE(t.InTransaction());
     EXPECT_EQ(c.Preparacoes().Tamanho(), caso.literal ? 0u : 1u);
     antes = ContagemComandos::Preparados();

@@ -192,19 +192,19 @@ TEST_F(ClienteFirebird, BlocksAndTransactionsAreAllOrNothing)
 TEST_F(ClienteFirebird, WritesToQuotesMoveTheirGeneration)
 {
   TAnexoFb anexo(m_dtm->ibdtbAcoes);
-  const quint64 antes = TConexao::GeracaoCotacoes();
+  const quint64 antes = TAlteracoesCotacoes::GeracaoCotacoes();
   const quint64 comandos = ContagemComandos::Executados();
   {
     TTransacaoFb t(anexo);
     TComandoFb c(t, QStringLiteral("insert into ACAO (COD_ACAO, DES_ACAO, COD_TIPO_MERCADO) values (?, 'X', '010')"));
     c.Texto(0, QStringLiteral("AAAA3"));
     c.Executa();
-    EXPECT_TRUE(TConexao::CotacoesPendentes());
-    const quint64 pendente = TConexao::GeracaoCotacoes();
+    EXPECT_TRUE(TAlteracoesCotacoes::CotacoesPendentes());
+    const quint64 pendente = TAlteracoesCotacoes::GeracaoCotacoes();
     EXPECT_GT(pendente, antes);
     t.Confirma();
-    EXPECT_FALSE(TConexao::CotacoesPendentes());
-    EXPECT_GT(TConexao::GeracaoCotacoes(), pendente);
+    EXPECT_FALSE(TAlteracoesCotacoes::CotacoesPendentes());
+    EXPECT_GT(TAlteracoesCotacoes::GeracaoCotacoes(), pendente);
   }
   EXPECT_EQ(ContagemComandos::Executados(), comandos + 1);
 }
@@ -214,7 +214,7 @@ TEST_F(ClienteFirebird, WritesToQuotesMoveTheirGeneration)
 TEST_F(ClienteFirebird, OwnAttachmentReadsTheDatabase)
 {
   executaLocal({QStringLiteral("insert into ACAO (COD_ACAO, DES_ACAO, COD_TIPO_MERCADO) values ('ZZZZ3', 'X', '010')")});
-  TAnexoFb anexo(m_dtm->ibdtbAcoes.DatabaseName, 2048);
+  TAnexoFb anexo(m_dtm->ibdtbAcoes.Parametros.DatabaseName, 2048);
   TTransacaoFb t(anexo);
   TComandoFb c(t, QStringLiteral("select COD_ACAO from ACAO where COD_ACAO = 'ZZZZ3'"));
   c.Abre();

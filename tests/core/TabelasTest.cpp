@@ -65,8 +65,7 @@ TEST_F(Tabelas, LocalQueriesBindNamedParametersAndKeepExactValues)
     q.ParamByName(QStringLiteral("QtdNegocios")).AsInteger(7);
     q.ParamByName(QStringLiteral("QtdTitulos")).AsInt64(r.titulos);
     q.ParamByName(QStringLiteral("VlrVolume")).AsCurrency(*Currency::parse(QString::fromLatin1(r.volume)));
-    q.ExecSQL();
-    EXPECT_EQ(q.RowsAffected(), 1);
+    EXPECT_EQ(q.ExecSQL(), 1);
   }
   EXPECT_THROW(q.ParamByName(QStringLiteral("Inexistente")), EDatabaseError);
 
@@ -399,10 +398,10 @@ TEST_F(Tabelas, DevelopmentAddressUsesTheDevelopmentAccount)
 {
   g_ip_desenvolvimento = QStringLiteral("10.9.9.9");
   ConfiguraConexaoRemota(QStringLiteral("10.9.9.9"), QStringLiteral("3306"));
-  EXPECT_EQ(m_dtm->fdconRemoto.UserName, QStringLiteral("conta_inexistente"));
+  EXPECT_EQ(m_dtm->fdconRemoto.Parametros.UserName, QStringLiteral("conta_inexistente"));
   ConfiguraConexaoRemota(QStringLiteral("127.0.0.1"), QStringLiteral("3306"));
-  EXPECT_EQ(m_dtm->fdconRemoto.UserName, qEnvironmentVariable("VELBROOK_TEST_MYSQL_APP_USER"));
-  EXPECT_EQ(m_dtm->fdconRemoto.DatabaseName, databaseName());
+  EXPECT_EQ(m_dtm->fdconRemoto.Parametros.UserName, qEnvironmentVariable("VELBROOK_TEST_MYSQL_APP_USER"));
+  EXPECT_EQ(m_dtm->fdconRemoto.Parametros.DatabaseName, databaseName());
   g_ip_desenvolvimento.clear();
 }
 

@@ -1310,7 +1310,7 @@ TEST_F(ImportacaoTeste, RefusalOnTheClientWayNamesTheCodeAndLeavesTheTablesAsThe
     g_dat_cot_maxima = g_dat_cot_minima = FromQDate(QDate(2024, 11, 7));
     const QString zip = geraDiario(QDate(2024, 11, 8), acoes);
     m_dialogos->clear();
-    ASSERT_FALSE(TConexao::CotacoesPendentes());
+    ASSERT_FALSE(TAlteracoesCotacoes::CotacoesPendentes());
 
     EXPECT_FALSE(importa({zip}));
     EXPECT_TRUE(m_dialogos->texts().contains(QStringLiteral("Erro ao incluir ação \"%1\".").arg(recusada)))

@@ -562,7 +562,7 @@ TEST_F(Indicadores, RunsInMemoryGiveWhatTheStatementsStockByStockGive)
     s = Sorteio(semente);
     ZeraLeituraIndicadores();
     // The windows of an earlier run are forgotten: this one reads its own.
-    TConexao::NovaGeracaoCotacoes();
+    TAlteracoesCotacoes::NovaGeracaoCotacoes();
     AbreJanelasIndicadores(m_mercado, n, datIni, datFim);
     const QList<Resultado> rapido = calcula([&] { ApuraIndicadoresAcao(m_mercado, n, datIni, datFim); });
     FechaJanelasIndicadores();
@@ -723,7 +723,7 @@ TEST_F(Indicadores, TheClientLibraryReadingGivesTheQtDriversLinesFieldByField)
     const TDateTime datIni = preparaJanela(n, datFim);
     const auto calcula = [&](t_via_janelas via) {
       DefineViaJanelas(via);
-      TConexao::NovaGeracaoCotacoes();  // each way reads the run itself
+      TAlteracoesCotacoes::NovaGeracaoCotacoes();  // each way reads the run itself
       ZeraLeituraIndicadores();
       const QStringList linhas = linhasDaExecucao(codigos, n, datIni, datFim);
       DefineViaJanelas(t_via_janelas::Cliente);
@@ -821,7 +821,7 @@ TEST_F(Indicadores, TheWindowsReadAheadGiveTheCountStatementsListAndTheSameLines
   codigos << QStringLiteral("OP01");
   // A run as the callers do it: the counts, then the windows and each stock.
   const auto executa = [&](Word n, TDateTime datIni, TDateTime datFim, TDateTime inicioContagem, bool adiante) {
-    TConexao::NovaGeracaoCotacoes();
+    TAlteracoesCotacoes::NovaGeracaoCotacoes();
     ZeraLeituraIndicadores();
     if (adiante)
       AntecipaJanelasIndicadores(m_mercado, datIni, datFim, inicioContagem);
@@ -872,12 +872,12 @@ TEST_F(Indicadores, TheWindowsReadAheadGiveTheCountStatementsListAndTheSameLines
     AntecipaJanelasIndicadores(fragmento, datIni, datFim, contagem);
     return ObtemLeituraIndicadores().comandos;
   };
-  TConexao::NovaGeracaoCotacoes();
+  TAlteracoesCotacoes::NovaGeracaoCotacoes();
   EXPECT_EQ(leAdiante(m_mercado + QStringLiteral(" and b.IDF_SETOR is null"), inicioContagem), 0);
   EXPECT_EQ(leAdiante(m_mercado, datIni - 30), 0);
   CarregaNroCotacoesAcoes(inicioContagem, datFim);
   EXPECT_EQ(leAdiante(m_mercado, inicioContagem), 0);
-  TConexao::NovaGeracaoCotacoes();
+  TAlteracoesCotacoes::NovaGeracaoCotacoes();
   TQuery &q = m_dtm->ibqeryAuxiliar2;
   q.SqlClear();
   q.SqlAdd(QStringLiteral("update COTACAO set VLR_FECHAMENTO = 2 where COD_ACAO = 'A3' and DAT_ACAO = :DatAcao"));
@@ -885,7 +885,7 @@ TEST_F(Indicadores, TheWindowsReadAheadGiveTheCountStatementsListAndTheSameLines
   q.ExecSQL();
   EXPECT_EQ(leAdiante(m_mercado, inicioContagem), 0);
   m_dtm->ibtransAcoes.Rollback();
-  TConexao::NovaGeracaoCotacoes();
+  TAlteracoesCotacoes::NovaGeracaoCotacoes();
   EXPECT_EQ(leAdiante(m_mercado, inicioContagem), 1);
   DefinePartesLeituraAntecipada(0);
 }
@@ -914,7 +914,7 @@ TEST_F(Indicadores, OnlyTheFirstReadAheadOnAnAttachmentIsSplitInShares)
   const TDateTime inicioContagem = FromQDate(uteis[ultimo - 19]);
   // The statements of one read ahead, each share's one.
   const auto leAdiante = [&] {
-    TConexao::NovaGeracaoCotacoes();
+    TAlteracoesCotacoes::NovaGeracaoCotacoes();
     ZeraLeituraIndicadores();
     AntecipaJanelasIndicadores(m_mercado, datIni, datFim, inicioContagem);
     return ObtemLeituraIndicadores().comandos;

@@ -122,7 +122,7 @@ TEST_F(CotacoesPeriodo, PeriodRowsThroughTheClientLibraryAreTheDriversAndSeeNoPe
     q.SqlAdd(QStringLiteral("update COTACAO set VLR_FECHAMENTO = 12.5 where COD_ACAO = 'LLLL3' and DAT_ACAO = :DatAcao"));
     q.ParamByName(QStringLiteral("DatAcao")).AsDate(dia(16));
     q.ExecSQL();
-    ASSERT_TRUE(TConexao::CotacoesPendentes());
+    ASSERT_TRUE(TAlteracoesCotacoes::CotacoesPendentes());
     const QStringList driver = texto(LeCotacoesPeriodo(p, dia(6)));
     m_dtm->ibtransAcoes.Rollback();
     ASSERT_FALSE(cliente.isEmpty());

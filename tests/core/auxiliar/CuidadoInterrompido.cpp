@@ -45,9 +45,9 @@ int main(int argc, char **argv)
     PreparaAmbienteFirebird();
     TdtmTabelas dtm;
     dtmTabelas = &dtm;
-    dtm.ibdtbAcoes.DatabaseName = ObtemArquivoBancoLocal();
-    dtm.ibdtbAcoes.UserName = QStringLiteral("SYSDBA");
-    dtm.ibdtbAcoes.ConnectOptions = QStringLiteral("ISC_DPB_LC_CTYPE=UTF8");
+    dtm.ibdtbAcoes.Parametros.DatabaseName = ObtemArquivoBancoLocal();
+    dtm.ibdtbAcoes.Parametros.UserName = QStringLiteral("SYSDBA");
+    dtm.ibdtbAcoes.Parametros.ConnectOptions = QStringLiteral("ISC_DPB_LC_CTYPE=UTF8");
     dtm.ibdtbAcoes.Open();
     const TCacheCarga cache(RegistrosCargaGrande);
     if (!cache.Ativo())
