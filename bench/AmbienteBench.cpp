@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -25,6 +26,7 @@
 #include <cmath>
 #include <random>
 #include <cstdio>
+#include <ctime>
 
 TAmbienteBench::TAmbienteBench(const QString &pasta, const QString &prefixo) : m_pasta(pasta)
 {
@@ -337,6 +339,31 @@ void PreparaPerfilBench(int dias, const QString &estavel)
   g_sql_tipo_mercado = ObtemSqlTipoMercado(0);
   g_dat_cot_maxima = ObtemDatCotMaxima(g_sql_tipo_mercado);
   g_dat_cot_minima = ObtemDatCotMinima(g_sql_tipo_mercado);
+}
+
+void ProgressoBench(const QString &texto)
+{
+  static QElapsedTimer desdeInicio;
+  if (!desdeInicio.isValid())
+    desdeInicio.start();
+  std::fprintf(stderr, "... [%6.0f s] %s\n", static_cast<double>(desdeInicio.elapsed()) / 1000.0, qPrintable(texto));
+  std::fflush(stderr);
+}
+
+double CpuProcessoBench()
+{
+  timespec ts{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
+}
+
+QString InteiroBench(qint64 n) { return QLocale(QLocale::English).toString(n); }
+
+double MedianaBench(std::vector<double> v)
+{
+  std::sort(v.begin(), v.end());
+  const size_t n = v.size();
+  return n == 0 ? 0 : (n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2);
 }
 
 double SegundosBench(const std::function<void()> &f)

@@ -151,6 +151,17 @@ void PreparaPerfilBench(int dias, const QString &estavel = QStringLiteral("N"));
 // "|", a null shown as `nulo`.
 QStringList LinhasBench(const QString &select, int colunas, const QString &nulo = QString());
 
+// A line on stderr, with the seconds since the run's first one: where a long
+// run stands.
+void ProgressoBench(const QString &texto);
+// The process's processor time so far, in seconds (the embedded engine runs
+// inside the process).
+double CpuProcessoBench();
+// A count as the tables print it: "12,345".
+QString InteiroBench(qint64 n);
+// The median of `v`; 0 for none.
+double MedianaBench(std::vector<double> v);
+
 // Wall time of `f`, in seconds.
 double SegundosBench(const std::function<void()> &f);
 // The best of a run's times.

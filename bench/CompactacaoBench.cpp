@@ -36,21 +36,6 @@
 
 namespace {
 
-void progresso(const QString &texto)
-{
-  std::fprintf(stderr, "... %s\n", qPrintable(texto));
-  std::fflush(stderr);
-}
-
-QString inteiro(qint64 n) { return QLocale(QLocale::English).toString(n); }
-
-double mediana(std::vector<double> v)
-{
-  std::sort(v.begin(), v.end());
-  const size_t m = v.size() / 2;
-  return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
-}
-
 // Every quote record of the file through `inclui`, read as the import reads it.
 template <typename F>
 qint64 percorre(const QString &caminho, F &&inclui)
@@ -141,7 +126,7 @@ int executa(const TOpcoesCargaBench &o)
   if (Tools::Caminho(Tools::Ferramenta::Gbak).isEmpty() || Tools::Caminho(Tools::Ferramenta::Gfix).isEmpty())
     throw Falha(QStringLiteral("gbak ou gfix não encontrado."));
 
-  progresso(QStringLiteral("generating a year of %1 stocks over %2 days and the next day").arg(o.acoes).arg(o.dias));
+  ProgressoBench(QStringLiteral("generating a year of %1 stocks over %2 days and the next day").arg(o.acoes).arg(o.dias));
   ParametrosCotahist pAno;
   pAno.primeiraData = QDate(2024, 1, 2);
   pAno.diasUteis = o.dias;
@@ -169,7 +154,7 @@ int executa(const TOpcoesCargaBench &o)
   // The year's database where the program keeps it, and its backup.
   const QString arquivo = ObtemArquivoBancoLocal();
   const QString backup = ObtemPastaDados() + QStringLiteral("ACOES.fbk");
-  progresso(QStringLiteral("importing the year into an empty database"));
+  ProgressoBench(QStringLiteral("importing the year into an empty database"));
   RestauraBancoVazioBench(arquivo);
   ConectaBancoBench(dtm, arquivo);
   const qint64 registrosAno = importa(txtAno);
@@ -184,7 +169,7 @@ int executa(const TOpcoesCargaBench &o)
   std::vector<Figuras> figuras;
   for (int pagina : {4096, 8192}) {
     Figuras f;
-    progresso(QStringLiteral("page size %1: the restore sequence of the year").arg(pagina));
+    ProgressoBench(QStringLiteral("page size %1: the restore sequence of the year").arg(pagina));
     g_vlr_page_size = QString::number(pagina);
     f.restauracao = SegundosBench([&] {
       if (!RestauraBancoLocal(QStringLiteral("SYSDBA"), fbkAno, nullptr, &erro))
@@ -197,7 +182,7 @@ int executa(const TOpcoesCargaBench &o)
     f.pagina = paginaLocal();
     dtm.FechaConexoes();
 
-    progresso(QStringLiteral("page size %1: the daily import and its compaction, %2 runs").arg(pagina).arg(o.repeticoes));
+    ProgressoBench(QStringLiteral("page size %1: the daily import and its compaction, %2 runs").arg(pagina).arg(o.repeticoes));
     for (int i = 0; i < o.repeticoes; ++i) {
       for (int comRestore = 0; comRestore < 2; ++comRestore) {
         copia(modelo, arquivo);
@@ -231,7 +216,7 @@ int executa(const TOpcoesCargaBench &o)
   std::printf("\nCare steps after an import benchmark\n");
   std::printf("  a year of %s quote records (%d stocks x %d days) and the next day (%s records),\n"
               "  imported with the import's insertion; median of %d runs, each on a fresh copy of the year\n\n",
-              qPrintable(inteiro(registrosAno)), o.acoes, o.dias, qPrintable(inteiro(figuras[0].registrosDia)),
+              qPrintable(InteiroBench(registrosAno)), o.acoes, o.dias, qPrintable(InteiroBench(figuras[0].registrosDia)),
               o.repeticoes);
   std::printf("  %-62s %10s %10s %8s\n", "figure", "4096", "8192", "ratio");
   std::printf("  %s\n", QByteArray(94, '-').constData());
@@ -242,15 +227,15 @@ int executa(const TOpcoesCargaBench &o)
   std::printf("  %-62s %10d %10d\n", "page size read back from the restored file", a.pagina, b.pagina);
   linha("restored file", double(a.bytes) / 1048576.0, double(b.bytes) / 1048576.0, "MB");
   linha("restore sequence of the year (gbak -c, gfix -h 0)", a.restauracao, b.restauracao, "s");
-  linha("daily import into the restored year", mediana(a.dia), mediana(b.dia), "s");
-  linha("backup of the year after it (gbak -b)", mediana(a.copia), mediana(b.copia), "s");
-  linha("compaction after the import, restore not due (every import)", mediana(a.compactacao),
-        mediana(b.compactacao), "s");
-  linha("compaction after the import, restore due (every 10 days)", mediana(a.compactacaoComRestore),
-        mediana(b.compactacaoComRestore), "s");
+  linha("daily import into the restored year", MedianaBench(a.dia), MedianaBench(b.dia), "s");
+  linha("backup of the year after it (gbak -b)", MedianaBench(a.copia), MedianaBench(b.copia), "s");
+  linha("compaction after the import, restore not due (every import)", MedianaBench(a.compactacao),
+        MedianaBench(b.compactacao), "s");
+  linha("compaction after the import, restore due (every 10 days)", MedianaBench(a.compactacaoComRestore),
+        MedianaBench(b.compactacaoComRestore), "s");
   // Ten daily imports: ten backups, one restore sequence among them.
   const auto dezDias = [](const Figuras &f) {
-    return 10 * mediana(f.dia) + 9 * mediana(f.compactacao) + mediana(f.compactacaoComRestore);
+    return 10 * MedianaBench(f.dia) + 9 * MedianaBench(f.compactacao) + MedianaBench(f.compactacaoComRestore);
   };
   linha("ten daily imports with their compactions", dezDias(a), dezDias(b), "s");
   std::printf("\n  ratio: the figure at 4096-byte pages over the same figure at 8192 (above 1: 8192 is faster)\n");

@@ -224,13 +224,6 @@ struct Medida {
   std::vector<double> clique, tabela, base;  // milliseconds
 };
 
-double mediana(std::vector<double> v)
-{
-  std::sort(v.begin(), v.end());
-  const size_t n = v.size();
-  return n == 0 ? 0 : (n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2);
-}
-
 double maximo(const std::vector<double> &v) { return v.empty() ? 0 : *std::max_element(v.begin(), v.end()); }
 
 double milissegundos(const QElapsedTimer &t) { return static_cast<double>(t.nsecsElapsed()) / 1e6; }
@@ -284,7 +277,7 @@ bool medeSetores(TdtmTabelas &dtm, int quantidade, int repeticoes)
       }
     }
   }
-  const double mr = mediana(refill), mc = mediana(cliques), mb = mediana(ordenacoes);
+  const double mr = MedianaBench(refill), mc = MedianaBench(cliques), mb = MedianaBench(ordenacoes);
   std::printf("\nSector grid, %d rows, %d refills and %d clicks per column and direction.\n\n", quantidade,
               repeticoes, repeticoes);
   std::printf("| what | median ms | max ms | stable_sort median ms | ratio |\n");
@@ -372,13 +365,13 @@ int executaBench(const Opcoes &o)
     std::vector<double> todos;
     for (const Medida &m : medidas) {
       const QString titulo = tela.grade->headerData(m.coluna, Qt::Horizontal).toString();
-      const double mc = mediana(m.clique), mb = mediana(m.base);
+      const double mc = MedianaBench(m.clique), mb = MedianaBench(m.base);
       todos.insert(todos.end(), m.clique.begin(), m.clique.end());
       std::printf("| %3d | %s | %-4s | %15.2f | %12.2f | %22.2f | %21.3f | %5.0f |\n", m.coluna,
                   titulo.leftJustified(10).toUtf8().constData(), m.decrescente ? "desc" : "asc", mc,
-                  maximo(m.clique), mediana(m.tabela), mb, mb > 0 ? mc / mb : 0.0);
+                  maximo(m.clique), MedianaBench(m.tabela), mb, mb > 0 ? mc / mb : 0.0);
     }
-    std::printf("\nAll clicks: median %.2f ms, max %.2f ms. Orders %s the baseline's.\n", mediana(todos),
+    std::printf("\nAll clicks: median %.2f ms, max %.2f ms. Orders %s the baseline's.\n", MedianaBench(todos),
                 maximo(todos), iguais ? "equal" : "DIFFER from");
     const bool setoresIguais = medeSetores(dtm, o.setores, o.repeticoes);
     iguais = iguais && setoresIguais;

@@ -83,24 +83,6 @@
 
 namespace {
 
-// A step of the run that cannot go on.
-
-void progresso(const QString &texto)
-{
-  static QElapsedTimer desdeInicio;
-  if (!desdeInicio.isValid())
-    desdeInicio.start();
-  std::fprintf(stderr, "... [%6.0f s] %s\n", static_cast<double>(desdeInicio.elapsed()) / 1000.0, qPrintable(texto));
-  std::fflush(stderr);
-}
-
-double cpuProcesso()
-{
-  timespec ts{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
-}
-
 // Wall time and the process's CPU time (the embedded engine runs inside the
 // process, so wall minus CPU is mostly waiting for the disk).
 struct Tempo {
@@ -110,8 +92,8 @@ struct Tempo {
 
 class Cronometro {
 public:
-  Cronometro() : m_cpu(cpuProcesso()) { m_relogio.start(); }
-  Tempo tempo() const { return {static_cast<double>(m_relogio.nsecsElapsed()) / 1e9, cpuProcesso() - m_cpu}; }
+  Cronometro() : m_cpu(CpuProcessoBench()) { m_relogio.start(); }
+  Tempo tempo() const { return {static_cast<double>(m_relogio.nsecsElapsed()) / 1e9, CpuProcessoBench() - m_cpu}; }
 
 private:
   QElapsedTimer m_relogio;
@@ -148,8 +130,6 @@ struct Medida {
     return s > 0 ? static_cast<double>(registros) / s : 0;
   }
 };
-
-QString inteiro(qint64 n) { return QLocale(QLocale::English).toString(n); }
 
 QString megabytes(const QString &arquivo)
 {
@@ -202,7 +182,7 @@ qint64 percorre(const QString &caminho, qint64 limite, bool caixa, F &&inclui)
     }
     ++g_qtd_linhas_lidas;
     if (caixa && g_qtd_linhas_lidas % 256 == 0) {
-      frmMensCancela->ggeMensCancela->setValue(g_qtd_linhas_lidas);
+      ProgressoMensCancela().avanca(g_qtd_linhas_lidas);
       if (ConfirmaCancelaImportacao())
         throw Falha(QStringLiteral("importação cancelada"));
     }
@@ -236,7 +216,7 @@ qint64 percorreRegistros(const QString &caminho, qint64 limite, bool caixa, F &&
     }
     ++g_qtd_linhas_lidas;
     if (caixa && g_qtd_linhas_lidas % 256 == 0) {
-      frmMensCancela->ggeMensCancela->setValue(g_qtd_linhas_lidas);
+      ProgressoMensCancela().avanca(g_qtd_linhas_lidas);
       if (ConfirmaCancelaImportacao())
         throw Falha(QStringLiteral("importação cancelada"));
     }
@@ -429,11 +409,11 @@ struct Conteudo {
   }
   QString acao() const
   {
-    return QStringLiteral("ACAO %1 rows, sum %2/%3").arg(inteiro(acoes)).arg(somaAcoes1).arg(somaAcoes2);
+    return QStringLiteral("ACAO %1 rows, sum %2/%3").arg(InteiroBench(acoes)).arg(somaAcoes1).arg(somaAcoes2);
   }
   QString cotacao() const
   {
-    return QStringLiteral("COTACAO %1 rows, sum %2/%3").arg(inteiro(cotacoes)).arg(somaCotacoes1).arg(somaCotacoes2);
+    return QStringLiteral("COTACAO %1 rows, sum %2/%3").arg(InteiroBench(cotacoes)).arg(somaCotacoes1).arg(somaCotacoes2);
   }
 };
 
@@ -507,8 +487,7 @@ Tempo importaCache(const QString &txt, qint64 limite, qint64 &registros, int32_t
 {
   Cronometro c;
   MostraMensCancela(QStringLiteral("Aguarde. Efetuando a importação das cotações..."));
-  frmMensCancela->ggeMensCancela->setMaximum(limite > 0 ? static_cast<int>(limite) + 1 : g_qtd_itens);
-  frmMensCancela->ggeMensCancela->setValue(0);
+  ProgressoMensCancela().inicia(limite > 0 ? static_cast<int>(limite) + 1 : g_qtd_itens);
   // The import's page cache for a large load, its switches timed with it
   // (--sem-cache-carga: the engine's default cache throughout, as before).
   const TCacheCarga cache(s_semCacheCarga ? 0 : limite > 0 ? limite : g_qtd_itens);
@@ -704,8 +683,7 @@ Tempo importaLiteral(const QString &txt, qint64 limite, qint64 &registros, int32
 {
   Cronometro c;
   MostraMensCancela(QStringLiteral("Aguarde. Efetuando a importação das cotações..."));
-  frmMensCancela->ggeMensCancela->setMaximum(limite > 0 ? static_cast<int>(limite) + 1 : g_qtd_itens);
-  frmMensCancela->ggeMensCancela->setValue(0);
+  ProgressoMensCancela().inicia(limite > 0 ? static_cast<int>(limite) + 1 : g_qtd_itens);
   g_qtd_cotacoes_importadas = 0;
   registros = percorre(txt, limite, true, [&] {
     if (!IncluiAcao())
@@ -751,9 +729,9 @@ void linhaTabela(const Medida &m, const Medida *limite, const QString &nota = QS
   const QString vezes = limite && limite->taxa() > 0 && m.taxa() > 0
                             ? QStringLiteral("%1x").arg(limite->taxa() / m.taxa(), 0, 'f', 2)
                             : QString();
-  std::printf("  %-44s %11s %4zu %10.3f %17s %9.3f %11s %7s  %s\n", qPrintable(m.nome), qPrintable(inteiro(m.registros)),
+  std::printf("  %-44s %11s %4zu %10.3f %17s %9.3f %11s %7s  %s\n", qPrintable(m.nome), qPrintable(InteiroBench(m.registros)),
               m.tempos.size(), t.parede, qPrintable(faixa), t.cpu,
-              qPrintable(inteiro(static_cast<qint64>(m.taxa() + 0.5))), qPrintable(vezes), qPrintable(nota));
+              qPrintable(InteiroBench(static_cast<qint64>(m.taxa() + 0.5))), qPrintable(vezes), qPrintable(nota));
 }
 
 void cabecalhoTabela()
@@ -918,7 +896,7 @@ int executa(const Opcoes &o)
   };
 
   // --- files
-  progresso(QStringLiteral("generating the files"));
+  ProgressoBench(QStringLiteral("generating the files"));
   Cronometro cronoArquivos;
   ParametrosCotahist pAno;
   pAno.primeiraData = QDate(2024, 1, 2);
@@ -960,7 +938,7 @@ int executa(const Opcoes &o)
     ::syncfs(raiz.handle());
 
   // --- the empty database, restored from the build's backup
-  progresso(QStringLiteral("restoring the empty database"));
+  ProgressoBench(QStringLiteral("restoring the empty database"));
   const QString vazio = banco.arquivo(QStringLiteral("vazio.fdb"));
   const QString ano = banco.arquivo(QStringLiteral("ano.fdb"));
   Cronometro cronoRestore;
@@ -994,27 +972,27 @@ int executa(const Opcoes &o)
   const int repeticoesAno = o.soReais ? 0 : o.soDia ? 1 : o.repeticoesAno;
   for (int i = 0; i < repeticoesAno; ++i) {
     if (!o.soDia) {
-      progresso(QStringLiteral("year, run %1 of %2: (d) the plain loader into the empty database").arg(i + 1).arg(o.repeticoesAno));
+      ProgressoBench(QStringLiteral("year, run %1 of %2: (d) the plain loader into the empty database").arg(i + 1).arg(o.repeticoesAno));
       banco.comeca(vazio);
       anoCliente.tempos.push_back(carregaSimples(txtAno, anoCliente.registros));
       if (i == 0)
         conteudoAnoCliente = conteudo();
       if (!o.semBAno) {
-        progresso(QStringLiteral("year, run %1 of %2: (b) one prepared insert into the empty database").arg(i + 1).arg(o.repeticoesAno));
+        ProgressoBench(QStringLiteral("year, run %1 of %2: (b) one prepared insert into the empty database").arg(i + 1).arg(o.repeticoesAno));
         banco.comeca(vazio);
         anoDireto.tempos.push_back(insereDireto(txtAno, 0, anoDireto.registros));
         if (i == 0)
           conteudoAnoDireto = conteudo();
       }
       if (i == 0 && !o.semQtAno) {
-        progresso(QStringLiteral("year: (a') the Qt driver's way into the empty database"));
+        ProgressoBench(QStringLiteral("year: (a') the Qt driver's way into the empty database"));
         banco.comeca(vazio);
         anoQt.tempos.push_back(importaCache(txtAno, 0, anoQt.registros, incluidasAnoQt, CotacoesPorBloco,
                                             TInclusaoCotacoes::Via::Qt));
         conteudoAnoQt = conteudo();
       }
     }
-    progresso(QStringLiteral("year, run %1 of %2: (a) cached insertion into the empty database").arg(i + 1).arg(repeticoesAno));
+    ProgressoBench(QStringLiteral("year, run %1 of %2: (a) cached insertion into the empty database").arg(i + 1).arg(repeticoesAno));
     banco.comeca(vazio);
     anoCache.tempos.push_back(importaCache(txtAno, 0, anoCache.registros, incluidas));
     if (i == 0) {
@@ -1031,11 +1009,11 @@ int executa(const Opcoes &o)
   int32_t incluidasFatiaCache = 0, incluidasFatiaLiteral = 0;
   Conteudo conteudoFatiaCache, conteudoFatiaLiteral;
   if (!o.soDia && !o.soReais) {
-    progresso(QStringLiteral("year: reading only, and the unpacking with the integrity check"));
+    ProgressoBench(QStringLiteral("year: reading only, and the unpacking with the integrity check"));
     anoLeitura.tempos.push_back(soLeitura(txtAno, anoLeitura.registros));
     anoZip.tempos.push_back(extraiEVerifica(zipAno, pasta, anoZip.registros));
 
-    progresso(QStringLiteral("year: (a) and (c) on the leading %1 records").arg(o.fatia));
+    ProgressoBench(QStringLiteral("year: (a) and (c) on the leading %1 records").arg(o.fatia));
     g_qtd_itens = static_cast<int32_t>(o.fatia + 1);
     banco.comeca(vazio);
     anoCacheFatia.tempos.push_back(importaCache(txtAno, o.fatia, anoCacheFatia.registros, incluidasFatiaCache));
@@ -1066,7 +1044,7 @@ int executa(const Opcoes &o)
     // left busy; the other statement sizes follow each pair, the Qt
     // driver's way runs once at the end.
     for (int i = 0; i < o.repeticoesAno; ++i) {
-      progresso(QStringLiteral("real year, run %1 of %2: (a), then (d)").arg(i + 1).arg(o.repeticoesAno));
+      ProgressoBench(QStringLiteral("real year, run %1 of %2: (a), then (d)").arg(i + 1).arg(o.repeticoesAno));
       banco.comeca(vazio);
       realCache.tempos.push_back(importaCache(txtReal, 0, realCache.registros, incluidasReal));
       if (i == 0)
@@ -1084,7 +1062,7 @@ int executa(const Opcoes &o)
       }
     }
     if (!o.semQtAno) {
-      progresso(QStringLiteral("real year: (a') the Qt driver's way"));
+      ProgressoBench(QStringLiteral("real year: (a') the Qt driver's way"));
       banco.comeca(vazio);
       realQt.tempos.push_back(importaCache(txtReal, 0, realQt.registros, incluidasRealQt, CotacoesPorBloco,
                                            TInclusaoCotacoes::Via::Qt));
@@ -1099,7 +1077,7 @@ int executa(const Opcoes &o)
   Conteudo conteudoOrdenadoCache, conteudoOrdenadoCliente;
   int32_t incluidasOrdenado = 0;
   if (o.ordena && !o.soDia && !o.soReais) {
-    progresso(QStringLiteral("year sorted by code and date: (d) and (a)"));
+    ProgressoBench(QStringLiteral("year sorted by code and date: (d) and (a)"));
     const QString txtOrdenado = ordenaPorCodigoEData(txtAno, dir.filePath(QStringLiteral("COTAHIST_A2024_ORDENADO.TXT")));
     g_qtd_itens = static_cast<int32_t>(verificaIntegridade(txtOrdenado));
     banco.comeca(vazio);
@@ -1131,7 +1109,7 @@ int executa(const Opcoes &o)
   for (int n : o.blocos)
     diaBlocos.emplace_back(QStringLiteral("(a) with %1 quote(s) per statement").arg(n));
   if (!o.soReais) {
-    progresso(QStringLiteral("day: (d), (a) and (a') in turn, %1 runs").arg(o.repeticoes));
+    ProgressoBench(QStringLiteral("day: (d), (a) and (a') in turn, %1 runs").arg(o.repeticoes));
     g_qtd_itens = static_cast<int32_t>(verificaIntegridade(txtDia));
     for (int i = 0; i < o.repeticoes; ++i) {
       banco.comeca(ano);
@@ -1151,7 +1129,7 @@ int executa(const Opcoes &o)
         conteudoDiaQt = conteudo();
     }
     if (!o.blocos.empty())
-      progresso(QStringLiteral("day: (a) with other statement sizes, %1 runs each").arg(o.repeticoes));
+      ProgressoBench(QStringLiteral("day: (a) with other statement sizes, %1 runs each").arg(o.repeticoes));
     for (int i = 0; i < o.repeticoes; ++i) {
       for (size_t b = 0; b < o.blocos.size(); ++b) {
         banco.comeca(ano);
@@ -1160,14 +1138,14 @@ int executa(const Opcoes &o)
           blocosIguais[b] = conteudo() == conteudoDiaCache && incluidasBlocos[b] == incluidasDiaCache;
       }
     }
-    progresso(QStringLiteral("day: (b) one prepared insert, %1 runs").arg(o.repeticoes));
+    ProgressoBench(QStringLiteral("day: (b) one prepared insert, %1 runs").arg(o.repeticoes));
     for (int i = 0; i < o.repeticoes; ++i) {
       banco.comeca(ano);
       diaDireto.tempos.push_back(insereDireto(txtDia, 0, diaDireto.registros));
       if (i == 0)
         conteudoDiaDireto = conteudo();
     }
-    progresso(QStringLiteral("day: (c) IncluiAcao per record, %1 runs").arg(o.repeticoesLiteral));
+    ProgressoBench(QStringLiteral("day: (c) IncluiAcao per record, %1 runs").arg(o.repeticoesLiteral));
     for (int i = 0; i < o.repeticoesLiteral; ++i) {
       banco.comeca(ano);
       diaLiteral.tempos.push_back(importaLiteral(txtDia, 0, diaLiteral.registros, incluidasDiaLiteral));
@@ -1197,7 +1175,7 @@ int executa(const Opcoes &o)
     std::printf("  %-60s %9.1f s\n", "generating the yearly and daily files (TXT + ZIP)", tempoArquivos.parede);
     std::printf("  %-60s %9.1f s\n", "restoring the empty database (gbak -c, gfix)", tempoRestore.parede);
     std::printf("  %-60s %9.1f s\n",
-                qPrintable(QStringLiteral("building the year database (%1 quotes, by (a) below)").arg(inteiro(anoCache.registros))),
+                qPrintable(QStringLiteral("building the year database (%1 quotes, by (a) below)").arg(InteiroBench(anoCache.registros))),
                 anoCache.tempos.front().parede);
     std::printf("  %-60s %9.1f s\n", qPrintable(QStringLiteral("keeping a copy of it (%1)").arg(megabytes(ano))),
                 tempoGuarda.parede);
@@ -1205,7 +1183,7 @@ int executa(const Opcoes &o)
                 qPrintable(megabytes(zipAno)), qPrintable(megabytes(txtDia)), qPrintable(megabytes(zipDia)));
 
     std::printf("\nScenario 1: daily file (%s records) into a database holding %d days x %d stocks\n",
-                qPrintable(inteiro(diaCache.registros)), o.dias, o.acoes);
+                qPrintable(InteiroBench(diaCache.registros)), o.dias, o.acoes);
     std::printf("  each run starts from a copy of the year database; the median run is shown\n\n");
     cabecalhoTabela();
     linhaTabela(diaCache, &diaCliente);
@@ -1234,7 +1212,7 @@ int executa(const Opcoes &o)
     std::printf("  %-58s %7.2fx\n", "(c)/(b) time: the bound of (c)/(a), one insert per quote", razao(diaLiteral, diaDireto));
     std::printf("  driver without its dialogs and closing steps (unzip + check + (a)): %.3f s\n",
                 diaZip.mediana().parede + diaCache.mediana().parede);
-    std::printf("  new stocks in the daily file: %s; quotes inserted: (a) %d, (c) %d\n", qPrintable(inteiro(acoesNovasDia)),
+    std::printf("  new stocks in the daily file: %s; quotes inserted: (a) %d, (c) %d\n", qPrintable(InteiroBench(acoesNovasDia)),
                 incluidasDiaCache, incluidasDiaLiteral);
     std::printf("  tables after (a): %s; %s\n", qPrintable(conteudoDiaCache.acao()), qPrintable(conteudoDiaCache.cotacao()));
     std::printf("  tables after (c): %s; %s\n", qPrintable(conteudoDiaLiteral.acao()), qPrintable(conteudoDiaLiteral.cotacao()));
@@ -1244,10 +1222,10 @@ int executa(const Opcoes &o)
   }
 
   if (!o.soDia && !o.soReais) {
-    std::printf("\nScenario 2: yearly file (%s records) into an empty database\n", qPrintable(inteiro(anoCache.registros)));
+    std::printf("\nScenario 2: yearly file (%s records) into an empty database\n", qPrintable(InteiroBench(anoCache.registros)));
     std::printf("  (b) and (a) %d run(s) each, in turn; the others one run; (c) only on the leading %s records\n"
                 "  (the whole year would take too long),",
-                o.repeticoesAno, qPrintable(inteiro(anoLiteralFatia.registros)));
+                o.repeticoesAno, qPrintable(InteiroBench(anoLiteralFatia.registros)));
     std::printf(" compared with (a) on the same slice from the same empty database\n\n");
     cabecalhoTabela();
     linhaTabela(anoCache, &anoCliente);
@@ -1295,7 +1273,7 @@ int executa(const Opcoes &o)
 
   if (!txtReal.isEmpty()) {
     std::printf("\nScenario 3: a year of the exchange's real records (%s records) into an empty database\n",
-                qPrintable(inteiro(realCache.registros)));
+                qPrintable(InteiroBench(realCache.registros)));
     std::printf("  the sessions of %s repeated over %d business days, their dates rewritten\n\n", qPrintable(o.reais), o.dias);
     cabecalhoTabela();
     linhaTabela(realCache, &realCliente);
@@ -1422,7 +1400,7 @@ int executaEspera(const Opcoes &o)
   const QString downloads = dir.filePath(QStringLiteral("arquivos"));
   QDir().mkpath(downloads);
 
-  progresso(QStringLiteral("the full year of every record over %1 days").arg(o.dias));
+  ProgressoBench(QStringLiteral("the full year of every record over %1 days").arg(o.dias));
   const std::vector<QDate> datas = DiasAnoCompletoBench(o.dias);
   const QStringList feriados = g_lis_feriados;
   const qint64 cotacoesAno = CarregaAnoCompletoBench(dtm, arquivo, o.reais, dir, datas);
@@ -1466,7 +1444,7 @@ int executaEspera(const Opcoes &o)
       registrosReais += linha.startsWith("01");
   }
 
-  progresso(QStringLiteral("loading the central database"));
+  ProgressoBench(QStringLiteral("loading the central database"));
   const TCentralBench central(QStringLiteral("velbrook_bench_importacao"), feriados);
   central.Configura();
   g_des_servidor = QStringLiteral("127.0.0.1");
@@ -1502,7 +1480,7 @@ int executaEspera(const Opcoes &o)
   for (int r = 0; r < o.repeticoes; ++r) {
     for (size_t i = 0; i < casos.size(); ++i) {
       const Caso &c = casos[i];
-      progresso(QStringLiteral("run %1 of %2: %3").arg(r + 1).arg(o.repeticoes).arg(QLatin1String(c.nome)));
+      ProgressoBench(QStringLiteral("run %1 of %2: %3").arg(r + 1).arg(o.repeticoes).arg(QLatin1String(c.nome)));
       dtm.FechaConexoes();
       CopiaBench(c.base, arquivo);
       QFile::remove(backup);
@@ -1567,9 +1545,9 @@ int executaEspera(const Opcoes &o)
   std::printf("\nImport as the user waits for it: from the file chosen to the final message\n");
   std::printf("  the full year: %s quotes (the real day's %s records on %d business days, %s to %s);\n"
               "  the daily file of %s; the real year: %s records; median of %d run(s)\n\n",
-              qPrintable(inteiro(cotacoesAno)), qPrintable(inteiro(real.registros.size())), o.dias,
+              qPrintable(InteiroBench(cotacoesAno)), qPrintable(InteiroBench(real.registros.size())), o.dias,
               qPrintable(datas.front().toString(Qt::ISODate)), qPrintable(datas.back().toString(Qt::ISODate)),
-              qPrintable(dia.toString(Qt::ISODate)), qPrintable(inteiro(registrosReais)), o.repeticoes);
+              qPrintable(dia.toString(Qt::ISODate)), qPrintable(InteiroBench(registrosReais)), o.repeticoes);
   const auto mediana = [](std::vector<double> v) {
     std::sort(v.begin(), v.end());
     const size_t m = v.size() / 2;

@@ -286,26 +286,6 @@ ISC_STATUS ISC_EXPORT isc_commit_retaining(ISC_STATUS *s, isc_tr_handle *t)
 
 namespace {
 
-// A step of the run that cannot go on.
-
-void progresso(const QString &texto)
-{
-  static QElapsedTimer desdeInicio;
-  if (!desdeInicio.isValid())
-    desdeInicio.start();
-  std::fprintf(stderr, "... [%6.0f s] %s\n", static_cast<double>(desdeInicio.elapsed()) / 1000.0, qPrintable(texto));
-  std::fflush(stderr);
-}
-
-double cpuProcesso()
-{
-  timespec ts{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
-}
-
-QString inteiro(qint64 n) { return QLocale(QLocale::English).toString(n); }
-
 // No dialog may wait for a user: every message is printed and answered.
 // ------------------------------------------------------------ the database
 
@@ -604,12 +584,12 @@ Execucao mede(const std::function<void()> &corpo)
   contagem::zera();
   contagem::g_ativo = true;
   const quint64 registroAntes = ContagemComandos::Executados();
-  const double cpu = cpuProcesso();
+  const double cpu = CpuProcessoBench();
   QElapsedTimer relogio;
   relogio.start();
   corpo();
   e.parede = double(relogio.nsecsElapsed()) / 1e6;
-  e.cpu = (cpuProcesso() - cpu) * 1000.0;
+  e.cpu = (CpuProcessoBench() - cpu) * 1000.0;
   e.registro = int64_t(ContagemComandos::Executados() - registroAntes);
   contagem::g_ativo = false;
   e.motor = ObtemLeituraIndicadores();
@@ -1252,7 +1232,7 @@ void imprimeListaPartes(const char *titulo, Word n, const std::vector<Parte> &pa
 {
   std::printf("\n  Parts of a %s fast run of tab 0 at N = %d (one timing each):\n", titulo, n);
   for (const Parte &p : partes)
-    std::printf("      %-62s %9.1f ms %10s rows%s\n", qPrintable(p.nome), p.ms, qPrintable(inteiro(p.linhas)),
+    std::printf("      %-62s %9.1f ms %10s rows%s\n", qPrintable(p.nome), p.ms, qPrintable(InteiroBench(p.linhas)),
                 p.linhas > 1000 ? qPrintable(QStringLiteral("  (%1 us/row)").arg(p.ms * 1000.0 / double(p.linhas), 0, 'f', 2))
                                 : "");
 }
@@ -1517,12 +1497,12 @@ int executaBench(const Opcoes &o)
   };
 
   const QString arquivo = dir.filePath(QStringLiteral("ACOES.FDB"));
-  progresso(QStringLiteral("restoring the empty database"));
+  ProgressoBench(QStringLiteral("restoring the empty database"));
   RestauraBancoVazioBench(arquivo);
   Banco banco(dtm, arquivo);
   banco.conecta();
 
-  progresso(QStringLiteral("generating the market (%1 days, %2 stocks, %3 option series)")
+  ProgressoBench(QStringLiteral("generating the market (%1 days, %2 stocks, %3 option series)")
                 .arg(o.dias)
                 .arg(o.acoes)
                 .arg(o.opcoes));
@@ -1550,10 +1530,10 @@ int executaBench(const Opcoes &o)
   if (o.perfil > 0) {
     g_nro_aba_cotacoes = AbaTodas;
     g_nro_cotacoes_tela = g_nro_cotacoes = 250;
-    progresso(QStringLiteral("profile: %1 warm fast runs of tab 0 at N = 250").arg(o.perfil));
+    ProgressoBench(QStringLiteral("profile: %1 warm fast runs of tab 0 at N = 250").arg(o.perfil));
     for (int i = 0; i < o.perfil; ++i)
       ExecutaCalculoIndicadoresAcoes();
-    progresso(QStringLiteral("profile: done"));
+    ProgressoBench(QStringLiteral("profile: done"));
     dtm.FechaConexoes();
     dtmTabelas = nullptr;
     Dialogs::setResponder(nullptr);
@@ -1689,7 +1669,7 @@ int executaBench(const Opcoes &o)
     // speed weighs on all of them alike.
     for (int r = 0; r < o.repeticoesFrio; ++r)
       for (int v = 0; v < QtdVariantes; ++v) {
-        progresso(QStringLiteral("%1: %2, cold %3").arg(c.nome, QLatin1String(g_nomes_variantes[v])).arg(r + 1));
+        ProgressoBench(QStringLiteral("%1: %2, cold %3").arg(c.nome, QLatin1String(g_nomes_variantes[v])).arg(r + 1));
         for (int disco = 1; disco >= 0; --disco) {
           banco.reconecta(disco == 1);
           limpaCaches();
@@ -1701,7 +1681,7 @@ int executaBench(const Opcoes &o)
               QStringLiteral("%1, %2: %3").arg(c.nome, QLatin1String(g_nomes_variantes[v]), c.resultado()));
       }
     for (int v = 0; v < QtdVariantes; ++v) {
-      progresso(QStringLiteral("%1: %2, recompute and warm").arg(c.nome, QLatin1String(g_nomes_variantes[v])));
+      ProgressoBench(QStringLiteral("%1: %2, recompute and warm").arg(c.nome, QLatin1String(g_nomes_variantes[v])));
       c.prepara();
       corpo(v)();  // warms this way's statements and caches
       const int repeticoes = v == Literal ? o.repeticoesLiteral : o.repeticoes;
@@ -1731,7 +1711,7 @@ int executaBench(const Opcoes &o)
   };
   std::vector<Comparacao> comparacoes;
   for (Word n : {Word(20), Word(250)}) {
-    progresso(QStringLiteral("comparing the engines line by line, N = %1").arg(n));
+    ProgressoBench(QStringLiteral("comparing the engines line by line, N = %1").arg(n));
     g_nro_aba_cotacoes = AbaTodas;
     g_nro_cotacoes_tela = n;
     ObtemQtdAcoesCalculo(QStringLiteral("N"));
@@ -1761,11 +1741,11 @@ int executaBench(const Opcoes &o)
     cmp.somaLiteral = hl.result().toHex().left(16);
     comparacoes.push_back(cmp);
   }
-  progresso(QStringLiteral("timing the parts of a warm fast run"));
+  ProgressoBench(QStringLiteral("timing the parts of a warm fast run"));
   std::vector<std::pair<Word, std::vector<Parte>>> decomposicoes;
   for (Word n : {Word(20), Word(250)})
     decomposicoes.emplace_back(n, decompoe(n));
-  progresso(QStringLiteral("timing the parts of a cold fast run"));
+  ProgressoBench(QStringLiteral("timing the parts of a cold fast run"));
   std::vector<std::pair<Word, std::vector<Parte>>> decomposicoesFrias;
   for (Word n : {Word(20), Word(250)})
     decomposicoesFrias.emplace_back(n, decompoeFrio(n, [&] {
@@ -1795,7 +1775,7 @@ int executaBench(const Opcoes &o)
               qPrintable(ultimoDia.toString(QStringLiteral("dd/MM/yyyy"))), o.acoes, o.setores, o.opcoes);
   std::printf("  quotes: %s (%s of the cash market); file %s MB; generated in %.1f s (one prepared insert, one "
               "transaction)\n",
-              qPrintable(inteiro(cotacoesTotal)), qPrintable(inteiro(cotacoesAcoes)),
+              qPrintable(InteiroBench(cotacoesTotal)), qPrintable(InteiroBench(cotacoesAcoes)),
               qPrintable(QString::number(double(QFileInfo(arquivo).size()) / 1048576.0, 'f', 0)), segundosGeracao);
   std::printf("  screen date %s, user 1 / profile 1, cash market, black list left out (%d stocks), stable rule off,\n"
               "  stock filter off; highlight criteria: IFR%%(5), VAR%%(20), PV%%(20), IL(60), 10 items each, and the\n"
@@ -1829,7 +1809,7 @@ int executaBench(const Opcoes &o)
                 return t[t.size() / 2];
               }(),
               static_cast<long long>(cargasCotMax.back().cliente.leituras),
-              qPrintable(inteiro(cargasCotMax.back().cliente.linhas)));
+              qPrintable(InteiroBench(cargasCotMax.back().cliente.linhas)));
   std::printf("\n  Columns: engine = ObtemLeituraIndicadores (statements / rows); client = every statement through\n"
               "  the client library: reads / writes / driver catalogue look-ups / other (commit retain), rows fetched;\n"
               "  visited = records the engine read (MON$RECORD_STATS, sequential + indexed)\n\n");
@@ -1846,12 +1826,12 @@ int executaBench(const Opcoes &o)
         std::printf("  %-28s %-10s %-18s %4zu %10.1f %9.1f  %6lld %9s  %6lld %6lld %5lld %5lld %9s %11s\n",
                     qPrintable(l.cenario), qPrintable(l.variante), qPrintable(l.estado), l.execucoes.size(), x.parede,
                     x.cpu, static_cast<long long>(leitura ? 1 : x.motor.comandos),
-                    qPrintable(inteiro(leitura ? t.linhasLeitura : x.motor.linhas)),
+                    qPrintable(InteiroBench(leitura ? t.linhasLeitura : x.motor.linhas)),
                     static_cast<long long>(x.cliente.leituras + (leitura ? 1 : 0)),
                     static_cast<long long>(x.cliente.escritas), static_cast<long long>(x.cliente.catalogo),
                     static_cast<long long>(x.cliente.outros),
-                    qPrintable(inteiro(x.cliente.linhas + (leitura ? t.linhasLeitura : 0))),
-                    qPrintable(inteiro(x.visitados)));
+                    qPrintable(InteiroBench(x.cliente.linhas + (leitura ? t.linhasLeitura : 0))),
+                    qPrintable(InteiroBench(x.visitados)));
       }
 
   // Every statement of a run counts: the reads, the work table's and the
@@ -1900,7 +1880,7 @@ int executaBench(const Opcoes &o)
     const bool n250 = t.cenario.startsWith(QLatin1String("stocks")) && t.cenario.endsWith(QLatin1String("250"));
     std::printf("  %-28s %-10s %9.1fms %9.1fms %9.1fms %9.1fms   %s rows, %s..%s\n", qPrintable(t.cenario),
                 "plain read", t.ms(Leitura, FrioDisco), t.ms(Leitura, Frio), t.ms(Leitura, Recalculo),
-                t.ms(Leitura, Quente), qPrintable(inteiro(t.linhasLeitura)), qPrintable(DateToStr(t.leituraDe)),
+                t.ms(Leitura, Quente), qPrintable(InteiroBench(t.linhasLeitura)), qPrintable(DateToStr(t.leituraDe)),
                 qPrintable(DateToStr(t.leituraAte)));
     for (int v : {Rapido, RapidoQt, Literal}) {
       const double frio = std::max(t.razao(v, Leitura, FrioDisco), t.razao(v, Leitura, Frio));

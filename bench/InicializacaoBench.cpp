@@ -84,19 +84,6 @@ qint64 agoraNs()
       .count();
 }
 
-void progresso(const QString &texto)
-{
-  std::fprintf(stderr, "... %s\n", qPrintable(texto));
-  std::fflush(stderr);
-}
-
-double mediana(std::vector<double> v)
-{
-  std::sort(v.begin(), v.end());
-  const size_t m = v.size() / 2;
-  return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
-}
-
 QString iso(const QDate &d) { return d.toString(Qt::ISODate); }
 
 // ------------------------------------------------------------ the child
@@ -342,7 +329,7 @@ int executa(const TOpcoesCargaBench &o)
   const bool anoCompleto = o.ligados.contains(QStringLiteral("ano-completo"));
   std::vector<QDate> datas;
   if (anoCompleto) {
-    progresso(QStringLiteral("the full year of every record over %1 days").arg(o.dias));
+    ProgressoBench(QStringLiteral("the full year of every record over %1 days").arg(o.dias));
     datas = DiasAnoCompletoBench(o.dias);
     CarregaAnoCompletoBench(dtm, arquivo, QString::fromLatin1(PastaReaisPadraoBench), dir, datas);
     ConectaBancoBench(dtm, arquivo);
@@ -352,7 +339,7 @@ int executa(const TOpcoesCargaBench &o)
     });
     completaAno(o, datas);
   } else {
-    progresso(QStringLiteral("generating a year of %1 stocks over %2 days").arg(o.acoes).arg(o.dias));
+    ProgressoBench(QStringLiteral("generating a year of %1 stocks over %2 days").arg(o.acoes).arg(o.dias));
     RestauraBancoVazioBench(arquivo);
     ConectaBancoBench(dtm, arquivo);
     datas = geraAno(o);
@@ -360,7 +347,7 @@ int executa(const TOpcoesCargaBench &o)
   const QStringList feriados = g_lis_feriados;
   const qint64 cotacoes = ConsultaLocalBench(QStringLiteral("select count(*) from COTACAO")).toLongLong();
   dtm.FechaConexoes();
-  progresso(QStringLiteral("backing it up and restoring it, as a compaction leaves it"));
+  ProgressoBench(QStringLiteral("backing it up and restoring it, as a compaction leaves it"));
   QString erro;
   if (!CopiaBancoLocal(QStringLiteral("SYSDBA"), nullptr, &erro) ||
       !RestauraBancoLocal(QStringLiteral("SYSDBA"), backup, nullptr, &erro))
@@ -374,7 +361,7 @@ int executa(const TOpcoesCargaBench &o)
   const QString depoisExpurgo = resumoAposExpurgo(corte);
   dtm.FechaConexoes();
 
-  progresso(QStringLiteral("loading the central database"));
+  ProgressoBench(QStringLiteral("loading the central database"));
   const TCentralBench central(QStringLiteral("velbrook_bench_inicio"), feriados);
   central.Configura();
   qputenv("VELBROOK_SETTINGS", QFile::encodeName(dir.filePath(QStringLiteral("velbrook.ini"))));
@@ -441,7 +428,7 @@ int executa(const TOpcoesCargaBench &o)
   for (int r = 0; r < o.repeticoes; ++r) {
     for (size_t i = 0; i < lista.size(); ++i) {
       const Caso &c = lista[i];
-      progresso(QStringLiteral("run %1 of %2: %3, %4").arg(r + 1).arg(o.repeticoes).arg(QLatin1String(c.nome),
+      ProgressoBench(QStringLiteral("run %1 of %2: %3, %4").arg(r + 1).arg(o.repeticoes).arg(QLatin1String(c.nome),
                                                                                       iso(c.dia)));
       prepara(c);
       QDateTime copiaAnterior = QFileInfo(backup).lastModified();
@@ -520,35 +507,35 @@ int executa(const TOpcoesCargaBench &o)
               anoCompleto ? "the real day's records" : qPrintable(QStringLiteral("%1 stocks").arg(o.acoes)), o.dias,
               qPrintable(iso(datas.front())), qPrintable(iso(datas.back())), o.dias - 2, qPrintable(iso(corte)),
               o.repeticoes);
-  const double base = mediana(figuras[0].janela);
+  const double base = MedianaBench(figuras[0].janela);
   for (size_t i = 0; i < lista.size(); ++i) {
     const Caso &c = lista[i];
     std::printf("  %-72s %s care=%-10s total_ms=%7.0f ratio_to_later_start=%6.2fx", c.nome, qPrintable(iso(c.dia)),
-                qPrintable(nomeCuidado(c.esperada)), mediana(figuras[i].janela), mediana(figuras[i].janela) / base);
+                qPrintable(nomeCuidado(c.esperada)), MedianaBench(figuras[i].janela), MedianaBench(figuras[i].janela) / base);
     if (!figuras[i].cuidado.empty())
-      std::printf(" care_alone_ms=%7.0f cut_off_alone_ms=%6.0f", mediana(figuras[i].cuidado),
-                  mediana(figuras[i].corte));
-    std::printf(" end_ms=%5.0f", mediana(figuras[i].fim));
+      std::printf(" care_alone_ms=%7.0f cut_off_alone_ms=%6.0f", MedianaBench(figuras[i].cuidado),
+                  MedianaBench(figuras[i].corte));
+    std::printf(" end_ms=%5.0f", MedianaBench(figuras[i].fim));
     if (!figuras[i].compactacao.empty())
-      std::printf(" compaction_after_end_ms=%7.0f (tools %7.0f)", mediana(figuras[i].compactacao),
-                  mediana(figuras[i].ferramentasCompactacao));
+      std::printf(" compaction_after_end_ms=%7.0f (tools %7.0f)", MedianaBench(figuras[i].compactacao),
+                  MedianaBench(figuras[i].ferramentasCompactacao));
     std::printf("\n");
   }
   std::printf("\n");
   for (size_t i = 0; i < lista.size(); ++i)
     if (lista[i].espera)
-      ImprimeEsperaBench(lista[i].espera, mediana(figuras[i].janela), mediana(figuras[i].ferramentas));
+      ImprimeEsperaBench(lista[i].espera, MedianaBench(figuras[i].janela), MedianaBench(figuras[i].ferramentas));
   // The end of the restore day's run, which starts the whole compaction
   // (its tools run after the exit: none in the wait), and the next start
   // that waits for it.
   for (size_t i = 0; i < lista.size(); ++i) {
     if (lista[i].esperada != t_manutencao::Compactacao || lista[i].diasRestore < g_nro_dias_restore)
       continue;
-    ImprimeEsperaBench("end_with_care", mediana(figuras[i].fim), 0);
+    ImprimeEsperaBench("end_with_care", MedianaBench(figuras[i].fim), 0);
     if (!figuras[i].durante.empty())
-      ImprimeEsperaBench("start_during_care", mediana(figuras[i].durante), 0);
-    std::printf("  the compaction after that end: total_ms=%.0f tool_ms=%.0f\n", mediana(figuras[i].compactacao),
-                mediana(figuras[i].ferramentasCompactacao));
+      ImprimeEsperaBench("start_during_care", MedianaBench(figuras[i].durante), 0);
+    std::printf("  the compaction after that end: total_ms=%.0f tool_ms=%.0f\n", MedianaBench(figuras[i].compactacao),
+                MedianaBench(figuras[i].ferramentasCompactacao));
   }
   std::printf("\n  care_alone: the daily care called in the bench's own process on another fresh copy;\n"
               "  cut_off_alone: the purge's cut-off date alone, on that copy before the care\n");

@@ -232,13 +232,6 @@ protected:
 
 double ms(const QElapsedTimer &t) { return double(t.nsecsElapsed()) / 1e6; }
 
-double mediana(std::vector<double> v)
-{
-  std::sort(v.begin(), v.end());
-  const size_t n = v.size();
-  return n == 0 ? 0 : (n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2);
-}
-
 // The four changes a user makes with the step buttons, in this order; the
 // screen ends where it started.
 struct Mudanca {
@@ -326,7 +319,7 @@ int executaBench(const Opcoes &o)
   std::printf("| change | stock screen ms | sector screen, former way ms | sector screen ms | former / now |\n");
   std::printf("|---|---:|---:|---:|---:|\n");
   for (size_t k = 0; k < g_qtd_mudancas; ++k) {
-    const double a = mediana(acoes.tempos[k]), b = mediana(antiga.tempos[k]), c = mediana(setores.tempos[k]);
+    const double a = MedianaBench(acoes.tempos[k]), b = MedianaBench(antiga.tempos[k]), c = MedianaBench(setores.tempos[k]);
     std::printf("| %s | %.1f | %.1f | %.1f | %.1f |\n", g_mudancas[k].nome, a, b, c, c > 0 ? b / c : 0.0);
   }
   std::printf("\nSector grids of the former way and of the program's %s after every click.\n",

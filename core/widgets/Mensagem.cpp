@@ -138,19 +138,19 @@ TfrmMensGauge::TfrmMensGauge()
 
 void TfrmMensGauge::FormCreate() { ConfiguraGauge(ggeMensGauge); }
 
-TfrmMensCancela::TfrmMensCancela() : QWidget(nullptr, BoxFlags)
+TfrmMensCancela::TfrmMensCancela()
+    : QWidget(nullptr, BoxFlags), pnlMensCancela(new QFrame(this)), ggeMensCancela(new QProgressBar(pnlMensCancela)),
+      progresso(ggeMensCancela)
 {
   setObjectName(QStringLiteral("frmMensCancela"));
   setWindowTitle(QStringLiteral("Mensagem"));
   setFixedSize(314, 111);
-  pnlMensCancela = new QFrame(this);
   pnlMensCancela->setObjectName(QStringLiteral("pnlMensCancela"));
   pnlMensCancela->setGeometry(0, 0, 313, 113);
   pnlMensCancela->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   pnlMensCancela->setFocusPolicy(Qt::StrongFocus);
   lblMensCancela = centredLabel(pnlMensCancela, 2, 15, 310, 16);
   lblMensCancela->setObjectName(QStringLiteral("lblMensCancela"));
-  ggeMensCancela = new QProgressBar(pnlMensCancela);
   ggeMensCancela->setObjectName(QStringLiteral("ggeMensCancela"));
   ggeMensCancela->setGeometry(67, 43, 180, 17);
   btnCancelar = new QPushButton(QStringLiteral("Cancelar"), pnlMensCancela);
@@ -234,6 +234,11 @@ TProgresso &TProgresso::Nenhum()
 TProgresso &ProgressoMensGauge()
 {
   return frmMensGauge ? frmMensGauge->progresso : TProgresso::Nenhum();
+}
+
+TProgresso &ProgressoMensCancela()
+{
+  return frmMensCancela ? frmMensCancela->progresso : TProgresso::Nenhum();
 }
 
 namespace {

@@ -74,6 +74,7 @@ public:
   QFrame *pnlMensCancela;
   QLabel *lblMensCancela;
   QProgressBar *ggeMensCancela;
+  TProgresso progresso;  // the only writer of ggeMensCancela
   QPushButton *btnCancelar;
   void FormCreate();
   void FormShow();
@@ -108,6 +109,8 @@ void ProcessaPintura();
 // box its caller opened; one that does nothing when no progress box is open.
 // Ask again after the box may have closed.
 TProgresso &ProgressoMensGauge();
+// The same for the open cancellable box.
+TProgresso &ProgressoMensCancela();
 
 // Like ProcessaPintura, but lets keyboard and mouse reach the open
 // cancellable box (and only it), so its Cancel button can be clicked.

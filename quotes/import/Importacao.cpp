@@ -656,10 +656,7 @@ Desfecho incluiCotacoes(const QStringList &arquivos, const QStringList &textos, 
 {
   marcado = false;
   registros.clear();
-  if (frmMensCancela) {
-    frmMensCancela->ggeMensCancela->setMaximum(g_qtd_itens);
-    frmMensCancela->ggeMensCancela->setValue(0);
-  }
+  ProgressoMensCancela().inicia(g_qtd_itens);
   g_qtd_linhas_lidas = 0;
   g_qtd_cotacoes_importadas = 0;
   // A large load runs on a page cache of its own, put back once both
@@ -718,8 +715,7 @@ Desfecho incluiCotacoes(const QStringList &arquivos, const QStringList &textos, 
       }
       ++g_qtd_linhas_lidas;
       if (g_qtd_linhas_lidas % LinhasPorVerificacao == 0) {
-        if (frmMensCancela)
-          frmMensCancela->ggeMensCancela->setValue(g_qtd_linhas_lidas);
+        ProgressoMensCancela().avanca(g_qtd_linhas_lidas);
         if (s_antesDeVerificar)
           s_antesDeVerificar(g_qtd_linhas_lidas);
         if (ConfirmaCancelaImportacao())

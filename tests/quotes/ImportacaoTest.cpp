@@ -1018,12 +1018,21 @@ TEST_F(ImportacaoTeste, CancelRollsBackAndArchivesNothing)
   GeradorCotahist g(p);
   const QString zip = emDownloads(GeradorCotahist::nomeAnual(2024));
   ASSERT_TRUE(g.gravaZip(zip));
-  usaAntesDeVerificarCancelamento([](int32_t linhas) {
-    if (linhas >= 1000 && frmMensCancela)
+  // The box's bar follows the lines read, out of the records the file holds.
+  int barra = -1;
+  int maximo = -1;
+  usaAntesDeVerificarCancelamento([&](int32_t linhas) {
+    if (linhas >= 1000 && frmMensCancela) {
+      barra = frmMensCancela->ggeMensCancela->value();
+      maximo = frmMensCancela->ggeMensCancela->maximum();
       frmMensCancela->btnCancelar->setFocus();
+    }
   });
   m_dialogos->answer(true);  // "Cancela a importação?"
   EXPECT_TRUE(importa({zip}));
+  EXPECT_GT(barra, 0);
+  EXPECT_LE(barra, g_qtd_linhas_lidas);
+  EXPECT_EQ(maximo, g_qtd_itens);
   EXPECT_TRUE(m_dialogos->texts().contains(QStringLiteral("Cancela a importação?")));
   EXPECT_GE(g_qtd_linhas_lidas, 1000);
   EXPECT_LT(g_qtd_linhas_lidas, 2000);
