@@ -1077,20 +1077,8 @@ void literalSetores(t_estado_setores &e)
     q.ParamByName(QStringLiteral("DatAcao")).AsDate(e.dat_acao);
     AtribuiFiltroAcoes(q, e.filtro);
     q.Open();
-    for (; !q.Eof(); q.Next()) {
-      gt_cotaco c;
-      c.cod_acao = q.Fields(0).AsString().trimmed();
-      c.des_acao = q.Fields(1).AsString();
-      c.cod_tipo_acao = q.Fields(2).AsString();
-      c.vlr_fechamento = q.Fields(3).AsCurrency();
-      c.vlr_abertura = q.Fields(4).AsCurrency();
-      c.vlr_maximo = q.Fields(5).AsCurrency();
-      c.vlr_minimo = q.Fields(6).AsCurrency();
-      c.qtd_titulos = q.Fields(7).AsInt64();
-      c.vlr_volume = q.Fields(8).AsCurrency();
-      c.idf_setor = int32_t(q.Fields(9).AsInteger());
-      acoes.push_back(std::move(c));
-    }
+    for (; !q.Eof(); q.Next())
+      acoes.push_back(LinhaAcaoLiteral(q));
     q.Close();
   }
   e.dat_nro_cotacoes = SomaDiasUteis(-SmallInt(n), QStringLiteral("N"), e.dat_acao, g_dat_cot_maxima, g_dat_cot_minima);

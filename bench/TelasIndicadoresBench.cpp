@@ -30,6 +30,7 @@
 #include "quotes/screens/Cotacoes.h"
 #include "quotes/screens/CotacoesSetores.h"
 #include "quotes/screens/GradeCotacoes.h"
+#include "tests/quotes/IndicadoresLiteral.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -175,20 +176,8 @@ void calculaSetoresAntigo(t_estado_setores &e, QWidget *tela)
     selecao(q, e);
     q.SqlAdd(QStringLiteral("  order by a.COD_ACAO"));
     q.Open();
-    for (; !q.Eof(); q.Next()) {
-      gt_cotaco c;
-      c.cod_acao = q.Fields(0).AsString().trimmed();
-      c.des_acao = q.Fields(1).AsString();
-      c.cod_tipo_acao = q.Fields(2).AsString();
-      c.vlr_fechamento = q.Fields(3).AsCurrency();
-      c.vlr_abertura = q.Fields(4).AsCurrency();
-      c.vlr_maximo = q.Fields(5).AsCurrency();
-      c.vlr_minimo = q.Fields(6).AsCurrency();
-      c.qtd_titulos = q.Fields(7).AsInt64();
-      c.vlr_volume = q.Fields(8).AsCurrency();
-      c.idf_setor = static_cast<int32_t>(q.Fields(9).AsInteger());
-      acoes.push_back(c);
-    }
+    for (; !q.Eof(); q.Next())
+      acoes.push_back(LinhaAcaoLiteral(q));
     q.Close();
   }
   e.dat_nro_cotacoes = SomaDiasUteis(-static_cast<SmallInt>(n), QStringLiteral("N"), e.dat_acao, g_dat_cot_maxima,

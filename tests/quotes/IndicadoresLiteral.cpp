@@ -282,3 +282,19 @@ void ApuraIndicadoresAcaoLiteral(const QString &fragmento, Word n, TDateTime dat
   g_cotaco.var_nro_dias = percentual(fechRecente, fechAntigo).rounded(2);
   g_cotaco.variacao_ant = g_cotaco.variacao_ant.rounded(2);
 }
+
+gt_cotaco LinhaAcaoLiteral(const TQuery &q)
+{
+  gt_cotaco c;
+  c.cod_acao = q.Fields(0).AsString().trimmed();
+  c.des_acao = q.Fields(1).AsString();
+  c.cod_tipo_acao = q.Fields(2).AsString();
+  c.vlr_fechamento = q.Fields(3).AsCurrency();
+  c.vlr_abertura = q.Fields(4).AsCurrency();
+  c.vlr_maximo = q.Fields(5).AsCurrency();
+  c.vlr_minimo = q.Fields(6).AsCurrency();
+  c.qtd_titulos = q.Fields(7).AsInt64();
+  c.vlr_volume = q.Fields(8).AsCurrency();
+  c.idf_setor = static_cast<int32_t>(q.Fields(9).AsInteger());
+  return c;
+}

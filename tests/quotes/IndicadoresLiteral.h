@@ -11,6 +11,8 @@
 
 #include <QString>
 
+class TQuery;
+
 void ApuraIndicadoresAcaoLiteral(const QString &fragmento, Word n, TDateTime datIni, TDateTime datFim);
 
 // The probes of ObtemVlrFechamento (the close on the business day before
@@ -18,3 +20,8 @@ void ApuraIndicadoresAcaoLiteral(const QString &fragmento, Word n, TDateTime dat
 // reaches `limite` or the earliest quote date) on its query, the statement
 // prepared once for every stock and probe.
 Currency FechamentoAnteriorLiteral(const QString &codigo, const QString &fragmento, TDateTime limite, TDateTime data);
+
+// The stock of the current row of a literal way's selection of the day's
+// stocks, whose columns are, in order: code, description, type, close, open,
+// maximum, minimum, shares, volume and sector.
+gt_cotaco LinhaAcaoLiteral(const TQuery &q);
