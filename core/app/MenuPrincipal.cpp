@@ -34,6 +34,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <algorithm>
 
 TfrmMenuPrincipal *frmMenuPrincipal = nullptr;
 
@@ -151,9 +152,12 @@ void CentralizaMenuPrincipal()
   if (!w)
     return;
   if (!w->isMaximized() && QGuiApplication::primaryScreen()) {
+    // A window as large as the screen, such as the maximized one while the
+    // window manager has not yet said so, stays at the screen's top left
+    // corner: centred it would put its title bar out of reach.
     const QRect tela = QGuiApplication::primaryScreen()->geometry();
-    w->move((tela.width() - w->frameGeometry().width()) / 2,
-            (tela.height() - 27 - w->frameGeometry().height()) / 2);
+    w->move(std::max(0, (tela.width() - w->frameGeometry().width()) / 2),
+            std::max(0, (tela.height() - 27 - w->frameGeometry().height()) / 2));
   }
   // The two images hold the two halves of one picture and meet without a
   // gap, so the picture shows once across the panel.

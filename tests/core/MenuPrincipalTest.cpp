@@ -2,8 +2,10 @@
 
 #include "platform/Desktop.h"
 
+#include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
+#include <QScreen>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -81,6 +83,26 @@ TEST_F(MenuPrincipal, ToolbarButtonsDrawThemePicturesAndKeepTheirHints)
   EXPECT_EQ(menu.tbtnFiltrosAcoes->toolTip(), QStringLiteral("Ligar Filtros de Ações"));
   for (const QImage &outra : vistas)
     EXPECT_NE(desligado, outra);
+}
+
+// The main window is centred on the screen above the task bar, but never
+// placed with its title bar or its left edge off the screen.
+TEST_F(MenuPrincipal, ItIsCentredButNeverPlacedOffTheScreen)
+{
+  TfrmMenuPrincipal menu;
+  frmMenuPrincipal = &menu;
+  const QRect tela = QGuiApplication::primaryScreen()->geometry();
+  menu.resize(tela.width() / 2, tela.height() / 2);
+  menu.show();
+  CentralizaMenuPrincipal();
+  EXPECT_EQ(menu.frameGeometry().topLeft(),
+            QPoint((tela.width() - menu.frameGeometry().width()) / 2,
+                   (tela.height() - 27 - menu.frameGeometry().height()) / 2));
+  // As large as the screen, as the maximized window is before the window
+  // manager says it is maximized.
+  menu.resize(tela.width(), tela.height() - 10);
+  CentralizaMenuPrincipal();
+  EXPECT_EQ(menu.frameGeometry().topLeft(), QPoint(0, 0));
 }
 
 // The background picture shows once across the panel at the common screen
