@@ -3,6 +3,8 @@
 #include "platform/Desktop.h"
 #include "platform/Dialogs.h"
 
+#include <QFontMetrics>
+
 
 JanelaAbertura::JanelaAbertura(const QPixmap &imagem, const QString &situacao)
     : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
@@ -42,13 +44,26 @@ JanelaAbertura::JanelaAbertura(const QPixmap &imagem, const QString &situacao)
   bvlAbertura->setGeometry(10, 195, 147, 2);
   bvlAbertura->setFrameStyle(QFrame::HLine | QFrame::Raised);
 
-  lblAbertura_2 = new QLabel(situacao, pnlAbertura);
+  lblAbertura_2 = new QLabel(pnlAbertura);
   lblAbertura_2->setObjectName(QStringLiteral("lblAbertura_2"));
   lblAbertura_2->setGeometry(11, 205, 145, 13);
   lblAbertura_2->setAlignment(Qt::AlignCenter);
-  QFont fonteSituacao(QStringLiteral("DejaVu Sans"));
-  fonteSituacao.setPixelSize(11);
-  lblAbertura_2->setFont(fonteSituacao);
+  MostraSituacao(situacao);
 
   Desktop::CentralizaNaTela(this);
+}
+
+void JanelaAbertura::MostraSituacao(const QString &texto)
+{
+  constexpr int TamanhoUsual = 11;
+  constexpr int MenorTamanho = 8;
+  QFont fonte(QStringLiteral("DejaVu Sans"));
+  for (int tamanho = TamanhoUsual; tamanho >= MenorTamanho; --tamanho) {
+    fonte.setPixelSize(tamanho);
+    if (QFontMetrics(fonte).horizontalAdvance(texto) <= lblAbertura_2->contentsRect().width())
+      break;
+  }
+  lblAbertura_2->setFont(fonte);
+  lblAbertura_2->setText(texto);
+  repaint();
 }

@@ -13,6 +13,11 @@
 class JanelaAbertura : public QWidget {
 public:
   JanelaAbertura(const QPixmap &imagem, const QString &situacao);
+
+  // Sets the status line, in a smaller size when the usual one would not
+  // hold the whole text on its one line, and repaints at once.
+  void MostraSituacao(const QString &texto);
+
   QFrame *pnlAbertura;
   QLabel *imgAbertura;
   QLabel *lblAbertura_1;

@@ -38,12 +38,6 @@ TfrmAbertura::TfrmAbertura() : JanelaAbertura(imagemAbertura(), QStringLiteral("
   pnlAbertura->setFocus();
 }
 
-void TfrmAbertura::MostraSituacao(const QString &texto)
-{
-  lblAbertura_2->setText(texto);
-  repaint();
-}
-
 void ReexibeAbertura()
 {
   if (frmAbertura) {

@@ -12,9 +12,6 @@ class TfrmAbertura : public JanelaAbertura {
 public:
   TfrmAbertura();
   QFrame *shpAbertura;
-
-  // Sets the status line and repaints at once.
-  void MostraSituacao(const QString &texto);
 };
 
 // The splash while the start-up runs; null before and after.

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QScreen>
@@ -258,10 +259,24 @@ TEST(Abertura, ShowsPictureNameAndStatus)
   EXPECT_EQ(splash.lblAbertura_1->text(), QStringLiteral("Velbrook"));
   EXPECT_EQ(splash.lblAbertura_2->text(), QStringLiteral("Carregando..."));
   EXPECT_EQ(splash.size(), QSize(168, 231));
+  const int usual = splash.lblAbertura_2->font().pixelSize();
   splash.show();
   splash.MostraSituacao(QStringLiteral("Executando manutenção..."));
   EXPECT_EQ(splash.lblAbertura_2->text(), QStringLiteral("Executando manutenção..."));
   SalvaImagemTela(&splash, QStringLiteral("abertura"));
+  // Every status of the start-up holds on its one line, the longest in a
+  // smaller size than "Carregando...".
+  for (const char *situacao : {"Carregando...", "Executando manutenção...", "Efetuando a compactação..."}) {
+    const QString texto = QString::fromUtf8(situacao);
+    splash.MostraSituacao(texto);
+    EXPECT_EQ(splash.lblAbertura_2->text(), texto);
+    EXPECT_LE(QFontMetrics(splash.lblAbertura_2->font()).horizontalAdvance(texto),
+              splash.lblAbertura_2->contentsRect().width())
+        << situacao;
+  }
+  EXPECT_LT(splash.lblAbertura_2->font().pixelSize(), usual);
+  splash.MostraSituacao(QStringLiteral("Carregando..."));
+  EXPECT_EQ(splash.lblAbertura_2->font().pixelSize(), usual);
   splash.MostraSituacao(QStringLiteral("Efetuando a compactação..."));
   SalvaImagemTela(&splash, QStringLiteral("abertura-compactacao"));
 }
