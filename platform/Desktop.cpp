@@ -5,7 +5,9 @@
 #include "platform/MaskedFields.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QScreen>
@@ -101,6 +103,18 @@ QString MensagemDe(const std::exception &e)
   if (const auto *ex = dynamic_cast<const Exception *>(&e))
     return ex->Message();
   return QString::fromLocal8Bit(e.what());
+}
+
+void AjustaTextoRotulo(QLabel *rotulo, const QString &texto, int maior, int menor)
+{
+  QFont fonte = rotulo->font();
+  for (int tamanho = maior; tamanho >= menor; --tamanho) {
+    fonte.setPixelSize(tamanho);
+    if (QFontMetrics(fonte).horizontalAdvance(texto) <= rotulo->width() - 2)
+      break;
+  }
+  rotulo->setFont(fonte);
+  rotulo->setText(texto);
 }
 
 }  // namespace Desktop

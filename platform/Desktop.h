@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <functional>
+class QLabel;
 class QWidget;
 
 namespace Desktop {
@@ -54,5 +55,9 @@ QString MensagemDe(const std::exception &e);
 // Places the window's frame in the middle of the primary screen's free area;
 // nothing without a screen.
 void CentralizaNaTela(QWidget *janela);
+
+// Puts a one-line text into a label at the largest pixel size, from `maior`
+// down to `menor`, at which it stays whole within the label.
+void AjustaTextoRotulo(QLabel *rotulo, const QString &texto, int maior, int menor);
 
 }  // namespace Desktop

@@ -3,8 +3,6 @@
 #include "platform/Desktop.h"
 #include "platform/Dialogs.h"
 
-#include <QFontMetrics>
-
 
 JanelaAbertura::JanelaAbertura(const QPixmap &imagem, const QString &situacao)
     : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
@@ -48,6 +46,7 @@ JanelaAbertura::JanelaAbertura(const QPixmap &imagem, const QString &situacao)
   lblAbertura_2->setObjectName(QStringLiteral("lblAbertura_2"));
   lblAbertura_2->setGeometry(11, 205, 145, 13);
   lblAbertura_2->setAlignment(Qt::AlignCenter);
+  lblAbertura_2->setFont(QFont(QStringLiteral("DejaVu Sans")));
   MostraSituacao(situacao);
 
   Desktop::CentralizaNaTela(this);
@@ -55,15 +54,6 @@ JanelaAbertura::JanelaAbertura(const QPixmap &imagem, const QString &situacao)
 
 void JanelaAbertura::MostraSituacao(const QString &texto)
 {
-  constexpr int TamanhoUsual = 11;
-  constexpr int MenorTamanho = 8;
-  QFont fonte(QStringLiteral("DejaVu Sans"));
-  for (int tamanho = TamanhoUsual; tamanho >= MenorTamanho; --tamanho) {
-    fonte.setPixelSize(tamanho);
-    if (QFontMetrics(fonte).horizontalAdvance(texto) <= lblAbertura_2->contentsRect().width())
-      break;
-  }
-  lblAbertura_2->setFont(fonte);
-  lblAbertura_2->setText(texto);
+  Desktop::AjustaTextoRotulo(lblAbertura_2, texto, 11, 8);
   repaint();
 }

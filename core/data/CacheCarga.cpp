@@ -31,9 +31,10 @@ bool guardaCache(int paginas)
   TConexao &banco = dtmTabelas->ibdtbAcoes;
   dtmTabelas->ibtransAcoes.Commit();
   banco.Close();
+  const TParametrosConexao &p = banco.Parametros;
   const Tools::Resultado r = Tools::Executa(
       Tools::Ferramenta::Gfix,
-      {QStringLiteral("-user"), banco.Parametros.UserName, QStringLiteral("-buffers"), QString::number(paginas), banco.Parametros.DatabaseName},
+      {QStringLiteral("-user"), p.UserName, QStringLiteral("-buffers"), QString::number(paginas), p.DatabaseName},
       tempoMaximoGfix);
   banco.Open();
   if (r.ok())

@@ -796,13 +796,14 @@ TLeituraFb::TLeituraFb(const TConexao &conexao, const QString &sql) : d(std::mak
     Firebird::IXpbBuilder *b;
     ~LiberaDpb() { b->dispose(); }
   } liberaDpb{dpb};
-  dpb->insertString(&s, isc_dpb_user_name, conexao.Parametros.UserName.toUtf8().constData());
-  if (!conexao.Parametros.Password.isEmpty())
-    dpb->insertString(&s, isc_dpb_password, conexao.Parametros.Password.toUtf8().constData());
+  const TParametrosConexao &p = conexao.Parametros;
+  dpb->insertString(&s, isc_dpb_user_name, p.UserName.toUtf8().constData());
+  if (!p.Password.isEmpty())
+    dpb->insertString(&s, isc_dpb_password, p.Password.toUtf8().constData());
   dpb->insertString(&s, isc_dpb_lc_ctype, "UTF8");
   verifica(s);
   const QByteArray caminho =
-      (conexao.Parametros.HostName.isEmpty() ? conexao.Parametros.DatabaseName : conexao.Parametros.HostName + QLatin1Char(':') + conexao.Parametros.DatabaseName)
+      (p.HostName.isEmpty() ? p.DatabaseName : p.HostName + QLatin1Char(':') + p.DatabaseName)
           .toUtf8();
   Firebird::IProvider *provedor = mestre()->getDispatcher();
   d->anexo = provedor->attachDatabase(&s, caminho.constData(), dpb->getBufferLength(&s), dpb->getBuffer(&s));

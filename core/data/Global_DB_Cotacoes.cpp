@@ -587,8 +587,8 @@ void guardaNroCotacoes(TDateTime datInicial, TDateTime datFinal, const QString &
                        const QHash<QString, int16_t> &indice)
 {
   g_nro_cotacoes_lidas.insert(g_nro_cotacoes_lidas.begin(),
-                              NroCotacoesLidas{datInicial, datFinal, condicao, TAlteracoesCotacoes::GeracaoCotacoes(), lista,
-                                               indice});
+                              NroCotacoesLidas{datInicial, datFinal, condicao,
+                                               TAlteracoesCotacoes::GeracaoCotacoes(), lista, indice});
   if (g_nro_cotacoes_lidas.size() > g_max_nro_cotacoes_lidas)
     g_nro_cotacoes_lidas.pop_back();
 }

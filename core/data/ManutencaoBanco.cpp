@@ -251,7 +251,8 @@ bool compacta(QString *erro)
     return true;
 
   banco.Close();
-  if (!RestauraBancoLocal(banco.Parametros.UserName, ObtemPastaDados() + QStringLiteral("ACOES.fbk"), repintaAbertura, erro))
+  const QString backup = ObtemPastaDados() + QStringLiteral("ACOES.fbk");
+  if (!RestauraBancoLocal(banco.Parametros.UserName, backup, repintaAbertura, erro))
     return false;
   GravaDatUltRestore();
   return true;

@@ -254,16 +254,16 @@ void TdtmTabelas::defineTabelasMemoria()
 
 void ConfiguraConexaoRemota(const QString &servidor, const QString &porta)
 {
-  TConexao &c = dtmTabelas->fdconRemoto;
-  c.Close();
+  dtmTabelas->fdconRemoto.Close();
+  TParametrosConexao &c = dtmTabelas->fdconRemoto.Parametros;
   const bool desenvolvimento =
       !g_ip_desenvolvimento.isEmpty() && servidor.trimmed() == g_ip_desenvolvimento.trimmed();
-  c.Parametros.DatabaseName = Settings::value(Settings::ServidorBanco, QStringLiteral("remoto"));
-  c.Parametros.UserName = Settings::value(desenvolvimento ? Settings::ServidorContaDesenvolvimento
+  c.DatabaseName = Settings::value(Settings::ServidorBanco, QStringLiteral("remoto"));
+  c.UserName = Settings::value(desenvolvimento ? Settings::ServidorContaDesenvolvimento
                                                : Settings::ServidorContaProducao);
-  c.Parametros.Password = Settings::value(Settings::ServidorSenha);
-  c.Parametros.HostName = servidor;
-  c.Parametros.Port = porta.toInt();
+  c.Password = Settings::value(Settings::ServidorSenha);
+  c.HostName = servidor;
+  c.Port = porta.toInt();
   // No reconnect: the temporary table of a publication lives exactly as long
   // as its connection. Reads and writes are bounded, so that a server that
   // accepted the connection and then froze is noticed.
@@ -271,7 +271,7 @@ void ConfiguraConexaoRemota(const QString &servidor, const QString &porta)
     const int s = Settings::intValue(chave, tempoRespostaPadrao);
     return s > 0 ? s : tempoRespostaPadrao;
   };
-  c.Parametros.ConnectOptions = QStringLiteral("MYSQL_OPT_RECONNECT=0;CLIENT_COMPRESS=1;MYSQL_OPT_CONNECT_TIMEOUT=10;"
+  c.ConnectOptions = QStringLiteral("MYSQL_OPT_RECONNECT=0;CLIENT_COMPRESS=1;MYSQL_OPT_CONNECT_TIMEOUT=10;"
                                     "MYSQL_OPT_READ_TIMEOUT=%1;MYSQL_OPT_WRITE_TIMEOUT=%2")
                          .arg(segundos(Settings::ServidorTempoLeitura))
                          .arg(segundos(Settings::ServidorTempoEscrita));
@@ -279,10 +279,11 @@ void ConfiguraConexaoRemota(const QString &servidor, const QString &porta)
 
 void ConfiguraConexaoLocal(TConexao &conexao)
 {
-  conexao.Parametros.DatabaseName = ObtemArquivoBancoLocal();
-  conexao.Parametros.UserName = Settings::value(Settings::FirebirdUsuario, QStringLiteral("SYSDBA"));
-  conexao.Parametros.Password = Settings::value(Settings::FirebirdSenha);
-  conexao.Parametros.ConnectOptions = QStringLiteral("ISC_DPB_LC_CTYPE=UTF8");
+  TParametrosConexao &p = conexao.Parametros;
+  p.DatabaseName = ObtemArquivoBancoLocal();
+  p.UserName = Settings::value(Settings::FirebirdUsuario, QStringLiteral("SYSDBA"));
+  p.Password = Settings::value(Settings::FirebirdSenha);
+  p.ConnectOptions = QStringLiteral("ISC_DPB_LC_CTYPE=UTF8");
 }
 
 QString ObtemPageSize()

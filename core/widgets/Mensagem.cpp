@@ -1,6 +1,7 @@
 #include "core/widgets/Mensagem.h"
 
 #include "core/base/Global.h"
+#include "platform/Desktop.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -35,17 +36,7 @@ QFont boxFont(bool bold = false)
 
 // Puts a text into a box label, shrinking the font when the text is wider
 // than the label so that it stays whole and centred.
-void setFittedText(QLabel *label, const QString &text)
-{
-  QFont f = label->font();
-  for (int px = 13; px >= 9; --px) {
-    f.setPixelSize(px);
-    if (QFontMetrics(f).horizontalAdvance(text) <= label->width() - 2)
-      break;
-  }
-  label->setFont(f);
-  label->setText(text);
-}
+void setFittedText(QLabel *label, const QString &text) { Desktop::AjustaTextoRotulo(label, text, 13, 9); }
 
 QLabel *centredLabel(QWidget *parent, int x, int y, int w, int h)
 {

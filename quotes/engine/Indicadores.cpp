@@ -108,7 +108,8 @@ void guardaJanelas(const QString &fragmento, TDateTime referencia, TDateTime de,
   if (TAlteracoesCotacoes::CotacoesPendentes())
     return;
   g_janelas_lidas.insert(g_janelas_lidas.begin(),
-                         JanelasLidas{fragmento, referencia, de, ate, TAlteracoesCotacoes::GeracaoCotacoes(), std::move(series)});
+                         JanelasLidas{fragmento, referencia, de, ate, TAlteracoesCotacoes::GeracaoCotacoes(),
+                                      std::move(series)});
   if (g_janelas_lidas.size() > g_max_janelas_lidas)
     g_janelas_lidas.pop_back();
 }
