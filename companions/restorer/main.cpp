@@ -10,7 +10,7 @@ int main(int argc, char **argv)
 {
   // What no routine caught (a failed page-size read) is reported and the
   // window goes on: the installed database is still in place.
-  Desktop::Aplicacao app(argc, argv, [](const QString &mensagem) { Dialogs::Erro(mensagem); });
+  Desktop::Aplicacao app(argc, argv, Dialogs::Erro);
   app.setApplicationName(QStringLiteral("Quellor"));
   Desktop::Prepara(app);
   const std::unique_ptr<Quellor::TfrmMenuPrincipal> frmMenuPrincipal = Quellor::IniciaQuellor();

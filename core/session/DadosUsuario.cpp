@@ -616,9 +616,7 @@ void AtualizaAutoIncremento(const QString &coluna, const QString &tabela)
   q.SqlClear();
   q.SqlAdd(QStringLiteral("select max(") + coluna + QLatin1Char(')'));
   q.SqlAdd(QStringLiteral("  from ") + tabela);
-  q.Open();
-  const qint64 maximo = (q.Eof() || q.Fields(0).IsNull()) ? 0 : q.Fields(0).AsInteger();
-  q.Close();
+  const qint64 maximo = Conta(q);
   q.SqlClear();
   q.SqlAdd(QStringLiteral("alter table ") + tabela + QStringLiteral(" AUTO_INCREMENT = ") + QString::number(maximo + 1));
   q.ExecSQL();

@@ -727,9 +727,7 @@ bool VerificaSenhaAdministrador(const QString &senha)
         q.SqlAdd(QStringLiteral("  from usuario"));
         q.SqlAdd(QStringLiteral("  where cpf_usuario = :CpfUsuario"));
         q.ParamByName(QStringLiteral("CpfUsuario")).AsString(g_cpf_administrador);
-        q.Open();
-        const qint64 codigo = (q.Eof() || q.Fields(0).IsNull()) ? 0 : q.Fields(0).AsInteger();
-        q.Close();
+        const qint64 codigo = Conta(q);
         if (codigo != 0 && codigo != ObtemCodigoSenha(senha)) {
           g_des_msg_validacao = QStringLiteral("Senha incorreta.");
           return true;

@@ -4,25 +4,11 @@
 #include "core/app/MenuPrincipal.h"
 #include "core/data/ManutencaoBanco.h"
 #include "platform/Desktop.h"
-#include "platform/Exception.h"
 #include "quotes/screens/Registro.h"
 #include "registers/Registro.h"
 #include "reports/Registro.h"
 
 #include <QApplication>
-
-namespace {
-
-QString mensagemDe(const std::exception &e) { return Desktop::MensagemDe(e); }
-
-// Every exception that no routine caught reaches the main window's handler,
-// which ends the program.
-class TAplicacao : public Desktop::Aplicacao {
-public:
-  TAplicacao(int &argc, char **argv) : Aplicacao(argc, argv, appevMenuPrincipalException) {}
-};
-
-}  // namespace
 
 int main(int argc, char **argv)
 {
@@ -32,7 +18,9 @@ int main(int argc, char **argv)
     cuidado.setApplicationName(QStringLiteral("Velbrook"));
     return ExecutaCompactacaoPendente(cuidado.arguments().mid(1));
   }
-  TAplicacao app(argc, argv);
+  // Every exception that no routine caught reaches the main window's
+  // handler, which ends the program.
+  Desktop::Aplicacao app(argc, argv, appevMenuPrincipalException);
   app.setApplicationName(QStringLiteral("Velbrook"));
   Desktop::Prepara(app);
   // Every subsystem hands the core its screens, actions and entry points
@@ -45,7 +33,7 @@ int main(int argc, char **argv)
   try {
     ExecutaInicializacao();
   } catch (const std::exception &e) {
-    appevMenuPrincipalException(mensagemDe(e));
+    appevMenuPrincipalException(Desktop::MensagemDe(e));
   }
   const int codigo = app.exec();
   ConcluiEncerramento();
