@@ -6,6 +6,7 @@
 #include "core/data/Comando.h"
 #include "core/data/GlobalPesquisa.h"
 #include "core/data/Tabelas.h"
+#include "core/widgets/Mensagem.h"
 #include "quotes/engine/CotacoesCalculo.h"
 #include "reports/common/ParamRelatorio.h"
 
@@ -28,6 +29,10 @@ bool regraEstavel()
 {
   return g_parame.idc_acao_estavel.toUpper() == QLatin1String("S") && g_idc_acoes_estaveis;
 }
+
+// Nothing but the market and the black list chooses the rows: one stock, or
+// a profile without a stock filter.
+bool semFiltro(const t_periodo_cotacoes &p) { return !p.cod_acao.isEmpty() || p.filtro.valores.isEmpty(); }
 
 }  // namespace
 
@@ -95,7 +100,7 @@ bool TLeituraPeriodo::Abre(const t_periodo_cotacoes &p, TDateTime datAcaoIni)
   m_cliente.reset();
   TQuery &q = dtmTabelas->ibqeryAuxiliarC;
   q.SqlClear();
-  if ((!p.cod_acao.isEmpty() || p.filtro.valores.isEmpty()) && !TAlteracoesCotacoes::CotacoesPendentes()
+  if (semFiltro(p) && !TAlteracoesCotacoes::CotacoesPendentes()
       && dtmTabelas->ibdtbAcoes.Driver() == QLatin1String("QIBASE")) {
     // Through the client library the statement's own positional form binds
     // the dates and the stock's code; a text naming anything else (a
@@ -155,6 +160,15 @@ QList<t_cotacao_periodo> TLeituraPeriodo::Le()
   return linhas;
 }
 
+QList<t_cotacao_periodo> TLeituraPeriodo::Le(TProgresso &progresso)
+{
+  progresso.inicia(1);
+  QList<t_cotacao_periodo> linhas = Le();
+  g_qtd_itens = static_cast<int32_t>(linhas.size());
+  progresso.inicia(g_qtd_itens);
+  return linhas;
+}
+
 QList<t_cotacao_periodo> LeCotacoesPeriodo(const t_periodo_cotacoes &p, TDateTime datAcaoIni)
 {
   TLeituraPeriodo leitura;
@@ -165,10 +179,10 @@ QList<t_cotacao_periodo> LeCotacoesPeriodo(const t_periodo_cotacoes &p, TDateTim
 int ContaCotacoesPeriodo(TParamRelatorio &param, const t_periodo_cotacoes &p, TDateTime datAcaoIni,
                          TLeituraPeriodo &leitura, const std::function<void(bool)> &habilita)
 {
-  if (param.ContagemNaLeitura()) {
-    param.CarregaContagemJanela();
+  // Off the rule nothing of this path reads the window's counts: the read
+  // itself tells whether a row exists.
+  if (param.ContagemNaLeitura())
     return leitura.Abre(p, datAcaoIni) ? 1 : 0;
-  }
   const int contadas = param.ContaCotacoesValidas([&p](TQuery &q) { AcrescentaSelecaoPeriodo(q, p); },
                                                   [&p, datAcaoIni](TQuery &q) { AtribuiSelecaoPeriodo(q, p, datAcaoIni); },
                                                   habilita);
@@ -200,8 +214,8 @@ t_fonte_dias FonteCotacoesPeriodo(const t_periodo_cotacoes &p, const QList<t_cot
     }
   };
   auto anteriores = std::make_shared<t_anteriores>();
-  const bool semFiltro = !p.cod_acao.isEmpty() || p.filtro.valores.isEmpty();
-  if (semFiltro) {
+  const bool soMercado = semFiltro(p);
+  if (soMercado) {
     anteriores->linhas = linhas;
     anteriores->anterior.assign(static_cast<size_t>(linhas.size()), -1);
     QHash<QString, qsizetype> ultimo;
@@ -225,8 +239,8 @@ t_fonte_dias FonteCotacoesPeriodo(const t_periodo_cotacoes &p, const QList<t_cot
     if (estavel)
       CarregaNroCotacoesAcoes(somaDias(1, somaDias(-g_nro_cotacoes, dia)), dia);
   };
-  f.fechamento_anterior = [limite, anteriores, semFiltro](const t_cotacao_periodo &r) {
-    if (semFiltro) {
+  f.fechamento_anterior = [limite, anteriores, soMercado](const t_cotacao_periodo &r) {
+    if (soMercado) {
       const qsizetype i = anteriores->indice(r);
       const qsizetype a = i < 0 ? -1 : anteriores->anterior[static_cast<size_t>(i)];
       if (a >= 0) {
@@ -259,7 +273,7 @@ bool ValidaAcaoVariacao(const QString &texto)
   return Conta(q) > 0;
 }
 
-void LimpaTRelCotacao() { EsvaziaTabelaRelatorio(QStringLiteral("T_REL_COTACAO")); }
+void LimpaTRelCotacao() { EsvaziaTabelaTrabalho(QStringLiteral("T_REL_COTACAO")); }
 
 QString TextoGravaDiaAltaBaixa()
 {

@@ -41,6 +41,7 @@ QList<t_cotacao_periodo> LeCotacoesPeriodo(const t_periodo_cotacoes &p, TDateTim
 // have uncommitted changes (then through ibqeryAuxiliarC, which nothing else
 // may use in between).
 class TLeituraFb;
+class TProgresso;
 class TLeituraPeriodo {
 public:
   TLeituraPeriodo();
@@ -50,6 +51,9 @@ public:
 
   bool Abre(const t_periodo_cotacoes &p, TDateTime datAcaoIni);
   QList<t_cotacao_periodo> Le();
+  // Le under a wait box's bar: the bar stands at 0 while the rows are read;
+  // their number, then known, is its maximum and g_qtd_itens.
+  QList<t_cotacao_periodo> Le(TProgresso &progresso);
 
 private:
   bool abreCliente(const QString &sql, const QStringList &nomes, const t_periodo_cotacoes &p, TDateTime datAcaoIni);

@@ -143,7 +143,7 @@ std::optional<t_ponent> CalculaSuportesAcao(const std::vector<t_cotacao_entrada>
   return r;
 }
 
-void LimpaTRelEntrada() { EsvaziaTabelaRelatorio(QStringLiteral("T_REL_ENTRADA")); }
+void LimpaTRelEntrada() { EsvaziaTabelaTrabalho(QStringLiteral("T_REL_ENTRADA")); }
 
 QString TextoFechamentoAcao()
 {
@@ -411,9 +411,9 @@ TfrmPontoEntrada::TfrmPontoEntrada() : TfrmParamRelatorio(MembroRelatorio::Ponto
   editNroAcoes->setObjectName(QStringLiteral("editNroAcoes"));
   editNroAcoes->setMaxLength(3);
   editNroAcoes->setGeometry(106, 110, 50, 24);
-  btnNroAcoesCima = Seta(this, "btnNroAcoesCima", Qt::UpArrow, cima);
+  btnNroAcoesCima = CriaBotaoSeta(this, "btnNroAcoesCima", Qt::UpArrow, cima);
   btnNroAcoesCima->setGeometry(158, 110, 18, 12);
-  btnNroAcoesBaixo = Seta(this, "btnNroAcoesBaixo", Qt::DownArrow, baixo);
+  btnNroAcoesBaixo = CriaBotaoSeta(this, "btnNroAcoesBaixo", Qt::DownArrow, baixo);
   btnNroAcoesBaixo->setGeometry(158, 122, 18, 12);
 
   lblNroMinVezes = rotulo(this, QStringLiteral("Nro. Min. Vezes"), "lblNroMinVezes", 142);
@@ -421,9 +421,9 @@ TfrmPontoEntrada::TfrmPontoEntrada() : TfrmParamRelatorio(MembroRelatorio::Ponto
   editNroMinVezes->setObjectName(QStringLiteral("editNroMinVezes"));
   editNroMinVezes->setMaxLength(2);
   editNroMinVezes->setGeometry(106, 140, 50, 24);
-  btnNroVezesCima = Seta(this, "btnNroVezesCima", Qt::UpArrow, cima);
+  btnNroVezesCima = CriaBotaoSeta(this, "btnNroVezesCima", Qt::UpArrow, cima);
   btnNroVezesCima->setGeometry(158, 140, 18, 12);
-  btnNroVezesBaixo = Seta(this, "btnNroVezesBaixo", Qt::DownArrow, baixo);
+  btnNroVezesBaixo = CriaBotaoSeta(this, "btnNroVezesBaixo", Qt::DownArrow, baixo);
   btnNroVezesBaixo->setGeometry(158, 152, 18, 12);
   lblSuporte = new QLabel(QStringLiteral("(1° Suporte)"), this);
   lblSuporte->setObjectName(QStringLiteral("lblSuporte"));

@@ -170,7 +170,7 @@ void AtribuiSelecaoRanking(TQuery &q, TDateTime datAcao, const t_filaco &filtro)
   AtribuiFiltroAcoes(q, filtro);
 }
 
-void LimpaTRelIndicador() { EsvaziaTabelaRelatorio(QStringLiteral("T_REL_INDICADOR")); }
+void LimpaTRelIndicador() { EsvaziaTabelaTrabalho(QStringLiteral("T_REL_INDICADOR")); }
 
 LimpezaTabelasRanking::~LimpezaTabelasRanking()
 {
@@ -437,9 +437,7 @@ QGroupBox *CriaGrupoRanking(QWidget *pai, const QString &titulo, QButtonGroup *&
 TfrmRanking::TfrmRanking(MembroRelatorio membro, const QString &tituloGrupo, const QString &nomeGrupo, bool setores)
     : TfrmParamRelatorio(membro), m_setores(setores)
 {
-  lblCodIndicador = new QLabel(QStringLiteral("Indicador"), this);
-  lblCodIndicador->setObjectName(QStringLiteral("lblCodIndicador"));
-  lblCodIndicador->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  lblCodIndicador = Rotulo(this, "lblCodIndicador", QStringLiteral("Indicador"));
   lblCodIndicador->setGeometry(8, 82, 92, 20);
   cboxCodIndicador = CriaComboIndicador(this);
   cboxCodIndicador->setGeometry(106, 80, 110, 24);

@@ -5,6 +5,7 @@
 #include "core/data/Global_DB.h"
 #include "core/session/Perfis.h"
 #include "reports/common/CabecalhoRelatorio.h"
+#include "reports/common/CoresRelatorio.h"
 
 namespace {
 
@@ -12,8 +13,6 @@ using Listagem::Banda;
 using Listagem::Celula;
 using Listagem::Linha;
 
-const QColor CorVerde(0, 128, 0);
-const QColor CorVermelha(255, 0, 0);
 const QColor CorAlta(60, 179, 113);
 const QColor CorBaixa(240, 128, 128);
 

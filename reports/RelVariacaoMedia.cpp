@@ -7,6 +7,7 @@
 #include "core/session/Perfis.h"
 #include "core/widgets/GlobalRotinasTela.h"
 #include "reports/common/CabecalhoRelatorio.h"
+#include "reports/common/CoresRelatorio.h"
 
 namespace {
 
@@ -14,9 +15,6 @@ using Listagem::Banda;
 using Listagem::Celula;
 using Listagem::Linha;
 
-const QColor CorVerde(0, 128, 0);
-const QColor CorVermelha(255, 0, 0);
-const QColor CorMarinho(0, 0, 128);
 const QColor CorPreta(0, 0, 0);
 
 using CabecalhoRelatorio::rotulo;

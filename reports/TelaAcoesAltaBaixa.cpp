@@ -49,13 +49,8 @@ void TfrmAcoesAltaBaixa::btnOKClick()
       SomaDiasUteis(-1, QStringLiteral("N"), periodo.dat_ini, g_dat_cot_maxima, g_dat_cot_minima);
 
   TLeituraPeriodo leitura;
-  const int contadas = ContaCotacoesPeriodo(p, periodo, anterior, leitura, [this](bool h) { HabilitaBotoes(h); });
-  if (contadas == 0) {
-    HabilitaBotoes(true);
-    Dialogs::Erro(ObtemMsgSemAcoes(g_parame.cod_mercado));
-    medtData->setFocus();
+  if (!HaCotacoes(ContaCotacoesPeriodo(p, periodo, anterior, leitura, [this](bool h) { HabilitaBotoes(h); })))
     return;
-  }
 
   HabilitaBotoes(false);
   {
@@ -64,12 +59,7 @@ void TfrmAcoesAltaBaixa::btnOKClick()
     {
       TGuardaMensagem caixa(TGuardaMensagem::Caixa::MensGauge, QStringLiteral("Aguarde. Selecionando as cotações..."));
       TProgresso &progresso = caixa.Progresso();
-      // The bar stands at 0 while the rows are read; its maximum, their
-      // number, is known once they are.
-      progresso.inicia(1);
-      const QList<t_cotacao_periodo> linhas = leitura.Le();
-      g_qtd_itens = static_cast<int32_t>(linhas.size());
-      progresso.inicia(g_qtd_itens);
+      const QList<t_cotacao_periodo> linhas = leitura.Le(progresso);
       int lidas = 0;
       r = CalculaAcoesAltaBaixa(periodo, linhas, [&progresso, &lidas] { progresso.avanca(++lidas); });
       progresso.conclui();

@@ -8,6 +8,7 @@
 #include "core/widgets/Mensagem.h"
 #include "platform/Dialogs.h"
 #include "quotes/engine/CotacoesCalculo.h"
+#include "registers/common/MaiusculasDigitadas.h"
 #include "reports/CotacoesPeriodo.h"
 
 #include <QComboBox>
@@ -54,9 +55,7 @@ QList<t_dia_variacao> LeTRelCotacaoVariacao()
 
 TfrmVariacaoMedia::TfrmVariacaoMedia() : TfrmParamRelatorio(MembroRelatorio::VariacaoMedia)
 {
-  lblCodAcao = new QLabel(QStringLiteral("Ação"), this);
-  lblCodAcao->setObjectName(QStringLiteral("lblCodAcao"));
-  lblCodAcao->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  lblCodAcao = Rotulo(this, "lblCodAcao", QStringLiteral("Ação"));
   lblCodAcao->setGeometry(8, 82, 92, 20);
   cboxCodAcao = new QComboBox(this);
   cboxCodAcao->setObjectName(QStringLiteral("cboxCodAcao"));
@@ -65,15 +64,7 @@ TfrmVariacaoMedia::TfrmVariacaoMedia() : TfrmParamRelatorio(MembroRelatorio::Var
   cboxCodAcao->setCompleter(nullptr);
   cboxCodAcao->setMaxVisibleItems(16);
   cboxCodAcao->setGeometry(106, 80, 110, 24);
-  // The typed text in upper case.
-  connect(cboxCodAcao->lineEdit(), &QLineEdit::textEdited, this, [this](const QString &t) {
-    const QString maiusculo = t.toUpper();
-    if (maiusculo != t) {
-      const int cursor = cboxCodAcao->lineEdit()->cursorPosition();
-      cboxCodAcao->lineEdit()->setText(maiusculo);
-      cboxCodAcao->lineEdit()->setCursorPosition(cursor);
-    }
-  });
+  MaiusculasAoDigitar(cboxCodAcao->lineEdit());
   cboxCodAcao->installEventFilter(this);
   cboxCodAcao->lineEdit()->installEventFilter(this);
   FinalizaLayout(116);
@@ -138,14 +129,8 @@ void TfrmVariacaoMedia::btnOKClick()
   g_percot.data_fim = p.data;
 
   TLeituraPeriodo leitura;
-  const int contadas =
-      ContaCotacoesPeriodo(p, periodo, periodo.dat_ini, leitura, [this](bool h) { HabilitaBotoes(h); });
-  if (contadas == 0) {
-    HabilitaBotoes(true);
-    Dialogs::Erro(ObtemMsgSemAcoes(g_parame.cod_mercado));
-    medtData->setFocus();
+  if (!HaCotacoes(ContaCotacoesPeriodo(p, periodo, periodo.dat_ini, leitura, [this](bool h) { HabilitaBotoes(h); })))
     return;
-  }
 
   HabilitaBotoes(false);
   {
@@ -154,12 +139,7 @@ void TfrmVariacaoMedia::btnOKClick()
     {
       TGuardaMensagem caixa(TGuardaMensagem::Caixa::MensGauge, QStringLiteral("Aguarde. Calculando as variações..."));
       TProgresso &progresso = caixa.Progresso();
-      // The bar stands at 0 while the rows are read; its maximum, their
-      // number, is known once they are.
-      progresso.inicia(1);
-      const QList<t_cotacao_periodo> linhas = leitura.Le();
-      g_qtd_itens = static_cast<int32_t>(linhas.size());
-      progresso.inicia(g_qtd_itens);
+      const QList<t_cotacao_periodo> linhas = leitura.Le(progresso);
       int lidas = 0;
       r = CalculaVariacaoMedia(periodo, linhas, [&progresso, &lidas] { progresso.avanca(++lidas); });
       progresso.conclui();

@@ -809,14 +809,16 @@ void LoteAcaoIndicador::grava(TQuery &q, int linhas)
   m_linhas.clear();
 }
 
-void LimpaTAcaoIndicador()
+void EsvaziaTabelaTrabalho(const QString &tabela)
 {
   TQuery &q = dtmTabelas->ibqeryAuxiliar;
   q.SqlClear();
-  q.SqlAdd(QStringLiteral("delete from T_ACAO_INDICADOR"));
+  q.SqlAdd(QStringLiteral("delete from ") + tabela);
   q.ExecSQL();
   dtmTabelas->ibtransAcoes.Commit();
 }
+
+void LimpaTAcaoIndicador() { EsvaziaTabelaTrabalho(QStringLiteral("T_ACAO_INDICADOR")); }
 
 bool VerContrAcaoDestaque()
 {

@@ -128,7 +128,10 @@ QString ObtemDicaDatNroCotacoes();
 // computed (g_lis_nros_dias[g_ind_nros_dias]). The statement is prepared once
 // and then only executed. No commit.
 void IncluiAcaoIndicador();
-// Deletes every row of T_ACAO_INDICADOR and commits.
+// Deletes every row of the work table `tabela` (T_ACAO_INDICADOR, the
+// reports' T_REL_...) and commits.
+void EsvaziaTabelaTrabalho(const QString &tabela);
+// EsvaziaTabelaTrabalho of T_ACAO_INDICADOR.
 void LimpaTAcaoIndicador();
 
 // The work table's lines of a run, many per statement (one insert of a

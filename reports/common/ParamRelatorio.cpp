@@ -336,15 +336,6 @@ CampoRelatorio TParamRelatorio::VerificaEntrada()
   return CampoRelatorio::Nenhum;
 }
 
-void EsvaziaTabelaRelatorio(const QString &tabela)
-{
-  TQuery &q = dtmTabelas->ibqeryAuxiliar;
-  q.SqlClear();
-  q.SqlAdd(QStringLiteral("delete from ") + tabela);
-  q.ExecSQL();
-  dtmTabelas->ibtransAcoes.Commit();
-}
-
 bool TParamRelatorio::ContagemNaLeitura() const
 {
   return g_parame.idc_acao_estavel.toUpper() != QLatin1String("S") || !g_idc_acoes_estaveis;

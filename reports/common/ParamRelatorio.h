@@ -59,9 +59,6 @@ enum class CampoRelatorio { Nenhum, Data, Nro, DatNro };
 // "Nenhuma ação encontrada para o Mercado à Vista." and the others.
 QString ObtemMsgSemAcoes(SmallInt cod_mercado);
 
-// A report's work table (T_REL_...) emptied and committed.
-void EsvaziaTabelaRelatorio(const QString &tabela);
-
 // The reports' quote selections leave the black list's stocks out unless the
 // profile keeps them: its condition, when it applies, as the next line.
 void AcrescentaListaNegraRelatorio(TQuery &q);
@@ -136,9 +133,8 @@ public:
   // Off the stable-stocks rule the count C is the number of the rows
   // themselves: a member that reads them for its computation anyway counts
   // them in that read (nothing shown or written until it knows whether one
-  // exists) and here only loads the stable window's counts.
+  // exists).
   bool ContagemNaLeitura() const;
-  void CarregaContagemJanela();
 
   // N as the field holds it when that is a whole number, else the last valid N.
   int NroValido() const { return m_nro_valido; }
@@ -155,6 +151,8 @@ public:
   void AtualizaCorDataCotacao();
 
 private:
+  // g_dat_acao_ini and the per-stock counts of the stable window ending on D.
+  void CarregaContagemJanela();
   // The window's start date against the limits the report date sets
   // (g_des_dat_cotacao, g_des_dat_nro_cotacoes, g_dat_lim_*).
   bool DatNroValida();

@@ -59,12 +59,6 @@ QLabel *TfrmParamRelatorio::Rotulo(QWidget *pai, const char *nome, const QString
   return l;
 }
 
-// The small step buttons and "Última" are reached by the mouse only.
-QToolButton *TfrmParamRelatorio::Seta(QWidget *pai, const char *nome, Qt::ArrowType direcao, const QString &dica)
-{
-  return CriaBotaoSeta(pai, nome, direcao, dica);
-}
-
 TfrmParamRelatorio::TfrmParamRelatorio(MembroRelatorio membro) : m_param(membro)
 {
   setObjectName(QString::fromLatin1(m_param.Membro().classe).mid(1));
@@ -75,11 +69,12 @@ TfrmParamRelatorio::TfrmParamRelatorio(MembroRelatorio membro) : m_param(membro)
   QFont negrito = medtData->font();
   negrito.setBold(true);
   medtData->setFont(negrito);
-  btnDataCima = Seta(this, "btnDataCima", Qt::UpArrow, QStringLiteral("Aumenta a data das cotações"));
-  btnDataBaixo = Seta(this, "btnDataBaixo", Qt::DownArrow, QStringLiteral("Diminui a data das cotações"));
+  btnDataCima = CriaBotaoSeta(this, "btnDataCima", Qt::UpArrow, QStringLiteral("Aumenta a data das cotações"));
+  btnDataBaixo = CriaBotaoSeta(this, "btnDataBaixo", Qt::DownArrow, QStringLiteral("Diminui a data das cotações"));
   btnUltima = new QPushButton(QStringLiteral("Última"), this);
   btnUltima->setObjectName(QStringLiteral("btnUltima"));
   btnUltima->setToolTip(QStringLiteral("Vai para a data da última cotação"));
+  // Reached by the mouse only, as the step buttons are.
   btnUltima->setFocusPolicy(Qt::NoFocus);
   btnUltima->setAutoDefault(false);
 
@@ -87,9 +82,10 @@ TfrmParamRelatorio::TfrmParamRelatorio(MembroRelatorio membro) : m_param(membro)
   editDiasCotacoes = new EditSemSelecao(this);
   editDiasCotacoes->setObjectName(QStringLiteral("editDiasCotacoes"));
   editDiasCotacoes->setMaxLength(3);
-  btnNroCotacoesCima = Seta(this, "btnNroCotacoesCima", Qt::UpArrow, QStringLiteral("Aumenta o número de cotações"));
+  btnNroCotacoesCima =
+      CriaBotaoSeta(this, "btnNroCotacoesCima", Qt::UpArrow, QStringLiteral("Aumenta o número de cotações"));
   btnNroCotacoesBaixo =
-      Seta(this, "btnNroCotacoesBaixo", Qt::DownArrow, QStringLiteral("Diminui o número de cotações"));
+      CriaBotaoSeta(this, "btnNroCotacoesBaixo", Qt::DownArrow, QStringLiteral("Diminui o número de cotações"));
   medtDatNroCotacoes = campoData(this, "medtDatNroCotacoes");
   // Outside the tab order, but a click still edits it.
   medtDatNroCotacoes->setFocusPolicy(Qt::ClickFocus);
@@ -308,7 +304,12 @@ void TfrmParamRelatorio::HabilitaBotoes(bool habilita)
 bool TfrmParamRelatorio::HaCotacoesValidas(const std::function<void(TQuery &)> &selecao,
                                            const std::function<void(TQuery &)> &atribui)
 {
-  if (m_param.ContaCotacoesValidas(selecao, atribui, [this](bool h) { HabilitaBotoes(h); }) != 0)
+  return HaCotacoes(m_param.ContaCotacoesValidas(selecao, atribui, [this](bool h) { HabilitaBotoes(h); }));
+}
+
+bool TfrmParamRelatorio::HaCotacoes(int contadas)
+{
+  if (contadas != 0)
     return true;
   HabilitaBotoes(true);
   Dialogs::Erro(ObtemMsgSemAcoes(g_parame.cod_mercado));

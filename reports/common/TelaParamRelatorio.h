@@ -59,10 +59,8 @@ public:
   // OK and "Fechar" on or off (the long passes turn them off).
   void HabilitaBotoes(bool habilita);
 
-  // The panel's right-aligned label and step button, for the members'
-  // fields too.
+  // The panel's right-aligned label, for the members' fields too.
   static QLabel *Rotulo(QWidget *pai, const char *nome, const QString &texto);
-  static QToolButton *Seta(QWidget *pai, const char *nome, Qt::ArrowType direcao, const QString &dica);
 
 protected:
   // The member's fields at the showing, and its values for PARAM_RELATORIO
@@ -81,9 +79,11 @@ protected:
   bool VerificaEntrada();
   // OK's count of the quotes the member's selection finds
   // (TParamRelatorio::ContaCotacoesValidas, the buttons off while a long
-  // count runs). None: the buttons back on, the market's message, the focus
-  // on the date, and false.
+  // count runs), as HaCotacoes takes it.
   bool HaCotacoesValidas(const std::function<void(TQuery &)> &selecao, const std::function<void(TQuery &)> &atribui);
+  // OK's count C: none gives the buttons back on, the market's message, the
+  // focus on the date, and false.
+  bool HaCotacoes(int contadas);
   void FocaCampo(CampoRelatorio campo);
 
   void showEvent(QShowEvent *event) override;
