@@ -42,6 +42,7 @@
 
 #include "bench/AmbienteBench.h"
 #include "bench/EsperaBench.h"
+#include "core/app/Inicializacao.h"
 #include "core/base/GlobalRotinas.h"
 #include "core/data/CacheCarga.h"
 #include "core/data/Global_DB.h"
@@ -1518,10 +1519,10 @@ int executaEspera(const Opcoes &o)
         throw Falha(QStringLiteral("%1: a compactação não ficou pendente").arg(QLatin1String(c.nome)));
       DefineCuidadoBench(resultadoCuidado);
       const qint64 fim0 = AgoraNsBench();
-      dtm.FechaConexoes();
-      const qint64 cuidado = IniciaCompactacaoPendente();
+      ConcluiEncerramento();
       fins[i].push_back(double(AgoraNsBench() - fim0) / 1e6);
-      if (cuidado <= 0)
+      // Just started: its process cannot have ended already.
+      if (!VerCompactacaoEmAndamento())
         throw Falha(QStringLiteral("%1: a compactação não foi iniciada").arg(QLatin1String(c.nome)));
       const TCuidadoBench feito = AguardaCuidadoBench(resultadoCuidado);
       compactacoes[i].push_back(feito.totalMs);
@@ -1548,26 +1549,21 @@ int executaEspera(const Opcoes &o)
               qPrintable(InteiroBench(cotacoesAno)), qPrintable(InteiroBench(real.registros.size())), o.dias,
               qPrintable(datas.front().toString(Qt::ISODate)), qPrintable(datas.back().toString(Qt::ISODate)),
               qPrintable(dia.toString(Qt::ISODate)), qPrintable(InteiroBench(registrosReais)), o.repeticoes);
-  const auto mediana = [](std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    const size_t m = v.size() / 2;
-    return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
-  };
   for (size_t i = 0; i < casos.size(); ++i)
-    ImprimeEsperaBench(casos[i].nome, mediana(totais[i]), mediana(ferramentas[i]));
+    ImprimeEsperaBench(casos[i].nome, MedianaBench(totais[i]), MedianaBench(ferramentas[i]));
   std::printf("\n");
   for (size_t i = 0; i < casos.size(); ++i)
     std::printf("  %-20s up to the commit (unpacking, checks, insertion) %7.0f ms, tools %5.0f ms;"
                 " after it (upload, pulls, bounds, care) %7.0f ms, tools %5.0f ms\n",
-                casos[i].nome, mediana(insercoes[i]), mediana(ferramentasInsercao[i]),
-                mediana(totais[i]) - mediana(insercoes[i]),
-                mediana(ferramentas[i]) - mediana(ferramentasInsercao[i]));
+                casos[i].nome, MedianaBench(insercoes[i]), MedianaBench(ferramentasInsercao[i]),
+                MedianaBench(totais[i]) - MedianaBench(insercoes[i]),
+                MedianaBench(ferramentas[i]) - MedianaBench(ferramentasInsercao[i]));
   // The end after the restore day's import starts the whole compaction; its
   // tools run after the exit, none in the wait.
-  ImprimeEsperaBench("end_with_care", mediana(fins[1]), 0);
+  ImprimeEsperaBench("end_with_care", MedianaBench(fins[1]), 0);
   for (size_t i = 0; i < casos.size(); ++i)
     std::printf("  %s: the program's end %.0f ms; the compaction after it total_ms=%.0f tool_ms=%.0f\n",
-                casos[i].nome, mediana(fins[i]), mediana(compactacoes[i]), mediana(ferramentasCompactacao[i]));
+                casos[i].nome, MedianaBench(fins[i]), MedianaBench(compactacoes[i]), MedianaBench(ferramentasCompactacao[i]));
   std::printf("Results: every import left its quotes, its care dates and a backup that restores to them.\n");
   std::fflush(stdout);
   usaAntesDoEnvioCentral({});

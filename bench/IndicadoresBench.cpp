@@ -17,10 +17,12 @@
 //                     [--repeticoes N] [--repeticoes-literal N] [--repeticoes-frio N] [--partes]
 //                     [--partes-leitura N] [--recalculo N] [--pasta DIR]
 //
-// --recalculo N times only the stock screen's recompute (tab 0 at N = 20 and
-// 250, the caches cleared on the same attachment) against its independent
-// baseline, the honest per-stock loop through the client library (statements
-// prepared once, one thread; see LacoHonesto), N runs each taking turns:
+// --recalculo N times only the computation of the stock screen's recompute
+// (tab 0 at N = 20 and 250, the caches cleared on the same attachment; the
+// grid's refill and the whole wait are bench_telas_indicadores's) against
+// its independent baseline, the honest per-stock loop through the client
+// library (statements prepared once, one thread; see LacoHonesto), N runs
+// each taking turns:
 //
 //   recompute change=<date|N> N=<n> engine_ms=<median> honest_ms=<median> ratio=<x> (goal <= 1.2: ...)
 //
@@ -1344,7 +1346,8 @@ std::vector<Parte> decompoe(Word n)
   return partes;
 }
 
-// The stock screen's recompute against its independent baseline: tab 0 at
+// The computation of the stock screen's recompute (the grid's refill left to
+// bench_telas_indicadores) against its independent baseline: tab 0 at
 // N = 20 and 250, after a date change (the screen's refresh: the count, the
 // run) and after an N change (ExecutaCalculoIndicadoresAcoes, which first
 // stores N as the user's: the baseline stores it too, with the same
@@ -1355,7 +1358,8 @@ std::vector<Parte> decompoe(Word n)
 bool medeRecalculo(int repeticoes, const std::function<void()> &limpaCaches)
 {
   bool iguais = true;
-  std::printf("\nStock screen recompute (tab 0, %d stocks listed) against the honest per-stock loop\n",
+  std::printf("\nStock screen recompute, its computation only (tab 0, %d stocks listed; the grid's refill and the"
+              " whole wait: bench_telas_indicadores) against the honest per-stock loop\n",
               int(ObtemAcoesCalculo().size()));
   dtmTabelas->ibtransAcoes.Commit();
   for (Word n : {Word(20), Word(250)}) {
@@ -1407,10 +1411,10 @@ bool medeRecalculo(int repeticoes, const std::function<void()> &limpaCaches)
           else if (t != resultados[c])
             resultados[c] = QStringLiteral("CHANGED between runs");
         }
-      double medianas[2];
+      double medianas[2], minimos[2];
       for (int c = 0; c < 2; ++c) {
-        std::sort(tempos[c].begin(), tempos[c].end());
-        medianas[c] = tempos[c][tempos[c].size() / 2];
+        medianas[c] = MedianaBench(tempos[c]);
+        minimos[c] = *std::min_element(tempos[c].begin(), tempos[c].end());
       }
       const double razao = medianas[0] / medianas[1];
       const bool igual = resultados[0] == resultados[1];
@@ -1418,7 +1422,7 @@ bool medeRecalculo(int repeticoes, const std::function<void()> &limpaCaches)
       std::printf("recompute change=%s N=%d engine_ms=%.1f honest_ms=%.1f ratio=%.2f (goal <= 1.2: %s; medians of %d,"
                   " min %.1f / %.1f)\n  engine: %s\n  honest: %s\n  %s\n",
                   caso.mudanca, n, medianas[0], medianas[1], razao, razao <= 1.2 ? "met" : "NOT met", repeticoes,
-                  tempos[0].front(), tempos[1].front(), qPrintable(resultados[0]), qPrintable(resultados[1]),
+                  minimos[0], minimos[1], qPrintable(resultados[0]), qPrintable(resultados[1]),
                   igual ? "same grid" : "DIFFERENT grids");
       std::fflush(stdout);
     }
@@ -1993,7 +1997,8 @@ Opcoes leOpcoes(const QCoreApplication &app)
                                          QStringLiteral("N"));
   const QCommandLineOption recalculo(
       QStringLiteral("recalculo"),
-      QStringLiteral("Only the stock screen's recompute at N = 20 and 250 against the honest per-stock loop, N runs each."),
+      QStringLiteral("Only the computation of the stock screen's recompute at N = 20 and 250 against the honest per-stock loop, N runs"
+                     " each."),
       QStringLiteral("N"));
   p.addOptions({acoes, setores, opcoes, dias, repeticoes, repeticoesLiteral, repeticoesFrio, perfil, partes, partesLeitura,
                 recalculo, pasta});

@@ -67,7 +67,6 @@
 #include <QProcess>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <vector>
 
@@ -76,13 +75,6 @@
 namespace {
 
 const char *const kNome = "bench_inicializacao";
-
-// Nanoseconds of the system-wide monotonic clock: the same in the child.
-qint64 agoraNs()
-{
-  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
 
 QString iso(const QDate &d) { return d.toString(Qt::ISODate); }
 
@@ -97,7 +89,7 @@ protected:
   bool eventFilter(QObject *objeto, QEvent *e) override
   {
     if (!pintada && e->type() == QEvent::Paint && frmMenuPrincipal && objeto == frmMenuPrincipal) {
-      pintada = agoraNs();
+      pintada = AgoraNsBench();
       ferramentasMs = Tools::TempoEmFerramentasMs();
     }
     return false;
@@ -137,7 +129,7 @@ int executaFilho(const QString &pasta, const QDate &dia)
   Dialogs::setResponder(nullptr);
   if (!marca.pintada || resposta.mensagens > 0)
     return 1;
-  const qint64 fim = agoraNs();
+  const qint64 fim = AgoraNsBench();
   ConcluiEncerramento();
   std::printf("JANELA %lld %lld %lld\n", static_cast<long long>(marca.pintada),
               static_cast<long long>(marca.ferramentasMs), static_cast<long long>(fim));
@@ -412,11 +404,11 @@ int executa(const TOpcoesCargaBench &o)
     p.setProgram(QCoreApplication::applicationFilePath());
     p.setArguments({QStringLiteral("--filho"), dir.path(), iso(c.dia)});
     p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    const qint64 t0 = agoraNs();
+    const qint64 t0 = AgoraNsBench();
     p.start();
     if (!p.waitForFinished(30 * 60 * 1000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
       throw Falha(QStringLiteral("%1: o programa não chegou à janela principal").arg(QLatin1String(c.nome)));
-    const qint64 saida = agoraNs();
+    const qint64 saida = AgoraNsBench();
     const QList<QByteArray> linha = p.readAllStandardOutput().trimmed().split(' ');
     if (linha.size() != 4 || linha[0] != "JANELA")
       throw Falha(QStringLiteral("%1: saída inesperada do programa").arg(QLatin1String(c.nome)));

@@ -316,11 +316,13 @@ TEST_F(Inicializacao, StartUpRemovesWhatAnInterruptedImportLeft)
   EXPECT_FALSE(QFileInfo::exists(ObtemPastaTemporariaImportacao()));
 }
 
-// Waits for a condition for at most ten seconds.
+// Waits for a condition for at most `ms` milliseconds.
 template <typename F>
-bool aguarda(F condicao)
+bool aguarda(F condicao, int ms = 10000)
 {
-  for (int i = 0; i < 1000 && !condicao(); ++i)
+  QElapsedTimer t;
+  t.start();
+  while (!condicao() && t.elapsed() < ms)
     QTest::qWait(10);
   return condicao();
 }
@@ -385,11 +387,8 @@ TEST_F(Inicializacao, TheNextStartRemovesWhatAKilledRunLeft)
       if (qstrcmp(nome, c.ferramenta) == 0)
         script += QStringLiteral("case \" $* \" in *\" %1 \"*) echo $$ > '%2.tmp'; mv '%2.tmp' '%2'; exec sleep 300;; esac\n")
                       .arg(QString::fromLatin1(c.opcao), arquivoPid);
-      QFile f(ferramentas.filePath(QString::fromLatin1(nome)));
-      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-      f.write(script.toUtf8() + "exit 0\n");
-      f.close();
-      f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+      ASSERT_NO_FATAL_FAILURE(
+          GravaArquivo(ferramentas.filePath(QString::fromLatin1(nome)), script.toUtf8() + "exit 0\n", true));
     }
     QProcess programa;
     programa.start(QStringLiteral(CUIDADO_INTERROMPIDO),
@@ -465,17 +464,6 @@ TEST_F(Inicializacao, TheNextStartPutsBackThePageCacheOfAKilledLargeImport)
   EXPECT_EQ(guardadas(), 0);
   EXPECT_EQ(consultaLocal(QStringLiteral("select DAT_ACAO, VLR_FECHAMENTO from COTACAO order by DAT_ACAO")),
             QStringLiteral("08/11/2024|10.75"));
-}
-
-// Waits for a condition for at most `ms` milliseconds.
-template <typename F>
-bool aguardaAte(int ms, F condicao)
-{
-  QElapsedTimer t;
-  t.start();
-  while (!condicao() && t.elapsed() < ms)
-    QTest::qWait(20);
-  return condicao();
 }
 
 // The data folder's files a care step leaves while it works or when killed.
@@ -573,25 +561,21 @@ TEST_F(CuidadoAoEncerrar, AKillAtAnyStepLosesNothingAndALaterEndCompletesIt)
         script += QStringLiteral("case \" $* \" in *\" %1 \"*) echo $$ > '%2.tmp'; mv '%2.tmp' '%2'; exec sleep 300;; esac\n")
                       .arg(QString::fromLatin1(c.opcao), arquivoPid);
       script += QStringLiteral("exec '%1' \"$@\"\n").arg(QStandardPaths::findExecutable(QString::fromLatin1(nome)));
-      QFile f(ferramentas.filePath(QString::fromLatin1(nome)));
-      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-      f.write(script.toUtf8());
-      f.close();
-      f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+      ASSERT_NO_FATAL_FAILURE(GravaArquivo(ferramentas.filePath(QString::fromLatin1(nome)), script.toUtf8(), true));
     }
     DefineProgramaCompactacao(QStringLiteral(CUIDADO_INTERROMPIDO),
                               {QStringLiteral("compactacao"), ferramentas.path(), QString::fromLatin1(c.etapa)});
     const qint64 cuidado = IniciaCompactacaoPendente();
     ASSERT_GT(cuidado, 0);
     if (c.ferramenta) {
-      ASSERT_TRUE(aguardaAte(60000, [&] { return QFile::exists(arquivoPid); })) << "the step never began";
+      ASSERT_TRUE(aguarda([&] { return QFile::exists(arquivoPid); }, 60000)) << "the step never began";
       QFile f(arquivoPid);
       ASSERT_TRUE(f.open(QIODevice::ReadOnly));
       const qint64 ferramenta = f.readAll().trimmed().toLongLong();
       ::kill(static_cast<pid_t>(cuidado), SIGKILL);
       EXPECT_TRUE(aguarda([&] { return !ProcessoVivo(ferramenta); })) << "the tool outlived the care";
     }
-    ASSERT_TRUE(aguardaAte(60000, [&] { return !ProcessoVivo(cuidado); }));
+    ASSERT_TRUE(aguarda([&] { return !ProcessoVivo(cuidado); }, 60000));
     EXPECT_TRUE(VerCompactacaoPendente());
 
     entraSemSenha();
@@ -608,7 +592,7 @@ TEST_F(CuidadoAoEncerrar, AKillAtAnyStepLosesNothingAndALaterEndCompletesIt)
     ConcluiEncerramento();
     const qint64 seguinte = pidDoCuidado(pastaDados());
     ASSERT_GT(seguinte, 0);
-    ASSERT_TRUE(aguardaAte(120000, [&] { return !ProcessoVivo(seguinte); }));
+    ASSERT_TRUE(aguarda([&] { return !ProcessoVivo(seguinte); }, 120000));
     EXPECT_FALSE(VerCompactacaoPendente());
     EXPECT_EQ(restosDoCuidado(pastaDados()), QStringList());
     EXPECT_TRUE(QFileInfo::exists(pastaDados() + QStringLiteral("ACOES.fbk")));
@@ -646,7 +630,7 @@ TEST_F(CuidadoAoEncerrar, SairStartsTheCareWhenTheCompactionIsDue)
     const qint64 cuidado = pidDoCuidado(pastaDados());
     EXPECT_EQ(cuidado > 0, devida);
     if (cuidado > 0)
-      ASSERT_TRUE(aguardaAte(120000, [&] { return !ProcessoVivo(cuidado); }));
+      ASSERT_TRUE(aguarda([&] { return !ProcessoVivo(cuidado); }, 120000));
     EXPECT_FALSE(VerCompactacaoPendente());
     EXPECT_EQ(ultimoRestore(), devida ? hoje() : QStringLiteral("01/01/2024"));
     conecta();
@@ -668,16 +652,13 @@ TEST_F(CuidadoAoEncerrar, TheNextStartWaitsForTheCareTheLastEndStarted)
   // a wait that never comes cannot hang the test).
   QTemporaryDir ferramentas;
   const QString segue = ferramentas.filePath(QStringLiteral("segue"));
-  {
-    QFile f(ferramentas.filePath(QStringLiteral("gbak")));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(QStringLiteral("#!/bin/sh\ncase \" $* \" in *\" -b \"*) for i in $(seq 1200); do [ -e '%1' ] && break; "
-                           "sleep 0.05; done;; esac\nexec '%2' \"$@\"\n")
-                .arg(segue, QStandardPaths::findExecutable(QStringLiteral("gbak")))
-                .toUtf8());
-    f.close();
-    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-  }
+  ASSERT_NO_FATAL_FAILURE(GravaArquivo(
+      ferramentas.filePath(QStringLiteral("gbak")),
+      QStringLiteral("#!/bin/sh\ncase \" $* \" in *\" -b \"*) for i in $(seq 1200); do [ -e '%1' ] && break; "
+                     "sleep 0.05; done;; esac\nexec '%2' \"$@\"\n")
+          .arg(segue, QStandardPaths::findExecutable(QStringLiteral("gbak")))
+          .toUtf8(),
+      true));
   conecta();
   DefineProgramaCompactacao(QStringLiteral(PROGRAMA_VELBROOK));
   const QByteArray caminhoAntes = qgetenv("PATH");
@@ -748,18 +729,14 @@ TEST_F(Inicializacao, AShellOpenedProgramKeepsNoDescriptorOfTheDatabase)
   QTemporaryDir desktop;
   const QString descritores = desktop.filePath(QStringLiteral("descritores"));
   const QString arquivoPid = desktop.filePath(QStringLiteral("pid"));
-  {
-    QFile f(desktop.filePath(QStringLiteral("xdg-open")));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(QStringLiteral("#!/bin/sh\n"
-                           "echo \"$1\" > '%1.tmp'; ls -l /proc/$$/fd >> '%1.tmp'; mv '%1.tmp' '%1'\n"
-                           "echo $$ > '%2.tmp'; mv '%2.tmp' '%2'\n"
-                           "exec sleep 300\n")
-                .arg(descritores, arquivoPid)
-                .toUtf8());
-    f.close();
-    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-  }
+  ASSERT_NO_FATAL_FAILURE(GravaArquivo(desktop.filePath(QStringLiteral("xdg-open")),
+                                       QStringLiteral("#!/bin/sh\n"
+                                                      "echo \"$1\" > '%1.tmp'; ls -l /proc/$$/fd >> '%1.tmp'; mv '%1.tmp' '%1'\n"
+                                                      "echo $$ > '%2.tmp'; mv '%2.tmp' '%2'\n"
+                                                      "exec sleep 300\n")
+                                           .arg(descritores, arquivoPid)
+                                           .toUtf8(),
+                                       true));
   const QString planilha = desktop.filePath(QStringLiteral("Acoes.xlsx"));
   GravaArquivo(planilha, "PK");
   const QByteArray caminhoAntes = qgetenv("PATH");

@@ -95,9 +95,16 @@ TEST_F(MenuPrincipal, ItIsCentredButNeverPlacedOffTheScreen)
   menu.resize(tela.width() / 2, tela.height() / 2);
   menu.show();
   CentralizaMenuPrincipal();
-  EXPECT_EQ(menu.frameGeometry().topLeft(),
-            QPoint((tela.width() - menu.frameGeometry().width()) / 2,
-                   (tela.height() - 27 - menu.frameGeometry().height()) / 2));
+  // The margins of the window on the screen, the task bar's 27 pixels at the
+  // bottom left out: equal on either side (a pixel apart for an odd rest),
+  // none negative.
+  const QRect janela = menu.frameGeometry();
+  const int esquerda = janela.left() - tela.left(), direita = tela.right() - janela.right();
+  const int cima = janela.top() - tela.top(), baixo = tela.bottom() - 27 - janela.bottom();
+  EXPECT_NEAR(esquerda, direita, 1);
+  EXPECT_NEAR(cima, baixo, 1);
+  for (const int margem : {esquerda, direita, cima, baixo})
+    EXPECT_GE(margem, 0);
   // As large as the screen, as the maximized window is before the window
   // manager says it is maximized.
   menu.resize(tela.width(), tela.height() - 10);

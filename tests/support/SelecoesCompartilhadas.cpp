@@ -33,11 +33,32 @@ bool eventoDoUsuario(QEvent::Type tipo)
   }
 }
 
-QString descreve(const QObject *receptor, const QEvent *evento)
+QString descreve(const QString &nome, const char *classe, QEvent::Type tipo)
 {
-  const QString nome = receptor->objectName().isEmpty() ? QString::fromLatin1(receptor->metaObject()->className())
-                                                        : receptor->objectName();
-  return QStringLiteral("evento %1 em %2").arg(static_cast<int>(evento->type())).arg(nome);
+  return QStringLiteral("evento %1 em %2")
+      .arg(static_cast<int>(tipo))
+      .arg(nome.isEmpty() ? QString::fromLatin1(classe) : nome);
+}
+
+// VerificaCompartilhadasFechadas with `momento` making its text: most
+// checks find nothing open, and every user event runs two.
+template <typename F>
+void verificaFechadas(const F &momento)
+{
+  if (!dtmTabelas)
+    return;
+  for (const TQuery *q : dtmTabelas->Compartilhadas()) {
+    if (!q->Active()) {
+      g_relatadas.remove(q);
+      continue;
+    }
+    if (g_relatadas.contains(q))
+      continue;
+    g_relatadas.insert(q);
+    ADD_FAILURE() << q->Nome().toStdString() << " ficou com uma seleção aberta (" << momento().toStdString()
+                  << "): quem a abre a fecha na mesma rotina, ou a tela a mantém numa consulta própria\n  "
+                  << q->SqlText().simplified().left(300).toStdString();
+  }
 }
 
 // A property marks what is already watched.
@@ -59,11 +80,11 @@ void vigiaBotao(QAbstractButton *botao)
   // uses: the check before.
   QObject::connect(botao, &QAbstractButton::pressed, botao, [botao] {
     if (g_profundidade == 0)
-      VerificaCompartilhadasFechadas(QStringLiteral("antes do clique em %1").arg(botao->objectName()));
+      verificaFechadas([botao] { return QStringLiteral("antes do clique em %1").arg(botao->objectName()); });
   });
   QObject::connect(botao, &QAbstractButton::clicked, botao, [botao] {
     if (g_profundidade == 0)
-      VerificaCompartilhadasFechadas(QStringLiteral("ao fim do clique em %1").arg(botao->objectName()));
+      verificaFechadas([botao] { return QStringLiteral("ao fim do clique em %1").arg(botao->objectName()); });
   });
 }
 
@@ -73,8 +94,9 @@ void vigiaAcao(QAction *acao)
     return;
   QObject::connect(acao, &QAction::triggered, acao, [acao] {
     if (g_profundidade == 0)
-      VerificaCompartilhadasFechadas(QStringLiteral("ao fim de %1").arg(acao->objectName().isEmpty() ? acao->text()
-                                                                                                 : acao->objectName()));
+      verificaFechadas([acao] {
+        return QStringLiteral("ao fim de %1").arg(acao->objectName().isEmpty() ? acao->text() : acao->objectName());
+      });
   });
 }
 
@@ -97,20 +119,7 @@ QStringList CompartilhadasAbertas()
 
 void VerificaCompartilhadasFechadas(const QString &momento)
 {
-  if (!dtmTabelas)
-    return;
-  for (const TQuery *q : dtmTabelas->Compartilhadas()) {
-    if (!q->Active()) {
-      g_relatadas.remove(q);
-      continue;
-    }
-    if (g_relatadas.contains(q))
-      continue;
-    g_relatadas.insert(q);
-    ADD_FAILURE() << q->Nome().toStdString() << " ficou com uma seleção aberta (" << momento.toStdString()
-                  << "): quem a abre a fecha na mesma rotina, ou a tela a mantém numa consulta própria\n  "
-                  << q->SqlText().simplified().left(300).toStdString();
-  }
+  verificaFechadas([&momento] { return momento; });
 }
 
 TDentroDeRotina::TDentroDeRotina() { ++g_profundidade; }
@@ -133,10 +142,14 @@ bool TAplicacaoTestes::notify(QObject *receptor, QEvent *evento)
       vigiaAcao(acao);
   }
   const bool verifica = g_profundidade == 0 && eventoDoUsuario(tipo);
-  QString momento;
+  // The receiver's name taken before the event, which may delete it; the
+  // text made only for a failure.
+  QString nome;
+  const char *classe = nullptr;
   if (verifica) {
-    momento = descreve(receptor, evento);
-    VerificaCompartilhadasFechadas(QStringLiteral("antes do ") + momento);
+    nome = receptor->objectName();
+    classe = receptor->metaObject()->className();
+    verificaFechadas([&] { return QStringLiteral("antes do ") + descreve(nome, classe, tipo); });
   }
   bool resultado = false;
   {
@@ -144,7 +157,7 @@ bool TAplicacaoTestes::notify(QObject *receptor, QEvent *evento)
     resultado = QApplication::notify(receptor, evento);
   }
   if (verifica)
-    VerificaCompartilhadasFechadas(QStringLiteral("ao fim do ") + momento);
+    verificaFechadas([&] { return QStringLiteral("ao fim do ") + descreve(nome, classe, tipo); });
   return resultado;
 }
 

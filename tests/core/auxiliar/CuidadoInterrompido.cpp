@@ -45,9 +45,7 @@ int main(int argc, char **argv)
     PreparaAmbienteFirebird();
     TdtmTabelas dtm;
     dtmTabelas = &dtm;
-    dtm.ibdtbAcoes.Parametros.DatabaseName = ObtemArquivoBancoLocal();
-    dtm.ibdtbAcoes.Parametros.UserName = QStringLiteral("SYSDBA");
-    dtm.ibdtbAcoes.Parametros.ConnectOptions = QStringLiteral("ISC_DPB_LC_CTYPE=UTF8");
+    ConfiguraConexaoLocal(dtm.ibdtbAcoes);
     dtm.ibdtbAcoes.Open();
     const TCacheCarga cache(RegistrosCargaGrande);
     if (!cache.Ativo())
