@@ -426,9 +426,13 @@ QList<Listagem::Registro> Registros(TQuery &relatorio, const QString &condicaoMe
     return relatorio.FieldByName(QString::fromLatin1(coluna)).AsString().trimmed();
   };
   return LeRegistrosListagem(relatorio, [&](TQuery &) {
+    // The row already carries the description and type: only the mark is read.
     const QString codigo = texto("COD_ACAO");
-    return Listagem::Registro{codigo, ObtemNomeAcao(codigo, condicaoMercado), texto("COD_TIPO_ACAO"),
-                              texto("DES_SETOR")};
+    const QString tipo = texto("COD_TIPO_ACAO");
+    return Listagem::Registro{codigo,
+                              texto("DES_ACAO") + QLatin1Char(' ') + tipo
+                                  + ObtemMarcaAcaoNova(condicaoMercado, codigo),
+                              tipo, texto("DES_SETOR")};
   });
 }
 

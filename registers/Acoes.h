@@ -85,7 +85,7 @@ private:
 // one line per stock, the count at the end.
 namespace TfrmLisAcoes {
 Listagem::Definicao Definicao(const QString &desMercado, const QString &codTipoAcao, const QString &desSetor);
-// The stocks of the open report query: code, name (ObtemNomeAcao), type,
-// sector.
+// The stocks of the open report query: code, name (as ObtemNomeAcao labels it),
+// type, sector.
 QList<Listagem::Registro> Registros(TQuery &relatorio, const QString &condicaoMercado);
 }  // namespace TfrmLisAcoes

@@ -10,7 +10,6 @@
 #include "core/widgets/GuardaMensagem.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
-#include "registers/common/GravaComEspera.h"
 #include "registers/common/MaiusculasDigitadas.h"
 
 #include <QComboBox>
@@ -170,12 +169,15 @@ void TfrmAlteraCodigo::btnOKClick()
   // The moved rows, the published change and the local twin together: a
   // failed move publishes and records nothing, and a refused publication
   // takes the move back.
-  const bool gravou = GravaDoisBancosComEspera(espera, "AlteraCodigo", [&] {
-    AlteraCodigo(de, para, QStringLiteral("N"));
-    PublicaAlteracaoAcao(alteracao);
-    if (VerUsuarioAdministrador())
-      GravaAlteracaoAplicada(alteracao);
-  });
+  const bool gravou = GravaDoisBancos(
+      "AlteraCodigo",
+      [&] {
+        AlteraCodigo(de, para, QStringLiteral("N"));
+        PublicaAlteracaoAcao(alteracao);
+        if (VerUsuarioAdministrador())
+          GravaAlteracaoAplicada(alteracao);
+      },
+      [&] { espera.Fecha(); });
   if (!gravou) {
     cboxCodAcao->setFocus();
     return;

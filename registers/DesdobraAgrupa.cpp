@@ -10,7 +10,6 @@
 #include "core/widgets/Calendario.h"
 #include "core/widgets/GuardaMensagem.h"
 #include "platform/Dialogs.h"
-#include "registers/common/GravaComEspera.h"
 
 #include <QEvent>
 #include <QGroupBox>
@@ -109,7 +108,7 @@ TfrmDesdobraAgrupa::TfrmDesdobraAgrupa()
   btnFechar->setGeometry(346, 178, 80, 28);
 
   editDesAcao->installEventFilter(this);
-  medtData->installEventFilter(this);
+  // Also the filter of the date's focus and click rules (eventFilter).
   AvancaComEnter(medtData, true);
   AvancaComEnter(editProporcao, true);
   connect(rbtnDesdobramento, &QRadioButton::clicked, this, &TfrmDesdobraAgrupa::rgrpFuncaoClick);
@@ -232,13 +231,16 @@ void TfrmDesdobraAgrupa::btnOKClick()
                                                                                 : QStringLiteral("U");
   // The local prices, the published row and the local twin together: a
   // correction other installations never receive is not applied here either.
-  const bool gravou = GravaDoisBancosComEspera(espera, "DesdobraAgrupa", [&] {
-    AplicaDesdobraAgrupa(operacao, correcao.cod_acao, dataTexto, proporcaoTexto, correcao.idc_tipo,
-                         QStringLiteral("C"));
-    PublicaCorrecaoCotacao(correcao);
-    if (VerUsuarioAdministrador() && ExisteAcao(correcao.cod_acao))
-      GravaCorrecaoAplicada(correcao);
-  });
+  const bool gravou = GravaDoisBancos(
+      "DesdobraAgrupa",
+      [&] {
+        AplicaDesdobraAgrupa(operacao, correcao.cod_acao, dataTexto, proporcaoTexto, correcao.idc_tipo,
+                             QStringLiteral("C"));
+        PublicaCorrecaoCotacao(correcao);
+        if (VerUsuarioAdministrador() && ExisteAcao(correcao.cod_acao))
+          GravaCorrecaoAplicada(correcao);
+      },
+      [&] { espera.Fecha(); });
   if (!gravou) {
     editProporcao->setFocus();
     return;

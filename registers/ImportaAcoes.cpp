@@ -89,21 +89,18 @@ bool ImportaCarteiras(const QStringList &linhas, const std::function<void()> &an
   if (!leitura.erro.isEmpty())
     return recusa(leitura.erro);
 
-  return GravaDoisBancos("ImportaAcoes", [&] {
-    try {
-      for (const t_desimp &d : std::as_const(destinos)) {
-        RemoveAcoesCartRecom(d.idf_cart_recom, d.idf_cart_recom_remoto);
-        for (const t_indpes &a : d.carteira->acoes)
-          // Checked above: only a change made meanwhile gets here.
-          if (!InsereAcaoCartRecom(d.idf_cart_recom, a.cod_acao_aux, d.idf_cart_recom_remoto, a.per_peso))
-            throw EDatabaseError(MsgAcaoRecusada(a.cod_acao_aux, d.carteira->nom_mensagem));
-      }
-    } catch (...) {
-      if (antesDaMensagem)
-        antesDaMensagem();
-      throw;
-    }
-  });
+  return GravaDoisBancos(
+      "ImportaAcoes",
+      [&] {
+        for (const t_desimp &d : std::as_const(destinos)) {
+          RemoveAcoesCartRecom(d.idf_cart_recom, d.idf_cart_recom_remoto);
+          for (const t_indpes &a : d.carteira->acoes)
+            // Checked above: only a change made meanwhile gets here.
+            if (!InsereAcaoCartRecom(d.idf_cart_recom, a.cod_acao_aux, d.idf_cart_recom_remoto, a.per_peso))
+              throw EDatabaseError(MsgAcaoRecusada(a.cod_acao_aux, d.carteira->nom_mensagem));
+        }
+      },
+      antesDaMensagem);
 }
 
 QString MsgConfirmaImportacao()

@@ -154,11 +154,13 @@ TParSistema TfrmParSistema::Campos() const
 
 bool TfrmParSistema::eventFilter(QObject *objeto, QEvent *e)
 {
-  auto *campo = qobject_cast<QLineEdit *>(objeto);
-  if (campo && (campo == editLinkCotacoes || campo == editLinkClasSetor || campo == editPageSize) &&
-      e->type() == QEvent::FocusIn) {
-    campo->deselect();
-    campo->end(false);
+  // The type first: the filter sees every event of its fields.
+  if (e->type() == QEvent::FocusIn) {
+    auto *campo = qobject_cast<QLineEdit *>(objeto);
+    if (campo && (campo == editLinkCotacoes || campo == editLinkClasSetor || campo == editPageSize)) {
+      campo->deselect();
+      campo->end(false);
+    }
   }
   return TDialogoTela::eventFilter(objeto, e);
 }

@@ -120,7 +120,8 @@ void GravaLogErroSistema(const QString &rotina, const QString &mensagem)
   }
 }
 
-bool GravaDoisBancos(const char *rotina, const std::function<void()> &corpo)
+bool GravaDoisBancos(const char *rotina, const std::function<void()> &corpo,
+                     const std::function<void()> &antesDaMensagem)
 {
   VerificaServidor();
   try {
@@ -134,6 +135,9 @@ bool GravaDoisBancos(const char *rotina, const std::function<void()> &corpo)
     // The guards have taken both back by now; the log row is not part of
     // the change.
     GravaLogErroSistema(QString::fromLatin1(rotina), e.Message());
+    // Whether the body or a commit failed, no wait box is left over the message.
+    if (antesDaMensagem)
+      antesDaMensagem();
     Dialogs::Erro(QStringLiteral("Não foi possível atualizar. Tente novamente mais tarde."));
     return false;
   }

@@ -85,9 +85,10 @@ bool RotinaRemotaSemResultado(const char *rotina, Corpo &&corpo)
 // central rows, each database in one transaction. The central one commits
 // first, so that a refused central write leaves the local database as it was:
 // both are rolled back, the failure is logged under `rotina` and the user
-// reads "Não foi possível atualizar. Tente novamente mais tarde.". True when
-// both committed.
-bool GravaDoisBancos(const char *rotina, const std::function<void()> &corpo);
+// reads "Não foi possível atualizar. Tente novamente mais tarde." right after
+// `antesDaMensagem` (a wait box's closing, say). True when both committed.
+bool GravaDoisBancos(const char *rotina, const std::function<void()> &corpo,
+                     const std::function<void()> &antesDaMensagem = {});
 
 // ------------------------------------------------------------------ holidays
 

@@ -1,5 +1,7 @@
 #include "registers/common/DialogoTela.h"
 
+#include "core/widgets/JanelaPrincipal.h"
+
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -15,6 +17,9 @@ TDialogoTela::TDialogoTela(const QString &nome, const QString &legenda, QWidget 
 void TDialogoTela::showEvent(QShowEvent *evento)
 {
   QDialog::showEvent(evento);
+  // A restore after minimising is no new opening: what the user chose stays.
+  if (evento->spontaneous())
+    return;
   FormShow();
 }
 
@@ -24,8 +29,7 @@ bool TDialogoTela::eventFilter(QObject *objeto, QEvent *evento)
     if (QWidget *destino = m_destinos.value(objeto))
       destino->setFocus();
   if (evento->type() == QEvent::KeyPress && m_avancos.contains(objeto)) {
-    const int tecla = static_cast<QKeyEvent *>(evento)->key();
-    if (tecla == Qt::Key_Return || tecla == Qt::Key_Enter || (tecla == Qt::Key_Down && m_avancos.value(objeto))) {
+    if (VerTeclaAvanca(static_cast<QKeyEvent *>(evento), m_avancos.value(objeto))) {
       focusNextChild();
       return true;
     }

@@ -1,7 +1,12 @@
 #include "core/data/Global_DB.h"
 #include "core/data/Tabelas.h"
+#include "core/widgets/GuardaMensagem.h"
+#include "core/widgets/Mensagem.h"
 #include "platform/Exception.h"
 #include "tests/support/DataModuleFixture.h"
+
+#include <QLabel>
+#include <functional>
 
 namespace {
 
@@ -32,6 +37,15 @@ public:
                             " values ('2031-04-21', 'Tiradentes', 'S', 'S')")
                  .arg(QLatin1String(tabela)));
     r.ExecSQL();
+  }
+  // A unique index over the repeated values of T_REPETIDOS: the local
+  // engine builds it only at the commit, which it then refuses.
+  void indiceRecusadoNaConfirmacao()
+  {
+    TQuery &l = m_dtm->ibqeryAuxiliar;
+    l.SqlClear();
+    l.SqlAdd(QStringLiteral("create unique index IX_REPETIDOS on T_REPETIDOS (C)"));
+    l.ExecSQL();
   }
   QString local() { return consultaLocal(QStringLiteral("select DES_FERIADO from FERIADO")); }
   QString central() { return consultaCentral(QStringLiteral("select des_feriado from feriado")); }
@@ -74,6 +88,56 @@ TEST_F(GravaDoisBancosTeste, BothDatabasesOrNeither)
               c.gravou ? QStringList()
                        : QStringList{QStringLiteral("Não foi possível atualizar. Tente novamente mais tarde.")});
   }
+}
+
+// The caller's wait box is closed by the time the failure is told, whether
+// the body or a commit failed; a change that is stored leaves it open for the
+// caller's closing steps.
+TEST_F(GravaDoisBancosTeste, TheWaitBoxIsClosedBeforeTheFailureIsTold)
+{
+  executaLocal({QStringLiteral("create table T_REPETIDOS (C integer)")});
+  executaLocal({QStringLiteral("insert into T_REPETIDOS values (1)"), QStringLiteral("insert into T_REPETIDOS values (1)")});
+  struct Caso {
+    const char *onde;
+    std::function<void(GravaDoisBancosTeste &)> corpo;
+    bool gravou;
+  };
+  const Caso casos[] = {
+      {"the body failed",
+       [](GravaDoisBancosTeste &t) {
+         t.gravaLocal();
+         t.gravaCentral("feriado_inexistente");
+       },
+       false},
+      {"the local commit refused",
+       [](GravaDoisBancosTeste &t) {
+         t.gravaCentral();
+         t.gravaLocal();
+         t.indiceRecusadoNaConfirmacao();
+       },
+       false},
+      {"both committed", [](GravaDoisBancosTeste &t) { t.gravaLocal(); t.gravaCentral(); }, true},
+  };
+  for (const Caso &c : casos) {
+    SCOPED_TRACE(c.onde);
+    limpa();
+    QStringList caixaNaMensagem;
+    m_dialogos->whileShown([&](const ScriptedDialogs::Shown &) {
+      caixaNaMensagem << (frmMensagem && frmMensagem->isVisible() ? frmMensagem->lblMensagem->text() : QString());
+    });
+    {
+      TGuardaMensagem espera(TGuardaMensagem::Caixa::Mensagem, QStringLiteral("Aguarde. Gravando..."));
+      EXPECT_EQ(GravaDoisBancos("TesteDoisBancos", [&] { c.corpo(*this); }, [&] { espera.Fecha(); }), c.gravou);
+      EXPECT_EQ(frmMensagem && frmMensagem->isVisible(), c.gravou);
+    }
+    m_dialogos->whileShown({});
+    EXPECT_EQ(local(), c.gravou ? QStringLiteral("Tiradentes") : QString());
+    EXPECT_EQ(m_dialogos->texts(),
+              c.gravou ? QStringList()
+                       : QStringList{QStringLiteral("Não foi possível atualizar. Tente novamente mais tarde.")});
+    EXPECT_EQ(caixaNaMensagem, c.gravou ? QStringList() : QStringList{QString()});
+  }
+  executaLocal({QStringLiteral("drop table T_REPETIDOS")});
 }
 
 }  // namespace

@@ -75,6 +75,22 @@ TEST_F(ZerarSenhaTeste, ListsEveryCpfMaskedWithNothingChosen)
   SalvaImagemTela(m_tela.get(), QStringLiteral("zerarsenha"));
 }
 
+// A restore after minimising leaves the dialog as the user left it; only a
+// new opening reads the users again with nothing chosen.
+TEST_F(ZerarSenhaTeste, ARestoreKeepsTheChoiceANewOpeningClearsIt)
+{
+  escolhe(QStringLiteral("529.982.247-25"));
+  m_tela->showMinimized();
+  m_tela->showNormal();
+  EXPECT_EQ(m_tela->cboxCPFUsuario->currentText(), QStringLiteral("529.982.247-25"));
+  EXPECT_EQ(m_tela->editNomUsuario->text(), QStringLiteral("Ana Souza"));
+
+  m_tela->hide();
+  m_tela->show();
+  EXPECT_EQ(m_tela->cboxCPFUsuario->currentIndex(), -1);
+  EXPECT_TRUE(m_tela->editNomUsuario->text().isEmpty());
+}
+
 // The checks come in order and stop before the question; the question has
 // No as its default, so Enter keeps the password.
 TEST_F(ZerarSenhaTeste, ChecksThenAQuestionWhoseEnterAnswersNo)
