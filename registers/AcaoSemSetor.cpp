@@ -8,6 +8,7 @@
 #include "core/data/ItensMenu.h"
 #include "core/data/Tabelas.h"
 #include "core/widgets/CombosCotacoes.h"
+#include "core/widgets/FechaComEsc.h"
 #include "core/widgets/GlobalRotinasTela.h"
 #include "core/widgets/GuardaMensagem.h"
 #include "core/widgets/Mensagem.h"
@@ -312,6 +313,8 @@ TfrmAcaoSemSetor::TfrmAcaoSemSetor() : TDialogoTela(QStringLiteral("frmAcaoSemSe
   cboxDesSetor->installEventFilter(this);
   cboxDesSetor->lineEdit()->installEventFilter(this);
   connect(btnOK, &QPushButton::clicked, this, &TfrmAcaoSemSetor::btnOKClick);
+  // Esc is OK: the chosen sectors are asked about, never dropped.
+  FechaComEsc(*this, [this] { btnOKClick(); });
   connect(btnClassifica, &QPushButton::clicked, this, &TfrmAcaoSemSetor::btnClassificaClick);
   connect(mnuAbrirSite, &QAction::triggered, this, &TfrmAcaoSemSetor::mnuAbrirSiteClick);
   connect(tmrMontaPalavra, &QTimer::timeout, this, &TfrmAcaoSemSetor::tmrMontaPalavraTimer);

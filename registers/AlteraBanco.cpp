@@ -196,6 +196,8 @@ TDescricaoNavegacao DescricaoAlteraBanco(std::function<void(int)> posicaoCursor)
   // Every script included runs on every installation: its question is the
   // guarded one.
   d.confirmaInclusao = [](const QString &texto) { return Dialogs::ConfirmacaoPadraoNao(texto); };
+  // That No is the key that Enter presses: it keeps the script as typed.
+  d.naoMantemInclusao = true;
   d.camposVazios = [](const TControleNavegacao &c) { return c.Texto(kSql).trimmed().isEmpty(); };
 
   // InicializaFormAlteraBanco: the frame empties the fields; an inclusion

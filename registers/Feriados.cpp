@@ -243,6 +243,7 @@ TDescricaoGrade DescricaoFeriados(std::shared_ptr<TEstadoFeriados> estado)
   };
 
   d.carrega = [estado](TTabelaMemoria &t) {
+    estado->abertura = g_idc_abertura_feriados;
     DefineTabelaFeriados(t);
     estado->cargaFalhou = !SelecionaDadosFeriados(t);
   };
@@ -261,11 +262,13 @@ TDescricaoGrade DescricaoFeriados(std::shared_ptr<TEstadoFeriados> estado)
     q.Close();
     Listagem::Previsualiza(TfrmLisFeriados::Definicao(), registros);
   };
-  // The rows about to be stored must have every movable holiday of the year
-  // moved: a refused OK stores nothing, so the start-up's Cancel, which takes
-  // the generated year away again, never meets a half-saved year.
-  d.antesConfirmacao = [](TGradeEditavel &g) {
-    if (FeriadosMoveisAlterados(datasMoveis(g), anoCorrente()))
+  // At start-up the rows about to be stored must have every movable holiday
+  // of the year moved: a refused OK stores nothing, so the start-up's Cancel,
+  // which takes the generated year away again, never meets a half-saved
+  // year. From the menu what the user confirms is stored, and the test after
+  // it tells what is still to move.
+  d.antesConfirmacao = [estado](TGradeEditavel &g) {
+    if (!estado->abertura || FeriadosMoveisAlterados(datasMoveis(g), anoCorrente()))
       return true;
     Dialogs::Erro(MensagemFeriadosMoveis());
     g.FocaGrade();
@@ -433,6 +436,14 @@ void TfrmFeriados::btnOKClick()
   Sincroniza();
   if (fecha)
     done(QDialog::Accepted);
+}
+
+void TfrmFeriados::FechaPorEsc()
+{
+  if (m_estado->abertura)
+    btnOKClick();
+  else
+    TfrmGradeEditavel::FechaPorEsc();
 }
 
 // The box sits one pixel into the cell, one pixel wider and taller.

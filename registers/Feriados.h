@@ -1,9 +1,10 @@
 #pragma once
 // The holiday register: the central holiday calendar edited in the editable
-// grid, written on OK to the central and the local table together. It saves
-// only rows whose movable holidays of the current year have all been moved
-// off last year's day and month, and it closes with OK only once the stored
-// calendar passes that test; the close box is its Cancel.
+// grid, written on OK to the central and the local table together. From the
+// menu OK stores what was confirmed and then tests the movable holidays; at
+// start-up it stores only rows whose movable holidays of the current year
+// have all been moved off last year's day and month. It closes with OK only
+// once the stored calendar passes that test; the close box is its Cancel.
 //
 // The rules (columns, checks, colours, load, save, listing) are described
 // once in DescricaoFeriados and run by the grid model, so tests drive them
@@ -30,6 +31,10 @@ QString MensagemFeriadosMoveis();
 struct TEstadoFeriados {
   // The last load failed: the grid is empty and must never replace the calendar.
   bool cargaFalhou = false;
+  // Shown by the start-up for the year it generated (mode "F"): its Cancel
+  // takes that year away again, so OK stores only a year whose movable
+  // holidays were all moved.
+  bool abertura = false;
 };
 
 // Fields and indexes of clidsFeriados.
@@ -91,6 +96,8 @@ public:
 
 protected:
   bool event(QEvent *event) override;
+  // At start-up Esc is OK, never the close box that ends the program.
+  void FechaPorEsc() override;
   void PosicionaCombo() override;
   bool AceitaCombo(int linha, int coluna, const QString &valor) override;
   bool TeclaDigitada(QKeyEvent *evento) override;

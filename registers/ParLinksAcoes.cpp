@@ -7,6 +7,7 @@
 #include "core/data/Global_DB.h"
 #include "core/data/GuardaTransacao.h"
 #include "core/data/Tabelas.h"
+#include "core/widgets/FechaComEsc.h"
 #include "core/widgets/GlobalRotinasTela.h"
 #include "core/widgets/GuardaMensagem.h"
 #include "core/widgets/Mensagem.h"
@@ -876,6 +877,8 @@ TfrmParLinksAcoes::TfrmParLinksAcoes(QWidget *parent) : QDialog(parent)
   btnOK->setObjectName(QStringLiteral("btnOK"));
   btnOK->setAutoDefault(false);
   connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
+  // Esc is OK: typed parameters are asked about, never dropped.
+  FechaComEsc(*this, [this] { btnOKClick(); });
 
   auto *rodape = new QHBoxLayout;
   rodape->addStretch();
@@ -943,6 +946,8 @@ void TfrmParLinksAcoes::showEvent(QShowEvent *event)
   m_modelo->Recarrega();
   stgrParLinksAcoes->scrollToTop();
   mostraCursor();
+  // Closing left the focus on OK; every opening types into the grid.
+  stgrParLinksAcoes->setFocus();
 }
 
 void TfrmParLinksAcoes::done(int resultado)

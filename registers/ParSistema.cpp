@@ -5,6 +5,7 @@
 #include "core/data/GlobalPesquisa.h"
 #include "core/data/Global_DB.h"
 #include "core/data/Tabelas.h"
+#include "core/widgets/FechaComEsc.h"
 #include "core/widgets/Telas.h"
 #include "platform/Dialogs.h"
 #include "platform/Exception.h"
@@ -140,6 +141,7 @@ TfrmParSistema::TfrmParSistema(QWidget *parent)
   layout->addWidget(sbarParSistema);
   layout->setSizeConstraint(QLayout::SetFixedSize);
   connect(btnFechar, &QPushButton::clicked, this, &TfrmParSistema::btnFecharClick);
+  FechaComEsc(*this, [this] { btnFecharClick(); });
 }
 
 QLineEdit *TfrmParSistema::Campo(int i) const

@@ -138,7 +138,8 @@ void TControleNavegacao::LimpaCampos(const QString &modo)
   for (const TBotaoNavegacao &b : m_descricao.botoes)
     HabilitaBotao(b.palavra, !b.vinculado);
   for (int i = 0; i < QtdCampos(); ++i) {
-    m_textos[i].clear();
+    if (!m_mantemCriterios || m_descricao.campos[i].soPesquisa)
+      m_textos[i].clear();
     m_lembrados[i].clear();
     m_camposHabilitados[i] = true;
   }
@@ -231,8 +232,12 @@ bool TControleNavegacao::ValidaCampos(const QString &modo, const QString &origem
   }
   if (origem == kFechar) {
     const QString &pergunta = m_descricao.msgConfirmaInclusao;
-    if (!(m_descricao.confirmaInclusao ? m_descricao.confirmaInclusao(pergunta) : Dialogs::Confirmacao(pergunta)))
-      return true;
+    if (!(m_descricao.confirmaInclusao ? m_descricao.confirmaInclusao(pergunta) : Dialogs::Confirmacao(pergunta))) {
+      if (!m_descricao.naoMantemInclusao)
+        return true;
+      m_foco = !m_descricao.focoInclusao.isEmpty() ? m_descricao.focoInclusao : m_descricao.campos.first().nome;
+      return false;
+    }
   }
   return !m_descricao.inclui || m_descricao.inclui(*this);
 }
@@ -467,7 +472,11 @@ void TControleNavegacao::Inclui()
                                                                : m_descricao.campos.first().nome;
   if (!g_idc_inclusao) {
     g_nro_registro = 0;
+    // What was typed for a search (one that found nothing, say) is not
+    // thrown away: the new record starts from it.
+    m_mantemCriterios = m_descricao.incluiDosCriterios && g_idc_selecao;
     LimpaCampos(kInclusao);
+    m_mantemCriterios = false;
     m_foco = primeiro;
     return;
   }

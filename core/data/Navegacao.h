@@ -134,6 +134,13 @@ struct TDescricaoNavegacao {
   // Asks the inclusion's question; unset: Dialogs::Confirmacao, "Sim" the
   // default, as the alteration's and the removal's always are.
   std::function<bool(const QString &texto)> confirmaInclusao;
+  // No to the inclusion's question on Fechar keeps the dialog open with the
+  // typed record (the change scripts, whose question defaults to No); unset:
+  // either answer closes.
+  bool naoMantemInclusao = false;
+  // Inc from selection mode starts the new record from the criteria typed
+  // (fields typed only as criteria excepted); unset: the fields are emptied.
+  bool incluiDosCriterios = false;
 
   // The screen's routines. A validation hook that refuses calls
   // TControleNavegacao::FalhaCampo (message, field put back, focus) or tells
@@ -273,5 +280,6 @@ private:
   QString m_foco;
   QString m_status;
   QString m_modoValidacao;  // of the running ValidaCampos
+  bool m_mantemCriterios = false;  // LimpaCampos keeps the typed texts
   bool m_manutencao = false;  // the maintainer-only buttons show
 };

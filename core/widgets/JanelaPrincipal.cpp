@@ -1,6 +1,7 @@
 #include "core/widgets/JanelaPrincipal.h"
 
 #include <QKeyEvent>
+#include <QMargins>
 #include <QPointer>
 #include <QWidget>
 
@@ -19,12 +20,21 @@ void DefineJanelaPrincipal(QWidget *nova) { janela() = nova; }
 
 QWidget *JanelaPrincipal() { return janela().data(); }
 
-void CentralizaNaJanelaPrincipal(QWidget *dialogo)
+void CentralizaNaJanela(QWidget *dialogo, const QWidget *janela)
 {
-  QWidget *j = JanelaPrincipal();
-  if (j && j->isVisible())
-    dialogo->move(j->frameGeometry().center() - dialogo->rect().center());
+  if (!janela || !janela->isVisible())
+    return;
+  const QRect moldura = janela->frameGeometry();
+  const QRect cliente = janela->geometry();
+  const QMargins bordas(cliente.left() - moldura.left(), cliente.top() - moldura.top(),
+                        moldura.right() - cliente.right(), moldura.bottom() - cliente.bottom());
+  QRect alvo(QPoint(0, 0), dialogo->size().grownBy(bordas));
+  alvo.moveCenter(moldura.center());
+  // A window's position is its frame's.
+  dialogo->move(alvo.topLeft());
 }
+
+void CentralizaNaJanelaPrincipal(QWidget *dialogo) { CentralizaNaJanela(dialogo, JanelaPrincipal()); }
 
 bool VerTeclaAvanca(const QKeyEvent *tecla, bool comSetaAbaixo)
 {

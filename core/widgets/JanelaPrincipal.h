@@ -11,6 +11,10 @@ void DefineJanelaPrincipal(QWidget *janela);
 // Null before the main window exists and after it is gone.
 QWidget *JanelaPrincipal();
 
+// Centres a dialog on `janela` while that is shown, frame and all: the
+// dialog's frame is taken as the window's, so a dialog never shown yet and
+// one shown before land on the same spot.
+void CentralizaNaJanela(QWidget *dialogo, const QWidget *janela);
 // Centres a dialog on the main window while that is shown.
 void CentralizaNaJanelaPrincipal(QWidget *janela);
 

@@ -1,6 +1,7 @@
 #include "core/widgets/TelaNavegacao.h"
 
 #include "core/data/GlobalPesquisa.h"
+#include "core/widgets/FechaComEsc.h"
 #include "core/widgets/JanelaPrincipal.h"
 #include "core/widgets/Mensagem.h"
 
@@ -88,6 +89,7 @@ TfrmNavegacao::TfrmNavegacao(TDescricaoNavegacao descricao, std::unique_ptr<TOri
                             },
                             [](const QString &texto) { MostraMensagem(texto); }, [] { FechaMensagem(); }});
   montaTela();
+  FechaComEsc(*this, [this] { btnFecharClick(); });
 }
 
 TfrmNavegacao::~TfrmNavegacao() = default;

@@ -2,8 +2,10 @@
 
 #include "core/data/Global_DB.h"
 #include "core/data/Tabelas.h"
+#include "core/widgets/JanelaPrincipal.h"
 #include "platform/Dialogs.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QMap>
 #include <QPointer>
@@ -80,7 +82,17 @@ QDialog *ObtemTela(const QString &classe)
 int MostraTela(const QString &classe)
 {
   QDialog *tela = ObtemTela(classe);
-  return tela ? Dialogs::Executa(*tela) : QDialog::Rejected;
+  if (!tela)
+    return QDialog::Rejected;
+  // Centred on the window it opens from, at every opening: left to Qt, a
+  // dialog shown again under a window manager lands lower by its frame.
+  if (!tela->testAttribute(Qt::WA_Resized)) {
+    tela->adjustSize();
+    tela->setAttribute(Qt::WA_Resized, false);
+  }
+  QWidget *dono = QApplication::activeWindow();
+  CentralizaNaJanela(tela, dono && dono != tela ? dono : JanelaPrincipal());
+  return Dialogs::Executa(*tela);
 }
 
 void LiberaTelas()

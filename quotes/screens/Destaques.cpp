@@ -272,13 +272,41 @@ gt_crides CriterioDosTextos(const QStringList &textos)
 
 // -------------------------------------------- field rules on the controller
 
+namespace {
+
+// The indicator the fields of a new criterion were last laid out for:
+// leaving the combo with it again keeps what was typed after it.
+QString &indicadorDisposto()
+{
+  static QString indicador;
+  return indicador;
+}
+
+}  // namespace
+
 void HabilitaCamposIndicador(TControleNavegacao &c)
 {
   for (int campo : {kCampoOperador, kCampoValor, kCampoNroDiasCotacoes, kCampoNroItens, kCampoDecrescente})
     c.DefineTexto(campo, QString());
   const bool filtro = VerCampoPrecoVolume(c.Texto(kCampoIndicador));
   layoutFiltro(c, filtro);
+  indicadorDisposto() = c.Texto(kCampoIndicador);
   c.DefineFoco(nomeCampo(filtro ? kCampoOperador : kCampoNroDiasCotacoes));
+}
+
+void LimpaCamposDestaques(TControleNavegacao &c, const QString &modo)
+{
+  indicadorDisposto().clear();
+  // A new criterion started from typed search values: laid out by their
+  // indicator, the fields of the other kind emptied, the rest kept.
+  if (modo != QLatin1String("I") || c.Texto(kCampoIndicador).trimmed().isEmpty())
+    return;
+  const bool filtro = VerCampoPrecoVolume(c.Texto(kCampoIndicador));
+  layoutFiltro(c, filtro);
+  for (int campo : {kCampoOperador, kCampoValor, kCampoNroDiasCotacoes, kCampoNroItens, kCampoDecrescente})
+    if (!c.CampoHabilitado(campo))
+      c.DefineTexto(campo, QString());
+  indicadorDisposto() = c.Texto(kCampoIndicador);
 }
 
 QString EntraCampoDestaques(TControleNavegacao &c, int campo)
@@ -302,7 +330,8 @@ QString EntraCampoDestaques(TControleNavegacao &c, int campo)
 
 QString SaiCampoDestaques(TControleNavegacao &c, int campo)
 {
-  if (campo != kCampoIndicador || !g_idc_inclusao || c.Texto(kCampoIndicador).trimmed().isEmpty())
+  if (campo != kCampoIndicador || !g_idc_inclusao || c.Texto(kCampoIndicador).trimmed().isEmpty()
+      || c.Texto(kCampoIndicador) == indicadorDisposto())
     return QString();
   HabilitaCamposIndicador(c);
   return c.Foco();
@@ -479,6 +508,8 @@ TDescricaoNavegacao DescricaoDestaques(const QStringList &indicadores)
     if (relatorio)
       TfrmLisDestaques::Previsualiza(*relatorio);
   };
+  d.incluiDosCriterios = true;
+  d.aposLimpar = LimpaCamposDestaques;
   d.aposMostrar = MostraRegistroDestaques;
   d.entraCampo = EntraCampoDestaques;
   d.saiCampo = SaiCampoDestaques;

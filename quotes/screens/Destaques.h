@@ -83,9 +83,12 @@ gt_crides CriterioDosTextos(const QStringList &textos);
 void HabilitaCamposIndicador(TControleNavegacao &c);
 // The frame's hooks: entering a field of an insertion without an indicator
 // goes back to it, an empty "Ativo?" becomes "SIM"; leaving "Indicador"
-// chooses the layout.
+// with another indicator than the one laid out chooses the layout.
 QString EntraCampoDestaques(TControleNavegacao &c, int campo);
 QString SaiCampoDestaques(TControleNavegacao &c, int campo);
+// After the frame's clearing: an insertion that starts from typed search
+// values is laid out by their indicator, the other kind's fields emptied.
+void LimpaCamposDestaques(TControleNavegacao &c, const QString &modo);
 // A shown row keeps its indicator; the layout follows the row's kind.
 void MostraRegistroDestaques(TControleNavegacao &c);
 // The field checks, then the limit (insertion) and the two duplicate

@@ -3,6 +3,7 @@
 #include "core/data/Global_DB.h"
 #include "core/data/Tabelas.h"
 #include "core/session/ParametrosUsuario.h"
+#include "core/widgets/FechaComEsc.h"
 #include "core/widgets/JanelaPrincipal.h"
 #include "platform/Dialogs.h"
 
@@ -141,6 +142,7 @@ TfrmMercados::TfrmMercados(QWidget *pai) : QDialog(pai)
   tudo->addLayout(botoes);
 
   connect(btnFechar, &QPushButton::clicked, this, [this] { btnFecharClick(); });
+  FechaComEsc(*this, [this] { btnFecharClick(); });
 }
 
 QCheckBox *TfrmMercados::Caixa(int mercado) const

@@ -6,6 +6,7 @@
 #include "core/data/Tabelas.h"
 #include "core/session/ParametrosUsuario.h"
 #include "core/session/Perfis.h"
+#include "core/widgets/FechaComEsc.h"
 #include "core/widgets/GuardaMensagem.h"
 #include "core/widgets/JanelaPrincipal.h"
 #include "core/widgets/Maiusculas.h"
@@ -580,6 +581,7 @@ TfrmParametros::TfrmParametros()
   connect(btnMercados, &QPushButton::clicked, this, [this] { btnMercadosClick(); });
   connect(btnRestaurar, &QPushButton::clicked, this, [this] { btnRestaurarClick(); });
   connect(btnFechar, &QPushButton::clicked, this, [this] { btnFecharClick(); });
+  FechaComEsc(*this, [this] { btnFecharClick(); });
 }
 
 SmallInt TfrmParametros::ItemMercado() const { return static_cast<SmallInt>(m_itensMercado->checkedId()); }

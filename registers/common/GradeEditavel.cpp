@@ -651,10 +651,26 @@ bool TGradeEditavel::OK()
   ValidaLinhas();
   if (m_alterou && m_descricao.antesConfirmacao && !m_descricao.antesConfirmacao(*this))
     return false;
-  if (m_alterou && Dialogs::Confirmacao(QStringLiteral("Confirma as alterações realizadas?")) && m_descricao.grava &&
-      !m_descricao.grava(*this))
-    return false;
+  if (m_alterou && Dialogs::Confirmacao(QStringLiteral("Confirma as alterações realizadas?")) && m_descricao.grava) {
+    if (!m_descricao.grava(*this))
+      return false;
+    // Stored: a screen that stays open has nothing unsaved until the next edit.
+    m_alterou = false;
+  }
   return !m_descricao.fechaAposOK || m_descricao.fechaAposOK(*this);
+}
+
+bool TGradeEditavel::TemAlteracao() const
+{
+  if (m_alterou)
+    return true;
+  // A counted row that differs from what was loaded or carried over, or a
+  // complete row below them never counted.
+  for (int r = 1; r < RowCount(); ++r) {
+    if (r <= m_contadas && r <= m_instantaneo.size() ? CelulasDados(r) != m_instantaneo[r - 1] : Completa(r))
+      return true;
+  }
+  return false;
 }
 
 QList<TDuplicadaGrade> TGradeEditavel::regrasDuplicada() const

@@ -261,6 +261,9 @@ public:
   void ListaRegistros();
   // True when the screen closes.
   bool OK();
+  // Something typed is not stored: changed is set, or a complete row was
+  // never counted or differs from its snapshot.
+  bool TemAlteracao() const;
 
   TCorCelula CorCelula(int linha, int coluna) const;
 

@@ -1,5 +1,6 @@
 #include "registers/common/TelaGradeEditavel.h"
 
+#include "core/widgets/FechaComEsc.h"
 #include "platform/Desktop.h"
 #include "registers/common/MaiusculasDigitadas.h"
 
@@ -513,6 +514,8 @@ TfrmGradeEditavel::TfrmGradeEditavel(TDescricaoGrade descricao, const QString &n
       Sincroniza();
     });
 
+  FechaComEsc(*this, [this] { FechaPorEsc(); });
+
   // FormCreate: no cell selected until the first showing.
   stgrGrade->selectionModel()->clear();
 }
@@ -779,14 +782,14 @@ void TfrmGradeEditavel::done(int resultado)
   QDialog::done(resultado);
 }
 
-void TfrmGradeEditavel::keyPressEvent(QKeyEvent *evento)
+void TfrmGradeEditavel::FechaPorEsc()
 {
-  // No Cancel button: Escape does not close the screen.
-  if (evento->key() == Qt::Key_Escape) {
-    evento->accept();
-    return;
-  }
-  QDialog::keyPressEvent(evento);
+  // Nothing to lose: Esc leaves as the close box does. Otherwise it is OK,
+  // whose question comes before anything is stored or dropped.
+  if (Grade().TemAlteracao())
+    btnOK->click();
+  else
+    reject();
 }
 
 // ------------------------------------------------------------ member hooks

@@ -182,9 +182,12 @@ protected:
   // The in-place editor was created for a column (upper case, validators).
   virtual void PreparaEditor(QLineEdit *editor, int coluna);
 
+  // Esc, the screen's close: OK when something typed is not stored yet
+  // (it asks first), else the close box's way out.
+  virtual void FechaPorEsc();
+
   void showEvent(QShowEvent *evento) override;
   void done(int resultado) override;
-  void keyPressEvent(QKeyEvent *evento) override;
   bool eventFilter(QObject *objeto, QEvent *evento) override;
 
 private:

@@ -2,6 +2,7 @@
 
 #include "core/base/Global.h"
 #include "core/base/GlobalRotinas.h"
+#include "core/widgets/FechaComEsc.h"
 #include "core/widgets/GlobalRotinasTela.h"
 #include "core/widgets/JanelaPrincipal.h"
 #include "platform/Dialogs.h"
@@ -135,6 +136,8 @@ void TfrmParamRelatorio::FinalizaLayout(int y)
   m_y_botoes = y + 4;
   connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
   connect(btnFechar, &QPushButton::clicked, this, &TfrmParamRelatorio::btnFecharClick);
+  // Esc is Fechar, which stores the inputs as the dialog's own close does.
+  FechaComEsc(*this, [this] { btnFecharClick(); });
   AjustaLargura();
 }
 

@@ -1,9 +1,12 @@
 #include "core/app/MenuPrincipal.h"
+#include "core/widgets/JanelaPrincipal.h"
 #include "core/widgets/ServicosCotacoes.h"
 #include "core/widgets/Telas.h"
 #include "tests/support/FalhasRegistro.h"
+#include "tests/support/ScriptedDialogs.h"
 
 #include <QDialog>
+#include <QTest>
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
@@ -13,6 +16,7 @@ class Telas : public ::testing::Test {
 protected:
   void TearDown() override
   {
+    LiberaTelas();
     LimpaRegistro();
     LimpaServicosCotacoes();
   }
@@ -77,6 +81,48 @@ TEST_F(Telas, TheMainWindowEnablesExactlyTheRegisteredItemsAndRunsTheirActions)
   menu.HabilitaItensRegistrados();
   EXPECT_TRUE(menu.miteDesdobra->isEnabled());
   EXPECT_EQ(menu.ItensHabilitados(), AcoesRegistradas());
+}
+
+// A screen lands centred on the window it opens from at every opening,
+// wherever it was dragged meanwhile and whichever window opened it.
+TEST_F(Telas, EveryOpeningIsCentredOnTheWindowItOpensFrom)
+{
+  QWidget principal;
+  principal.setGeometry(100, 80, 900, 600);
+  principal.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&principal));
+  DefineJanelaPrincipal(&principal);
+  RegistraTela(QStringLiteral("TfrmTeste"), [] {
+    auto *d = new QDialog;
+    d->setFixedSize(300, 200);
+    return d;
+  });
+  QDialog outra;
+  outra.setGeometry(600, 300, 400, 300);
+  ScriptedDialogs dialogos;
+  QList<QPoint> centros;
+  for (int vez = 0; vez < 3; ++vez) {
+    dialogos.onModal([&](QDialog &d) {
+      centros << d.frameGeometry().center();
+      // Dragged away before it closes.
+      d.move(d.pos() + QPoint(37, 23));
+      return int(QDialog::Rejected);
+    });
+    MostraTela(QStringLiteral("TfrmTeste"));
+  }
+  EXPECT_EQ(centros, (QList<QPoint>(3, principal.frameGeometry().center())));
+
+  // Opened from another screen: centred on that one.
+  outra.show();
+  outra.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&outra));
+  dialogos.onModal([&](QDialog &d) {
+    centros = {d.frameGeometry().center()};
+    return int(QDialog::Rejected);
+  });
+  MostraTela(QStringLiteral("TfrmTeste"));
+  EXPECT_EQ(centros, QList<QPoint>{outra.frameGeometry().center()});
+  DefineJanelaPrincipal(nullptr);
 }
 
 }  // namespace

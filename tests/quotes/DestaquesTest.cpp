@@ -417,6 +417,30 @@ TEST_F(DestaquesBanco, AnInsertionStoresTheRowAndEmptiesOnlyItsOwnCache)
   EXPECT_TRUE(m_dialogos->texts().isEmpty()) << m_dialogos->texts().join(QLatin1Char('|')).toStdString();
 }
 
+// Values typed in the empty form as a search are not lost by "Inc": the new
+// criterion starts from them, laid out by their indicator (a window typed
+// beside a price field goes), and leaving the indicator unchanged keeps them.
+TEST_F(DestaquesBanco, IncStartsTheNewCriterionFromTheTypedSearchValues)
+{
+  TControleNavegacao &c = controle();
+  ASSERT_TRUE(g_idc_selecao);
+  digita(c, nove({u"Preço mínimo", u"FECHAMENTO", u"MAIOR QUE", u"5", u"14", u"", u"", u"", u""}));
+  c.Inclui();
+  ASSERT_TRUE(g_idc_inclusao);
+  const QString inicio = QString::fromUtf16(u"Preço mínimo|FECHAMENTO|MAIOR QUE|5|||||");
+  EXPECT_EQ(textos(c), inicio);
+  EXPECT_FALSE(c.CampoHabilitado(kCampoNroDiasCotacoes));
+  EXPECT_TRUE(c.CampoHabilitado(kCampoOperador));
+  EXPECT_TRUE(c.SaiCampo(kCampoIndicador).isEmpty());
+  EXPECT_EQ(textos(c), inicio);
+  c.EntraCampo(kCampoAtivo);
+  c.Inclui();
+  EXPECT_EQ(criterios(), QString::fromUtf16(u"Preço mínimo|11|F|>|5.0000|-|-|-|-|S"));
+  EXPECT_TRUE(m_dialogos->texts().isEmpty()) << m_dialogos->texts().join(QLatin1Char('|')).toStdString();
+  // The next row of the run starts empty.
+  EXPECT_EQ(textos(c), QStringLiteral("||||||||"));
+}
+
 TEST_F(DestaquesBanco, TheTwentyFirstRowIsRefusedAndItsFieldsStay)
 {
   QStringList preparo;

@@ -410,7 +410,8 @@ TEST_F(TelaAlteraBanco, EnterInTheScriptFieldIsANewLine)
 
 // Only the question that publishes a script to every installation is the
 // guarded one, "Não" its default: Enter on Fechar's "Confirma a inclusão do
-// registro?" writes nothing. The removal's keeps "Sim": Enter removes.
+// registro?" writes nothing and keeps the screen open with the script as
+// typed. The removal's keeps "Sim": Enter removes.
 TEST_F(TelaAlteraBanco, OnlyTheInclusionsQuestionIsGuarded)
 {
   executaCentral(QStringLiteral("insert into alteracao_banco values ('2024-03-08', 1, 'A;')"));
@@ -427,8 +428,11 @@ TEST_F(TelaAlteraBanco, OnlyTheInclusionsQuestionIsGuarded)
   EXPECT_TRUE(m_dialogos->shown().first().guarded);
   EXPECT_EQ(chaves(), QStringLiteral("08/03/2024|1"));
   EXPECT_EQ(centrais(), QStringLiteral("2024-03-08#1#%1#sem assinatura").arg(hex(QStringLiteral("A;"))));
+  EXPECT_TRUE(f.isVisible());
+  EXPECT_TRUE(g_idc_inclusao);
+  EXPECT_EQ(f.TextoCampo(2), QStringLiteral("DROP TABLE D;"));
 
-  f.show();
+  clica(f, "Sel");
   clica(f, "Sel");
   ASSERT_EQ(g_qtd_registros, 1);
   m_dialogos->clear();

@@ -320,9 +320,10 @@ TEST_P(FeriadosInicioCasos, TheEditorNeverLosesHolidays)
 
 INSTANTIATE_TEST_SUITE_P(, FeriadosInicioCasos, ::testing::ValuesIn(kCasos));
 
-// From the menu the editor follows the same order: a refused OK stores
-// nothing, a passing one stores what the user removed.
-TEST_F(FeriadosInicio, TheMenuModeChecksTheRowsBeforeSaving)
+// From the menu OK stores what the user confirms, some movable holidays
+// still unmoved or not, and only then tests them: the message leaves the
+// screen open on what was stored, and the next OK closes it once they pass.
+TEST_F(FeriadosInicio, HolidaysFromTheMenuAreSavedBeforeTheMovableHolidaysAreTested)
 {
   restauraBancoLocal();
   Calendario calendario = kComMoveis;
@@ -339,14 +340,21 @@ TEST_F(FeriadosInicio, TheMenuModeChecksTheRowsBeforeSaving)
     auto &f = static_cast<TfrmFeriados &>(d);
     f.FormShow();
     f.FormActivate();
-    edita(f, {{"25/02/2031", "05/03/2031"}});  // Carnival back on last year's day
+    EXPECT_EQ(m_dialogos->texts(), QStringList());  // no start-up notice
+    // Carnival back on last year's day, and a fixed holiday removed.
+    edita(f, {{"25/02/2031", "05/03/2031"}, {"21/04/2031", ""}});
     f.btnOK->click();
-    EXPECT_EQ(m_dialogos->texts(), QStringList{kMoveis});  // not even asked to confirm
+    EXPECT_EQ(m_dialogos->texts(), (QStringList{QStringLiteral("Confirma as alterações realizadas?"), kMoveis}));
     EXPECT_NE(f.result(), QDialog::Accepted);
-    EXPECT_EQ(centrais(2031), QString::fromLatin1(kMovidos));
-    EXPECT_EQ(locais(2031), QString::fromLatin1(kMovidos));
-    edita(f, {{"05/03/2031", "25/02/2031"}, {"21/04/2031", ""}});
+    const QString salvos = QStringLiteral("01/01,05/03,11/04,25/12");
+    EXPECT_EQ(centrais(2031), salvos);
+    EXPECT_EQ(locais(2031), salvos);
+    EXPECT_EQ(naLista(2031), salvos);
+    // Stored: nothing left to confirm; Carnival moved, the next OK asks again and closes.
+    m_dialogos->clear();
+    edita(f, {{"05/03/2031", "25/02/2031"}});
     f.btnOK->click();
+    EXPECT_EQ(m_dialogos->texts(), QStringList{QStringLiteral("Confirma as alterações realizadas?")});
     EXPECT_EQ(f.result(), QDialog::Accepted);
     return f.result();
   });

@@ -487,6 +487,20 @@ TEST_F(TelaParLinks, TypeAheadPutsTheRowFoundOnTop)
     EXPECT_EQ(g->rowAt(0), linha - 1);
     EXPECT_EQ(g->currentIndex().row(), linha - 1);
   }
+
+  // Opened again after OK, the grid has the keys at once.
+  f.btnOK->click();
+  ASSERT_FALSE(f.isVisible());
+  f.show();
+  f.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+  ASSERT_EQ(f.focusWidget(), g);
+  for (const char *c = "EF"; *c; ++c)
+    QTest::keyClick(f.focusWidget(), Qt::Key(QChar::fromLatin1(*c).unicode()));
+  ASSERT_TRUE(f.tmrMontaPalavra->isActive());
+  agora += 1000;
+  f.tmrMontaPalavraTimer();
+  EXPECT_EQ(f.Regras().Celula(f.Regras().LinhaAtual(), TParLinksAcoes::kAcao), QStringLiteral("EFGH3"));
 }
 
 // The dialog: the grid as a model (widths, orange rows, even-row and sort

@@ -362,9 +362,12 @@ TEST_F(TelaGradeEditavelTest, ButtonsFollowTheMemberAndCloseBoxLeavesWithoutSavi
   QTest::keyClick(tela->cboxGrade, Qt::Key_Down);
   QTest::keyClick(tela->cboxGrade, Qt::Key_Return);
   ASSERT_TRUE(tela->Grade().Alterou());
-  // No Cancel: Escape leaves the screen open.
+  // Escape is OK while something is unsaved: the code now twice is told
+  // and the screen stays open.
   QTest::keyClick(tela.get(), Qt::Key_Escape);
   EXPECT_TRUE(tela->isVisible());
+  EXPECT_EQ(dialogos.texts(), QStringList{QStringLiteral("Ação \"BBB4\" já existe.")});
+  dialogos.clear();
   tela->close();
   EXPECT_FALSE(tela->isVisible());
   EXPECT_EQ(tela->gravacoes, 0);

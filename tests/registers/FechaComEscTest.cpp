@@ -1,0 +1,181 @@
+#include "core/widgets/FechaComEsc.h"
+
+#include "core/base/Global.h"
+#include "registers/AcaoSemSetor.h"
+#include "registers/AcoesListaNegra.h"
+#include "registers/AlteraBanco.h"
+#include "registers/Feriados.h"
+#include "registers/LinksAcoes.h"
+#include "registers/ParLinksAcoes.h"
+#include "registers/Setores.h"
+#include "tests/registers/CadastroAcoesFixture.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+class EscTeste : public CadastroAcoesTeste {
+protected:
+  void preparaTeste() override
+  {
+    CadastroAcoesTeste::preparaTeste();
+    g_idf_usuario = 1;
+    g_idc_tela_aberta = false;
+    g_idc_abertura_feriados = false;
+    g_idc_alterou.fill(false);
+    g_sql_tipo_mercado.clear();
+    g_parlnk = {1, QStringLiteral("Investing"), QStringLiteral("I"), QStringLiteral("http://x/COD_ACAO"),
+                QStringLiteral("N")};
+    executaLocal({QStringLiteral("insert into ACAO_LISTA_NEGRA values ('ABCD3', 1, '2023-12-01')"),
+                  QStringLiteral("delete from FERIADO"),
+                  QStringLiteral("insert into FERIADO values ('2024-01-01', 'CONFRATERNIZAÇÃO UNIVERSAL', 'S', 'S')")});
+    executaCentral(QStringLiteral("delete from feriado; delete from alteracao_banco; "
+                                  "insert into feriado values ('2024-01-01', 'CONFRATERNIZAÇÃO UNIVERSAL', 'S', 'S')"));
+  }
+};
+
+// The user presses Esc where the focus is; the dialog gets it when the
+// control passes it on.
+void esc(QDialog &d)
+{
+  QWidget *alvo = d.focusWidget() ? d.focusWidget() : &d;
+  QTest::keyClick(alvo, Qt::Key_Escape);
+  QCoreApplication::processEvents();
+}
+
+void digita(QWidget *campo, const QString &texto)
+{
+  if (auto *e = qobject_cast<QLineEdit *>(campo))
+    e->setText(texto);
+  else if (auto *c = qobject_cast<QComboBox *>(campo))
+    c->setEditText(texto);
+  else if (auto *m = qobject_cast<QPlainTextEdit *>(campo))
+    m->setPlainText(texto);
+}
+
+struct CasoEsc {
+  const char *tela;
+  std::function<std::unique_ptr<QDialog>()> cria;
+  // Leaves something typed and not stored on the shown screen.
+  std::function<void(QDialog &)> trabalha;
+  const char16_t *pergunta;
+  // The answer, and whether the screen is then closed.
+  bool enter;
+  bool fechaDepois;
+};
+
+template <typename Tela>
+std::unique_ptr<QDialog> cria()
+{
+  return std::make_unique<Tela>();
+}
+
+// Esc is each screen's own close: with nothing typed it closes without a
+// word; with unsaved work it asks the screen's question first, as its
+// Fechar or OK does, and does what that answer does there.
+TEST_F(EscTeste, EscapeAsksBeforeDroppingUnsavedWork)
+{
+  const CasoEsc casos[] = {
+      {"Setores, a new record", cria<TfrmSetores>,
+       [](QDialog &d) {
+         auto &f = static_cast<TfrmSetores &>(d);
+         f.Botao(QStringLiteral("Inc"))->click();
+         digita(f.editDesSetor(), QStringLiteral("SAUDE"));
+       },
+       u"Confirma a inclusão do registro?", false, true},
+      {"Setores, a changed record", cria<TfrmSetores>,
+       [](QDialog &d) {
+         auto &f = static_cast<TfrmSetores &>(d);
+         digita(f.editDesSetor(), QStringLiteral("BANCOS"));
+         f.Botao(QStringLiteral("Sel"))->click();
+         digita(f.editDesSetor(), QStringLiteral("BANCOS E SEGUROS"));
+       },
+       u"Confirma a alteração do registro?", false, true},
+      {"Links de Ações, a new record", cria<TfrmLinksAcoes>,
+       [](QDialog &d) {
+         auto &f = static_cast<TfrmLinksAcoes &>(d);
+         f.Botao(QStringLiteral("Inc"))->click();
+         const char16_t *textos[] = {u"Gráficos", u"https://graficos/COD_ACAO", u"GRÁFICO", u"NÃO"};
+         for (int i = 0; i < 4; ++i)
+           digita(f.Campo(i), QString::fromUtf16(textos[i]));
+       },
+       u"Confirma a inclusão do registro?", false, true},
+      {"Alterar Banco, a typed script; Enter is No", cria<TfrmAlteraBanco>,
+       [](QDialog &d) {
+         auto &f = static_cast<TfrmAlteraBanco &>(d);
+         f.Botao(QStringLiteral("Inc"))->click();
+         digita(f.Campo(2), QStringLiteral("update ACAO set DES_ACAO = 'X';"));
+       },
+       u"Confirma a inclusão do registro?", true, false},
+      {"Ações Sem Setor, a sector chosen", cria<TfrmAcaoSemSetor>,
+       [](QDialog &d) {
+         auto &f = static_cast<TfrmAcaoSemSetor &>(d);
+         const QModelIndex celula = f.modelo->index(0, TModeloAcaoSemSetor::ColSetor);
+         f.stgrAcaoSemSetor->setCurrentIndex(celula);
+         f.stgrAcaoSemSetorMouseDown(celula);
+         f.cboxDesSetor->setEditText(QStringLiteral("ENERGIA"));
+         f.cboxDesSetorExit();
+       },
+       u"Confirma as alterações realizadas?", false, true},
+      {"Parâmetros Links Ações, a parameter entered", cria<TfrmParLinksAcoes>,
+       [](QDialog &d) {
+         auto &f = static_cast<TfrmParLinksAcoes &>(d);
+         f.Modelo()->setData(f.Modelo()->index(1, TParLinksAcoes::kParametro), QStringLiteral("abcd-pn"),
+                             Qt::EditRole);
+       },
+       u"Confirma as alterações realizadas?", false, true},
+      {"Ações Lista Negra, a review changed", cria<TfrmAcoesListaNegra>,
+       [](QDialog &d) { static_cast<TfrmAcoesListaNegra &>(d).Grade().DefineCelula(1, 3, QStringLiteral("03/2024")); },
+       u"Confirma as alterações realizadas?", false, true},
+      {"Feriados from the menu, a name changed", cria<TfrmFeriados>,
+       [](QDialog &d) {
+         static_cast<TfrmFeriados &>(d).Grade().DefineCelula(1, kColDesFeriado, QStringLiteral("ANO NOVO"));
+       },
+       u"Confirma as alterações realizadas?", false, true},
+  };
+  const QString antes = consultaLocal(QStringLiteral("select count(*) from SETOR")) + QLatin1Char('/') +
+                        consultaLocal(QStringLiteral("select count(*) from LINK_ACAO")) + QLatin1Char('/') +
+                        consultaLocal(QStringLiteral("select count(*) from PARAM_LINK_ACAO"));
+  for (const CasoEsc &c : casos) {
+    SCOPED_TRACE(c.tela);
+    std::unique_ptr<QDialog> d = c.cria();
+    d->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(d.get()));
+    esc(*d);
+    EXPECT_FALSE(d->isVisible());
+    EXPECT_EQ(m_dialogos->texts(), QStringList());
+
+    d->show();
+    c.trabalha(*d);
+    if (c.enter)
+      m_dialogos->answerEnter();
+    else
+      m_dialogos->answer(false);
+    esc(*d);
+    EXPECT_EQ(m_dialogos->texts(), QStringList{QString::fromUtf16(c.pergunta)});
+    EXPECT_EQ(d->isVisible(), !c.fechaDepois);
+    if (d->isVisible()) {
+      // Kept as typed.
+      EXPECT_EQ(static_cast<TfrmAlteraBanco &>(*d).TextoCampo(2), QStringLiteral("update ACAO set DES_ACAO = 'X';"));
+    }
+    m_dialogos->clear();
+    d.reset();
+    LiberaTelas();
+  }
+  // No was the answer everywhere: nothing was stored.
+  EXPECT_EQ(consultaLocal(QStringLiteral("select count(*) from SETOR")) + QLatin1Char('/') +
+                consultaLocal(QStringLiteral("select count(*) from LINK_ACAO")) + QLatin1Char('/') +
+                consultaLocal(QStringLiteral("select count(*) from PARAM_LINK_ACAO")),
+            antes);
+  EXPECT_EQ(consultaLocal(QStringLiteral("select DES_SETOR from SETOR where IDF_SETOR = 24")), QStringLiteral("BANCOS"));
+  EXPECT_EQ(consultaCentral(QStringLiteral("select count(*) from alteracao_banco")), QStringLiteral("0"));
+}
+
+}  // namespace
