@@ -294,6 +294,11 @@ LeituraCotahist LeRegistroCotahist(QByteArrayView linha, TRegistroCotacao &r)
   r.nome = aparado(vista(linha, 28, 39));
   r.tipoAcao = vista(linha, 40, 42);
   r.data = 0;
+  // A price of nothing but nines is filler, never a price: stored, it would
+  // be R$ 99.999.999.999,99 at every installation the day reaches.
+  for (const int coluna : {57, 70, 83, 109})
+    if (vista(linha, coluna, coluna + 12) == "9999999999999")
+      return LeituraCotahist::Danificada;
   const bool valida = !r.codigo.isEmpty() && dataRegistro(vista(linha, 3, 10), r) &&
                       numeroDigitos(vista(linha, 148, 152), r.negocios) &&
                       numeroDigitos(vista(linha, 153, 170), r.titulos) &&
@@ -363,7 +368,8 @@ int anoNome(const QString &arquivo)
 // made once its sessions are over, and may be made long after them (the
 // exchange's own demonstration file of 12/02/2003 was made on 31/05/2004; a
 // past year's file is made in a later year), so that day may follow the
-// file's records but never precede them; the year is the one of the name.
+// file's records but never precede them, nor follow today; the year is the
+// one of the name.
 // A header of another file (a 2016 header on a 2024 file) travels to every
 // installation with it.
 bool cabecalhoDoArquivo(QByteArrayView cabecalho, const QString &arquivo, QByteArrayView maisRecente)
@@ -376,7 +382,12 @@ bool cabecalhoDoArquivo(QByteArrayView cabecalho, const QString &arquivo, QByteA
   const int doNome = anoNome(arquivo);
   if (doNome != 0 && ano != doNome)
     return false;
-  if (!QDate(static_cast<int>(feito / 10000), static_cast<int>(feito / 100 % 100), static_cast<int>(feito % 100)).isValid())
+  const QDate feitoEm(static_cast<int>(feito / 10000), static_cast<int>(feito / 100 % 100), static_cast<int>(feito % 100));
+  if (!feitoEm.isValid())
+    return false;
+  // Never made after today: one day of grace for a clock behind the
+  // exchange's.
+  if (feitoEm > Clock::hoje().addDays(1))
     return false;
   return std::memcmp(vista(cabecalho, 24, 31).data(), maisRecente.data(), 8) >= 0;
 }
@@ -449,6 +460,18 @@ TDateTime diasUteis(SmallInt dias, const QString &limita, TDateTime data)
   if (g_dat_cot_maxima != 0 && g_dat_cot_minima != 0)
     return SomaDiasUteis(dias, limita, data, g_dat_cot_maxima, g_dat_cot_minima);
   return SomaDiasUteis(dias, QString(), data, data, data);
+}
+
+// The local database holds quotes of that day.
+bool diaImportado(TDateTime dia)
+{
+  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  q.SqlClear();
+  q.SqlAdd(QStringLiteral("select count(*) as QTD"));
+  q.SqlAdd(QStringLiteral("  from COTACAO"));
+  q.SqlAdd(QStringLiteral(" where DAT_ACAO = :DatAcao"));
+  q.ParamByName(QStringLiteral("DatAcao")).AsDate(dia);
+  return Existe(q);
 }
 
 // The first business day the installation lacks; 0 without local quotes.
@@ -596,14 +619,16 @@ bool encerraComErro(TGuardaMensagem &caixa, const QString &mensagem)
 
 // Unpacks each chosen archive into `pasta` and checks every quote file
 // whole before anything is read: the files to read in `textos`, their lines
-// in g_qtd_itens; false with the message in `erro`, and `danificado` set
-// when the fault is the content of a chosen file (not the disk's).
+// in g_qtd_itens; false with the message in `erro`, and `danificado` the
+// position of the chosen file whose content is at fault (-1 when the fault
+// is the disk's).
 bool preparaTextos(const QStringList &arquivos, const QString &pasta, QStringList &textos, QString &erro,
-                   bool &danificado)
+                   int &danificado)
 {
-  danificado = false;
+  danificado = -1;
   g_qtd_itens = 0;
-  for (const QString &arquivo : arquivos) {
+  for (int i = 0; i < arquivos.size(); ++i) {
+    const QString &arquivo = arquivos[i];
     const QString nome = nomeSemPasta(arquivo);
     QString texto = arquivo;
     if (arquivo.right(3).compare(QLatin1String("ZIP"), Qt::CaseInsensitive) == 0) {
@@ -611,7 +636,7 @@ bool preparaTextos(const QStringList &arquivos, const QString &pasta, QStringLis
         texto = ExtraiArquivoZip(arquivo, pasta, nomeSemExtensao(nome) + QStringLiteral(".TXT"));
       } catch (const EArquivoDanificado &e) {
         erro = e.Message();
-        danificado = true;
+        danificado = i;
         return false;
       } catch (const Exception &e) {
         erro = e.Message();
@@ -628,11 +653,11 @@ bool preparaTextos(const QStringList &arquivos, const QString &pasta, QStringLis
     case Integridade::CabecalhoInvalido:
     case Integridade::Danificado:
       erro = QStringLiteral("Arquivo de cotações %1 corrompido.").arg(aspas(nome));
-      danificado = true;
+      danificado = i;
       return false;
     case Integridade::Incompleto:
       erro = QStringLiteral("Arquivo de cotações %1 incompleto. Efetue o download novamente.").arg(aspas(nome));
-      danificado = true;
+      danificado = i;
       return false;
     }
     textos.append(texto);
@@ -646,15 +671,18 @@ enum class Desfecho { Importada, Cancelada, Falhou };
 
 // Reads the quote files into the local database in one transaction,
 // committed only once every file went in; a failure (its message in `erro`)
-// or the user's Cancel rolls it all back. `registros` gets each file's
-// quote records. When `nomeCentral` is given and the first file had
-// records, its day is marked as waiting for the central archive in the same
-// transaction and its text kept for the upload (`marcado`).
-Desfecho incluiCotacoes(const QStringList &arquivos, const QStringList &textos, QString &erro,
-                        QList<int32_t> &registros, const QString &nomeCentral, TDateTime dataCentral,
+// or the user's Cancel rolls it all back; `danificado` is then the position
+// of the file refused for what it holds (-1 for any other failure).
+// `registros` gets each file's quote records. When `nomeCentral` is given
+// and the file at `central` had records, its day is marked as waiting for
+// the central archive in the same transaction and its text kept for the
+// upload (`marcado`).
+Desfecho incluiCotacoes(const QStringList &arquivos, const QStringList &textos, QString &erro, int &danificado,
+                        QList<int32_t> &registros, int central, const QString &nomeCentral, TDateTime dataCentral,
                         bool &marcado)
 {
   marcado = false;
+  danificado = -1;
   registros.clear();
   ProgressoMensCancela().inicia(g_qtd_itens);
   g_qtd_linhas_lidas = 0;
@@ -692,6 +720,7 @@ Desfecho incluiCotacoes(const QStringList &arquivos, const QStringList &textos, 
       if (leitura == LeituraCotahist::CabecalhoInvalido || leitura == LeituraCotahist::Danificada ||
           (leitura == LeituraCotahist::Cotacao && (!periodo.contem(registro.data) || !lidas.Registra(registro)))) {
         erro = QStringLiteral("Arquivo de cotações %1 corrompido.").arg(aspas(nome));
+        danificado = i;
         return Desfecho::Falhou;
       }
       bool incluiu = true;
@@ -724,6 +753,7 @@ Desfecho incluiCotacoes(const QStringList &arquivos, const QStringList &textos, 
     }
     if (leitor.LinhaLonga()) {
       erro = QStringLiteral("Arquivo de cotações %1 corrompido.").arg(aspas(nome));
+      danificado = i;
       return Desfecho::Falhou;
     }
   }
@@ -732,7 +762,7 @@ Desfecho incluiCotacoes(const QStringList &arquivos, const QStringList &textos, 
     return Desfecho::Falhou;
   }
   g_qtd_cotacoes_importadas = inclusao.QuantidadeIncluida();
-  if (!nomeCentral.isEmpty() && registros.value(0) > 0) {
+  if (!nomeCentral.isEmpty() && registros.value(central) > 0) {
     // The program may end between the commit and the upload: the mark, in
     // the quotes' transaction, and the kept text let a later run upload it.
     // Without the table (a change script not applied yet) the import goes
@@ -747,8 +777,8 @@ Desfecho incluiCotacoes(const QStringList &arquivos, const QStringList &textos, 
       const QString guardado = ObtemPastaEnvio() + nomeSemExtensao(nomeCentral) + QStringLiteral(".TXT");
       QDir().mkpath(ObtemPastaEnvio());
       QFile::remove(guardado);
-      if (!QFile::rename(textos.first(), guardado))
-        QFile::copy(textos.first(), guardado);
+      if (!QFile::rename(textos[central], guardado))
+        QFile::copy(textos[central], guardado);
     }
   }
   inclusao.Confirma();
@@ -1004,9 +1034,18 @@ bool VerificaSequenciaImportacao(const QString &arquivo, int posicao)
     g_des_dat_esperada.clear();
     return false;
   }
-  const TDateTime base = posicao == 0 ? g_dat_cot_maxima : g_dat_prox_cotacao;
+  // A day of the list that the database already holds moves the series on
+  // no further than the newest local quote.
+  const TDateTime base = posicao == 0 ? g_dat_cot_maxima : std::max(g_dat_prox_cotacao, g_dat_cot_maxima);
   if (base == 0) {
     // No local quote yet: any day may start the series.
+    g_dat_prox_cotacao = data;
+    return true;
+  }
+  // A day already imported (its archive picked again, say after a program
+  // that ended between the commit and the deletion): it is read, inserts
+  // nothing and the import says so, as for any file imported twice.
+  if (data <= base && diaImportado(data)) {
     g_dat_prox_cotacao = data;
     return true;
   }
@@ -1385,6 +1424,8 @@ void EnviaArquivosPendentes()
   if (pendentes.isEmpty())
     return;
 
+  // The upload waits on the server, the start-up's as the import's.
+  TGuardaMensagem espera(TGuardaMensagem::Caixa::Mensagem, QStringLiteral("Aguarde. Finalizando a importação..."));
   const QString pastaImportacao = ObtemPastaTemporariaImportacao();
   QDir().mkpath(pastaImportacao);
   QTemporaryDir temporaria(pastaImportacao + QStringLiteral("XXXXXX"));
@@ -1425,6 +1466,9 @@ void EnviaArquivosPendentes()
         continue;
       desmarcaEnvio(p.nome);
       QFile::remove(guardado);
+      // The archive the day came in, which an import that ended before its
+      // deletion left in Downloads: the import would have removed it.
+      QFile::remove(QDir(ObtemPastaDownloads()).filePath(p.nome));
     } catch (const Exception &e) {
       GravaLogErroSistema(QStringLiteral("GravaArquivoBanco"), e.Message());
     }
@@ -1568,8 +1612,15 @@ bool ExecutaAbrirImporta(const QString &modo)
   // Only the first file of the list, a recent daily one, goes to the central
   // archive, and only once it imported with records of its own day (the
   // reading refuses any other). Every other installation downloads what is
-  // there under its stored name, so only a name they import is sent.
-  const QString primeiro = g_lis_arquivos_importacao.first();
+  // there under its stored name, so only a name they import is sent. Days
+  // already here that lead the list (picked again) give way to the first
+  // day after them.
+  int central = 0;
+  while (central + 1 < g_lis_arquivos_importacao.size() && g_dat_cot_maxima != 0 &&
+         tipoArquivo(g_lis_arquivos_importacao[central]) == TipoArquivo::Diario &&
+         ObtemDataNomeArquivo(nomeSemPasta(g_lis_arquivos_importacao[central])) <= g_dat_cot_maxima)
+    ++central;
+  const QString primeiro = g_lis_arquivos_importacao[central];
   const QString nomePrimeiro = nomeSemPasta(primeiro);
   const TDateTime dataPrimeiro = ObtemDataNomeArquivo(nomePrimeiro);
   const bool enviaPrimeiro =
@@ -1588,12 +1639,13 @@ bool ExecutaAbrirImporta(const QString &modo)
   const QStringList arquivos = g_lis_arquivos_importacao;
   QStringList textos;
   QString erro;
-  bool danificado = false;
+  int danificado = -1;
   // A file refused for what it holds goes from Downloads, or the new download
-  // the message asks for would find it there and fetch nothing.
+  // the message asks for would find it there and fetch nothing. The others
+  // stay: nothing of them was imported, and they import once it is replaced.
   if (!preparaTextos(arquivos, temporaria.path(), textos, erro, danificado)) {
-    if (danificado)
-      excluiArquivos(arquivos);
+    if (danificado >= 0)
+      excluiArquivos({arquivos[danificado]});
     return encerraComErro(caixa, erro);
   }
   if (g_qtd_itens == 0) {
@@ -1606,10 +1658,11 @@ bool ExecutaAbrirImporta(const QString &modo)
 
   QList<int32_t> registros;
   bool marcado = false;
-  switch (incluiCotacoes(arquivos, textos, erro, registros, enviaPrimeiro ? nomePrimeiro : QString(), dataPrimeiro,
-                         marcado)) {
+  switch (incluiCotacoes(arquivos, textos, erro, danificado, registros, central,
+                         enviaPrimeiro ? nomePrimeiro : QString(), dataPrimeiro, marcado)) {
   case Desfecho::Falhou:
-    excluiArquivos(arquivos);
+    if (danificado >= 0)
+      excluiArquivos({arquivos[danificado]});
     return encerraComErro(caixa, erro);
   case Desfecho::Cancelada:
     excluiArquivos(arquivos);
@@ -1623,13 +1676,13 @@ bool ExecutaAbrirImporta(const QString &modo)
     s_antesDoEnvio();
   // The day just marked goes with any an earlier run left waiting.
   EnviaArquivosPendentes();
-  if (enviaPrimeiro && registros.value(0) > 0 && !marcado) {
+  if (enviaPrimeiro && registros.value(central) > 0 && !marcado) {
     // Other installations get the text just imported, in an archive of our
     // own making, never the bytes that came in.
-    const QString central = QDir(temporaria.path()).filePath(QStringLiteral("central/") + nomePrimeiro);
-    QDir().mkpath(QFileInfo(central).absolutePath());
-    if (MontaArquivoCentral(textos.first(), central))
-      GravaArquivoBanco(nomePrimeiro, central, dataPrimeiro);
+    const QString arquivoCentral = QDir(temporaria.path()).filePath(QStringLiteral("central/") + nomePrimeiro);
+    QDir().mkpath(QFileInfo(arquivoCentral).absolutePath());
+    if (MontaArquivoCentral(textos[central], arquivoCentral))
+      GravaArquivoBanco(nomePrimeiro, arquivoCentral, dataPrimeiro);
     else
       GravaLogErroSistema(QStringLiteral("GravaArquivoBanco"),
                           QStringLiteral("Não foi possível montar o arquivo %1.").arg(nomePrimeiro));

@@ -72,7 +72,7 @@ enum class LeituraCotahist { Cotacao, Ignorada, CabecalhoInvalido, Danificada };
 // columns 3-10 are not "COTAHIST"; or a damaged record: not 245 characters,
 // a control byte (C1 included), no code or one with other than capital
 // letters (Latin-1's accented ones too) and digits, a date that is none, or a number with other than
-// digits or too large for a currency amount.
+// digits or too large for a currency amount, or a price of nothing but nines.
 LeituraCotahist LeRegistroCotahist(QByteArrayView linha, TRegistroCotacao &registro);
 
 // The stocks one quote file gave on each of its days. The exchange writes
@@ -137,11 +137,13 @@ bool ConfirmaCancelaImportacao();
 // archive holds the name afterwards (written now or before).
 bool GravaArquivoBanco(const QString &nome, const QString &caminho, TDateTime data);
 // Uploads every day committed here and still waiting for the central
-// archive (IMPORTACAO_PENDENTE), in date order, and unmarks each one the
-// archive then holds. The archive is made by MontaArquivoCentral from the
-// text the import kept (ObtemPastaEnvio) or, when that is gone, from the
-// day's local quotes. A day that fails stays marked for the next start or
-// import; failures are logged, never shown.
+// archive (IMPORTACAO_PENDENTE), in date order, under the wait box "Aguarde.
+// Finalizando a importação...", and unmarks each one the archive then holds,
+// removing its archive from Downloads as the import would have. The archive
+// is made by MontaArquivoCentral from the text the import kept
+// (ObtemPastaEnvio) or, when that is gone, from the day's local quotes. A
+// day that fails stays marked for the next start or import; failures are
+// logged, never shown.
 void EnviaArquivosPendentes();
 // Where the import keeps the text of a day waiting for the central archive
 // ("COTAHIST_D" + DDMMYYYY + ".TXT"), with its final separator.
@@ -225,7 +227,7 @@ private:
 // (the header, the trailer). The header gives the file's year and the day
 // the exchange made it: the year must be the one the name of `arquivo` (the
 // file picked; `caminho` when empty) gives, and the day is a date no earlier
-// than the file's newest record.
+// than the file's newest record and no later than tomorrow.
 enum class Integridade { Completo, Vazio, CabecalhoInvalido, Incompleto, Danificado };
 Integridade VerificaIntegridadeCotahist(const QString &caminho, int32_t &linhas, const QString &arquivo = QString());
 

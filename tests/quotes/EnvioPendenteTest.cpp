@@ -5,6 +5,7 @@
 #include "core/base/Global.h"
 #include "core/base/GlobalRotinas.h"
 #include "core/data/Global_DB.h"
+#include "core/data/ManutencaoBanco.h"
 #include "core/data/Tabelas.h"
 #include "platform/Settings.h"
 #include "quotes/import/Importacao.h"
@@ -107,7 +108,10 @@ protected:
     p.acoes = 40;
     p.pctTermo = 20;
     const GeradorCotahist gerador(p);
-    const QString zip = QDir(m_home.path()).filePath(GeradorCotahist::nomeDiario(Dia));
+    // Where the browser saved it: the import deletes it only after the
+    // upload, so the kill leaves it there.
+    ASSERT_TRUE(QDir().mkpath(ObtemPastaDownloads()));
+    const QString zip = QDir(ObtemPastaDownloads()).filePath(GeradorCotahist::nomeDiario(Dia));
     ASSERT_TRUE(gerador.gravaZip(zip));
 
     const ::testing::TestInfo *teste = ::testing::UnitTest::GetInstance()->current_test_info();
@@ -134,6 +138,7 @@ protected:
     EXPECT_EQ(consultaLocal(QStringLiteral("select NOM_ARQUIVO, DAT_ARQUIVO from IMPORTACAO_PENDENTE")),
               nome + QStringLiteral("|08/11/2024"));
     EXPECT_EQ(consultaCentral(QStringLiteral("select count(*) from importacao")), QStringLiteral("0"));
+    EXPECT_TRUE(QFileInfo::exists(zip));
     const QString guardado = ObtemPastaEnvio() + QStringLiteral("COTAHIST_D08112024.TXT");
     ASSERT_TRUE(QFileInfo::exists(guardado));
     if (semTexto)
@@ -161,6 +166,9 @@ protected:
               nome + QStringLiteral("|2024-11-08"));
     EXPECT_EQ(consultaLocal(QStringLiteral("select count(*) from IMPORTACAO_PENDENTE")), QStringLiteral("0"));
     EXPECT_FALSE(QFileInfo::exists(guardado));
+    // The archive of the day uploaded goes from Downloads, as the import
+    // would have removed it.
+    EXPECT_FALSE(QFileInfo::exists(zip));
     EXPECT_EQ(consultaCentral(QStringLiteral("select count(*) from log_erro_sistema")), QStringLiteral("0"))
         << consultaCentral(QStringLiteral("select des_erro from log_erro_sistema")).toStdString();
     TearDownProgramState();
@@ -185,6 +193,71 @@ protected:
     EXPECT_EQ(consultaLocal(QStringLiteral("select count(*) from IMPORTACAO_PENDENTE")), QStringLiteral("0"));
   }
 };
+
+// The local database rebuilt at the start from an ACOES.fbk made before the
+// last session's import (the backup runs at the program's end, which that
+// session never reached): the sign-in brings the day back from the central
+// archive, as a second installation gets it.
+TEST_F(EnvioPendente, ARestoreFromAnOlderBackupGetsTheMissingDaysFromTheCentralArchive)
+{
+  executaCentral(QStringLiteral("delete from importacao; delete from log_erro_sistema"));
+  registraEReinicia();
+  if (HasFatalFailure())
+    return;
+  conecta();
+  poeDiaAnterior();
+  executaLocal({QStringLiteral("update PARAMETRO_SISTEMA set DAT_ULT_DELECAO = current_date")});
+  m_dtm->FechaConexoes();
+  QString erro;
+  ASSERT_TRUE(CopiaBancoLocal(QStringLiteral("SYSDBA"), nullptr, &erro)) << erro.toStdString();
+
+  // The session then imports the day, which goes to the central archive.
+  conecta();
+  g_cpf_usuario = QStringLiteral("52998224725");
+  g_cpf_administrador = cpfAdministrador();
+  g_lis_feriados.clear();
+  leLimites();
+  ParametrosCotahist p;
+  p.primeiraData = Dia;
+  p.acoes = 40;
+  const GeradorCotahist gerador(p);
+  ASSERT_TRUE(QDir().mkpath(ObtemPastaDownloads()));
+  const QString zip = QDir(ObtemPastaDownloads()).filePath(GeradorCotahist::nomeDiario(Dia));
+  ASSERT_TRUE(gerador.gravaZip(zip));
+  RegistraCotacoes();
+  m_dialogos->choosesFiles({zip});
+  ASSERT_TRUE(ExecutaAbrirImporta(QStringLiteral("N"))) << m_dialogos->texts().join(QLatin1Char('|')).toStdString();
+  const QString cotacoes = cotacoesDoDia();
+  const QString estoque = acoes();
+  ASSERT_EQ(consultaLocal(QStringLiteral("select count(*) from COTACAO where DAT_ACAO = '2024-11-08'")),
+            QString::number(gerador.cotacoes().size()));
+  ASSERT_EQ(consultaCentral(QStringLiteral("select nom_arquivo from importacao")), GeradorCotahist::nomeDiario(Dia));
+  TearDownProgramState();
+
+  // ACOES.FDB is lost; the next start rebuilds it from that backup and the
+  // user signs in.
+  ASSERT_TRUE(QFile::remove(pastaDados() + QStringLiteral("ACOES.FDB")));
+  m_dtm = std::make_unique<TdtmTabelas>();
+  dtmTabelas = m_dtm.get();
+  m_dialogos->clear();
+  m_dialogos->onModal([](QDialog &d) {
+    if (d.objectName() != QLatin1String("frmSenhaUsuario"))
+      return int(QDialog::Rejected);
+    auto *f = static_cast<TfrmSenhaUsuario *>(&d);
+    d.show();
+    f->editSenha->setText(QStringLiteral("Cotação2025"));
+    f->btnOKClick();
+    d.hide();
+    return d.result();
+  });
+  ASSERT_EQ(inicia(), -1) << m_dialogos->texts().join(QLatin1Char('|')).toStdString();
+  EXPECT_EQ(DateToStr(g_dat_cot_maxima), QStringLiteral("08/11/2024"));
+  EXPECT_EQ(cotacoesDoDia(), cotacoes);
+  EXPECT_EQ(acoes(), estoque);
+  EXPECT_FALSE(QFileInfo::exists(zip));
+  EXPECT_EQ(consultaCentral(QStringLiteral("select count(*) from log_erro_sistema")), QStringLiteral("0"))
+      << consultaCentral(QStringLiteral("select des_erro from log_erro_sistema")).toStdString();
+}
 
 TEST_F(EnvioPendente, ADayNotUploadedBeforeAKillIsUploadedAtTheNextStart) { importaMorreEReinicia(false); }
 

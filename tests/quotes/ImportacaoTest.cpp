@@ -5,6 +5,7 @@
 #include "core/data/ManutencaoBanco.h"
 #include "core/data/PastaImportacao.h"
 #include "core/data/Tabelas.h"
+#include "platform/Network.h"
 #include "core/sync/Desdobramentos.h"
 #include "core/widgets/Mensagem.h"
 #include "core/widgets/Telas.h"
@@ -17,11 +18,13 @@
 #include "quotes/screens/SeriesHistoricas.h"
 #include "tests/support/Arquivos.h"
 #include "tests/support/DataModuleFixture.h"
+#include "tests/support/ServidorCongelavel.h"
 #include "tests/support/cotahist/GeradorCotahist.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -1009,6 +1012,251 @@ TEST_F(ImportacaoTeste, ReimportingInsertsNothingAndKeepsStoredValues)
             QStringLiteral("Nenhuma nova cotação importada e 10 ação(ões) sem SETOR correspondente."));
 }
 
+// An import that ended between its commit and the deletion of what it read
+// leaves the archive in Downloads. The day picked again, alone, with other
+// days already here or ahead of the next one, inserts nothing of its own and
+// says so; a day missing before the newest is still asked for.
+TEST_F(ImportacaoTeste, ADayAlreadyImportedIsNamedAsSuch)
+{
+  Clock::fixa(QDateTime(QDate(2024, 11, 12), QTime(18, 0)));
+  const QDate sexta(2024, 11, 8), segunda(2024, 11, 11), terca(2024, 11, 12);
+  QMap<QDate, QByteArray> arquivos;
+  for (QDate dia : {sexta, segunda, terca}) {
+    arquivos[dia] = LeArquivo(geraDiario(dia, 10));
+    QFile::remove(emDownloads(GeradorCotahist::nomeDiario(dia)));
+  }
+  const auto poeEmDownloads = [&](QDate dia) {
+    const QString caminho = emDownloads(GeradorCotahist::nomeDiario(dia));
+    GravaArquivo(caminho, arquivos[dia]);
+    return caminho;
+  };
+  for (QDate dia : {sexta, segunda})
+    ASSERT_TRUE(importa({poeEmDownloads(dia)})) << m_dialogos->texts().join(QLatin1Char('|')).toStdString();
+  // Every stock with a sector, so that the message is the count alone; a
+  // stored value the file does not have, which must stay.
+  executaLocal({QStringLiteral("update ACAO set IDF_SETOR = 23"),
+                QStringLiteral("update COTACAO set VLR_FECHAMENTO = 1234.5678 where DAT_ACAO = '2024-11-08'")});
+  const QString todas = QStringLiteral("select COD_ACAO, DAT_ACAO, VLR_FECHAMENTO from COTACAO order by 1, 2");
+  const QString antes = consultaLocal(todas);
+  const QString arquivados = QStringLiteral("select group_concat(nom_arquivo order by dat_arquivo) from importacao");
+  ASSERT_EQ(consultaCentral(arquivados), QStringLiteral("COTAHIST_D08112024.ZIP,COTAHIST_D11112024.ZIP"));
+
+  struct Caso {
+    const char *nome;
+    QList<QDate> dias;
+    QString mensagem;
+  } casos[] = {
+      {"the newest day", {segunda}, QStringLiteral("Nenhuma nova cotação importada.")},
+      {"an earlier day", {sexta}, QStringLiteral("Nenhuma nova cotação importada.")},
+      {"both days", {sexta, segunda}, QStringLiteral("Nenhuma nova cotação importada.")},
+      {"an earlier day, then the next one", {sexta, terca}, QStringLiteral("10 nova(s) cotação(ões) importada(s).")},
+  };
+  for (const Caso &c : casos) {
+    SCOPED_TRACE(c.nome);
+    QStringList escolhidos;
+    for (QDate dia : c.dias)
+      escolhidos << poeEmDownloads(dia);
+    m_dialogos->clear();
+    ASSERT_TRUE(importa(escolhidos)) << m_dialogos->texts().join(QLatin1Char('|')).toStdString();
+    // The import's report; the splits found follow it.
+    EXPECT_EQ(m_dialogos->texts().value(0), c.mensagem);
+    for (const QString &e : escolhidos)
+      EXPECT_FALSE(QFile::exists(e));
+  }
+  // The days that were here kept their rows; the new one came whole and
+  // went to the central archive.
+  executaLocal({QStringLiteral("delete from COTACAO where DAT_ACAO = '2024-11-12'")});
+  EXPECT_EQ(consultaLocal(todas), antes);
+  EXPECT_EQ(consultaCentral(arquivados),
+            QStringLiteral("COTAHIST_D08112024.ZIP,COTAHIST_D11112024.ZIP,COTAHIST_D12112024.ZIP"));
+  EXPECT_EQ(consultaCentral(QStringLiteral("select count(*) from log_erro_sistema")), QStringLiteral("0"));
+
+  // A day that was never imported is no day already here: the sequence
+  // still asks for the one after the newest quote.
+  g_dat_cot_maxima = FromQDate(segunda);
+  executaLocal({QStringLiteral("delete from COTACAO where DAT_ACAO = '2024-11-08'")});
+  const QString lacuna = poeEmDownloads(sexta);
+  m_dialogos->clear();
+  EXPECT_FALSE(importa({lacuna}));
+  EXPECT_EQ(m_dialogos->texts(), QStringList{QStringLiteral("Importação fora de sequência. Importe o arquivo do dia 12/11/2024.")});
+  EXPECT_TRUE(QFile::exists(lacuna));
+}
+
+// A header made after today (a day of grace for the clock) is no file of the
+// exchange, nor is a record with a price of nothing but nines: either is
+// refused as damaged, stored nowhere and never archived.
+TEST_F(ImportacaoTeste, AHeaderDatedAfterTodayIsRefused)
+{
+  // Today is 11/11/2024; the file is of Friday 08/11.
+  ParametrosCotahist p;
+  p.primeiraData = QDate(2024, 11, 8);
+  p.acoes = 5;
+  const QList<QByteArray> linhas = GeradorCotahist(p).linhas();
+  ASSERT_EQ(linhas.size(), 7);
+  const QString nome = GeradorCotahist::nomeDiario(p.primeiraData);
+  const QString zip = emDownloads(nome);
+  const auto feitoEm = [&](const QByteArray &dia) {
+    QList<QByteArray> l = linhas;
+    l.first().replace(23, 8, dia);
+    l.last().replace(23, 8, dia);
+    return l;
+  };
+  const auto preco = [&](std::initializer_list<int> colunas) {
+    QList<QByteArray> l = linhas;
+    for (int coluna : colunas)
+      l[3].replace(coluna - 1, 13, "9999999999999");
+    return l;
+  };
+  struct Caso {
+    const char *nome;
+    QList<QByteArray> linhas;
+    bool importa;
+  } casos[] = {
+      {"made the day after its session", feitoEm("20241109"), true},
+      {"made tomorrow, within the clock's grace", feitoEm("20241112"), true},
+      {"made the day after tomorrow", feitoEm("20241113"), false},
+      {"made a year on, in 2025", feitoEm("20251112"), false},
+      {"made in 2099", feitoEm("20991231"), false},
+      {"a record whose every price is nines", preco({57, 70, 83, 109}), false},
+      {"a record whose close is nines", preco({109}), false},
+      {"a record whose opening is nines", preco({57}), false},
+  };
+  for (const Caso &c : casos) {
+    SCOPED_TRACE(c.nome);
+    ASSERT_TRUE(gravaZip(zip, {{QStringLiteral("COTAHIST_D08112024.TXT"), c.linhas.join("\r\n") + "\r\n"}}));
+    m_dialogos->clear();
+    EXPECT_EQ(importa({zip}), c.importa);
+    EXPECT_FALSE(QFile::exists(zip));
+    if (c.importa) {
+      EXPECT_EQ(contaLocal(QStringLiteral("COTACAO")), 5);
+      EXPECT_EQ(consultaCentral(QStringLiteral("select count(*) from importacao")), QStringLiteral("1"));
+      recomecaBanco();
+      g_dat_cot_maxima = g_dat_cot_minima = 0;
+      executaCentral(QStringLiteral("delete from importacao"));
+    } else {
+      EXPECT_EQ(m_dialogos->texts(), QStringList{QStringLiteral("Arquivo de cotações \"%1\" corrompido.").arg(nome)});
+      EXPECT_EQ(contaLocal(QStringLiteral("COTACAO")), 0);
+      EXPECT_EQ(contaLocal(QStringLiteral("ACAO")), 0);
+      EXPECT_EQ(consultaCentral(QStringLiteral("select count(*) from importacao")), QStringLiteral("0"));
+    }
+  }
+}
+
+// Days picked together, one of them damaged: the import stops at it and
+// takes nothing. Only that archive leaves Downloads (a new download of it is
+// what the user needs); the others, read or never reached, stay and import
+// with its sound copy.
+TEST_F(ImportacaoTeste, OnlyTheArchivesReachedAreDeletedFromDownloads)
+{
+  Clock::fixa(QDateTime(QDate(2024, 11, 19), QTime(18, 0)));
+  const QList<QDate> dias{QDate(2024, 11, 11), QDate(2024, 11, 12), QDate(2024, 11, 13),
+                          QDate(2024, 11, 14), QDate(2024, 11, 15), QDate(2024, 11, 18)};
+  const QDate danificado = dias[2];
+  const QString nome = GeradorCotahist::nomeDiario(danificado);
+  // The damaged day's text with its third record twice, counted.
+  ParametrosCotahist p;
+  p.primeiraData = danificado;
+  p.acoes = 5;
+  QList<QByteArray> repetido = GeradorCotahist(p).linhas();
+  repetido.insert(4, repetido[3]);
+  repetido.last().replace(31, 11, QByteArray::number(repetido.size()).rightJustified(11, '0'));
+  struct Caso {
+    const char *nome;
+    std::function<void(const QString &)> danifica;
+    QString mensagem;
+  } casos[] = {
+      {"an archive that does not unpack", [&](const QString &) { geraDiario(danificado, 5, FalhaTexto::Nenhuma, FalhaZip::ArquivoCorrompido); },
+       QStringLiteral("Arquivo \"%1\" corrompido.").arg(nome)},
+      {"a download cut short", [&](const QString &) { geraDiario(danificado, 5, FalhaTexto::SemTrailer); },
+       QStringLiteral("Arquivo de cotações \"%1\" incompleto. Efetue o download novamente.").arg(nome)},
+      {"a record twice, found while reading",
+       [&](const QString &c) { ASSERT_TRUE(gravaZip(c, {{GeradorCotahist::nomeMembro(c), repetido.join("\r\n") + "\r\n"}})); },
+       QStringLiteral("Arquivo de cotações \"%1\" corrompido.").arg(nome)},
+  };
+  for (const Caso &c : casos) {
+    SCOPED_TRACE(c.nome);
+    QStringList escolhidos;
+    for (QDate dia : dias)
+      escolhidos << geraDiario(dia, 5);
+    const QString ruim = emDownloads(nome);
+    c.danifica(ruim);
+    m_dialogos->clear();
+    EXPECT_FALSE(importa(escolhidos));
+    EXPECT_EQ(m_dialogos->texts(), QStringList{c.mensagem});
+    EXPECT_EQ(contaLocal(QStringLiteral("COTACAO")), 0);
+    EXPECT_EQ(consultaCentral(QStringLiteral("select count(*) from importacao")), QStringLiteral("0"));
+    for (const QString &e : escolhidos)
+      EXPECT_EQ(QFile::exists(e), e != ruim) << e.toStdString();
+  }
+
+  // Downloaded again, the day lets every one of them in; then they go.
+  QStringList escolhidos;
+  for (QDate dia : dias)
+    escolhidos << emDownloads(GeradorCotahist::nomeDiario(dia));
+  geraDiario(danificado, 5);
+  m_dialogos->clear();
+  ASSERT_TRUE(importa(escolhidos)) << m_dialogos->texts().join(QLatin1Char('|')).toStdString();
+  EXPECT_EQ(contaLocal(QStringLiteral("COTACAO")), 5 * dias.size());
+  for (const QString &e : escolhidos)
+    EXPECT_FALSE(QFile::exists(e)) << e.toStdString();
+}
+
+// The upload of a day an earlier run left waiting (the start-up's, as the
+// import's) when the server froze after the sign-in: the wait box stays up
+// while the program waits, for the connection's own time-out, after which
+// the guard's message ends the program.
+TEST_F(ImportacaoTeste, AFrozenServerDuringTheRetriedUploadIsWaitedForBehindTheWaitBox)
+{
+  executaLocal({QStringLiteral("insert into ACAO (COD_ACAO, DES_ACAO, COD_TIPO_ACAO, COD_TIPO_MERCADO) "
+                               "values ('PETR4', 'PETROBRAS', 'PN ', '010')"),
+                QStringLiteral("insert into COTACAO (COD_ACAO, DAT_ACAO, VLR_ABERTURA, VLR_MAXIMO, VLR_MINIMO, "
+                               "VLR_FECHAMENTO, QTD_NEGOCIOS, QTD_TITULOS, VLR_VOLUME) "
+                               "values ('PETR4', '2024-11-08', 36, 37, 35, 36, 10, 1000, 36000)"),
+                QStringLiteral("insert into IMPORTACAO_PENDENTE (NOM_ARQUIVO, DAT_ARQUIVO) "
+                               "values ('COTAHIST_D08112024.ZIP', '2024-11-08')")});
+  defineConfiguracao(Settings::ServidorTempoLeitura, QStringLiteral("2"));
+  defineConfiguracao(Settings::ServidorTempoEscrita, QStringLiteral("2"));
+  const quint16 portaTeste = static_cast<quint16>(qEnvironmentVariableIntValue("VELBROOK_TEST_MYSQL_PORT"));
+  ServidorCongelavel servidor(portaTeste, false);
+  ASSERT_NE(servidor.porta(), 0);
+  GuardaQuePassa guarda;
+  Network::setBackend(&guarda);
+  ConfiguraConexaoRemota(QStringLiteral("127.0.0.1"), QString::number(servidor.porta()));
+  TQuery &r = m_dtm->fdqeryAuxiliarR;
+  r.SqlClear();
+  r.SqlAdd(QStringLiteral("select 1"));
+  r.Open();
+  r.Close();
+  servidor.congela();
+
+  QString caixa;
+  m_dialogos->whileShown([&caixa](const ScriptedDialogs::Shown &) {
+    caixa = frmMensagem && frmMensagem->isVisible() ? frmMensagem->lblMensagem->text() : QString();
+  });
+  QElapsedTimer relogio;
+  relogio.start();
+  int fim = -1;
+  try {
+    EnviaArquivosPendentes();
+  } catch (const ProgramEnd::Encerrado &e) {
+    fim = e.codigo;
+  }
+  const qint64 ms = relogio.elapsed();
+  Network::setBackend(nullptr);
+  m_dtm->fdconRemoto.Close();
+  ConfiguraConexaoRemota(QStringLiteral("127.0.0.1"), QString::number(portaTeste));
+  m_dialogos->whileShown({});
+
+  EXPECT_EQ(fim, 1);
+  EXPECT_EQ(m_dialogos->texts(), QStringList{QStringLiteral("Falha ao tentar conectar o servidor, banco MySQL fora do ar.")});
+  EXPECT_EQ(caixa, QStringLiteral("Aguarde. Finalizando a importação..."));
+  // Far above the two seconds set, and below the twenty the connection
+  // takes when nothing is set: only another time-out, or none, breaks it.
+  EXPECT_LT(ms, 15000);
+  // The day stays marked for the next start.
+  EXPECT_EQ(consultaLocal(QStringLiteral("select count(*) from IMPORTACAO_PENDENTE")), QStringLiteral("1"));
+}
+
 TEST_F(ImportacaoTeste, CancelRollsBackAndArchivesNothing)
 {
   ParametrosCotahist p;
@@ -1135,7 +1383,8 @@ TEST_F(ImportacaoTeste, CachedInsertionGivesTheRowsOfTheStatementByStatementOne)
 
 // A quote the engine refuses rolls the whole import back and is the one the
 // message names: inside a full block (refused some lines after its own) and
-// among the last quotes, inserted after the reading.
+// among the last quotes, inserted after the reading. The file is sound and
+// nothing of it was imported: it stays for the next try.
 TEST_F(ImportacaoTeste, RefusedQuoteIsNamedAndTheImportRolledBack)
 {
   const int acoes = 2 * CotacoesPorBloco + 20;
@@ -1165,7 +1414,7 @@ TEST_F(ImportacaoTeste, RefusedQuoteIsNamedAndTheImportRolledBack)
     EXPECT_EQ(consultaCentral(QStringLiteral("select count(*) from log_erro_sistema where des_erro = 'IncluiAcao'")),
               QStringLiteral("1"));
     EXPECT_EQ(consultaCentral(QStringLiteral("select count(*) from importacao")), QStringLiteral("0"));
-    EXPECT_FALSE(QFile::exists(zip));
+    EXPECT_TRUE(QFile::exists(zip));
     executaLocal({QStringLiteral("alter table COTACAO drop constraint CK_RECUSA")});
   }
 }
