@@ -3,10 +3,11 @@
 //   velbrook-assina gera-chave <arquivo-chave-privada>
 //     makes an Ed25519 key pair, writes the secret key (64 bytes) to a new
 //     file of mode 0600 and prints the public key in standard base64, the
-//     form the setting assinatura/chave_publica takes. The change scripts'
-//     own key pair is made the same way: its file is the setting
-//     assinatura/arquivo_chave_scripts of the administrator's installation,
-//     its public key the setting assinatura/chave_publica_scripts.
+//     form the public-key settings take. The tool does not know which pair
+//     it makes, so it names both settings: assinatura/chave_publica for the
+//     program files' pair, assinatura/chave_publica_scripts for the change
+//     scripts' pair, whose secret key file is the setting
+//     assinatura/arquivo_chave_scripts of the administrator's installation.
 //   velbrook-assina assina <arquivo-chave-privada> <arquivo>
 //     writes <arquivo>.sig, the 64-byte detached signature of the file's
 //     bytes, to be published as the central row "<name>.sig".
@@ -121,7 +122,8 @@ int geraChave(const std::string &arquivoChave)
   char texto[sodium_base64_ENCODED_LEN(crypto_sign_PUBLICKEYBYTES, sodium_base64_VARIANT_ORIGINAL)];
   sodium_bin2base64(texto, sizeof texto, publica, sizeof publica, sodium_base64_VARIANT_ORIGINAL);
   std::printf("Chave privada gravada em \"%s\". Guarde-a em local seguro e não a distribua.\n"
-              "Chave pública (configuração assinatura/chave_publica):\n%s\n",
+              "Chave pública (configuração assinatura/chave_publica para o par dos arquivos de programa,\n"
+              "ou assinatura/chave_publica_scripts para o par dos scripts de alteração do banco):\n%s\n",
               arquivoChave.c_str(), texto);
   return 0;
 }

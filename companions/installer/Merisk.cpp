@@ -27,8 +27,9 @@ const QString fimPrograma = QStringLiteral(" O programa \"Merisk\" será encerra
 QString nativo(const QString &caminho) { return QDir::toNativeSeparators(QDir::cleanPath(caminho)); }
 
 // Copies `origem` into `pasta` under the same name: a temporary file there,
-// synced, then renamed over an existing copy. Any failure ends the program.
-void copiaArquivo(const QString &origem, const QString &pasta)
+// synced, then renamed over an existing copy; `privado`: readable by the
+// user alone. Any failure ends the program.
+void copiaArquivo(const QString &origem, const QString &pasta, bool privado = false)
 {
   const QFileInfo info(origem);
   const QString nome = info.fileName();
@@ -46,6 +47,8 @@ void copiaArquivo(const QString &origem, const QString &pasta)
     falha(entrada.errorString());
   QSaveFile saida(QDir(pasta).filePath(nome));
   if (!saida.open(QIODevice::WriteOnly))
+    falha(saida.errorString());
+  if (privado && !saida.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
     falha(saida.errorString());
   while (!entrada.atEnd()) {
     const QByteArray bloco = entrada.read(1 << 20);
@@ -95,8 +98,10 @@ void ExecutaMerisk(const TPastas &pastas)
   if (QFileInfo::exists(pastaDados + QStringLiteral("ACOES.FDB"))) {
     // The installed database stays; rebuilt from its backup when possible.
     // It is not deleted first: the restore replaces it only on success.
+    // The restore shows its own texts: while the care the program started
+    // at its end still runs, the care's.
     if (Instalador::VerFerramentasBanco() && QFileInfo::exists(pastaDados + QStringLiteral("ACOES.fbk"))) {
-      ExibeMensagem(QStringLiteral("Aguarde. Restaurando o banco de dados..."));
+      Instalador::CriaDataModule();
       Instalador::RestauraBanco();
     }
     QFile::remove(bancoEnviado);
@@ -104,7 +109,9 @@ void ExecutaMerisk(const TPastas &pastas)
     // Only the last level: a missing Documents folder is a failure.
     if (!QDir().mkdir(pastaDados) && !QFileInfo(pastaDados).isDir())
       encerra(QStringLiteral("Falha ao criar a pasta \"%1\".").arg(nativo(pastaDados)));
-    copiaArquivo(bancoEnviado, pastaDados);
+    // The user's data: the folder and the database are the user's alone.
+    QFile::setPermissions(pastaDados, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    copiaArquivo(bancoEnviado, pastaDados, true);
     QFile::remove(bancoEnviado);
   }
 

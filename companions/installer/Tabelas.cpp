@@ -3,12 +3,17 @@
 #include "companions/installer/Mensagem.h"
 #include "core/base/Global.h"
 #include "core/data/BancoDados.h"
+#include "core/base/Processos.h"
 #include "core/data/Global_DB.h"
 #include "core/data/ManutencaoBanco.h"
 #include "platform/Dialogs.h"
 #include "platform/ProgramEnd.h"
 #include "platform/Settings.h"
 #include "platform/Tools.h"
+
+#include <QDir>
+
+#include <cstdio>
 
 namespace Instalador {
 
@@ -80,20 +85,61 @@ bool VerFerramentasBanco()
   return !Tools::Caminho(Tools::Ferramenta::Gbak).isEmpty() && !Tools::Caminho(Tools::Ferramenta::Gfix).isEmpty();
 }
 
+void AguardaCuidadosBanco()
+{
+  for (;;) {
+    QString texto;
+    if (VerCompactacaoEmAndamento())
+      texto = QStringLiteral("Aguarde. Efetuando a compactação...");
+    else if (VerRestauracaoEmAndamento())
+      texto = QStringLiteral("Aguarde. Restaurando o banco de dados...");
+    else
+      return;
+    ExibeMensagem(texto);
+    AguardaCompactacao(RepintaEspera);
+    AguardaRestauracao(RepintaEspera);
+  }
+}
+
 bool RestauraBanco()
 {
+  const QString textoRestauracao = QStringLiteral("Aguarde. Restaurando o banco de dados...");
+  const auto encerra = [&](bool restaurou) {
+    OcultaMensagem();
+    return restaurou;
+  };
+  // The care the program started at its end, or a restore of the other
+  // companion, still writes ACOES.fbk and ACOES.FDB: this restore takes them
+  // once it has ended, under the text of what it waits for.
+  AguardaCuidadosBanco();
+  ExibeMensagem(textoRestauracao);
+  // From here on a start of the program or of the launcher waits for this
+  // restore; one that began before is running now, and the file it holds
+  // must not be replaced under it.
+  if (!ReservaRestauracao()) {
+    OcultaMensagem();
+    Dialogs::Erro(QStringLiteral("Falha ao restaurar o banco de dados. O banco de dados anterior foi mantido.\n"
+                                 "Não foi possível criar arquivos na pasta \"%1\".")
+                      .arg(QDir::toNativeSeparators(ObtemPastaDados())));
+    return false;
+  }
+  if (VerProgramaExecutando(QStringLiteral("Velbrook")) || VerProgramaExecutando(QStringLiteral("Tarnlow"))) {
+    LiberaRestauracao();
+    OcultaMensagem();
+    Dialogs::Erro(QStringLiteral("Feche a aplicação \"Velbrook\" antes de restaurar o banco."));
+    return false;
+  }
+
   QString pageSize;
   try {
     pageSize = ObtemPageSize();
   } catch (...) {
+    LiberaRestauracao();
     OcultaMensagem();
     throw;
   }
   g_vlr_page_size = pageSize.isEmpty() ? QStringLiteral("4096") : NormalizaPageSize(pageSize);
 
-  // A compaction the program started at its end still writes ACOES.fbk
-  // and ACOES.FDB: the restore takes them once it has ended.
-  AguardaCompactacao(RepintaEspera);
   // The tools attach with this process's lock folder and user.
   PreparaAmbienteFirebird();
   QString erro;
@@ -101,10 +147,11 @@ bool RestauraBanco()
   const bool restaurou =
       RestauraBancoLocal(Settings::value(Settings::FirebirdUsuario, QStringLiteral("SYSDBA")),
                          ObtemPastaDados() + QStringLiteral("ACOES.fbk"), RepintaEspera, &erro, &motivo);
-  OcultaMensagem();
+  encerra(restaurou);
   if (!restaurou) {
-    // The tools' own words are for whoever looks into the failure.
-    GravaLogErroSistema(QStringLiteral("RestauraBanco"), erro);
+    // The companions write nothing to the central error log: the tools'
+    // own words go to the program's error output, for whoever looks into it.
+    std::fprintf(stderr, "RestauraBanco: %s\n", erro.toLocal8Bit().constData());
     Dialogs::Erro(QStringLiteral("Falha ao restaurar o banco de dados. O banco de dados anterior foi mantido.\n")
                   + motivo);
   }

@@ -51,17 +51,26 @@ QString ObtemPageSize();
 // gbak and gfix are both installed (the program folder first, then PATH).
 bool VerFerramentasBanco();
 
-// Rebuilds the data folder's ACOES.FDB from its ACOES.fbk: the page size read
-// from the server ("4096" when empty, else one the tools accept), the end of
-// a compaction the program started at its end awaited, then
-// RestauraBancoLocal, whose waits repaint the message box and drop user
-// input. The new database replaces ACOES.FDB only when every tool succeeded,
-// so a failure keeps the installed file as it was. The message box is hidden
-// on every way out; after it, a failure is logged with the tools' output and
-// shows the error "Falha ao restaurar o banco de dados. O banco de dados
-// anterior foi mantido." followed, on a new line, by the reason in Portuguese
-// with the backup's full path. True when restored. A failed page-size read raises
-// (the database file is untouched then). Needs the data module.
+// Waits while the care the program started at its end or another restore
+// works on the database, the message box saying which.
+void AguardaCuidadosBanco();
+
+// Rebuilds the data folder's ACOES.FDB from its ACOES.fbk: the end of a
+// compaction the program started at its end (or of another restore)
+// awaited under its own text, the restore marked under way (a start of the
+// program or of the launcher waits for it from then on), refused with
+// "Feche a aplicação "Velbrook" antes de restaurar o banco." while the
+// program or the launcher runs, the page size read from the server ("4096"
+// when empty, else one the tools accept), then RestauraBancoLocal, whose
+// waits repaint the message box and drop user input. The new database
+// replaces ACOES.FDB only when every tool succeeded, so a failure keeps the
+// installed file as it was. The message box is hidden on every way out;
+// after it, a failure shows the error "Falha ao restaurar o banco de dados.
+// O banco de dados anterior foi mantido." followed, on a new line, by the
+// reason in Portuguese with the backup's full path; the tools' own words go
+// to the error output, never to the central error log. True when restored.
+// A failed page-size read raises (the database file is untouched then).
+// Needs the data module.
 bool RestauraBanco();
 
 }  // namespace Instalador

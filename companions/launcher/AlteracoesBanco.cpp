@@ -1,5 +1,7 @@
 #include "companions/launcher/AlteracoesBanco.h"
 
+#include "companions/launcher/Recusas.h"
+
 #include "core/base/DateTime.h"
 #include "core/data/AssinaturaScripts.h"
 #include "core/data/ComandosSql.h"
@@ -91,6 +93,19 @@ void executaComando(const t_alttab &s, int numero, const QString &comando)
   GravaLogErroSistema(kRotina, QStringLiteral("%1, comando %2: %3").arg(chave(s)).arg(numero).arg(erro));
 }
 
+QString motivoRecusa(t_assinatura assinatura)
+{
+  switch (assinatura) {
+  case t_assinatura::SemChave:
+    return QStringLiteral("a chave pública da configuração assinatura/chave_publica_scripts está ausente ou "
+                          "inválida");
+  case t_assinatura::Ausente:
+    return QStringLiteral("assinatura ausente");
+  default:
+    return QStringLiteral("assinatura inválida");
+  }
+}
+
 void registraAplicado(const t_alttab &s)
 {
   TQuery &q = dtmTabelas->ibqeryAuxiliar;
@@ -109,9 +124,13 @@ void AplicaAlteracoesBanco()
     if (jaAplicado(s))
       continue;
     // Only the administrator's key makes a script run here; a refused one is
-    // not recorded, so that it runs once a signed version is published.
-    if (!VerificaAssinaturaScript(ToQDate(s.dat_alteracao), s.nro_ordem, s.des_sql)) {
-      GravaLogErroSistema(kRotina, QStringLiteral("%1 não aplicado: assinatura ausente ou inválida.").arg(chave(s)));
+    // not recorded as applied, so that it runs once a signed version is
+    // published, and is logged once for its text.
+    const QDate data = ToQDate(s.dat_alteracao);
+    const t_assinatura assinatura = ConfereAssinaturaScript(data, s.nro_ordem, s.des_sql);
+    if (assinatura != t_assinatura::Valida) {
+      Recusas::RegistraUmaVez(kRotina, Recusas::ChaveScript(data, s.nro_ordem, s.des_sql),
+                              QStringLiteral("%1 não aplicado: %2.").arg(chave(s), motivoRecusa(assinatura)));
       continue;
     }
     // Each ";" ends a statement; what follows the last one (the signature

@@ -1,5 +1,7 @@
 #include "companions/launcher/Aplicativos.h"
 
+#include "companions/launcher/Recusas.h"
+
 #include "core/base/GlobalRotinas.h"
 #include "core/base/Processos.h"
 #include "core/data/Aplicativo.h"
@@ -62,9 +64,13 @@ void AtualizaAplicativos(const QString &pastaPrograma)
     // it passes the query); signatures are read, never installed.
     if (nome == g_nom_launcher || nome.endsWith(QLatin1String(".sig"), Qt::CaseInsensitive))
       continue;
+    // A version refused before is neither downloaded nor logged again.
+    const QString chave = Recusas::ChaveAplicativo(nome, datServidor);
+    if (Recusas::Registrada(chave))
+      continue;
     const QString recusa = motivoRecusa(nome);
     if (!recusa.isEmpty()) {
-      GravaLogErroSistema(g_rotina, recusa);
+      Recusas::RegistraUmaVez(g_rotina, chave, recusa);
       continue;
     }
     const QString arquivo = pasta.filePath(nome);
@@ -73,11 +79,11 @@ void AtualizaAplicativos(const QString &pastaPrograma)
     GravaAplicativo(arquivoNovo(arquivo), nome, datServidor);
     if (!QFileInfo::exists(arquivoNovo(arquivo)))
       continue;  // the row went away since the list was read
-    if (!InstalaAplicativoBaixado(arquivo))
-      GravaLogErroSistema(g_rotina, QStringLiteral("Arquivo \"%1\" não atualizado: assinatura ausente ou "
-                                                   "inválida, ou o arquivo instalado não pôde ser substituído. "
-                                                   "O arquivo baixado foi excluído.")
-                                        .arg(nome));
+    const t_instalacao instalacao = InstalaAplicativo(arquivo);
+    if (!instalacao.instalado)
+      Recusas::RegistraUmaVez(g_rotina, chave,
+                              QStringLiteral("Arquivo \"%1\" não atualizado: %2. O arquivo baixado foi excluído.")
+                                  .arg(nome, MotivoRecusaAplicativo(instalacao)));
   }
   q.Close();
 }

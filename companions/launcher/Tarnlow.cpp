@@ -5,6 +5,7 @@
 #include "companions/launcher/Tabelas.h"
 #include "core/base/Global.h"
 #include "core/base/Processos.h"
+#include "core/data/ManutencaoBanco.h"
 #include "platform/Dialogs.h"
 #include "platform/Processes.h"
 #include "platform/ProgramEnd.h"
@@ -122,6 +123,13 @@ void IniciaTarnlow(const QStringList &argumentos, const QString &pastaPrograma)
   g_dir_usuario = QDir::homePath();
   CarregaConstantesConfiguradas();
   std::unique_ptr<TfrmAbertura> abertura = MostraAbertura(alvo);
+  // The installer or the restorer may be replacing the database: the
+  // scripts go into the file that stays.
+  if (VerRestauracaoEmAndamento()) {
+    abertura->MostraSituacao(QStringLiteral("Aguardando a restauração..."));
+    AguardaRestauracao(nullptr);
+    abertura->MostraSituacao(QStringLiteral("Atualizando..."));
+  }
 
   TdtmTabelas dtm;
   dtm.DataModuleCreate();

@@ -38,6 +38,27 @@ void fechaAbertura()
   frmAbertura = nullptr;
 }
 
+// Waits, saying so on the splash, while another program of the system works
+// on the database file: the care after the last end, or a restore.
+void aguardaCuidadosBanco()
+{
+  bool esperou = false;
+  for (;;) {
+    if (VerCompactacaoEmAndamento()) {
+      AvisaSituacao(QStringLiteral("Efetuando a compactação..."));
+      AguardaCompactacao(AvisaReexibicao);
+    } else if (VerRestauracaoEmAndamento()) {
+      AvisaSituacao(QStringLiteral("Aguardando a restauração..."));
+      AguardaRestauracao(AvisaReexibicao);
+    } else {
+      break;
+    }
+    esperou = true;
+  }
+  if (esperou)
+    AvisaSituacao(QStringLiteral("Carregando..."));
+}
+
 [[noreturn]] void encerra(int codigo)
 {
   fechaAbertura();
@@ -205,13 +226,10 @@ void ExecutaInicializacao()
   frmAbertura->show();
   frmAbertura->repaint();
   ProcessaPintura();
-  // The compaction after the last end may still run: the database is its
-  // alone until it ends.
-  if (VerCompactacaoEmAndamento()) {
-    AvisaSituacao(QStringLiteral("Efetuando a compactação..."));
-    AguardaCompactacao(AvisaReexibicao);
-    AvisaSituacao(QStringLiteral("Carregando..."));
-  }
+  // The compaction after the last end may still run, or the installer or
+  // the restorer may be replacing the database: it is theirs alone until
+  // they end.
+  aguardaCuidadosBanco();
   if (!dtmTabelas)
     dtmTabelas = new TdtmTabelas();
   dtmTabelas->DataModuleCreate();
@@ -230,7 +248,9 @@ void ExecutaInicializacao()
   // own.
   LimpaPastaTemporariaImportacao();
   LimpaArquivosParciais();
-  RegistraFalhaCompactacao();
+  // A care after the last end that failed is told once, and logged.
+  if (const QString falhaCuidado = RegistraFalhaCompactacao(); !falhaCuidado.isEmpty())
+    Dialogs::Erro(falhaCuidado);
 
   // 5. Date format.
   if (!VerificaFormatoData())

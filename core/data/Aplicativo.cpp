@@ -10,7 +10,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <sodium.h>
 
@@ -90,33 +92,42 @@ QFileDevice::Permissions PermissoesAplicativo(const QByteArray &bytes)
   return p;
 }
 
-bool VerificaAssinaturaAplicativo(const QString &arquivo, const QString &nom_aplicativo)
+t_assinatura ConfereAssinaturaAplicativo(const QString &arquivo, const QString &nom_aplicativo)
 {
   if (sodium_init() < 0)
-    return false;
+    return t_assinatura::SemChave;
   unsigned char chave[crypto_sign_PUBLICKEYBYTES];
   if (!chavePublica(chave))
-    return false;
+    return t_assinatura::SemChave;
   const std::optional<QByteArray> assinatura = ObtemImagemAplicativo(nom_aplicativo + QStringLiteral(".sig"));
   if (!assinatura || assinatura->size() != crypto_sign_BYTES)
-    return false;
+    return t_assinatura::Ausente;
   QFile f(arquivo);
   if (!f.open(QIODevice::ReadOnly))
-    return false;
+    return t_assinatura::Ilegivel;
   const QByteArray bytes = f.readAll();
   if (f.error() != QFileDevice::NoError)
-    return false;
+    return t_assinatura::Ilegivel;
   return crypto_sign_verify_detached(reinterpret_cast<const unsigned char *>(assinatura->constData()),
                                      reinterpret_cast<const unsigned char *>(bytes.constData()),
                                      static_cast<unsigned long long>(bytes.size()), chave)
-         == 0;
+                 == 0
+             ? t_assinatura::Valida
+             : t_assinatura::Invalida;
 }
 
-bool InstalaAplicativoBaixado(const QString &arquivo)
+bool VerificaAssinaturaAplicativo(const QString &arquivo, const QString &nom_aplicativo)
 {
+  return ConfereAssinaturaAplicativo(arquivo, nom_aplicativo) == t_assinatura::Valida;
+}
+
+t_instalacao InstalaAplicativo(const QString &arquivo)
+{
+  t_instalacao resultado;
   const QString novo = arquivoNovo(arquivo);
   if (!QFileInfo::exists(novo))
-    return false;
+    return resultado;
+  resultado.baixado = true;
   struct RemoveNovo {
     QString caminho;
     bool ativo = true;
@@ -126,13 +137,38 @@ bool InstalaAplicativoBaixado(const QString &arquivo)
         QFile::remove(caminho);
     }
   } guarda{novo};
-  if (!VerificaAssinaturaAplicativo(novo, QFileInfo(arquivo).fileName()))
-    return false;
+  resultado.assinatura = ConfereAssinaturaAplicativo(novo, QFileInfo(arquivo).fileName());
+  if (resultado.assinatura != t_assinatura::Valida)
+    return resultado;
   // One rename replaces the installed file: there is never a moment without it.
-  if (std::rename(QFile::encodeName(novo).constData(), QFile::encodeName(arquivo).constData()) != 0)
-    return false;
+  if (std::rename(QFile::encodeName(novo).constData(), QFile::encodeName(arquivo).constData()) != 0) {
+    resultado.falhaRenomeacao = QString::fromLocal8Bit(std::strerror(errno));
+    return resultado;
+  }
   guarda.ativo = false;
-  return true;
+  resultado.instalado = true;
+  return resultado;
+}
+
+bool InstalaAplicativoBaixado(const QString &arquivo) { return InstalaAplicativo(arquivo).instalado; }
+
+QString MotivoRecusaAplicativo(const t_instalacao &instalacao)
+{
+  if (instalacao.instalado || !instalacao.baixado)
+    return {};
+  switch (instalacao.assinatura) {
+  case t_assinatura::SemChave:
+    return QStringLiteral("a chave pública da configuração assinatura/chave_publica está ausente ou inválida");
+  case t_assinatura::Ausente:
+    return QStringLiteral("assinatura ausente");
+  case t_assinatura::Invalida:
+    return QStringLiteral("assinatura inválida");
+  case t_assinatura::Ilegivel:
+    return QStringLiteral("o arquivo baixado não pôde ser lido");
+  case t_assinatura::Valida:
+    break;
+  }
+  return QStringLiteral("o arquivo instalado não pôde ser substituído (%1)").arg(instalacao.falhaRenomeacao);
 }
 
 bool ExecutaTrocaLauncher(const QString &pastaPrograma)

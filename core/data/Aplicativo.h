@@ -15,6 +15,7 @@
 // central read raises EDatabaseError to the caller.
 
 #include "core/base/DateTime.h"
+#include "core/data/AssinaturaScripts.h"
 
 #include <QByteArray>
 #include <QFileDevice>
@@ -38,14 +39,31 @@ void BaixaAplicativo(const QString &arquivo, TDateTime dat_hor_ult_alter);
 // system can run (an ELF image, a "#!" script), 0644 for anything else.
 QFileDevice::Permissions PermissoesAplicativo(const QByteArray &bytes);
 
-// The file `arquivo` carries the valid signature of the program file
-// `nom_aplicativo` under the configured public key.
+// The signature of the program file `nom_aplicativo` for the bytes of the
+// file `arquivo`, under the configured public key.
+t_assinatura ConfereAssinaturaAplicativo(const QString &arquivo, const QString &nom_aplicativo);
+// The file carries the valid signature.
 bool VerificaAssinaturaAplicativo(const QString &arquivo, const QString &nom_aplicativo);
 
+// What became of a download waiting as "<arquivo>.new".
+struct t_instalacao {
+  bool instalado = false;  // `arquivo` was replaced
+  bool baixado = false;    // there was a download to install
+  t_assinatura assinatura = t_assinatura::Valida;  // its check, when it ran
+  QString falhaRenomeacao;  // why the rename failed, when it did
+};
+
 // When "<arquivo>.new" exists: replaces `arquivo` by it when its signature
-// verifies, else deletes it. True when `arquivo` was replaced. The ".new"
-// never stays behind, not even when the signature read raises.
+// verifies, else deletes it. The ".new" never stays behind, not even when
+// the signature read raises.
+t_instalacao InstalaAplicativo(const QString &arquivo);
+// The same; true when `arquivo` was replaced.
 bool InstalaAplicativoBaixado(const QString &arquivo);
+
+// Why an installation did not take place, for the log: the signature
+// missing or wrong, or the rename that failed; empty when it took place or
+// there was nothing to install.
+QString MotivoRecusaAplicativo(const t_instalacao &instalacao);
 
 // The launcher hand-off of the start-up. When no launcher process runs, the
 // launcher file is in `pastaPrograma` and no other Velbrook runs: closes the

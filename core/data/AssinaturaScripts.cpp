@@ -95,19 +95,28 @@ std::optional<QString> AssinaScript(const QString &arquivoChave, const QDate &da
   return corpo.isEmpty() ? linha : corpo + QStringLiteral("\r\n") + linha;
 }
 
-bool VerificaAssinaturaScript(const QDate &data, int nroOrdem, const QString &desSql)
+t_assinatura ConfereAssinaturaScript(const QDate &data, int nroOrdem, const QString &desSql)
 {
-  if (sodium_init() < 0 || !data.isValid())
-    return false;
+  if (sodium_init() < 0)
+    return t_assinatura::SemChave;
   unsigned char chave[crypto_sign_PUBLICKEYBYTES];
   if (!DecodificaBase64(Settings::value(Settings::AssinaturaChavePublicaScripts).trimmed(), chave, sizeof chave))
-    return false;
+    return t_assinatura::SemChave;
   const t_scrass partes = SeparaAssinaturaScript(desSql);
+  if (partes.assinatura.isEmpty())
+    return t_assinatura::Ausente;
   unsigned char assinatura[crypto_sign_BYTES];
-  if (!DecodificaBase64(partes.assinatura, assinatura, sizeof assinatura))
-    return false;
+  if (!data.isValid() || !DecodificaBase64(partes.assinatura, assinatura, sizeof assinatura))
+    return t_assinatura::Invalida;
   const QByteArray mensagem = MensagemAssinaturaScript(data, nroOrdem, partes.script);
   return crypto_sign_verify_detached(assinatura, reinterpret_cast<const unsigned char *>(mensagem.constData()),
                                      static_cast<unsigned long long>(mensagem.size()), chave)
-         == 0;
+                 == 0
+             ? t_assinatura::Valida
+             : t_assinatura::Invalida;
+}
+
+bool VerificaAssinaturaScript(const QDate &data, int nroOrdem, const QString &desSql)
+{
+  return ConfereAssinaturaScript(data, nroOrdem, desSql) == t_assinatura::Valida;
 }

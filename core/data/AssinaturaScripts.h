@@ -28,6 +28,12 @@
 
 inline constexpr const char *kPrefixoAssinaturaScript = "-- assinatura: ";
 
+// What a signature check found: valid; no public key configured (or not a
+// valid one); no signature (for a program file, no row "<file>.sig" or not
+// one of a signature's size; for a script, no signature line); a signature
+// that does not match (or, in a script, is malformed); the file unreadable.
+enum class t_assinatura { Valida, SemChave, Ausente, Invalida, Ilegivel };
+
 // Decodes `texto`, standard base64 of exactly `tamanho` bytes with nothing
 // before or after it, into `saida`: the form of the public-key settings and
 // of the signature lines. False for anything else (`saida` is then not to be
@@ -57,3 +63,5 @@ std::optional<QString> AssinaScript(const QString &arquivoChave, const QDate &da
 // under the public key of `assinatura/chave_publica_scripts`. False without a
 // valid key, without a signature line or with a malformed one.
 bool VerificaAssinaturaScript(const QDate &data, int nroOrdem, const QString &desSql);
+// The same check, saying what it found.
+t_assinatura ConfereAssinaturaScript(const QDate &data, int nroOrdem, const QString &desSql);

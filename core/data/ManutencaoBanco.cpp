@@ -37,8 +37,15 @@ QString nomeFerramenta(Tools::Ferramenta f)
   return f == Tools::Ferramenta::Gbak ? QStringLiteral("gbak") : QStringLiteral("gfix");
 }
 
+// The words of the last tool step that failed in this program, for the
+// care's message to the user.
+QString s_falaFerramenta;
+
+// Readable by the user alone: the database holds the user's data.
+constexpr QFileDevice::Permissions somenteUsuario = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
 // One tool step; a step counts as done only with exit code 0. `erro` gets
-// the step and the tool's own output; `resultado` what the tool did.
+// the step and the tool's own words; `resultado` what the tool did.
 bool passo(Tools::Ferramenta f, const QString &usuario, const QStringList &argumentos,
            void (*aoEsperar)(), QString *erro, Tools::Resultado *resultado = nullptr)
 {
@@ -48,13 +55,14 @@ bool passo(Tools::Ferramenta f, const QString &usuario, const QStringList &argum
     *resultado = r;
   if (r.ok())
     return true;
+  s_falaFerramenta = LimpaSaidaFerramenta(r.saida);
   if (erro) {
     const QString etapa = nomeFerramenta(f) + QLatin1Char(' ') + argumentos.value(0);
     *erro = !r.iniciou ? QStringLiteral("%1: a ferramenta não pôde ser iniciada.").arg(etapa)
             : r.esgotouTempo
                 ? QStringLiteral("%1: a ferramenta não terminou no tempo máximo e foi interrompida. %2")
-                      .arg(etapa, r.saida.trimmed())
-                : QStringLiteral("%1: código de saída %2. %3").arg(etapa).arg(r.codigoSaida).arg(r.saida.trimmed());
+                      .arg(etapa, s_falaFerramenta)
+                : QStringLiteral("%1: código de saída %2. %3").arg(etapa).arg(r.codigoSaida).arg(s_falaFerramenta);
   }
   return false;
 }
@@ -76,10 +84,11 @@ QString falhaFerramenta(Tools::Ferramenta f, const Tools::Resultado &r, const QS
 }
 
 // Puts `novo` in the place of `destino` in one step (the old file stays
-// until then); `novo` is removed when that fails.
+// until then), readable by the user alone; `novo` is removed when that fails.
 bool substitui(const QString &novo, const QString &destino, QString *erro)
 {
-  if (std::rename(QFile::encodeName(novo).constData(), QFile::encodeName(destino).constData()) == 0)
+  if (QFile::setPermissions(novo, somenteUsuario)
+      && std::rename(QFile::encodeName(novo).constData(), QFile::encodeName(destino).constData()) == 0)
     return true;
   QFile::remove(novo);
   if (erro)
@@ -139,6 +148,21 @@ void gravaDataSistema(const QString &coluna, const QString &parametro)
 
 // ------------------------------------------------------------ tool sequences
 
+QString LimpaSaidaFerramenta(const QString &saida)
+{
+  // gbak's question for the name of the next volume, across its lines.
+  static const QRegularExpression pergunta(QStringLiteral("Press return to reopen.*?Name:[ \\t]*"),
+                                           QRegularExpression::DotMatchesEverythingOption);
+  static const QRegularExpression quebras(QStringLiteral("[\\r\\n]+"));
+  QString texto = saida;
+  texto.replace(pergunta, QStringLiteral("\n"));
+  QStringList partes;
+  for (const QString &linha : texto.split(quebras, Qt::SkipEmptyParts))
+    if (const QString limpa = linha.simplified(); !limpa.isEmpty())
+      partes << limpa;
+  return partes.join(QLatin1Char(' '));
+}
+
 QString ArquivoParcial(const QString &destino, const QString &etapa)
 {
   return destino + QLatin1Char('.') + etapa + QLatin1Char('.') + QString::number(QCoreApplication::applicationPid());
@@ -172,18 +196,28 @@ void LimpaArquivosParciais()
   }
 }
 
-bool CopiaBancoLocal(const QString &usuario, void (*aoEsperar)(), QString *erro)
+bool CopiaBancoLocal(const QString &usuario, void (*aoEsperar)(), QString *erro, QString *mensagem)
 {
   const QString pasta = ObtemPastaDados();
-  const QString novo = ArquivoParcial(pasta + QStringLiteral("ACOES.fbk"), QStringLiteral("copiando"));
+  const QString backup = pasta + QStringLiteral("ACOES.fbk");
+  const QString novo = ArquivoParcial(backup, QStringLiteral("copiando"));
   QFile::remove(novo);
+  Tools::Resultado r;
   if (!passo(Tools::Ferramenta::Gbak, usuario, {QStringLiteral("-b"), ObtemArquivoBancoLocal(), novo}, aoEsperar,
-             erro)) {
+             erro, &r)) {
     QFile::remove(novo);
+    if (mensagem)
+      *mensagem = falhaFerramenta(Tools::Ferramenta::Gbak, r,
+                                  QStringLiteral("A cópia de segurança \"%1\" não pôde ser gravada.")
+                                      .arg(caminhoCompleto(backup)));
     return false;
   }
   avanca(QStringLiteral("copia"));
-  return substitui(novo, pasta + QStringLiteral("ACOES.fbk"), erro);
+  if (substitui(novo, backup, erro))
+    return true;
+  if (mensagem)
+    *mensagem = QStringLiteral("Falha ao substituir o arquivo \"%1\".").arg(caminhoCompleto(backup));
+  return false;
 }
 
 bool RestauraBancoLocal(const QString &usuario, const QString &backup, void (*aoEsperar)(), QString *erro,
@@ -199,11 +233,17 @@ bool RestauraBancoLocal(const QString &usuario, const QString &backup, void (*ao
       *erro = QStringLiteral("gbak ou gfix não encontrado.");
     return falha(QStringLiteral("As ferramentas \"gbak\" e \"gfix\" não foram encontradas."));
   }
+  // The restore writes into its mark, which says from before the tool
+  // starts until the new file takes its place that a restore runs.
   const QString novo = ArquivoParcial(ObtemArquivoBancoLocal(), QStringLiteral("restaurando"));
-  QFile::remove(novo);
+  if (!QFileInfo::exists(novo) && !ReservaRestauracao()) {
+    if (erro)
+      *erro = QStringLiteral("Falha ao criar %1.").arg(QFileInfo(novo).fileName());
+    return falha(QStringLiteral("Falha ao criar o arquivo \"%1\".").arg(caminhoCompleto(novo)));
+  }
   Tools::Resultado r;
   if (!passo(Tools::Ferramenta::Gbak, usuario,
-             {QStringLiteral("-c"), QStringLiteral("-page"), NormalizaPageSize(g_vlr_page_size), backup, novo},
+             {QStringLiteral("-rep"), QStringLiteral("-page"), NormalizaPageSize(g_vlr_page_size), backup, novo},
              aoEsperar, erro, &r)) {
     QFile::remove(novo);
     return falha(falhaFerramenta(
@@ -228,12 +268,63 @@ bool RestauraBancoLocal(const QString &usuario, const QString &backup, void (*ao
   return true;
 }
 
+// ------------------------------------------------------ restore under way
+
+namespace {
+
+QString marcaRestauracao()
+{
+  return ArquivoParcial(ObtemArquivoBancoLocal(), QStringLiteral("restaurando"));
+}
+
+}  // namespace
+
+bool ReservaRestauracao()
+{
+  QDir().mkpath(ObtemPastaDados());
+  QFile f(marcaRestauracao());
+  if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly, somenteUsuario))
+    return QFileInfo(f.fileName()).isFile();
+  f.close();
+  return true;
+}
+
+void LiberaRestauracao() { QFile::remove(marcaRestauracao()); }
+
+bool VerRestauracaoEmAndamento()
+{
+  static const QRegularExpression marca(QStringLiteral("^ACOES\\.FDB\\.restaurando\\.([1-9][0-9]{0,9})$"));
+  const QStringList nomes = QDir(ObtemPastaDados()).entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+  for (const QString &nome : nomes) {
+    const QRegularExpressionMatch m = marca.match(nome);
+    if (!m.hasMatch())
+      continue;
+    const qint64 pid = m.captured(1).toLongLong();
+    if (pid != QCoreApplication::applicationPid() && VerEsteProgramaExecutando(pid))
+      return true;
+  }
+  return false;
+}
+
+bool AguardaRestauracao(void (*aoEsperar)())
+{
+  bool esperou = false;
+  while (VerRestauracaoEmAndamento()) {
+    esperou = true;
+    if (aoEsperar)
+      aoEsperar();
+    QThread::msleep(50);
+  }
+  return esperou;
+}
+
 // ------------------------------------------------------------------- care
 
 namespace {
 
-// The compaction's steps; false with the failed step in `erro`.
-bool compacta(QString *erro)
+// The compaction's steps; false with the failed step in `erro` (for the
+// log) and what the user is to be told in `mensagem`.
+bool compacta(QString *erro, QString *mensagem = nullptr)
 {
   if (Tools::Caminho(Tools::Ferramenta::Gbak).isEmpty())
     return true;
@@ -243,7 +334,7 @@ bool compacta(QString *erro)
     dtmTabelas->ibtransAcoes.Commit();
   banco.Close();
 
-  if (!CopiaBancoLocal(banco.Parametros.UserName, repintaAbertura, erro))
+  if (!CopiaBancoLocal(banco.Parametros.UserName, repintaAbertura, erro, mensagem))
     return false;
 
   const TDateTime ultRestore = leDataSistema(QStringLiteral("DAT_ULT_RESTORE"));
@@ -252,7 +343,7 @@ bool compacta(QString *erro)
 
   banco.Close();
   const QString backup = ObtemPastaDados() + QStringLiteral("ACOES.fbk");
-  if (!RestauraBancoLocal(banco.Parametros.UserName, backup, repintaAbertura, erro))
+  if (!RestauraBancoLocal(banco.Parametros.UserName, backup, repintaAbertura, erro, mensagem))
     return false;
   GravaDatUltRestore();
   return true;
@@ -283,8 +374,9 @@ QString arquivoEmAndamento(qint64 pid)
   return ObtemPastaDados() + QStringLiteral("ACOES.FDB.compactando.") + QString::number(pid);
 }
 
-// The mark holds the last failure of the care, empty when none; it takes
-// its place whole or not at all.
+// The mark holds the last failure of the care, empty when none: on its
+// first line what the user is told, then what the log gets. It takes its
+// place whole or not at all.
 bool gravaMarca(const QString &falha)
 {
   QDir().mkpath(ObtemPastaDados());
@@ -374,12 +466,16 @@ int ExecutaCompactacaoPendente(const QStringList &argumentos)
   PreparaAmbienteFirebird();
   ConfiguraConexaoLocal(tabelas.ibdtbAcoes);
   QString erro;
+  QString mensagem;
   bool ok = false;
+  s_falaFerramenta.clear();
   try {
-    ok = compacta(&erro);
+    ok = compacta(&erro, &mensagem);
   } catch (const Exception &e) {
     DesfazTransacao(tabelas.ibtransAcoes);
     erro = e.Message();
+    mensagem = QStringLiteral("Erro do banco de dados local: %1").arg(e.Message());
+    s_falaFerramenta.clear();
   }
   tabelas.FechaConexoes();
   dtmTabelas = anterior;
@@ -387,8 +483,17 @@ int ExecutaCompactacaoPendente(const QStringList &argumentos)
     avanca(QStringLiteral("marca"));
     QFile::remove(arquivoMarca());
   } else {
-    // Logged by the next start, which has the server; the care stays due.
-    gravaMarca(erro.isEmpty() ? QStringLiteral("Falha na compactação.") : erro);
+    // Logged and told by the next start, which has the server; the care
+    // stays due.
+    QString aviso = QStringLiteral("A manutenção do banco de dados local feita no último encerramento do sistema "
+                                   "falhou. ")
+                    + (mensagem.isEmpty() ? QStringLiteral("Falha na compactação.") : mensagem);
+    if (!s_falaFerramenta.isEmpty())
+      aviso += QStringLiteral(" Mensagem da ferramenta: \"%1\".").arg(s_falaFerramenta);
+    aviso += QStringLiteral(" O banco de dados não foi alterado; a manutenção será feita de novo no próximo "
+                            "encerramento.");
+    gravaMarca(aviso.simplified() + QLatin1Char('\n')
+               + (erro.isEmpty() ? QStringLiteral("Falha na compactação.") : erro));
   }
   return conclui(ok ? 0 : 1);
 }
@@ -407,17 +512,23 @@ bool AguardaCompactacao(void (*aoEsperar)())
   return esperou;
 }
 
-void RegistraFalhaCompactacao()
+QString RegistraFalhaCompactacao()
 {
   QFile f(arquivoMarca());
   if (!f.open(QIODevice::ReadOnly))
-    return;
+    return {};
   const QString falha = QString::fromUtf8(f.readAll()).trimmed();
   f.close();
   if (falha.isEmpty())
-    return;
-  GravaLogErroSistema(QStringLiteral("CompactaBanco"), falha);
+    return {};
+  const qsizetype fim = falha.indexOf(QLatin1Char('\n'));
+  // A mark of one line holds only what the log gets.
+  const QString aviso = fim < 0 ? QStringLiteral("A manutenção do banco de dados local feita no último "
+                                                 "encerramento do sistema falhou: %1").arg(falha)
+                                : falha.left(fim).trimmed();
+  GravaLogErroSistema(QStringLiteral("CompactaBanco"), fim < 0 ? falha : falha.mid(fim + 1).trimmed());
   gravaMarca(QString());
+  return aviso;
 }
 
 void ExpurgaCotacoes(TDateTime datCorte)

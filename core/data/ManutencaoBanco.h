@@ -40,20 +40,49 @@ QString ArquivoParcial(const QString &destino, const QString &etapa);
 // file, and the partial files of a running program, stay.
 void LimpaArquivosParciais();
 
-// Backs ACOES.FDB up into a new file that then replaces ACOES.fbk. The local
-// connection must be closed. False with the reason in `erro` when a step
-// failed; the old ACOES.fbk is then left as it was.
-bool CopiaBancoLocal(const QString &usuario, void (*aoEsperar)(), QString *erro = nullptr);
+// A tool's output as words for a log or a message: its lines joined by one
+// blank, without the questions it asks of a terminal nobody watches (gbak
+// on a full disk asks for the name of its next volume).
+QString LimpaSaidaFerramenta(const QString &saida);
+
+// Backs ACOES.FDB up into a new file that then replaces ACOES.fbk, readable
+// by the user alone. The local connection must be closed. False when a step
+// failed, with the step and the tool's words in `erro` (for the error log)
+// and what to tell the user in `mensagem`; the old ACOES.fbk is then left as
+// it was.
+bool CopiaBancoLocal(const QString &usuario, void (*aoEsperar)(), QString *erro = nullptr,
+                     QString *mensagem = nullptr);
 
 // Restores `backup` into a new file at the page size g_vlr_page_size (only
 // 4096, 8192 or 16384; anything else gives 4096) and resets its housekeeping
 // (a file just restored has nothing to sweep); the new file then replaces
-// ACOES.FDB. The local connection must be closed. False when a tool is
-// missing or a step failed, with the step and the tool's own output in `erro`
-// (for the error log) and what to tell the user in `mensagem` (Portuguese,
-// the files by their full paths); ACOES.FDB is then left as it was.
+// ACOES.FDB, readable by the user alone. The new file is this program's
+// restore mark (ReservaRestauracao), made here when the caller did not. The
+// local connection must be closed. False when a tool is missing or a step
+// failed, with the step and the tool's words in `erro` (for the error log)
+// and what to tell the user in `mensagem` (Portuguese, the files by their
+// full paths); ACOES.FDB is then left as it was and the mark is gone.
 bool RestauraBancoLocal(const QString &usuario, const QString &backup, void (*aoEsperar)(),
                         QString *erro = nullptr, QString *mensagem = nullptr);
+
+// ------------------------------------------------------ restore under way
+
+// While a program restores ACOES.FDB, the file the restore writes,
+// ACOES.FDB.restaurando.<its process id>, says so; the start of the program
+// and of the launcher wait for it, so that nothing attaches the old file
+// that the restore is about to replace.
+//
+// Makes that file (empty, readable by the user alone) before the restore's
+// checks, so that a start that follows sees the restore from then on; false
+// when it cannot be made.
+bool ReservaRestauracao();
+// Removes this program's mark of a restore that is not going to run.
+void LiberaRestauracao();
+// Another program of the system restores ACOES.FDB now.
+bool VerRestauracaoEmAndamento();
+// Waits while another program restores ACOES.FDB, calling `aoEsperar` about
+// every 50 ms; whether it had to wait.
+bool AguardaRestauracao(void (*aoEsperar)());
 
 // ------------------------------------------------------------------- care
 
@@ -93,8 +122,9 @@ bool VerCompactacaoEmAndamento();
 bool AguardaCompactacao(void (*aoEsperar)());
 
 // Logs under "CompactaBanco" the failure the last care program recorded in
-// the mark (then empties it; the care stays due). Needs the server.
-void RegistraFalhaCompactacao();
+// the mark (then empties it; the care stays due) and gives what the user is
+// to be told of it, once; empty when there was none. Needs the server.
+QString RegistraFalhaCompactacao();
 
 // The program IniciaCompactacaoPendente starts, and the arguments put
 // before the care's own; set by the program's main (its own file). Without

@@ -151,6 +151,27 @@ duration() {
   if [ "$s" -ge 60 ]; then printf '%d min %02d s' $((s / 60)) $((s % 60)); else printf '%d s' "$s"; fi
 }
 
+# Something listens on 127.0.0.1 at port $1.
+port_answers() {
+  [ -n "$1" ] && (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null
+}
+
+# wants_private_server ADDRESS PORT MARKER SERVER_DIR: whether scripts/run
+# starts (or reuses) the private server of SERVER_DIR for settings naming
+# ADDRESS:PORT whose servidor/servidor_privado is MARKER: for a loopback
+# address only, and then for a file written for that folder, or when nothing
+# answers at the port. A server that answers for a file written elsewhere is
+# someone else's: it is used as it is.
+wants_private_server() {
+  local address=$1 port=$2 marker=$3 server_dir=$4
+  case $address in
+    127.0.0.1|localhost) ;;
+    *) return 1 ;;
+  esac
+  [ -n "$marker" ] && [ "$marker" = "$server_dir" ] && return 0
+  ! port_answers "$port"
+}
+
 # A port on 127.0.0.1 that nothing listens on, from $1 upwards.
 free_port() {
   local p=$1
@@ -241,13 +262,15 @@ random_secret() {
 # names it): a quote page on it gets the dialog that picks the file.
 VELBROOK_HOST_COTACOES=bvmf.bmfbovespa.com.br
 
-# ensure_settings FILE CPF: the settings file of a new installation (mode
-# 0600, the administrator's CPF given, a fresh password for the central
-# account) when there is none. In a file an earlier run wrote, an empty
+# ensure_settings FILE CPF [SERVER_DIR]: the settings file of a new
+# installation (mode 0600, the administrator's CPF given, a fresh password
+# for the central account) when there is none; a file written here names in
+# servidor/servidor_privado the private server folder it was written for
+# (the programs do not read it). In a file an earlier run wrote, an empty
 # quote-history host gets the exchange's: without it the download action
 # never showed its dialog. A value of the user's own stays.
 ensure_settings() {
-  local file=$1 cpf=$2
+  local file=$1 cpf=$2 server_dir=${3:-}
   if [ -f "$file" ]; then
     if grep -q '^host_cotacoes_historicas=$' "$file"; then
       sed -i "s|^host_cotacoes_historicas=\$|host_cotacoes_historicas=$VELBROOK_HOST_COTACOES|" "$file"
@@ -265,6 +288,7 @@ endereco_desenvolvimento=
 conta_producao=velbrook
 conta_desenvolvimento=velbrook
 senha=$(random_secret)
+servidor_privado=$server_dir
 
 [firebird]
 usuario=SYSDBA

@@ -6,6 +6,7 @@
 #include "tests/support/ChavesScripts.h"
 #include "tests/support/DataModuleFixture.h"
 
+#include <QFile>
 #include <QDate>
 #include <algorithm>
 
@@ -50,6 +51,7 @@ protected:
   {
     executaCentral(QStringLiteral("delete from alteracao_banco; delete from log_erro_sistema"));
     executaLocal({QStringLiteral("delete from ALTERACAO_BANCO"), QStringLiteral("delete from ORDEM_TESTE")});
+    QFile::remove(pastaDados() + QStringLiteral("recusas.txt"));
     if (consultaLocal(QStringLiteral("select count(*) from RDB$RELATIONS where RDB$RELATION_NAME = 'T_NOVA'"))
         == QLatin1String("1"))
       executaLocal({QStringLiteral("DROP TABLE T_NOVA")});
@@ -115,7 +117,8 @@ protected:
   QString m_outraChave;
 };
 
-const QString kRecusa = QStringLiteral(" não aplicado: assinatura ausente ou inválida.");
+const QString kSemAssinatura = QStringLiteral(" não aplicado: assinatura ausente.");
+const QString kAssinaturaInvalida = QStringLiteral(" não aplicado: assinatura inválida.");
 
 // What each set of central scripts runs on this installation (the marks in
 // ORDEM_TESTE, in order), the keys ALTERACAO_BANCO holds afterwards and the
@@ -178,25 +181,25 @@ TEST_F(AplicaAlteracoes, WhatRunsWhatIsRecordedAndWhatIsLogged)
        {},
        QStringLiteral("v"),
        QStringLiteral("10/03/2024|2"),
-       {QStringLiteral("AplicaAlteracoesBanco: Script de 10/03/2024, ordem 1") + kRecusa}},
+       {QStringLiteral("AplicaAlteracoesBanco: Script de 10/03/2024, ordem 1") + kSemAssinatura}},
       {"edited after signing",
        {{dia(10), 1, marca("e1"), Assinatura::Editada}},
        {},
        QString(),
        QString(),
-       {QStringLiteral("AplicaAlteracoesBanco: Script de 10/03/2024, ordem 1") + kRecusa}},
+       {QStringLiteral("AplicaAlteracoesBanco: Script de 10/03/2024, ordem 1") + kAssinaturaInvalida}},
       {"moved to another date and order",
        {{dia(12), 3, marca("mv"), Assinatura::Movida}},
        {},
        QString(),
        QString(),
-       {QStringLiteral("AplicaAlteracoesBanco: Script de 12/03/2024, ordem 3") + kRecusa}},
+       {QStringLiteral("AplicaAlteracoesBanco: Script de 12/03/2024, ordem 3") + kAssinaturaInvalida}},
       {"signed by another key",
        {{dia(10), 1, marca("k"), Assinatura::OutraChave}},
        {},
        QString(),
        QString(),
-       {QStringLiteral("AplicaAlteracoesBanco: Script de 10/03/2024, ordem 1") + kRecusa}},
+       {QStringLiteral("AplicaAlteracoesBanco: Script de 10/03/2024, ordem 1") + kAssinaturaInvalida}},
   };
   for (const auto &c : casos) {
     SCOPED_TRACE(c.caso);
@@ -225,16 +228,17 @@ TEST_F(AplicaAlteracoes, WhatRunsWhatIsRecordedAndWhatIsLogged)
 }
 
 // A refused script stays unrecorded: it is refused and logged again at the
-// next run, and runs once a signed version replaces it; a recorded one never
-// runs twice.
+// next run but logged once, and runs once a signed version replaces it; a
+// recorded one never runs twice.
 TEST_F(AplicaAlteracoes, ARefusedScriptRunsOnceASignedOneReplacesIt)
 {
   publica({dia(10), 1, marca("s1"), Assinatura::Ausente});
   publica({dia(10), 2, marca("s2")});
   AplicaAlteracoesBanco();
   AplicaAlteracoesBanco();
+  AplicaAlteracoesBanco();
   EXPECT_EQ(consultaLocal(QStringLiteral("select DES from ORDEM_TESTE order by NRO")), QStringLiteral("s2"));
-  EXPECT_EQ(log().size(), 2);
+  EXPECT_EQ(log(), QStringList{QStringLiteral("AplicaAlteracoesBanco: Script de 10/03/2024, ordem 1") + kSemAssinatura});
 
   executaCentral(QStringLiteral("delete from alteracao_banco where nro_ordem = 1"));
   publica({dia(10), 1, marca("s1")});
@@ -242,7 +246,7 @@ TEST_F(AplicaAlteracoes, ARefusedScriptRunsOnceASignedOneReplacesIt)
   EXPECT_EQ(consultaLocal(QStringLiteral("select DES from ORDEM_TESTE order by NRO")), QStringLiteral("s2;s1"));
   EXPECT_EQ(consultaLocal(QStringLiteral("select NRO_ORDEM from ALTERACAO_BANCO order by NRO_ORDEM")),
             QStringLiteral("1;2"));
-  EXPECT_EQ(log().size(), 2);
+  EXPECT_EQ(log().size(), 1);
 }
 
 // A script that drops or recreates tables this program read before (the

@@ -10,6 +10,8 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
+#include <cstring>
 #include <sodium.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -270,6 +272,49 @@ TEST_F(AtualizacaoAplicativos, EachCentralRowIsWrittenRefusedOrLeftByItsRule)
   const QStringList tudo = retrato(m_raiz.path());
   AtualizaAplicativos(pasta());
   EXPECT_EQ(retrato(m_raiz.path()), tudo);
+}
+
+// A refused version is logged once, saying why (no signature, a wrong one,
+// the installed file that could not be replaced), and is not downloaded
+// again at the next starts; a new version of it is checked and, refused,
+// logged once more.
+TEST_F(AtualizacaoAplicativos, ARefusedFileIsLoggedOnce)
+{
+  const ParChaves outra;
+  publica(QStringLiteral("sem_assinatura"), "2024-06-01 09:30:00", "# dados sem assinatura");
+  publica(QStringLiteral("adulterado"), "2024-06-01 09:30:00", "# dados adulterados");
+  publica(QStringLiteral("adulterado.sig"), "2024-06-01 09:30:00", outra.assina("# dados adulterados"));
+  // Signed, but a folder holds its name: the rename cannot replace it.
+  publicaAssinado(QStringLiteral("ocupado"), "2024-06-01 09:30:00", "# dados");
+  ASSERT_TRUE(QDir(pasta()).mkpath(QStringLiteral("ocupado/dentro")));
+  const QStringList esperados{
+      QStringLiteral("Arquivo \"adulterado\" não atualizado: assinatura inválida. O arquivo baixado foi excluído."),
+      QStringLiteral("Arquivo \"ocupado\" não atualizado: o arquivo instalado não pôde ser substituído (%1). "
+                     "O arquivo baixado foi excluído.")
+          .arg(QString::fromLocal8Bit(std::strerror(EISDIR))),
+      QStringLiteral("Arquivo \"sem_assinatura\" não atualizado: assinatura ausente. O arquivo baixado foi "
+                     "excluído.")};
+
+  for (int inicio = 0; inicio < 3; ++inicio) {
+    SCOPED_TRACE(inicio);
+    AtualizaAplicativos(pasta());
+    EXPECT_EQ(registros(), esperados);
+    EXPECT_EQ(entradas(pasta()), QStringList{QStringLiteral("ocupado")});
+  }
+  // Not downloaded again either: a folder where its download is written
+  // would make a download raise.
+  ASSERT_TRUE(QDir(pasta()).mkdir(QStringLiteral("adulterado.new")));
+  EXPECT_NO_THROW(AtualizaAplicativos(pasta()));
+  EXPECT_EQ(registros(), esperados);
+  ASSERT_TRUE(QDir(pasta()).rmdir(QStringLiteral("adulterado.new")));
+
+  // A new version: checked again, and logged when refused again.
+  executaCentral(QStringLiteral("update aplicativo set dat_hor_ult_alter = '2024-06-02 09:30:00',"
+                                " img_aplicativo = '# outra versao' where nom_aplicativo = 'sem_assinatura'"));
+  AtualizaAplicativos(pasta());
+  AtualizaAplicativos(pasta());
+  EXPECT_EQ(registros().size(), esperados.size() + 1);
+  EXPECT_EQ(registros().count(esperados.last()), 2);
 }
 
 TEST_F(AtualizacaoAplicativos, CentralFailureRaisesAndWritesNothing)

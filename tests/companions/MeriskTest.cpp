@@ -5,7 +5,9 @@
 #include "companions/installer/Mensagem.h"
 #include "companions/installer/Merisk.h"
 #include "companions/installer/Tabelas.h"
+#include "core/data/ManutencaoBanco.h"
 #include "platform/Settings.h"
+#include "platform/Processes.h"
 #include "platform/Tools.h"
 #include "tests/support/Arquivos.h"
 #include "tests/support/DataModuleFixture.h"
@@ -24,8 +26,11 @@
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTcpServer>
+#include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <functional>
+#include <sys/stat.h>
 #include <optional>
 
 namespace {
@@ -37,6 +42,12 @@ const QString falhaRestauracao =
 QByteArray hashDe(const QString &caminho)
 {
   return QCryptographicHash::hash(LeArquivo(caminho), QCryptographicHash::Sha256);
+}
+
+unsigned modo(const QString &caminho)
+{
+  struct stat st {};
+  return ::stat(QFile::encodeName(caminho).constData(), &st) == 0 ? st.st_mode & 07777u : 0u;
 }
 
 QStringList arquivos(const QString &pasta)
@@ -85,10 +96,14 @@ protected:
     m_planilhaEnviada = QByteArrayLiteral("PK\x03\x04 planilha enviada");
     GravaArquivo(atual(QStringLiteral("ACOES.FDB")), m_bancoEnviado);
     GravaArquivo(atual(QStringLiteral("Dravenna.xlsm")), m_planilhaEnviada);
+    // The restore refuses while a Velbrook runs: this user may run one of
+    // another build.
+    Processes::usaRaizProc(m_procVazio.path());
   }
 
   void TearDown() override
   {
+    Processes::usaRaizProc(QString());
     TdtmTabelas::s_driverRemoto = QStringLiteral("QMYSQL");
     Instalador::LiberaDataModule();
     Instalador::LiberaMensagem();
@@ -130,6 +145,7 @@ protected:
   }
 
   QTemporaryDir m_atual;
+  QTemporaryDir m_procVazio;
   QByteArray m_bancoEnviado;
   QByteArray m_planilhaEnviada;
 };
@@ -195,6 +211,73 @@ TEST_F(MeriskPrograma, ExistingInstallationIsRebuiltWithTheServersPageSize)
   }
 }
 
+// The installation's data is the user's alone, whatever the umask: the data
+// folder Merisk makes and the database it places or rebuilds.
+TEST_F(MeriskPrograma, TheDataFolderAndItsDatabaseAreReadableByTheUserAlone)
+{
+  const mode_t umaskAnterior = ::umask(022);
+  const auto volta = qScopeGuard([umaskAnterior] { ::umask(umaskAnterior); });
+  ASSERT_TRUE(QDir(pastaDados()).removeRecursively());
+  executa();
+  EXPECT_EQ(modo(pastaDados()), 0700u);
+  EXPECT_EQ(modo(banco()), 0600u);
+
+  GravaArquivo(atual(QStringLiteral("ACOES.FDB")), m_bancoEnviado);
+  GravaArquivo(atual(QStringLiteral("Dravenna.xlsm")), m_planilhaEnviada);
+  QFile::remove(banco());
+  instalacaoComBackup(4096);
+  ASSERT_EQ(::chmod(QFile::encodeName(banco()).constData(), 0644), 0);
+  executa();
+  EXPECT_EQ(m_dialogos->texts(), QStringList());
+  EXPECT_EQ(modo(banco()), 0600u);
+}
+
+// Started right after the program's end on a day of care, Merisk waits for
+// the care under the care's own text, then restores under its own.
+TEST_F(MeriskPrograma, WaitsForTheCareUnderTheCaresOwnText)
+{
+  instalacaoComBackup(4096);
+  // The care: a "Velbrook" (a copy of sh) that ends once the wait has been
+  // seen (bounded, so a wait that never comes cannot hang the test).
+  QTemporaryDir pasta;
+  const QString segue = pasta.filePath(QStringLiteral("segue"));
+  const QString programa = pasta.filePath(QStringLiteral("Velbrook"));
+  ASSERT_TRUE(QFile::copy(QStringLiteral("/bin/sh"), programa));
+  const qint64 pid = Processes::IniciaDesanexado(
+      programa, {QStringLiteral("-c"),
+                 QStringLiteral("for i in $(seq 1200); do [ -e '%1' ] && exit 0; sleep 0.05; done").arg(segue)});
+  ASSERT_GT(pid, 0);
+  const auto termina = qScopeGuard([pid] { Processes::Termina(pid); });
+  ASSERT_TRUE(QFile::link(QStringLiteral("/proc/%1").arg(pid), QDir(m_procVazio.path()).filePath(QString::number(pid))));
+  GravaArquivo(pastaDados() + QStringLiteral("ACOES.FDB.compactando.") + QString::number(pid), {});
+  ASSERT_TRUE(VerCompactacaoEmAndamento());
+
+  QStringList vistos;
+  QTimer olha;
+  olha.setInterval(20);
+  QObject::connect(&olha, &QTimer::timeout, [&] {
+    if (!Instalador::frmMensagem || !Instalador::frmMensagem->isVisible())
+      return;
+    const QString texto = Instalador::frmMensagem->lblMensagem->text();
+    if (vistos.isEmpty() || vistos.last() != texto)
+      vistos << texto;
+    if (texto == QStringLiteral("Aguarde. Efetuando a compactação..."))
+      GravaArquivo(segue, "ok");
+  });
+  olha.start();
+  executa();
+  olha.stop();
+
+  ASSERT_FALSE(vistos.isEmpty());
+  EXPECT_EQ(vistos.first(), QStringLiteral("Aguarde. Efetuando a compactação...")) << vistos.join(u'|').toStdString();
+  EXPECT_EQ(vistos.last(), restaurando) << vistos.join(u'|').toStdString();
+  EXPECT_EQ(m_dialogos->texts(), QStringList());
+  conecta();
+  EXPECT_EQ(consultaLocal(QStringLiteral("select count(*) from FERIADO where DES_FERIADO = 'Depois do backup'")),
+            QStringLiteral("0"));
+  m_dtm->FechaConexoes();
+}
+
 // A damaged backup fails inside gbak: the installed file stays byte for
 // byte, the user reads why, and the remaining steps still run.
 TEST_F(MeriskPrograma, DamagedBackupKeepsTheInstalledDatabaseAndShowsTheReason)
@@ -212,13 +295,10 @@ TEST_F(MeriskPrograma, DamagedBackupKeepsTheInstalledDatabaseAndShowsTheReason)
   EXPECT_EQ(m_dialogos->shown()[0].kind, Dialogs::Kind::Error);
   const QString texto = m_dialogos->shown()[0].text;
   // The reason in Portuguese, the backup by its full path; gbak's own words
-  // go to the error log.
+  // go to the error output, and nothing to the central error log.
   EXPECT_EQ(texto, falhaRestauracao + QStringLiteral("O arquivo de backup \"") + backup()
                        + QStringLiteral("\" não pôde ser restaurado: ele pode estar danificado ou incompleto."));
-  const QString log = consultaCentral(
-      QStringLiteral("select msg_erro from log_erro_sistema where des_erro = 'RestauraBanco'"));
-  EXPECT_TRUE(log.startsWith(QStringLiteral("gbak -c: código de saída "))) << log.toStdString();
-  EXPECT_GT(log.size(), 30) << "gbak's own words follow";
+  EXPECT_EQ(consultaCentral(QStringLiteral("select count(*) from log_erro_sistema")), QStringLiteral("0"));
   confereEntregues();
 }
 

@@ -450,10 +450,8 @@ TEST_F(QuellorTest, QuellorFindsTheBackupFromAnyWorkingFolder)
                                + QStringLiteral("\" não pôde ser restaurado: ele pode estar danificado ou incompleto."));
       EXPECT_EQ(quadroArquivos(pastaDados()), dadosAntes);
       EXPECT_EQ(feriadoDepoisDoBackup(), QStringLiteral("depois do backup"));
-      const QString log = consultaCentral(
-          QStringLiteral("select concat(des_erro, ': ', msg_erro) from log_erro_sistema"));
-      EXPECT_TRUE(log.startsWith(QStringLiteral("RestauraBanco: gbak -c: código de saída "))) << log.toStdString();
-      EXPECT_TRUE(log.contains(QStringLiteral("ERROR"))) << log.toStdString();  // the tool's own words
+      // The companions write nothing to the central error log.
+      EXPECT_EQ(consultaCentral(QStringLiteral("select count(*) from log_erro_sistema")), QStringLiteral("0"));
     } else {
       EXPECT_EQ(textos[1], g_concluida);
       EXPECT_EQ(feriadoDepoisDoBackup(), QString());
@@ -469,7 +467,7 @@ TEST_F(QuellorTest, AFailedRestoreKeepsTheDatabaseAndNeverSaysItIsDone)
     const char *nome;
     QByteArray gbak, gfix;  // empty: the real tool
     bool backupDanificado;
-    const char *saidaFerramenta;  // in the log, never in the message
+    const char *saidaFerramenta;  // never in the message
   };
   const Caso casos[] = {
       {"gbak fails", falha, {}, false, "falha simulada"},
@@ -496,9 +494,9 @@ TEST_F(QuellorTest, AFailedRestoreKeepsTheDatabaseAndNeverSaysItIsDone)
     EXPECT_GT(textos[1].size(), g_falha.size() + 1);  // the reason follows
     const QString saida = QString::fromLatin1(c.saidaFerramenta);
     EXPECT_FALSE(textos[1].contains(saida)) << textos[1].toStdString();
-    const QString log = consultaCentral(QStringLiteral("select msg_erro from log_erro_sistema"
-                                                       " where des_erro = 'RestauraBanco'"));
-    EXPECT_TRUE(log.contains(saida)) << log.toStdString();
+    // The tool's words go to the error output: the companions write nothing
+    // to the central error log.
+    EXPECT_EQ(consultaCentral(QStringLiteral("select count(*) from log_erro_sistema")), QStringLiteral("0"));
     EXPECT_EQ(m_dialogos->shown()[1].kind, Dialogs::Kind::Error);
     EXPECT_FALSE(textos.contains(g_concluida));
     // The installed database as it was, nothing left beside it.

@@ -10,6 +10,7 @@
 #include "platform/Exception.h"
 #include "platform/Processes.h"
 #include "platform/Settings.h"
+#include "tests/support/Aguarda.h"
 #include "tests/support/Arquivos.h"
 #include "tests/support/DataModuleFixture.h"
 #include "tests/support/EstadoProcesso.h"
@@ -20,6 +21,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTcpServer>
@@ -415,6 +417,60 @@ TEST_F(TarnlowTest, StartsTheTargetWithTheSecondArgument)
       EXPECT_EQ(aguardaArquivo(saida), QString::fromUtf8(c.registro));
     }
   }
+}
+
+// A restore of the restorer under way (its mark names a running "Quellor"):
+// Tarnlow opens the database only once it ended, having said so on its
+// splash; a mark whose restorer no longer runs holds nothing.
+TEST_F(TarnlowTest, WaitsForARestoreUnderWay)
+{
+  restauraBancoLocal();
+  const QString programa = m_pasta.filePath(QStringLiteral("Quellor"));
+  ASSERT_TRUE(QFile::copy(QStringLiteral("/bin/sh"), programa));
+  const QString marca = arquivoBanco() + QStringLiteral(".restaurando.");
+  const QString segue = m_pasta.filePath(QStringLiteral("segue"));
+  const qint64 quellor = Processes::IniciaDesanexado(
+      programa, {QStringLiteral("-c"),
+                 QStringLiteral("cp '%1' '%2'$$ && for i in $(seq 1200); do [ -e '%3' ] && break; sleep 0.05; done; "
+                                "mv '%2'$$ '%1'")
+                     .arg(arquivoBanco(), marca, segue)});
+  ASSERT_GT(quellor, 0);
+  ASSERT_TRUE(Aguarda([&] { return QFileInfo::exists(marca + QString::number(quellor)); }, 30000));
+  GravaArquivo(marca + QStringLiteral("999999"), {});
+
+  QStringList vistos;
+  struct Olho : QObject {
+    QStringList *vistos;
+    QString segue;
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+      if (e->type() == QEvent::Paint && o->objectName() == QLatin1String("lblAbertura_2")) {
+        const QString texto = static_cast<QLabel *>(o)->text();
+        if (vistos->isEmpty() || vistos->last() != texto)
+          *vistos << texto;
+        if (texto.startsWith(QLatin1String("Aguardando"))) {
+          QFile f(segue);
+          (void)f.open(QIODevice::WriteOnly);
+        }
+      }
+      return false;
+    }
+  } olho;
+  olho.vistos = &vistos;
+  olho.segue = segue;
+  qApp->installEventFilter(&olho);
+  const QString saida = m_pasta.filePath(QStringLiteral("AlvoR.saida"));
+  alvoQueRegistra(QStringLiteral("AlvoR"), saida);
+  const int fim = inicia({QStringLiteral("AlvoR")}, m_pasta.path());
+  qApp->removeEventFilter(&olho);
+
+  EXPECT_EQ(fim, -1);
+  EXPECT_FALSE(ProcessoVivo(quellor)) << "the database was opened before the restore ended";
+  EXPECT_TRUE(vistos.contains(QStringLiteral("Aguardando a restauração...")))
+      << vistos.join(u'|').toStdString();
+  EXPECT_TRUE(m_dialogos->texts().isEmpty()) << m_dialogos->texts().join(QLatin1Char('\n')).toStdString();
+  EXPECT_EQ(aguardaArquivo(saida), QStringLiteral("0|"));
+  Processes::Termina(quellor);
 }
 
 namespace {

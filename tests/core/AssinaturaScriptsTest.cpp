@@ -173,8 +173,8 @@ TEST_F(AssinaturaScripts, NoSignatureWithoutAReadableKey)
   }
 }
 
-// The publisher's tool makes the scripts' key pair too: its key file signs
-// and its printed public key verifies.
+// The publisher's tool makes the scripts' key pair too: its key file signs,
+// its printed public key verifies, and its text names the scripts' setting.
 TEST_F(AssinaturaScripts, TheSigningToolMakesTheScriptsKeyPair)
 {
   const QString chave = m_pasta.filePath(QStringLiteral("ferramenta.chave"));
@@ -183,7 +183,10 @@ TEST_F(AssinaturaScripts, TheSigningToolMakesTheScriptsKeyPair)
           {QStringLiteral("gera-chave"), chave});
   ASSERT_TRUE(p.waitForFinished(30000));
   ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
-  const QString publica = QString::fromUtf8(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts).last();
+  const QString saida = QString::fromUtf8(p.readAllStandardOutput());
+  // Whoever makes the scripts' pair is told the setting its public key goes to.
+  EXPECT_TRUE(saida.contains(QStringLiteral("assinatura/chave_publica_scripts"))) << saida.toStdString();
+  const QString publica = saida.split(u'\n', Qt::SkipEmptyParts).last();
   Settings::setValue(Settings::AssinaturaChavePublicaScripts, publica);
   const std::optional<QString> texto = AssinaScript(chave, kData, 1, kScript);
   ASSERT_TRUE(texto.has_value());

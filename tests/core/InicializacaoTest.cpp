@@ -339,7 +339,7 @@ TEST_F(Inicializacao, TheNextStartRemovesWhatAKilledRunLeft)
     const char *passo, *ferramenta, *opcao, *parcial;
   } casos[] = {
       {"copia", "gbak", "-b", "ACOES.fbk.copiando."},
-      {"restaura", "gbak", "-c", "ACOES.FDB.restaurando."},
+      {"restaura", "gbak", "-rep", "ACOES.FDB.restaurando."},
       {"restaura", "gfix", "-h", "ACOES.FDB.restaurando."},
   };
   // A program that runs: its process as the start-up's process list shows it.
@@ -542,7 +542,7 @@ TEST_F(CuidadoAoEncerrar, AKillAtAnyStepLosesNothingAndALaterEndCompletesIt)
     const char *nome, *ferramenta, *opcao, *etapa;
   } casos[] = {
       {"in gbak -b", "gbak", "-b", "-"},
-      {"in gbak -c", "gbak", "-c", "-"},
+      {"in gbak -rep", "gbak", "-rep", "-"},
       {"in gfix -h", "gfix", "-h", "-"},
       {"before the backup takes its place", nullptr, nullptr, "copia"},
       {"before the restored file takes its place", nullptr, nullptr, "restauracao"},
@@ -716,6 +716,142 @@ TEST_F(CuidadoAoEncerrar, TheNextStartWaitsForTheCareTheLastEndStarted)
   m_dtm->FechaConexoes();
   EXPECT_EQ(cotacoes(), QStringLiteral("07/11/2024|10.5;08/11/2024|10.75"));
   EXPECT_EQ(ultimoRestore(), hoje());
+}
+
+// The care after the end fails on a full disk (gbak asks for the next
+// volume and, finding no answer, gives up): the next start tells the user
+// once why the backup failed, in the tool's own words without its question,
+// and logs the same; the start after it says nothing more.
+TEST_F(CuidadoAoEncerrar, AFailedCareIsToldAtTheNextStart)
+{
+  preparaBanco();
+  QTemporaryDir ferramentas;
+  ASSERT_NO_FATAL_FAILURE(GravaArquivo(
+      ferramentas.filePath(QStringLiteral("gbak")),
+      QStringLiteral("#!/bin/sh\ncase \" $* \" in *\" -b \"*) for a; do destino=$a; done\n"
+                     "printf 'Done with volume #1, \"%s\"\\tPress return to reopen that file, or type a new\\n"
+                     "\\tname followed by return to open a different file.  Name: \\n\\nERROR: Backup incomplete' "
+                     "\"$destino\"\nexit 1;; esac\nexec '%1' \"$@\"\n")
+          .arg(QStandardPaths::findExecutable(QStringLiteral("gbak")))
+          .toUtf8(),
+      true));
+  Tools::usaPastaFerramentas(ferramentas.path());
+  executaCentral(QStringLiteral("delete from log_erro_sistema"));
+  EXPECT_EQ(ExecutaCompactacaoPendente({QStringLiteral("--compactacao"), g_dir_usuario, QStringLiteral("4096"),
+                                        QDate::currentDate().toString(Qt::ISODate)}),
+            1);
+  Tools::usaPastaFerramentas(QString());
+  EXPECT_TRUE(VerCompactacaoPendente());
+
+  entraSemSenha();
+  ASSERT_EQ(inicia(), -1) << m_dialogos->texts().join(QLatin1Char('|')).toStdString();
+  ASSERT_EQ(m_dialogos->shown().size(), 1) << m_dialogos->texts().join(QLatin1Char('|')).toStdString();
+  EXPECT_EQ(m_dialogos->shown()[0].kind, Dialogs::Kind::Error);
+  const QString texto = m_dialogos->shown()[0].text;
+  for (const QString &parte :
+       {QStringLiteral("A manutenção do banco de dados local feita no último encerramento do sistema falhou."),
+        QStringLiteral("A cópia de segurança \"") + pastaDados() + QStringLiteral("ACOES.fbk\" não pôde ser gravada."),
+        QStringLiteral("ERROR: Backup incomplete"), QStringLiteral("O banco de dados não foi alterado")})
+    EXPECT_TRUE(texto.contains(parte)) << texto.toStdString();
+  const QString log = consultaCentral(
+      QStringLiteral("select concat(count(*), '|', max(des_erro), '|', max(msg_erro)) from log_erro_sistema"));
+  EXPECT_TRUE(log.startsWith(QStringLiteral("1|CompactaBanco|gbak -b: código de saída 1."))) << log.toStdString();
+  EXPECT_TRUE(log.endsWith(QStringLiteral("ERROR: Backup incomplete"))) << log.toStdString();
+  for (const QString &registro : {texto, log}) {
+    EXPECT_FALSE(registro.contains(QStringLiteral("Press return"))) << registro.toStdString();
+    EXPECT_FALSE(registro.contains(QStringLiteral("Name:"))) << registro.toStdString();
+  }
+  // The care stays due, for the next end to try again.
+  EXPECT_TRUE(VerCompactacaoPendente());
+  EXPECT_EQ(cotacoes(), QStringLiteral("07/11/2024|10.5;08/11/2024|10.75"));
+
+  m_dtm->FechaConexoes();
+  reinicia();
+  entraSemSenha();
+  ASSERT_EQ(inicia(), -1);
+  EXPECT_TRUE(m_dialogos->texts().isEmpty()) << m_dialogos->texts().join(QLatin1Char('|')).toStdString();
+  EXPECT_EQ(consultaCentral(QStringLiteral("select count(*) from log_erro_sistema")), QStringLiteral("1"));
+}
+
+// The restorer replaces ACOES.FDB while the program starts: the start waits
+// for the restore under way (its mark names a running restorer), saying so on
+// the splash, and opens the file the restore put in place, never the old one
+// that the restore unlinks. A mark of a restorer that no longer runs is left
+// over: it neither holds the start nor survives it.
+TEST_F(CuidadoAoEncerrar, AStartDuringARestoreWaitsForIt)
+{
+  preparaBanco();
+  QFile::remove(pastaDados() + QStringLiteral("ACOES.FDB.compactar"));
+  // The restored file: the same database with a row the old one lacks.
+  QTemporaryDir pastaPrograma;
+  const QString restaurado = pastaPrograma.filePath(QStringLiteral("restaurado.fdb"));
+  ASSERT_TRUE(QFile::copy(pastaDados() + QStringLiteral("ACOES.FDB"), restaurado));
+  {
+    const QString anterior = pastaDados() + QStringLiteral("ACOES.FDB");
+    ASSERT_TRUE(QFile::rename(anterior, anterior + QStringLiteral(".guardado")));
+    ASSERT_TRUE(QFile::copy(restaurado, anterior));
+    conecta();
+    executaLocal({QStringLiteral("insert into COTACAO (COD_ACAO, DAT_ACAO, VLR_FECHAMENTO) "
+                                 "values ('ABCD3', '2024-11-11', 11.25)")});
+    m_dtm->FechaConexoes();
+    QFile::remove(restaurado);
+    ASSERT_TRUE(QFile::rename(anterior, restaurado));
+    ASSERT_TRUE(QFile::rename(anterior + QStringLiteral(".guardado"), anterior));
+  }
+
+  // The restorer: a "Quellor" (a copy of sh) that writes its mark, waits
+  // until the start has been seen waiting (bounded), then puts the restored
+  // file in ACOES.FDB's place as the restore does, in one rename.
+  const QString programa = pastaPrograma.filePath(QStringLiteral("Quellor"));
+  ASSERT_TRUE(QFile::copy(QStringLiteral("/bin/sh"), programa));
+  const QString segue = pastaPrograma.filePath(QStringLiteral("segue"));
+  const QString marca = pastaDados() + QStringLiteral("ACOES.FDB.restaurando.");
+  const qint64 quellor = Processes::IniciaDesanexado(
+      programa, {QStringLiteral("-c"),
+                 QStringLiteral("cp '%1' '%2'$$ && for i in $(seq 1200); do [ -e '%3' ] && break; sleep 0.05; done; "
+                                "mv '%2'$$ '%4'")
+                     .arg(restaurado, marca, segue, pastaDados() + QStringLiteral("ACOES.FDB"))});
+  ASSERT_GT(quellor, 0);
+  const auto terminaQuellor = qScopeGuard([quellor] { ::kill(static_cast<pid_t>(quellor), SIGKILL); });
+  ASSERT_TRUE(QFile::link(QStringLiteral("/proc/%1").arg(quellor),
+                          QDir(m_procVazio.path()).filePath(QString::number(quellor))));
+  // One left by a restorer killed long ago.
+  GravaArquivo(marca + QStringLiteral("999999"), {});
+  ASSERT_TRUE(aguarda([&] { return QFileInfo::exists(marca + QString::number(quellor)); }));
+  ASSERT_TRUE(VerRestauracaoEmAndamento());
+
+  struct Olho : QObject {
+    QString segue;
+    QStringList vistos;
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+      if (e->type() == QEvent::Paint && frmAbertura && o == frmAbertura->lblAbertura_2) {
+        const QString texto = frmAbertura->lblAbertura_2->text();
+        if (vistos.isEmpty() || vistos.last() != texto)
+          vistos << texto;
+        if (texto == QStringLiteral("Aguardando a restauração...")) {
+          QFile f(segue);
+          (void)f.open(QIODevice::WriteOnly);
+        }
+      }
+      return false;
+    }
+  } olho;
+  olho.segue = segue;
+  qApp->installEventFilter(&olho);
+  entraSemSenha();
+  const int fim = inicia();
+  qApp->removeEventFilter(&olho);
+
+  EXPECT_EQ(fim, -1) << m_dialogos->texts().join(QLatin1Char('|')).toStdString();
+  EXPECT_TRUE(m_dialogos->texts().isEmpty()) << m_dialogos->texts().join(QLatin1Char('|')).toStdString();
+  EXPECT_TRUE(olho.vistos.contains(QStringLiteral("Aguardando a restauração...")))
+      << olho.vistos.join(u'|').toStdString();
+  EXPECT_FALSE(ProcessoVivo(quellor)) << "the start went on before the restore ended";
+  // The session works on the restored file, the one now in ACOES.FDB's place.
+  EXPECT_EQ(consultaLocal(QStringLiteral("select count(*) from COTACAO where DAT_ACAO = '2024-11-11'")),
+            QStringLiteral("1"));
+  EXPECT_EQ(restosDoCuidado(pastaDados()), QStringList());
 }
 
 // A browser or viewer the program starts lives on after the program ended,

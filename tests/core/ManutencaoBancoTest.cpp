@@ -14,6 +14,8 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <sys/stat.h>
+
 namespace {
 
 QByteArray hashOf(const QString &path)
@@ -30,9 +32,35 @@ QByteArray readAll(const QString &path)
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+unsigned modo(const QString &path)
+{
+  struct stat st {};
+  return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777u : 0u;
+}
+
+// A tool's words for the log and the user: its lines joined, the questions
+// it puts to a terminal (gbak's next volume, on a full disk) left out.
+TEST(SaidaFerramenta, TheToolsWordsWithoutTheQuestionsItAsks)
+{
+  const struct {
+    const char *saida, *limpa;
+  } casos[] = {
+      {"Done with volume #1, \"/d/ACOES.fbk.copiando.7\"\tPress return to reopen that file, or type a new\n"
+       "\tname followed by return to open a different file.  Name: \n\nERROR: Backup incomplete",
+       "Done with volume #1, \"/d/ACOES.fbk.copiando.7\" ERROR: Backup incomplete"},
+      {"gbak: ERROR:I/O error during \"write\" operation\ngbak: ERROR:    No space left on device\r\n"
+       "gbak:Exiting before completion due to errors\n",
+       "gbak: ERROR:I/O error during \"write\" operation gbak: ERROR: No space left on device "
+       "gbak:Exiting before completion due to errors"},
+      {"  \n\n", ""},
+  };
+  for (const auto &c : casos)
+    EXPECT_EQ(LimpaSaidaFerramenta(QString::fromUtf8(c.saida)), QString::fromUtf8(c.limpa)) << c.saida;
+}
+
 // Wrappers around the real gbak and gfix, in a folder the tool search is
 // pointed at: every call is logged as "<tool> <arguments>". The call whose
-// tool and first option match `falha` ("gbak -c") instead records the hash
+// tool and first option match `falha` ("gbak -rep") instead records the hash
 // of the database file as it then stands and exits with 1.
 class Ferramentas {
 public:
@@ -266,7 +294,7 @@ TEST_F(ManutencaoBanco, RestoresEveryTenDaysAtTheServersPageSize)
   const QString id = QString::number(QCoreApplication::applicationPid());
   const QStringList copia{QStringLiteral("gbak -user SYSDBA -b D/ACOES.FDB D/ACOES.fbk.copiando.") + id};
   const QStringList restauracao{
-      QStringLiteral("gbak -user SYSDBA -c -page 16384 D/ACOES.fbk D/ACOES.FDB.restaurando.") + id,
+      QStringLiteral("gbak -user SYSDBA -rep -page 16384 D/ACOES.fbk D/ACOES.FDB.restaurando.") + id,
       QStringLiteral("gfix -user SYSDBA -h 0 D/ACOES.FDB.restaurando.") + id};
 
   struct Caso { const char *ultimoRestore; bool restaura; };
@@ -307,7 +335,7 @@ TEST_F(ManutencaoBanco, AFailedToolStepLeavesTheDatabaseAsItWasAndRecordsNoResto
 {
   fixaDia(QDate(2031, 3, 20));
   struct Caso { const char *falha; bool copiaNova; };
-  const Caso casos[] = {{"gbak -b", false}, {"gbak -c", true}, {"gfix -h", true}};
+  const Caso casos[] = {{"gbak -b", false}, {"gbak -rep", true}, {"gfix -h", true}};
   for (const Caso &c : casos) {
     SCOPED_TRACE(c.falha);
     m_dtm->FechaConexoes();
@@ -357,7 +385,7 @@ TEST_F(ManutencaoBanco, TheCareAfterTheEndRunsTheCompactionOnItsDayAndClearsTheM
   const QString id = QString::number(QCoreApplication::applicationPid());
   const QStringList copia{QStringLiteral("gbak -user SYSDBA -b D/ACOES.FDB D/ACOES.fbk.copiando.") + id};
   const QStringList restauracao{
-      QStringLiteral("gbak -user SYSDBA -c -page 16384 D/ACOES.fbk D/ACOES.FDB.restaurando.") + id,
+      QStringLiteral("gbak -user SYSDBA -rep -page 16384 D/ACOES.fbk D/ACOES.FDB.restaurando.") + id,
       QStringLiteral("gfix -user SYSDBA -h 0 D/ACOES.FDB.restaurando.") + id};
 
   struct Caso { const char *ultimoRestore; bool restaura; };
@@ -387,6 +415,11 @@ TEST_F(ManutencaoBanco, TheCareAfterTheEndRunsTheCompactionOnItsDayAndClearsTheM
     EXPECT_EQ(linhas(QStringLiteral("select DES_FERIADO from FERIADO where DAT_FERIADO = '2031-04-18'")),
               QStringList{QStringLiteral("PAIXÃO DE CRISTO")});
     EXPECT_TRUE(QFileInfo::exists(pastaDados() + QStringLiteral("ACOES.fbk")));
+    // The user's data, whatever the tools and the umask made: the user's alone.
+    EXPECT_EQ(modo(pastaDados() + QStringLiteral("ACOES.fbk")), 0600u);
+    if (c.restaura) {
+      EXPECT_EQ(modo(banco()), 0600u);
+    }
   }
 
   // Nothing due, or arguments it does not know: no tool runs.
@@ -415,12 +448,12 @@ TEST_F(ManutencaoBanco, AFailedCareAfterTheEndStaysDueAndIsLoggedByTheNextStart)
   m_dtm->FechaConexoes();
   executaCentral(QStringLiteral("delete from log_erro_sistema"));
   {
-    const Ferramentas ferramentas(banco(), QStringLiteral("gbak -c"));
+    const Ferramentas ferramentas(banco(), QStringLiteral("gbak -rep"));
     EXPECT_EQ(ExecutaCompactacaoPendente(argumentosCuidado(QDate(2031, 3, 20))), 1);
     EXPECT_EQ(hashOf(banco()), ferramentas.hashNaFalha());
   }
   EXPECT_TRUE(VerCompactacaoPendente());
-  EXPECT_TRUE(QString::fromUtf8(readAll(marca())).contains(QStringLiteral("gbak -c: código de saída 1")));
+  EXPECT_TRUE(QString::fromUtf8(readAll(marca())).contains(QStringLiteral("gbak -rep: código de saída 1")));
   // Marking it due again keeps the failure for the start to log.
   MarcaCompactacaoPendente();
   EXPECT_EQ(consultaCentral(QStringLiteral("select count(*) from log_erro_sistema")), QStringLiteral("0"));

@@ -332,7 +332,7 @@ TEST_F(Tabelas, RebuildFromATruncatedBackupFailsAtOnceAndKeepsTheOldFile)
   // The reason is gbak's own failure, not a tool stopped after its time.
   QString erro;
   EXPECT_FALSE(RestauraBancoLocal(QStringLiteral("SYSDBA"), copia, nullptr, &erro));
-  EXPECT_TRUE(erro.startsWith(QStringLiteral("gbak -c: código de saída 1."))) << erro.toStdString();
+  EXPECT_TRUE(erro.startsWith(QStringLiteral("gbak -rep: código de saída 1."))) << erro.toStdString();
   EXPECT_EQ(hashOf(banco), antes);
   EXPECT_FALSE(QFileInfo::exists(ArquivoParcial(banco, QStringLiteral("restaurando"))));
 }
