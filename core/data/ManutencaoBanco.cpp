@@ -382,7 +382,7 @@ bool gravaMarca(const QString &falha)
   QDir().mkpath(ObtemPastaDados());
   QSaveFile f(arquivoMarca());
   f.setDirectWriteFallback(false);
-  if (!f.open(QIODevice::WriteOnly))
+  if (!f.open(QIODevice::WriteOnly) || !f.setPermissions(somenteUsuario))
     return false;
   f.write(falha.toUtf8());
   return f.commit();
@@ -438,7 +438,7 @@ qint64 IniciaCompactacaoPendente()
     return -1;
   // Written before this program ends: a start that follows finds it.
   QFile f(arquivoEmAndamento(pid));
-  if (f.open(QIODevice::WriteOnly))
+  if (f.open(QIODevice::WriteOnly, somenteUsuario))
     f.close();
   return pid;
 }

@@ -284,8 +284,9 @@ TEST_F(AtualizacaoAplicativos, ARefusedFileIsLoggedOnce)
   publica(QStringLiteral("sem_assinatura"), "2024-06-01 09:30:00", "# dados sem assinatura");
   publica(QStringLiteral("adulterado"), "2024-06-01 09:30:00", "# dados adulterados");
   publica(QStringLiteral("adulterado.sig"), "2024-06-01 09:30:00", outra.assina("# dados adulterados"));
-  // Signed, but a folder holds its name: the rename cannot replace it.
-  publicaAssinado(QStringLiteral("ocupado"), "2024-06-01 09:30:00", "# dados");
+  // Signed and newer than what holds its name, a folder: the rename cannot
+  // replace it.
+  publicaAssinado(QStringLiteral("ocupado"), "2031-06-01 09:30:00", "# dados");
   ASSERT_TRUE(QDir(pasta()).mkpath(QStringLiteral("ocupado/dentro")));
   const QStringList esperados{
       QStringLiteral("Arquivo \"adulterado\" não atualizado: assinatura inválida. O arquivo baixado foi excluído."),

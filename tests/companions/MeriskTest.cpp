@@ -464,6 +464,43 @@ TEST(MeriskProcesso, NewInstallationFromTheProgramsOwnFolder)
   EXPECT_EQ(arquivos(programa.path()), QStringList{QStringLiteral("Merisk")});
 }
 
+// The install set the build makes, copied where an installation runs it:
+// Merisk places the shipped database (the one the build generated, readable
+// by the user alone) and the workbook (a spreadsheet the build wrote), and
+// leaves only itself behind.
+TEST(MeriskProcesso, TheBuildsInstallSetMakesANewInstallation)
+{
+  QTemporaryDir programa, home;
+  ASSERT_TRUE(programa.isValid() && home.isValid());
+  const QDir conjunto(QStringLiteral(VELBROOK_PASTA_INSTALACAO));
+  EXPECT_EQ(arquivos(conjunto.path()),
+            (QStringList{QStringLiteral("ACOES.FDB"), QStringLiteral("Dravenna.xlsm"), QStringLiteral("Merisk")}));
+  for (const QString &nome : arquivos(conjunto.path())) {
+    ASSERT_TRUE(QFile::copy(conjunto.filePath(nome), programa.filePath(nome)));
+    ASSERT_TRUE(QFile::setPermissions(programa.filePath(nome), QFile(conjunto.filePath(nome)).permissions()));
+  }
+  ASSERT_TRUE(QDir().mkpath(home.filePath(QStringLiteral("Documents"))));
+
+  QProcess p;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("HOME"), home.path());
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  env.insert(QStringLiteral("VELBROOK_SETTINGS"), home.filePath(QStringLiteral("velbrook.ini")));
+  p.setProcessEnvironment(env);
+  p.setProcessChannelMode(QProcess::MergedChannels);
+  p.start(programa.filePath(QStringLiteral("Merisk")), {});
+  ASSERT_TRUE(p.waitForFinished(120000)) << "Merisk did not end";
+  EXPECT_EQ(p.exitCode(), 0) << p.readAll().toStdString();
+
+  const QString banco = home.filePath(QStringLiteral("Documents/Velbrook/ACOES.FDB"));
+  EXPECT_EQ(hashDe(banco), hashDe(QStringLiteral(VELBROOK_BANCO_GERADO)));
+  EXPECT_EQ(modo(banco), 0600u);
+  const QByteArray planilha = LeArquivo(home.filePath(QStringLiteral("Documents/Dravenna.xlsm")));
+  EXPECT_TRUE(planilha.startsWith("PK\x03\x04")) << "not a workbook";
+  EXPECT_TRUE(planilha.contains("xl/workbook.xml"));
+  EXPECT_EQ(arquivos(programa.path()), QStringList{QStringLiteral("Merisk")});
+}
+
 // The wait box: its look, its place, and no input reaching the program
 // while it waits.
 TEST(MeriskMensagem, BoxIsCentredAndItsWaitDropsTheUsersInput)

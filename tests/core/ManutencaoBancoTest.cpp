@@ -454,6 +454,7 @@ TEST_F(ManutencaoBanco, AFailedCareAfterTheEndStaysDueAndIsLoggedByTheNextStart)
   }
   EXPECT_TRUE(VerCompactacaoPendente());
   EXPECT_TRUE(QString::fromUtf8(readAll(marca())).contains(QStringLiteral("gbak -rep: código de saída 1")));
+  EXPECT_EQ(modo(marca()), 0600u);
   // Marking it due again keeps the failure for the start to log.
   MarcaCompactacaoPendente();
   EXPECT_EQ(consultaCentral(QStringLiteral("select count(*) from log_erro_sistema")), QStringLiteral("0"));
