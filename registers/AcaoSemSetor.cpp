@@ -10,6 +10,7 @@
 #include "core/widgets/CombosCotacoes.h"
 #include "core/widgets/GlobalRotinasTela.h"
 #include "core/widgets/GuardaMensagem.h"
+#include "core/widgets/LimiteColunas.h"
 #include "core/widgets/Mensagem.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
@@ -275,6 +276,7 @@ TfrmAcaoSemSetor::TfrmAcaoSemSetor() : TDialogoTela(QStringLiteral("frmAcaoSemSe
   cboxDesSetor->setEditable(true);
   cboxDesSetor->setInsertPolicy(QComboBox::NoInsert);
   cboxDesSetor->setMaxVisibleItems(16);
+  LimitaAsColunas(cboxDesSetor, {u"SETOR.DES_SETOR"});
   cboxDesSetor->hide();
   MaiusculasAoDigitar(cboxDesSetor);
 

@@ -9,6 +9,7 @@
 #include "core/data/Tabelas.h"
 #include "core/widgets/GlobalRotinasTela.h"
 #include "core/widgets/GuardaMensagem.h"
+#include "core/widgets/LimiteColunas.h"
 #include "core/widgets/Mensagem.h"
 #include "platform/Dialogs.h"
 #include "platform/Settings.h"
@@ -770,6 +771,7 @@ public:
   {
     auto *editor = new QLineEdit(parent);
     editor->setFrame(false);
+    LimitaAsColunas(editor, {u"PARAM_LINK_ACAO.PARAM_ACAO", u"param_link_acao.param_acao"});
     editor->installEventFilter(const_cast<TDelegadoParLinksAcoes *>(this));
     return editor;
   }
