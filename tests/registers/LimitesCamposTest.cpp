@@ -12,6 +12,9 @@
 #include "core/session/Usuario.h"
 #include "core/widgets/LimiteColunas.h"
 #include "core/widgets/TelaNavegacao.h"
+#include "registers/AcoesCarteira.h"
+#include "registers/AcoesListaNegra.h"
+#include "registers/Feriados.h"
 #include "registers/Registro.h"
 #include "tests/registers/CadastroAcoesFixture.h"
 #include "tests/support/Imagens.h"
@@ -239,6 +242,33 @@ TEST_F(LimitesCampos, ATextOneLongerThanItsColumnIsNeitherTakenNorFatal)
     t->hide();
   }
   g_idc_novo_usuario = false;
+}
+
+// The grids' typed cells (their own editor without a mask, or the in-place
+// combo box over a code) take no more than the columns they are stored in.
+TEST(LimitesGrades, EveryTypedCellKnowsItsColumns)
+{
+  const struct {
+    const char *grade;
+    TDescricaoGrade descricao;
+    std::map<int, int> limites;  // column -> its most characters
+  } casos[] = {
+      {"Feriados", DescricaoFeriados(std::make_shared<TEstadoFeriados>()), {{kColDesFeriado, 30}}},
+      {"AcoesListaNegra", DescricaoAcoesListaNegra(), {{1, 12}}},
+      {"AcoesCarteira", DescricaoAcoesCarteira(t_ambcar{}), {{kColCodAcao, 12}}},
+  };
+  for (const auto &c : casos) {
+    SCOPED_TRACE(c.grade);
+    std::map<int, int> achados;
+    for (int col = 1; col < c.descricao.colunas.size(); ++col) {
+      const TColunaGrade &coluna = c.descricao.colunas[col];
+      const bool digitada = (coluna.editor == TColunaGrade::Editor::Grade && coluna.mascara.isEmpty())
+                            || (coluna.editor == TColunaGrade::Editor::Combo && coluna.itens.isEmpty());
+      if (digitada)
+        achados[col] = coluna.Limite();
+    }
+    EXPECT_EQ(achados, c.limites);
+  }
 }
 
 // An address must never be stored cut, as a cut one still has its "@": one
