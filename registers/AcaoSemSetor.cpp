@@ -11,6 +11,7 @@
 #include "core/widgets/FechaComEsc.h"
 #include "core/widgets/GlobalRotinasTela.h"
 #include "core/widgets/GuardaMensagem.h"
+#include "core/widgets/LimiteColunas.h"
 #include "core/widgets/Mensagem.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
@@ -276,6 +277,7 @@ TfrmAcaoSemSetor::TfrmAcaoSemSetor() : TDialogoTela(QStringLiteral("frmAcaoSemSe
   cboxDesSetor->setEditable(true);
   cboxDesSetor->setInsertPolicy(QComboBox::NoInsert);
   cboxDesSetor->setMaxVisibleItems(16);
+  LimitaAsColunas(cboxDesSetor, {u"SETOR.DES_SETOR"});
   cboxDesSetor->hide();
   MaiusculasAoDigitar(cboxDesSetor);
 

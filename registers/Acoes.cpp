@@ -8,6 +8,7 @@
 #include "core/data/Global_DB.h"
 #include "core/data/ListagemNavegacao.h"
 #include "core/data/Tabelas.h"
+#include "core/data/TamanhosColunas.h"
 #include "core/widgets/CombosCotacoes.h"
 #include "core/widgets/GuardaMensagem.h"
 #include "core/widgets/Mensagem.h"
@@ -107,6 +108,7 @@ TCampoNavegacao campo(const char *nome, const char16_t *rotulo, TCampoNavegacao:
   c.controle = controle;
   c.coluna = QString::fromLatin1(coluna);
   c.colunaPesquisa = QStringLiteral("b.") + c.coluna;
+  c.colunasEsquema = {QStringLiteral("ACAO.") + c.coluna};
   c.contem = contem;
   return c;
 }
@@ -207,22 +209,22 @@ TDescricaoNavegacao DescricaoAcoes(std::function<void()> recarregaCodigos)
   d.legenda = [] { return QStringLiteral("Ações - ") + ObtemDesMercado(g_parame.cod_mercado); };
 
   TCampoNavegacao codigo = campo("cboxCodAcao", u"Ação", Controle::Combo, "COD_ACAO", true);
-  codigo.tamanhoColuna = 12;
   TCampoNavegacao des = campo("editDesAcao", u"Descrição", Controle::Texto, "DES_ACAO", true);
   des.tamanho = 30;
-  des.tamanhoColuna = 12;
   TCampoNavegacao tipo = campo("cboxCodTipoAcao", u"Tipo", Controle::Combo, "COD_TIPO_ACAO", false);
   tipo.soPesquisa = true;
   tipo.montaCondicao = [](const QString &texto) {
     g_regsel.cod_tipo_acao = texto;
-    MontaCondicaoPesquisa(QStringLiteral("b.COD_TIPO_ACAO"), texto, QStringLiteral("C"), true, false, 3);
+    MontaCondicaoPesquisa(QStringLiteral("b.COD_TIPO_ACAO"), texto, QStringLiteral("C"), true, false,
+                          TamanhoColuna(u"ACAO.COD_TIPO_ACAO"));
   };
   TCampoNavegacao setor = campo("cboxDesSetor", u"Setor", Controle::Combo, "DES_SETOR", false);
   setor.colunaPesquisa = QStringLiteral("c.DES_SETOR");
   setor.soPesquisa = true;
   setor.montaCondicao = [](const QString &texto) {
     g_regsel.des_setor = texto;
-    MontaCondicaoPesquisa(QStringLiteral("c.DES_SETOR"), texto, QStringLiteral("C"), true, false, 60);
+    MontaCondicaoPesquisa(QStringLiteral("c.DES_SETOR"), texto, QStringLiteral("C"), true, false,
+                          TamanhoColuna(u"SETOR.DES_SETOR"));
   };
   d.campos = {codigo, des, tipo, setor};
 

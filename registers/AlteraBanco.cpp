@@ -178,10 +178,10 @@ TDescricaoNavegacao DescricaoAlteraBanco(std::function<void(int)> posicaoCursor)
   data.tipo = QStringLiteral("D");
   // A new script always carries today's date and the computed order.
   data.soPesquisa = true;
-  TCampoNavegacao ordem = TCampoNavegacao::DaColuna("editNroOrdem", u"Ordem", "nro_ordem", 3);
+  TCampoNavegacao ordem = TCampoNavegacao::DaColuna("editNroOrdem", u"Ordem", "nro_ordem", {}, 3);
   ordem.tipo = QStringLiteral("N");
   ordem.soPesquisa = true;
-  TCampoNavegacao sql = TCampoNavegacao::DaColuna("reditDesSQL", u"SQL", "des_sql", kMaxDesSqlAlteraBanco);
+  TCampoNavegacao sql = TCampoNavegacao::DaColuna("reditDesSQL", u"SQL", "des_sql", {"alteracao_banco.des_sql"}, kMaxDesSqlAlteraBanco);
   sql.controle = TCampoNavegacao::Controle::Memo;
   // Enter is a new line of the script: a key that stepped on to Fechar
   // once published half-typed scripts.

@@ -651,28 +651,29 @@ TDescricaoNavegacao DescricaoCarteiras(std::shared_ptr<t_regant_carteiras> regan
   d.nome = QStringLiteral("frmCarteiras");
   d.legenda = [] { return QStringLiteral("Carteiras Recomendadas - ") + ObtemDesMercado(g_parame.cod_mercado); };
 
-  const auto campo = [](const char *nome, const char16_t *rotulo, int tamanho, const char *coluna,
-                        int tamanhoColuna) {
+  const auto campo = [](const char *nome, const char16_t *rotulo, int tamanho, const char *coluna) {
     TCampoNavegacao c;
     c.nome = QString::fromLatin1(nome);
     c.rotulo = QString::fromUtf16(rotulo);
     c.tamanho = tamanho;
-    c.tamanhoColuna = tamanhoColuna;
     c.coluna = QString::fromLatin1(coluna);
+    // Published under the administrator's CPF: the central twin's columns too.
+    c.colunasEsquema = {QStringLiteral("CARTEIRA_RECOMENDADA.") + c.coluna,
+                        QStringLiteral("carteira_recomendada.") + c.coluna.toLower()};
     c.colunaPesquisa = QStringLiteral("a.") + c.coluna;
     // Plain upper case (a to z), anywhere in the column.
     c.acentos = false;
     return c;
   };
-  TCampoNavegacao ativa = campo("cboxIdcAtiva", u"Ativa?", 0, "IDC_ATIVA", 1);
+  TCampoNavegacao ativa = campo("cboxIdcAtiva", u"Ativa?", 0, "IDC_ATIVA");
   ativa.controle = TCampoNavegacao::Controle::Combo;
   ativa.itens = {QStringLiteral("SIM"), QStringLiteral("NÃO")};
   ativa.acentos = true;
   ativa.valorPesquisa = [](const QString &t) { return ConverteSN(t); };
   ativa.formata = [](const QVariant &v) { return ConverteSimNao(v.toString().trimmed()); };
-  d.campos = {campo("editDesCarteira", u"Instituição", 30, "DES_CART_RECOM", 60),
-              campo("editNomCarteira", u"Nome", 30, "NOM_CART_RECOM", 60),
-              campo("editLinkCarteira", u"Link Carteira", 140, "LINK_CART_RECOM", 255), ativa};
+  d.campos = {campo("editDesCarteira", u"Instituição", 30, "DES_CART_RECOM"),
+              campo("editNomCarteira", u"Nome", 30, "NOM_CART_RECOM"),
+              campo("editLinkCarteira", u"Link Carteira", 140, "LINK_CART_RECOM"), ativa};
 
   d.select = QStringLiteral("select a.IDF_CART_RECOM,\n       a.DES_CART_RECOM,\n       a.NOM_CART_RECOM,\n"
                             "       a.LINK_CART_RECOM,\n       a.IDC_ATIVA\n  from CARTEIRA_RECOMENDADA a");

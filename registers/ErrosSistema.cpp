@@ -33,6 +33,7 @@ QString mascarado(const QVariant &v, const QString &mascara)
 TCampoNavegacao campo(const char *nome, const char16_t *rotulo, const char *coluna, const char *tipo)
 {
   TCampoNavegacao c = TCampoNavegacao::DaColuna(nome, rotulo, coluna);
+  c.colunasEsquema = {QStringLiteral("log_erro_sistema.") + c.coluna};
   c.tipo = QString::fromLatin1(tipo);
   // Rows are only read: every field is a criterion.
   c.soPesquisa = true;
@@ -52,11 +53,10 @@ TCampoNavegacao campoMascara(const char *nome, const char16_t *rotulo, const cha
 // A column of digits shown in `mascara`; its mask keeps no literals, so the
 // search takes the bare digits.
 TCampoNavegacao campoDigitos(const char *nome, const char16_t *rotulo, const char *coluna, const QString &edicao,
-                             int tamanhoColuna, const QString &mascara)
+                             const QString &mascara)
 {
   TCampoNavegacao c = campoMascara(nome, rotulo, coluna, "M", edicao);
   c.valorPesquisa = SoDigitos;
-  c.tamanhoColuna = tamanhoColuna;
   c.formata = [mascara](const QVariant &v) { return mascarado(v, mascara); };
   return c;
 }
@@ -116,17 +116,16 @@ TDescricaoNavegacao DescricaoErrosSistema()
   d.somenteLeitura = true;
 
   const TCampoNavegacao cpf = campoDigitos("medtCPFUsuario", u"Usuário", "cpf_usuario",
-                                           QStringLiteral("999.999.999-99;_"), 11, kMascaraCpf);
+                                           QStringLiteral("999.999.999-99;_"), kMascaraCpf);
   const TCampoNavegacao datHor = campoMascara("medtDatHorErro", u"Data/Hora Erro", "dat_hor_erro", "DT",
                                               QStringLiteral("99/99/9999 99:99:99;_"));
   TCampoNavegacao desErro = campo("editDesErro", u"Descrição Erro", "des_erro", "C");
   desErro.tamanho = 40;
-  desErro.tamanhoColuna = 100;
   TCampoNavegacao msgErro = campo("reditMsgErro", u"Mensagem Erro", "msg_erro", "C");
   msgErro.controle = TCampoNavegacao::Controle::Memo;
   msgErro.tamanho = 1285;
   const TCampoNavegacao versao = campoDigitos("medtDesVersao", u"Versão", "des_versao",
-                                              QStringLiteral("9.9.9.999;_"), 30, kMascaraVersao);
+                                              QStringLiteral("9.9.9.999;_"), kMascaraVersao);
   const TCampoNavegacao datVersao = campoMascara("medtDatVersao", u"Data Versão", "dat_versao", "D",
                                                  QStringLiteral("99/99/9999;_"));
   d.campos = {cpf, datHor, desErro, msgErro, versao, datVersao};

@@ -193,7 +193,7 @@ TDescricaoGrade DescricaoFeriados(std::shared_ptr<TEstadoFeriados> estado)
   // A date being typed counts as a change only once it is a date.
   d.colunas[kColDatFeriado].valido = VerData;
   d.colunas[kColDesFeriado].esquerda = true;
-  d.colunas[kColDesFeriado].tamanho = kTamDesFeriado;
+  d.colunas[kColDesFeriado].colunasEsquema = {QStringLiteral("FERIADO.DES_FERIADO"), QStringLiteral("feriado.des_feriado")};
   for (int c : {kColIdcFixo, kColIdcAtivo})
     d.colunas[c].itens = {kSim, QStringLiteral("NÃO")};
 

@@ -349,17 +349,19 @@ TDescricaoNavegacao DescricaoLinksAcoes()
   d.nome = QStringLiteral("frmLinksAcoes");
   d.legenda = [] { return QStringLiteral("Links de Ações - ") + ObtemDesMercado(g_parame.cod_mercado); };
 
-  TCampoNavegacao des = TCampoNavegacao::DaColuna("editDesLinkAcao", u"Descrição", "DES_LINK_ACAO", 30, 60);
+  TCampoNavegacao des = TCampoNavegacao::DaColuna("editDesLinkAcao", u"Descrição", "DES_LINK_ACAO",
+                                                      {"LINK_ACAO.DES_LINK_ACAO", "link_acao.des_link_acao"}, 30);
   des.acentos = false;
   des.obrigatorio = true;
-  TCampoNavegacao link = TCampoNavegacao::DaColuna("editLinkAcoes", u"Link Ações", "LINK_ACAO", 140, 255);
+  TCampoNavegacao link = TCampoNavegacao::DaColuna("editLinkAcoes", u"Link Ações", "LINK_ACAO",
+                                                       {"LINK_ACAO.LINK_ACAO", "link_acao.link_acao"}, 140);
   link.acentos = false;
-  TCampoNavegacao tipo = TCampoNavegacao::DaColuna("cboxIdtTipoLink", u"Tipo Link", "IDT_TIPO", 0, 1);
+  TCampoNavegacao tipo = TCampoNavegacao::DaColuna("cboxIdtTipoLink", u"Tipo Link", "IDT_TIPO", {"LINK_ACAO.IDT_TIPO"});
   tipo.controle = TCampoNavegacao::Controle::Combo;
   tipo.itens = {kGrafico, kInformacao};
   tipo.valorPesquisa = [](const QString &t) { return ObtemLetraTipoLink(t); };
   tipo.formata = [](const QVariant &v) { return ConverteTipoLink(v.toString().trimmed()); };
-  TCampoNavegacao ativa = TCampoNavegacao::DaColuna("cboxIdcAtivo", u"Ativo?", "IDC_ATIVO", 0, 1);
+  TCampoNavegacao ativa = TCampoNavegacao::DaColuna("cboxIdcAtivo", u"Ativo?", "IDC_ATIVO", {"LINK_ACAO.IDC_ATIVO"});
   ativa.controle = TCampoNavegacao::Controle::Combo;
   ativa.itens = {QStringLiteral("SIM"), QStringLiteral("NÃO")};
   ativa.valorPesquisa = [](const QString &t) {

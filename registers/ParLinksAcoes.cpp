@@ -10,6 +10,7 @@
 #include "core/widgets/FechaComEsc.h"
 #include "core/widgets/GlobalRotinasTela.h"
 #include "core/widgets/GuardaMensagem.h"
+#include "core/widgets/LimiteColunas.h"
 #include "core/widgets/Mensagem.h"
 #include "platform/Dialogs.h"
 #include "platform/Settings.h"
@@ -771,6 +772,7 @@ public:
   {
     auto *editor = new QLineEdit(parent);
     editor->setFrame(false);
+    LimitaAsColunas(editor, {u"PARAM_LINK_ACAO.PARAM_ACAO", u"param_link_acao.param_acao"});
     editor->installEventFilter(const_cast<TDelegadoParLinksAcoes *>(this));
     return editor;
   }

@@ -6,6 +6,7 @@
 #include "core/data/Global_DB.h"
 #include "core/data/Tabelas.h"
 #include "core/widgets/FechaComEsc.h"
+#include "core/widgets/LimiteColunas.h"
 #include "core/widgets/Telas.h"
 #include "platform/Dialogs.h"
 #include "platform/Exception.h"
@@ -114,17 +115,17 @@ void ExecutaAbrirParSistema() { AbreTelaItemMenu(35, QStringLiteral("TfrmParSist
 TfrmParSistema::TfrmParSistema(QWidget *parent)
     : TDialogoTela(QStringLiteral("frmParSistema"), QStringLiteral("Parâmetros do Sistema"), parent)
 {
-  const auto campo = [this](const char *nome) {
+  const auto campo = [this](const char *nome, QStringView coluna) {
     auto *e = new QLineEdit(this);
     e->setObjectName(QString::fromLatin1(nome));
-    e->setMaxLength(140);
+    LimitaAsColunas(e, {coluna});
     e->setMinimumWidth(520);
     AvancaComEnter(e, true);
     return e;
   };
-  editLinkCotacoes = campo("editLinkCotacoes");
-  editLinkClasSetor = campo("editLinkClasSetor");
-  editPageSize = campo("editPageSize");
+  editLinkCotacoes = campo("editLinkCotacoes", u"parametro_sistema.link_cotacoes");
+  editLinkClasSetor = campo("editLinkClasSetor", u"parametro_sistema.link_clas_setor");
+  editPageSize = campo("editPageSize", u"parametro_sistema.vlr_page_size");
   btnFechar = Botao(QStringLiteral("&Fechar"), "btnFechar");
   sbarParSistema = new QStatusBar(this);
   sbarParSistema->setObjectName(QStringLiteral("sbarParSistema"));

@@ -177,7 +177,7 @@ TDescricaoNavegacao DescricaoSetores()
   d.classe = QStringLiteral("TfrmSetores");
   d.nome = QStringLiteral("frmSetores");
   d.legenda = [] { return QStringLiteral("Setores"); };
-  TCampoNavegacao des = TCampoNavegacao::DaColuna("editDesSetor", u"Setor", "DES_SETOR", 30, 60);
+  TCampoNavegacao des = TCampoNavegacao::DaColuna("editDesSetor", u"Setor", "DES_SETOR", {"SETOR.DES_SETOR"}, 30);
   des.obrigatorio = true;
   d.campos = {des};
 

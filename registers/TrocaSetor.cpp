@@ -7,7 +7,9 @@
 #include "core/data/GlobalPesquisa.h"
 #include "core/data/GuardaTransacao.h"
 #include "core/data/Tabelas.h"
+#include "core/data/TamanhosColunas.h"
 #include "core/widgets/CombosCotacoes.h"
+#include "core/widgets/LimiteColunas.h"
 #include "core/widgets/Mensagem.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
@@ -23,6 +25,8 @@
 
 bool ExisteSetor(const QString &des_setor)
 {
+  if (!CabeNaColuna(des_setor, u"SETOR.DES_SETOR"))
+    return false;
   TQuery &q = dtmTabelas->ibqeryAuxiliar1;
   q.SqlClear();
   q.SqlAdd(QStringLiteral("select count(*) as QTD"));
@@ -128,6 +132,7 @@ TfrmTrocaSetor::TfrmTrocaSetor() : TDialogoTela(QStringLiteral("frmTrocaSetor"),
   cboxDesSetor->setEditable(true);
   cboxDesSetor->setInsertPolicy(QComboBox::NoInsert);
   cboxDesSetor->setMaxVisibleItems(16);
+  LimitaAsColunas(cboxDesSetor, {u"SETOR.DES_SETOR"});
   MaiusculasAoDigitar(cboxDesSetor);
   btnOK = Botao(QStringLiteral("OK"), "btnOK");
   btnFechar = Botao(QStringLiteral("Fechar"), "btnFechar");

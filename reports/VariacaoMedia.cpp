@@ -5,6 +5,7 @@
 #include "core/data/Tabelas.h"
 #include "core/widgets/CombosCotacoes.h"
 #include "core/widgets/GuardaMensagem.h"
+#include "core/widgets/LimiteColunas.h"
 #include "core/widgets/Mensagem.h"
 #include "platform/Dialogs.h"
 #include "quotes/engine/CotacoesCalculo.h"
@@ -63,6 +64,7 @@ TfrmVariacaoMedia::TfrmVariacaoMedia() : TfrmParamRelatorio(MembroRelatorio::Var
   cboxCodAcao->setInsertPolicy(QComboBox::NoInsert);
   cboxCodAcao->setCompleter(nullptr);
   cboxCodAcao->setMaxVisibleItems(16);
+  LimitaAsColunas(cboxCodAcao, {u"ACAO.COD_ACAO"});
   cboxCodAcao->setGeometry(106, 80, 110, 24);
   MaiusculasAoDigitar(cboxCodAcao->lineEdit());
   cboxCodAcao->installEventFilter(this);

@@ -6,6 +6,7 @@
 #include "core/data/GlobalPesquisa.h"
 #include "core/data/Global_DB.h"
 #include "core/data/Tabelas.h"
+#include "core/data/TamanhosColunas.h"
 #include "platform/Clock.h"
 
 #include <QComboBox>
@@ -319,6 +320,8 @@ bool ValidaIndicador(const QString &cod_indicador, const QString &tipo)
 
 int ContaAcao(const QString &cod_acao)
 {
+  if (!CabeNaColuna(cod_acao, u"ACAO.COD_ACAO"))
+    return 0;
   TQuery &q = dtmTabelas->ibqeryAuxiliar;
   q.SqlClear();
   q.SqlAdd(QStringLiteral("select count(*) as QTD"));

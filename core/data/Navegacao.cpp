@@ -3,6 +3,7 @@
 #include "core/data/Navegacao.h"
 
 #include "core/data/GlobalPesquisa.h"
+#include "core/data/TamanhosColunas.h"
 #include "platform/Dialogs.h"
 
 #include <QDate>
@@ -41,9 +42,32 @@ const QStringList &TControleNavegacao::BotoesBarra()
   return botoes;
 }
 
+void AplicaTamanhosColunas(TDescricaoNavegacao &descricao)
+{
+  for (TCampoNavegacao &c : descricao.campos) {
+    if (c.colunasEsquema.isEmpty())
+      continue;
+    c.tamanhoColuna = TamanhoColuna(c.colunasEsquema.first());
+    // A criterion may hold more than one value ("A|B", "A:B"), and the
+    // masks and the combos' items set their own texts.
+    const bool grava = !descricao.somenteLeitura && !c.soPesquisa
+                       && (c.controle == TCampoNavegacao::Controle::Texto
+                           || c.controle == TCampoNavegacao::Controle::Memo);
+    if (!grava)
+      continue;
+    int menor = 0;
+    for (const QString &coluna : c.colunasEsquema)
+      if (const int t = TamanhoColuna(coluna); t > 0)
+        menor = menor == 0 ? t : std::min(menor, t);
+    if (menor > 0 && (c.tamanho == 0 || c.tamanho > menor))
+      c.tamanho = menor;
+  }
+}
+
 TControleNavegacao::TControleNavegacao(TDescricaoNavegacao descricao, TOrigemRegistros &origem)
     : m_descricao(std::move(descricao)), m_origem(origem)
 {
+  AplicaTamanhosColunas(m_descricao);
   const auto n = m_descricao.campos.size();
   for (qsizetype i = 0; i < n; ++i) {
     m_textos << QString();

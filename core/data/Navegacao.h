@@ -22,6 +22,7 @@
 #include <QVariant>
 #include <array>
 #include <functional>
+#include <initializer_list>
 
 class TControleNavegacao;
 
@@ -40,8 +41,14 @@ struct TCampoNavegacao {
   // not a search criterion.
   QString colunaPesquisa;
   QString tipo = QStringLiteral("C");  // "C", "N", "D", "DT", "M", "O"
+  // The schema's columns the field's text is searched in and written to,
+  // "TABLE.COLUMN" (TamanhosColunas.h), the searched one first. The frame
+  // takes the field's limits from them: the search's values from the first,
+  // and a field that stores takes no more than the narrowest of them.
+  QStringList colunasEsquema;
   // Characters the searched text column holds (0: no limit); the search
-  // never sends a longer value (MontaCondicaoPesquisa).
+  // never sends a longer value (MontaCondicaoPesquisa). Set by the frame
+  // from colunasEsquema.
   int tamanhoColuna = 0;
   bool acentos = true;  // upper-cases accented letters too (else a to z only)
   bool contem = true;   // a bare text matches anywhere in the column
@@ -63,17 +70,18 @@ struct TCampoNavegacao {
   // value MontaCondicaoPesquisa cannot take, such as an operator symbol.
   std::function<void(const QString &texto)> montaCondicao;
 
-  // The field showing `coluna` and searching by it, with its most
-  // characters in the field and in the column; the rest as above.
-  static TCampoNavegacao DaColuna(const char *nome, const char16_t *rotulo, const char *coluna, int tamanho = 0,
-                                  int tamanhoColuna = 0)
+  // The field showing `coluna` and searching by it, with its schema columns
+  // and its own most characters (0: the columns' own); the rest as above.
+  static TCampoNavegacao DaColuna(const char *nome, const char16_t *rotulo, const char *coluna,
+                                  std::initializer_list<const char *> esquema = {}, int tamanho = 0)
   {
     TCampoNavegacao c;
     c.nome = QString::fromLatin1(nome);
     c.rotulo = QString::fromUtf16(rotulo);
     c.tamanho = tamanho;
     c.coluna = c.colunaPesquisa = QString::fromLatin1(coluna);
-    c.tamanhoColuna = tamanhoColuna;
+    for (const char *e : esquema)
+      c.colunasEsquema << QString::fromLatin1(e);
     return c;
   }
 };
@@ -178,6 +186,10 @@ struct TDescricaoNavegacao {
   QString focoInclusao;
   std::function<bool(const TControleNavegacao &)> camposVazios;
 };
+
+// The fields' limits from their schema columns (TCampoNavegacao::
+// colunasEsquema); the controller applies it to its description.
+void AplicaTamanhosColunas(TDescricaoNavegacao &descricao);
 
 // What the widgets do for the controller: show the state now (a pressed
 // button, a status text under a dialog) and the wait box.

@@ -5,6 +5,7 @@
 #include "core/session/Usuario.h"
 #include "core/widgets/GlobalRotinasTela.h"
 #include "core/widgets/JanelaPrincipal.h"
+#include "core/widgets/LimiteColunas.h"
 #include "platform/Dialogs.h"
 #include "platform/MaskedFields.h"
 
@@ -36,7 +37,7 @@ TfrmEsqueciSenha::TfrmEsqueciSenha()
 
   editEMail = new QLineEdit(this);
   editEMail->setObjectName(QStringLiteral("editEMail"));
-  editEMail->setMaxLength(50);
+  RecusaAlemDasColunas(editEMail, QStringLiteral("E-Mail"), {u"usuario.des_e_mail"});
   editEMail->setMinimumWidth(260);
   medtNroDDD = new QLineEdit(this);
   medtNroDDD->setObjectName(QStringLiteral("medtNroDDD"));

@@ -109,6 +109,8 @@ TfrmSenhaUsuario::TfrmSenhaUsuario()
   btnNovo->setAutoDefault(false);
   btnOK = CriaBotao(this, QStringLiteral("&OK"), QStringLiteral("btnOK"));
   btnCancelar = CriaBotao(this, QStringLiteral("&Cancelar"), QStringLiteral("btnCancelar"));
+  // Enter in the password field signs in.
+  btnOK->setDefault(true);
 
   auto *grade = new QGridLayout;
   grade->addWidget(new QLabel(QStringLiteral("Usuário"), this), 0, 0);
@@ -169,10 +171,13 @@ bool TfrmSenhaUsuario::eventFilter(QObject *objeto, QEvent *evento)
     if (objeto == cboxSenha)
       return cboxSenhaKeyPress(tecla);
   } else if (evento->type() == QEvent::FocusIn && objeto == editSenha) {
-    // Coming back to the window is not entering the field.
+    // Coming back to the window is not entering the field, but the links
+    // show whenever the field has the focus.
     const Qt::FocusReason motivo = static_cast<QFocusEvent *>(evento)->reason();
     if (!m_mostrando && motivo != Qt::ActiveWindowFocusReason && motivo != Qt::PopupFocusReason)
       editSenhaEnter();
+    else
+      mostraLinksSenha();
   } else if (evento->type() == QEvent::MouseButtonRelease && objeto == lblEsqueciSenha) {
     lblEsqueciSenhaClick();
     return true;
@@ -210,6 +215,7 @@ void TfrmSenhaUsuario::FormShow()
   MontaComboUsuarios();
   MontaComboPerfis(g_parsen.idf_ult_usuario);
 
+  bool naSenha = false;
   if (g_parsen.idf_ult_usuario != 0) {
     g_parsen.cpf_ult_usuario = ObtemCpfUsuario(g_parsen.idf_ult_usuario);
     editNomUsuario->setText(TraduzUsuario(g_parsen.cpf_ult_usuario));
@@ -226,6 +232,7 @@ void TfrmSenhaUsuario::FormShow()
       cboxSenha->setChecked(false);
       editSenha->clear();
       editSenha->setFocus();
+      naSenha = true;
     }
   } else {
     cboxCPFUsuario->setCurrentIndex(-1);
@@ -238,8 +245,10 @@ void TfrmSenhaUsuario::FormShow()
     cboxCPFUsuario->setFocus();
   }
 
-  cboxMostrarSenha->setVisible(false);
-  lblEsqueciSenha->setVisible(false);
+  // Hidden until the password field is entered; opening in it is entering
+  // it (the field is empty then, so there is no mask to clear).
+  cboxMostrarSenha->setVisible(naSenha);
+  lblEsqueciSenha->setVisible(naSenha);
   g_qtd_erros_usuario = 0;
   g_qtd_erros_senha = 0;
 }
@@ -324,6 +333,11 @@ void TfrmSenhaUsuario::editSenhaEnter()
     editSenha->clear();
   if (!editSenha->text().isEmpty())
     editSenha->end(false);
+  mostraLinksSenha();
+}
+
+void TfrmSenhaUsuario::mostraLinksSenha()
+{
   cboxMostrarSenha->setVisible(true);
   lblEsqueciSenha->setVisible(true);
 }
@@ -355,6 +369,11 @@ bool TfrmSenhaUsuario::cboxDesPerfilKeyDown(QKeyEvent *tecla) { return cboxCPFUs
 
 bool TfrmSenhaUsuario::editSenhaKeyDown(QKeyEvent *tecla)
 {
+  // Enter is OK's, the default button; the Down arrow moves on as Tab.
+  if (tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter) {
+    btnOK->click();
+    return true;
+  }
   if (!VerTeclaAvanca(tecla, true))
     return false;
   focusNextChild();

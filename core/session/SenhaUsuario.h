@@ -75,6 +75,8 @@ private:
   bool cboxCPFUsuarioKeyDown(QKeyEvent *tecla);
   bool cboxDesPerfilKeyDown(QKeyEvent *tecla);
   bool editSenhaKeyDown(QKeyEvent *tecla);
+  // "Mostrar senha" and "Esqueci minha senha" shown.
+  void mostraLinksSenha();
   bool cboxSenhaKeyPress(QKeyEvent *tecla);
   void falhaUsuario();
   void falhaSenha();

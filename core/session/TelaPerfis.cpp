@@ -218,9 +218,8 @@ TDescricaoNavegacao DescricaoPerfis()
   TCampoNavegacao des;
   des.nome = QStringLiteral("editDesPerfil");
   des.rotulo = QStringLiteral("Perfil");
-  des.tamanho = 15;
   des.coluna = des.colunaPesquisa = QStringLiteral("DES_PERFIL");
-  des.tamanhoColuna = 15;
+  des.colunasEsquema = {QStringLiteral("PERFIL.DES_PERFIL")};
   des.obrigatorio = true;
   d.campos = {des};
 

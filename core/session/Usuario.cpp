@@ -8,6 +8,7 @@
 #include "core/session/SenhaUsuario.h"
 #include "core/widgets/GlobalRotinasTela.h"
 #include "core/widgets/JanelaPrincipal.h"
+#include "core/widgets/LimiteColunas.h"
 #include "core/widgets/GuardaMensagem.h"
 #include "core/widgets/Mensagem.h"
 #include "platform/Dialogs.h"
@@ -106,10 +107,10 @@ TfrmUsuario::TfrmUsuario()
   medtCPFUsuario->setInputMask(QStringLiteral("000.000.000-00;_"));
   lblNomUsuario = rotulo(QStringLiteral("Nome"), "lblNomUsuario");
   editNomUsuario = campo("editNomUsuario");
-  editNomUsuario->setMaxLength(40);
+  LimitaAsColunas(editNomUsuario, {u"usuario.nom_usuario"});
   lblEMail = rotulo(QStringLiteral("E-Mail"), "lblEMail");
   editEMail = campo("editEMail");
-  editEMail->setMaxLength(50);
+  RecusaAlemDasColunas(editEMail, QStringLiteral("E-Mail"), {u"usuario.des_e_mail"});
   lblTelefone = rotulo(QStringLiteral("Telefone"), "lblTelefone");
   medtNroDDD = campo("medtNroDDD");
   medtNroDDD->setInputMask(QStringLiteral("00;_"));
@@ -390,9 +391,11 @@ bool TfrmUsuario::ValidaUsuario(const QString &modo, const QString &origem)
     return recusa(editNomUsuario, QStringLiteral("O campo \"Nome\" não pode ficar vazio."), &g_regant.nom_usuario);
 
   if (verifica(editEMail->text(), g_regant.des_e_mail)) {
-    if (editEMail->text().trimmed().isEmpty())
+    // The checks read the text as it is stored.
+    const QString email = editEMail->text().trimmed();
+    if (email.isEmpty())
       return recusa(editEMail, QStringLiteral("O campo \"E-Mail\" não pode ficar vazio."), &g_regant.des_e_mail);
-    if (!editEMail->text().contains(QLatin1Char('@')))
+    if (!email.contains(QLatin1Char('@')))
       return recusa(editEMail, QStringLiteral("O campo \"E-Mail\" tem que conter o caracter \"@\"."),
                     &g_regant.des_e_mail);
   }

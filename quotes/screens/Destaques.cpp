@@ -421,6 +421,10 @@ TDescricaoNavegacao DescricaoDestaques(const QStringList &indicadores)
     c.colunaPesquisa = (indice == kCampoIndicador ? QStringLiteral("b.") : QStringLiteral("a."))
                        + QString::fromLatin1(coluna);
     c.tipo = QString::fromLatin1(tipo);
+    // Published as the central list too (criterio_destaque).
+    c.colunasEsquema = {(indice == kCampoIndicador ? QStringLiteral("INDICADOR.") : QStringLiteral("CRITERIO_DESTAQUE."))
+                            + c.coluna,
+                        QStringLiteral("criterio_destaque.") + c.coluna.toLower()};
     return c;
   };
   using C = TCampoNavegacao::Controle;
@@ -430,10 +434,8 @@ TDescricaoNavegacao DescricaoDestaques(const QStringList &indicadores)
 
   TCampoNavegacao filtro = campo(kCampoFiltro, u"Filtro", C::Texto, 30, "DES_CRITERIO", "C");
   filtro.acentos = false;
-  filtro.tamanhoColuna = 60;
   TCampoNavegacao indicador = campo(kCampoIndicador, u"Indicador", C::Combo, 0, "COD_INDICADOR", "C");
   indicador.itens = indicadores;
-  indicador.tamanhoColuna = 20;
   TCampoNavegacao operador = campo(kCampoOperador, u"Operador", C::Combo, 0, "COD_OPERADOR", "O");
   for (const char *s : {">", "<", ">=", "<=", "=", "<>"})
     operador.itens << ConverteOperadorTexto(QString::fromLatin1(s));
@@ -457,14 +459,11 @@ TDescricaoNavegacao DescricaoDestaques(const QStringList &indicadores)
   TCampoNavegacao itens = campo(kCampoNroItens, u"Número de Itens", C::Texto, 2, "NRO_ITENS", "N");
   TCampoNavegacao decrescente = campo(kCampoDecrescente, u"Decrescente?", C::Combo, 0, "IDC_DECRESCENTE", "C");
   decrescente.itens = simNao;
-  decrescente.tamanhoColuna = 1;
   decrescente.valorPesquisa = sn;
   decrescente.formata = simOuNao;
   TCampoNavegacao observacao = campo(kCampoObservacao, u"Observação", C::Memo, 150, "DES_OBSERVACAO", "C");
-  observacao.tamanhoColuna = 255;
   TCampoNavegacao ativo = campo(kCampoAtivo, u"Ativo?", C::Combo, 0, "IDC_ATIVO", "C");
   ativo.itens = simNao;
-  ativo.tamanhoColuna = 1;
   ativo.valorPesquisa = sn;
   ativo.formata = simOuNao;
   d.campos = {filtro, indicador, operador, valor, dias, itens, decrescente, observacao, ativo};

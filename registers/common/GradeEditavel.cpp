@@ -2,6 +2,7 @@
 
 #include "core/base/GlobalRotinas.h"
 #include "core/data/Global_DB.h"
+#include "core/data/TamanhosColunas.h"
 #include "core/widgets/GlobalRotinasTela.h"
 #include "platform/Dialogs.h"
 #include "platform/Exception.h"
@@ -30,6 +31,15 @@ bool formatoCaixa(QChar c)
 }
 
 }  // namespace
+
+int TColunaGrade::Limite() const
+{
+  int limite = tamanho;
+  for (const QString &c : colunasEsquema)
+    if (const int t = TamanhoColuna(c); t > 0)
+      limite = limite == 0 ? t : std::min(limite, t);
+  return limite;
+}
 
 QString TextoVazioMascara(const QString &mascara)
 {

@@ -43,7 +43,10 @@ struct TColunaGrade {
   int largura = 0;
   Editor editor = Editor::Grade;
   QString mascara;       // "99/9999;1;_"; empty: none
-  int tamanho = 0;       // the most characters the grid's editor takes; 0: no limit
+  int tamanho = 0;       // the most characters the grid's editor takes; 0: the columns' own
+  // The schema's columns the cell is stored in ("TABLE.COLUMN",
+  // TamanhosColunas.h): the cell takes no more than the narrowest of them.
+  QStringList colunasEsquema;
   QStringList itens;     // items of the combo box
   bool esquerda = false; // left-aligned (else centred)
   QString indice;        // ascending sort index ("indCodAcao"); the descending one adds "Desc"
@@ -56,6 +59,10 @@ struct TColunaGrade {
 
   // A column by the properties every grid gives (the title in UTF-8, the
   // index in ASCII), the rest as above.
+  // The most characters the cell's editor takes: its own limit within its
+  // columns'; 0 without either.
+  int Limite() const;
+
   static TColunaGrade De(const char *titulo, int largura, Editor editor, const char *indice, bool esquerda = false)
   {
     TColunaGrade c;

@@ -191,8 +191,8 @@ QWidget *TDelegadoGradeEditavel::createEditor(QWidget *parent, const QStyleOptio
   editor->setAlignment(coluna.esquerda ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter);
   if (!coluna.mascara.isEmpty())
     editor->setInputMask(MascaraEntrada(coluna.mascara));
-  if (coluna.tamanho > 0)
-    editor->setMaxLength(coluna.tamanho);
+  if (const int limite = coluna.Limite(); limite > 0)
+    editor->setMaxLength(limite);
   editor->installEventFilter(const_cast<TDelegadoGradeEditavel *>(this));
   m_tela.PreparaEditor(editor, index.column());
   m_tela.Grade().IniciaEdicao();
@@ -566,6 +566,8 @@ void TfrmGradeEditavel::Sincroniza()
     m_preenchendoCombo = true;
     PreencheCombo(cboxGrade, m_grade->ColunaCombo());
     m_preenchendoCombo = false;
+    const int limite = m_grade->Descricao().colunas.value(m_grade->ColunaCombo()).Limite();
+    cboxGrade->lineEdit()->setMaxLength(limite > 0 ? limite : 32767);
     PosicionaCombo();
     ComboEntra();
   } else if (m_grade->LinhaCombo() == 0 && m_comboAberto) {

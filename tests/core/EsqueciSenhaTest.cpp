@@ -59,7 +59,10 @@ protected:
 TEST_F(EsqueciSenha, ShowingEmptiesTheFields)
 {
   EXPECT_EQ(m_form.windowTitle(), QStringLiteral("Esqueci Minha Senha"));
-  EXPECT_EQ(m_form.editEMail->maxLength(), 50);
+  // At most the 50 characters of its column.
+  QTest::keyClicks(m_form.editEMail, QString(51, u'a'));
+  EXPECT_EQ(m_form.editEMail->text(), QString(50, u'a'));
+  m_dialogos->clear();
   m_form.editEMail->setText(QStringLiteral("x@y"));
   m_form.medtNroDDD->setText(QStringLiteral("11"));
   m_form.hide();

@@ -28,6 +28,7 @@
 #include <QScreen>
 #include <QTest>
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -174,8 +175,9 @@ TEST_F(SenhaUsuario, ShowingPresentsTheLastUserAndProfile)
   EXPECT_TRUE(m_form.editSenha->text().isEmpty());
   EXPECT_EQ(m_form.focusWidget(), m_form.editSenha);
   EXPECT_EQ(m_form.editSenha->echoMode(), QLineEdit::Password);
-  EXPECT_FALSE(m_form.cboxMostrarSenha->isVisible());
-  EXPECT_FALSE(m_form.lblEsqueciSenha->isVisible());
+  // Opening in the password field is entering it.
+  EXPECT_TRUE(m_form.cboxMostrarSenha->isVisible());
+  EXPECT_TRUE(m_form.lblEsqueciSenha->isVisible());
   // Captions and the controls that are not tab stops.
   EXPECT_EQ(m_form.cboxSenha->text(), QStringLiteral("Lembrar senha"));
   EXPECT_EQ(m_form.cboxMostrarSenha->text(), QStringLiteral("Mostrar senha"));
@@ -190,11 +192,8 @@ TEST_F(SenhaUsuario, ShowingPresentsTheLastUserAndProfile)
                      static_cast<QWidget *>(m_form.cboxMostrarSenha), static_cast<QWidget *>(m_form.btnNovo)})
     EXPECT_FALSE(w->focusPolicy() & Qt::TabFocus) << w->objectName().toStdString();
 
-  // Entering the password field brings its companions; "Mostrar senha"
-  // shows it in clear, and closing the dialog puts the stars back.
-  m_form.editSenhaEnter();
-  EXPECT_TRUE(m_form.cboxMostrarSenha->isVisible());
-  EXPECT_TRUE(m_form.lblEsqueciSenha->isVisible());
+  // "Mostrar senha" shows the password in clear, and closing the dialog
+  // puts the stars back.
   digita(QStringLiteral("segredo"));
   SalvaImagemTela(&m_form, QStringLiteral("senha-usuario"));
   m_form.cboxMostrarSenha->click();
@@ -467,7 +466,6 @@ TEST_F(SenhaUsuario, KeysMoveOnAsTabAndEnterTogglesRememberPassword)
   const Caso casos[] = {
       {m_form.cboxCPFUsuario, Qt::Key_Return, m_form.cboxDesPerfil},
       {m_form.cboxDesPerfil, Qt::Key_Enter, m_form.editSenha},
-      {m_form.editSenha, Qt::Key_Return, m_form.btnOK},
       {m_form.editSenha, Qt::Key_Down, m_form.btnOK},
   };
   for (const Caso &c : casos) {
@@ -489,6 +487,79 @@ TEST_F(SenhaUsuario, KeysMoveOnAsTabAndEnterTogglesRememberPassword)
   QTest::keyClick(m_form.cboxSenha, Qt::Key_Enter);
   EXPECT_FALSE(m_form.cboxSenha->isChecked());
   EXPECT_EQ(g_parsen.idc_lembrar_senha, QStringLiteral("N"));
+}
+
+// OK is the default button: Enter in the password field signs in, and so
+// does Enter on the remembered password's OK.
+TEST_F(SenhaUsuario, EnterInThePasswordFieldPressesOK)
+{
+  mostra();
+  m_form.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&m_form));
+  EXPECT_TRUE(m_form.btnOK->isDefault());
+  digita(QStringLiteral("errada"));
+  QTest::keyClick(m_form.editSenha, Qt::Key_Return);
+  EXPECT_EQ(m_dialogos->texts(), QStringList{QStringLiteral("Senha incorreta.")});
+  EXPECT_EQ(g_qtd_erros_senha, 1);
+  digita(senhaMaria);
+  QTest::keyClick(m_form.editSenha, Qt::Key_Enter);
+  EXPECT_FALSE(aberto());
+  EXPECT_EQ(m_form.result(), QDialog::Accepted);
+}
+
+// "Mostrar senha" and "Esqueci minha senha" come with the focus in the
+// password field: when the dialog opens there, and when the caret goes back
+// there after "Senha incorreta.", whose box took the window's activation
+// (the focus comes back with the window, not by entering the field), so that
+// a user who forgot the password sees the link before the third try.
+TEST_F(SenhaUsuario, ThePasswordLinksShowWhenTheSignInOpensInThePasswordField)
+{
+  const auto links = [this] { return m_form.cboxMostrarSenha->isVisible() && m_form.lblEsqueciSenha->isVisible(); };
+  mostra();
+  m_form.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&m_form));
+  ASSERT_EQ(QApplication::focusWidget(), m_form.editSenha);
+  EXPECT_TRUE(links());
+  SalvaImagemTela(&m_form, QStringLiteral("entrada-abre-na-senha"));
+
+  // The error box as a real one is: a window of its own, active while up.
+  std::unique_ptr<QWidget> caixa;
+  m_dialogos->whileShown([&caixa](const ScriptedDialogs::Shown &) {
+    caixa = std::make_unique<QWidget>();
+    caixa->show();
+    caixa->activateWindow();
+    (void)QTest::qWaitForWindowActive(caixa.get());
+  });
+  // Hidden, as a dialog that never saw the field entered has them, and the
+  // password confirmed from OK.
+  m_form.cboxMostrarSenha->hide();
+  m_form.lblEsqueciSenha->hide();
+  digita(QStringLiteral("errada"));
+  m_form.btnOK->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(m_form.btnOK, Qt::Key_Space);
+  ASSERT_EQ(m_dialogos->texts(), QStringList{QStringLiteral("Senha incorreta.")});
+  caixa.reset();
+  m_form.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&m_form));
+  EXPECT_EQ(QApplication::focusWidget(), m_form.editSenha);
+  EXPECT_TRUE(links());
+  EXPECT_EQ(m_form.editSenha->text(), QStringLiteral("errada"));
+  SalvaImagemTela(&m_form, QStringLiteral("entrada-apos-senha-incorreta"));
+  m_dialogos->whileShown({});
+  m_form.reject();
+
+  // A remembered password opens on OK: the links wait for the field, whose
+  // entering empties the mask.
+  local({QStringLiteral("update PARAMETRO_USUARIO set IDC_LEMBRAR_SENHA = 'S' where IDF_USUARIO = 1 and IDF_PERFIL = 2")});
+  g_des_senha.clear();
+  mostra();
+  m_form.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&m_form));
+  EXPECT_EQ(QApplication::focusWidget(), m_form.btnOK);
+  EXPECT_FALSE(links());
+  m_form.editSenha->setFocus(Qt::TabFocusReason);
+  EXPECT_TRUE(links());
+  EXPECT_TRUE(m_form.editSenha->text().isEmpty());
 }
 
 TEST_F(SenhaUsuario, NewUserButtonRegistersInstead)

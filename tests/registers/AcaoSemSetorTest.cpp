@@ -8,6 +8,7 @@
 #include "platform/ShellOpen.h"
 #include "registers/AcaoSemSetor.h"
 #include "registers/Registro.h"
+#include "registers/TrocaSetor.h"
 #include "tests/support/DataModuleFixture.h"
 #include "tests/support/Imagens.h"
 
@@ -211,6 +212,41 @@ TEST_F(AcaoSemSetorTeste, LeavingTheComboKeepsOnlyARegisteredSector)
   EXPECT_EQ(t.cboxDesSetor->lineEdit()->cursorPosition(), 1);
   EXPECT_TRUE(t.isVisible());
   EXPECT_TRUE(m_dialogos->texts().isEmpty());
+}
+
+// A sector name typed past its column neither ends the program nor costs the
+// choices made: the combo holds what the column holds, a longer name is no
+// registered sector (the look-up answers so without asking the database,
+// which refuses such a value outright), the cell is emptied and OK stores the
+// other stocks' sectors.
+TEST_F(AcaoSemSetorTeste, ASectorNameLongerThanItsColumnIsDiscarded)
+{
+  const QString longo = QStringLiteral("SETOR DE NOME MAIS LONGO DO QUE A COLUNA DA TABELA DE SETORES ACEITA");
+  ASSERT_GT(longo.size(), 60);
+  acao(QStringLiteral("PETR4"));
+  acao(QStringLiteral("VALE3"));
+  TfrmAcaoSemSetor &t = abre();
+  escolhe(QStringLiteral("VALE3"), QStringLiteral("ENERGIA"));
+
+  const QModelIndex celula = t.modelo->index(linhaDe(QStringLiteral("PETR4")), TModeloAcaoSemSetor::ColSetor);
+  t.stgrAcaoSemSetor->setCurrentIndex(celula);
+  t.stgrAcaoSemSetorMouseDown(celula);
+  ASSERT_TRUE(t.cboxDesSetor->isVisibleTo(&t));
+  QTest::keyClicks(t.cboxDesSetor->lineEdit(), longo);
+  EXPECT_EQ(t.cboxDesSetor->currentText(), longo.left(60));
+  SalvaImagemTela(&t, QStringLiteral("acoes-sem-setor-nome-de-61-caracteres"));
+  t.cboxDesSetorExit();
+  EXPECT_EQ(t.modelo->Setor(linhaDe(QStringLiteral("PETR4"))), QString());
+  EXPECT_FALSE(ExisteSetor(longo));
+  // A name that fills the column is found as any other.
+  executaLocal({QStringLiteral("insert into SETOR (IDF_SETOR, DES_SETOR) values (103, '%1')").arg(longo.left(60))});
+  EXPECT_TRUE(ExisteSetor(longo.left(60)));
+
+  m_dialogos->clear();
+  t.btnOKClick();
+  EXPECT_EQ(m_dialogos->texts(), QStringList{QStringLiteral("Confirma as alterações realizadas?")});
+  EXPECT_EQ(setorLocal(QStringLiteral("VALE3")), QStringLiteral("101"));
+  EXPECT_EQ(setorLocal(QStringLiteral("PETR4")), QStringLiteral("0"));
 }
 
 // A click on a sector cell puts the combo over it and changes nothing: left

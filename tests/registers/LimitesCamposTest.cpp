@@ -1,0 +1,304 @@
+// Every text field and editable combo box of the registers and of the
+// sign-in, registration and forgotten-password dialogs, walked with a text
+// one longer than the columns it writes or searches: the field holds no more
+// than its columns, and the search, the inclusion or the OK that sends the
+// text on raises nothing (a statement that raises ends the program).
+
+#include "core/base/Global.h"
+#include "core/data/TamanhosColunas.h"
+#include "core/session/EsqueciSenha.h"
+#include "core/session/SenhaUsuario.h"
+#include "core/session/TelaPerfis.h"
+#include "core/session/Usuario.h"
+#include "core/widgets/LimiteColunas.h"
+#include "core/widgets/TelaNavegacao.h"
+#include "registers/AcoesCarteira.h"
+#include "registers/AcoesListaNegra.h"
+#include "registers/Feriados.h"
+#include "registers/Registro.h"
+#include "tests/registers/CadastroAcoesFixture.h"
+#include "tests/support/Imagens.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <map>
+#include <memory>
+
+namespace {
+
+// What sends the typed text on: the browse frame's search, its inclusion
+// (Inc, the text, Inc again: stored without a question), both, or a button
+// of the screen's own (object name or caption).
+enum class Envio { Nenhum, Sel, Inc, SelInc, Botao };
+
+struct t_campo_coluna {
+  const char *tela;
+  const char *campo;
+  // The columns the field writes or searches; none: the field writes no
+  // column as typed (a password, a number, a masked field, a TEXT column).
+  const char16_t *colunas[2];
+  // The field itself holds no more than the columns. A criterion of a
+  // screen that only reads may hold more (a list "A|B", a range "A:B", an
+  // item's word "SIM"): the search cuts each value to its column instead.
+  bool limitado;
+  Envio envio;
+  const char *botao = nullptr;
+};
+
+const t_campo_coluna kCampos[] = {
+    {"TfrmSetores", "editDesSetor", {u"SETOR.DES_SETOR"}, true, Envio::SelInc},
+    {"TfrmLinksAcoes", "editDesLinkAcao", {u"LINK_ACAO.DES_LINK_ACAO", u"link_acao.des_link_acao"}, true,
+     Envio::SelInc},
+    {"TfrmLinksAcoes", "editLinkAcoes", {u"LINK_ACAO.LINK_ACAO", u"link_acao.link_acao"}, true, Envio::SelInc},
+    {"TfrmLinksAcoes", "cboxIdtTipoLink", {u"LINK_ACAO.IDT_TIPO"}, false, Envio::Sel},
+    {"TfrmLinksAcoes", "cboxIdcAtivo", {u"LINK_ACAO.IDC_ATIVO"}, false, Envio::Sel},
+    {"TfrmCarteiras", "editDesCarteira", {u"CARTEIRA_RECOMENDADA.DES_CART_RECOM", u"carteira_recomendada.des_cart_recom"},
+     true, Envio::SelInc},
+    {"TfrmCarteiras", "editNomCarteira", {u"CARTEIRA_RECOMENDADA.NOM_CART_RECOM", u"carteira_recomendada.nom_cart_recom"},
+     true, Envio::SelInc},
+    {"TfrmCarteiras", "editLinkCarteira",
+     {u"CARTEIRA_RECOMENDADA.LINK_CART_RECOM", u"carteira_recomendada.link_cart_recom"}, true, Envio::SelInc},
+    {"TfrmCarteiras", "cboxIdcAtiva", {u"CARTEIRA_RECOMENDADA.IDC_ATIVA"}, false, Envio::Sel},
+    {"TfrmAcoes", "cboxCodAcao", {u"ACAO.COD_ACAO"}, false, Envio::Sel},
+    {"TfrmAcoes", "editDesAcao", {u"ACAO.DES_ACAO"}, false, Envio::Sel},
+    {"TfrmAcoes", "cboxCodTipoAcao", {u"ACAO.COD_TIPO_ACAO"}, false, Envio::Sel},
+    {"TfrmAcoes", "cboxDesSetor", {u"SETOR.DES_SETOR"}, false, Envio::Sel},
+    {"TfrmErrosSistema", "editDesErro", {u"log_erro_sistema.des_erro"}, true, Envio::Sel},
+    {"TfrmErrosSistema", "reditMsgErro", {}, false, Envio::Nenhum},
+    {"TfrmErrosSistema", "medtCPFUsuario", {}, false, Envio::Nenhum},
+    {"TfrmErrosSistema", "medtDatHorErro", {}, false, Envio::Nenhum},
+    {"TfrmErrosSistema", "medtDesVersao", {}, false, Envio::Nenhum},
+    {"TfrmErrosSistema", "medtDatVersao", {}, false, Envio::Nenhum},
+    {"TfrmAlteraBanco", "medtDatAlteracao", {}, false, Envio::Nenhum},
+    {"TfrmAlteraBanco", "editNroOrdem", {}, false, Envio::Nenhum},
+    {"TfrmAlteraBanco", "reditDesSQL", {}, false, Envio::Nenhum},
+    {"TfrmPerfis", "editDesPerfil", {u"PERFIL.DES_PERFIL"}, true, Envio::SelInc},
+    {"TfrmAcaoSemSetor", "cboxDesSetor", {u"SETOR.DES_SETOR"}, true, Envio::Botao, "btnOK"},
+    {"TfrmTrocaSetor", "cboxDesSetor", {u"SETOR.DES_SETOR"}, true, Envio::Botao, "btnOK"},
+    {"TfrmAlteraCodigo", "cboxCodAcao", {u"ACAO.COD_ACAO"}, true, Envio::Botao, "OK"},
+    {"TfrmDesdobraAgrupa", "medtData", {}, false, Envio::Nenhum},
+    {"TfrmDesdobraAgrupa", "editProporcao", {}, false, Envio::Nenhum},
+    {"TfrmParSistema", "editLinkCotacoes", {u"parametro_sistema.link_cotacoes"}, true, Envio::Nenhum},
+    {"TfrmParSistema", "editLinkClasSetor", {u"parametro_sistema.link_clas_setor"}, true, Envio::Nenhum},
+    {"TfrmParSistema", "editPageSize", {u"parametro_sistema.vlr_page_size"}, true, Envio::Botao, "btnFechar"},
+    {"TfrmUsuario", "medtCPFUsuario", {}, false, Envio::Nenhum},
+    {"TfrmUsuario", "editNomUsuario", {u"usuario.nom_usuario"}, true, Envio::Nenhum},
+    {"TfrmUsuario", "editEMail", {u"usuario.des_e_mail"}, true, Envio::Nenhum},
+    {"TfrmUsuario", "medtNroDDD", {}, false, Envio::Nenhum},
+    {"TfrmUsuario", "medtNroTelefone", {}, false, Envio::Nenhum},
+    {"TfrmUsuario", "editSenha", {}, false, Envio::Nenhum},
+    {"TfrmEsqueciSenha", "editEMail", {u"usuario.des_e_mail"}, true, Envio::Botao, "btnOK"},
+    {"TfrmEsqueciSenha", "medtNroDDD", {}, false, Envio::Nenhum},
+    {"TfrmEsqueciSenha", "medtNroTelefone", {}, false, Envio::Nenhum},
+    {"TfrmSenhaUsuario", "editSenha", {}, false, Envio::Nenhum},
+};
+
+int limiteDe(const t_campo_coluna &c)
+{
+  int limite = 0;
+  for (const char16_t *coluna : c.colunas)
+    if (coluna) {
+      const int t = TamanhoColuna(QStringView(coluna));
+      EXPECT_GT(t, 0) << "coluna sem tamanho: " << QString::fromUtf16(coluna).toStdString();
+      limite = limite == 0 ? t : std::min(limite, t);
+    }
+  return limite;
+}
+
+// The editable line of a field: its own, or its combo box's.
+QLineEdit *linhaDe(QWidget *w)
+{
+  if (auto *cb = qobject_cast<QComboBox *>(w))
+    return cb->isEditable() ? cb->lineEdit() : nullptr;
+  return qobject_cast<QLineEdit *>(w);
+}
+
+class LimitesCampos : public CadastroAcoesTeste {
+protected:
+  void preparaTeste() override
+  {
+    CadastroAcoesTeste::preparaTeste();
+    g_cpf_usuario = cpfAdministrador();
+    g_idf_usuario = 1;
+    g_idf_perfil = 1;
+    g_cod_acao_sel = QStringLiteral("ABCD3");
+    g_des_setor_sel = QStringLiteral("BANCOS");
+    RegistraTelasCadastros();
+    RegistraTela(QStringLiteral("TfrmPerfis"), [] { return new TfrmPerfis(); });
+  }
+  void TearDown() override
+  {
+    m_proprias.clear();
+    CadastroAcoesTeste::TearDown();
+  }
+
+  // The screen of the registry, or one of the session's dialogs.
+  QDialog *tela(const QString &classe)
+  {
+    if (auto it = m_proprias.find(classe); it != m_proprias.end())
+      return it->second.get();
+    std::unique_ptr<QDialog> propria;
+    if (classe == u"TfrmUsuario")
+      propria = std::make_unique<TfrmUsuario>();
+    else if (classe == u"TfrmEsqueciSenha")
+      propria = std::make_unique<TfrmEsqueciSenha>();
+    else if (classe == u"TfrmSenhaUsuario")
+      propria = std::make_unique<TfrmSenhaUsuario>();
+    if (!propria)
+      return ObtemTela(classe);
+    return (m_proprias[classe] = std::move(propria)).get();
+  }
+
+  std::map<QString, std::unique_ptr<QDialog>> m_proprias;
+};
+
+// Each field the screens have is in the table above: a new field cannot
+// slip in without the columns it takes its limit from.
+TEST_F(LimitesCampos, EveryTextFieldOfTheScreensKnowsItsColumns)
+{
+  std::map<QString, QStringList> conhecidos;
+  for (const t_campo_coluna &c : kCampos)
+    conhecidos[QString::fromLatin1(c.tela)] << QString::fromLatin1(c.campo);
+  g_idc_novo_usuario = true;
+  for (const auto &[classe, campos] : conhecidos) {
+    SCOPED_TRACE(classe.toStdString());
+    QDialog *t = tela(classe);
+    ASSERT_NE(t, nullptr);
+    QStringList achados;
+    for (QLineEdit *e : t->findChildren<QLineEdit *>()) {
+      if (e->isReadOnly())
+        continue;
+      auto *cb = qobject_cast<QComboBox *>(e->parentWidget());
+      achados << (cb ? cb->objectName() : e->objectName());
+    }
+    for (QPlainTextEdit *m : t->findChildren<QPlainTextEdit *>())
+      if (!m->isReadOnly())
+        achados << m->objectName();
+    achados.sort();
+    QStringList esperados = campos;
+    esperados.sort();
+    EXPECT_EQ(achados, esperados);
+  }
+  g_idc_novo_usuario = false;
+}
+
+TEST_F(LimitesCampos, ATextOneLongerThanItsColumnIsNeitherTakenNorFatal)
+{
+  g_idc_novo_usuario = true;
+  for (const t_campo_coluna &c : kCampos) {
+    const int limite = limiteDe(c);
+    if (limite == 0)
+      continue;
+    const QString classe = QString::fromLatin1(c.tela);
+    SCOPED_TRACE(classe.toStdString() + " " + c.campo);
+    QDialog *t = tela(classe);
+    ASSERT_NE(t, nullptr);
+    t->show();
+    auto *navegacao = qobject_cast<TfrmNavegacao *>(t);
+    QWidget *w = t->findChild<QWidget *>(QString::fromLatin1(c.campo));
+    ASSERT_NE(w, nullptr);
+    QLineEdit *linha = linhaDe(w);
+    ASSERT_NE(linha, nullptr);
+    const QString longo(limite + 1, u'W');
+
+    const auto digita = [&] {
+      linha->setFocus();
+      linha->clear();
+      QTest::keyClicks(linha, longo);
+      if (c.limitado)
+        EXPECT_LE(linha->text().size(), limite);
+    };
+    m_dialogos->clear();
+    EXPECT_NO_THROW({
+      if (c.envio == Envio::Sel || c.envio == Envio::SelInc) {
+        ASSERT_NE(navegacao, nullptr);
+        digita();
+        navegacao->Botao(QStringLiteral("Sel"))->click();
+      }
+      if (c.envio == Envio::Inc || c.envio == Envio::SelInc) {
+        ASSERT_NE(navegacao, nullptr);
+        navegacao->Botao(QStringLiteral("Inc"))->click();
+        digita();
+        navegacao->Botao(QStringLiteral("Inc"))->click();
+      }
+      if (c.envio == Envio::Nenhum || c.envio == Envio::Botao)
+        digita();
+      if (c.envio == Envio::Botao) {
+        QPushButton *botao = t->findChild<QPushButton *>(QString::fromLatin1(c.botao));
+        for (QPushButton *b : t->findChildren<QPushButton *>())
+          if (!botao && b->text() == QLatin1String(c.botao))
+            botao = b;
+        ASSERT_NE(botao, nullptr);
+        botao->click();
+      }
+    });
+    // Only the system's own messages, none of a failure.
+    for (const QString &texto : m_dialogos->texts())
+      EXPECT_FALSE(texto.contains(QStringLiteral("inesperado"))) << texto.toStdString();
+    t->hide();
+  }
+  g_idc_novo_usuario = false;
+}
+
+// The grids' typed cells (their own editor without a mask, or the in-place
+// combo box over a code) take no more than the columns they are stored in.
+TEST(LimitesGrades, EveryTypedCellKnowsItsColumns)
+{
+  const struct {
+    const char *grade;
+    TDescricaoGrade descricao;
+    std::map<int, int> limites;  // column -> its most characters
+  } casos[] = {
+      {"Feriados", DescricaoFeriados(std::make_shared<TEstadoFeriados>()), {{kColDesFeriado, 30}}},
+      {"AcoesListaNegra", DescricaoAcoesListaNegra(), {{1, 12}}},
+      {"AcoesCarteira", DescricaoAcoesCarteira(t_ambcar{}), {{kColCodAcao, 12}}},
+  };
+  for (const auto &c : casos) {
+    SCOPED_TRACE(c.grade);
+    std::map<int, int> achados;
+    for (int col = 1; col < c.descricao.colunas.size(); ++col) {
+      const TColunaGrade &coluna = c.descricao.colunas[col];
+      const bool digitada = (coluna.editor == TColunaGrade::Editor::Grade && coluna.mascara.isEmpty())
+                            || (coluna.editor == TColunaGrade::Editor::Combo && coluna.itens.isEmpty());
+      if (digitada)
+        achados[col] = coluna.Limite();
+    }
+    EXPECT_EQ(achados, c.limites);
+  }
+}
+
+// An address must never be stored cut, as a cut one still has its "@": one
+// that does not fit is refused whole, with a word to the user.
+TEST_F(LimitesCampos, AnEMailThatDoesNotFitIsRefusedWhole)
+{
+  g_idc_novo_usuario = true;
+  TfrmUsuario usuario;
+  TfrmEsqueciSenha esqueci;
+  for (QLineEdit *campo : {usuario.editEMail, esqueci.editEMail}) {
+    SCOPED_TRACE(campo->window()->objectName().toStdString());
+    campo->window()->show();
+    const QString cabe = QStringLiteral("maria.souza@") + QString(50 - 12 - 7, u'x') + QStringLiteral(".com.br");
+    ASSERT_EQ(cabe.size(), 50);
+    m_dialogos->clear();
+    campo->clear();
+    QTest::keyClicks(campo, cabe);
+    EXPECT_EQ(campo->text(), cabe);
+    EXPECT_TRUE(m_dialogos->texts().isEmpty());
+    QTest::keyClicks(campo, QStringLiteral("r"));
+    EXPECT_EQ(campo->text(), cabe);
+    SalvaImagemTela(campo->window(), campo->window()->objectName() + QStringLiteral("-email-de-51-caracteres"));
+    // Pasted over a shorter text, a longer address leaves that text alone.
+    campo->setText(QStringLiteral("a@b"));
+    campo->selectAll();
+    campo->insert(QStringLiteral("maria.souza.de.oliveira.santos@empresa-de-exemplo.com.br"));
+    EXPECT_EQ(campo->text(), QStringLiteral("a@b"));
+    EXPECT_EQ(m_dialogos->texts(), QStringList(2, MsgTextoAlemDaColuna(QStringLiteral("E-Mail"), 50)));
+  }
+  g_idc_novo_usuario = false;
+}
+
+}  // namespace
