@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QTemporaryFile>
@@ -14,6 +15,7 @@
 #include <cmath>
 #include <locale.h>
 #include <tuple>
+#include <unistd.h>
 #include <xlsxwriter.h>
 #include <zip.h>
 
@@ -484,19 +486,62 @@ bool Planilha::grava(const QString &caminho, QString &erro) const
   return true;
 }
 
+QString Planilha::NomeArquivo(const QString &nomeFolha)
+{
+  // Accented letters decompose into their letter and combining marks; the
+  // marks, like every other character a file name may not carry, go.
+  QString base;
+  for (const QChar ch : nomeFolha.normalized(QString::NormalizationForm_D))
+    if ((ch >= u'A' && ch <= u'Z') || (ch >= u'a' && ch <= u'z') || (ch >= u'0' && ch <= u'9') || ch == u'_'
+        || ch == u'-')
+      base += ch;
+  return base.isEmpty() ? QStringLiteral("Planilha") : base;
+}
+
+QString Planilha::PastaTemporaria()
+{
+  return QDir::temp().filePath(QStringLiteral("velbrook-planilhas-%1").arg(getuid()));
+}
+
+namespace {
+
+// The sheets' folder, made for the user alone; false when it cannot be had
+// or another user owns it.
+bool preparaPastaTemporaria(const QString &pasta)
+{
+  if (!QDir().mkpath(pasta))
+    return false;
+  const QFileInfo info(pasta);
+  if (!info.isDir() || info.isSymLink() || info.ownerId() != getuid())
+    return false;
+  return QFile::setPermissions(pasta, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+}  // namespace
+
+int Planilha::RemovePlanilhasAntigas(const QDateTime &agora)
+{
+  const QString pasta = PastaTemporaria();
+  const QFileInfo info(pasta);
+  if (!info.isDir() || info.isSymLink() || info.ownerId() != getuid())
+    return 0;
+  const QDateTime limite = agora.addDays(-1);
+  int removidas = 0;
+  for (const QFileInfo &arquivo : QDir(pasta).entryInfoList({QStringLiteral("*.xlsx")}, QDir::Files | QDir::Hidden))
+    if (arquivo.lastModified() < limite && QFile::remove(arquivo.filePath()))
+      ++removidas;
+  return removidas;
+}
+
 bool Planilha::gravaEAbre(QString &caminho, QString &erro) const
 {
-  QString base = m_nomeFolha;
-  base.remove(QRegularExpression(QStringLiteral("[^A-Za-z0-9_-]")));
-  if (base.isEmpty())
-    base = QStringLiteral("Planilha");
-  QTemporaryFile reserva(QDir::temp().filePath(base + QStringLiteral("-XXXXXX.xlsx")));
+  const QString pasta = PastaTemporaria();
+  QTemporaryFile reserva(QDir(pasta).filePath(NomeArquivo(m_nomeFolha) + QStringLiteral("-XXXXXX.xlsx")));
   // The file outlives us: the spreadsheet program opens it after we return.
   reserva.setAutoRemove(false);
-  if (!reserva.open()) {
+  if (!preparaPastaTemporaria(pasta) || !reserva.open()) {
     caminho.clear();
-    erro = QStringLiteral("Não foi possível criar o arquivo temporário da planilha em \"%1\".")
-               .arg(QDir::tempPath());
+    erro = QStringLiteral("Não foi possível criar o arquivo temporário da planilha em \"%1\".").arg(pasta);
     return false;
   }
   caminho = reserva.fileName();

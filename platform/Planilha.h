@@ -77,9 +77,21 @@ public:
 
   // Writes the .xlsx; false with a message in `erro` when it cannot.
   bool grava(const QString &caminho, QString &erro) const;
-  // Writes a new temporary .xlsx named after the sheet and opens it with
-  // the desktop's spreadsheet program. `caminho` gets the file's path.
+  // Writes a new temporary .xlsx named after the sheet (NomeArquivo) in
+  // PastaTemporaria() and opens it with the desktop's spreadsheet program.
+  // `caminho` gets the file's path.
   bool gravaEAbre(QString &caminho, QString &erro) const;
+
+  // The sheet name as the start of a file name: accents folded to their
+  // letters, anything but letters, digits, "_" and "-" left out
+  // ("Ranking das Ações" -> "RankingdasAcoes"); "Planilha" when nothing is left.
+  static QString NomeArquivo(const QString &nomeFolha);
+  // The folder of the program's temporary sheets, one per user inside the
+  // system's temporary folder, so that cleaning it touches nobody else's files.
+  static QString PastaTemporaria();
+  // Removes the temporary sheets last written more than a day before `agora`
+  // (the user has long closed them); the number removed. The start-up calls it.
+  static int RemovePlanilhasAntigas(const QDateTime &agora);
 
   // "dd/mm/aaaa" -> "dd/mm/yyyy", "0,00%" -> "0.00%", "#.0,00" -> "#,##0.00",
   // "#.0" -> "#,##0": the pt-BR separators swapped, the year letter "a"

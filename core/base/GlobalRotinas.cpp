@@ -183,6 +183,26 @@ Currency MediaDuasCasas(Currency soma, int64_t n)
   return Currency::fromRaw((soma.raw() < 0 ? -centesimos : centesimos) * 100);
 }
 
+QString MsgSemProgramaPlanilhas()
+{
+  return QStringLiteral("Nenhum programa de planilhas para arquivos .xlsx foi encontrado. "
+                        "Instale um, como o LibreOffice Calc ou o Gnumeric, e tente de novo.");
+}
+
+Currency ArredondaCasasMoeda(Byte n, Currency valor)
+{
+  if (n >= 4)
+    return valor;
+  int64_t passo = 1;
+  for (int i = n; i < 4; ++i)
+    passo *= 10;
+  const int64_t absoluto = valor.raw() < 0 ? -valor.raw() : valor.raw();
+  int64_t unidades = absoluto / passo;
+  if ((absoluto % passo) * 1000 >= 499 * passo)
+    ++unidades;
+  return Currency::fromRaw((valor.raw() < 0 ? -unidades : unidades) * passo);
+}
+
 int PosicaoUltimoCaractere(QChar c, const QString &texto, int n)
 {
   if (n <= 0 || n > texto.size())

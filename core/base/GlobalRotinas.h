@@ -52,6 +52,11 @@ Extended ArredondaCasas(Byte n, Extended x);
 // (4.99 over 1,000 is 0.00499).
 SmallInt PercentualArredondado(int64_t parte, int64_t total);
 Currency MediaDuasCasas(Currency soma, int64_t n);
+// ArredondaCasas of a four-decimal value, on its integer: `valor` at `n`
+// decimals (0 to 4), away from zero when the dropped part is 0.499 of the
+// last kept place or more. The sideways index is shown and compared this
+// way; the other indicators round half to even (Currency::rounded).
+Currency ArredondaCasasMoeda(Byte n, Currency valor);
 
 
 // Keeps the last "," or "." as the decimal separator with at most n digits
@@ -152,8 +157,11 @@ bool VerUsuarioAdministrador();
 
 // A program is available for the automation class `prog_id`.
 bool VerProgIdRegistrado(const QString &prog_id);
-// The spreadsheet program is available; otherwise the error dialog and false.
+// The spreadsheet program is available; otherwise the error dialog
+// MsgSemProgramaPlanilhas() and false.
 bool VerExcelInstalado();
+// What the user reads when no program opens .xlsx files: what to install.
+QString MsgSemProgramaPlanilhas();
 
 // ---------------------------------------------------------- dialogs, parsing
 

@@ -136,6 +136,6 @@ bool VerExcelInstalado()
 {
   if (VerProgIdRegistrado(QStringLiteral("Excel.Application")))
     return true;
-  Dialogs::Erro(QStringLiteral("Microsoft Excel não encontrado."));
+  Dialogs::Erro(MsgSemProgramaPlanilhas());
   return false;
 }

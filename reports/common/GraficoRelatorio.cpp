@@ -5,12 +5,15 @@
 #include <QBarSet>
 #include <QChart>
 #include <QCoreApplication>
+#include <QFontMetricsF>
+#include <QGraphicsTextItem>
 #include <QGraphicsScene>
 #include <QLocale>
 #include <QPainter>
 #include <QStackedBarSeries>
 #include <QValueAxis>
 #include <algorithm>
+#include <cmath>
 
 t_medidas_grafico ObtemMedidasGrafico(int zoom, SmallInt cod_mercado)
 {
@@ -111,7 +114,33 @@ struct t_marca {
 
 }  // namespace
 
-void DesenhaGrafico(QPainter &p, const t_grafico_relatorio &g, QPointF origem, double escala)
+namespace {
+
+// The left axis' decimals: the marks' own; with marks of "up to three"
+// decimals, none when every value is whole; -1: the chart's own choice.
+int decimaisEixo(const t_grafico_relatorio &g, const QList<t_marca> &marcas)
+{
+  if (g.decimais_marcas > 0)
+    return g.decimais_marcas;
+  for (const t_marca &m : marcas)
+    if (m.valor.raw() % Currency::Scale != 0)
+      return -1;
+  return 0;
+}
+
+// The labels of `rotulos` kept one in `passo` from the first; the others
+// blank (each still its own category).
+QStringList rotulosEspacados(const QStringList &rotulos, int passo)
+{
+  QStringList out;
+  for (int i = 0; i < rotulos.size(); ++i)
+    out << rotuloUnico(i % passo == 0 ? rotulos[i] : QString(), out);
+  return out;
+}
+
+}  // namespace
+
+t_desenho_grafico DesenhaGrafico(QPainter &p, const t_grafico_relatorio &g, QPointF origem, double escala)
 {
   const t_medidas_grafico m = MedidasGrafico(g);
   const bool varias = !g.series.isEmpty();
@@ -193,10 +222,18 @@ void DesenhaGrafico(QPainter &p, const t_grafico_relatorio &g, QPointF origem, d
   serie->attachAxis(eixoX);
 
   auto *eixoY = new QValueAxis;
-  if (maior == menor)
+  // The axis writes its numbers with the marks' decimals; its range is wide
+  // enough for steps of at least one unit of the last of them, so that no
+  // two of its numbers read alike.
+  const int decimais = decimaisEixo(g, marcas);
+  if (decimais >= 0 && maior - menor < 4 * std::pow(10.0, -decimais))
+    maior = menor + 4 * std::pow(10.0, -decimais);
+  else if (maior == menor)
     maior = menor + 1;
   eixoY->setRange(menor, maior);
   eixoY->applyNiceNumbers();
+  if (decimais >= 0)
+    eixoY->setLabelFormat(QStringLiteral("%.%1f").arg(decimais));
   eixoY->setTitleText(g.eixo_y);
   eixoY->setTitleFont(Listagem::Fonte(9, true));
   eixoY->setLabelsFont(Listagem::Fonte(8));
@@ -211,14 +248,37 @@ void DesenhaGrafico(QPainter &p, const t_grafico_relatorio &g, QPointF origem, d
   // input, are delivered before it is painted.
   QCoreApplication::sendPostedEvents();
   // Too many categories for their labels side by side (a month of days):
-  // the labels stand upright, each within its own category, whole.
+  // the labels stand upright, each within its own category, whole. Upright
+  // labels need a line's height each: with less room than that per day (a
+  // year of days) one label in so many days is drawn, the others left blank.
   if (eixoX->labelsTruncated()) {
     eixoX->setLabelsAngle(-90);
     QCoreApplication::sendPostedEvents();
+    const double porCategoria = grafico->plotArea().width() / std::max<qsizetype>(1, rotulos.size());
+    // The room an upright label takes across: the height of a text item of
+    // its font, with a text item's margins (the chart's are no wider).
+    QGraphicsTextItem amostra(rotulos.value(0));
+    amostra.setFont(fonteRotulos);
+    const double linha = amostra.boundingRect().height() + 2;
+    const int passo = static_cast<int>(std::ceil(linha / porCategoria));
+    if (passo > 1) {
+      eixoX->setCategories(rotulosEspacados(rotulos, passo));
+      QCoreApplication::sendPostedEvents();
+    }
     if (eixoX->labelsTruncated()) {
       eixoX->setTruncateLabels(false);
       QCoreApplication::sendPostedEvents();
     }
+  }
+
+  t_desenho_grafico desenho;
+  desenho.plotagem = grafico->mapRectToScene(grafico->plotArea());
+  for (QGraphicsItem *item : cena.items()) {
+    auto *t = dynamic_cast<QGraphicsTextItem *>(item);
+    QString texto = t && t->isVisible() ? t->toPlainText() : QString();
+    texto.remove(QChar(0x200B));  // a blank category's
+    if (!texto.isEmpty())
+      desenho.textos << t_desenho_grafico::Texto{texto, t->sceneBoundingRect()};
   }
 
   p.save();
@@ -234,6 +294,7 @@ void DesenhaGrafico(QPainter &p, const t_grafico_relatorio &g, QPointF origem, d
     p.setPen(Qt::black);
     const double alturaTexto = fonteMarcas.pixelSize() + 4;
     const double fundoPlotagem = grafico->mapToScene(grafico->plotArea().bottomLeft()).y();
+    const QFontMetricsF medida(fonteMarcas);
     for (const t_marca &mc : marcas) {
       // Where Qt Charts lays the bar out: the category's centre, less half
       // the bars' width, plus the bar's share of it.
@@ -246,8 +307,16 @@ void DesenhaGrafico(QPainter &p, const t_grafico_relatorio &g, QPointF origem, d
       const bool dentro = negativo && caixa.bottom() > fundoPlotagem;
       if (dentro)
         caixa.moveBottom(topo.y() - 1);
-      p.drawText(caixa, Qt::AlignHCenter | (negativo && !dentro ? Qt::AlignTop : Qt::AlignBottom),
-                 TextoMarcaGrafico(mc.valor, g.decimais_marcas));
+      // A mark that would overlap one already drawn is left out: with more
+      // bars than the width holds side by side, the marks that fit.
+      const QString texto = TextoMarcaGrafico(mc.valor, g.decimais_marcas);
+      const double largura = medida.horizontalAdvance(texto) + 2;
+      const QRectF ocupada(caixa.center().x() - largura / 2, caixa.top(), largura, caixa.height());
+      if (std::any_of(desenho.marcas.cbegin(), desenho.marcas.cend(),
+                      [&](const QRectF &r) { return r.intersects(ocupada); }))
+        continue;
+      desenho.marcas << ocupada;
+      p.drawText(caixa, Qt::AlignHCenter | (negativo && !dentro ? Qt::AlignTop : Qt::AlignBottom), texto);
     }
   }
   QFont fonteTitulo = Listagem::Fonte(12, true);
@@ -257,6 +326,7 @@ void DesenhaGrafico(QPainter &p, const t_grafico_relatorio &g, QPointF origem, d
   p.drawText(QRectF(m.titulo, QSizeF(m.tamanho.width() - m.titulo.x(), 40)), Qt::AlignLeft | Qt::AlignTop,
              g.titulo);
   p.restore();
+  return desenho;
 }
 
 double MmPorPixelGraficoDias(const t_grafico_relatorio &grafico, double larguraPaginaMm)

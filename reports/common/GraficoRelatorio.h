@@ -17,6 +17,7 @@
 #include <QList>
 #include <QPoint>
 #include <QRect>
+#include <QRectF>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -93,6 +94,21 @@ double MmPorPixelGraficoDias(const t_grafico_relatorio &grafico, double larguraP
 Listagem::Banda BandaGrafico(const t_grafico_relatorio &grafico, double larguraPaginaMm = 190.0,
                              double mmPorPixel = g_mm_por_pixel_grafico);
 
+// What a drawing shows, in chart pixels: every text the chart laid out (axis
+// labels and titles, the legend) with its box, and the boxes of the value
+// marks drawn. Too many days for their labels or marks side by side: only
+// those that fit are drawn, evenly spaced labels and marks that overlap none
+// drawn before them.
+struct t_desenho_grafico {
+  struct Texto {
+    QString texto;
+    QRectF caixa;
+  };
+  QList<Texto> textos;
+  QList<QRectF> marcas;
+  QRectF plotagem;  // the plot area
+};
+
 // Paints the chart at chart-pixel scale `escala` (device units per chart
 // pixel) with its top left corner at `origem`.
-void DesenhaGrafico(QPainter &p, const t_grafico_relatorio &grafico, QPointF origem, double escala);
+t_desenho_grafico DesenhaGrafico(QPainter &p, const t_grafico_relatorio &grafico, QPointF origem, double escala);

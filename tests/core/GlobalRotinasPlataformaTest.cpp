@@ -324,7 +324,11 @@ TEST(GlobalRotinasPlataforma, SpreadsheetCheckTellsTheUserWhenThereIsNone)
   Spreadsheet::usaPastasDados({data.path()});
   ScriptedDialogs dialogs;
   EXPECT_FALSE(VerExcelInstalado());
-  EXPECT_EQ(dialogs.texts(), QStringList{Q("Microsoft Excel não encontrado.")});
+  // What is missing is a program for the file type, not a product this
+  // system never had.
+  EXPECT_EQ(dialogs.texts(), QStringList{Q("Nenhum programa de planilhas para arquivos .xlsx foi encontrado. "
+                                           "Instale um, como o LibreOffice Calc ou o Gnumeric, e tente de novo.")});
+  EXPECT_FALSE(MsgSemProgramaPlanilhas().contains(Q("Excel")));
 
   QDir(data.path()).mkpath(QStringLiteral("applications"));
   QFile entrada(data.filePath(QStringLiteral("applications/calc.desktop")));

@@ -41,6 +41,28 @@ TEST(GlobalRotinas, ArredondaCasasRoundsOnlyTheFraction)
         << c.n << " casas de " << static_cast<double>(c.x);
 }
 
+// ArredondaCasas on a four-decimal value, exactly: what the floating-point
+// rule gives wherever it is exact, the 0.499 edge included.
+TEST(GlobalRotinas, ArredondaCasasMoedaRoundsAwayFromZeroOnTheInteger)
+{
+  struct Case { int n; int64_t raw, esperado; };
+  const Case cases[] = {
+      {2, 26250, 26300},  {2, 26249, 26200},   {2, -26250, -26300}, {2, 1250, 1300},
+      {2, 99950, 100000}, {0, 4990, 10000},    {0, 4989, 0},        {0, -4995, -10000},
+      {3, 12345, 12350},  {3, 12344, 12340},   {4, 12345, 12345},   {2, 0, 0},
+  };
+  for (const Case &c : cases) {
+    EXPECT_EQ(ArredondaCasasMoeda(static_cast<Byte>(c.n), Currency::fromRaw(c.raw)).raw(), c.esperado)
+        << c.n << " casas de " << c.raw;
+    // Where the floating point is exact (halves of a binary fraction), the
+    // same as ArredondaCasas.
+    if (c.raw % 625 == 0)
+      EXPECT_EQ(Currency::fromDouble(ArredondaCasas(static_cast<Byte>(c.n), Currency::fromRaw(c.raw).toLongDouble())),
+                ArredondaCasasMoeda(static_cast<Byte>(c.n), Currency::fromRaw(c.raw)))
+          << c.raw;
+  }
+}
+
 // The totals' exact rules: halves to even for the percentages, the 0.499
 // rule at two decimals for the mean, both on the exact quotient.
 TEST(GlobalRotinas, TotalsPercentagesAndMeanAreExact)

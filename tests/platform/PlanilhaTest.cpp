@@ -3,6 +3,8 @@
 #include "platform/ShellOpen.h"
 #include "tests/platform/LeitorXlsx.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -254,6 +256,74 @@ TEST_F(PlanilhaArquivo, OpensATemporaryWorkbookWithTheDesktopProgram)
   EXPECT_TRUE(QFile::exists(arquivo));
   QFile::remove(arquivo);
   ShellOpen::setOpener({});
+}
+
+// The reports' names carry accents; the file keeps their letters.
+TEST(Planilha, FileNamesFoldAccentsToTheirLetters)
+{
+  struct Case { const char *folha, *arquivo; };
+  const Case cases[] = {
+      {"Ranking das Ações", "RankingdasAcoes"},
+      {"Pontos de Entrada e Saída", "PontosdeEntradaeSaida"},
+      {"Ações Mais Recomendadas", "AcoesMaisRecomendadas"},
+      {"Índice_Lat-2", "Indice_Lat-2"},
+      {"Çé/ü:ñ", "Ceun"},
+      {"«»", "Planilha"},
+      {"", "Planilha"},
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(Planilha::NomeArquivo(QString::fromUtf8(c.folha)), QString::fromUtf8(c.arquivo)) << c.folha;
+}
+
+// The sheets go into the user's own folder of the temporary folder; what is
+// older than a day there goes, and nothing outside it.
+TEST(Planilha, TheTemporarySheetsOfEarlierDaysAreRemoved)
+{
+  QTemporaryDir tmp;
+  const QByteArray anterior = qgetenv("TMPDIR");
+  qputenv("TMPDIR", tmp.path().toLocal8Bit());
+  ShellOpen::setOpener([](const QString &) { return true; });
+
+  Planilha p(QStringLiteral("Ranking das Ações"));
+  p.escreveTexto(1, 1, QStringLiteral("x"));
+  QString nova, erro;
+  ASSERT_TRUE(p.gravaEAbre(nova, erro)) << erro.toStdString();
+  EXPECT_EQ(QFileInfo(nova).absolutePath(), Planilha::PastaTemporaria());
+  EXPECT_TRUE(Planilha::PastaTemporaria().startsWith(tmp.path()));
+  EXPECT_TRUE(QFileInfo(nova).fileName().startsWith(QStringLiteral("RankingdasAcoes-")));
+  EXPECT_EQ(QFile::permissions(Planilha::PastaTemporaria()) & (QFile::ReadOther | QFile::ReadGroup),
+            QFile::Permissions());
+
+  const QDateTime agora = QDateTime::currentDateTime();
+  auto arquivo = [](const QString &caminho, const QDateTime &alterado) {
+    QFile f(caminho);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly)) << caminho.toStdString();
+    f.write("x");
+    f.flush();
+    EXPECT_TRUE(f.setFileTime(alterado, QFileDevice::FileModificationTime));
+  };
+  const QString velha = QDir(Planilha::PastaTemporaria()).filePath(QStringLiteral("Indicadores-aB12cd.xlsx"));
+  const QString ontem = QDir(Planilha::PastaTemporaria()).filePath(QStringLiteral("Indicadores-eF34gh.xlsx"));
+  const QString outra = QDir(Planilha::PastaTemporaria()).filePath(QStringLiteral("notas.txt"));
+  const QString fora = QDir(tmp.path()).filePath(QStringLiteral("Indicadores-iJ56kl.xlsx"));
+  arquivo(velha, agora.addDays(-3));
+  arquivo(ontem, agora.addSecs(-23 * 3600));
+  arquivo(outra, agora.addDays(-3));
+  arquivo(fora, agora.addDays(-3));
+
+  EXPECT_EQ(Planilha::RemovePlanilhasAntigas(agora), 1);
+  EXPECT_FALSE(QFile::exists(velha));
+  for (const QString &fica : {nova, ontem, outra, fora})
+    EXPECT_TRUE(QFile::exists(fica)) << fica.toStdString();
+  // The next day the sheet written today goes as well.
+  EXPECT_EQ(Planilha::RemovePlanilhasAntigas(agora.addDays(2)), 2);
+  EXPECT_FALSE(QFile::exists(nova));
+
+  ShellOpen::setOpener({});
+  if (anterior.isNull())
+    qunsetenv("TMPDIR");
+  else
+    qputenv("TMPDIR", anterior);
 }
 
 }  // namespace

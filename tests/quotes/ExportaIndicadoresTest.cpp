@@ -1,6 +1,7 @@
 #include "quotes/screens/ExportaIndicadores.h"
 
 #include "core/base/Global.h"
+#include "core/base/GlobalRotinas.h"
 #include "core/widgets/Mensagem.h"
 #include "platform/Clock.h"
 #include "platform/ShellOpen.h"
@@ -432,7 +433,7 @@ TEST_F(ExportaIndicadores, WithoutASpreadsheetProgramOnlyTellsTheUser)
   QTemporaryDir vazia;
   Spreadsheet::usaPastasDados({vazia.path()});
   EXPECT_FALSE(ExportaGradeIndicadores(grade()));
-  EXPECT_EQ(dialogos.texts(), QStringList{QStringLiteral("Microsoft Excel não encontrado.")});
+  EXPECT_EQ(dialogos.texts(), QStringList{MsgSemProgramaPlanilhas()});
   EXPECT_TRUE(abertos.isEmpty());
   EXPECT_TRUE(tendenciasPedidas.isEmpty());
   EXPECT_EQ(frmMensGauge, nullptr);

@@ -1,9 +1,14 @@
 #include "reports/common/GraficoRelatorio.h"
 
+#include "core/base/DateTime.h"
 #include "platform/Listagem.h"
+#include "reports/RelAcoesAltaBaixa.h"
+#include "reports/RelVariacaoMedia.h"
 
+#include <QDir>
 #include <QImage>
 #include <QPainter>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 namespace {
@@ -13,13 +18,53 @@ bool perto(QRgb p, QColor c)
   return std::abs(qRed(p) - c.red()) <= 4 && std::abs(qGreen(p) - c.green()) <= 4 && std::abs(qBlue(p) - c.blue()) <= 4;
 }
 
-QImage desenha(const t_grafico_relatorio &g)
+QImage desenha(const t_grafico_relatorio &g, t_desenho_grafico *desenho = nullptr)
 {
   QImage img(MedidasGrafico(g).tamanho, QImage::Format_RGB32);
   img.fill(Qt::white);
   QPainter p(&img);
-  DesenhaGrafico(p, g, QPointF(0, 0), 1.0);
+  const t_desenho_grafico d = DesenhaGrafico(p, g, QPointF(0, 0), 1.0);
+  if (desenho)
+    *desenho = d;
   return img;
+}
+
+// For a person to look at, with VELBROOK_SCREENSHOT_DIR set.
+void salvaImagem(const QImage &img, const QString &nome)
+{
+  const QString dir = qEnvironmentVariable("VELBROOK_SCREENSHOT_DIR");
+  if (!dir.isEmpty())
+    img.save(QDir(dir).filePath(nome + QStringLiteral(".png")));
+}
+
+// The texts of a drawing that match `padrao`, left to right.
+QList<t_desenho_grafico::Texto> textos(const t_desenho_grafico &d, const char *padrao)
+{
+  const QRegularExpression re(QStringLiteral("^(?:%1)$").arg(QString::fromLatin1(padrao)));
+  QList<t_desenho_grafico::Texto> out;
+  for (const t_desenho_grafico::Texto &t : d.textos)
+    if (re.match(t.texto).hasMatch())
+      out << t;
+  std::sort(out.begin(), out.end(), [](const auto &a, const auto &b) { return a.caixa.left() < b.caixa.left(); });
+  return out;
+}
+
+// No two of the boxes overlap.
+bool separadas(const QList<QRectF> &caixas)
+{
+  for (int i = 0; i < caixas.size(); ++i)
+    for (int j = i + 1; j < caixas.size(); ++j)
+      if (caixas[i].intersects(caixas[j]))
+        return false;
+  return true;
+}
+
+QList<QRectF> caixas(const QList<t_desenho_grafico::Texto> &t)
+{
+  QList<QRectF> out;
+  for (const auto &x : t)
+    out << x.caixa;
+  return out;
 }
 
 const QColor verde(60, 179, 113), vermelho(240, 128, 128);
@@ -272,6 +317,90 @@ TEST(GraficoRelatorio, BandScalesTheChartToThePagesWidth)
     EXPECT_LT(achadas.last().direita, img.width());
     EXPECT_GT(achadas.last().direita, img.width() * 0.8);
   }
+}
+
+// A year of days at N = 250: two marked bars a day. Only the day labels
+// that fit stand under the axis, one in so many days from the first, and
+// only the marks that overlap no other are drawn; a fortnight keeps them all.
+TEST(GraficoRelatorio, AYearOfDaysShowsTheLabelsAndMarksThatFit)
+{
+  for (const int dias : {15, 250}) {
+    SCOPED_TRACE(dias);
+    t_rel_acoes_alta_baixa r;
+    for (int i = 0; i < dias; ++i)
+      r.dias << t_dia_alta_baixa{EncodeDate(2024, 1, 2) + i, {static_cast<SmallInt>(40 + i % 30),
+                                                             static_cast<SmallInt>(50 - i % 30)}};
+    t_desenho_grafico d;
+    const QImage img = desenha(GraficoRelAcoesAltaBaixa(r), &d);
+    salvaImagem(img, QStringLiteral("rel01-%1-dias").arg(dias));
+    const QList<t_desenho_grafico::Texto> rotulos = textos(d, "\\d\\d/\\d\\d/\\d{4}");
+    EXPECT_TRUE(separadas(caixas(rotulos)));
+    EXPECT_TRUE(separadas(d.marcas));
+    ASSERT_FALSE(rotulos.isEmpty());
+    if (dias == 15) {
+      EXPECT_EQ(rotulos.first().texto, DateToStr(EncodeDate(2024, 1, 2)));
+      EXPECT_EQ(rotulos.size(), 15);
+      EXPECT_EQ(d.marcas.size(), 30);
+      continue;
+    }
+    EXPECT_GT(rotulos.size(), 20);
+    EXPECT_LT(rotulos.size(), 250);
+    EXPECT_GT(d.marcas.size(), 20);
+    EXPECT_LT(d.marcas.size(), 500);
+    // Evenly spaced: the same number of days between each two labels.
+    QList<int> indices;
+    for (const auto &t : rotulos) {
+      TDateTime dia = 0;
+      ASSERT_TRUE(TryStrToDate(t.texto, dia));
+      indices << static_cast<int>(dia - EncodeDate(2024, 1, 2));
+    }
+    const int passo = indices.value(1) - indices.value(0);
+    EXPECT_GT(passo, 1);
+    EXPECT_EQ(indices.first() % passo, 0);
+    for (int i = 1; i < indices.size(); ++i)
+      EXPECT_EQ(indices[i] - indices[i - 1], passo) << i;
+  }
+}
+
+// The left axis writes its numbers as the marks write theirs: the average
+// variation's two decimals however small the values, whole numbers for
+// whole percentages.
+TEST(GraficoRelatorio, TheValueAxisWritesTheMarksDecimals)
+{
+  struct Caso {
+    QList<int64_t> centesimos;  // the days' averages, in hundredths
+    int decimais;
+  };
+  const Caso casos[] = {{{5, -3, 2}, 2}, {{120, -40, 75, 300}, 2}, {{1, 2}, 2}, {{-1}, 2}};
+  for (const Caso &c : casos) {
+    t_rel_variacao r;
+    for (int i = 0; i < c.centesimos.size(); ++i)
+      r.dias << t_dia_variacao{EncodeDate(2024, 3, 4) + i, Currency::fromRaw(c.centesimos[i] * 100)};
+    t_desenho_grafico d;
+    salvaImagem(desenha(GraficoRelVariacao(r), &d), QStringLiteral("rel07-eixo-%1").arg(c.centesimos.size()));
+    QStringList eixo;
+    for (const auto &t : textos(d, "-?[\\d.]+(,\\d+)?"))
+      if (t.caixa.right() <= d.plotagem.left())
+        eixo << t.texto;
+    SCOPED_TRACE(eixo.join(u' ').toStdString());
+    ASSERT_GE(eixo.size(), 3);
+    for (const QString &n : eixo)
+      EXPECT_TRUE(QRegularExpression(QStringLiteral("^-?\\d+,\\d\\d$")).match(n).hasMatch()) << n.toStdString();
+    EXPECT_EQ(QSet<QString>(eixo.cbegin(), eixo.cend()).size(), eixo.size());
+  }
+
+  t_rel_acoes_alta_baixa r;
+  for (int i = 0; i < 3; ++i)
+    r.dias << t_dia_alta_baixa{EncodeDate(2024, 3, 4) + i, {static_cast<SmallInt>(58 - i), static_cast<SmallInt>(25 + i)}};
+  t_desenho_grafico d;
+  desenha(GraficoRelAcoesAltaBaixa(r), &d);
+  QStringList eixo;
+  for (const auto &t : textos(d, "-?[\\d.]+(,\\d+)?"))
+    if (t.caixa.right() <= d.plotagem.left())
+      eixo << t.texto;
+  ASSERT_GE(eixo.size(), 3) << eixo.join(u' ').toStdString();
+  for (const QString &n : eixo)
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d+$")).match(n).hasMatch()) << n.toStdString();
 }
 
 }  // namespace

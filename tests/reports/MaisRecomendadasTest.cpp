@@ -1,13 +1,14 @@
 #include "reports/MaisRecomendadas.h"
 
-#include "platform/Clock.h"
-#include "platform/Planilha.h"
-#include "platform/ShellOpen.h"
-#include "platform/Spreadsheet.h"
+#include "core/base/GlobalRotinas.h"
 #include "core/data/BancoDados.h"
 #include "core/data/Global_DB.h"
 #include "core/widgets/Mensagem.h"
 #include "core/widgets/Telas.h"
+#include "platform/Clock.h"
+#include "platform/Planilha.h"
+#include "platform/ShellOpen.h"
+#include "platform/Spreadsheet.h"
 #include "reports/Registro.h"
 #include "reports/TelaMaisRecomendadas.h"
 
@@ -458,11 +459,11 @@ TEST_F(MaisRecomendadas, ExportBoxNeedsASpreadsheetProgram)
     m_dialogos->clear();
     tela->cboxExportar->click();
     EXPECT_FALSE(tela->cboxExportar->isChecked());
-    EXPECT_EQ(m_dialogos->texts(), QStringList{QStringLiteral("Microsoft Excel não encontrado.")});
+    EXPECT_EQ(m_dialogos->texts(), QStringList{MsgSemProgramaPlanilhas()});
     m_dialogos->clear();
     QTest::keyClick(tela->cboxExportar, Qt::Key_Return);
     EXPECT_FALSE(tela->cboxExportar->isChecked());
-    EXPECT_EQ(m_dialogos->texts(), QStringList{QStringLiteral("Microsoft Excel não encontrado.")});
+    EXPECT_EQ(m_dialogos->texts(), QStringList{MsgSemProgramaPlanilhas()});
 
     m_dialogos->clear();
     const int antes = m_dialogos->modalsRun();

@@ -1,6 +1,7 @@
 #include "reports/common/TelaParamRelatorio.h"
 
 #include "core/base/DiasUteis.h"
+#include "core/base/GlobalRotinas.h"
 #include "core/widgets/Mensagem.h"
 #include "core/widgets/Telas.h"
 #include "platform/Spreadsheet.h"
@@ -411,7 +412,7 @@ TEST_F(TelaRanking, ExportBoxNeedsASpreadsheetProgram)
   TfrmRankingAcoes &t = abre();
   t.cboxExportar->click();
   EXPECT_FALSE(t.cboxExportar->isChecked());
-  EXPECT_EQ(m_dialogos->texts(), QStringList{QStringLiteral("Microsoft Excel não encontrado.")});
+  EXPECT_EQ(m_dialogos->texts(), QStringList{MsgSemProgramaPlanilhas()});
 
   QDir(semProgramas.path()).mkpath(QStringLiteral("applications"));
   QFile f(semProgramas.filePath(QStringLiteral("applications/calc.desktop")));
