@@ -30,8 +30,10 @@ void CentralizaNaJanela(QWidget *dialogo, const QWidget *janela)
                         moldura.right() - cliente.right(), moldura.bottom() - cliente.bottom());
   QRect alvo(QPoint(0, 0), dialogo->size().grownBy(bordas));
   alvo.moveCenter(moldura.center());
-  // A window's position is its frame's.
-  dialogo->move(alvo.topLeft());
+  // Placed by its client area: a position of the frame is read against
+  // what the window system last told of the dialog's frame, which differs
+  // between a dialog never shown and one shown before.
+  dialogo->setGeometry(QRect(alvo.topLeft() + QPoint(bordas.left(), bordas.top()), dialogo->size()));
 }
 
 void CentralizaNaJanelaPrincipal(QWidget *dialogo) { CentralizaNaJanela(dialogo, JanelaPrincipal()); }

@@ -110,7 +110,9 @@ TEST_F(Telas, EveryOpeningIsCentredOnTheWindowItOpensFrom)
     });
     MostraTela(QStringLiteral("TfrmTeste"));
   }
-  EXPECT_EQ(centros, (QList<QPoint>(3, principal.frameGeometry().center())));
+  ASSERT_EQ(centros.size(), 3);
+  for (const QPoint &centro : centros)
+    EXPECT_EQ(centro, principal.frameGeometry().center()) << centro.x() << "," << centro.y();
 
   // Opened from another screen: centred on that one.
   outra.show();
