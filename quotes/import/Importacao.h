@@ -127,7 +127,8 @@ bool LeLinhaCotahist(const QByteArray &linha);
 // gives the same rows.
 bool IncluiAcao();
 // A daily file must be the business day after the newest local quote (the
-// first of the list) or after the previous daily file.
+// first of the list) or after the previous daily file, or a day the local
+// database already holds (read again, it inserts nothing).
 bool VerificaSequenciaImportacao(const QString &arquivo, int posicao);
 // The user focused the wait box's Cancel button and confirmed.
 bool ConfirmaCancelaImportacao();
