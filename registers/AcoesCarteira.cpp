@@ -190,7 +190,6 @@ TDescricaoGrade DescricaoAcoesCarteira(const t_ambcar &ambiente)
                coluna("Ação", 94, E::Combo, "indCodAcao", true),
                coluna("Descrição", 157, E::Tela, "indDesAcao", true),
                coluna("Peso(%)", 60, E::Grade, "indPeso", false)};
-  d.colunas[kColCodAcao].colunasEsquema = {QStringLiteral("ACAO_CART_RECOM.COD_ACAO"), QStringLiteral("acao_cart_recom.cod_acao")};
   d.colunas[kColMesAno].mascara = kMascaraMes;
   d.colunas[kColMesAno].padrao = MesAnoAtual;
   d.colunas[kColMesAno].valido = VerMesAno;

@@ -162,7 +162,6 @@ TDescricaoGrade DescricaoAcoesListaNegra()
   d.colunas = {coluna("Item", 47, E::Tela, "", false), coluna("Ação", 94, E::Combo, "indCodAcao", true),
                coluna("Descrição", 157, E::Tela, "indDesAcao", true),
                coluna("Revisão", 70, E::Grade, "indRevisao", false)};
-  d.colunas[1].colunasEsquema = {QStringLiteral("ACAO_LISTA_NEGRA.COD_ACAO"), QStringLiteral("acao_lista_negra.cod_acao")};
   d.colunas[3].mascara = kMascaraRevisao;
   d.colunas[3].padrao = ObtemRevisaoPadrao;
   d.colunas[3].valido = [](const QString &t) { return VerMesAno(t); };

@@ -8,7 +8,6 @@
 #include "core/sync/AlteracaoCodigo.h"
 #include "core/sync/Sincronizacao.h"
 #include "core/widgets/GuardaMensagem.h"
-#include "core/widgets/LimiteColunas.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "registers/common/MaiusculasDigitadas.h"
@@ -88,7 +87,6 @@ TfrmAlteraCodigo::TfrmAlteraCodigo() : TDialogoTela(QStringLiteral("frmAlteraCod
   cboxCodAcao->setObjectName(QStringLiteral("cboxCodAcao"));
   cboxCodAcao->setEditable(true);
   cboxCodAcao->setInsertPolicy(QComboBox::NoInsert);
-  LimitaAsColunas(cboxCodAcao, {u"ACAO.COD_ACAO"});
   cboxCodAcao->setGeometry(104, 54, 110, 24);
   editDesAcao = new QLineEdit(this);
   editDesAcao->setObjectName(QStringLiteral("editDesAcao"));

@@ -79,7 +79,9 @@ const t_campo_coluna kCampos[] = {
     {"TfrmPerfis", "editDesPerfil", {u"PERFIL.DES_PERFIL"}, true, Envio::SelInc},
     {"TfrmAcaoSemSetor", "cboxDesSetor", {u"SETOR.DES_SETOR"}, true, Envio::Botao, "btnOK"},
     {"TfrmTrocaSetor", "cboxDesSetor", {u"SETOR.DES_SETOR"}, true, Envio::Botao, "btnOK"},
-    {"TfrmAlteraCodigo", "cboxCodAcao", {u"ACAO.COD_ACAO"}, true, Envio::Botao, "OK"},
+    // A longer code gets the code check's own message ("Código da ação maior
+    // que o permitido.") before any statement.
+    {"TfrmAlteraCodigo", "cboxCodAcao", {u"ACAO.COD_ACAO"}, false, Envio::Botao, "OK"},
     {"TfrmDesdobraAgrupa", "medtData", {}, false, Envio::Nenhum},
     {"TfrmDesdobraAgrupa", "editProporcao", {}, false, Envio::Nenhum},
     {"TfrmParSistema", "editLinkCotacoes", {u"parametro_sistema.link_cotacoes"}, true, Envio::Nenhum},
@@ -209,8 +211,9 @@ TEST_F(LimitesCampos, ATextOneLongerThanItsColumnIsNeitherTakenNorFatal)
       linha->setFocus();
       linha->clear();
       QTest::keyClicks(linha, longo);
-      if (c.limitado)
+      if (c.limitado) {
         EXPECT_LE(linha->text().size(), limite);
+      }
     };
     m_dialogos->clear();
     EXPECT_NO_THROW({
@@ -245,7 +248,9 @@ TEST_F(LimitesCampos, ATextOneLongerThanItsColumnIsNeitherTakenNorFatal)
 }
 
 // The grids' typed cells (their own editor without a mask, or the in-place
-// combo box over a code) take no more than the columns they are stored in.
+// combo box over a code) take no more than the columns they are stored in;
+// a code combo takes any text, which the code check refuses past 12
+// characters with its own message before any statement (0: no limit).
 TEST(LimitesGrades, EveryTypedCellKnowsItsColumns)
 {
   const struct {
@@ -254,8 +259,8 @@ TEST(LimitesGrades, EveryTypedCellKnowsItsColumns)
     std::map<int, int> limites;  // column -> its most characters
   } casos[] = {
       {"Feriados", DescricaoFeriados(std::make_shared<TEstadoFeriados>()), {{kColDesFeriado, 30}}},
-      {"AcoesListaNegra", DescricaoAcoesListaNegra(), {{1, 12}}},
-      {"AcoesCarteira", DescricaoAcoesCarteira(t_ambcar{}), {{kColCodAcao, 12}}},
+      {"AcoesListaNegra", DescricaoAcoesListaNegra(), {{1, 0}}},
+      {"AcoesCarteira", DescricaoAcoesCarteira(t_ambcar{}), {{kColCodAcao, 0}}},
   };
   for (const auto &c : casos) {
     SCOPED_TRACE(c.grade);
