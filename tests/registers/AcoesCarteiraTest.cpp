@@ -644,7 +644,10 @@ TEST_F(AcoesCarteiraTela, TypingOverTheWeightEditsItOnEveryRow)
   ASSERT_EQ(tela->Grade().Celula(1, kColCodAcao), QStringLiteral("ABCD3"));
   clica(1, kColPeso);
   EXPECT_EQ(tela->Grade().Celula(1, kColPeso), QStringLiteral("10"));
-  digitaNaGrade(QStringLiteral("100"));
+  QTest::keyClick(alvoTeclas(), '1');
+  QTest::keyClick(alvoTeclas(), '0');
+  SalvaImagemTela(tela, QStringLiteral("acoescarteira-peso-digitado-primeira-linha"));
+  digitaNaGrade(QStringLiteral("0"));
   EXPECT_EQ(tela->Grade().Celula(1, kColPeso).trimmed(), QStringLiteral("100"));
   EXPECT_EQ(tela->Grade().QtdContadas(), 1);
   EXPECT_TRUE(m_dialogos->texts().isEmpty()) << m_dialogos->texts().join(u'|').toStdString();
@@ -659,6 +662,7 @@ TEST_F(AcoesCarteiraTela, ANewRowsCodeIsTypedWholeAndAnUnknownOneIsSaid)
   QLineEdit *texto = tela->cboxGrade->lineEdit();
   // Whatever item the box shows, it is selected: typing replaces it.
   EXPECT_EQ(texto->selectedText(), texto->text());
+  SalvaImagemTela(tela, QStringLiteral("acoescarteira-nova-linha-codigo-selecionado"));
   digitaCodigo("EFGH3");
   EXPECT_EQ(tela->Grade().Celula(2, kColCodAcao), QStringLiteral("EFGH3"));
   EXPECT_FALSE(tela->cboxGrade->isVisible());
