@@ -9,12 +9,14 @@
 #include "core/widgets/GlobalRotinasTela.h"
 #include "core/widgets/GuardaMensagem.h"
 #include "platform/Clock.h"
+#include "platform/Dialogs.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHash>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <memory>
 
 namespace {
@@ -56,6 +58,11 @@ void carteiraUsuarioMercado(TQuery &q)
 }  // namespace
 
 // ------------------------------------------------------------------ rules
+
+QString MsgAcaoNaoEncontrada(const QString &cod_acao)
+{
+  return QStringLiteral("Ação \"") + cod_acao.trimmed() + QStringLiteral("\" não encontrada.");
+}
 
 QString MesAnoAtual()
 {
@@ -480,10 +487,15 @@ bool TfrmAcoesCarteira::AceitaCombo(int linha, int coluna, const QString &valor)
       cboxGrade->setCurrentIndex(0);
     return false;
   }
+  // A code no stock has: said, and the combo stays open with the text
+  // selected for another try; never an empty cell without a word.
   if (ContaAcao(cod) == 0) {
-    if (cboxGrade->count() > 0)
-      cboxGrade->setCurrentIndex(0);
-    return true;
+    Dialogs::Erro(MsgAcaoNaoEncontrada(cod));
+    cboxGrade->setEditText(cod);
+    cboxGrade->lineEdit()->selectAll();
+    // Left by Tab, the box unselects its text once the focus is back.
+    QMetaObject::invokeMethod(cboxGrade->lineEdit(), &QLineEdit::selectAll, Qt::QueuedConnection);
+    return false;
   }
   Grade().DefineCelula(linha, coluna, cod);
   Grade().DefineCelula(linha, kColDesAcao, ObtemNomeAcao(cod, ObtemSqlTipoMercado(g_parame.cod_mercado)));

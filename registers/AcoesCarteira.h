@@ -39,6 +39,8 @@ struct t_acocar {
 
 // Today's month as "MM/YYYY".
 QString MesAnoAtual();
+// The code typed into the code box is no stock's: «Ação "X" não encontrada.»
+QString MsgAcaoNaoEncontrada(const QString &cod_acao);
 // A weight cell holds a whole number (not blank, not the empty mask).
 bool VerPesoValido(const QString &texto);
 // The weight of a cell; 0 when blank, the empty mask or not a number.

@@ -20,7 +20,9 @@
 #include "core/widgets/Abertura.h"
 #include "core/widgets/Mensagem.h"
 #include "core/widgets/Telas.h"
+#include "platform/Clock.h"
 #include "platform/Dialogs.h"
+#include "platform/Planilha.h"
 #include "platform/ProgramEnd.h"
 #include "platform/ShellOpen.h"
 
@@ -306,6 +308,8 @@ void ExecutaInicializacao()
 
   // 10. The installer is not needed once the program runs.
   QFile::remove(QDir(pasta).filePath(QStringLiteral("Merisk")));
+  // Nor are the exported sheets of earlier days.
+  Planilha::RemovePlanilhasAntigas(Clock::agora());
 
   // 11. The main window, still disabled.
   fechaAbertura();

@@ -156,8 +156,9 @@ QString FormataCelulaCotacoes(ColunaCotacoes coluna, const QVariant &valor)
   case ColunaCotacoes::Descricao:
   case ColunaCotacoes::CodColuna:
     return valor.toString().trimmed();
-  case ColunaCotacoes::Variacao:
   case ColunaCotacoes::IndLat:
+    return duasCasas(ArredondaIndLat(valor.value<Currency>()), false);
+  case ColunaCotacoes::Variacao:
   case ColunaCotacoes::Ifr:
   case ColunaCotacoes::VariacaoAnt:
     return duasCasas(valor.value<Currency>(), false);

@@ -1,5 +1,7 @@
 #include "quotes/screens/RegrasGrade.h"
 
+#include "core/base/GlobalRotinas.h"
+
 namespace {
 
 QString semMilhar(const QString &texto)
@@ -81,6 +83,8 @@ bool alcanca(Currency valor, Currency limite) { return valor >= limite || valor 
 
 }  // namespace
 
+Currency ArredondaIndLat(Currency ind_lat) { return ArredondaCasasMoeda(2, ind_lat); }
+
 Currency LeValorCelulaCotacoes(const QString &texto)
 {
   return Currency::parse(semMilhar(texto)).value_or(Currency());
@@ -123,7 +127,10 @@ ValoresLinhaCotacoes ValoresMostradosCotacoes(const QVariantList &valores)
     const int i = IndiceColuna(c);
     return i < valores.size() ? valores.at(i) : QVariant();
   };
-  auto valor = [&](ColunaCotacoes c) { return campo(c).value<Currency>().rounded(2); };
+  auto valor = [&](ColunaCotacoes c) {
+    const Currency v = campo(c).value<Currency>();
+    return c == ColunaCotacoes::IndLat ? ArredondaIndLat(v) : v.rounded(2);
+  };
   auto inteiro = [&](ColunaCotacoes c) { return static_cast<int64_t>(campo(c).toLongLong()); };
   return valoresLinha(valor, inteiro);
 }

@@ -57,11 +57,16 @@ struct ValoresLinhaCotacoes {
   bool operator==(const ValoresLinhaCotacoes &) const = default;
 };
 
+// The two decimals an IL cell shows: the sideways index rounds away from
+// zero (1,75 x 1,5 = 2,625 shows 2,63), every other indicator half to even.
+Currency ArredondaIndLat(Currency ind_lat);
+
 // A row's values as its cells show them, from the typed values of the
 // in-memory table (indexed by grid column: Currency for the decimals, whole
 // numbers for the counts; missing or null values are 0): each decimal
-// rounded half to even to the two places shown, so that a rule never sees a
-// sign or a threshold crossing the cell does not show.
+// rounded to the two places shown (IL by ArredondaIndLat, the others half to
+// even), so that a rule never sees a sign or a threshold crossing the cell
+// does not show.
 ValoresLinhaCotacoes ValoresMostradosCotacoes(const QVariantList &valores);
 // Reads a row from the texts of its cells (indexed by grid column; missing or
 // empty texts read as 0): thousands dots removed, decimals by comma. Gives

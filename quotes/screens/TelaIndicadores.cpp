@@ -247,6 +247,9 @@ void TTelaIndicadores::defineLargurasColunas(const std::array<Word, 19> &largura
 {
   for (int c = 0; c < 19; ++c)
     m_visao->setColumnWidth(c, g_nro_base_largura + larguras[static_cast<size_t>(c)]);
+  m_largura_descricao = m_visao->columnWidth(IndiceColuna(ColunaCotacoes::Descricao));
+  // Every row counts when the description column fits its texts.
+  m_visao->horizontalHeader()->setResizeContentsPrecision(-1);
   m_visao->setColumnHidden(IndiceColuna(ColunaCotacoes::VariacaoAnt), true);
   m_visao->setColumnHidden(IndiceColuna(ColunaCotacoes::CodColuna), true);
   m_visao->clearSelection();
@@ -404,6 +407,11 @@ void TTelaIndicadores::selecionaCelula(int linha, int coluna, bool noTopo)
 void TTelaIndicadores::montaGrade(const TTabelaMemoria &tabela, bool novoCalculo)
 {
   const int achada = grade->MontaGradeCotacoes(tabela, novoCalculo);
+  // The description column as wide as its widest text on every tab (a long
+  // name with its portfolio count and new-stock mark), never narrower than
+  // designed.
+  const int descricao = IndiceColuna(ColunaCotacoes::Descricao);
+  m_visao->setColumnWidth(descricao, std::max(m_largura_descricao, static_cast<QAbstractItemView *>(m_visao)->sizeHintForColumn(descricao)));
   m_visao->scrollToTop();
   selecionaCelula(0, 1, false);
   if (m_estado.idc_palavra_achada && achada >= 0

@@ -176,6 +176,7 @@ protected:
   EstadoTelaIndicadores m_estado;
   TextosTelaIndicadores m_textos;
   bool m_largo = false;
+  int m_largura_descricao = 0;      // the description column's designed width
   bool m_idc_enter = false;         // the last key in a field was Enter
   bool m_idc_limite = false;        // the date field was set to a limit after a refusal
   bool m_idc_alterou = false;       // the user just changed the date or N

@@ -223,7 +223,8 @@ void TGradeEditavel::PreencheGrade()
 void TGradeEditavel::SelecionaCelula(int linha, int coluna)
 {
   const bool completa = Completa(linha);
-  const bool liga = completa || (m_inserindo && linha > 1 && !Celula(linha - 1, 0).trimmed().isEmpty());
+  // Row 1's row above is the title row, whose Item cell holds its title.
+  const bool liga = completa || (m_inserindo && linha >= 1 && !Celula(linha - 1, 0).trimmed().isEmpty());
   m_edicaoGrade = liga && m_descricao.colunas.value(coluna).editor == TColunaGrade::Editor::Grade &&
                   coluna >= 1;
   if (completa || m_inserindo) {

@@ -665,6 +665,10 @@ void TfrmGradeEditavel::ComboEntra()
   m_preenchendoCombo = true;
   cboxGrade->setCurrentIndex(cboxGrade->count() > 0 ? item : -1);
   m_preenchendoCombo = false;
+  // As a combo box entered: its text selected, so that a typed code
+  // replaces the item shown instead of following it.
+  if (cboxGrade->lineEdit())
+    cboxGrade->lineEdit()->selectAll();
 }
 
 void TfrmGradeEditavel::ComboSai()

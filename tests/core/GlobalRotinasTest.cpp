@@ -56,10 +56,11 @@ TEST(GlobalRotinas, ArredondaCasasMoedaRoundsAwayFromZeroOnTheInteger)
         << c.n << " casas de " << c.raw;
     // Where the floating point is exact (halves of a binary fraction), the
     // same as ArredondaCasas.
-    if (c.raw % 625 == 0)
+    if (c.raw % 625 == 0) {
       EXPECT_EQ(Currency::fromDouble(ArredondaCasas(static_cast<Byte>(c.n), Currency::fromRaw(c.raw).toLongDouble())),
                 ArredondaCasasMoeda(static_cast<Byte>(c.n), Currency::fromRaw(c.raw)))
           << c.raw;
+    }
   }
 }
 

@@ -13,6 +13,7 @@
 #include "core/widgets/Mensagem.h"
 #include "core/widgets/Telas.h"
 #include "platform/Clock.h"
+#include "platform/Planilha.h"
 #include "platform/Processes.h"
 #include "platform/Settings.h"
 #include "platform/ShellOpen.h"
@@ -314,6 +315,30 @@ TEST_F(Inicializacao, StartUpRemovesWhatAnInterruptedImportLeft)
   EXPECT_EQ(inicia(), -1);
   EXPECT_FALSE(QFileInfo::exists(sobra));
   EXPECT_FALSE(QFileInfo::exists(ObtemPastaTemporariaImportacao()));
+}
+
+// The sheets the exports left for the spreadsheet program: the start removes
+// those of earlier days and leaves the one of today, which may still be open.
+TEST_F(Inicializacao, TheStartRemovesTheExportedSheetsOfEarlierDays)
+{
+  restauraBancoLocal();
+  ASSERT_TRUE(QDir().mkpath(Planilha::PastaTemporaria()));
+  const QDir pasta(Planilha::PastaTemporaria());
+  const QString velha = pasta.filePath(QStringLiteral("RankingdasAcoes-inicio1.xlsx"));
+  const QString deHoje = pasta.filePath(QStringLiteral("RankingdasAcoes-inicio2.xlsx"));
+  for (const QString &caminho : {velha, deHoje}) {
+    QFile f(caminho);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("x");
+    f.flush();
+    ASSERT_TRUE(f.setFileTime(Clock::agora().addDays(caminho == velha ? -2 : 0).addSecs(-60),
+                              QFileDevice::FileModificationTime));
+  }
+  entraSemSenha();
+  EXPECT_EQ(inicia(), -1);
+  EXPECT_FALSE(QFileInfo::exists(velha));
+  EXPECT_TRUE(QFileInfo::exists(deHoje));
+  QFile::remove(deHoje);
 }
 
 // Waits for a condition for at most `ms` milliseconds.

@@ -25,6 +25,7 @@
 #include <QCalendarWidget>
 #include <QComboBox>
 #include <QDir>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -730,6 +731,44 @@ TEST_F(CotacoesTela, AThousandStocksComputeWithoutTakingInputMidRun)
 
 // Each tab at 1100 (narrow) and 1280 (wide) pixels, on generated quotes, for
 // a person to look at; the rows carry colours and bold marks.
+// A name as wide as the exchange's twelve characters allow, held by two
+// portfolios: on every tab the description column is as wide as its widest
+// text, none cut.
+TEST_F(CotacoesTela, TheDescriptionColumnFitsItsTextsOnEveryTab)
+{
+  preparaMercadoGerado(20, 40, 20);
+  executa({QStringLiteral("insert into SETOR (IDF_SETOR, DES_SETOR) values (30, 'BANCOS')"),
+           QStringLiteral("update ACAO set IDF_SETOR = 30"),
+           QStringLiteral("insert into ACAO_USUARIO select first 8 COD_ACAO, 1, 1 from ACAO order by COD_ACAO"),
+           QStringLiteral("insert into CARTEIRA_RECOMENDADA (IDF_CART_RECOM, DES_CART_RECOM, NOM_CART_RECOM,"
+                          " IDF_USUARIO, COD_MERCADO, IDC_ATIVA) values (101, 'CORRETORA A', 'MENSAL', 1, 0, 'S')"),
+           QStringLiteral("insert into CARTEIRA_RECOMENDADA (IDF_CART_RECOM, DES_CART_RECOM, NOM_CART_RECOM,"
+                          " IDF_USUARIO, COD_MERCADO, IDC_ATIVA) values (102, 'CORRETORA B', 'MENSAL', 1, 0, 'S')"),
+           QStringLiteral("insert into ACAO_CART_RECOM select first 6 101, 1, 0, '2023-02-01', COD_ACAO, 10 from ACAO order by COD_ACAO"),
+           QStringLiteral("insert into ACAO_CART_RECOM select first 6 102, 1, 0, '2023-02-01', COD_ACAO, 10 from ACAO order by COD_ACAO"),
+           QStringLiteral("insert into CRITERIO_DESTAQUE (DES_CRITERIO, IDF_USUARIO, IDF_PERFIL, COD_MERCADO,"
+                          " IDF_INDICADOR, IDT_TIPO, NRO_DIAS_COTACOES, NRO_ITENS, IDC_DECRESCENTE, IDC_ATIVO)"
+                          " values ('c1', 1, 1, 0, 1, 'C', 20, 20, 'S', 'S')"),
+           QStringLiteral("update ACAO set DES_ACAO = 'MMMMWWWWMMMM', COD_TIPO_ACAO = 'PNB'"
+                          " where COD_ACAO in (select first 6 COD_ACAO from ACAO order by COD_ACAO)")});
+  g_dat_calc_acoes = 0;
+  g_nro_aba_cotacoes = AbaTodas;
+  TfrmCotacoes &t = abre();
+  const int coluna = IndiceColuna(ColunaCotacoes::Descricao);
+  const QFontMetrics medida(t.stgrCotacoes->font());
+  for (int aba = AbaTodas; aba <= AbaSetores; ++aba) {
+    SCOPED_TRACE(aba);
+    if (aba != AbaTodas)
+      t.pgctrlCotacoes->setCurrentIndex(aba);
+    ASSERT_GT(t.grade->QtdLinhasDados(), 0);
+    int maior = 0;
+    for (int r = 0; r < t.grade->QtdLinhasDados(); ++r)
+      maior = std::max(maior, medida.horizontalAdvance(t.grade->index(r, coluna).data().toString()));
+    EXPECT_GT(maior, 157);  // wider than the column's design
+    EXPECT_GE(t.stgrCotacoes->columnWidth(coluna), maior + 4);
+  }
+}
+
 TEST_F(CotacoesTela, ScreenshotsOfEveryTab)
 {
   if (qEnvironmentVariableIsEmpty("VELBROOK_SCREENSHOT_DIR"))
@@ -744,7 +783,10 @@ TEST_F(CotacoesTela, ScreenshotsOfEveryTab)
            QStringLiteral("insert into ACAO_CART_RECOM select first 6 101, 1, 0, '2023-02-01', COD_ACAO, 10 from ACAO order by COD_ACAO"),
            QStringLiteral("insert into CRITERIO_DESTAQUE (DES_CRITERIO, IDF_USUARIO, IDF_PERFIL, COD_MERCADO,"
                           " IDF_INDICADOR, IDT_TIPO, NRO_DIAS_COTACOES, NRO_ITENS, IDC_DECRESCENTE, IDC_ATIVO)"
-                          " values ('c1', 1, 1, 0, 1, 'C', 20, 10, 'S', 'S')")});
+                          " values ('c1', 1, 1, 0, 1, 'C', 20, 60, 'S', 'S')"),
+           // The longest description the exchange gives a stock, held by a portfolio.
+           QStringLiteral("update ACAO set DES_ACAO = 'ITAUUNIBANCO', COD_TIPO_ACAO = 'PN'"
+                          " where COD_ACAO in (select first 6 COD_ACAO from ACAO order by COD_ACAO)")});
   g_lis_acoes_negrito = {consulta(QStringLiteral("select first 1 skip 2 COD_ACAO from ACAO order by COD_ACAO"))};
   for (int largura : {1100, 1280}) {
     g_dat_calc_acoes = 0;

@@ -355,6 +355,43 @@ TEST_F(CotacoesGrade, ColoursAndBoldFollowTheValuesAsShown)
   EXPECT_EQ(g.ValoresLinha(g.QtdLinhasDados()), ValoresLinhaCotacoes());
 }
 
+// The sideways index is rounded away from zero wherever it is rounded: its
+// x1,5 product of 1,75 is 2,625 and shows 2,63, not the even 2,62 every other
+// indicator would show; the rules (bold, colour) and the export, which read
+// the cells, see what the cell shows. Var% keeps half to even beside it.
+TEST_F(CotacoesGrade, TheSidewaysIndexRoundsHalvesAwayFromZero)
+{
+  g_parame.vlr_negrito_il = *Currency::parse(u"9,99");
+  g_parame.vlr_negrito_var = Currency::fromInt(50);
+  TTabelaMemoria &t = dtmTabelas->clidsCotacoes;
+  const auto d = [](int64_t raw) { return QVariant::fromValue(Currency::fromRaw(raw)); };
+  const struct {
+    int linha;
+    int64_t ind_lat;
+    const char *texto;
+    bool negrito;
+  } casos[] = {
+      {0, 26250, "2,63", false},   // 1,75 x 1,5
+      {1, 11250, "1,13", false},   // 0,75 x 1,5
+      {2, 99850, "9,99", true},    // reaches the bold threshold only rounded up
+      {3, 26249, "2,62", false},
+  };
+  for (const auto &c : casos)
+    t.DefineValor(c.linha, QStringLiteral("IND_LAT"), d(c.ind_lat));
+  t.DefineValor(0, QStringLiteral("VARIACAO"), d(1250));  // 0,125 %: to the even 0,12
+  TGradeCotacoes g;
+  g.MontaGradeCotacoes(t);
+  const int il = IndiceColuna(ColunaCotacoes::IndLat);
+  for (const auto &c : casos) {
+    SCOPED_TRACE(testing::Message() << "linha " << c.linha);
+    EXPECT_EQ(texto(g, c.linha, il), QString::fromLatin1(c.texto));
+    EXPECT_EQ(negrito(g, c.linha, il), c.negrito);
+    EXPECT_EQ(g.ValoresLinha(c.linha), LeValoresLinhaCotacoes(g.TextosLinha(c.linha)));
+  }
+  EXPECT_EQ(texto(g, 0, IndiceColuna(ColunaCotacoes::Variacao)), QStringLiteral("0,12"));
+  EXPECT_EQ(ArredondaIndLat(Currency::fromRaw(-26250)), Currency::fromRaw(-26300));
+}
+
 // A refill reads the market's new-stock marks in one statement, however
 // many rows it lists, and a sort refill in none; the marks are those
 // ObtemMarcaAcaoNova gives stock by stock.

@@ -9,8 +9,10 @@
 #include "tests/support/Imagens.h"
 #include "tests/support/ScriptedDialogs.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTableView>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -200,6 +202,39 @@ TEST_F(AcoesCarteiraRegras, ANewRowStartsWithThisMonthAndTheWeightOfTheRowAbove)
   grade->PressionaCelula(2, kColPeso);
   EXPECT_EQ(grade->Celula(2, kColPeso), QStringLiteral("35"));
   EXPECT_EQ(grade->Celula(2, kColMesAno), QStringLiteral("03/2024"));
+}
+
+// The grid edits the month and the weight itself on every row it counts or
+// is adding, the first row of an empty composition too (the row above it is
+// the title row); the code and the label never.
+TEST_F(AcoesCarteiraRegras, TheGridEditsMonthAndWeightOnEveryRowTheFirstNewOneToo)
+{
+  mostra({});
+  grade->Incluir();
+  ASSERT_EQ(grade->Linha(), 1);
+  auto edita = [this](int linha, int coluna) {
+    grade->SelecionaCelula(linha, coluna);
+    return grade->EdicaoGrade();
+  };
+  EXPECT_TRUE(edita(1, kColMesAno));
+  EXPECT_TRUE(edita(1, kColPeso));
+  EXPECT_FALSE(edita(1, kColCodAcao));
+  EXPECT_FALSE(edita(1, kColDesAcao));
+  grade->DefineCelula(1, kColCodAcao, QStringLiteral("ABCD3"));
+  grade->DefineCelula(1, kColDesAcao, QStringLiteral("ABCD ON"));
+  grade->DefineCelula(1, kColPeso, QStringLiteral("60 "));
+  grade->SelecionaCelula(1, kColPeso);
+  ASSERT_TRUE(grade->ValidaLinhas());
+  ASSERT_EQ(grade->QtdContadas(), 1);
+  EXPECT_TRUE(edita(1, kColPeso));
+
+  grade->Incluir();
+  ASSERT_EQ(grade->Linha(), 2);
+  EXPECT_TRUE(edita(2, kColPeso));
+  // Not adding, an empty row under the counted ones is not the grid's.
+  mostra({{"03/2024", "ABCD3", 100}});
+  EXPECT_TRUE(edita(1, kColPeso));
+  EXPECT_FALSE(edita(2, kColPeso));
 }
 
 TEST_F(AcoesCarteiraRegras, ACountedRowLeftWithoutWeightGetsZeroTwoReleasesLater)
@@ -536,6 +571,126 @@ TEST_F(AcoesCarteiraTest, TheScreenOpensByNameAndShowsTheTotalInItsColour)
   tela->reject();
   EXPECT_EQ(tela->windowTitle(), QStringLiteral("Ações da Carteira"));
   EXPECT_EQ(guardadas().count(u';'), 4);  // closing without OK stored nothing
+}
+
+// The screen through its widgets: typing over a weight edits it, on a
+// loaded row and on the first row of an empty composition; a new row's code
+// box opens with its text selected, so that a typed code replaces it, and a
+// code no stock has is said, the box staying open for another.
+class AcoesCarteiraTela : public AcoesCarteiraTest {
+protected:
+  void abre()
+  {
+    RegistraTelasCadastros();
+    tela = qobject_cast<TfrmAcoesCarteira *>(ObtemTela(QStringLiteral("TfrmAcoesCarteira")));
+    ASSERT_NE(tela, nullptr);
+    tela->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(tela));
+  }
+  void TearDown() override
+  {
+    if (tela)
+      tela->reject();
+    AcoesCarteiraTest::TearDown();
+  }
+  QModelIndex celula(int linha, int coluna) const { return tela->Modelo()->index(linha - 1, coluna); }
+  void clica(int linha, int coluna)
+  {
+    QTest::mouseClick(tela->stgrGrade->viewport(), Qt::LeftButton, {},
+                      tela->stgrGrade->visualRect(celula(linha, coluna)).center());
+  }
+  // The grid's open in-place editor, else the grid.
+  QWidget *alvoTeclas() const
+  {
+    for (QLineEdit *e : tela->stgrGrade->viewport()->findChildren<QLineEdit *>())
+      if (e->isVisible())
+        return e;
+    return tela->stgrGrade;
+  }
+  // Types over the current cell of the grid, then Enter.
+  void digitaNaGrade(const QString &texto)
+  {
+    for (const QChar c : texto)
+      QTest::keyClick(alvoTeclas(), c.toLatin1());
+    QTest::keyClick(alvoTeclas(), Qt::Key_Return);
+  }
+  // Types into the open code box, then Enter.
+  void digitaCodigo(const char *codigo)
+  {
+    QTest::keyClicks(tela->cboxGrade->lineEdit(), QString::fromLatin1(codigo));
+    QTest::keyClick(tela->cboxGrade, Qt::Key_Return);
+  }
+
+  TfrmAcoesCarteira *tela = nullptr;
+};
+
+TEST_F(AcoesCarteiraTela, TypingOverTheWeightEditsItOnEveryRow)
+{
+  executaLocal({QStringLiteral("insert into ACAO_CART_RECOM values (1, 7, 0, '2024-03-01', 'ABCD3', 60)"),
+                QStringLiteral("insert into ACAO_CART_RECOM values (1, 7, 0, '2024-03-01', 'ABCD4', 40)")});
+  abre();
+  clica(2, kColPeso);
+  digitaNaGrade(QStringLiteral("35"));
+  EXPECT_EQ(tela->Grade().Celula(2, kColPeso).trimmed(), QStringLiteral("35"));
+  EXPECT_EQ(tela->lblVlrTotal->text(), QStringLiteral("95"));
+  tela->reject();
+
+  // The first row of an empty composition, before it is left.
+  executaLocal({QStringLiteral("delete from ACAO_CART_RECOM where IDF_CART_RECOM = 1")});
+  tela->show();
+  tela->btnIncluirAcaoClick();
+  ASSERT_TRUE(tela->cboxGrade->isVisible());
+  digitaCodigo("ABCD3");
+  ASSERT_EQ(tela->Grade().Celula(1, kColCodAcao), QStringLiteral("ABCD3"));
+  clica(1, kColPeso);
+  EXPECT_EQ(tela->Grade().Celula(1, kColPeso), QStringLiteral("10"));
+  QTest::keyClick(alvoTeclas(), '1');
+  QTest::keyClick(alvoTeclas(), '0');
+  SalvaImagemTela(tela, QStringLiteral("acoescarteira-peso-digitado-primeira-linha"));
+  digitaNaGrade(QStringLiteral("0"));
+  EXPECT_EQ(tela->Grade().Celula(1, kColPeso).trimmed(), QStringLiteral("100"));
+  EXPECT_EQ(tela->Grade().QtdContadas(), 1);
+  EXPECT_TRUE(m_dialogos->texts().isEmpty()) << m_dialogos->texts().join(u'|').toStdString();
+}
+
+TEST_F(AcoesCarteiraTela, ANewRowsCodeIsTypedWholeAndAnUnknownOneIsSaid)
+{
+  executaLocal({QStringLiteral("insert into ACAO_CART_RECOM values (1, 7, 0, '2024-03-01', 'ABCD3', 60)")});
+  abre();
+  tela->btnIncluirAcaoClick();
+  ASSERT_TRUE(tela->cboxGrade->isVisible());
+  QLineEdit *texto = tela->cboxGrade->lineEdit();
+  // Whatever item the box shows, it is selected: typing replaces it.
+  EXPECT_EQ(texto->selectedText(), texto->text());
+  SalvaImagemTela(tela, QStringLiteral("acoescarteira-nova-linha-codigo-selecionado"));
+  digitaCodigo("EFGH3");
+  EXPECT_EQ(tela->Grade().Celula(2, kColCodAcao), QStringLiteral("EFGH3"));
+  EXPECT_FALSE(tela->cboxGrade->isVisible());
+
+  // The next new row (the weightless one above is emptied, as every
+  // incomplete row when a row is added).
+  tela->btnIncluirAcaoClick();
+  ASSERT_TRUE(tela->cboxGrade->isVisible());
+  const int nova = tela->Grade().LinhaCombo();
+  ASSERT_GE(nova, 2);
+  EXPECT_EQ(texto->selectedText(), texto->text());
+  digitaCodigo("zzzz9");
+  EXPECT_EQ(m_dialogos->texts(), QStringList{QStringLiteral("Ação \"ZZZZ9\" não encontrada.")});
+  EXPECT_TRUE(tela->cboxGrade->isVisible());
+  EXPECT_EQ(tela->Grade().Celula(nova, kColCodAcao), QString());
+  // Left with Tab, the same: the box stays, its text selected for the next try.
+  m_dialogos->clear();
+  QTest::keyClick(tela->cboxGrade, Qt::Key_Tab);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(m_dialogos->texts(), QStringList{QStringLiteral("Ação \"ZZZZ9\" não encontrada.")});
+  EXPECT_TRUE(tela->cboxGrade->isVisible());
+  EXPECT_EQ(texto->selectedText(), QStringLiteral("ZZZZ9"));
+  m_dialogos->clear();
+  digitaCodigo("ABCD4");
+  EXPECT_EQ(m_dialogos->texts(), QStringList());
+  EXPECT_EQ(tela->Grade().Celula(nova, kColCodAcao), QStringLiteral("ABCD4"));
+  EXPECT_FALSE(tela->Grade().Celula(nova, kColDesAcao).isEmpty());
+  EXPECT_FALSE(tela->cboxGrade->isVisible());
 }
 
 }  // namespace
