@@ -2,8 +2,8 @@
 
 #include "companions/installer/Mensagem.h"
 #include "core/base/Global.h"
-#include "core/data/BancoDados.h"
 #include "core/base/Processos.h"
+#include "core/data/BancoDados.h"
 #include "core/data/Global_DB.h"
 #include "core/data/ManutencaoBanco.h"
 #include "platform/Dialogs.h"
@@ -103,16 +103,11 @@ void AguardaCuidadosBanco()
 
 bool RestauraBanco()
 {
-  const QString textoRestauracao = QStringLiteral("Aguarde. Restaurando o banco de dados...");
-  const auto encerra = [&](bool restaurou) {
-    OcultaMensagem();
-    return restaurou;
-  };
   // The care the program started at its end, or a restore of the other
   // companion, still writes ACOES.fbk and ACOES.FDB: this restore takes them
   // once it has ended, under the text of what it waits for.
   AguardaCuidadosBanco();
-  ExibeMensagem(textoRestauracao);
+  ExibeMensagem(QStringLiteral("Aguarde. Restaurando o banco de dados..."));
   // From here on a start of the program or of the launcher waits for this
   // restore; one that began before is running now, and the file it holds
   // must not be replaced under it.
@@ -147,7 +142,7 @@ bool RestauraBanco()
   const bool restaurou =
       RestauraBancoLocal(Settings::value(Settings::FirebirdUsuario, QStringLiteral("SYSDBA")),
                          ObtemPastaDados() + QStringLiteral("ACOES.fbk"), RepintaEspera, &erro, &motivo);
-  encerra(restaurou);
+  OcultaMensagem();
   if (!restaurou) {
     // The companions write nothing to the central error log: the tools'
     // own words go to the program's error output, for whoever looks into it.

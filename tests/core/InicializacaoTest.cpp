@@ -381,9 +381,10 @@ TEST_F(Inicializacao, TheNextStartRemovesWhatAKilledRunLeft)
       pastaDados() + QStringLiteral("ACOES.FDB.restaurando.") + reutilizado,
       ObtemPastaImportacoes() + reutilizado + QStringLiteral("/cD4eF5/COTAHIST_D07112024.TXT"),
   };
+  // (A restore of a running program is not among them: the start waits for
+  // it to end.)
   const QStringList alheios{
       pastaDados() + QStringLiteral("ACOES.fbk.copiando.") + ativo,
-      pastaDados() + QStringLiteral("ACOES.FDB.restaurando.") + ativo,
       pastaDados() + QStringLiteral("ACOES.fbk.copiando"),
       pastaDados() + QStringLiteral("ACOES.FDB.restaurando.4242x"),
       ObtemPastaImportacoes() + ativo + QStringLiteral("/aB3xY9/COTAHIST_D08112024.TXT"),
