@@ -47,6 +47,20 @@ protected:
     g_dat_cot_maxima = ObtemDatCotMaxima(mercado0);
     g_dat_cot_minima = ObtemDatCotMinima(mercado0);
   }
+  // The sign-in of the next start, with the registered user's password.
+  void entraComSenha()
+  {
+    m_dialogos->onModal([](QDialog &d) {
+      if (d.objectName() != QLatin1String("frmSenhaUsuario"))
+        return int(QDialog::Rejected);
+      auto *f = static_cast<TfrmSenhaUsuario *>(&d);
+      d.show();
+      f->editSenha->setText(QStringLiteral("Cotação2025"));
+      f->btnOKClick();
+      d.hide();
+      return d.result();
+    });
+  }
   QString cotacoesDoDia()
   {
     return consultaLocal(QStringLiteral(
@@ -151,16 +165,7 @@ protected:
     RegistraCotacoes();
     m_dtm = std::make_unique<TdtmTabelas>();
     dtmTabelas = m_dtm.get();
-    m_dialogos->onModal([](QDialog &d) {
-      if (d.objectName() != QLatin1String("frmSenhaUsuario"))
-        return int(QDialog::Rejected);
-      auto *f = static_cast<TfrmSenhaUsuario *>(&d);
-      d.show();
-      f->editSenha->setText(QStringLiteral("Cotação2025"));
-      f->btnOKClick();
-      d.hide();
-      return d.result();
-    });
+    entraComSenha();
     ASSERT_EQ(inicia(), -1) << m_dialogos->texts().join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(consultaCentral(QStringLiteral("select concat_ws('|', nom_arquivo, dat_arquivo) from importacao")),
               nome + QStringLiteral("|2024-11-08"));
@@ -240,16 +245,7 @@ TEST_F(EnvioPendente, ARestoreFromAnOlderBackupGetsTheMissingDaysFromTheCentralA
   m_dtm = std::make_unique<TdtmTabelas>();
   dtmTabelas = m_dtm.get();
   m_dialogos->clear();
-  m_dialogos->onModal([](QDialog &d) {
-    if (d.objectName() != QLatin1String("frmSenhaUsuario"))
-      return int(QDialog::Rejected);
-    auto *f = static_cast<TfrmSenhaUsuario *>(&d);
-    d.show();
-    f->editSenha->setText(QStringLiteral("Cotação2025"));
-    f->btnOKClick();
-    d.hide();
-    return d.result();
-  });
+  entraComSenha();
   ASSERT_EQ(inicia(), -1) << m_dialogos->texts().join(QLatin1Char('|')).toStdString();
   EXPECT_EQ(DateToStr(g_dat_cot_maxima), QStringLiteral("08/11/2024"));
   EXPECT_EQ(cotacoesDoDia(), cotacoes);
