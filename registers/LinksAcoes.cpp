@@ -428,9 +428,9 @@ TDescricaoNavegacao DescricaoLinksAcoes()
     const bool alteracao = modo == QLatin1String("A");
     if (!alteracao && !VerLimiteLinks())
       return false;
-    const QString des = c.Texto(kDescricao).trimmed();
-    if (ExisteLinkAcao(des, c.Texto(kTipo), alteracao ? regant->idf_link_acao : 0))
-      return c.FalhaCampo(kDescricao, MsgLinkAcaoDuplicado(des, c.Texto(kTipo)));
+    const QString descricao = c.Texto(kDescricao).trimmed();
+    if (ExisteLinkAcao(descricao, c.Texto(kTipo), alteracao ? regant->idf_link_acao : 0))
+      return c.FalhaCampo(kDescricao, MsgLinkAcaoDuplicado(descricao, c.Texto(kTipo)));
     return true;
   };
   d.gravaAlteracao = [regant, texto](TControleNavegacao &c) {

@@ -225,13 +225,13 @@ void TdtmTabelas::defineTabelasMemoria()
     const Parte mes{QStringLiteral("MES_ANO")}, mesDesc{QStringLiteral("MES_ANO"), true};
     const Parte peso{QStringLiteral("PESO")}, pesoDesc{QStringLiteral("PESO"), true};
     const Parte codigo{QStringLiteral("COD_ACAO")};
-    QList<TTabelaMemoria::Indice> indices{{QStringLiteral("indMesAno"), {mes, pesoDesc, codigo}},
+    QList<TTabelaMemoria::Indice> indicesCarteira{{QStringLiteral("indMesAno"), {mes, pesoDesc, codigo}},
                                           {QStringLiteral("indMesAnoDesc"), {mesDesc, pesoDesc, codigo}},
                                           {QStringLiteral("indPeso"), {peso, mes, codigo}},
                                           {QStringLiteral("indPesoDesc"), {pesoDesc, mes, codigo}}};
-    indices += paresIndices({{QStringLiteral("indCodAcao"), {codigo}},
-                             {QStringLiteral("indDesAcao"), {{QStringLiteral("DES_ACAO")}}}});
-    clidsAcoesCarteira.DefineIndices(indices, QStringLiteral("indMesAno"));
+    indicesCarteira += paresIndices({{QStringLiteral("indCodAcao"), {codigo}},
+                                     {QStringLiteral("indDesAcao"), {{QStringLiteral("DES_ACAO")}}}});
+    clidsAcoesCarteira.DefineIndices(indicesCarteira, QStringLiteral("indMesAno"));
   }
 
   clidsFeriados.DefineCampos({texto("DAT_FERIADO", 10, false), texto("DES_FERIADO", 30, false),

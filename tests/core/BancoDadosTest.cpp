@@ -223,8 +223,9 @@ TEST_F(BancoDadosLocal, ARowThatFailsToFetchRaisesLikeAFailedExecution)
         mensagem = e.Message();
       }
       EXPECT_TRUE(mensagem.contains(QLatin1String(c.motivo), Qt::CaseInsensitive)) << mensagem.toStdString();
-      if (leitura == Leitura::Proxima || leitura == Leitura::ProximaUnidirecional)
+      if (leitura == Leitura::Proxima || leitura == Leitura::ProximaUnidirecional) {
         EXPECT_EQ(lidas, c.antes);
+      }
       if (leitura != Leitura::Contagem) {
         EXPECT_FALSE(q.Active());
         EXPECT_TRUE(q.Eof());

@@ -651,12 +651,14 @@ TEST_F(CuidadoAoEncerrar, SairStartsTheCareWhenTheCompactionIsDue)
     }
     EXPECT_EQ(codigo, 0);
     // The care needs the file to itself; without one the exit closes it.
-    if (devida)
+    if (devida) {
       EXPECT_FALSE(m_dtm->ibdtbAcoes.Connected());
+    }
     const qint64 cuidado = pidDoCuidado(pastaDados());
     EXPECT_EQ(cuidado > 0, devida);
-    if (cuidado > 0)
+    if (cuidado > 0) {
       ASSERT_TRUE(aguarda([&] { return !ProcessoVivo(cuidado); }, 120000));
+    }
     EXPECT_FALSE(VerCompactacaoPendente());
     EXPECT_EQ(ultimoRestore(), devida ? hoje() : QStringLiteral("01/01/2024"));
     conecta();

@@ -110,8 +110,9 @@ TEST_F(AcoesCarteiraRegras, ChecksGiveTheirTextsInOrder)
     grade->SelecionaCelula(c.linha, c.coluna);
     const bool fechou = c.ok ? grade->OK() : grade->ValidaLinhas();
     EXPECT_EQ(dialogos.texts().join(u'|'), c.espera);
-    if (c.ok)
+    if (c.ok) {
       EXPECT_FALSE(fechou);
+    }
     EXPECT_EQ(gravacoes, 0);
   }
 }
