@@ -505,16 +505,19 @@ QString Planilha::PastaTemporaria()
 
 namespace {
 
+// The folder is this user's own, not a link another user put in its place.
+bool pastaDoUsuario(const QString &pasta)
+{
+  const QFileInfo info(pasta);
+  return info.isDir() && !info.isSymLink() && info.ownerId() == getuid();
+}
+
 // The sheets' folder, made for the user alone; false when it cannot be had
 // or another user owns it.
 bool preparaPastaTemporaria(const QString &pasta)
 {
-  if (!QDir().mkpath(pasta))
-    return false;
-  const QFileInfo info(pasta);
-  if (!info.isDir() || info.isSymLink() || info.ownerId() != getuid())
-    return false;
-  return QFile::setPermissions(pasta, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  return QDir().mkpath(pasta) && pastaDoUsuario(pasta)
+         && QFile::setPermissions(pasta, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 }  // namespace
@@ -522,8 +525,7 @@ bool preparaPastaTemporaria(const QString &pasta)
 int Planilha::RemovePlanilhasAntigas(const QDateTime &agora)
 {
   const QString pasta = PastaTemporaria();
-  const QFileInfo info(pasta);
-  if (!info.isDir() || info.isSymLink() || info.ownerId() != getuid())
+  if (!pastaDoUsuario(pasta))
     return 0;
   const QDateTime limite = agora.addDays(-1);
   int removidas = 0;

@@ -61,6 +61,20 @@ protected:
       return d.result();
     });
   }
+  // A registered installation holding the day before the file's, whose
+  // care of today has run: the purge at the next start would otherwise take
+  // the quotes of 2024 before anything is uploaded.
+  void preparaInstalacao()
+  {
+    executaCentral(QStringLiteral("delete from importacao; delete from log_erro_sistema"));
+    registraEReinicia();
+    if (HasFatalFailure())
+      return;
+    conecta();
+    poeDiaAnterior();
+    executaLocal({QStringLiteral("update PARAMETRO_SISTEMA set DAT_ULT_DELECAO = current_date")});
+    m_dtm->FechaConexoes();
+  }
   QString cotacoesDoDia()
   {
     return consultaLocal(QStringLiteral(
@@ -106,16 +120,9 @@ protected:
       importaEMorre();
       return;
     }
-    executaCentral(QStringLiteral("delete from importacao; delete from log_erro_sistema"));
-    registraEReinicia();
+    preparaInstalacao();
     if (HasFatalFailure())
       return;
-    conecta();
-    poeDiaAnterior();
-    // Today's care has run: the purge at the next start would take the
-    // quotes of 2024 before anything is uploaded.
-    executaLocal({QStringLiteral("update PARAMETRO_SISTEMA set DAT_ULT_DELECAO = current_date")});
-    m_dtm->FechaConexoes();
 
     ParametrosCotahist p;
     p.primeiraData = Dia;
@@ -205,14 +212,9 @@ protected:
 // archive, as a second installation gets it.
 TEST_F(EnvioPendente, ARestoreFromAnOlderBackupGetsTheMissingDaysFromTheCentralArchive)
 {
-  executaCentral(QStringLiteral("delete from importacao; delete from log_erro_sistema"));
-  registraEReinicia();
+  preparaInstalacao();
   if (HasFatalFailure())
     return;
-  conecta();
-  poeDiaAnterior();
-  executaLocal({QStringLiteral("update PARAMETRO_SISTEMA set DAT_ULT_DELECAO = current_date")});
-  m_dtm->FechaConexoes();
   QString erro;
   ASSERT_TRUE(CopiaBancoLocal(QStringLiteral("SYSDBA"), nullptr, &erro)) << erro.toStdString();
 
