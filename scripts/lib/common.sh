@@ -99,7 +99,7 @@ configure_project() {
 # build_project [TARGET...]: everything, or only the targets named.
 build_project() {
   local jobs targets=()
-  jobs=$(nproc 2>/dev/null || echo 2)
+  jobs=${VELBROOK_JOBS:-$(nproc 2>/dev/null || echo 2)}
   [ $# -gt 0 ] && targets=(--target "$@")
   configure_project
   cmake --build "$VELBROOK_BUILD" -j "$jobs" "${targets[@]}" || die "a compilação falhou"
