@@ -337,3 +337,14 @@ TCuidadoBench AguardaCuidadoBench(const QString &arquivo)
     throw Falha(QStringLiteral("a compactação após o encerramento terminou com o código %1").arg(c.codigo));
   return c;
 }
+
+QString PastaReaisPadraoBench()
+{
+  const QString fonte = qEnvironmentVariable("VELBROOK_SOURCE_DIR");
+  if (!fonte.isEmpty()) {
+    const QString aoLado = QDir(fonte).absoluteFilePath(QStringLiteral("../shared/data/cotahist"));
+    if (QDir(aoLado).exists())
+      return QDir::cleanPath(aoLado);
+  }
+  return QStringLiteral("/work/shared/data/cotahist");
+}

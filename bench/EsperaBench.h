@@ -16,8 +16,10 @@
 
 #include <vector>
 
-// The exchange's real files, as the tests find them.
-inline const char *const PastaReaisPadraoBench = "/work/shared/data/cotahist";
+// The exchange's real files: the shared data folder beside the checkout
+// (VELBROOK_SOURCE_DIR, which scripts/bench sets), else where the tests
+// find them.
+QString PastaReaisPadraoBench();
 
 // A central database of the bench's own on the test server, loaded as the
 // test fixtures load theirs (schema, seed, grants), with the user 1 of the

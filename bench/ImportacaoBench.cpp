@@ -827,7 +827,7 @@ Opcoes leOpcoes(const QCoreApplication &app)
                                   QStringLiteral("Also time the yearly file sorted by code and date."));
   const QCommandLineOption reais(QStringLiteral("reais"),
                                  QStringLiteral("Folder of the exchange's real files, whose yearly 2016 file makes a year "
-                                                "(default: /work/shared/data/cotahist when present; \"\" for none)."),
+                                                "(default: ../shared/data/cotahist beside the checkout when present; \"\" for none)."),
                                  QStringLiteral("DIR"));
   const QCommandLineOption anoCompleto(
       QStringLiteral("ano-completo"),
@@ -872,7 +872,7 @@ Opcoes leOpcoes(const QCoreApplication &app)
   o.anoCompleto = p.isSet(anoCompleto);
   if (o.anoCompleto && !p.isSet(repeticoes))
     o.repeticoes = 1;
-  const QString reaisPadrao = QStringLiteral("/work/shared/data/cotahist");
+  const QString reaisPadrao = PastaReaisPadraoBench();
   o.reais = p.isSet(reais) ? p.value(reais) : (QDir(reaisPadrao).exists() ? reaisPadrao : QString());
   o.pasta = p.value(pasta);
   if (o.anoCompleto && o.reais.isEmpty())

@@ -323,7 +323,7 @@ int executa(const TOpcoesCargaBench &o)
   if (anoCompleto) {
     ProgressoBench(QStringLiteral("the full year of every record over %1 days").arg(o.dias));
     datas = DiasAnoCompletoBench(o.dias);
-    CarregaAnoCompletoBench(dtm, arquivo, QString::fromLatin1(PastaReaisPadraoBench), dir, datas);
+    CarregaAnoCompletoBench(dtm, arquivo, PastaReaisPadraoBench(), dir, datas);
     ConectaBancoBench(dtm, arquivo);
     ExecutaComandosBench({
         QStringLiteral("insert into USUARIO (IDF_USUARIO, CPF_USUARIO) values (1, '%1')").arg(TCentralBench::CpfUsuario),

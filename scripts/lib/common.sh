@@ -338,3 +338,41 @@ SQL
   sed -e "s/@BANCO@/$db/g" -e "s/@CONTA@/$user/g" "$central/grants.sql" | mysql_root \
     || die "as permissões da conta $user falharam"
 }
+
+# start_test_central: the private server of the tests and benches, under
+# build/test-server, with its accounts and the central schema, stopped when
+# the calling script exits. Exports what the test and bench programs read.
+start_test_central() {
+  local server_dir=$VELBROOK_BUILD/test-server
+  start_private_server "$server_dir" 33306
+  trap 'stop_private_server "$MYSQL_PIDFILE"' EXIT
+
+  # Accounts of the test server only: an administrator for the fixtures,
+  # which create a fresh central database per suite, and the application
+  # account.
+  local secrets=$server_dir/contas
+  if [ ! -f "$secrets" ]; then
+    (umask 077; printf 'ADMIN_PASSWORD=%s\nAPP_PASSWORD=%s\n' "$(random_secret)" "$(random_secret)" >"$secrets")
+  fi
+  # shellcheck disable=SC1090
+  source "$secrets"
+  mysql_root <<SQL || die "não foi possível criar a conta de testes"
+CREATE USER IF NOT EXISTS 'velbrook_testes'@'localhost' IDENTIFIED BY '$ADMIN_PASSWORD';
+ALTER USER 'velbrook_testes'@'localhost' IDENTIFIED BY '$ADMIN_PASSWORD';
+GRANT ALL PRIVILEGES ON *.* TO 'velbrook_testes'@'localhost' WITH GRANT OPTION;
+SQL
+  # A valid CPF (check digits right) that no real person is expected to use here.
+  local cpf_administrador=41809327504
+  load_central remoto velbrook "$APP_PASSWORD" "$cpf_administrador"
+  (umask 077; printf '[client]\nuser=velbrook_testes\npassword=%s\nsocket=%s\n' \
+    "$ADMIN_PASSWORD" "$MYSQL_SOCKET" >"$server_dir/admin.cnf")
+
+  export VELBROOK_TEST_MYSQL_PORT=$MYSQL_PORT
+  export VELBROOK_TEST_MYSQL_SOCKET=$MYSQL_SOCKET
+  export VELBROOK_TEST_MYSQL_ADMIN_CNF=$server_dir/admin.cnf
+  export VELBROOK_TEST_MYSQL_ADMIN_USER=velbrook_testes
+  export VELBROOK_TEST_MYSQL_ADMIN_PASSWORD=$ADMIN_PASSWORD
+  export VELBROOK_TEST_MYSQL_APP_USER=velbrook
+  export VELBROOK_TEST_MYSQL_APP_PASSWORD=$APP_PASSWORD
+  export VELBROOK_TEST_CPF_ADMINISTRADOR=$cpf_administrador
+}

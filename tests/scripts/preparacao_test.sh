@@ -102,5 +102,26 @@ rc=$?
   || fail "a mensagem não nomeia a etapa e o comando: $out"
 [ "$(grep -c '^erro:' <<<"$out")" -eq 1 ] || fail "a falha foi dita mais de uma vez: $out"
 
+# scripts/bench: alone it lists the benches; an unknown name is refused with
+# the list; a known one builds that bench alone, through the same set-up.
+case_name=bench_list
+out=$("$root/scripts/bench" 2>&1)
+rc=$?
+[ "$rc" -eq 0 ] || fail "a lista terminou com o código $rc"
+for b in bench_importacao bench_indicadores bench_relatorios bench_inicializacao; do
+  grep -q "^  $b  *[a-z]" <<<"$out" || fail "$b não está na lista com sua linha: $out"
+done
+case_name=bench_unknown
+out=$("$root/scripts/bench" bench_nenhum 2>&1)
+rc=$?
+[ "$rc" -eq 2 ] || fail "um nome desconhecido terminou com o código $rc"
+[[ $out == *"benchmark desconhecido: bench_nenhum"*bench_importacao* ]] || fail "a mensagem não diz o nome e a lista: $out"
+case_name=bench_build
+log=$work/$case_name
+mkdir -p "$log"
+out=$(env PATH="$bin:$PATH" STANDIN_LOG="$log" VELBROOK_BUILD="$log/build" "$root/scripts/bench" bench_indicadores 2>&1)
+grep -q -- "--build .* --target bench_indicadores$" "$log/cmake" 2>/dev/null \
+  || fail "não compilou só o benchmark: $(cat "$log/cmake" 2>/dev/null); saída: $out"
+
 [ "$failures" -eq 0 ] && echo "preparação: todos os casos passaram"
 exit $((failures > 0))
