@@ -3,6 +3,8 @@
 #include "platform/Desktop.h"
 #include "platform/Dialogs.h"
 
+#include <algorithm>
+
 
 JanelaAbertura::JanelaAbertura(const QPixmap &imagem, const QString &situacao)
     : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
@@ -47,13 +49,54 @@ JanelaAbertura::JanelaAbertura(const QPixmap &imagem, const QString &situacao)
   lblAbertura_2->setGeometry(11, 205, 145, 13);
   lblAbertura_2->setAlignment(Qt::AlignCenter);
   lblAbertura_2->setFont(QFont(QStringLiteral("DejaVu Sans")));
+  barAbertura = new QProgressBar(pnlAbertura);
+  barAbertura->setObjectName(QStringLiteral("barAbertura"));
+  barAbertura->setRange(0, 100);
+  barAbertura->setTextVisible(false);
+  barAbertura->setGeometry(11, 256, 145, 10);
+  barAbertura->hide();
   MostraSituacao(situacao);
 
   Desktop::CentralizaNaTela(this);
 }
 
+namespace {
+
+constexpr int alturaAbertura = 231;
+constexpr int alturaComAndamento = 276;
+
+}  // namespace
+
+void JanelaAbertura::usaAltura(bool comAndamento)
+{
+  const int altura = comAndamento ? alturaComAndamento : alturaAbertura;
+  if (height() == altura)
+    return;
+  // Grows and shrinks about its centre, so the picture stays where it was.
+  const QPoint centro = geometry().center();
+  setFixedSize(168, altura);
+  pnlAbertura->setGeometry(0, 0, 168, altura);
+  lblAbertura_2->setWordWrap(comAndamento);
+  lblAbertura_2->setGeometry(comAndamento ? QRect(6, 202, 156, 48) : QRect(11, 205, 145, 13));
+  barAbertura->setVisible(false);
+  move(centro.x() - (width() - 1) / 2, centro.y() - (altura - 1) / 2);
+}
+
 void JanelaAbertura::MostraSituacao(const QString &texto)
 {
+  usaAltura(false);
   Desktop::AjustaTextoRotulo(lblAbertura_2, texto, 11, 8);
+  repaint();
+}
+
+void JanelaAbertura::MostraAndamento(const QString &texto, int percentual)
+{
+  usaAltura(true);
+  QFont fonte = lblAbertura_2->font();
+  fonte.setPixelSize(10);
+  lblAbertura_2->setFont(fonte);
+  lblAbertura_2->setText(texto);
+  barAbertura->setValue(std::clamp(percentual, 0, 100));
+  barAbertura->setVisible(percentual >= 0);
   repaint();
 }

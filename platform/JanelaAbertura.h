@@ -7,6 +7,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPixmap>
+#include <QProgressBar>
 #include <QString>
 #include <QWidget>
 
@@ -17,10 +18,18 @@ public:
   // Sets the status line, in a smaller size when the usual one would not
   // hold the whole text on its one line, and repaints at once.
   void MostraSituacao(const QString &texto);
+  // A long wait: its text on up to three lines and a bar of how far it is
+  // (hidden when `percentual` is negative), the splash taller for them until
+  // the next MostraSituacao.
+  void MostraAndamento(const QString &texto, int percentual);
 
   QFrame *pnlAbertura;
   QLabel *imgAbertura;
   QLabel *lblAbertura_1;
   QFrame *bvlAbertura;
   QLabel *lblAbertura_2;
+  QProgressBar *barAbertura;
+
+private:
+  void usaAltura(bool comAndamento);
 };

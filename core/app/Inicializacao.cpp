@@ -47,8 +47,9 @@ void aguardaCuidadosBanco()
   bool esperou = false;
   for (;;) {
     if (VerCompactacaoEmAndamento()) {
-      AvisaSituacao(QStringLiteral("Efetuando a compactação..."));
-      AguardaCompactacao(AvisaReexibicao);
+      AguardaCompactacao(AvisaReexibicao, [](const t_andamento_cuidado &a) {
+        AvisaAndamento(TextoAndamentoCompactacao(a), a.percentual);
+      });
     } else if (VerRestauracaoEmAndamento()) {
       AvisaSituacao(QStringLiteral("Aguardando a restauração..."));
       AguardaRestauracao(AvisaReexibicao);

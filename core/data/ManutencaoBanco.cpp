@@ -14,12 +14,14 @@
 #include "platform/Tools.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QThread>
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -324,7 +326,7 @@ namespace {
 
 // The compaction's steps; false with the failed step in `erro` (for the
 // log) and what the user is to be told in `mensagem`.
-bool compacta(QString *erro, QString *mensagem = nullptr)
+bool compacta(QString *erro, QString *mensagem = nullptr, const std::function<void(int etapas)> &aoDecidir = {})
 {
   if (Tools::Caminho(Tools::Ferramenta::Gbak).isEmpty())
     return true;
@@ -332,13 +334,18 @@ bool compacta(QString *erro, QString *mensagem = nullptr)
   // Closing would roll pending work back; the copy is to hold it.
   if (dtmTabelas->ibtransAcoes.InTransaction())
     dtmTabelas->ibtransAcoes.Commit();
+
+  // Whether the restore follows is read before the copy, so that a start
+  // waiting for the care can say how many steps there are.
+  const TDateTime ultRestore = leDataSistema(QStringLiteral("DAT_ULT_RESTORE"));
+  const bool restauraDevida = ultRestore == 0 || ultRestore <= hoje() - g_nro_dias_restore;
   banco.Close();
+  if (aoDecidir)
+    aoDecidir(restauraDevida ? 2 : 1);
 
   if (!CopiaBancoLocal(banco.Parametros.UserName, repintaAbertura, erro, mensagem))
     return false;
-
-  const TDateTime ultRestore = leDataSistema(QStringLiteral("DAT_ULT_RESTORE"));
-  if (ultRestore != 0 && ultRestore > hoje() - g_nro_dias_restore)
+  if (!restauraDevida)
     return true;
 
   banco.Close();
@@ -436,9 +443,10 @@ qint64 IniciaCompactacaoPendente()
                                                    Clock::hoje().toString(Qt::ISODate)});
   if (pid <= 0)
     return -1;
-  // Written before this program ends: a start that follows finds it.
+  // Written before this program ends: a start that follows finds it. The
+  // care may have written its steps there already: that stays.
   QFile f(arquivoEmAndamento(pid));
-  if (f.open(QIODevice::WriteOnly, somenteUsuario))
+  if (f.open(QIODevice::WriteOnly | QIODevice::NewOnly, somenteUsuario))
     f.close();
   return pid;
 }
@@ -469,8 +477,17 @@ int ExecutaCompactacaoPendente(const QStringList &argumentos)
   QString mensagem;
   bool ok = false;
   s_falaFerramenta.clear();
+  // A start that waits for this care reads its number of steps here.
+  const auto anunciaEtapas = [](int etapas) {
+    QSaveFile f(arquivoEmAndamento(QCoreApplication::applicationPid()));
+    f.setDirectWriteFallback(false);
+    if (f.open(QIODevice::WriteOnly) && f.setPermissions(somenteUsuario)) {
+      f.write("etapas=" + QByteArray::number(etapas) + '\n');
+      f.commit();
+    }
+  };
   try {
-    ok = compacta(&erro, &mensagem);
+    ok = compacta(&erro, &mensagem, anunciaEtapas);
   } catch (const Exception &e) {
     DesfazTransacao(tabelas.ibtransAcoes);
     erro = e.Message();
@@ -502,14 +519,96 @@ bool VerCompactacaoEmAndamento() { return !compactacoesAtivas().isEmpty(); }
 
 bool AguardaCompactacao(void (*aoEsperar)())
 {
+  return AguardaCompactacao(aoEsperar, {});
+}
+
+bool AguardaCompactacao(void (*aoEsperar)(), const std::function<void(const t_andamento_cuidado &)> &andamento)
+{
   bool esperou = false;
+  t_andamento_cuidado mostrado;
+  QElapsedTimer desdeLeitura;
   while (VerCompactacaoEmAndamento()) {
+    if (andamento && (!esperou || desdeLeitura.hasExpired(250))) {
+      const t_andamento_cuidado atual = LeAndamentoCompactacao();
+      if (!esperou || !(atual == mostrado))
+        andamento(atual);
+      mostrado = atual;
+      desdeLeitura.start();
+    }
     esperou = true;
     if (aoEsperar)
       aoEsperar();
     QThread::msleep(50);
   }
   return esperou;
+}
+
+namespace {
+
+qint64 tamanho(const QString &arquivo) { return QFileInfo(arquivo).size(); }
+
+int percentualEscrito(qint64 escrito, qint64 esperado)
+{
+  if (esperado <= 0)
+    return -1;
+  // Never "100%" while the tool still writes: the estimate may fall short.
+  return static_cast<int>(std::min<qint64>(99, escrito * 100 / esperado));
+}
+
+}  // namespace
+
+t_andamento_cuidado LeAndamentoCompactacao()
+{
+  t_andamento_cuidado a;
+  const QList<qint64> pids = compactacoesAtivas();
+  if (pids.isEmpty())
+    return a;
+  const qint64 pid = pids.first();
+  QFile f(arquivoEmAndamento(pid));
+  if (f.open(QIODevice::ReadOnly)) {
+    const QByteArray linha = f.readLine().trimmed();
+    if (linha.startsWith("etapas="))
+      a.total = std::clamp(linha.mid(7).toInt(), 0, 2);
+  }
+  // The tool's output grows toward the size of what it copies: the last
+  // backup for a new backup (half the database when there is none yet), the
+  // database itself for the file restored from it.
+  const QString pasta = ObtemPastaDados();
+  const QString banco = ObtemArquivoBancoLocal();
+  const QString backup = pasta + QStringLiteral("ACOES.fbk");
+  const QString sufixo = QLatin1Char('.') + QString::number(pid);
+  const QString restaurado = banco + QStringLiteral(".restaurando") + sufixo;
+  const QString copia = backup + QStringLiteral(".copiando") + sufixo;
+  if (QFileInfo::exists(restaurado)) {
+    a.etapa = t_andamento_cuidado::Etapa::Restauracao;
+    a.numero = 2;
+    a.total = 2;
+    a.percentual = percentualEscrito(tamanho(restaurado), tamanho(banco));
+  } else if (QFileInfo::exists(copia)) {
+    a.etapa = t_andamento_cuidado::Etapa::Copia;
+    a.numero = 1;
+    const qint64 anterior = tamanho(backup);
+    a.percentual = percentualEscrito(tamanho(copia), anterior > 0 ? anterior : tamanho(banco) / 2);
+  } else if (a.total > 0) {
+    // About to copy, or between its steps.
+    a.numero = 1;
+  }
+  return a;
+}
+
+QString TextoAndamentoCompactacao(const t_andamento_cuidado &a)
+{
+  QString texto = a.etapa == t_andamento_cuidado::Etapa::Restauracao
+                      ? QStringLiteral("Aguarde. Concluindo a restauração do banco de dados da sessão anterior...")
+                      : QStringLiteral("Aguarde. Concluindo a cópia de segurança da sessão anterior...");
+  QStringList partes;
+  if (a.numero > 0 && a.total >= a.numero)
+    partes << QStringLiteral("etapa %1 de %2").arg(a.numero).arg(a.total);
+  if (a.percentual >= 0)
+    partes << QStringLiteral("%1%").arg(a.percentual);
+  if (!partes.isEmpty())
+    texto += QStringLiteral(" (") + partes.join(QStringLiteral(", ")) + QLatin1Char(')');
+  return texto;
 }
 
 QString RegistraFalhaCompactacao()

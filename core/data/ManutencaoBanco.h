@@ -121,6 +121,26 @@ bool VerCompactacaoEmAndamento();
 // whether it had to wait.
 bool AguardaCompactacao(void (*aoEsperar)());
 
+// How far the care program of this data folder is: its step (1 the backup,
+// 2 the restore from it), how many it has (0 until it has said), and the
+// share of the step's file written, estimated from the size it is to reach
+// (-1 when there is nothing to measure yet).
+struct t_andamento_cuidado {
+  enum class Etapa { Copia, Restauracao };
+  Etapa etapa = Etapa::Copia;
+  int numero = 0;
+  int total = 0;
+  int percentual = -1;
+  bool operator==(const t_andamento_cuidado &) const = default;
+};
+t_andamento_cuidado LeAndamentoCompactacao();
+// What the splash says of it: "Aguarde. Concluindo a cópia de segurança da
+// sessão anterior... (etapa 1 de 2, 40%)".
+QString TextoAndamentoCompactacao(const t_andamento_cuidado &andamento);
+// As above, also calling `andamento` at once and whenever what it reads
+// changes (read about every 250 ms).
+bool AguardaCompactacao(void (*aoEsperar)(), const std::function<void(const t_andamento_cuidado &)> &andamento);
+
 // Logs under "CompactaBanco" the failure the last care program recorded in
 // the mark (then empties it; the care stays due) and gives what the user is
 // to be told of it, once; empty when there was none. Needs the server.

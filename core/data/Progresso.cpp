@@ -35,3 +35,11 @@ void AvisaEncerramento()
   if (avisos().Encerra)
     avisos().Encerra();
 }
+
+void AvisaAndamento(const QString &texto, int percentual)
+{
+  if (avisos().Andamento)
+    avisos().Andamento(texto, percentual);
+  else
+    AvisaSituacao(texto);
+}

@@ -14,6 +14,9 @@ struct AvisosProgresso {
   std::function<void()> Repinta;
   std::function<void()> Reexibe;
   std::function<void()> Encerra;
+  // A long wait's text with how far it is (0–100, -1 unknown); without it
+  // the text goes to the status line.
+  std::function<void(const QString &texto, int percentual)> Andamento;
 };
 
 void DefineAvisosProgresso(AvisosProgresso avisos);
@@ -22,3 +25,4 @@ void AvisaSituacao(const QString &texto);
 void AvisaRepintura();
 void AvisaReexibicao();
 void AvisaEncerramento();
+void AvisaAndamento(const QString &texto, int percentual);

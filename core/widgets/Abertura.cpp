@@ -58,6 +58,10 @@ void InstalaAvisosAbertura()
     if (frmAbertura)
       frmAbertura->repaint();
   };
+  a.Andamento = [](const QString &texto, int percentual) {
+    if (frmAbertura)
+      frmAbertura->MostraAndamento(texto, percentual);
+  };
   a.Reexibe = ReexibeAbertura;
   a.Encerra = [] {
     if (frmAbertura) {

@@ -670,8 +670,8 @@ TEST_F(CuidadoAoEncerrar, SairStartsTheCareWhenTheCompactionIsDue)
 }
 
 // The program's end starts the program itself as the care (no window, no
-// server); a start while it runs waits for it under "Efetuando a
-// compactação...", is not told that the system already runs, and opens the
+// server); a start while it runs waits for it saying which step of the care
+// it waits for, is not told that the system already runs, and opens the
 // database the care left: restored, its restore dated, the mark cleared.
 TEST_F(CuidadoAoEncerrar, TheNextStartWaitsForTheCareTheLastEndStarted)
 {
@@ -716,7 +716,8 @@ TEST_F(CuidadoAoEncerrar, TheNextStartWaitsForTheCareTheLastEndStarted)
         const QString texto = frmAbertura->lblAbertura_2->text();
         if (vistos.isEmpty() || vistos.last() != texto)
           vistos << texto;
-        if (texto == QStringLiteral("Efetuando a compactação...")) {
+        if (texto.startsWith(QStringLiteral("Aguarde. Concluindo a cópia de segurança da sessão anterior... "
+                                            "(etapa 1 de 2"))) {
           if (!postado) {
             postado = true;
             QTimer::singleShot(0, qApp, [this] { entregueDuranteCuidado = VerCompactacaoEmAndamento(); });
@@ -736,7 +737,7 @@ TEST_F(CuidadoAoEncerrar, TheNextStartWaitsForTheCareTheLastEndStarted)
   qApp->removeEventFilter(&olho);
   EXPECT_EQ(fim, -1) << m_dialogos->texts().join(QLatin1Char('|')).toStdString();
   EXPECT_TRUE(m_dialogos->texts().isEmpty()) << m_dialogos->texts().join(QLatin1Char('|')).toStdString();
-  EXPECT_TRUE(olho.vistos.contains(QStringLiteral("Efetuando a compactação..."))) << olho.vistos.join(u'|').toStdString();
+  EXPECT_TRUE(olho.postado) << "the splash never said the backup's step: " << olho.vistos.join(u'|').toStdString();
   EXPECT_TRUE(olho.entregueDuranteCuidado) << "the wait handled no event of the window system";
   EXPECT_FALSE(ProcessoVivo(cuidado)) << "the start went on before the care ended";
   EXPECT_FALSE(VerCompactacaoPendente());

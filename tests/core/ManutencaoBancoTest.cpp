@@ -58,6 +58,26 @@ TEST(SaidaFerramenta, TheToolsWordsWithoutTheQuestionsItAsks)
     EXPECT_EQ(LimpaSaidaFerramenta(QString::fromUtf8(c.saida)), QString::fromUtf8(c.limpa)) << c.saida;
 }
 
+// What a start waiting for the last session's care says of it: the step it
+// is on, out of how many, and how far, each only once it is known.
+TEST(AndamentoCuidado, TheSplashSaysTheStepAndHowFar)
+{
+  using E = t_andamento_cuidado::Etapa;
+  const struct {
+    t_andamento_cuidado a;
+    const char *texto;
+  } casos[] = {
+      {{E::Copia, 0, 0, -1}, "Aguarde. Concluindo a cópia de segurança da sessão anterior..."},
+      {{E::Copia, 1, 2, -1}, "Aguarde. Concluindo a cópia de segurança da sessão anterior... (etapa 1 de 2)"},
+      {{E::Copia, 1, 1, 40}, "Aguarde. Concluindo a cópia de segurança da sessão anterior... (etapa 1 de 1, 40%)"},
+      {{E::Copia, 1, 0, 7}, "Aguarde. Concluindo a cópia de segurança da sessão anterior... (7%)"},
+      {{E::Restauracao, 2, 2, 99},
+       "Aguarde. Concluindo a restauração do banco de dados da sessão anterior... (etapa 2 de 2, 99%)"},
+  };
+  for (const auto &c : casos)
+    EXPECT_EQ(TextoAndamentoCompactacao(c.a), QString::fromUtf8(c.texto)) << c.texto;
+}
+
 // Wrappers around the real gbak and gfix, in a folder the tool search is
 // pointed at: every call is logged as "<tool> <arguments>". The call whose
 // tool and first option match `falha` ("gbak -rep") instead records the hash

@@ -281,4 +281,33 @@ TEST(Abertura, ShowsPictureNameAndStatus)
   SalvaImagemTela(&splash, QStringLiteral("abertura-compactacao"));
 }
 
+// A wait for the last session's care: its whole text on the lines it needs
+// and a bar below, the picture where it was; the usual status puts the
+// splash back as it was.
+TEST(Abertura, ALongWaitShowsItsWholeTextAndABar)
+{
+  TfrmAbertura splash;
+  splash.show();
+  const QPoint centro = splash.geometry().center();
+  const QString texto =
+      QStringLiteral("Aguarde. Concluindo a restauração do banco de dados da sessão anterior... (etapa 2 de 2, 40%)");
+  splash.MostraAndamento(texto, 40);
+  EXPECT_EQ(splash.lblAbertura_2->text(), texto);
+  const QRect ocupado = QFontMetrics(splash.lblAbertura_2->font())
+                            .boundingRect(splash.lblAbertura_2->contentsRect(), Qt::TextWordWrap | Qt::AlignCenter, texto);
+  EXPECT_LE(ocupado.height(), splash.lblAbertura_2->contentsRect().height());
+  EXPECT_TRUE(splash.barAbertura->isVisible());
+  EXPECT_EQ(splash.barAbertura->value(), 40);
+  EXPECT_LE(splash.lblAbertura_2->geometry().bottom(), splash.barAbertura->geometry().top());
+  EXPECT_LE(splash.barAbertura->geometry().bottom(), splash.pnlAbertura->height());
+  EXPECT_LE((splash.geometry().center() - centro).manhattanLength(), 1);
+  SalvaImagemTela(&splash, QStringLiteral("abertura-andamento"));
+  splash.MostraAndamento(texto, -1);
+  EXPECT_FALSE(splash.barAbertura->isVisible());
+  splash.MostraSituacao(QStringLiteral("Carregando..."));
+  EXPECT_EQ(splash.size(), QSize(168, 231));
+  EXPECT_FALSE(splash.barAbertura->isVisible());
+  EXPECT_LE((splash.geometry().center() - centro).manhattanLength(), 1);
+}
+
 }  // namespace
