@@ -202,7 +202,16 @@ TQuery::~TQuery()
   if (!m_naConexao)
     return;
   std::erase(m_conexao.m_queries, this);
-  m_conexao.m_preparacoes.Esquece(this);
+  devolvePreparacao();
+}
+
+void TQuery::devolvePreparacao()
+{
+  fecha();
+  if (m_p)
+    m_conexao.m_preparacoes.Devolve(m_p);
+  m_p = nullptr;
+  m_preparado = false;
 }
 
 void TQuery::liberaPreparacoes()
@@ -258,7 +267,8 @@ void TQuery::Prepare()
 {
   ensureTransaction();
   const QString &texto = m_comando.Posicional();
-  m_p = &m_conexao.m_preparacoes.Nova(this);
+  devolvePreparacao();
+  m_p = &m_conexao.m_preparacoes.Nova();
   ++g_qtd_preparacoes;
   m_p->q = std::make_unique<QSqlQuery>(m_conexao.Banco());
   m_p->q->setForwardOnly(m_unidirecional);
@@ -279,12 +289,14 @@ bool TQuery::preparacaoServe()
   const QString &texto = m_comando.Posicional();
   if (!m_conexao.Connected())
     return false;
-  TPreparacao *p = m_conexao.m_preparacoes.Procura(this, texto, m_unidirecional);
-  if (!p)
-    return false;
-  m_p = p;
-  m_preparado = true;
-  return true;
+  if (m_p && m_p->Serve(texto, m_unidirecional)) {
+    m_preparado = true;
+    return true;
+  }
+  devolvePreparacao();
+  m_p = m_conexao.m_preparacoes.Toma(texto, m_unidirecional);
+  m_preparado = m_p != nullptr;
+  return m_preparado;
 }
 
 quint64 ContagemComandos::Executados() { return g_qtd_comandos; }
@@ -342,8 +354,8 @@ int TQuery::executaLiteral()
   const QString texto = SqlText();
   if (TComando::AlteraEsquema(texto))
     m_conexao.LiberaPreparacoes();
-  m_preparado = false;
-  m_p = &m_conexao.m_preparacoes.Nova(this);
+  devolvePreparacao();
+  m_p = &m_conexao.m_preparacoes.Nova();
   m_p->q = std::make_unique<QSqlQuery>(m_conexao.Banco());
   m_p->q->setNumericalPrecisionPolicy(QSql::HighPrecision);
   m_p->alteraCotacoes = TAlteracoesCotacoes::AlteraCotacoes(texto);

@@ -4,8 +4,8 @@
 // prepared, then opened or executed. One small class serves both engines;
 // what differs between them (implicit transactions of the local database,
 // COMMIT RETAIN) sits in TTransacao. A query is its statement (TComando),
-// its reading (TLeitor) and the preparations its connection keeps for it
-// (TCachePreparacoes).
+// its reading (TLeitor) and the preparation it holds of those its connection
+// keeps (TCachePreparacoes).
 
 #include "core/data/AlteracoesCotacoes.h"
 #include "core/data/Comando.h"
@@ -152,9 +152,11 @@ public:
   void Close() { fecha(); }
 
 private:
-  // The current preparation, when the connection's cache has one that
-  // serves the text as it stands.
+  // The held preparation, or a free one of the connection's cache, when it
+  // serves the text as it stands; the held one goes back otherwise.
   bool preparacaoServe();
+  // The held preparation back to the cache, its reading closed.
+  void devolvePreparacao();
   void ensureTransaction();
   bool executa(const QString *texto = nullptr);
   int executaLiteral();

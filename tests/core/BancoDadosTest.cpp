@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -517,7 +518,10 @@ TEST_F(BancoDadosLocal, APreparationLivesNoLongerThanItsTransaction)
   for (const auto &caso : casos) {
     SCOPED_TRACE(caso.caso);
     t.StartTransaction();
-    EXPECT_EQ(prepara(), 4u);
+    // The second query takes the first one's preparation of the first text,
+    // handed back when that query moved on; the second text, which the first
+    // query still holds, it prepares for itself.
+    EXPECT_EQ(prepara(), 3u);
     caso.termina(t);
     EXPECT_EQ(c.Preparacoes().Tamanho(), 0u);
     if (t.InTransaction())
@@ -544,6 +548,75 @@ TEST_F(BancoDadosLocal, APreparationLivesNoLongerThanItsTransaction)
   EXPECT_EQ(q.Fields(0).AsString(), QStringLiteral("AAAA3"));
   q.Close();
   EXPECT_EQ(ContagemComandos::Preparados() - antes, 1u);
+  t.Commit();
+}
+
+// A query that a routine makes for itself finds, for the transaction's
+// length, what an earlier query of the same text prepared, its two texts
+// alternated too; a query of the same text open beside another prepares its
+// own, and each reads its own rows. After the commit the texts are prepared
+// anew.
+TEST_F(BancoDadosLocal, APreparationOfARoutinesOwnQueryLivesForItsTransaction)
+{
+  TTransacao &t = m_dtm->ibtransAcoes;
+  TConexao &c = t.Conexao();
+  const QString codigos = QStringLiteral("select COD_ACAO from ACAO where COD_ACAO >= :Inicio order by COD_ACAO");
+  auto abreCodigos = [&codigos](TQuery &q, const char *inicio) {
+    q.SqlClear();
+    q.SqlAdd(codigos);
+    q.ParamByName(QStringLiteral("Inicio")).AsString(QString::fromLatin1(inicio));
+    q.Open();
+  };
+  auto rotina = [&](const char *inicio) {
+    TQuery q(c, QStringLiteral("qryRotina"));
+    abreCodigos(q, inicio);
+    QString lidos = q.Eof() ? QStringLiteral("-") : q.Fields(0).AsString();
+    q.SqlClear();
+    q.SqlAdd(QStringLiteral("select count(*) from ACAO"));
+    return lidos + QString::number(Conta(q));
+  };
+  quint64 antes = ContagemComandos::Preparados();
+  auto novas = [&antes] {
+    const quint64 agora = ContagemComandos::Preparados();
+    return agora - std::exchange(antes, agora);
+  };
+
+  t.StartTransaction();
+  novas();
+  EXPECT_EQ(rotina("A"), QStringLiteral("AAAA33"));
+  EXPECT_EQ(novas(), 2u);
+  const struct {
+    const char *inicio;
+    const char *lidos;
+  } outras[] = {{"B", "BBBB33"}, {"C", "CCCC33"}, {"Z", "-3"}};
+  for (const auto &outra : outras) {
+    SCOPED_TRACE(outra.inicio);
+    EXPECT_EQ(rotina(outra.inicio), QString::fromLatin1(outra.lidos));
+    EXPECT_EQ(novas(), 0u);
+  }
+  EXPECT_EQ(c.Preparacoes().Tamanho(), 2u);
+
+  {
+    TQuery a(c, QStringLiteral("qryA"));
+    TQuery b(c, QStringLiteral("qryB"));
+    abreCodigos(a, "A");
+    abreCodigos(b, "B");
+    EXPECT_EQ(novas(), 1u);
+    QStringList lidos;
+    for (int i = 0; i < 2; ++i) {
+      lidos << a.Fields(0).AsString() << b.Fields(0).AsString();
+      a.Next();
+      b.Next();
+    }
+    EXPECT_EQ(lidos.join(u'|'), QStringLiteral("AAAA3|BBBB3|BBBB3|CCCC3"));
+    EXPECT_TRUE(b.Eof());
+  }
+  EXPECT_EQ(c.Preparacoes().Tamanho(), 3u);
+
+  t.Commit();
+  EXPECT_EQ(c.Preparacoes().Tamanho(), 0u);
+  EXPECT_EQ(rotina("B"), QStringLiteral("BBBB33"));
+  EXPECT_EQ(novas(), 2u);
   t.Commit();
 }
 
