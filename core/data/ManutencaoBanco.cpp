@@ -198,8 +198,7 @@ void LimpaArquivosParciais()
 
 bool CopiaBancoLocal(const QString &usuario, void (*aoEsperar)(), QString *erro, QString *mensagem)
 {
-  const QString pasta = ObtemPastaDados();
-  const QString backup = pasta + QStringLiteral("ACOES.fbk");
+  const QString backup = ObtemArquivoBackupLocal();
   const QString novo = ArquivoParcial(backup, QStringLiteral("copiando"));
   QFile::remove(novo);
   Tools::Resultado r;
@@ -334,7 +333,7 @@ bool compacta(QString *erro, QString *mensagem = nullptr)
     dtmTabelas->ibtransAcoes.Commit();
   banco.Close();
 
-  if (!CopiaBancoLocal(banco.Parametros.UserName, repintaAbertura, erro, mensagem))
+  if (!CopiaBancoLocal(banco.Parametros().UserName, repintaAbertura, erro, mensagem))
     return false;
 
   const TDateTime ultRestore = leDataSistema(QStringLiteral("DAT_ULT_RESTORE"));
@@ -342,8 +341,8 @@ bool compacta(QString *erro, QString *mensagem = nullptr)
     return true;
 
   banco.Close();
-  const QString backup = ObtemPastaDados() + QStringLiteral("ACOES.fbk");
-  if (!RestauraBancoLocal(banco.Parametros.UserName, backup, repintaAbertura, erro, mensagem))
+  const QString backup = ObtemArquivoBackupLocal();
+  if (!RestauraBancoLocal(banco.Parametros().UserName, backup, repintaAbertura, erro, mensagem))
     return false;
   GravaDatUltRestore();
   return true;

@@ -12,8 +12,6 @@ namespace {
 // transaction.
 constexpr size_t MaxPreparacoesLivres = 32;
 
-bool PodeServir(const TPreparacao &p) { return p.q && !p.texto.isEmpty(); }
-
 }  // namespace
 
 TPreparacao::TPreparacao() = default;
@@ -50,7 +48,7 @@ void TCachePreparacoes::Devolve(TPreparacao *p)
   std::unique_ptr<TPreparacao> devolvida = std::move(*it);
   *it = std::move(m_emUso.back());
   m_emUso.pop_back();
-  if (!PodeServir(*devolvida))
+  if (!devolvida->PodeServir())
     return;
   devolvida->emLeitura = false;
   m_livres.insert(m_livres.begin(), std::move(devolvida));
@@ -72,7 +70,7 @@ void TCachePreparacoes::Limpa()
 size_t TCachePreparacoes::Tamanho() const
 {
   auto conta = [](const std::vector<std::unique_ptr<TPreparacao>> &v) {
-    return static_cast<size_t>(std::count_if(v.begin(), v.end(), [](const auto &p) { return PodeServir(*p); }));
+    return static_cast<size_t>(std::count_if(v.begin(), v.end(), [](const auto &p) { return p->PodeServir(); }));
   };
   return conta(m_emUso) + conta(m_livres);
 }

@@ -22,16 +22,24 @@ class TCursorFb;
 // A prepared statement and what was read of it once: the same text written
 // again in the same transaction (a loop that rewrites its statement per
 // stock or per day) runs on it without a new preparation.
-struct TPreparacao {
+class TPreparacao {
+public:
   TPreparacao();
   ~TPreparacao();
   TPreparacao(const TPreparacao &) = delete;
   TPreparacao &operator=(const TPreparacao &) = delete;
 
+  bool PodeServir() const { return q && !texto.isEmpty(); }
   bool Serve(const QString &sql, bool comoUnidirecional) const
   {
-    return q && !texto.isEmpty() && unidirecional == comoUnidirecional && texto == sql;
+    return PodeServir() && unidirecional == comoUnidirecional && texto == sql;
   }
+
+private:
+  // Made, run and read by the query parts.
+  friend class TCachePreparacoes;
+  friend class TLeitor;
+  friend class TQuery;
 
   std::unique_ptr<QSqlQuery> q;
   std::unique_ptr<TCursorFb> cursor;  // reads its local result sets exactly

@@ -620,6 +620,67 @@ TEST_F(BancoDadosLocal, APreparationOfARoutinesOwnQueryLivesForItsTransaction)
   t.Commit();
 }
 
+// A rollback that keeps the transaction going takes its writes back and
+// drops what was prepared in it, on both engines: the transaction runs on,
+// no write to the quotes is left pending, and the texts written again are
+// prepared anew. On the local engine a reading open across it reads on.
+TEST_F(BancoDadosLocal, RollbackRetainingDropsThePreparations)
+{
+  const struct {
+    const char *caso;
+    TTransacao &t;
+    TQuery &q;
+    const char *escrita;
+    const char *conta;
+    bool cotacoes;  // the write is one to the quotes or the stocks
+  } casos[] = {
+      {"local", m_dtm->ibtransAcoes, m_dtm->ibqeryAuxiliar, "update ACAO set DES_ACAO = 'X' where COD_ACAO = 'AAAA3'",
+       "select count(*) from ACAO where DES_ACAO = 'X'", true},
+      {"central", m_dtm->fdtransRemoto, m_dtm->fdqeryAuxiliarR,
+       "insert into feriado (dat_feriado, des_feriado, idc_fixo, idc_ativo) values ('2040-01-01', 'TESTE', 'S', 'S')",
+       "select count(*) from feriado where year(dat_feriado) = 2040", false},
+  };
+  executaCentral(QStringLiteral("delete from feriado where year(dat_feriado) = 2040"));
+  for (const auto &c : casos) {
+    SCOPED_TRACE(c.caso);
+    const TConexao &conexao = c.t.Conexao();
+    auto escreve = [&c](const char *sql) {
+      c.q.SqlClear();
+      c.q.SqlAdd(QString::fromLatin1(sql));
+    };
+    c.t.StartTransaction();
+    escreve(c.escrita);
+    c.q.ExecSQL();
+    escreve(c.conta);
+    EXPECT_EQ(Conta(c.q), 1);
+    EXPECT_EQ(conexao.Preparacoes().Tamanho(), 2u);
+    EXPECT_EQ(TAlteracoesCotacoes::CotacoesPendentes(), c.cotacoes);
+
+    c.t.RollbackRetaining();
+    EXPECT_TRUE(c.t.InTransaction());
+    EXPECT_EQ(conexao.Preparacoes().Tamanho(), 0u);
+    EXPECT_FALSE(TAlteracoesCotacoes::CotacoesPendentes());
+    const quint64 antes = ContagemComandos::Preparados();
+    escreve(c.conta);
+    EXPECT_EQ(Conta(c.q), 0);
+    EXPECT_EQ(ContagemComandos::Preparados() - antes, 1u);
+    c.t.Commit();
+  }
+
+  TTransacao &t = m_dtm->ibtransAcoes;
+  TQuery &q = m_dtm->ibqeryAuxiliar;
+  t.StartTransaction();
+  q.SqlClear();
+  q.SqlAdd(QStringLiteral("select COD_ACAO from ACAO order by COD_ACAO"));
+  q.Open();
+  t.RollbackRetaining();
+  ASSERT_TRUE(q.Active());
+  q.Next();
+  EXPECT_EQ(q.Fields(0).AsString(), QStringLiteral("BBBB3"));
+  q.Close();
+  t.Commit();
+}
+
 // A change of the schema drops every preparation of its connection before
 // it runs, within the transaction and not only at its end: what was read
 // before it, on any query and of any table, is prepared anew after it while
