@@ -90,9 +90,9 @@ void RestauraBancoVazioBench(const QString &arquivo)
 
 void ConectaBancoBench(TdtmTabelas &dtm, const QString &arquivo)
 {
-  dtm.ibdtbAcoes.Parametros.DatabaseName = arquivo;
-  dtm.ibdtbAcoes.Parametros.UserName = QStringLiteral("SYSDBA");
-  dtm.ibdtbAcoes.Parametros.ConnectOptions = QStringLiteral("ISC_DPB_LC_CTYPE=UTF8");
+  dtm.ibdtbAcoes.Parametros().DatabaseName = arquivo;
+  dtm.ibdtbAcoes.Parametros().UserName = QStringLiteral("SYSDBA");
+  dtm.ibdtbAcoes.Parametros().ConnectOptions = QStringLiteral("ISC_DPB_LC_CTYPE=UTF8");
   dtm.ibdtbAcoes.Open();
 }
 
@@ -206,10 +206,10 @@ void TBancoCentralBench::ExecutaDaCarga(const QString &padrao)
 
 void TBancoCentralBench::Conecta(TConexao &conexao) const
 {
-  conexao.Parametros.ConnectOptions = QStringLiteral("UNIX_SOCKET=") + m_socket;
-  conexao.Parametros.DatabaseName = m_banco;
-  conexao.Parametros.UserName = m_usuario;
-  conexao.Parametros.Password = m_senha;
+  conexao.Parametros().ConnectOptions = QStringLiteral("UNIX_SOCKET=") + m_socket;
+  conexao.Parametros().DatabaseName = m_banco;
+  conexao.Parametros().UserName = m_usuario;
+  conexao.Parametros().Password = m_senha;
   conexao.Open();
 }
 

@@ -153,7 +153,7 @@ int executa(const TOpcoesCargaBench &o)
 
   // The year's database where the program keeps it, and its backup.
   const QString arquivo = ObtemArquivoBancoLocal();
-  const QString backup = ObtemPastaDados() + QStringLiteral("ACOES.fbk");
+  const QString backup = ObtemArquivoBackupLocal();
   ProgressoBench(QStringLiteral("importing the year into an empty database"));
   RestauraBancoVazioBench(arquivo);
   ConectaBancoBench(dtm, arquivo);

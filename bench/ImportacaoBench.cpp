@@ -363,9 +363,9 @@ public:
   {
     desconecta();
     copia(modelo, trabalho());
-    m_dtm.ibdtbAcoes.Parametros.DatabaseName = trabalho();
-    m_dtm.ibdtbAcoes.Parametros.UserName = QStringLiteral("SYSDBA");
-    m_dtm.ibdtbAcoes.Parametros.ConnectOptions = QStringLiteral("ISC_DPB_LC_CTYPE=UTF8");
+    m_dtm.ibdtbAcoes.Parametros().DatabaseName = trabalho();
+    m_dtm.ibdtbAcoes.Parametros().UserName = QStringLiteral("SYSDBA");
+    m_dtm.ibdtbAcoes.Parametros().ConnectOptions = QStringLiteral("ISC_DPB_LC_CTYPE=UTF8");
     m_dtm.ibdtbAcoes.Open();
   }
 
@@ -1395,7 +1395,7 @@ int executaEspera(const Opcoes &o)
   g_vlr_page_size = QStringLiteral("8192");
 
   const QString arquivo = ObtemArquivoBancoLocal();
-  const QString backup = ObtemPastaDados() + QStringLiteral("ACOES.fbk");
+  const QString backup = ObtemArquivoBackupLocal();
   const QString modelo = dir.filePath(QStringLiteral("ano.fdb"));
   const QString vazio = dir.filePath(QStringLiteral("vazio.fdb"));
   const QString downloads = dir.filePath(QStringLiteral("arquivos"));

@@ -746,7 +746,7 @@ public:
     try {
       Firebird::IXpbBuilder *dpb =
           mestre->getUtilInterface()->getXpbBuilder(&s, Firebird::IXpbBuilder::DPB, nullptr, 0);
-      const TParametrosConexao &p = conexao.Parametros;
+      const TParametrosConexao &p = conexao.Parametros();
       dpb->insertString(&s, isc_dpb_user_name, p.UserName.toUtf8().constData());
       if (!p.Password.isEmpty())
         dpb->insertString(&s, isc_dpb_password, p.Password.toUtf8().constData());

@@ -316,7 +316,7 @@ int executa(const TOpcoesCargaBench &o)
   g_vlr_page_size = QStringLiteral("8192");
 
   const QString arquivo = ObtemArquivoBancoLocal();
-  const QString backup = ObtemPastaDados() + QStringLiteral("ACOES.fbk");
+  const QString backup = ObtemArquivoBackupLocal();
   const QString modelo = dir.filePath(QStringLiteral("ano.fdb"));
   const bool anoCompleto = o.ligados.contains(QStringLiteral("ano-completo"));
   std::vector<QDate> datas;

@@ -115,12 +115,9 @@ bool VerBancoVelbrook(const QString &arquivo)
   const QString nome = QStringLiteral("verificaRestore") + QUuid::createUuid().toString(QUuid::Id128);
   TConexao conexao(nome, QStringLiteral("QIBASE"));
   TTransacao transacao(conexao);
-  conexao.DefaultTransaction = &transacao;
-  conexao.TransacaoImplicita = true;
-  conexao.Parametros.DatabaseName = arquivo;
-  conexao.Parametros.UserName = dtmTabelas->ibdtbAcoes.Parametros.UserName;
-  conexao.Parametros.Password = dtmTabelas->ibdtbAcoes.Parametros.Password;
-  conexao.Parametros.ConnectOptions = dtmTabelas->ibdtbAcoes.Parametros.ConnectOptions;
+  conexao.UsaTransacao(transacao, true);
+  conexao.Parametros() = dtmTabelas->ibdtbAcoes.Parametros();
+  conexao.Parametros().DatabaseName = arquivo;
   try {
     conexao.Open();
     qint64 tabelas = 0;

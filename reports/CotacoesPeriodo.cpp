@@ -75,50 +75,28 @@ void AtribuiSelecaoPeriodo(TQuery &q, const t_periodo_cotacoes &p, TDateTime dat
 TLeituraPeriodo::TLeituraPeriodo() = default;
 TLeituraPeriodo::~TLeituraPeriodo() = default;
 
-bool TLeituraPeriodo::abreCliente(const QString &sql, const QStringList &nomes, const t_periodo_cotacoes &p,
-                                  TDateTime datAcaoIni)
-{
-  m_cliente = std::make_unique<TLeituraFb>(dtmTabelas->ibdtbAcoes, sql);
-  for (int i = 0; i < nomes.size(); ++i) {
-    const QString nome = nomes[i].toUpper();
-    if (nome == QLatin1String("DATACAOINI"))
-      m_cliente->Data(i, datAcaoIni);
-    else if (nome == QLatin1String("DATACAOFIM"))
-      m_cliente->Data(i, p.dat_fim);
-    else
-      m_cliente->Texto(i, p.cod_acao.toUtf8());
-  }
-  m_cliente->Abre();
-  if (m_cliente->Proxima())
-    return true;
-  m_cliente.reset();
-  return false;
-}
-
 bool TLeituraPeriodo::Abre(const t_periodo_cotacoes &p, TDateTime datAcaoIni)
 {
   m_cliente.reset();
   TQuery &q = dtmTabelas->ibqeryAuxiliarC;
-  q.SqlClear();
-  if (semFiltro(p) && !TAlteracoesCotacoes::CotacoesPendentes()
-      && dtmTabelas->ibdtbAcoes.Driver() == QLatin1String("QIBASE")) {
-    // Through the client library the statement's own positional form binds
-    // the dates and the stock's code; a text naming anything else (a
-    // filter's values) is read the driver's way below.
-    TComando comando;
-    comando.Acrescenta(QStringLiteral("select a.DAT_ACAO, a.COD_ACAO, a.VLR_FECHAMENTO"));
-    AcrescentaSelecaoPeriodo(q, p);
-    comando.Acrescenta(q.SqlText());
-    comando.Acrescenta(QStringLiteral("  order by a.DAT_ACAO desc, a.COD_ACAO"));
+  if (semFiltro(p)) {
+    // Through the client library when the data level can read the
+    // statement so (its dates and the stock's code); else the driver's way
+    // below.
     q.SqlClear();
-    static const QStringList deste{QStringLiteral("DATACAOINI"), QStringLiteral("DATACAOFIM"),
-                                   QStringLiteral("CODACAO")};
-    const QStringList &nomes = comando.Nomes();
-    const bool soDeste = std::all_of(nomes.cbegin(), nomes.cend(),
-                                     [](const QString &n) { return deste.contains(n.toUpper()); });
-    const QString &sql = comando.Posicional();
-    if (soDeste && sql.count(QLatin1Char('?')) == nomes.size())
-      return abreCliente(sql, nomes, p, datAcaoIni);
+    q.SqlAdd(QStringLiteral("select a.DAT_ACAO, a.COD_ACAO, a.VLR_FECHAMENTO"));
+    AcrescentaSelecaoPeriodo(q, p);
+    q.SqlAdd(QStringLiteral("  order by a.DAT_ACAO desc, a.COD_ACAO"));
+    AtribuiSelecaoPeriodo(q, p, datAcaoIni);
+    m_cliente = q.LeituraCliente();
+    if (m_cliente) {
+      q.SqlClear();
+      m_cliente->Abre();
+      if (m_cliente->Proxima())
+        return true;
+      m_cliente.reset();
+      return false;
+    }
   }
   q.SqlClear();
   q.SqlAdd(QStringLiteral("select a.DAT_ACAO, a.COD_ACAO, ")

@@ -56,7 +56,6 @@ public:
   QList<t_cotacao_periodo> Le(TProgresso &progresso);
 
 private:
-  bool abreCliente(const QString &sql, const QStringList &nomes, const t_periodo_cotacoes &p, TDateTime datAcaoIni);
   std::unique_ptr<TLeituraFb> m_cliente;  // the first row reached, when open
 };
 

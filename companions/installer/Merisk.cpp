@@ -100,7 +100,7 @@ void ExecutaMerisk(const TPastas &pastas)
     // It is not deleted first: the restore replaces it only on success.
     // The restore shows its own texts: while the care the program started
     // at its end still runs, the care's.
-    if (Instalador::VerFerramentasBanco() && QFileInfo::exists(pastaDados + QStringLiteral("ACOES.fbk"))) {
+    if (Instalador::VerFerramentasBanco() && QFileInfo::exists(ObtemArquivoBackupLocal())) {
       Instalador::CriaDataModule();
       Instalador::RestauraBanco();
     }

@@ -141,7 +141,7 @@ bool RestauraBanco()
   QString motivo;
   const bool restaurou =
       RestauraBancoLocal(Settings::value(Settings::FirebirdUsuario, QStringLiteral("SYSDBA")),
-                         ObtemPastaDados() + QStringLiteral("ACOES.fbk"), RepintaEspera, &erro, &motivo);
+                         ObtemArquivoBackupLocal(), RepintaEspera, &erro, &motivo);
   OcultaMensagem();
   if (!restaurou) {
     // The companions write nothing to the central error log: the tools'

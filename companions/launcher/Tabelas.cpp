@@ -42,7 +42,7 @@ void TdtmTabelas::DataModuleCreate()
   // tells a file in use apart nor rebuilds the database.
   PreparaAmbienteFirebird();
   ConfiguraConexaoLocal(ibdtbAcoes);
-  if (QFileInfo::exists(ibdtbAcoes.Parametros.DatabaseName)) {
+  if (QFileInfo::exists(ibdtbAcoes.Parametros().DatabaseName)) {
     try {
       ibdtbAcoes.Open();
     } catch (const Exception &) {

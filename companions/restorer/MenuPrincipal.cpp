@@ -54,7 +54,7 @@ t_restauracao RestauraBanco()
     Dialogs::Erro(QStringLiteral("Arquivo \"gbak\" ou \"gfix\" não encontrado."));
     return t_restauracao::FerramentasAusentes;
   }
-  if (!QFileInfo(ObtemPastaDados() + QStringLiteral("ACOES.fbk")).isFile()) {
+  if (!QFileInfo(ObtemArquivoBackupLocal()).isFile()) {
     Dialogs::Erro(QStringLiteral("Arquivo \"ACOES.fbk\" não encontrado."));
     return t_restauracao::BackupAusente;
   }

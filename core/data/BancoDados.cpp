@@ -1,5 +1,6 @@
 #include "core/data/BancoDados.h"
 
+#include "core/data/ClienteFirebird.h"
 #include "core/data/ErrosBanco.h"
 
 #include <QSqlDriver>
@@ -34,8 +35,23 @@ void TConexao::LiberaPreparacoes()
 
 TConexao::TConexao(const QString &componente, const QString &driver)
     : m_nome(componente + QStringLiteral("#%1").arg(reinterpret_cast<quintptr>(this), 0, 16)),
-      m_driver(driver)
+      m_driver(driver),
+      m_firebird(driver == QLatin1String("QIBASE"))
 {
+}
+
+bool TConexao::PodeLerPeloCliente() const { return m_firebird && !TAlteracoesCotacoes::CotacoesPendentes(); }
+
+void TConexao::UsaTransacao(TTransacao &transacao, bool implicita)
+{
+  m_transacao = &transacao;
+  m_transacaoImplicita = implicita;
+}
+
+void TConexao::VerificaServidor(const QSqlError &erro) const
+{
+  if (m_aoPerderServidor && ServidorPerdido(m_driver, erro))
+    m_aoPerderServidor();
 }
 
 TConexao::~TConexao()
@@ -77,18 +93,17 @@ void TConexao::Open()
   QSqlDatabase &db = Banco();
   if (!db.isValid())
     throw EDatabaseError(QStringLiteral("Driver de banco de dados não disponível: %1").arg(m_driver));
-  db.setDatabaseName(Parametros.DatabaseName);
-  db.setHostName(Parametros.HostName);
-  if (Parametros.Port > 0)
-    db.setPort(Parametros.Port);
-  db.setUserName(Parametros.UserName);
-  db.setPassword(Parametros.Password);
-  db.setConnectOptions(Parametros.ConnectOptions);
+  db.setDatabaseName(m_parametros.DatabaseName);
+  db.setHostName(m_parametros.HostName);
+  if (m_parametros.Port > 0)
+    db.setPort(m_parametros.Port);
+  db.setUserName(m_parametros.UserName);
+  db.setPassword(m_parametros.Password);
+  db.setConnectOptions(m_parametros.ConnectOptions);
   // Another database file, or the same one restored, may sit behind it.
   TAlteracoesCotacoes::NovaGeracaoCotacoes();
   if (!db.open()) {
-    if (AoPerderServidor && ServidorPerdido(m_driver, db.lastError()))
-      AoPerderServidor();
+    VerificaServidor(db.lastError());
     const QString error = db.lastError().text();
     throw EDatabaseError(error.isEmpty() ? QStringLiteral("Falha ao abrir o banco de dados.") : error);
   }
@@ -99,8 +114,8 @@ void TConexao::Close()
   if (!m_db.isValid())
     return;
   NovaGeracao();
-  if (DefaultTransaction && DefaultTransaction->InTransaction())
-    DefaultTransaction->Rollback();
+  if (m_transacao && m_transacao->InTransaction())
+    m_transacao->Rollback();
   m_db.close();
   m_alteracoes.ConcluiAlteracoesCotacoes(true);
 }
@@ -150,7 +165,7 @@ void TTransacao::Commit()
   // Locally the commit's work is done by a COMMIT RETAIN first, whose
   // failure can still be rolled back; what is left for the driver's own
   // commit is only to end the transaction.
-  if (m_conexao.Driver() == QLatin1String("QIBASE") && !commitRetendo(erro))
+  if (m_conexao.EhFirebird() && !commitRetendo(erro))
     desfazAposFalha(erro);
   if (!m_conexao.Banco().commit())
     desfazAposFalha(m_conexao.Banco().lastError().text());
@@ -162,7 +177,7 @@ void TTransacao::CommitRetaining()
 {
   if (!m_ativa)
     return;
-  if (m_conexao.Driver() == QLatin1String("QIBASE")) {
+  if (m_conexao.EhFirebird()) {
     // The transaction ends here for the engine: what was prepared in it
     // goes, also so that a change of the schema it stores is seen.
     m_conexao.LiberaPreparacoes();
@@ -190,6 +205,25 @@ void TTransacao::Rollback()
     throw EDatabaseError(m_conexao.Banco().lastError().text());
 }
 
+void TTransacao::RollbackRetaining()
+{
+  if (!m_ativa)
+    return;
+  if (!m_conexao.EhFirebird()) {
+    Rollback();
+    StartTransaction();
+    return;
+  }
+  // As CommitRetaining: the open result sets read on, nothing prepared in
+  // the transaction serves again.
+  m_conexao.LiberaPreparacoes();
+  QSqlQuery q(m_conexao.Banco());
+  const bool ok = q.exec(QStringLiteral("ROLLBACK RETAIN"));
+  m_conexao.Alteracoes().ConcluiAlteracoesCotacoes(true);
+  if (!ok)
+    throw EDatabaseError(q.lastError().text());
+}
+
 // -------------------------------------------------------------------- TQuery
 
 TQuery::TQuery(TConexao &conexao, const QString &componente) : TLeitor(conexao, componente)
@@ -202,7 +236,16 @@ TQuery::~TQuery()
   if (!m_naConexao)
     return;
   std::erase(m_conexao.m_queries, this);
-  m_conexao.m_preparacoes.Esquece(this);
+  devolvePreparacao();
+}
+
+void TQuery::devolvePreparacao()
+{
+  fecha();
+  if (m_p)
+    m_conexao.m_preparacoes.Devolve(m_p);
+  m_p = nullptr;
+  m_preparado = false;
 }
 
 void TQuery::liberaPreparacoes()
@@ -249,16 +292,17 @@ void TQuery::SetUnidirecional(bool v)
 void TQuery::ensureTransaction()
 {
   m_conexao.Open();
-  if (m_conexao.TransacaoImplicita && m_conexao.DefaultTransaction
-      && !m_conexao.DefaultTransaction->InTransaction())
-    m_conexao.DefaultTransaction->StartTransaction();
+  TTransacao *t = m_conexao.DefaultTransaction();
+  if (m_conexao.TransacaoImplicita() && t && !t->InTransaction())
+    t->StartTransaction();
 }
 
 void TQuery::Prepare()
 {
   ensureTransaction();
   const QString &texto = m_comando.Posicional();
-  m_p = &m_conexao.m_preparacoes.Nova(this);
+  devolvePreparacao();
+  m_p = &m_conexao.m_preparacoes.Nova();
   ++g_qtd_preparacoes;
   m_p->q = std::make_unique<QSqlQuery>(m_conexao.Banco());
   m_p->q->setForwardOnly(m_unidirecional);
@@ -279,12 +323,14 @@ bool TQuery::preparacaoServe()
   const QString &texto = m_comando.Posicional();
   if (!m_conexao.Connected())
     return false;
-  TPreparacao *p = m_conexao.m_preparacoes.Procura(this, texto, m_unidirecional);
-  if (!p)
-    return false;
-  m_p = p;
-  m_preparado = true;
-  return true;
+  if (m_p && m_p->Serve(texto, m_unidirecional)) {
+    m_preparado = true;
+    return true;
+  }
+  devolvePreparacao();
+  m_p = m_conexao.m_preparacoes.Toma(texto, m_unidirecional);
+  m_preparado = m_p != nullptr;
+  return m_preparado;
 }
 
 quint64 ContagemComandos::Executados() { return g_qtd_comandos; }
@@ -299,7 +345,7 @@ bool TQuery::executa(const QString *texto)
   auto exec = [&] { return texto ? m_p->q->exec(*texto) : m_p->q->exec(); };
   if (!m_p->alteraCotacoes)
     return exec();
-  const bool emTransacao = m_conexao.DefaultTransaction && m_conexao.DefaultTransaction->InTransaction();
+  const bool emTransacao = m_conexao.DefaultTransaction() && m_conexao.DefaultTransaction()->InTransaction();
   return m_conexao.Alteracoes().ExecutaAlteracao(emTransacao, exec);
 }
 
@@ -342,8 +388,8 @@ int TQuery::executaLiteral()
   const QString texto = SqlText();
   if (TComando::AlteraEsquema(texto))
     m_conexao.LiberaPreparacoes();
-  m_preparado = false;
-  m_p = &m_conexao.m_preparacoes.Nova(this);
+  devolvePreparacao();
+  m_p = &m_conexao.m_preparacoes.Nova();
   m_p->q = std::make_unique<QSqlQuery>(m_conexao.Banco());
   m_p->q->setNumericalPrecisionPolicy(QSql::HighPrecision);
   m_p->alteraCotacoes = TAlteracoesCotacoes::AlteraCotacoes(texto);
@@ -352,6 +398,28 @@ int TQuery::executaLiteral()
   const int afetadas = m_p->q->numRowsAffected();
   m_p->q->finish();
   return afetadas;
+}
+
+std::unique_ptr<TLeituraFb> TQuery::LeituraCliente()
+{
+  if (!m_conexao.PodeLerPeloCliente())
+    return nullptr;
+  const QVariantList valores = m_comando.Valores();
+  for (const QVariant &v : valores)
+    if (v.typeId() != QMetaType::QDate && v.typeId() != QMetaType::QString)
+      return nullptr;
+  auto leitura = std::make_unique<TLeituraFb>(m_conexao, m_comando.Posicional());
+  // A marker the text writes itself ("?") has no value here.
+  if (leitura->QtdParametros() != valores.size())
+    return nullptr;
+  for (int i = 0; i < valores.size(); ++i) {
+    const QVariant &v = valores[i];
+    if (v.typeId() == QMetaType::QDate)
+      leitura->Data(i, FromQDate(v.toDate()));
+    else
+      leitura->Texto(i, v.toString().toUtf8());
+  }
+  return leitura;
 }
 
 // ------------------------------------------------------------- count probes

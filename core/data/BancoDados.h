@@ -4,8 +4,8 @@
 // prepared, then opened or executed. One small class serves both engines;
 // what differs between them (implicit transactions of the local database,
 // COMMIT RETAIN) sits in TTransacao. A query is its statement (TComando),
-// its reading (TLeitor) and the preparations its connection keeps for it
-// (TCachePreparacoes).
+// its reading (TLeitor) and the preparation it holds of those its connection
+// keeps (TCachePreparacoes).
 
 #include "core/data/AlteracoesCotacoes.h"
 #include "core/data/Comando.h"
@@ -26,6 +26,7 @@
 #include <vector>
 
 class TCursorFb;
+class TLeituraFb;
 class TQuery;
 class TTransacao;
 
@@ -51,24 +52,37 @@ public:
   const QString &Nome() const { return m_nome; }
   QString Driver() const { return m_driver; }
   bool DriverDisponivel() const;
+  // The local engine (the client library's, TCursorFb and TLeituraFb),
+  // whose transactions commit and roll back retaining.
+  bool EhFirebird() const { return m_firebird; }
+  // Whether a read through the client library on a transaction of its own
+  // (TLeituraFb) sees what this connection sees: the local engine, and no
+  // write to the quotes pending in a transaction, which it would not see.
+  bool PodeLerPeloCliente() const;
 
-  TParametrosConexao Parametros;
+  // Taken at the next Open.
+  TParametrosConexao &Parametros() { return m_parametros; }
+  const TParametrosConexao &Parametros() const { return m_parametros; }
 
   bool Connected() const;
   void Open();   // throws EDatabaseError
   void Close();  // closes every query first
   QSqlDatabase &Banco();
 
-  // The transaction every statement runs in when the engine needs one.
-  TTransacao *DefaultTransaction = nullptr;
-  // Local database: a statement outside a transaction starts one.
-  bool TransacaoImplicita = false;
+  // The transaction every statement runs in when the engine needs one;
+  // `implicita` (the local database): a statement outside a transaction
+  // starts it.
+  void UsaTransacao(TTransacao &transacao, bool implicita = false);
+  TTransacao *DefaultTransaction() const { return m_transacao; }
+  bool TransacaoImplicita() const { return m_transacaoImplicita; }
 
   // Called, before the failure is raised, when the opening or a statement
   // finds the central server gone (ServidorPerdido): the connection lost,
   // or no answer within the connection's time-outs. Nothing on the dead
   // connection can succeed afterwards (it never reconnects by itself).
-  std::function<void()> AoPerderServidor;
+  void AoPerderServidor(std::function<void()> aviso) { m_aoPerderServidor = std::move(aviso); }
+  // Tells it when `erro` says so.
+  void VerificaServidor(const QSqlError &erro) const;
 
   // Bumped by Close and by a transaction end that closes open cursors;
   // every preparation of the connection goes with it.
@@ -88,6 +102,11 @@ private:
 
   QString m_nome;
   QString m_driver;
+  bool m_firebird;
+  TParametrosConexao m_parametros;
+  TTransacao *m_transacao = nullptr;
+  bool m_transacaoImplicita = false;
+  std::function<void()> m_aoPerderServidor;
   QSqlDatabase m_db;
   std::vector<TQuery *> m_queries;  // made on this connection, for LiberaPreparacoes
   TCachePreparacoes m_preparacoes;
@@ -106,6 +125,9 @@ public:
   // failure is handled as Commit's.
   void CommitRetaining();
   void Rollback();
+  // Rolls back and keeps the transaction going, its open result sets
+  // readable on the local engine; what was prepared in it goes.
+  void RollbackRetaining();
   bool InTransaction() const { return m_ativa; }
   TConexao &Conexao() const { return m_conexao; }
 
@@ -151,10 +173,18 @@ public:
   int ExecSQL(TExecucao modo = TExecucao::Preparada);
   void Close() { fecha(); }
 
+  // The statement as it stands, with its values, as a read through the
+  // client library (TLeituraFb, not yet opened) when one can serve it: the
+  // connection can read so (PodeLerPeloCliente) and every value is a date or
+  // a text. Null otherwise: the caller opens the query instead.
+  std::unique_ptr<TLeituraFb> LeituraCliente();
+
 private:
-  // The current preparation, when the connection's cache has one that
-  // serves the text as it stands.
+  // The held preparation, or a free one of the connection's cache, when it
+  // serves the text as it stands; the held one goes back otherwise.
   bool preparacaoServe();
+  // The held preparation back to the cache, its reading closed.
+  void devolvePreparacao();
   void ensureTransaction();
   bool executa(const QString *texto = nullptr);
   int executaLiteral();

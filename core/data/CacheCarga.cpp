@@ -31,7 +31,7 @@ bool guardaCache(int paginas)
   TConexao &banco = dtmTabelas->ibdtbAcoes;
   dtmTabelas->ibtransAcoes.Commit();
   banco.Close();
-  const TParametrosConexao &p = banco.Parametros;
+  const TParametrosConexao &p = banco.Parametros();
   const Tools::Resultado r = Tools::Executa(
       Tools::Ferramenta::Gfix,
       {QStringLiteral("-user"), p.UserName, QStringLiteral("-buffers"), QString::number(paginas), p.DatabaseName},

@@ -796,7 +796,7 @@ TLeituraFb::TLeituraFb(const TConexao &conexao, const QString &sql) : d(std::mak
     Firebird::IXpbBuilder *b;
     ~LiberaDpb() { b->dispose(); }
   } liberaDpb{dpb};
-  const TParametrosConexao &p = conexao.Parametros;
+  const TParametrosConexao &p = conexao.Parametros();
   dpb->insertString(&s, isc_dpb_user_name, p.UserName.toUtf8().constData());
   if (!p.Password.isEmpty())
     dpb->insertString(&s, isc_dpb_password, p.Password.toUtf8().constData());
@@ -848,6 +848,8 @@ TLeituraFb::TLeituraFb(const TConexao &conexao, const QString &sql) : d(std::mak
 }
 
 TLeituraFb::~TLeituraFb() = default;
+
+int TLeituraFb::QtdParametros() const { return static_cast<int>(d->parametros.size()); }
 
 void TLeituraFb::Data(int parametro, TDateTime dia)
 {

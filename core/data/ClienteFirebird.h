@@ -184,6 +184,7 @@ public:
   TLeituraFb(const TLeituraFb &) = delete;
   TLeituraFb &operator=(const TLeituraFb &) = delete;
 
+  int QtdParametros() const;
   void Data(int parametro, TDateTime dia);
   void Texto(int parametro, const QByteArray &utf8);
   void Abre();

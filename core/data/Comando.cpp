@@ -195,6 +195,16 @@ TParametro &TComando::PorNome(const QString &nome)
   return it->second;
 }
 
+QVariantList TComando::Valores()
+{
+  analisa();
+  QVariantList valores;
+  valores.reserve(static_cast<qsizetype>(m_porOcorrencia.size()));
+  for (const TParametro *p : m_porOcorrencia)
+    valores << p->Valor;
+  return valores;
+}
+
 void TComando::Vincula(QSqlQuery &q) const
 {
   for (size_t i = 0; i < m_porOcorrencia.size(); ++i)

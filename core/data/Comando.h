@@ -62,6 +62,8 @@ public:
   }
   // Binds every occurrence, in order, to a query prepared with Posicional().
   void Vincula(QSqlQuery &q) const;
+  // The value of every occurrence, in order.
+  QVariantList Valores();
 
   // Whether a statement text changes the schema (create, alter, drop,
   // recreate, ...): before it runs, every preparation of the connection

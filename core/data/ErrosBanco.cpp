@@ -15,8 +15,7 @@ bool ServidorPerdido(const QString &driver, const QSqlError &erro)
 
 void FalhaBanco(const TConexao &conexao, const QString &oQue, const QSqlError &erro)
 {
-  if (conexao.AoPerderServidor && ServidorPerdido(conexao.Driver(), erro))
-    conexao.AoPerderServidor();
+  conexao.VerificaServidor(erro);
   QString msg = erro.text().trimmed();
   if (msg.isEmpty())
     msg = oQue;

@@ -18,7 +18,7 @@ void DesfazTransacao(TTransacao &transacao) noexcept
 TGuardaTransacao::TGuardaTransacao(TTransacao &transacao) : m_transacao(transacao)
 {
   const TConexao &conexao = transacao.Conexao();
-  const bool iniciaSozinha = conexao.TransacaoImplicita && conexao.DefaultTransaction == &transacao;
+  const bool iniciaSozinha = conexao.TransacaoImplicita() && conexao.DefaultTransaction() == &transacao;
   if (!transacao.InTransaction() && !iniciaSozinha)
     transacao.StartTransaction();
 }

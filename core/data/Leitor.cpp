@@ -81,7 +81,7 @@ void TLeitor::abre(TPreparacao &p)
   m_geracao = m_conexao.Geracao();
   // The local driver reads the field descriptions from the catalogue on every
   // record() call: read them once per preparation.
-  const bool local = m_conexao.Driver() == QLatin1String("QIBASE");
+  const bool local = m_conexao.EhFirebird();
   if (!p.registroLido) {
     p.registro = p.q->record();
     p.textoFixo.assign(static_cast<size_t>(p.registro.count()), false);

@@ -13,7 +13,7 @@
 #include <vector>
 
 class TConexao;
-struct TPreparacao;
+class TPreparacao;
 
 class TCampo {
 public:
@@ -62,7 +62,7 @@ protected:
 
   TConexao &m_conexao;
   QString m_nome;
-  TPreparacao *m_p = nullptr;  // the query's current preparation, owned by the connection's cache
+  TPreparacao *m_p = nullptr;  // the one the query holds, owned by the connection's cache
   // A one-way reading keeps no rows: First (after the first row), Last,
   // MoveTo and RecordCount raise.
   bool m_unidirecional = false;

@@ -200,8 +200,7 @@ void LimpaArquivosParciais()
 
 bool CopiaBancoLocal(const QString &usuario, void (*aoEsperar)(), QString *erro, QString *mensagem)
 {
-  const QString pasta = ObtemPastaDados();
-  const QString backup = pasta + QStringLiteral("ACOES.fbk");
+  const QString backup = ObtemArquivoBackupLocal();
   const QString novo = ArquivoParcial(backup, QStringLiteral("copiando"));
   QFile::remove(novo);
   Tools::Resultado r;
@@ -343,14 +342,14 @@ bool compacta(QString *erro, QString *mensagem = nullptr, const std::function<vo
   if (aoDecidir)
     aoDecidir(restauraDevida ? 2 : 1);
 
-  if (!CopiaBancoLocal(banco.Parametros.UserName, repintaAbertura, erro, mensagem))
+  if (!CopiaBancoLocal(banco.Parametros().UserName, repintaAbertura, erro, mensagem))
     return false;
   if (!restauraDevida)
     return true;
 
   banco.Close();
-  const QString backup = ObtemPastaDados() + QStringLiteral("ACOES.fbk");
-  if (!RestauraBancoLocal(banco.Parametros.UserName, backup, repintaAbertura, erro, mensagem))
+  const QString backup = ObtemArquivoBackupLocal();
+  if (!RestauraBancoLocal(banco.Parametros().UserName, backup, repintaAbertura, erro, mensagem))
     return false;
   GravaDatUltRestore();
   return true;

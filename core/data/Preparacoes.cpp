@@ -7,7 +7,10 @@
 
 namespace {
 
-constexpr size_t MaxPreparacoesGuardadas = 4;
+// Enough for the routines that alternate two or three statements on one
+// query, row after row, and for the texts of several routines in one
+// transaction.
+constexpr size_t MaxPreparacoesLivres = 32;
 
 }  // namespace
 
@@ -15,65 +18,59 @@ TPreparacao::TPreparacao() = default;
 
 TPreparacao::~TPreparacao() = default;
 
-// The current preparation, while it can serve, goes to the front of the
-// kept ones.
-void TCachePreparacoes::guardaAtual(DoDono &d)
-{
-  if (d.atual && d.atual->q && !d.atual->texto.isEmpty()) {
-    d.guardadas.insert(d.guardadas.begin(), std::move(d.atual));
-    if (d.guardadas.size() > MaxPreparacoesGuardadas)
-      d.guardadas.pop_back();
-  }
-  d.atual.reset();
-}
+TCachePreparacoes::TCachePreparacoes() = default;
 
-TPreparacao *TCachePreparacoes::Procura(const void *dono, const QString &texto, bool unidirecional)
+TCachePreparacoes::~TCachePreparacoes() = default;
+
+TPreparacao *TCachePreparacoes::Toma(const QString &texto, bool unidirecional)
 {
-  const auto it = m_donos.find(dono);
-  if (it == m_donos.end())
+  const auto it = std::find_if(m_livres.begin(), m_livres.end(),
+                               [&](const std::unique_ptr<TPreparacao> &p) { return p->Serve(texto, unidirecional); });
+  if (it == m_livres.end())
     return nullptr;
-  DoDono &d = it->second;
-  if (d.atual && d.atual->Serve(texto, unidirecional))
-    return d.atual.get();
-  const auto g = std::find_if(d.guardadas.begin(), d.guardadas.end(),
-                              [&](const std::unique_ptr<TPreparacao> &p) { return p->Serve(texto, unidirecional); });
-  if (g == d.guardadas.end())
-    return nullptr;
-  std::unique_ptr<TPreparacao> escolhida = std::move(*g);
-  d.guardadas.erase(g);
-  guardaAtual(d);
-  d.atual = std::move(escolhida);
-  return d.atual.get();
+  m_emUso.push_back(std::move(*it));
+  m_livres.erase(it);
+  return m_emUso.back().get();
 }
 
-TPreparacao &TCachePreparacoes::Nova(const void *dono)
+TPreparacao &TCachePreparacoes::Nova()
 {
-  DoDono &d = m_donos[dono];
-  guardaAtual(d);
-  d.atual = std::make_unique<TPreparacao>();
-  return *d.atual;
+  m_emUso.push_back(std::make_unique<TPreparacao>());
+  return *m_emUso.back();
 }
 
-void TCachePreparacoes::Esquece(const void *dono) { m_donos.erase(dono); }
+void TCachePreparacoes::Devolve(TPreparacao *p)
+{
+  const auto it = std::find_if(m_emUso.begin(), m_emUso.end(),
+                               [p](const std::unique_ptr<TPreparacao> &u) { return u.get() == p; });
+  if (it == m_emUso.end())
+    return;
+  std::unique_ptr<TPreparacao> devolvida = std::move(*it);
+  *it = std::move(m_emUso.back());
+  m_emUso.pop_back();
+  if (!devolvida->PodeServir())
+    return;
+  devolvida->emLeitura = false;
+  m_livres.insert(m_livres.begin(), std::move(devolvida));
+  if (m_livres.size() > MaxPreparacoesLivres)
+    m_livres.pop_back();
+}
 
 void TCachePreparacoes::Limpa()
 {
-  for (auto it = m_donos.begin(); it != m_donos.end();) {
-    DoDono &d = it->second;
-    d.guardadas.clear();
-    if (d.atual && d.atual->emLeitura) {
-      d.atual->texto.clear();  // read on, never run again
-      ++it;
-    } else {
-      it = m_donos.erase(it);
-    }
-  }
+  m_livres.clear();
+  std::erase_if(m_emUso, [](std::unique_ptr<TPreparacao> &p) {
+    if (!p->emLeitura)
+      return true;
+    p->texto.clear();  // read on, never run again
+    return false;
+  });
 }
 
 size_t TCachePreparacoes::Tamanho() const
 {
-  size_t n = 0;
-  for (const auto &[dono, d] : m_donos)
-    n += d.guardadas.size() + (d.atual && d.atual->q && !d.atual->texto.isEmpty() ? 1 : 0);
-  return n;
+  auto conta = [](const std::vector<std::unique_ptr<TPreparacao>> &v) {
+    return static_cast<size_t>(std::count_if(v.begin(), v.end(), [](const auto &p) { return p->PodeServir(); }));
+  };
+  return conta(m_emUso) + conta(m_livres);
 }

@@ -65,6 +65,8 @@ QString ObtemPastaDados()
 
 QString ObtemArquivoBancoLocal() { return ObtemPastaDados() + QStringLiteral("ACOES.FDB"); }
 
+QString ObtemArquivoBackupLocal() { return ObtemPastaDados() + QStringLiteral("ACOES.fbk"); }
+
 void PreparaAmbienteFirebird()
 {
   if (qEnvironmentVariableIsEmpty("FIREBIRD_LOCK")) {
@@ -92,12 +94,11 @@ QString NormalizaPageSize(const QString &pageSize)
 
 TdtmTabelas::TdtmTabelas()
 {
-  ibdtbAcoes.DefaultTransaction = &ibtransAcoes;
-  ibdtbAcoes.TransacaoImplicita = true;
-  fdconRemoto.DefaultTransaction = &fdtransRemoto;
+  ibdtbAcoes.UsaTransacao(ibtransAcoes, true);
+  fdconRemoto.UsaTransacao(fdtransRemoto);
   // A server that stops answering in the middle of the work is as gone as
   // one whose port is closed: the guard's ending, not one failure per row.
-  fdconRemoto.AoPerderServidor = [] { EncerraServidorForaDoAr(); };
+  fdconRemoto.AoPerderServidor([] { EncerraServidorForaDoAr(); });
   defineTabelasMemoria();
 }
 
@@ -255,7 +256,7 @@ void TdtmTabelas::defineTabelasMemoria()
 void ConfiguraConexaoRemota(const QString &servidor, const QString &porta)
 {
   dtmTabelas->fdconRemoto.Close();
-  TParametrosConexao &c = dtmTabelas->fdconRemoto.Parametros;
+  TParametrosConexao &c = dtmTabelas->fdconRemoto.Parametros();
   const bool desenvolvimento =
       !g_ip_desenvolvimento.isEmpty() && servidor.trimmed() == g_ip_desenvolvimento.trimmed();
   c.DatabaseName = Settings::value(Settings::ServidorBanco, QStringLiteral("remoto"));
@@ -279,7 +280,7 @@ void ConfiguraConexaoRemota(const QString &servidor, const QString &porta)
 
 void ConfiguraConexaoLocal(TConexao &conexao)
 {
-  TParametrosConexao &p = conexao.Parametros;
+  TParametrosConexao &p = conexao.Parametros();
   p.DatabaseName = ObtemArquivoBancoLocal();
   p.UserName = Settings::value(Settings::FirebirdUsuario, QStringLiteral("SYSDBA"));
   p.Password = Settings::value(Settings::FirebirdSenha);
@@ -327,7 +328,7 @@ void TdtmTabelas::DataModuleCreate()
 
   ConfiguraConexaoLocal(ibdtbAcoes);
 
-  if (QFileInfo::exists(ibdtbAcoes.Parametros.DatabaseName)) {
+  if (QFileInfo::exists(ibdtbAcoes.Parametros().DatabaseName)) {
     try {
       ibdtbAcoes.Open();
     } catch (const Exception &e) {
@@ -361,12 +362,12 @@ void TdtmTabelas::DataModuleCreate()
 // of the compaction: the old file stays until every tool succeeded.
 void TdtmTabelas::reconstroiBancoLocal()
 {
-  const QString backup = ObtemPastaDados() + QStringLiteral("ACOES.fbk");
+  const QString backup = ObtemArquivoBackupLocal();
   if (Tools::Caminho(Tools::Ferramenta::Gbak).isEmpty() || Tools::Caminho(Tools::Ferramenta::Gfix).isEmpty()
       || !QFileInfo::exists(backup))
     return;
   ibdtbAcoes.Close();
-  if (!RestauraBancoLocal(ibdtbAcoes.Parametros.UserName, backup, AvisaReexibicao))
+  if (!RestauraBancoLocal(ibdtbAcoes.Parametros().UserName, backup, AvisaReexibicao))
     return;
   try {
     ibdtbAcoes.Open();

@@ -98,6 +98,8 @@ int ContaRegistrosRemoto(TQuery &query);
 // The data folder ($HOME/Documents/Velbrook/) and the local database file.
 QString ObtemPastaDados();
 QString ObtemArquivoBancoLocal();
+// The local database's backup (ACOES.fbk) in the data folder.
+QString ObtemArquivoBackupLocal();
 
 // The local connection's engine settings (lock folder, user) for this
 // process and the tools it starts; set before the first attachment.

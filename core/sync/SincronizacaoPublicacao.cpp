@@ -11,8 +11,6 @@
 #include "platform/Clock.h"
 
 #include <QRegularExpression>
-#include <QSqlQuery>
-#include <QSqlError>
 
 namespace {
 
@@ -36,18 +34,10 @@ QString fragmento(const char *texto) { return QString::fromUtf8(texto ? texto : 
 
 // Rolls the transaction back and keeps it going, as a caller that goes on
 // with its own transaction expects; the local one keeps its open result sets.
-void desfazMantendo(TTransacao &transacao, TConexao &conexao)
+void desfazMantendo(TTransacao &transacao)
 {
-  if (!transacao.InTransaction())
-    return;
-  if (conexao.Driver() == QLatin1String("QIBASE")) {
-    QSqlQuery q(conexao.Banco());
-    if (!q.exec(QStringLiteral("ROLLBACK RETAIN")))
-      throw EDatabaseError(q.lastError().text());
-    return;
-  }
-  transacao.Rollback();
-  transacao.StartTransaction();
+  if (transacao.InTransaction())
+    transacao.RollbackRetaining();
 }
 
 // ------------------------------------------------------- portfolio stocks
@@ -169,8 +159,8 @@ bool InsereAcaoCartRecom(int32_t idf_cart_recom, const QString &cod_acao, int32_
                          Currency per_peso)
 {
   if (!ExisteAcao(cod_acao) || ExisteAcaoCartRecom(idf_cart_recom, cod_acao)) {
-    desfazMantendo(dtmTabelas->ibtransAcoes, dtmTabelas->ibdtbAcoes);
-    desfazMantendo(dtmTabelas->fdtransRemoto, dtmTabelas->fdconRemoto);
+    desfazMantendo(dtmTabelas->ibtransAcoes);
+    desfazMantendo(dtmTabelas->fdtransRemoto);
     return false;
   }
   t_acacar a = acaoCarteira(idf_cart_recom, cod_acao);

@@ -522,8 +522,7 @@ void AbreJanelasIndicadores(const QString &fragmento, Word n, TDateTime datIni, 
   }
 
   auto series = std::make_shared<Series>();
-  if (g_via_janelas == t_via_janelas::Cliente && !TAlteracoesCotacoes::CotacoesPendentes()
-      && dtmTabelas->ibdtbAcoes.Driver() == QLatin1String("QIBASE"))
+  if (g_via_janelas == t_via_janelas::Cliente && dtmTabelas->ibdtbAcoes.PodeLerPeloCliente())
     leJanelasCliente(fragmento, datFim, de, ate, *series);
   else
     leJanelasQt(fragmento, datFim, de, ate, *series);
@@ -537,8 +536,7 @@ void AbreJanelasIndicadores(const QString &fragmento, Word n, TDateTime datIni, 
 void AntecipaJanelasIndicadores(const QString &fragmento, TDateTime datIni, TDateTime datFim,
                                 TDateTime datContagem)
 {
-  if (g_via_janelas != t_via_janelas::Cliente || TAlteracoesCotacoes::CotacoesPendentes()
-      || dtmTabelas->ibdtbAcoes.Driver() != QLatin1String("QIBASE"))
+  if (g_via_janelas != t_via_janelas::Cliente || !dtmTabelas->ibdtbAcoes.PodeLerPeloCliente())
     return;
   // The counts are those of the current market's condition, read with it.
   const QString condicao = ObtemSqlTipoMercado(g_parame.cod_mercado);

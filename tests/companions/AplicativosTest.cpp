@@ -324,7 +324,7 @@ TEST_F(AtualizacaoAplicativos, CentralFailureRaisesAndWritesNothing)
   publicaAssinado(QStringLiteral("Velbrook"), "2024-05-10 10:25:00", QByteArray("\x7f" "ELF novo"));
   const QStringList antes = retrato(m_raiz.path());
   m_dtm->fdconRemoto.Close();
-  m_dtm->fdconRemoto.Parametros.Port = 1;
+  m_dtm->fdconRemoto.Parametros().Port = 1;
 
   EXPECT_THROW(AtualizaAplicativos(pasta()), EDatabaseError);
   EXPECT_EQ(retrato(m_raiz.path()), antes);

@@ -697,7 +697,7 @@ TEST_F(QuellorTest, AFailedPageSizeReadRaisesWithTheDatabaseInPlace)
   const QStringList dados = quadroArquivos(pastaDados());
   janela().show();
   Instalador::dtmTabelas->fdconRemoto.Close();
-  Instalador::dtmTabelas->fdconRemoto.Parametros.Port = 1;
+  Instalador::dtmTabelas->fdconRemoto.Parametros().Port = 1;
 
   EXPECT_THROW(Quellor::RestauraBanco(), Exception);
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -517,7 +518,10 @@ TEST_F(BancoDadosLocal, APreparationLivesNoLongerThanItsTransaction)
   for (const auto &caso : casos) {
     SCOPED_TRACE(caso.caso);
     t.StartTransaction();
-    EXPECT_EQ(prepara(), 4u);
+    // The second query takes the first one's preparation of the first text,
+    // handed back when that query moved on; the second text, which the first
+    // query still holds, it prepares for itself.
+    EXPECT_EQ(prepara(), 3u);
     caso.termina(t);
     EXPECT_EQ(c.Preparacoes().Tamanho(), 0u);
     if (t.InTransaction())
@@ -544,6 +548,136 @@ TEST_F(BancoDadosLocal, APreparationLivesNoLongerThanItsTransaction)
   EXPECT_EQ(q.Fields(0).AsString(), QStringLiteral("AAAA3"));
   q.Close();
   EXPECT_EQ(ContagemComandos::Preparados() - antes, 1u);
+  t.Commit();
+}
+
+// A query that a routine makes for itself finds, for the transaction's
+// length, what an earlier query of the same text prepared, its two texts
+// alternated too; a query of the same text open beside another prepares its
+// own, and each reads its own rows. After the commit the texts are prepared
+// anew.
+TEST_F(BancoDadosLocal, APreparationOfARoutinesOwnQueryLivesForItsTransaction)
+{
+  TTransacao &t = m_dtm->ibtransAcoes;
+  TConexao &c = t.Conexao();
+  const QString codigos = QStringLiteral("select COD_ACAO from ACAO where COD_ACAO >= :Inicio order by COD_ACAO");
+  auto abreCodigos = [&codigos](TQuery &q, const char *inicio) {
+    q.SqlClear();
+    q.SqlAdd(codigos);
+    q.ParamByName(QStringLiteral("Inicio")).AsString(QString::fromLatin1(inicio));
+    q.Open();
+  };
+  auto rotina = [&](const char *inicio) {
+    TQuery q(c, QStringLiteral("qryRotina"));
+    abreCodigos(q, inicio);
+    QString lidos = q.Eof() ? QStringLiteral("-") : q.Fields(0).AsString();
+    q.SqlClear();
+    q.SqlAdd(QStringLiteral("select count(*) from ACAO"));
+    return lidos + QString::number(Conta(q));
+  };
+  quint64 antes = ContagemComandos::Preparados();
+  auto novas = [&antes] {
+    const quint64 agora = ContagemComandos::Preparados();
+    return agora - std::exchange(antes, agora);
+  };
+
+  t.StartTransaction();
+  novas();
+  EXPECT_EQ(rotina("A"), QStringLiteral("AAAA33"));
+  EXPECT_EQ(novas(), 2u);
+  const struct {
+    const char *inicio;
+    const char *lidos;
+  } outras[] = {{"B", "BBBB33"}, {"C", "CCCC33"}, {"Z", "-3"}};
+  for (const auto &outra : outras) {
+    SCOPED_TRACE(outra.inicio);
+    EXPECT_EQ(rotina(outra.inicio), QString::fromLatin1(outra.lidos));
+    EXPECT_EQ(novas(), 0u);
+  }
+  EXPECT_EQ(c.Preparacoes().Tamanho(), 2u);
+
+  {
+    TQuery a(c, QStringLiteral("qryA"));
+    TQuery b(c, QStringLiteral("qryB"));
+    abreCodigos(a, "A");
+    abreCodigos(b, "B");
+    EXPECT_EQ(novas(), 1u);
+    QStringList lidos;
+    for (int i = 0; i < 2; ++i) {
+      lidos << a.Fields(0).AsString() << b.Fields(0).AsString();
+      a.Next();
+      b.Next();
+    }
+    EXPECT_EQ(lidos.join(u'|'), QStringLiteral("AAAA3|BBBB3|BBBB3|CCCC3"));
+    EXPECT_TRUE(b.Eof());
+  }
+  EXPECT_EQ(c.Preparacoes().Tamanho(), 3u);
+
+  t.Commit();
+  EXPECT_EQ(c.Preparacoes().Tamanho(), 0u);
+  EXPECT_EQ(rotina("B"), QStringLiteral("BBBB33"));
+  EXPECT_EQ(novas(), 2u);
+  t.Commit();
+}
+
+// A rollback that keeps the transaction going takes its writes back and
+// drops what was prepared in it, on both engines: the transaction runs on,
+// no write to the quotes is left pending, and the texts written again are
+// prepared anew. On the local engine a reading open across it reads on.
+TEST_F(BancoDadosLocal, RollbackRetainingDropsThePreparations)
+{
+  const struct {
+    const char *caso;
+    TTransacao &t;
+    TQuery &q;
+    const char *escrita;
+    const char *conta;
+    bool cotacoes;  // the write is one to the quotes or the stocks
+  } casos[] = {
+      {"local", m_dtm->ibtransAcoes, m_dtm->ibqeryAuxiliar, "update ACAO set DES_ACAO = 'X' where COD_ACAO = 'AAAA3'",
+       "select count(*) from ACAO where DES_ACAO = 'X'", true},
+      {"central", m_dtm->fdtransRemoto, m_dtm->fdqeryAuxiliarR,
+       "insert into feriado (dat_feriado, des_feriado, idc_fixo, idc_ativo) values ('2040-01-01', 'TESTE', 'S', 'S')",
+       "select count(*) from feriado where year(dat_feriado) = 2040", false},
+  };
+  executaCentral(QStringLiteral("delete from feriado where year(dat_feriado) = 2040"));
+  for (const auto &c : casos) {
+    SCOPED_TRACE(c.caso);
+    const TConexao &conexao = c.t.Conexao();
+    auto escreve = [&c](const char *sql) {
+      c.q.SqlClear();
+      c.q.SqlAdd(QString::fromLatin1(sql));
+    };
+    c.t.StartTransaction();
+    escreve(c.escrita);
+    c.q.ExecSQL();
+    escreve(c.conta);
+    EXPECT_EQ(Conta(c.q), 1);
+    EXPECT_EQ(conexao.Preparacoes().Tamanho(), 2u);
+    EXPECT_EQ(TAlteracoesCotacoes::CotacoesPendentes(), c.cotacoes);
+
+    c.t.RollbackRetaining();
+    EXPECT_TRUE(c.t.InTransaction());
+    EXPECT_EQ(conexao.Preparacoes().Tamanho(), 0u);
+    EXPECT_FALSE(TAlteracoesCotacoes::CotacoesPendentes());
+    const quint64 antes = ContagemComandos::Preparados();
+    escreve(c.conta);
+    EXPECT_EQ(Conta(c.q), 0);
+    EXPECT_EQ(ContagemComandos::Preparados() - antes, 1u);
+    c.t.Commit();
+  }
+
+  TTransacao &t = m_dtm->ibtransAcoes;
+  TQuery &q = m_dtm->ibqeryAuxiliar;
+  t.StartTransaction();
+  q.SqlClear();
+  q.SqlAdd(QStringLiteral("select COD_ACAO from ACAO order by COD_ACAO"));
+  q.Open();
+  t.RollbackRetaining();
+  ASSERT_TRUE(q.Active());
+  q.Next();
+  EXPECT_EQ(q.Fields(0).AsString(), QStringLiteral("BBBB3"));
+  q.Close();
   t.Commit();
 }
 

@@ -214,7 +214,7 @@ TEST_F(ClienteFirebird, WritesToQuotesMoveTheirGeneration)
 TEST_F(ClienteFirebird, OwnAttachmentReadsTheDatabase)
 {
   executaLocal({QStringLiteral("insert into ACAO (COD_ACAO, DES_ACAO, COD_TIPO_MERCADO) values ('ZZZZ3', 'X', '010')")});
-  TAnexoFb anexo(m_dtm->ibdtbAcoes.Parametros.DatabaseName, 2048);
+  TAnexoFb anexo(m_dtm->ibdtbAcoes.Parametros().DatabaseName, 2048);
   TTransacaoFb t(anexo);
   TComandoFb c(t, QStringLiteral("select COD_ACAO from ACAO where COD_ACAO = 'ZZZZ3'"));
   c.Abre();

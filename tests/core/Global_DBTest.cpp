@@ -81,7 +81,7 @@ TEST_F(ServerGuard, SilentServerFallsBackToTheSiteAddress)
   EXPECT_EQ(g_ip_servidor, QStringLiteral("10.2.2.2"));
   EXPECT_EQ(net.connectedTo, QStringLiteral("10.2.2.2"));
   ConfiguraConexaoRemota(g_ip_servidor, ObtemPortaServidor());
-  EXPECT_EQ(m_dtm->fdconRemoto.Parametros.HostName, QStringLiteral("10.2.2.2"));
+  EXPECT_EQ(m_dtm->fdconRemoto.Parametros().HostName, QStringLiteral("10.2.2.2"));
 }
 
 TEST_F(ServerGuard, NoAddressAfterFourRoundsEndsTheProgram)
@@ -160,7 +160,7 @@ TEST_F(ErrorLog, BeforeSignInTheCpfIsEmptyAndABrokenConnectionRaisesNothing)
   EXPECT_EQ(consultaCentral(QStringLiteral("select concat('[', cpf_usuario, ']', msg_erro) from log_erro_sistema")),
             QStringLiteral("[]mensagem com acentuação"));
 
-  m_dtm->fdconRemoto.Parametros.Password = QStringLiteral("senha-errada");
+  m_dtm->fdconRemoto.Parametros().Password = QStringLiteral("senha-errada");
   m_dtm->fdconRemoto.Close();
   EXPECT_NO_THROW(GravaLogErroSistema(QStringLiteral("Teste"), QStringLiteral("não grava")));
   EXPECT_EQ(consultaCentral(QStringLiteral("select count(*) from log_erro_sistema")), QStringLiteral("1"));

@@ -398,10 +398,10 @@ TEST_F(Tabelas, DevelopmentAddressUsesTheDevelopmentAccount)
 {
   g_ip_desenvolvimento = QStringLiteral("10.9.9.9");
   ConfiguraConexaoRemota(QStringLiteral("10.9.9.9"), QStringLiteral("3306"));
-  EXPECT_EQ(m_dtm->fdconRemoto.Parametros.UserName, QStringLiteral("conta_inexistente"));
+  EXPECT_EQ(m_dtm->fdconRemoto.Parametros().UserName, QStringLiteral("conta_inexistente"));
   ConfiguraConexaoRemota(QStringLiteral("127.0.0.1"), QStringLiteral("3306"));
-  EXPECT_EQ(m_dtm->fdconRemoto.Parametros.UserName, qEnvironmentVariable("VELBROOK_TEST_MYSQL_APP_USER"));
-  EXPECT_EQ(m_dtm->fdconRemoto.Parametros.DatabaseName, databaseName());
+  EXPECT_EQ(m_dtm->fdconRemoto.Parametros().UserName, qEnvironmentVariable("VELBROOK_TEST_MYSQL_APP_USER"));
+  EXPECT_EQ(m_dtm->fdconRemoto.Parametros().DatabaseName, databaseName());
   g_ip_desenvolvimento.clear();
 }
 

@@ -72,9 +72,9 @@ void DataModuleTest::restauraBancoLocal(int pageSize)
 void DataModuleTest::conecta()
 {
   PreparaAmbienteFirebird();
-  m_dtm->ibdtbAcoes.Parametros.DatabaseName = ObtemArquivoBancoLocal();
-  m_dtm->ibdtbAcoes.Parametros.UserName = QStringLiteral("SYSDBA");
-  m_dtm->ibdtbAcoes.Parametros.ConnectOptions = QStringLiteral("ISC_DPB_LC_CTYPE=UTF8");
+  m_dtm->ibdtbAcoes.Parametros().DatabaseName = ObtemArquivoBancoLocal();
+  m_dtm->ibdtbAcoes.Parametros().UserName = QStringLiteral("SYSDBA");
+  m_dtm->ibdtbAcoes.Parametros().ConnectOptions = QStringLiteral("ISC_DPB_LC_CTYPE=UTF8");
   g_des_servidor = QStringLiteral("127.0.0.1");
   g_ip_servidor = QStringLiteral("127.0.0.1");
   ConfiguraConexaoRemota(g_ip_servidor, qEnvironmentVariable("VELBROOK_TEST_MYSQL_PORT"));
