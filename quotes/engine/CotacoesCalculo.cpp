@@ -362,32 +362,9 @@ const QString &textoInsercaoIndicador()
   return texto;
 }
 
-// The indicator and price values of g_cotaco, named as both the work table's
-// and the cache's inserts name them.
-void atribuiLinhaCotaco(TQuery &q)
-{
-  q.ParamByName(QStringLiteral("CodAcao")).AsString(g_cotaco.cod_acao.trimmed());
-  q.ParamByName(QStringLiteral("DesAcao")).AsString(g_cotaco.des_acao.trimmed());
-  q.ParamByName(QStringLiteral("CodTipoAcao")).AsString(g_cotaco.cod_tipo_acao.trimmed());
-  q.ParamByName(QStringLiteral("Variacao")).AsCurrency(g_cotaco.variacao_ult);
-  q.ParamByName(QStringLiteral("VarNroDias")).AsCurrency(g_cotaco.var_nro_dias);
-  q.ParamByName(QStringLiteral("IndLat")).AsCurrency(Currency::fromDouble(g_cotaco.ind_lat));
-  q.ParamByName(QStringLiteral("IFR")).AsCurrency(g_cotaco.ifr);
-  q.ParamByName(QStringLiteral("PV")).AsCurrency(g_cotaco.pv);
-  q.ParamByName(QStringLiteral("NN")).AsInteger(g_cotaco.nn);
-  q.ParamByName(QStringLiteral("NP")).AsInteger(g_cotaco.np);
-  q.ParamByName(QStringLiteral("SV")).AsInteger(g_cotaco.sv);
-  q.ParamByName(QStringLiteral("DFM")).AsCurrency(g_cotaco.dfm);
-  q.ParamByName(QStringLiteral("EC")).AsInteger(g_cotaco.ec);
-  q.ParamByName(QStringLiteral("VlrFechamento")).AsCurrency(g_cotaco.vlr_fechamento);
-  q.ParamByName(QStringLiteral("VlrAbertura")).AsCurrency(g_cotaco.vlr_abertura);
-  q.ParamByName(QStringLiteral("VlrMaximo")).AsCurrency(g_cotaco.vlr_maximo);
-  q.ParamByName(QStringLiteral("VlrMinimo")).AsCurrency(g_cotaco.vlr_minimo);
-  q.ParamByName(QStringLiteral("QtdTitulos")).AsInt64(g_cotaco.qtd_titulos);
-  q.ParamByName(QStringLiteral("VlrVolume")).AsCurrency(g_cotaco.vlr_volume);
-  q.ParamByName(QStringLiteral("VariacaoAnt")).AsCurrency(g_cotaco.variacao_ant);
-  q.ParamByName(QStringLiteral("QtdCarteiras")).AsInteger(g_cotaco.qtd_carteiras);
-}
+// The cache's and the work table's inserts bind the stock's line alike; the
+// stock screen's lines carry their portfolio count.
+void atribuiLinhaCotaco(TQuery &q) { AtribuiLinhaIndicadores(q, g_cotaco, g_cotaco.qtd_carteiras); }
 
 }  // namespace
 
@@ -741,39 +718,14 @@ LoteAcaoIndicador::~LoteAcaoIndicador() = default;
 void LoteAcaoIndicador::Inclui(int nroDiasIndices)
 {
   const gt_cotaco &c = g_cotaco;
-  TParametro p;
-  const auto moeda = [&p](Currency v) {
-    p.AsCurrency(v);
-    return p.Valor;
-  };
-  const auto texto = [&p](const QString &v) {
-    p.AsString(v);
-    return p.Valor;
-  };
-  std::vector<QVariant> linha = {
-      texto(c.cod_acao.trimmed()),
-      QVariant(static_cast<qint64>(nroDiasIndices)),
-      texto(c.des_acao.trimmed()),
-      texto(c.cod_tipo_acao.trimmed()),
-      moeda(c.variacao_ult),
-      moeda(c.var_nro_dias),
-      moeda(Currency::fromDouble(c.ind_lat)),
-      moeda(c.ifr),
-      moeda(c.pv),
-      QVariant(static_cast<qint64>(c.nn)),
-      QVariant(static_cast<qint64>(c.np)),
-      QVariant(static_cast<qint64>(c.sv)),
-      moeda(c.dfm),
-      QVariant(static_cast<qint64>(c.ec)),
-      moeda(c.vlr_fechamento),
-      moeda(c.vlr_abertura),
-      moeda(c.vlr_maximo),
-      moeda(c.vlr_minimo),
-      QVariant(static_cast<qint64>(c.qtd_titulos)),
-      moeda(c.vlr_volume),
-      moeda(c.variacao_ant),
-      QVariant(static_cast<qint64>(m_setor ? 0 : c.qtd_carteiras)),
-  };
+  const std::array<QVariant, QtdColunasLinhaIndicadores> valores =
+      ValoresLinhaIndicadores(c, m_setor ? 0 : c.qtd_carteiras);
+  // The batch's columns: the line's, the window second and the sector last.
+  std::vector<QVariant> linha;
+  linha.reserve(valores.size() + 2);
+  linha.push_back(valores[0]);
+  linha.push_back(QVariant(static_cast<qint64>(nroDiasIndices)));
+  linha.insert(linha.end(), valores.begin() + 1, valores.end());
   if (m_setor)
     linha.push_back(QVariant(static_cast<qint64>(c.idf_setor)));
   m_linhas.push_back(std::move(linha));
@@ -959,6 +911,58 @@ void PreencheCotacoLinha(const TQuery &q)
   g_cotaco.vlr_volume = campo("VLR_VOLUME").AsCurrency();
   g_cotaco.variacao_ant = campo("VARIACAO_ANT").AsCurrency();
   g_cotaco.qtd_carteiras = static_cast<SmallInt>(campo("QTD_CARTEIRAS").AsInteger());
+}
+
+namespace {
+
+// The parameters of a line, in the order of ValoresLinhaIndicadores.
+constexpr const char *g_parametros_linha[QtdColunasLinhaIndicadores] = {
+    "CodAcao",       "DesAcao",     "CodTipoAcao", "Variacao",  "VarNroDias", "IndLat",     "IFR",
+    "PV",            "NN",          "NP",          "SV",        "DFM",        "EC",         "VlrFechamento",
+    "VlrAbertura",   "VlrMaximo",   "VlrMinimo",   "QtdTitulos", "VlrVolume", "VariacaoAnt", "QtdCarteiras"};
+
+}  // namespace
+
+std::array<QVariant, QtdColunasLinhaIndicadores> ValoresLinhaIndicadores(const gt_cotaco &c, SmallInt qtdCarteiras)
+{
+  TParametro p;
+  const auto moeda = [&p](Currency v) {
+    p.AsCurrency(v);
+    return p.Valor;
+  };
+  const auto texto = [&p](const QString &v) {
+    p.AsString(v);
+    return p.Valor;
+  };
+  const auto inteiro = [](qint64 v) { return QVariant(v); };
+  return {texto(c.cod_acao.trimmed()),
+          texto(c.des_acao.trimmed()),
+          texto(c.cod_tipo_acao.trimmed()),
+          moeda(c.variacao_ult),
+          moeda(c.var_nro_dias),
+          moeda(Currency::fromDouble(c.ind_lat)),
+          moeda(c.ifr),
+          moeda(c.pv),
+          inteiro(c.nn),
+          inteiro(c.np),
+          inteiro(c.sv),
+          moeda(c.dfm),
+          inteiro(c.ec),
+          moeda(c.vlr_fechamento),
+          moeda(c.vlr_abertura),
+          moeda(c.vlr_maximo),
+          moeda(c.vlr_minimo),
+          inteiro(c.qtd_titulos),
+          moeda(c.vlr_volume),
+          moeda(c.variacao_ant),
+          inteiro(qtdCarteiras)};
+}
+
+void AtribuiLinhaIndicadores(TQuery &q, const gt_cotaco &c, SmallInt qtdCarteiras)
+{
+  const std::array<QVariant, QtdColunasLinhaIndicadores> valores = ValoresLinhaIndicadores(c, qtdCarteiras);
+  for (size_t k = 0; k < valores.size(); ++k)
+    q.ParamByName(QLatin1String(g_parametros_linha[k])).Valor = valores[k];
 }
 
 QString ColunaDecimalTexto(const QString &alias, const QString &coluna)

@@ -194,6 +194,15 @@ void PreencheCotacoAcao(const t_acacal &acao);
 // g_cotaco := a line of T_ACAO_INDICADOR or ACAO_DESTAQUE.
 void PreencheCotacoLinha(const TQuery &q);
 
+// The line of `c` as the inserts of T_ACAO_INDICADOR and ACAO_DESTAQUE bind
+// it, COD_ACAO to QTD_CARTEIRAS without the window (NRO_DIAS_INDICES): the
+// texts trimmed, IND_LAT held with four decimals, the portfolio count
+// `qtdCarteiras` (0 on a sector line).
+inline constexpr size_t QtdColunasLinhaIndicadores = 21;
+std::array<QVariant, QtdColunasLinhaIndicadores> ValoresLinhaIndicadores(const gt_cotaco &c, SmallInt qtdCarteiras);
+// Binds those values to the statement's :CodAcao ... :QtdCarteiras.
+void AtribuiLinhaIndicadores(TQuery &q, const gt_cotaco &c, SmallInt qtdCarteiras);
+
 // Decimal columns read as their exact text ("cast(a.VLR_VOLUME as
 // varchar(24)) as VLR_VOLUME"): the local driver would otherwise look each
 // one's precision up in the catalogue, a statement per column and result set.
