@@ -196,15 +196,11 @@ void preparaGlobais(const std::vector<Linha> &linhas)
   g_parame.per_negrito_sv = 30;
   g_parame.vlr_negrito_dfm = Currency::fromInt(10);
   g_sql_tipo_mercado = ObtemSqlTipoMercado(0);
-  g_sql_mercado = g_sql_tipo_mercado;
   g_dat_cot_maxima = FromQDate(QDate(2024, 3, 15));
   g_dat_cot_minima = FromQDate(QDate(2023, 1, 2));
-  g_dat_acao = g_dat_cotacao = g_dat_cot_maxima;
-  g_nro_cotacoes = g_nro_cotacoes_tela = 20;
-  g_nro_aba_cotacoes = AbaTodas;
-  for (int c = 0; c < 9; ++c)
-    g_des_titulos_colunas[static_cast<size_t>(c)] =
-        QStringLiteral("%1(20)").arg(QStringList{"Var%", "IL", "IFR%", "PV%", "NN", "NP", "SV", "DFM", "EC"}[c]);
+  // The screen takes its date, N and market from these when it opens.
+  g_dat_cotacao = g_dat_cot_maxima;
+  g_nro_cotacoes = 20;
   // The first-quote references the grid asks each stock's trend of.
   g_cotmax.clear();
   std::mt19937 gerador(7);

@@ -288,6 +288,9 @@ ISC_STATUS ISC_EXPORT isc_commit_retaining(ISC_STATUS *s, isc_tr_handle *t)
 
 namespace {
 
+// The stock screen's state every run here computes with.
+t_estado_cotacoes calculo;
+
 // No dialog may wait for a user: every message is printed and answered.
 // ------------------------------------------------------------ the database
 
@@ -502,11 +505,11 @@ void preparaGlobais(const Mercado &m)
   g_dat_cot_minima = ObtemDatCotMinima(g_sql_tipo_mercado);
   g_mes_ano_cart_recom = {SmallInt(m.dias.back().month()), SmallInt(m.dias.back().year())};
   g_idc_acoes_estaveis = false;
-  g_dat_acao = g_dat_cot_maxima;
+  calculo.dat_acao = g_dat_cot_maxima;
   g_dat_cotacao = g_dat_cot_maxima;
-  g_sql_mercado = ObtemSqlTipoMercado(0);
-  g_sql_filtro = t_filaco();
-  g_des_setor.clear();
+  calculo.sql_mercado = ObtemSqlTipoMercado(0);
+  calculo.filtro = t_filaco();
+  calculo.des_setor.clear();
   g_forcri.clear();
   g_qtd_forcri = 0;
   dtmTabelas->ibtransAcoes.Commit();
@@ -661,10 +664,10 @@ QString linhaCotaco(const gt_cotaco &c)
 QString totaisCotacoes()
 {
   return QStringLiteral("listed %1, up %2, stable %3, down %4, sum of changes %5")
-      .arg(g_qtd_acoes)
-      .arg(g_qtd_alta)
-      .arg(g_qtd_estavel)
-      .arg(g_qtd_baixa)
+      .arg(calculo.qtd_acoes)
+      .arg(calculo.qtd_alta)
+      .arg(calculo.qtd_estavel)
+      .arg(calculo.qtd_baixa)
       .arg(g_vlr_soma_variacao.toPlainString(2));
 }
 
@@ -673,17 +676,17 @@ QString totaisCotacoes()
 void contaVariacaoLiteral(Currency variacao)
 {
   if (variacao.raw() > 0)
-    ++g_qtd_alta;
+    ++calculo.qtd_alta;
   else if (variacao.raw() == 0)
-    ++g_qtd_estavel;
+    ++calculo.qtd_estavel;
   else
-    ++g_qtd_baixa;
+    ++calculo.qtd_baixa;
 }
 
 void zeraTotais()
 {
   g_vlr_soma_variacao = {};
-  g_qtd_alta = g_qtd_estavel = g_qtd_baixa = 0;
+  calculo.qtd_alta = calculo.qtd_estavel = calculo.qtd_baixa = 0;
 }
 
 // The run of ExecutaCalculoIndicadoresAcoes on the "Todas" tab, with the
@@ -692,34 +695,34 @@ void literalTodas()
 {
   MostraMensGauge(QStringLiteral("Aguarde. Calculando os indicadores..."));
   AtualizaNroDiasIndices(g_nro_cotacoes);
-  ObtemQtdAcoesCalculo(QStringLiteral("G"));
+  ObtemQtdAcoesCalculo(calculo, QStringLiteral("G"));
   DefineMaximoProgresso(g_qtd_itens);
   g_qtd_forcri = 0;
   dtmTabelas->clidsCotacoes.EmptyDataSet();
-  g_qtd_acoes = 0;
+  calculo.qtd_acoes = 0;
   LimpaTAcaoIndicador();
-  const std::vector<t_acacal> acoes = ObtemAcoesCalculo();
+  const std::vector<t_acacal> acoes = ObtemAcoesCalculo(calculo);
   zeraTotais();
-  const Word n = g_nro_cotacoes_tela;
-  g_dat_nro_cotacoes = SomaDiasUteis(SmallInt(-int(n)), QStringLiteral("N"), g_dat_acao, g_dat_cot_maxima,
+  const Word n = calculo.nro_cotacoes;
+  calculo.dat_nro_cotacoes = SomaDiasUteis(SmallInt(-int(n)), QStringLiteral("N"), calculo.dat_acao, g_dat_cot_maxima,
                                      g_dat_cot_minima);
   for (const t_acacal &acao : acoes) {
     PreencheCotacoAcao(acao);
     const Currency somaAnterior = g_vlr_soma_variacao;
-    ApuraIndicadoresAcaoLiteral(g_sql_mercado, n, g_dat_nro_cotacoes, g_dat_acao);
+    ApuraIndicadoresAcaoLiteral(calculo.sql_mercado, n, calculo.dat_nro_cotacoes, calculo.dat_acao);
     if (VerAcaoEstavel(g_cotaco.ec, n)) {
       contaVariacaoLiteral(g_cotaco.variacao_ult);
-      ++g_qtd_acoes;
+      ++calculo.qtd_acoes;
       IncluiClidsCotacoes();
     } else {
       g_vlr_soma_variacao = somaAnterior;
     }
-    MostraProgressoCalculo(g_qtd_acoes);
+    MostraProgressoCalculo(calculo.qtd_acoes);
   }
   dtmTabelas->ibtransAcoes.CommitRetaining();
-  ApuraTotaisCotacoes();
-  if (g_qtd_acoes > 0)
-    g_nro_cotacoes = g_nro_cotacoes_tela;
+  ApuraTotaisCotacoes(calculo);
+  if (calculo.qtd_acoes > 0)
+    g_nro_cotacoes = calculo.nro_cotacoes;
   FechaMensGauge();
 }
 
@@ -874,9 +877,9 @@ private:
 void honestoTodas()
 {
   MostraMensGauge(QStringLiteral("Aguarde. Calculando os indicadores..."));
-  const Word n = g_nro_cotacoes_tela;
+  const Word n = calculo.nro_cotacoes;
   const TDateTime datIni =
-      SomaDiasUteis(SmallInt(-int(n)), QStringLiteral("N"), g_dat_acao, g_dat_cot_maxima, g_dat_cot_minima);
+      SomaDiasUteis(SmallInt(-int(n)), QStringLiteral("N"), calculo.dat_acao, g_dat_cot_maxima, g_dat_cot_minima);
   const TDateTime inicioContagem = SomaDiasUteis(1, QStringLiteral("N"), datIni, g_dat_cot_maxima, g_dat_cot_minima);
   std::vector<TDateTime> feriados;
   for (const QString &f : std::as_const(g_lis_feriados)) {
@@ -885,7 +888,7 @@ void honestoTodas()
       feriados.push_back(d);
   }
   std::sort(feriados.begin(), feriados.end());
-  const std::vector<TDateTime> sondas = SondasFechamentoAnterior(datIni, g_dat_acao, feriados, g_dat_cot_minima);
+  const std::vector<TDateTime> sondas = SondasFechamentoAnterior(datIni, calculo.dat_acao, feriados, g_dat_cot_minima);
   TDateTime de = datIni;
   for (TDateTime s : sondas)
     de = std::min(de, s);
@@ -895,29 +898,29 @@ void honestoTodas()
 
   g_qtd_forcri = 0;
   dtmTabelas->clidsCotacoes.EmptyDataSet();
-  g_qtd_acoes = 0;
+  calculo.qtd_acoes = 0;
   LimpaTAcaoIndicador();
-  const std::vector<t_acacal> acoes = ObtemAcoesCalculo();
+  const std::vector<t_acacal> acoes = ObtemAcoesCalculo(calculo);
   g_qtd_itens = int32_t(acoes.size());
   DefineMaximoProgresso(g_qtd_itens);
   zeraTotais();
-  g_dat_nro_cotacoes = datIni;
+  calculo.dat_nro_cotacoes = datIni;
   {
     LacoHonesto laco(dtmTabelas->ibdtbAcoes,
                      QStringLiteral("select a.DAT_ACAO, a.VLR_FECHAMENTO, a.VLR_MAXIMO, a.VLR_MINIMO"
                                     "  from COTACAO a, ACAO b"
                                     " where a.COD_ACAO = b.COD_ACAO and a.COD_ACAO = ?"
                                     "   and a.DAT_ACAO between ? and ? and ")
-                         + g_sql_mercado + QStringLiteral(" order by a.DAT_ACAO desc"));
+                         + calculo.sql_mercado + QStringLiteral(" order by a.DAT_ACAO desc"));
     std::vector<t_cotacao_janela> serie;
     for (const t_acacal &acao : acoes) {
       PreencheCotacoAcao(acao);
-      laco.le(acao.cod_acao, de, g_dat_acao, serie);
+      laco.le(acao.cod_acao, de, calculo.dat_acao, serie);
       t_janela_indicadores j;
       j.cotacoes = serie;
       j.n = n;
       j.dat_ini = datIni;
-      j.dat_fim = g_dat_acao;
+      j.dat_fim = calculo.dat_acao;
       j.sondas = sondas;
       j.dat_cotacao = g_dat_cotacao;
       j.feriados = feriados;
@@ -929,7 +932,7 @@ void honestoTodas()
         j.vlr_maximo_ref = g_cotmax[size_t(*r)].vlr_maximo;
       }
       j.nro_cotacoes = SmallInt(std::count_if(serie.cbegin(), serie.cend(), [&](const t_cotacao_janela &c) {
-        return c.dat_acao >= inicioContagem && c.dat_acao <= g_dat_acao;
+        return c.dat_acao >= inicioContagem && c.dat_acao <= calculo.dat_acao;
       }));
       const t_linha_indicadores l = CalculaIndicadoresJanela(j);
       GravaLinhaIndicadores(l, g_cotaco);
@@ -938,16 +941,16 @@ void honestoTodas()
       if (VerAcaoEstavel(g_cotaco.ec, n)) {
         g_vlr_soma_variacao += l.variacao_ult;
         contaVariacaoLiteral(g_cotaco.variacao_ult);
-        ++g_qtd_acoes;
+        ++calculo.qtd_acoes;
         IncluiClidsCotacoes();
       }
-      MostraProgressoCalculo(g_qtd_acoes);
+      MostraProgressoCalculo(calculo.qtd_acoes);
     }
   }
   dtmTabelas->ibtransAcoes.CommitRetaining();
-  ApuraTotaisCotacoes();
-  if (g_qtd_acoes > 0)
-    g_nro_cotacoes = g_nro_cotacoes_tela;
+  ApuraTotaisCotacoes(calculo);
+  if (calculo.qtd_acoes > 0)
+    g_nro_cotacoes = calculo.nro_cotacoes;
   FechaMensGauge();
 }
 
@@ -963,7 +966,7 @@ void leCacheDestaquesLiteral()
                           " and IDF_USUARIO = :IdfUsuario and IDF_PERFIL = :IdfPerfil"));
   q.SqlAdd(QStringLiteral(" order by COD_ACAO"));
   q.ParamByName(QStringLiteral("CodMercado")).AsInteger(g_parame.cod_mercado);
-  q.ParamByName(QStringLiteral("DatAcao")).AsDate(g_dat_acao);
+  q.ParamByName(QStringLiteral("DatAcao")).AsDate(calculo.dat_acao);
   q.ParamByName(QStringLiteral("IdfUsuario")).AsInteger(g_idf_usuario);
   q.ParamByName(QStringLiteral("IdfPerfil")).AsInteger(g_idf_perfil);
   q.Open();
@@ -975,12 +978,12 @@ void leCacheDestaquesLiteral()
   }
   q.Close();
   zeraTotais();
-  g_qtd_acoes = 0;
+  calculo.qtd_acoes = 0;
   for (const gt_cotaco &l : linhas) {
     g_cotaco = l;
     g_vlr_soma_variacao += g_cotaco.variacao_ult;
     contaVariacaoLiteral(g_cotaco.variacao_ult);
-    ++g_qtd_acoes;
+    ++calculo.qtd_acoes;
     IncluiClidsCotacoes();
     ProcessaPintura();
   }
@@ -994,59 +997,60 @@ void literalDestaques()
 {
   MostraMensGauge(QStringLiteral("Aguarde. Calculando os indicadores..."));
   AtualizaNroDiasIndices(g_nro_cotacoes);
-  ObtemQtdAcoesCalculo(QStringLiteral("G"));
+  ObtemQtdAcoesCalculo(calculo, QStringLiteral("G"));
   DefineMaximoProgresso(g_qtd_itens);
   g_qtd_forcri = 0;
-  ObtemNroDiasCriterio(QStringLiteral("VAR%(N)"));  // the titles' statement
-  g_idc_calcula_destaques = VerContrAcaoDestaque();
-  g_ind_nros_dias = -1;
+  SmallInt janelaTitulo = 0;
+  ObtemNroDiasCriterio(QStringLiteral("VAR%(N)"), janelaTitulo);  // the titles' statement
+  calculo.idc_calcula_destaques = VerContrAcaoDestaque(calculo.dat_acao);
+  calculo.ind_nros_dias = -1;
   dtmTabelas->clidsCotacoes.EmptyDataSet();
-  g_qtd_acoes = 0;
+  calculo.qtd_acoes = 0;
   LimpaTAcaoIndicador();
-  const std::vector<t_acacal> acoes = ObtemAcoesCalculo();
+  const std::vector<t_acacal> acoes = ObtemAcoesCalculo(calculo);
   zeraTotais();
 
-  ObtemNrosDiasCriterios();
-  g_qtd_itens = static_cast<int32_t>(std::nearbyint(static_cast<Extended>(g_qtd_itens) * g_lis_nros_dias.size() * 0.95L));
+  ObtemNrosDiasCriterios(calculo);
+  g_qtd_itens = static_cast<int32_t>(std::nearbyint(static_cast<Extended>(g_qtd_itens) * calculo.lis_nros_dias.size() * 0.95L));
   DefineMaximoProgresso(g_qtd_itens);
   const int qtdCriterios = ContaFiltrosAtivos();
-  for (size_t k = 0; k < g_lis_nros_dias.size(); ++k) {
-    g_ind_nros_dias = SmallInt(k);
-    const SmallInt janela = g_lis_nros_dias[k];
-    g_dat_nro_cotacoes = SomaDiasUteis(SmallInt(-janela), QStringLiteral("N"), g_dat_acao, g_dat_cot_maxima,
+  for (size_t k = 0; k < calculo.lis_nros_dias.size(); ++k) {
+    calculo.ind_nros_dias = SmallInt(k);
+    const SmallInt janela = calculo.lis_nros_dias[k];
+    calculo.dat_nro_cotacoes = SomaDiasUteis(SmallInt(-janela), QStringLiteral("N"), calculo.dat_acao, g_dat_cot_maxima,
                                        g_dat_cot_minima);
-    CarregaNroCotacoesAcoes(SomaDiasUteis(1, QStringLiteral("N"), g_dat_nro_cotacoes, g_dat_cot_maxima,
+    CarregaNroCotacoesAcoes(SomaDiasUteis(1, QStringLiteral("N"), calculo.dat_nro_cotacoes, g_dat_cot_maxima,
                                           g_dat_cot_minima),
-                            g_dat_acao);
-    const int efetiva = ObtemNroDiasCotacao(g_dat_nro_cotacoes, g_dat_acao) - 1;
-    g_lis_nros_dias_efetivos[k] = SmallInt(efetiva);
+                            calculo.dat_acao);
+    const int efetiva = ObtemNroDiasCotacao(calculo.sql_mercado, calculo.dat_nro_cotacoes, calculo.dat_acao) - 1;
+    calculo.lis_nros_dias_efetivos[k] = SmallInt(efetiva);
     zeraTotais();
     const Word n = Word(std::max(efetiva, 0));
     for (const t_acacal &acao : acoes) {
       PreencheCotacoAcao(acao);
-      ApuraIndicadoresAcaoLiteral(g_sql_mercado, n, g_dat_nro_cotacoes, g_dat_acao);
+      ApuraIndicadoresAcaoLiteral(calculo.sql_mercado, n, calculo.dat_nro_cotacoes, calculo.dat_acao);
       if (VerAcaoEstavel(g_cotaco.ec, efetiva)) {
-        IncluiAcaoIndicador();
-        ++g_qtd_acoes;
+        IncluiAcaoIndicador(calculo);
+        ++calculo.qtd_acoes;
       }
-      MostraProgressoCalculo(g_qtd_acoes);
+      MostraProgressoCalculo(calculo.qtd_acoes);
     }
     dtmTabelas->ibtransAcoes.CommitRetaining();
   }
   if (qtdCriterios > 0)
     AplicaCriteriosDestaque();
-  const std::vector<SmallInt> janelas = g_lis_nros_dias, efetivas = g_lis_nros_dias_efetivos;
-  const SmallInt indice = g_ind_nros_dias;
-  g_lis_nros_dias.clear();
-  g_lis_nros_dias_efetivos.clear();
-  CalculaDestaques({});
-  g_lis_nros_dias = janelas;
-  g_lis_nros_dias_efetivos = efetivas;
-  g_ind_nros_dias = indice;
+  const std::vector<SmallInt> janelas = calculo.lis_nros_dias, efetivas = calculo.lis_nros_dias_efetivos;
+  const SmallInt indice = calculo.ind_nros_dias;
+  calculo.lis_nros_dias.clear();
+  calculo.lis_nros_dias_efetivos.clear();
+  CalculaDestaques(calculo, {});
+  calculo.lis_nros_dias = janelas;
+  calculo.lis_nros_dias_efetivos = efetivas;
+  calculo.ind_nros_dias = indice;
   leCacheDestaquesLiteral();
-  ApuraTotaisCotacoes();
-  if (g_qtd_acoes > 0)
-    g_nro_cotacoes = g_nro_cotacoes_tela;
+  ApuraTotaisCotacoes(calculo);
+  if (calculo.qtd_acoes > 0)
+    g_nro_cotacoes = calculo.nro_cotacoes;
   FechaMensGauge();
 }
 
@@ -1118,7 +1122,7 @@ void literalSetores(t_estado_setores &e)
 t_estado_setores estadoSetores(Word n)
 {
   t_estado_setores e;
-  e.dat_acao = g_dat_acao;
+  e.dat_acao = calculo.dat_acao;
   e.nro_cotacoes = n;
   e.sql_mercado = ObtemSqlTipoMercado(0);
   return e;
@@ -1147,7 +1151,7 @@ void literalSetoresCompleto(t_estado_setores &e)
 // The highlight cache of the key emptied, so that the tab computes again.
 void esvaziaCacheDestaques()
 {
-  RemoveAcoesDestaqueData();
+  RemoveAcoesDestaqueData(calculo.dat_acao);
   ExecutaComandosBench({QStringLiteral("delete from CONTR_ACAO_DESTAQUE")});
 }
 
@@ -1214,7 +1218,7 @@ Parte porAcao(const QString &nome, const std::vector<t_acacal> &acoes, const std
 void partesDaMemoria(std::vector<Parte> &partes, const std::vector<t_acacal> &acoes, Word n, TDateTime inicio)
 {
   partes.push_back(porAcao(QStringLiteral("  engine per stock from memory (ApuraIndicadoresAcao)"), acoes,
-                           [&] { ApuraIndicadoresAcao(g_sql_mercado, n, inicio, g_dat_acao); }));
+                           [&] { ApuraIndicadoresAcao(calculo.sql_mercado, n, inicio, calculo.dat_acao); }));
   dtmTabelas->clidsCotacoes.EmptyDataSet();
   partes.push_back(porAcao(QStringLiteral("  grid rows (IncluiClidsCotacoes)"), acoes, [] { IncluiClidsCotacoes(); }));
 }
@@ -1234,24 +1238,24 @@ void imprimeListaPartes(const char *titulo, Word n, const std::vector<Parte> &pa
 std::vector<Parte> decompoeFrio(Word n, const std::function<void()> &esfria)
 {
   std::vector<Parte> partes;
-  g_nro_aba_cotacoes = AbaTodas;
-  g_nro_cotacoes_tela = n;
+  calculo.nro_aba = AbaTodas;
+  calculo.nro_cotacoes = n;
   g_nro_cotacoes = n;
   esfria();
   ZeraLeituraIndicadores();
   partes.push_back({QStringLiteral("whole run (ExecutaCalculoIndicadoresAcoes)"),
-                    cronometra([] { ExecutaCalculoIndicadoresAcoes(); }), ObtemLeituraIndicadores().linhas});
+                    cronometra([] { ExecutaCalculoIndicadoresAcoes(calculo); }), ObtemLeituraIndicadores().linhas});
   esfria();
   partes.push_back({QStringLiteral("  quote counts + stock count, windows read ahead (ObtemQtdAcoesCalculo)"),
-                    cronometra([] { ObtemQtdAcoesCalculo(QStringLiteral("N")); }), g_qtd_itens});
+                    cronometra([] { ObtemQtdAcoesCalculo(calculo, QStringLiteral("N")); }), g_qtd_itens});
   std::vector<t_acacal> acoes;
-  partes.push_back({QStringLiteral("  stock list (ObtemAcoesCalculo)"), cronometra([&] { acoes = ObtemAcoesCalculo(); }),
+  partes.push_back({QStringLiteral("  stock list (ObtemAcoesCalculo)"), cronometra([&] { acoes = ObtemAcoesCalculo(calculo); }),
                     int64_t(acoes.size())});
-  const TDateTime inicio = SomaDiasUteis(SmallInt(-int(n)), QStringLiteral("N"), g_dat_acao, g_dat_cot_maxima,
+  const TDateTime inicio = SomaDiasUteis(SmallInt(-int(n)), QStringLiteral("N"), calculo.dat_acao, g_dat_cot_maxima,
                                          g_dat_cot_minima);
   ZeraLeituraIndicadores();
   partes.push_back({QStringLiteral("  window statement (AbreJanelasIndicadores)"),
-                    cronometra([&] { AbreJanelasIndicadores(g_sql_mercado, n, inicio, g_dat_acao); }),
+                    cronometra([&] { AbreJanelasIndicadores(calculo.sql_mercado, n, inicio, calculo.dat_acao); }),
                     ObtemLeituraIndicadores().linhas});
   partesDaMemoria(partes, acoes, n, inicio);
   FechaJanelasIndicadores();
@@ -1262,30 +1266,30 @@ std::vector<Parte> decompoeFrio(Word n, const std::function<void()> &esfria)
 std::vector<Parte> decompoe(Word n)
 {
   std::vector<Parte> partes;
-  g_nro_aba_cotacoes = AbaTodas;
-  g_nro_cotacoes_tela = n;
+  calculo.nro_aba = AbaTodas;
+  calculo.nro_cotacoes = n;
   g_nro_cotacoes = n;
-  ExecutaCalculoIndicadoresAcoes();  // warms every statement
+  ExecutaCalculoIndicadoresAcoes(calculo);  // warms every statement
   ZeraLeituraIndicadores();
   partes.push_back({QStringLiteral("whole run (ExecutaCalculoIndicadoresAcoes)"),
-                    cronometra([] { ExecutaCalculoIndicadoresAcoes(); }), ObtemLeituraIndicadores().linhas});
+                    cronometra([] { ExecutaCalculoIndicadoresAcoes(calculo); }), ObtemLeituraIndicadores().linhas});
   partes.push_back({QStringLiteral("  quote counts + stock count (ObtemQtdAcoesCalculo)"),
-                    cronometra([] { ObtemQtdAcoesCalculo(QStringLiteral("N")); }), g_qtd_itens});
+                    cronometra([] { ObtemQtdAcoesCalculo(calculo, QStringLiteral("N")); }), g_qtd_itens});
   std::vector<t_acacal> acoes;
-  partes.push_back({QStringLiteral("  stock list (ObtemAcoesCalculo)"), cronometra([&] { acoes = ObtemAcoesCalculo(); }),
+  partes.push_back({QStringLiteral("  stock list (ObtemAcoesCalculo)"), cronometra([&] { acoes = ObtemAcoesCalculo(calculo); }),
                     int64_t(acoes.size())});
-  const TDateTime inicio = SomaDiasUteis(SmallInt(-int(n)), QStringLiteral("N"), g_dat_acao, g_dat_cot_maxima,
+  const TDateTime inicio = SomaDiasUteis(SmallInt(-int(n)), QStringLiteral("N"), calculo.dat_acao, g_dat_cot_maxima,
                                          g_dat_cot_minima);
   ZeraLeituraIndicadores();
   TAlteracoesCotacoes::NovaGeracaoCotacoes();  // the statement itself, not the run's cached windows
   partes.push_back({QStringLiteral("  window statement (AbreJanelasIndicadores)"),
-                    cronometra([&] { AbreJanelasIndicadores(g_sql_mercado, n, inicio, g_dat_acao); }),
+                    cronometra([&] { AbreJanelasIndicadores(calculo.sql_mercado, n, inicio, calculo.dat_acao); }),
                     ObtemLeituraIndicadores().linhas});
   ZeraLeituraIndicadores();
   TAlteracoesCotacoes::NovaGeracaoCotacoes();
   DefineViaJanelas(t_via_janelas::Qt);
   partes.push_back({QStringLiteral("  the same through the Qt driver"),
-                    cronometra([&] { AbreJanelasIndicadores(g_sql_mercado, n, inicio, g_dat_acao); }),
+                    cronometra([&] { AbreJanelasIndicadores(calculo.sql_mercado, n, inicio, calculo.dat_acao); }),
                     ObtemLeituraIndicadores().linhas});
   DefineViaJanelas(t_via_janelas::Cliente);
   partesDaMemoria(partes, acoes, n, inicio);
@@ -1296,12 +1300,12 @@ std::vector<Parte> decompoe(Word n)
   const QString juncao = QStringLiteral(
       "  from COTACAO f, COTACAO a, ACAO b"
       " where f.DAT_ACAO = ? and a.COD_ACAO = f.COD_ACAO and b.COD_ACAO = a.COD_ACAO"
-      "   and a.DAT_ACAO between ? and ? and") + g_sql_mercado;
+      "   and a.DAT_ACAO between ? and ? and") + calculo.sql_mercado;
   const QString colunas = QStringLiteral(
       "select a.COD_ACAO, cast(a.DAT_ACAO - date '1899-12-30' as integer),"
       " cast(a.VLR_FECHAMENTO * 10000 as bigint), cast(a.VLR_MAXIMO * 10000 as bigint),"
       " cast(a.VLR_MINIMO * 10000 as bigint)");
-  const QDate fim = ToQDate(g_dat_acao), ini = ToQDate(inicio);
+  const QDate fim = ToQDate(calculo.dat_acao), ini = ToQDate(inicio);
   for (int rolavel = 0; rolavel < 2; ++rolavel) {
     int64_t linhas = 0;
     const double ms = cronometra([&] {
@@ -1341,7 +1345,7 @@ std::vector<Parte> decompoe(Word n)
     partes.push_back({QStringLiteral("  same join counted by the engine (nothing fetched)"), ms, linhas});
   }
   partes.push_back(porAcao(QStringLiteral("literal engine per stock (ApuraIndicadoresAcaoLiteral)"), acoes,
-                           [&] { ApuraIndicadoresAcaoLiteral(g_sql_mercado, n, inicio, g_dat_acao); }));
+                           [&] { ApuraIndicadoresAcaoLiteral(calculo.sql_mercado, n, inicio, calculo.dat_acao); }));
   dtmTabelas->ibtransAcoes.Commit();
   return partes;
 }
@@ -1360,12 +1364,12 @@ bool medeRecalculo(int repeticoes, const std::function<void()> &limpaCaches)
   bool iguais = true;
   std::printf("\nStock screen recompute, its computation only (tab 0, %d stocks listed; the grid's refill and the"
               " whole wait: bench_telas_indicadores) against the honest per-stock loop\n",
-              int(ObtemAcoesCalculo().size()));
+              int(ObtemAcoesCalculo(calculo).size()));
   dtmTabelas->ibtransAcoes.Commit();
   for (Word n : {Word(20), Word(250)}) {
     const auto prepara = [n] {
-      g_nro_aba_cotacoes = AbaTodas;
-      g_nro_cotacoes_tela = n;
+      calculo.nro_aba = AbaTodas;
+      calculo.nro_cotacoes = n;
       g_nro_cotacoes = n;
     };
     const auto resultado = [] {
@@ -1380,14 +1384,14 @@ bool medeRecalculo(int repeticoes, const std::function<void()> &limpaCaches)
         {"date",
          {[] {
             MostraMensGauge(QStringLiteral("Aguarde. Calculando os indicadores..."));
-            ObtemQtdAcoesCalculo(QStringLiteral("G"));
+            ObtemQtdAcoesCalculo(calculo, QStringLiteral("G"));
             DefineMaximoProgresso(g_qtd_itens);
-            AtualizaIndicadoresAcoes();
+            AtualizaIndicadoresAcoes(calculo);
             FechaMensGauge();
           },
           [] { honestoTodas(); }}},
         {"N",
-         {[] { ExecutaCalculoIndicadoresAcoes(); },
+         {[] { ExecutaCalculoIndicadoresAcoes(calculo); },
           [] {
             AtualizaNroDiasIndices(g_nro_cotacoes);
             honestoTodas();
@@ -1435,12 +1439,12 @@ bool medeRecalculo(int repeticoes, const std::function<void()> &limpaCaches)
     partes.push_back({QStringLiteral("engine: N stored as the user's (AtualizaNroDiasIndices)"),
                       cronometra([] { AtualizaNroDiasIndices(g_nro_cotacoes); }), 0});
     {
-      const TDateTime datIni = SomaDiasUteis(SmallInt(-int(n)), QStringLiteral("N"), g_dat_acao, g_dat_cot_maxima,
+      const TDateTime datIni = SomaDiasUteis(SmallInt(-int(n)), QStringLiteral("N"), calculo.dat_acao, g_dat_cot_maxima,
                                              g_dat_cot_minima);
       const TDateTime contagem = SomaDiasUteis(1, QStringLiteral("N"), datIni, g_dat_cot_maxima, g_dat_cot_minima);
       ZeraLeituraIndicadores();
       partes.push_back({QStringLiteral("engine: windows and counts read ahead (AntecipaJanelasIndicadores)"),
-                        cronometra([&] { AntecipaJanelasIndicadores(g_sql_mercado, datIni, g_dat_acao, contagem); }),
+                        cronometra([&] { AntecipaJanelasIndicadores(calculo.sql_mercado, datIni, calculo.dat_acao, contagem); }),
                         ObtemLeituraIndicadores().linhas});
     }
     partes.push_back({QStringLiteral("  of which an attachment and a statement of its own, no row"), cronometra([] {
@@ -1454,16 +1458,16 @@ bool medeRecalculo(int repeticoes, const std::function<void()> &limpaCaches)
                       }),
                       0});
     partes.push_back({QStringLiteral("engine: the rest of the count (ObtemQtdAcoesCalculo, the above kept)"),
-                      cronometra([] { ObtemQtdAcoesCalculo(QStringLiteral("G")); }), g_qtd_itens});
+                      cronometra([] { ObtemQtdAcoesCalculo(calculo, QStringLiteral("G")); }), g_qtd_itens});
     partes.push_back({QStringLiteral("engine: work table emptied (LimpaTAcaoIndicador)"),
                       cronometra([] { LimpaTAcaoIndicador(); }), 0});
     std::vector<t_acacal> acoes;
     partes.push_back({QStringLiteral("engine: stock list (ObtemAcoesCalculo)"),
-                      cronometra([&] { acoes = ObtemAcoesCalculo(); }), int64_t(acoes.size())});
-    const TDateTime inicio = SomaDiasUteis(SmallInt(-int(n)), QStringLiteral("N"), g_dat_acao, g_dat_cot_maxima,
+                      cronometra([&] { acoes = ObtemAcoesCalculo(calculo); }), int64_t(acoes.size())});
+    const TDateTime inicio = SomaDiasUteis(SmallInt(-int(n)), QStringLiteral("N"), calculo.dat_acao, g_dat_cot_maxima,
                                            g_dat_cot_minima);
     partes.push_back({QStringLiteral("engine: windows opened (AbreJanelasIndicadores)"),
-                      cronometra([&] { AbreJanelasIndicadores(g_sql_mercado, n, inicio, g_dat_acao); }), 0});
+                      cronometra([&] { AbreJanelasIndicadores(calculo.sql_mercado, n, inicio, calculo.dat_acao); }), 0});
     partesDaMemoria(partes, acoes, n, inicio);
     FechaJanelasIndicadores();
     partes.push_back({QStringLiteral("engine: commit retaining"),
@@ -1521,11 +1525,11 @@ int executaBench(const Opcoes &o)
   limpaCaches();
 
   if (o.perfil > 0) {
-    g_nro_aba_cotacoes = AbaTodas;
-    g_nro_cotacoes_tela = g_nro_cotacoes = 250;
+    calculo.nro_aba = AbaTodas;
+    calculo.nro_cotacoes = g_nro_cotacoes = 250;
     ProgressoBench(QStringLiteral("profile: %1 warm fast runs of tab 0 at N = 250").arg(o.perfil));
     for (int i = 0; i < o.perfil; ++i)
-      ExecutaCalculoIndicadoresAcoes();
+      ExecutaCalculoIndicadoresAcoes(calculo);
     ProgressoBench(QStringLiteral("profile: done"));
     dtm.FechaConexoes();
     dtmTabelas = nullptr;
@@ -1562,11 +1566,11 @@ int executaBench(const Opcoes &o)
     c.nome = QStringLiteral("stocks, tab 0, N = %1").arg(n);
     c.janelaMaior = n;
     c.prepara = [n] {
-      g_nro_aba_cotacoes = AbaTodas;
-      g_nro_cotacoes_tela = n;
+      calculo.nro_aba = AbaTodas;
+      calculo.nro_cotacoes = n;
       g_nro_cotacoes = n;
     };
-    c.rapido = [] { ExecutaCalculoIndicadoresAcoes(); };
+    c.rapido = [] { ExecutaCalculoIndicadoresAcoes(calculo); };
     c.literal = [] { literalTodas(); };
     c.resultado = [] {
       int linhas = 0;
@@ -1601,13 +1605,13 @@ int executaBench(const Opcoes &o)
     c.nome = QStringLiteral("highlights, windows 5/20/60");
     c.janelaMaior = 60;  // the criteria's widest window
     c.prepara = [] {
-      g_nro_aba_cotacoes = AbaDestaques;
-      g_nro_cotacoes_tela = 20;
+      calculo.nro_aba = AbaDestaques;
+      calculo.nro_cotacoes = 20;
       g_nro_cotacoes = 20;
-      g_ind_nros_dias = -1;
+      calculo.ind_nros_dias = -1;
       esvaziaCacheDestaques();
     };
-    c.rapido = [] { ExecutaCalculoIndicadoresAcoes(); };
+    c.rapido = [] { ExecutaCalculoIndicadoresAcoes(calculo); };
     c.literal = [] { literalDestaques(); };
     c.resultado = [] {
       int linhas = 0;
@@ -1615,7 +1619,7 @@ int executaBench(const Opcoes &o)
       return QStringLiteral("%1 highlights, checksum %2; %3, cache rows %4")
           .arg(linhas)
           .arg(QString::fromLatin1(soma), totaisCotacoes())
-          .arg(ObtemQtdAcoesDestaque());
+          .arg(ObtemQtdAcoesDestaque(calculo.dat_acao));
     };
     cenarios.push_back(c);
   }
@@ -1634,15 +1638,15 @@ int executaBench(const Opcoes &o)
   for (const Cenario &c : cenarios) {
     Tabela t;
     t.cenario = c.nome;
-    IntervaloLeituraJanelas(SomaDiasUteis(SmallInt(-int(c.janelaMaior)), QStringLiteral("N"), g_dat_acao,
+    IntervaloLeituraJanelas(SomaDiasUteis(SmallInt(-int(c.janelaMaior)), QStringLiteral("N"), calculo.dat_acao,
                                           g_dat_cot_maxima, g_dat_cot_minima),
-                            g_dat_acao, t.leituraDe, t.leituraAte);
+                            calculo.dat_acao, t.leituraDe, t.leituraAte);
     // The literal way counts through the count statement, as it always
     // did: the windows read ahead are the fast way's.
     const auto corpo = [&c, &t](int variante) {
       return [&c, &t, variante] {
         if (variante == Leitura) {
-          LeituraSimplesBench(t.leituraDe, t.leituraAte, g_sql_mercado,
+          LeituraSimplesBench(t.leituraDe, t.leituraAte, calculo.sql_mercado,
                               {QStringLiteral("VLR_FECHAMENTO"), QStringLiteral("VLR_MAXIMO"), QStringLiteral("VLR_MINIMO")},
                               t.linhasLeitura);
           return;
@@ -1705,22 +1709,22 @@ int executaBench(const Opcoes &o)
   std::vector<Comparacao> comparacoes;
   for (Word n : {Word(20), Word(250)}) {
     ProgressoBench(QStringLiteral("comparing the engines line by line, N = %1").arg(n));
-    g_nro_aba_cotacoes = AbaTodas;
-    g_nro_cotacoes_tela = n;
-    ObtemQtdAcoesCalculo(QStringLiteral("N"));
-    const std::vector<t_acacal> acoes = ObtemAcoesCalculo();
-    const TDateTime inicio = SomaDiasUteis(SmallInt(-int(n)), QStringLiteral("N"), g_dat_acao, g_dat_cot_maxima,
+    calculo.nro_aba = AbaTodas;
+    calculo.nro_cotacoes = n;
+    ObtemQtdAcoesCalculo(calculo, QStringLiteral("N"));
+    const std::vector<t_acacal> acoes = ObtemAcoesCalculo(calculo);
+    const TDateTime inicio = SomaDiasUteis(SmallInt(-int(n)), QStringLiteral("N"), calculo.dat_acao, g_dat_cot_maxima,
                                            g_dat_cot_minima);
     Comparacao cmp;
     cmp.n = n;
     QCryptographicHash hr(QCryptographicHash::Sha1), hl(QCryptographicHash::Sha1);
-    AbreJanelasIndicadores(g_sql_mercado, n, inicio, g_dat_acao);
+    AbreJanelasIndicadores(calculo.sql_mercado, n, inicio, calculo.dat_acao);
     for (const t_acacal &a : acoes) {
       PreencheCotacoAcao(a);
-      ApuraIndicadoresAcao(g_sql_mercado, n, inicio, g_dat_acao);
+      ApuraIndicadoresAcao(calculo.sql_mercado, n, inicio, calculo.dat_acao);
       const QString rapida = linhaCotaco(g_cotaco);
       PreencheCotacoAcao(a);
-      ApuraIndicadoresAcaoLiteral(g_sql_mercado, n, inicio, g_dat_acao);
+      ApuraIndicadoresAcaoLiteral(calculo.sql_mercado, n, inicio, calculo.dat_acao);
       const QString literal = linhaCotaco(g_cotaco);
       hr.addData(rapida.toUtf8() + '\n');
       hl.addData(literal.toUtf8() + '\n');

@@ -131,7 +131,6 @@ void preparaGlobais(const Opcoes &o)
   g_nro_cotacoes = 20;
   g_dat_ult_importacao = DateToStr(g_dat_cot_maxima);
   g_idc_acoes_estaveis = false;
-  g_nro_aba_cotacoes = AbaTodas;
   CarregaCotMax();
 }
 

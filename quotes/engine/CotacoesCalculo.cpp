@@ -17,31 +17,6 @@
 #include <cmath>
 #include <optional>
 
-TDateTime g_dat_acao = 0;
-TDateTime g_dat_nro_cotacoes = 0;
-Word g_nro_cotacoes_tela = 0;
-QString g_sql_mercado;
-t_filaco g_sql_filtro;
-int g_nro_aba_cotacoes = AbaTodas;
-QString g_des_setor;
-
-int32_t g_qtd_acoes = 0;
-int32_t g_qtd_alta = 0;
-int32_t g_qtd_estavel = 0;
-int32_t g_qtd_baixa = 0;
-SmallInt g_per_alta = 0;
-SmallInt g_per_estavel = 0;
-SmallInt g_per_baixa = 0;
-Currency g_vlr_var_media;
-
-bool g_idc_calcula_destaques = false;
-std::vector<SmallInt> g_lis_nros_dias;
-std::vector<SmallInt> g_lis_nros_dias_efetivos;
-SmallInt g_ind_nros_dias = -1;
-SmallInt g_nro_dias_criterio = 0;
-
-std::array<QString, 9> g_des_titulos_colunas;
-
 namespace {
 
 constexpr TColor g_cor_preta = 0x000000;
@@ -80,10 +55,10 @@ void defineComando(TQuery &q, const QString &texto)
   q.SqlAdd(texto);
 }
 
-void atribuiChaveDestaque(TQuery &q)
+void atribuiChaveDestaque(TQuery &q, TDateTime dat_acao)
 {
   q.ParamByName(QStringLiteral("CodMercado")).AsInteger(g_parame.cod_mercado);
-  q.ParamByName(QStringLiteral("DatAcao")).AsDate(g_dat_acao);
+  q.ParamByName(QStringLiteral("DatAcao")).AsDate(dat_acao);
   q.ParamByName(QStringLiteral("IdfUsuario")).AsInteger(g_idf_usuario);
   q.ParamByName(QStringLiteral("IdfPerfil")).AsInteger(g_idf_perfil);
 }
@@ -114,9 +89,9 @@ bool filtroNaSelecao(Selecao selecao, int aba)
   return regraEstavelNaAba(aba);
 }
 
-void montaSelecaoAcoes(TQuery &q, Selecao selecao)
+void montaSelecaoAcoes(TQuery &q, const t_estado_cotacoes &estado, Selecao selecao)
 {
-  const int aba = g_nro_aba_cotacoes;
+  const int aba = estado.nro_aba;
   q.SqlClear();
   switch (selecao) {
   case Selecao::Contagem:
@@ -176,15 +151,15 @@ void montaSelecaoAcoes(TQuery &q, Selecao selecao)
   // The market and black-list conditions are fragments the program builds
   // from the market index and the user's id; the filter carries its values
   // as parameters.
-  condicoes << g_sql_mercado;
+  condicoes << estado.sql_mercado;
   const bool filtro = filtroNaSelecao(selecao, aba);
   if (filtro)
-    condicoes << CondicoesFiltro(g_sql_filtro.texto, g_sql_lista_negra);
+    condicoes << CondicoesFiltro(estado.filtro.texto, g_sql_lista_negra);
   AcrescentaCotacoesAcoes(q, condicoes, outrasTabelas);
   if (selecao != Selecao::Contagem)
     q.SqlAdd(QStringLiteral(" order by a.COD_ACAO"));
 
-  q.ParamByName(QStringLiteral("DatAcao")).AsDate(g_dat_acao);
+  q.ParamByName(QStringLiteral("DatAcao")).AsDate(estado.dat_acao);
   if (TParametro *p = parametro(q, QStringLiteral("IdfUsuario")))
     p->AsInteger(g_idf_usuario);
   if (TParametro *p = parametro(q, QStringLiteral("IdfPerfil")))
@@ -198,9 +173,9 @@ void montaSelecaoAcoes(TQuery &q, Selecao selecao)
   if (TParametro *p = parametro(q, QStringLiteral("IdcAtiva")))
     p->AsString(QStringLiteral("S"));
   if (TParametro *p = parametro(q, QStringLiteral("DesSetor")))
-    p->AsString(g_des_setor);
+    p->AsString(estado.des_setor);
   if (filtro)
-    AtribuiFiltroAcoes(q, g_sql_filtro);
+    AtribuiFiltroAcoes(q, estado.filtro);
 }
 
 // Paints what is pending, the open box with it.
@@ -211,27 +186,27 @@ void mantemPintura(QWidget *caixa)
   ProcessaPintura();
 }
 
-void contaVariacao(Currency variacao)
+void contaVariacao(t_estado_cotacoes &estado, Currency variacao)
 {
   if (variacao.raw() > 0)
-    ++g_qtd_alta;
+    ++estado.qtd_alta;
   else if (variacao.raw() == 0)
-    ++g_qtd_estavel;
+    ++estado.qtd_estavel;
   else
-    ++g_qtd_baixa;
+    ++estado.qtd_baixa;
 }
 
-void zeraTotaisCalculo()
+void zeraTotaisCalculo(t_estado_cotacoes &estado)
 {
   g_vlr_soma_variacao = {};
-  g_qtd_alta = 0;
-  g_qtd_estavel = 0;
-  g_qtd_baixa = 0;
+  estado.qtd_alta = 0;
+  estado.qtd_estavel = 0;
+  estado.qtd_baixa = 0;
 }
 
 // Step 9 on tab 2: the cache of the key back into the grid table. Replayed
 // from an earlier visit it moves the progress bar row by row.
-void leCacheDestaques(bool jaCalculados)
+void leCacheDestaques(t_estado_cotacoes &estado, bool jaCalculados)
 {
   TQuery &q = dtmTabelas->ibqeryAuxiliarC;
   q.SqlClear();
@@ -239,7 +214,7 @@ void leCacheDestaques(bool jaCalculados)
   q.SqlAdd(QStringLiteral("  from ACAO_DESTAQUE"));
   q.SqlAdd(g_condicao_chave_destaque);
   q.SqlAdd(QStringLiteral(" order by COD_ACAO"));
-  atribuiChaveDestaque(q);
+  atribuiChaveDestaque(q, estado.dat_acao);
   q.Open();
   // Read whole, so that the count sizes the bar without a statement of its own.
   std::vector<gt_cotaco> linhas;
@@ -254,16 +229,16 @@ void leCacheDestaques(bool jaCalculados)
     g_qtd_itens = static_cast<int32_t>(linhas.size());
     DefineMaximoProgresso(g_qtd_itens);
   }
-  zeraTotaisCalculo();
-  g_qtd_acoes = 0;
+  zeraTotaisCalculo(estado);
+  estado.qtd_acoes = 0;
   for (const gt_cotaco &linha : linhas) {
     g_cotaco = linha;
     g_vlr_soma_variacao += g_cotaco.variacao_ult;
-    contaVariacao(g_cotaco.variacao_ult);
-    ++g_qtd_acoes;
+    contaVariacao(estado, g_cotaco.variacao_ult);
+    ++estado.qtd_acoes;
     IncluiClidsCotacoes();
     if (jaCalculados) {
-      MostraProgressoCalculo(g_qtd_acoes);
+      MostraProgressoCalculo(estado.qtd_acoes);
       QThread::msleep(1);
     } else {
       mantemPintura(frmMensGauge);
@@ -300,7 +275,7 @@ QHash<QString, SmallInt> janelasPorIndicador()
   return janelas;
 }
 
-void montaTitulosColunas()
+void montaTitulosColunas(t_estado_cotacoes &estado)
 {
   struct Titulo {
     const char *indicador;
@@ -310,7 +285,7 @@ void montaTitulosColunas()
       {"VAR%(N)", "Var%("}, {"IL(N)", "IL("}, {"IFR%(N)", "IFR%("}, {"PV%(N)", "PV%("},
       {"NN(N)", "NN("},     {"NP(N)", "NP("}, {"SV(N)", "SV("},     {"DFM(N)", "DFM("},
       {"EC(N)", "EC("}};
-  const bool destaques = g_nro_aba_cotacoes == AbaDestaques;
+  const bool destaques = estado.nro_aba == AbaDestaques;
   // One statement for the eight windows the highlight titles show.
   const QHash<QString, SmallInt> janelas = destaques ? janelasPorIndicador() : QHash<QString, SmallInt>();
   for (int k = 0; k < 9; ++k) {
@@ -318,7 +293,7 @@ void montaTitulosColunas()
     const QString indicador = QString::fromLatin1(titulos[k].indicador);
     QString texto;
     if (!destaques)
-      texto = QString::fromLatin1(titulos[k].prefixo) + QString::number(g_nro_cotacoes_tela) + QLatin1Char(')');
+      texto = QString::fromLatin1(titulos[k].prefixo) + QString::number(estado.nro_cotacoes) + QLatin1Char(')');
     else if (k < 8 && janelas.contains(indicador))
       texto = QString::fromLatin1(titulos[k].prefixo) + QString::number(janelas.value(indicador))
               + QLatin1Char(')');
@@ -328,7 +303,7 @@ void montaTitulosColunas()
     texto = CentralizaTexto(texto, largura);
     if (coluna == 5)
       texto = QStringLiteral("  ") + texto;
-    g_des_titulos_colunas[static_cast<size_t>(k)] = texto;
+    estado.des_titulos_colunas[static_cast<size_t>(k)] = texto;
   }
 }
 
@@ -362,59 +337,36 @@ const QString &textoInsercaoIndicador()
   return texto;
 }
 
-// The indicator and price values of g_cotaco, named as both the work table's
-// and the cache's inserts name them.
-void atribuiLinhaCotaco(TQuery &q)
-{
-  q.ParamByName(QStringLiteral("CodAcao")).AsString(g_cotaco.cod_acao.trimmed());
-  q.ParamByName(QStringLiteral("DesAcao")).AsString(g_cotaco.des_acao.trimmed());
-  q.ParamByName(QStringLiteral("CodTipoAcao")).AsString(g_cotaco.cod_tipo_acao.trimmed());
-  q.ParamByName(QStringLiteral("Variacao")).AsCurrency(g_cotaco.variacao_ult);
-  q.ParamByName(QStringLiteral("VarNroDias")).AsCurrency(g_cotaco.var_nro_dias);
-  q.ParamByName(QStringLiteral("IndLat")).AsCurrency(Currency::fromDouble(g_cotaco.ind_lat));
-  q.ParamByName(QStringLiteral("IFR")).AsCurrency(g_cotaco.ifr);
-  q.ParamByName(QStringLiteral("PV")).AsCurrency(g_cotaco.pv);
-  q.ParamByName(QStringLiteral("NN")).AsInteger(g_cotaco.nn);
-  q.ParamByName(QStringLiteral("NP")).AsInteger(g_cotaco.np);
-  q.ParamByName(QStringLiteral("SV")).AsInteger(g_cotaco.sv);
-  q.ParamByName(QStringLiteral("DFM")).AsCurrency(g_cotaco.dfm);
-  q.ParamByName(QStringLiteral("EC")).AsInteger(g_cotaco.ec);
-  q.ParamByName(QStringLiteral("VlrFechamento")).AsCurrency(g_cotaco.vlr_fechamento);
-  q.ParamByName(QStringLiteral("VlrAbertura")).AsCurrency(g_cotaco.vlr_abertura);
-  q.ParamByName(QStringLiteral("VlrMaximo")).AsCurrency(g_cotaco.vlr_maximo);
-  q.ParamByName(QStringLiteral("VlrMinimo")).AsCurrency(g_cotaco.vlr_minimo);
-  q.ParamByName(QStringLiteral("QtdTitulos")).AsInt64(g_cotaco.qtd_titulos);
-  q.ParamByName(QStringLiteral("VlrVolume")).AsCurrency(g_cotaco.vlr_volume);
-  q.ParamByName(QStringLiteral("VariacaoAnt")).AsCurrency(g_cotaco.variacao_ant);
-  q.ParamByName(QStringLiteral("QtdCarteiras")).AsInteger(g_cotaco.qtd_carteiras);
-}
+// The cache's and the work table's inserts bind the stock's line alike; the
+// stock screen's lines carry their portfolio count.
+void atribuiLinhaCotaco(TQuery &q) { AtribuiLinhaIndicadores(q, g_cotaco, g_cotaco.qtd_carteiras); }
 
 }  // namespace
 
 // ------------------------------------------------------------------- runs
 
-void ExecutaCalculoIndicadoresAcoes(const std::function<void()> &apresenta)
+void ExecutaCalculoIndicadoresAcoes(t_estado_cotacoes &estado, const std::function<void()> &apresenta)
 {
   // The progress box of the run, closed however the run ends.
   TGuardaCalculo caixa(QStringLiteral("Aguarde. Calculando os indicadores..."));
   AtualizaNroDiasIndices(g_nro_cotacoes);
-  ObtemQtdAcoesCalculo(QStringLiteral("G"));
+  ObtemQtdAcoesCalculo(estado, QStringLiteral("G"));
   DefineMaximoProgresso(g_qtd_itens);
-  AtualizaIndicadoresAcoes();
+  AtualizaIndicadoresAcoes(estado);
   if (apresenta)
     apresenta();
 }
 
-void ObtemQtdAcoesCalculo(const QString &modo)
+void ObtemQtdAcoesCalculo(t_estado_cotacoes &estado, const QString &modo)
 {
-  const int aba = g_nro_aba_cotacoes;
-  g_dat_nro_cotacoes = diasUteisAntes(g_nro_cotacoes_tela, g_dat_acao);
+  const int aba = estado.nro_aba;
+  estado.dat_nro_cotacoes = diasUteisAntes(estado.nro_cotacoes, estado.dat_acao);
   const TDateTime inicioContagem =
-      SomaDiasUteis(1, QStringLiteral("N"), g_dat_nro_cotacoes, g_dat_cot_maxima, g_dat_cot_minima);
+      SomaDiasUteis(1, QStringLiteral("N"), estado.dat_nro_cotacoes, g_dat_cot_maxima, g_dat_cot_minima);
   // The run that follows reads these windows (the highlights read their own).
   if (aba != AbaDestaques)
-    AntecipaJanelasIndicadores(g_sql_mercado, g_dat_nro_cotacoes, g_dat_acao, inicioContagem);
-  CarregaNroCotacoesAcoes(inicioContagem, g_dat_acao);
+    AntecipaJanelasIndicadores(estado.sql_mercado, estado.dat_nro_cotacoes, estado.dat_acao, inicioContagem);
+  CarregaNroCotacoesAcoes(inicioContagem, estado.dat_acao);
 
   if (g_parame.idc_acao_estavel.toUpper() == QLatin1String("S") && g_idc_acoes_estaveis
       && regraEstavelNaAba(aba)) {
@@ -426,11 +378,11 @@ void ObtemQtdAcoesCalculo(const QString &modo)
     if (pintaVerificacao)
       verificacao.emplace(TGuardaMensagem::Caixa::Mensagem, QStringLiteral("Aguarde. Verificando os registros..."));
     TQuery &q = dtmTabelas->ibqeryAuxiliarC;
-    montaSelecaoAcoes(q, Selecao::Codigos);
+    montaSelecaoAcoes(q, estado, Selecao::Codigos);
     q.Open();
     g_qtd_itens = 0;
     for (; !q.Eof(); q.Next()) {
-      if (ObtemNroCotacoesAcao(q.Fields(0).AsString().trimmed()) == g_nro_cotacoes_tela)
+      if (ObtemNroCotacoesAcao(q.Fields(0).AsString().trimmed()) == estado.nro_cotacoes)
         ++g_qtd_itens;
       if (pintaCaixa)
         mantemPintura(frmMensGauge);
@@ -441,69 +393,69 @@ void ObtemQtdAcoesCalculo(const QString &modo)
     return;
   }
   TQuery &q = dtmTabelas->ibqeryAuxiliar;
-  montaSelecaoAcoes(q, Selecao::Contagem);
+  montaSelecaoAcoes(q, estado, Selecao::Contagem);
   g_qtd_itens = static_cast<int32_t>(Conta(q));
 }
 
-void AtualizaIndicadoresAcoes()
+void AtualizaIndicadoresAcoes(t_estado_cotacoes &estado)
 {
-  if (g_nro_aba_cotacoes == AbaMinhaCarteira)
-    ObtemAcoesForaCriterio();
+  if (estado.nro_aba == AbaMinhaCarteira)
+    ObtemAcoesForaCriterio(estado);
   else
     g_qtd_forcri = 0;
-  montaTitulosColunas();
-  CalculaIndicadoresAcoes();
-  ApuraTotaisCotacoes();
-  if (g_qtd_acoes > 0) {
-    g_dat_nro_cotacoes = diasUteisAntes(g_nro_cotacoes_tela, g_dat_acao);
-    g_nro_cotacoes = g_nro_cotacoes_tela;
+  montaTitulosColunas(estado);
+  CalculaIndicadoresAcoes(estado);
+  ApuraTotaisCotacoes(estado);
+  if (estado.qtd_acoes > 0) {
+    estado.dat_nro_cotacoes = diasUteisAntes(estado.nro_cotacoes, estado.dat_acao);
+    g_nro_cotacoes = estado.nro_cotacoes;
   }
 }
 
-void CalculaIndicadoresAcoes()
+void CalculaIndicadoresAcoes(t_estado_cotacoes &estado)
 {
-  const int aba = g_nro_aba_cotacoes;
+  const int aba = estado.nro_aba;
   const bool destaques = aba == AbaDestaques;
   if (destaques) {
-    g_idc_calcula_destaques = VerContrAcaoDestaque();
-    if (g_idc_calcula_destaques)
-      g_ind_nros_dias = -1;
+    estado.idc_calcula_destaques = VerContrAcaoDestaque(estado.dat_acao);
+    if (estado.idc_calcula_destaques)
+      estado.ind_nros_dias = -1;
   }
   dtmTabelas->clidsCotacoes.EmptyDataSet();
-  if (destaques && !g_idc_calcula_destaques) {
-    leCacheDestaques(true);
+  if (destaques && !estado.idc_calcula_destaques) {
+    leCacheDestaques(estado, true);
     return;
   }
 
-  g_qtd_acoes = 0;
+  estado.qtd_acoes = 0;
   LimpaTAcaoIndicador();
   // One statement for the run's stock list; the highlight windows reuse it.
-  const std::vector<t_acacal> acoes = ObtemAcoesCalculo();
-  zeraTotaisCalculo();
+  const std::vector<t_acacal> acoes = ObtemAcoesCalculo(estado);
+  zeraTotaisCalculo(estado);
   if (destaques) {
-    CalculaDestaques(acoes);
-    leCacheDestaques(false);
+    CalculaDestaques(estado, acoes);
+    leCacheDestaques(estado, false);
     return;
   }
 
-  const Word n = g_nro_cotacoes_tela;
-  g_dat_nro_cotacoes = diasUteisAntes(n, g_dat_acao);
+  const Word n = estado.nro_cotacoes;
+  estado.dat_nro_cotacoes = diasUteisAntes(n, estado.dat_acao);
   const bool regraEstavel = aba == AbaTodas || aba == AbaSetores;
   {
-    JanelasIndicadores janelas(acoes.empty(), g_sql_mercado, n, g_dat_nro_cotacoes, g_dat_acao);
+    JanelasIndicadores janelas(acoes.empty(), estado.sql_mercado, n, estado.dat_nro_cotacoes, estado.dat_acao);
     for (const t_acacal &acao : acoes) {
       PreencheCotacoAcao(acao);
       // A stock left out must not weigh in the average.
       const Currency somaAnterior = g_vlr_soma_variacao;
-      ApuraIndicadoresAcao(g_sql_mercado, n, g_dat_nro_cotacoes, g_dat_acao);
+      ApuraIndicadoresAcao(estado.sql_mercado, n, estado.dat_nro_cotacoes, estado.dat_acao);
       if (!regraEstavel || VerAcaoEstavel(g_cotaco.ec, n)) {
-        contaVariacao(g_cotaco.variacao_ult);
-        ++g_qtd_acoes;
+        contaVariacao(estado, g_cotaco.variacao_ult);
+        ++estado.qtd_acoes;
         IncluiClidsCotacoes();
       } else {
         g_vlr_soma_variacao = somaAnterior;
       }
-      MostraProgressoCalculo(g_qtd_acoes);
+      MostraProgressoCalculo(estado.qtd_acoes);
     }
   }
   dtmTabelas->ibtransAcoes.CommitRetaining();
@@ -563,7 +515,7 @@ void IncluiClidsCotacoes()
   t.Append(linha);
 }
 
-void ObtemAcoesForaCriterio()
+void ObtemAcoesForaCriterio(const t_estado_cotacoes &estado)
 {
   g_forcri.clear();
   g_qtd_forcri = 0;
@@ -615,12 +567,12 @@ void ObtemAcoesForaCriterio()
     AcrescentaCotacoesAcoes(q,
                             {QStringLiteral("b.COD_ACAO = c.COD_ACAO"), QStringLiteral("a.DAT_ACAO = :DatAcao"),
                              QStringLiteral("c.IDF_USUARIO = :IdfUsuario"), QStringLiteral("c.IDF_PERFIL = :IdfPerfil"),
-                             g_sql_mercado},
+                             estado.sql_mercado},
                             QStringLiteral("ACAO_USUARIO c"));
     q.SqlAdd(QStringLiteral("   and not (a.") + c.cod_campo + QLatin1Char(' ') + c.cod_operador
              + QStringLiteral(" :VlrCriterio1)"));
     q.SqlAdd(QStringLiteral(" order by a.COD_ACAO"));
-    q.ParamByName(QStringLiteral("DatAcao")).AsDate(g_dat_acao);
+    q.ParamByName(QStringLiteral("DatAcao")).AsDate(estado.dat_acao);
     q.ParamByName(QStringLiteral("IdfUsuario")).AsInteger(g_idf_usuario);
     q.ParamByName(QStringLiteral("IdfPerfil")).AsInteger(g_idf_perfil);
     q.ParamByName(QStringLiteral("VlrCriterio1")).AsCurrency(c.vlr_criterio);
@@ -633,64 +585,64 @@ void ObtemAcoesForaCriterio()
   g_qtd_forcri = static_cast<Byte>(g_forcri.size());
 }
 
-bool ObtemNroDiasCriterio(const QString &cod_indicador)
+bool ObtemNroDiasCriterio(const QString &cod_indicador, SmallInt &nro_dias)
 {
   const QHash<QString, SmallInt> janelas = janelasPorIndicador();
   const auto it = janelas.constFind(cod_indicador);
   if (it == janelas.cend())
     return false;
-  g_nro_dias_criterio = *it;
+  nro_dias = *it;
   return true;
 }
 
-void ApuraTotaisCotacoes()
+void ApuraTotaisCotacoes(t_estado_cotacoes &estado)
 {
-  g_vlr_var_media = {};
-  g_per_alta = 0;
-  g_per_estavel = 0;
-  g_per_baixa = 0;
-  if (g_qtd_acoes <= 0)
+  estado.vlr_var_media = {};
+  estado.per_alta = 0;
+  estado.per_estavel = 0;
+  estado.per_baixa = 0;
+  if (estado.qtd_acoes <= 0)
     return;
-  g_vlr_var_media = MediaDuasCasas(g_vlr_soma_variacao, g_qtd_acoes);
-  const auto percentual = [](int32_t qtd) { return PercentualArredondado(qtd, g_qtd_acoes); };
-  g_per_alta = percentual(g_qtd_alta);
-  g_per_estavel = percentual(g_qtd_estavel);
-  g_per_baixa = static_cast<SmallInt>(100 - g_per_alta - g_per_estavel);
+  estado.vlr_var_media = MediaDuasCasas(g_vlr_soma_variacao, estado.qtd_acoes);
+  const auto percentual = [&estado](int32_t qtd) { return PercentualArredondado(qtd, estado.qtd_acoes); };
+  estado.per_alta = percentual(estado.qtd_alta);
+  estado.per_estavel = percentual(estado.qtd_estavel);
+  estado.per_baixa = static_cast<SmallInt>(100 - estado.per_alta - estado.per_estavel);
 }
 
-t_totcot ObtemTotaisCotacoes()
+t_totcot ObtemTotaisCotacoes(const t_estado_cotacoes &estado)
 {
   t_totcot t;
-  if (g_qtd_acoes <= 0) {
+  if (estado.qtd_acoes <= 0) {
     t.des_var_media = QStringLiteral("0,00%");
     t.cor_var_media = g_cor_preta;
     t.des_qtd_alta = t.des_qtd_estavel = t.des_qtd_baixa = QStringLiteral("0 (0%)");
     return t;
   }
-  t.des_var_media = formataDuasCasas(g_vlr_var_media) + QLatin1Char('%');
-  t.cor_var_media = g_vlr_var_media.isZero() ? g_cor_preta
-                    : g_vlr_var_media.raw() > 0 ? g_cor_verde
+  t.des_var_media = formataDuasCasas(estado.vlr_var_media) + QLatin1Char('%');
+  t.cor_var_media = estado.vlr_var_media.isZero() ? g_cor_preta
+                    : estado.vlr_var_media.raw() > 0 ? g_cor_verde
                                                 : g_cor_vermelha;
-  t.des_qtd_alta = formataQtdPercentual(g_qtd_alta, g_per_alta);
-  t.des_qtd_estavel = formataQtdPercentual(g_qtd_estavel, g_per_estavel);
-  t.des_qtd_baixa = formataQtdPercentual(g_qtd_baixa, g_per_baixa);
+  t.des_qtd_alta = formataQtdPercentual(estado.qtd_alta, estado.per_alta);
+  t.des_qtd_estavel = formataQtdPercentual(estado.qtd_estavel, estado.per_estavel);
+  t.des_qtd_baixa = formataQtdPercentual(estado.qtd_baixa, estado.per_baixa);
   return t;
 }
 
-QString ObtemDicaDatNroCotacoes()
+QString ObtemDicaDatNroCotacoes(const t_estado_cotacoes &estado)
 {
-  return QStringLiteral("Data correspondente a ") + QString::number(g_nro_cotacoes_tela)
+  return QStringLiteral("Data correspondente a ") + QString::number(estado.nro_cotacoes)
          + QStringLiteral(" cotações atrás");
 }
 
 // ------------------------------------------------------ work table, cache
 
-void IncluiAcaoIndicador()
+void IncluiAcaoIndicador(const t_estado_cotacoes &estado)
 {
   TQuery &q = dtmTabelas->ibqeryAuxiliar1;
   defineComando(q, textoInsercaoIndicador());
-  const size_t k = g_ind_nros_dias < 0 ? 0 : static_cast<size_t>(g_ind_nros_dias);
-  q.ParamByName(QStringLiteral("NroDiasIndices")).AsInteger(k < g_lis_nros_dias.size() ? g_lis_nros_dias[k] : 0);
+  const size_t k = estado.ind_nros_dias < 0 ? 0 : static_cast<size_t>(estado.ind_nros_dias);
+  q.ParamByName(QStringLiteral("NroDiasIndices")).AsInteger(k < estado.lis_nros_dias.size() ? estado.lis_nros_dias[k] : 0);
   atribuiLinhaCotaco(q);
   q.ExecSQL();
 }
@@ -741,39 +693,14 @@ LoteAcaoIndicador::~LoteAcaoIndicador() = default;
 void LoteAcaoIndicador::Inclui(int nroDiasIndices)
 {
   const gt_cotaco &c = g_cotaco;
-  TParametro p;
-  const auto moeda = [&p](Currency v) {
-    p.AsCurrency(v);
-    return p.Valor;
-  };
-  const auto texto = [&p](const QString &v) {
-    p.AsString(v);
-    return p.Valor;
-  };
-  std::vector<QVariant> linha = {
-      texto(c.cod_acao.trimmed()),
-      QVariant(static_cast<qint64>(nroDiasIndices)),
-      texto(c.des_acao.trimmed()),
-      texto(c.cod_tipo_acao.trimmed()),
-      moeda(c.variacao_ult),
-      moeda(c.var_nro_dias),
-      moeda(Currency::fromDouble(c.ind_lat)),
-      moeda(c.ifr),
-      moeda(c.pv),
-      QVariant(static_cast<qint64>(c.nn)),
-      QVariant(static_cast<qint64>(c.np)),
-      QVariant(static_cast<qint64>(c.sv)),
-      moeda(c.dfm),
-      QVariant(static_cast<qint64>(c.ec)),
-      moeda(c.vlr_fechamento),
-      moeda(c.vlr_abertura),
-      moeda(c.vlr_maximo),
-      moeda(c.vlr_minimo),
-      QVariant(static_cast<qint64>(c.qtd_titulos)),
-      moeda(c.vlr_volume),
-      moeda(c.variacao_ant),
-      QVariant(static_cast<qint64>(m_setor ? 0 : c.qtd_carteiras)),
-  };
+  const std::array<QVariant, QtdColunasLinhaIndicadores> valores =
+      ValoresLinhaIndicadores(c, m_setor ? 0 : c.qtd_carteiras);
+  // The batch's columns: the line's, the window second and the sector last.
+  std::vector<QVariant> linha;
+  linha.reserve(valores.size() + 2);
+  linha.push_back(valores[0]);
+  linha.push_back(QVariant(static_cast<qint64>(nroDiasIndices)));
+  linha.insert(linha.end(), valores.begin() + 1, valores.end());
   if (m_setor)
     linha.push_back(QVariant(static_cast<qint64>(c.idf_setor)));
   m_linhas.push_back(std::move(linha));
@@ -820,49 +747,49 @@ void EsvaziaTabelaTrabalho(const QString &tabela)
 
 void LimpaTAcaoIndicador() { EsvaziaTabelaTrabalho(QStringLiteral("T_ACAO_INDICADOR")); }
 
-bool VerContrAcaoDestaque()
+bool VerContrAcaoDestaque(TDateTime dat_acao)
 {
   TQuery &q = dtmTabelas->ibqeryAuxiliar;
   q.SqlClear();
   q.SqlAdd(QStringLiteral("select count(*) from CONTR_ACAO_DESTAQUE"));
   q.SqlAdd(g_condicao_chave_destaque);
-  atribuiChaveDestaque(q);
+  atribuiChaveDestaque(q, dat_acao);
   return !Existe(q);
 }
 
-void IncluiContrAcaoDestaque()
+void IncluiContrAcaoDestaque(TDateTime dat_acao)
 {
   TQuery &q = dtmTabelas->ibqeryAuxiliar;
   q.SqlClear();
   q.SqlAdd(QStringLiteral("insert into CONTR_ACAO_DESTAQUE (COD_MERCADO, DAT_ACAO, IDF_USUARIO, IDF_PERFIL)"));
   q.SqlAdd(QStringLiteral("  values (:CodMercado, :DatAcao, :IdfUsuario, :IdfPerfil)"));
-  atribuiChaveDestaque(q);
+  atribuiChaveDestaque(q, dat_acao);
   q.ExecSQL();
   dtmTabelas->ibtransAcoes.Commit();
 }
 
-void RemoveAcoesDestaqueData()
+void RemoveAcoesDestaqueData(TDateTime dat_acao)
 {
   TQuery &q = dtmTabelas->ibqeryAuxiliar;
   q.SqlClear();
   q.SqlAdd(QStringLiteral("delete from ACAO_DESTAQUE"));
   q.SqlAdd(g_condicao_chave_destaque);
-  atribuiChaveDestaque(q);
+  atribuiChaveDestaque(q, dat_acao);
   q.ExecSQL();
   dtmTabelas->ibtransAcoes.Commit();
 }
 
-int ObtemQtdAcoesDestaque()
+int ObtemQtdAcoesDestaque(TDateTime dat_acao)
 {
   TQuery &q = dtmTabelas->ibqeryAuxiliar;
   q.SqlClear();
   q.SqlAdd(QStringLiteral("select count(*) from ACAO_DESTAQUE"));
   q.SqlAdd(g_condicao_chave_destaque);
-  atribuiChaveDestaque(q);
+  atribuiChaveDestaque(q, dat_acao);
   return static_cast<int>(Conta(q));
 }
 
-void GravaAcaoDestaque()
+void GravaAcaoDestaque(TDateTime dat_acao)
 {
   // The stock's row of the key takes the new column after its old ones; the
   // update finds it or reports that there is none, in one statement.
@@ -870,7 +797,7 @@ void GravaAcaoDestaque()
   defineComando(u, QStringLiteral("update ACAO_DESTAQUE\n"
                                   "   set COD_COLUNA = trim (COD_COLUNA) || '-' || :CodColuna\n")
                        + g_condicao_chave_destaque + QStringLiteral("\n   and COD_ACAO = :CodAcao"));
-  atribuiChaveDestaque(u);
+  atribuiChaveDestaque(u, dat_acao);
   u.ParamByName(QStringLiteral("CodColuna")).AsString(g_cotaco.cod_coluna);
   u.ParamByName(QStringLiteral("CodAcao")).AsString(g_cotaco.cod_acao.trimmed());
   if (u.ExecSQL() > 0)
@@ -887,7 +814,7 @@ void GravaAcaoDestaque()
       "          :Variacao, :VarNroDias, :IndLat, :IFR, :PV, :NN, :NP, :SV, :DFM, :EC, :VlrFechamento,\n"
       "          :VlrAbertura, :VlrMaximo, :VlrMinimo, :QtdTitulos, :VlrVolume, :VariacaoAnt,\n"
       "          :QtdCarteiras, :CodColuna)"));
-  atribuiChaveDestaque(q);
+  atribuiChaveDestaque(q, dat_acao);
   atribuiLinhaCotaco(q);
   q.ParamByName(QStringLiteral("CodColuna")).AsString(g_cotaco.cod_coluna);
   q.ExecSQL();
@@ -895,10 +822,10 @@ void GravaAcaoDestaque()
 
 // --------------------------------------------------------------- shared
 
-std::vector<t_acacal> ObtemAcoesCalculo()
+std::vector<t_acacal> ObtemAcoesCalculo(const t_estado_cotacoes &estado)
 {
   TQuery &q = dtmTabelas->ibqeryAuxiliarC;
-  montaSelecaoAcoes(q, Selecao::Linhas);
+  montaSelecaoAcoes(q, estado, Selecao::Linhas);
   q.Open();
   std::vector<t_acacal> acoes;
   for (; !q.Eof(); q.Next()) {
@@ -959,6 +886,58 @@ void PreencheCotacoLinha(const TQuery &q)
   g_cotaco.vlr_volume = campo("VLR_VOLUME").AsCurrency();
   g_cotaco.variacao_ant = campo("VARIACAO_ANT").AsCurrency();
   g_cotaco.qtd_carteiras = static_cast<SmallInt>(campo("QTD_CARTEIRAS").AsInteger());
+}
+
+namespace {
+
+// The parameters of a line, in the order of ValoresLinhaIndicadores.
+constexpr const char *g_parametros_linha[QtdColunasLinhaIndicadores] = {
+    "CodAcao",       "DesAcao",     "CodTipoAcao", "Variacao",  "VarNroDias", "IndLat",     "IFR",
+    "PV",            "NN",          "NP",          "SV",        "DFM",        "EC",         "VlrFechamento",
+    "VlrAbertura",   "VlrMaximo",   "VlrMinimo",   "QtdTitulos", "VlrVolume", "VariacaoAnt", "QtdCarteiras"};
+
+}  // namespace
+
+std::array<QVariant, QtdColunasLinhaIndicadores> ValoresLinhaIndicadores(const gt_cotaco &c, SmallInt qtdCarteiras)
+{
+  TParametro p;
+  const auto moeda = [&p](Currency v) {
+    p.AsCurrency(v);
+    return p.Valor;
+  };
+  const auto texto = [&p](const QString &v) {
+    p.AsString(v);
+    return p.Valor;
+  };
+  const auto inteiro = [](qint64 v) { return QVariant(v); };
+  return {texto(c.cod_acao.trimmed()),
+          texto(c.des_acao.trimmed()),
+          texto(c.cod_tipo_acao.trimmed()),
+          moeda(c.variacao_ult),
+          moeda(c.var_nro_dias),
+          moeda(Currency::fromDouble(c.ind_lat)),
+          moeda(c.ifr),
+          moeda(c.pv),
+          inteiro(c.nn),
+          inteiro(c.np),
+          inteiro(c.sv),
+          moeda(c.dfm),
+          inteiro(c.ec),
+          moeda(c.vlr_fechamento),
+          moeda(c.vlr_abertura),
+          moeda(c.vlr_maximo),
+          moeda(c.vlr_minimo),
+          inteiro(c.qtd_titulos),
+          moeda(c.vlr_volume),
+          moeda(c.variacao_ant),
+          inteiro(qtdCarteiras)};
+}
+
+void AtribuiLinhaIndicadores(TQuery &q, const gt_cotaco &c, SmallInt qtdCarteiras)
+{
+  const std::array<QVariant, QtdColunasLinhaIndicadores> valores = ValoresLinhaIndicadores(c, qtdCarteiras);
+  for (size_t k = 0; k < valores.size(); ++k)
+    q.ParamByName(QLatin1String(g_parametros_linha[k])).Valor = valores[k];
 }
 
 QString ColunaDecimalTexto(const QString &alias, const QString &coluna)

@@ -3,11 +3,12 @@
 // lists, the engine per stock, the stable-stocks rule, the totals, the work
 // table T_ACAO_INDICADOR and the highlight cache.
 //
-// The screen keeps its inputs in the variables below (date, N, market and
-// filter conditions, tab, sector) and reads the results back from them and
-// from dtmTabelas->clidsCotacoes. It also keeps g_dat_cotacao equal to
-// g_dat_acao (the engine measures its streaks against that global date) and
-// sets g_mes_ano_cart_recom and g_idc_acoes_estaveis when it is shown.
+// The screen keeps its inputs (date, N, market and filter conditions, tab,
+// sector) in a t_estado_cotacoes it owns and passes to every run, and reads
+// the results back from it and from dtmTabelas->clidsCotacoes. It also keeps
+// g_dat_cotacao equal to the state's date (the engine measures its streaks
+// against that global date) and sets g_mes_ano_cart_recom and
+// g_idc_acoes_estaveis when it is shown.
 
 #include "core/base/Global.h"
 #include "core/data/Global_DB.h"
@@ -30,41 +31,41 @@ enum AbaCotacoes : int {
   AbaSetores = 4,
 };
 
-// ------------------------------------------------------------ screen state
+// The stock screen's state that the computation reads and writes; the screen
+// keeps it between openings.
+struct t_estado_cotacoes {
+  // Inputs, set by the screen.
+  TDateTime dat_acao = 0;        // the screen's date: last day of the window
+  Word nro_cotacoes = 0;         // N
+  QString sql_mercado;           // market condition on ACAO b
+  t_filaco filtro;               // stock filter on COTACAO a, with its values
+  int nro_aba = AbaTodas;        // the tab shown (AbaCotacoes)
+  QString des_setor;             // the sector chosen for AbaSetores
 
-extern TDateTime g_dat_acao;          // the screen's date: last day of the window
-extern TDateTime g_dat_nro_cotacoes;  // first day of the window, N business days back
-extern Word g_nro_cotacoes_tela;      // N
-extern QString g_sql_mercado;         // market condition on ACAO b
-extern t_filaco g_sql_filtro;         // stock filter on COTACAO a, with its values
-extern int g_nro_aba_cotacoes;        // the tab shown (AbaCotacoes)
-extern QString g_des_setor;           // the sector chosen for AbaSetores
+  // Results.
+  TDateTime dat_nro_cotacoes = 0;  // first day of the window, N business days back
+  int32_t qtd_acoes = 0;           // stocks listed (the progress position during a run)
+  int32_t qtd_alta = 0;
+  int32_t qtd_estavel = 0;
+  int32_t qtd_baixa = 0;
+  SmallInt per_alta = 0;
+  SmallInt per_estavel = 0;
+  SmallInt per_baixa = 0;
+  Currency vlr_var_media;  // average last change of the listed stocks, two decimals
 
-// ------------------------------------------------------------------ results
+  // The highlights of the screen's market, date, user and profile are not in
+  // the cache yet.
+  bool idc_calcula_destaques = false;
+  // The distinct windows of the highlight criteria (ascending), the number of
+  // quote dates in each minus one, and the window being computed (-1 before).
+  std::vector<SmallInt> lis_nros_dias;
+  std::vector<SmallInt> lis_nros_dias_efetivos;
+  SmallInt ind_nros_dias = -1;
 
-extern int32_t g_qtd_acoes;  // stocks listed (the progress position during a run)
-extern int32_t g_qtd_alta;
-extern int32_t g_qtd_estavel;
-extern int32_t g_qtd_baixa;
-extern SmallInt g_per_alta;
-extern SmallInt g_per_estavel;
-extern SmallInt g_per_baixa;
-extern Currency g_vlr_var_media;  // average last change of the listed stocks, two decimals
-
-// The highlights of the screen's market, date, user and profile are not in
-// the cache yet.
-extern bool g_idc_calcula_destaques;
-// The distinct windows of the highlight criteria (ascending), the number of
-// quote dates in each minus one, and the window being computed (-1 before).
-extern std::vector<SmallInt> g_lis_nros_dias;
-extern std::vector<SmallInt> g_lis_nros_dias_efetivos;
-extern SmallInt g_ind_nros_dias;
-// The window ObtemNroDiasCriterio found.
-extern SmallInt g_nro_dias_criterio;
-
-// Titles of grid columns 4 to 12 as the last AtualizaIndicadoresAcoes made
-// them, centred in their column widths.
-extern std::array<QString, 9> g_des_titulos_colunas;
+  // Titles of grid columns 4 to 12 as the last AtualizaIndicadoresAcoes made
+  // them, centred in their column widths.
+  std::array<QString, 9> des_titulos_colunas;
+};
 
 // Widths of the grid's visible columns 0 to 18 before g_nro_base_largura is
 // added to each; the titles are centred in these plus the base.
@@ -77,20 +78,20 @@ inline constexpr std::array<Word, 19> g_lar_colunas_cotacoes = {
 // indicadores...": stores N as the user's window, counts, computes and shows
 // the totals. `apresenta` runs before the box closes: the screen fills its
 // grid, remembers its fields and writes its status text there.
-void ExecutaCalculoIndicadoresAcoes(const std::function<void()> &apresenta = {});
+void ExecutaCalculoIndicadoresAcoes(t_estado_cotacoes &estado, const std::function<void()> &apresenta = {});
 
 // Sets the window start, loads the per-stock quote counts and puts in
 // g_qtd_itens the number of stocks the current tab will compute. Mode "G"
 // keeps the progress box painted while the stable-stocks rule counts stock by
 // stock; mode "N" does so (with its own wait box) on the options market only.
-void ObtemQtdAcoesCalculo(const QString &modo);
+void ObtemQtdAcoesCalculo(t_estado_cotacoes &estado, const QString &modo);
 
-// Column titles, the computation and the totals (g_vlr_var_media and the
+// Column titles, the computation and the totals (vlr_var_media and the
 // percentages); with a stock listed also the window start and g_nro_cotacoes.
-void AtualizaIndicadoresAcoes();
+void AtualizaIndicadoresAcoes(t_estado_cotacoes &estado);
 
 // Fills clidsCotacoes for the current tab (tab 2 through the highlight cache).
-void CalculaIndicadoresAcoes();
+void CalculaIndicadoresAcoes(t_estado_cotacoes &estado);
 
 // Appends g_cotaco as a row of clidsCotacoes.
 void IncluiClidsCotacoes();
@@ -98,16 +99,16 @@ void IncluiClidsCotacoes();
 // Fills g_forcri and g_qtd_forcri with the own-list stocks quoted on the date
 // that fail an active filter criterion, one entry per stock and criterion
 // (at most 255; later ones are left out).
-void ObtemAcoesForaCriterio();
+void ObtemAcoesForaCriterio(const t_estado_cotacoes &estado);
 
 // An active criterion of the indicator (COD_INDICADOR, such as "VAR%(N)")
-// with a window exists; its window then in g_nro_dias_criterio.
-bool ObtemNroDiasCriterio(const QString &cod_indicador);
+// with a window exists; its window then in `nro_dias`.
+bool ObtemNroDiasCriterio(const QString &cod_indicador, SmallInt &nro_dias);
 
 // The totals from the counts and g_vlr_soma_variacao: the average change
 // ArredondaCasas(2, sum / listed) and the percentages (Round, halves to even;
 // down takes the remainder). All zero with no stock listed.
-void ApuraTotaisCotacoes();
+void ApuraTotaisCotacoes(t_estado_cotacoes &estado);
 
 // The totals as the screen's labels show them.
 struct t_totcot {
@@ -117,17 +118,17 @@ struct t_totcot {
   QString des_qtd_estavel;
   QString des_qtd_baixa;
 };
-t_totcot ObtemTotaisCotacoes();
+t_totcot ObtemTotaisCotacoes(const t_estado_cotacoes &estado);
 
 // The hint of the window-start field.
-QString ObtemDicaDatNroCotacoes();
+QString ObtemDicaDatNroCotacoes(const t_estado_cotacoes &estado);
 
 // ------------------------------------------------- work table and cache
 
 // Inserts g_cotaco into T_ACAO_INDICADOR under the highlight window being
-// computed (g_lis_nros_dias[g_ind_nros_dias]). The statement is prepared once
+// computed (lis_nros_dias[ind_nros_dias]). The statement is prepared once
 // and then only executed. No commit.
-void IncluiAcaoIndicador();
+void IncluiAcaoIndicador(const t_estado_cotacoes &estado);
 // Deletes every row of the work table `tabela` (T_ACAO_INDICADOR, the
 // reports' T_REL_...) and commits.
 void EsvaziaTabelaTrabalho(const QString &tabela);
@@ -162,14 +163,15 @@ private:
   std::unique_ptr<TQuery> m_cheio;  // a whole batch: prepared once
 };
 
-// The highlight cache of the current market, g_dat_acao, user and profile.
-bool VerContrAcaoDestaque();  // true when the marker row is missing
-void IncluiContrAcaoDestaque();  // writes the marker and commits
-void RemoveAcoesDestaqueData();  // deletes the key's highlights and commits
-int ObtemQtdAcoesDestaque();
+// The highlight cache of the current market, the screen's date `dat_acao`,
+// user and profile.
+bool VerContrAcaoDestaque(TDateTime dat_acao);  // true when the marker row is missing
+void IncluiContrAcaoDestaque(TDateTime dat_acao);  // writes the marker and commits
+void RemoveAcoesDestaqueData(TDateTime dat_acao);  // deletes the key's highlights and commits
+int ObtemQtdAcoesDestaque(TDateTime dat_acao);
 // Stores g_cotaco as a highlight, or appends "-" and its column code to the
 // stock's existing highlight. No commit.
-void GravaAcaoDestaque();
+void GravaAcaoDestaque(TDateTime dat_acao);
 
 // ------------------------------------- shared with the highlight selection
 
@@ -188,11 +190,20 @@ struct t_acacal {
 };
 
 // The current tab's stock list, read with one statement in code order.
-std::vector<t_acacal> ObtemAcoesCalculo();
+std::vector<t_acacal> ObtemAcoesCalculo(const t_estado_cotacoes &estado);
 // g_cotaco := the stock's row, every indicator field emptied.
 void PreencheCotacoAcao(const t_acacal &acao);
 // g_cotaco := a line of T_ACAO_INDICADOR or ACAO_DESTAQUE.
 void PreencheCotacoLinha(const TQuery &q);
+
+// The line of `c` as the inserts of T_ACAO_INDICADOR and ACAO_DESTAQUE bind
+// it, COD_ACAO to QTD_CARTEIRAS without the window (NRO_DIAS_INDICES): the
+// texts trimmed, IND_LAT held with four decimals, the portfolio count
+// `qtdCarteiras` (0 on a sector line).
+inline constexpr size_t QtdColunasLinhaIndicadores = 21;
+std::array<QVariant, QtdColunasLinhaIndicadores> ValoresLinhaIndicadores(const gt_cotaco &c, SmallInt qtdCarteiras);
+// Binds those values to the statement's :CodAcao ... :QtdCarteiras.
+void AtribuiLinhaIndicadores(TQuery &q, const gt_cotaco &c, SmallInt qtdCarteiras);
 
 // Decimal columns read as their exact text ("cast(a.VLR_VOLUME as
 // varchar(24)) as VLR_VOLUME"): the local driver would otherwise look each

@@ -319,30 +319,9 @@ void IncluiAcaoIndicadorSetor(TQuery &q, Word nroCotacoes)
   }
   if (!q.Prepared())
     q.Prepare();
-  const gt_cotaco &c = g_cotaco;
-  q.ParamByName(QStringLiteral("CodAcao")).AsString(c.cod_acao.trimmed());
   q.ParamByName(QStringLiteral("NroDiasIndices")).AsInteger(nroCotacoes);
-  q.ParamByName(QStringLiteral("DesAcao")).AsString(c.des_acao.trimmed());
-  q.ParamByName(QStringLiteral("CodTipoAcao")).AsString(c.cod_tipo_acao.trimmed());
-  q.ParamByName(QStringLiteral("Variacao")).AsCurrency(c.variacao_ult);
-  q.ParamByName(QStringLiteral("VarNroDias")).AsCurrency(c.var_nro_dias);
-  q.ParamByName(QStringLiteral("IndLat")).AsCurrency(Currency::fromDouble(c.ind_lat));
-  q.ParamByName(QStringLiteral("IFR")).AsCurrency(c.ifr);
-  q.ParamByName(QStringLiteral("PV")).AsCurrency(c.pv);
-  q.ParamByName(QStringLiteral("NN")).AsInteger(c.nn);
-  q.ParamByName(QStringLiteral("NP")).AsInteger(c.np);
-  q.ParamByName(QStringLiteral("SV")).AsInteger(c.sv);
-  q.ParamByName(QStringLiteral("DFM")).AsCurrency(c.dfm);
-  q.ParamByName(QStringLiteral("EC")).AsInteger(c.ec);
-  q.ParamByName(QStringLiteral("VlrFechamento")).AsCurrency(c.vlr_fechamento);
-  q.ParamByName(QStringLiteral("VlrAbertura")).AsCurrency(c.vlr_abertura);
-  q.ParamByName(QStringLiteral("VlrMaximo")).AsCurrency(c.vlr_maximo);
-  q.ParamByName(QStringLiteral("VlrMinimo")).AsCurrency(c.vlr_minimo);
-  q.ParamByName(QStringLiteral("QtdTitulos")).AsInt64(c.qtd_titulos);
-  q.ParamByName(QStringLiteral("VlrVolume")).AsCurrency(c.vlr_volume);
-  q.ParamByName(QStringLiteral("VariacaoAnt")).AsCurrency(c.variacao_ant);
-  q.ParamByName(QStringLiteral("QtdCarteiras")).AsInteger(0);
-  q.ParamByName(QStringLiteral("IdfSetor")).AsInteger(c.idf_setor);
+  AtribuiLinhaIndicadores(q, g_cotaco, 0);
+  q.ParamByName(QStringLiteral("IdfSetor")).AsInteger(g_cotaco.idf_setor);
   q.ExecSQL();
 }
 

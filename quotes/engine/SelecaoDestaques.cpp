@@ -75,7 +75,7 @@ std::vector<t_ordcri> leCriteriosOrdenacao()
 
 // The lines of one criterion's window, first by its indicator and then by
 // the larger volume, into the cache; the number of lines stored.
-int gravaSelecao(const t_ordcri &c)
+int gravaSelecao(const t_estado_cotacoes &estado, const t_ordcri &c)
 {
   TQuery &q = dtmTabelas->ibqeryAuxiliarC1;
   q.SqlClear();
@@ -85,7 +85,7 @@ int gravaSelecao(const t_ordcri &c)
   q.SqlAdd(QStringLiteral("  from T_ACAO_INDICADOR t"));
   q.SqlAdd(QStringLiteral("  where t.NRO_DIAS_INDICES = :NroDiasIndices"));
   if (g_parame.idc_acao_estavel.toUpper() == QLatin1String("S") && g_idc_acoes_estaveis
-      && VerNroDiasEfetivo(c.nro_dias_cotacoes))
+      && VerNroDiasEfetivo(estado, c.nro_dias_cotacoes))
     q.SqlAdd(QStringLiteral("    and t.EC = :NroDiasIndices"));
   q.SqlAdd(QStringLiteral("  order by t.") + c.cod_campo
            + (c.decrescente ? QStringLiteral(" desc") : QStringLiteral(" ")) + QLatin1Char(','));
@@ -98,7 +98,7 @@ int gravaSelecao(const t_ordcri &c)
   for (; !q.Eof(); q.Next()) {
     PreencheCotacoLinha(q);
     g_cotaco.cod_coluna = coluna;
-    GravaAcaoDestaque();
+    GravaAcaoDestaque(estado.dat_acao);
     ++gravadas;
   }
   q.Close();
@@ -119,7 +119,7 @@ int ObtemQtdNrosDiasCriterios()
   return static_cast<int>(Conta(q));
 }
 
-void ObtemNrosDiasCriterios()
+void ObtemNrosDiasCriterios(t_estado_cotacoes &estado)
 {
   TQuery &q = dtmTabelas->ibqeryAuxiliar;
   q.SqlClear();
@@ -129,11 +129,11 @@ void ObtemNrosDiasCriterios()
   acrescentaCriteriosAtivos(q, QString());
   q.SqlAdd(QStringLiteral(" order by NRO_DIAS_COTACOES"));
   q.Open();
-  g_lis_nros_dias.clear();
+  estado.lis_nros_dias.clear();
   for (; !q.Eof(); q.Next())
-    g_lis_nros_dias.push_back(static_cast<SmallInt>(q.Fields(0).AsInteger()));
+    estado.lis_nros_dias.push_back(static_cast<SmallInt>(q.Fields(0).AsInteger()));
   q.Close();
-  g_lis_nros_dias_efetivos = g_lis_nros_dias;
+  estado.lis_nros_dias_efetivos = estado.lis_nros_dias;
 }
 
 namespace {
@@ -151,13 +151,13 @@ std::vector<NroDiasLidos> g_nro_dias_lidos;  // most recent first
 
 }  // namespace
 
-int ObtemNroDiasCotacao(TDateTime datIni, TDateTime datFim)
+int ObtemNroDiasCotacao(const QString &sql_mercado, TDateTime datIni, TDateTime datFim)
 {
   const bool guarda = !TAlteracoesCotacoes::CotacoesPendentes();
   const quint64 geracao = TAlteracoesCotacoes::GeracaoCotacoes();
   if (guarda)
     for (const NroDiasLidos &e : g_nro_dias_lidos)
-      if (e.geracao == geracao && e.de == datIni && e.ate == datFim && e.condicao == g_sql_mercado)
+      if (e.geracao == geracao && e.de == datIni && e.ate == datFim && e.condicao == sql_mercado)
         return e.qtd;
 
   TQuery &q = dtmTabelas->ibqeryAuxiliar;
@@ -166,25 +166,25 @@ int ObtemNroDiasCotacao(TDateTime datIni, TDateTime datFim)
   q.SqlAdd(QStringLiteral("  from COTACAO a, ACAO b"));
   q.SqlAdd(QStringLiteral(" where a.COD_ACAO = b.COD_ACAO"));
   q.SqlAdd(QStringLiteral("   and a.DAT_ACAO between :DatAcaoIni and :DatAcaoFim"));
-  if (!g_sql_mercado.trimmed().isEmpty())
-    q.SqlAdd(QStringLiteral("   and") + g_sql_mercado);
+  if (!sql_mercado.trimmed().isEmpty())
+    q.SqlAdd(QStringLiteral("   and") + sql_mercado);
   q.ParamByName(QStringLiteral("DatAcaoIni")).AsDate(datIni);
   q.ParamByName(QStringLiteral("DatAcaoFim")).AsDate(datFim);
   const int qtd = static_cast<int>(Conta(q));
   if (guarda) {
-    g_nro_dias_lidos.insert(g_nro_dias_lidos.begin(), NroDiasLidos{datIni, datFim, g_sql_mercado, geracao, qtd});
+    g_nro_dias_lidos.insert(g_nro_dias_lidos.begin(), NroDiasLidos{datIni, datFim, sql_mercado, geracao, qtd});
     if (g_nro_dias_lidos.size() > 8)
       g_nro_dias_lidos.pop_back();
   }
   return qtd;
 }
 
-bool VerNroDiasEfetivo(SmallInt nroDias)
+bool VerNroDiasEfetivo(const t_estado_cotacoes &estado, SmallInt nroDias)
 {
   const auto contem = [nroDias](const std::vector<SmallInt> &lista) {
     return std::find(lista.begin(), lista.end(), nroDias) != lista.end();
   };
-  return contem(g_lis_nros_dias) && contem(g_lis_nros_dias_efetivos);
+  return contem(estado.lis_nros_dias) && contem(estado.lis_nros_dias_efetivos);
 }
 
 void AplicaCriteriosDestaque()
@@ -229,58 +229,58 @@ void AplicaCriteriosDestaque()
   dtmTabelas->ibtransAcoes.Commit();
 }
 
-void CalculaDestaques(const std::vector<t_acacal> &acoes)
+void CalculaDestaques(t_estado_cotacoes &estado, const std::vector<t_acacal> &acoes)
 {
   int qtdCriterios = 0;
-  if (g_ind_nros_dias == -1) {
+  if (estado.ind_nros_dias == -1) {
     // One reading gives both the windows and their number.
-    ObtemNrosDiasCriterios();
-    const int janelas = static_cast<int>(g_lis_nros_dias.size());
+    ObtemNrosDiasCriterios(estado);
+    const int janelas = static_cast<int>(estado.lis_nros_dias.size());
     g_qtd_itens = static_cast<int32_t>(std::nearbyint(static_cast<Extended>(g_qtd_itens) * janelas * 0.95L));
     DefineMaximoProgresso(g_qtd_itens);
     qtdCriterios = ContaFiltrosAtivos();
-    g_ind_nros_dias = 0;
+    estado.ind_nros_dias = 0;
   }
 
   // The widest window read first, once: the narrower ones are cut out of
   // it (they end on the same day).
-  if (!acoes.empty() && !g_lis_nros_dias.empty()) {
-    const SmallInt maior = *std::max_element(g_lis_nros_dias.begin(), g_lis_nros_dias.end());
-    const TDateTime inicio = SomaDiasUteis(static_cast<SmallInt>(-maior), QStringLiteral("N"), g_dat_acao,
+  if (!acoes.empty() && !estado.lis_nros_dias.empty()) {
+    const SmallInt maior = *std::max_element(estado.lis_nros_dias.begin(), estado.lis_nros_dias.end());
+    const TDateTime inicio = SomaDiasUteis(static_cast<SmallInt>(-maior), QStringLiteral("N"), estado.dat_acao,
                                            g_dat_cot_maxima, g_dat_cot_minima);
-    JanelasIndicadores janelas(false, g_sql_mercado, static_cast<Word>(std::max<int>(maior, 0)), inicio,
-                               g_dat_acao);
+    JanelasIndicadores janelas(false, estado.sql_mercado, static_cast<Word>(std::max<int>(maior, 0)), inicio,
+                               estado.dat_acao);
   }
 
   // The engine once per distinct window: criteria that share a window share
   // its lines.
-  for (size_t k = 0; k < g_lis_nros_dias.size(); ++k) {
-    g_ind_nros_dias = static_cast<SmallInt>(k);
-    const SmallInt janela = g_lis_nros_dias[k];
-    g_dat_nro_cotacoes = SomaDiasUteis(static_cast<SmallInt>(-janela), QStringLiteral("N"), g_dat_acao,
+  for (size_t k = 0; k < estado.lis_nros_dias.size(); ++k) {
+    estado.ind_nros_dias = static_cast<SmallInt>(k);
+    const SmallInt janela = estado.lis_nros_dias[k];
+    estado.dat_nro_cotacoes = SomaDiasUteis(static_cast<SmallInt>(-janela), QStringLiteral("N"), estado.dat_acao,
                                        g_dat_cot_maxima, g_dat_cot_minima);
-    CarregaNroCotacoesAcoes(SomaDiasUteis(1, QStringLiteral("N"), g_dat_nro_cotacoes, g_dat_cot_maxima,
+    CarregaNroCotacoesAcoes(SomaDiasUteis(1, QStringLiteral("N"), estado.dat_nro_cotacoes, g_dat_cot_maxima,
                                           g_dat_cot_minima),
-                            g_dat_acao);
+                            estado.dat_acao);
     // Business days without any quote make the window shorter than asked.
-    const int efetiva = ObtemNroDiasCotacao(g_dat_nro_cotacoes, g_dat_acao) - 1;
-    g_lis_nros_dias_efetivos[k] = static_cast<SmallInt>(efetiva);
+    const int efetiva = ObtemNroDiasCotacao(estado.sql_mercado, estado.dat_nro_cotacoes, estado.dat_acao) - 1;
+    estado.lis_nros_dias_efetivos[k] = static_cast<SmallInt>(efetiva);
     g_vlr_soma_variacao = {};
-    g_qtd_alta = 0;
-    g_qtd_estavel = 0;
-    g_qtd_baixa = 0;
+    estado.qtd_alta = 0;
+    estado.qtd_estavel = 0;
+    estado.qtd_baixa = 0;
     const Word n = static_cast<Word>(std::max(efetiva, 0));
     {
-      JanelasIndicadores janelas(acoes.empty(), g_sql_mercado, n, g_dat_nro_cotacoes, g_dat_acao);
+      JanelasIndicadores janelas(acoes.empty(), estado.sql_mercado, n, estado.dat_nro_cotacoes, estado.dat_acao);
       LoteAcaoIndicador lote(false);
       for (const t_acacal &acao : acoes) {
         PreencheCotacoAcao(acao);
-        ApuraIndicadoresAcao(g_sql_mercado, n, g_dat_nro_cotacoes, g_dat_acao);
+        ApuraIndicadoresAcao(estado.sql_mercado, n, estado.dat_nro_cotacoes, estado.dat_acao);
         if (VerAcaoEstavel(g_cotaco.ec, efetiva)) {
           lote.Inclui(janela);
-          ++g_qtd_acoes;
+          ++estado.qtd_acoes;
         }
-        MostraProgressoCalculo(g_qtd_acoes);
+        MostraProgressoCalculo(estado.qtd_acoes);
       }
       lote.Grava();
     }
@@ -290,11 +290,11 @@ void CalculaDestaques(const std::vector<t_acacal> &acoes)
   if (qtdCriterios > 0)
     AplicaCriteriosDestaque();
 
-  RemoveAcoesDestaqueData();
+  RemoveAcoesDestaqueData(estado.dat_acao);
   int destaques = 0;
   for (const t_ordcri &c : leCriteriosOrdenacao())
-    destaques += gravaSelecao(c);
+    destaques += gravaSelecao(estado, c);
   LimpaTAcaoIndicador();
   if (destaques > 0)
-    IncluiContrAcaoDestaque();
+    IncluiContrAcaoDestaque(estado.dat_acao);
 }

@@ -14,14 +14,15 @@
 
 // Distinct windows of the active criteria; 0 when none.
 int ObtemQtdNrosDiasCriterios();
-// g_lis_nros_dias and g_lis_nros_dias_efetivos := those windows, ascending.
-void ObtemNrosDiasCriterios();
-// Distinct quote dates of the current market from `datIni` to `datFim`,
-// both included.
-int ObtemNroDiasCotacao(TDateTime datIni, TDateTime datFim);
+// The state's lis_nros_dias and lis_nros_dias_efetivos := those windows,
+// ascending.
+void ObtemNrosDiasCriterios(t_estado_cotacoes &estado);
+// Distinct quote dates of the market `sql_mercado` (a condition on ACAO b)
+// from `datIni` to `datFim`, both included.
+int ObtemNroDiasCotacao(const QString &sql_mercado, TDateTime datIni, TDateTime datFim);
 // The window is one of the requested windows and one of the effective ones
 // (the two lists' elements only are compared).
-bool VerNroDiasEfetivo(SmallInt nroDias);
+bool VerNroDiasEfetivo(const t_estado_cotacoes &estado, SmallInt nroDias);
 // Deletes from T_ACAO_INDICADOR the lines that fail a filter, and commits.
 void AplicaCriteriosDestaque();
 
@@ -29,4 +30,4 @@ void AplicaCriteriosDestaque();
 // list: one engine pass per distinct window into the work table, the filters,
 // the orderings into the cache and, when something was chosen, the marker.
 // Leaves the work table empty.
-void CalculaDestaques(const std::vector<t_acacal> &acoes);
+void CalculaDestaques(t_estado_cotacoes &estado, const std::vector<t_acacal> &acoes);

@@ -32,13 +32,6 @@
 #include <QToolButton>
 #include <QToolTip>
 
-Word g_nro_cotacoes_entrada = 0;
-QString g_idc_filtro;
-TDateTime g_dat_carteiras = 0;
-QString g_des_setor_acao;
-QString g_des_valor_campo;
-QString g_nom_campo_edicao;
-
 namespace {
 
 const QString kAguardeCalculo = QStringLiteral("Aguarde. Calculando os indicadores...");
@@ -48,13 +41,30 @@ const QString kSetorNaoEncontrado = QStringLiteral("SETOR NÃO ENCONTRADO");
 
 // ------------------------------------------------------------ construction
 
-TfrmCotacoes::TfrmCotacoes()
-    : TTelaIndicadores("frmCotacoes", "stgrCotacoes", "sbarCotacoes", SaborGrade::Acoes, EstadoGradeAcoes(),
-                       {g_dat_acao, g_dat_nro_cotacoes, g_nro_cotacoes_tela, g_nro_cotacoes_entrada,
-                        g_des_valor_campo, g_nom_campo_edicao, g_sql_mercado, g_idc_filtro, g_idc_recalcula_acoes,
-                        g_nro_coluna_ordem, g_nro_linha_sel, g_cod_acao_busca, g_des_palavra, g_idc_palavra_achada},
+EstadoGrade EstadoGradeAcoes(t_estado_tela_cotacoes &estado)
+{
+  return {&estado.nro_coluna_ordem,
+          &estado.nro_linha_sel,
+          &estado.calculo.nro_cotacoes,
+          &estado.calculo.des_titulos_colunas,
+          &g_lis_acoes_negrito,
+          &estado.cod_acao_busca,
+          &estado.calculo.nro_aba,
+          &estado.calculo.sql_mercado};
+}
+
+TfrmCotacoes::TfrmCotacoes() : TfrmCotacoes(std::make_unique<t_estado_tela_cotacoes>()) {}
+
+TfrmCotacoes::TfrmCotacoes(std::unique_ptr<t_estado_tela_cotacoes> estado)
+    : TTelaIndicadores("frmCotacoes", "stgrCotacoes", "sbarCotacoes", SaborGrade::Acoes, EstadoGradeAcoes(*estado),
+                       {estado->calculo.dat_acao, estado->calculo.dat_nro_cotacoes, estado->calculo.nro_cotacoes,
+                        estado->nro_cotacoes_entrada, estado->des_valor_campo, estado->nom_campo_edicao,
+                        estado->calculo.sql_mercado, estado->idc_filtro, g_idc_recalcula_acoes,
+                        estado->nro_coluna_ordem, estado->nro_linha_sel, estado->cod_acao_busca, estado->des_palavra,
+                        estado->idc_palavra_achada},
                        {QStringLiteral("Indicadores das Ações"), QStringLiteral("Data menor que o limite mínimo ("),
-                        QStringLiteral("Data maior que o limite máximo (")})
+                        QStringLiteral("Data maior que o limite máximo (")}),
+      m_e(std::move(estado))
 {
   stgrCotacoes = m_visao;
   sbarCotacoes = m_status;
@@ -90,6 +100,14 @@ TfrmCotacoes::TfrmCotacoes()
   FormCreate();
 }
 
+TfrmCotacoes::~TfrmCotacoes()
+{
+  // The grid reads the state this screen owns: it lets go of the model
+  // before the state goes, and the window hides while both are there.
+  hide();
+  m_visao->setModel(nullptr);
+}
+
 void TfrmCotacoes::FormCreate()
 {
   {
@@ -100,13 +118,13 @@ void TfrmCotacoes::FormCreate()
       pgctrlCotacoes->addTab(QString::fromUtf8(aba));
     pgctrlCotacoes->setCurrentIndex(AbaTodas);
   }
-  g_nro_aba_cotacoes = AbaTodas;
+  m_e->calculo.nro_aba = AbaTodas;
   defineLargurasColunas(g_lar_colunas_cotacoes);
   aplicaLayout();
 
   dtmTabelas->clidsCotacoes.setIndexName(QStringLiteral("indCodAcao"));
-  g_nro_coluna_ordem = 1;
-  g_nro_linha_sel = 1;
+  m_e->nro_coluna_ordem = 1;
+  m_e->nro_linha_sel = 1;
   tmrMontaPalavra->setInterval(g_vlr_intervalo_digitacao);
 }
 
@@ -154,21 +172,21 @@ void TfrmCotacoes::aplicaLayout()
 void TfrmCotacoes::FormShow()
 {
   preparaAbertura();
-  g_des_setor_acao.clear();
+  m_e->des_setor_acao.clear();
 
-  const bool destaquesPendentes = g_nro_aba_cotacoes == AbaDestaques && VerContrAcaoDestaque();
+  const bool destaquesPendentes = m_e->calculo.nro_aba == AbaDestaques && VerContrAcaoDestaque(m_e->calculo.dat_acao);
   if (g_dat_calc_acoes != g_dat_cot_maxima || destaquesPendentes) {
     TGuardaCalculo caixa(kAguardeCalculo);
-    if (g_nro_aba_cotacoes == AbaSetores)
+    if (m_e->calculo.nro_aba == AbaSetores)
       MontaComboSetores();
     AtualizaCorData();
-    g_sql_filtro = GeraFiltroAcoes(g_parame.cod_mercado);
-    g_dat_carteiras = ObtemDatCartRecom();
-    g_mes_ano_cart_recom = {static_cast<SmallInt>(MonthOf(g_dat_carteiras)),
-                            static_cast<SmallInt>(YearOf(g_dat_carteiras))};
-    ObtemQtdAcoesCalculo(QStringLiteral("G"));
+    m_e->calculo.filtro = GeraFiltroAcoes(g_parame.cod_mercado);
+    m_e->dat_carteiras = ObtemDatCartRecom();
+    g_mes_ano_cart_recom = {static_cast<SmallInt>(MonthOf(m_e->dat_carteiras)),
+                            static_cast<SmallInt>(YearOf(m_e->dat_carteiras))};
+    ObtemQtdAcoesCalculo(m_e->calculo, QStringLiteral("G"));
     DefineMaximoProgresso(g_qtd_itens);
-    AtualizaIndicadoresAcoes();
+    AtualizaIndicadoresAcoes(m_e->calculo);
     mostraResultados();
     g_dat_calc_acoes = g_dat_cot_maxima;
   }
@@ -180,7 +198,7 @@ void TfrmCotacoes::FormShow()
 
 void TfrmCotacoes::mostraTotais()
 {
-  const t_totcot totais = ObtemTotaisCotacoes();
+  const t_totcot totais = ObtemTotaisCotacoes(m_e->calculo);
   lblVlrVarMed->setText(totais.des_var_media);
   CorFonteIndicadores(lblVlrVarMed, CorCotacoes(totais.cor_var_media));
   lblQtdAcoesAlt->setText(totais.des_qtd_alta);
@@ -191,15 +209,15 @@ void TfrmCotacoes::mostraTotais()
 void TfrmCotacoes::mostraResultados(bool novoCalculo)
 {
   mostraTotais();
-  if (g_qtd_acoes > 0) {
-    medtNroCotacoes->setText(QString::number(g_nro_cotacoes_tela));
-    medtDatNroCotacoes->setText(DateToStr(g_dat_nro_cotacoes));
+  if (m_e->calculo.qtd_acoes > 0) {
+    medtNroCotacoes->setText(QString::number(m_e->calculo.nro_cotacoes));
+    medtDatNroCotacoes->setText(DateToStr(m_e->calculo.dat_nro_cotacoes));
   }
-  medtDatNroCotacoes->setToolTip(ObtemDicaDatNroCotacoes());
+  medtDatNroCotacoes->setToolTip(ObtemDicaDatNroCotacoes(m_e->calculo));
   btnFechar->setEnabled(true);
   MontaGradeCotacoes(novoCalculo);
   grade->headerDataChanged(Qt::Horizontal, 0, QtdColunasCotacoes - 1);
-  mostraStatus(g_qtd_acoes);
+  mostraStatus(m_e->calculo.qtd_acoes);
   stgrCotacoes->horizontalScrollBar()->setValue(0);
 }
 
@@ -212,22 +230,22 @@ TTabelaMemoria &TfrmCotacoes::tabelaGrade() { return dtmTabelas->clidsCotacoes; 
 
 void TfrmCotacoes::zeraCalculoOutraTela() { g_dat_calc_setores = 0; }
 
-void TfrmCotacoes::GeraFiltro() { g_sql_filtro = GeraFiltroAcoes(g_parame.cod_mercado); }
+void TfrmCotacoes::GeraFiltro() { m_e->calculo.filtro = GeraFiltroAcoes(g_parame.cod_mercado); }
 
 void TfrmCotacoes::recalculaData()
 {
-  ObtemQtdAcoesCalculo(QStringLiteral("G"));
+  ObtemQtdAcoesCalculo(m_e->calculo, QStringLiteral("G"));
   DefineMaximoProgresso(g_qtd_itens);
-  if (g_nro_aba_cotacoes == AbaSetores)
+  if (m_e->calculo.nro_aba == AbaSetores)
     MontaComboSetores();
-  AtualizaIndicadoresAcoes();
+  AtualizaIndicadoresAcoes(m_e->calculo);
   mostraResultados();
 }
 
 void TfrmCotacoes::recalculaNroCotacoes()
 {
-  ExecutaCalculoIndicadoresAcoes([this] { mostraResultados(); });
-  if (g_nro_aba_cotacoes == AbaSetores)
+  ExecutaCalculoIndicadoresAcoes(m_e->calculo, [this] { mostraResultados(); });
+  if (m_e->calculo.nro_aba == AbaSetores)
     MontaComboSetores();
 }
 
@@ -235,31 +253,31 @@ void TfrmCotacoes::recalculaNroCotacoes()
 
 void TfrmCotacoes::pgctrlCotacoesChange(int aba)
 {
-  g_idc_palavra_achada = false;
+  m_e->idc_palavra_achada = false;
   lblLetraBusca->hide();
   m_idc_tecla_setor = false;
-  g_nro_aba_cotacoes = aba;
+  m_e->calculo.nro_aba = aba;
   if (aba == AbaSetores) {
     const QModelIndex atual = stgrCotacoes->currentIndex();
     const QString codigo = grade->Codigo(atual.isValid() ? atual.row() : 0);
-    g_des_setor_acao = codigo.isEmpty() ? kSetorNaoEncontrado : ObtemSetorAcao(codigo, g_sql_mercado);
-    if (g_des_setor_acao.isEmpty())
-      g_des_setor_acao = kSetorNaoEncontrado;
+    m_e->des_setor_acao = codigo.isEmpty() ? kSetorNaoEncontrado : ObtemSetorAcao(codigo, m_e->calculo.sql_mercado);
+    if (m_e->des_setor_acao.isEmpty())
+      m_e->des_setor_acao = kSetorNaoEncontrado;
     MontaComboSetores();
-    g_des_setor = cboxDesSetor->currentText();
+    m_e->calculo.des_setor = cboxDesSetor->currentText();
     cboxDesSetor->setEnabled(true);
   } else {
-    g_cod_acao_clicada.clear();
+    m_e->cod_acao_clicada.clear();
     const QSignalBlocker bloqueio(cboxDesSetor);
     cboxDesSetor->clear();
     cboxDesSetor->setEnabled(false);
   }
   {
     TGuardaCalculo caixa(kAguardeCalculo);
-    ObtemQtdAcoesCalculo(QStringLiteral("N"));
+    ObtemQtdAcoesCalculo(m_e->calculo, QStringLiteral("N"));
     DefineMaximoProgresso(g_qtd_itens);
     AtualizaCorData();
-    AtualizaIndicadoresAcoes();
+    AtualizaIndicadoresAcoes(m_e->calculo);
     const bool comN = aba != AbaDestaques;
     for (QWidget *w : {static_cast<QWidget *>(lblNroCotacoes), static_cast<QWidget *>(medtNroCotacoes),
                        static_cast<QWidget *>(btnNroCotacoesCima), static_cast<QWidget *>(btnNroCotacoesBaixo),
@@ -267,7 +285,7 @@ void TfrmCotacoes::pgctrlCotacoesChange(int aba)
       w->setEnabled(comN);
     mostraResultados();
   }
-  if (aba == AbaCarteiras && g_qtd_acoes > 0 && ObtemPrimeiroDiaMesAnterior() > g_dat_carteiras)
+  if (aba == AbaCarteiras && m_e->calculo.qtd_acoes > 0 && ObtemPrimeiroDiaMesAnterior() > m_e->dat_carteiras)
     Dialogs::Informacao(QStringLiteral("Carteiras recomendadas vencidas há mais de um mês."));
 }
 
@@ -289,12 +307,12 @@ void TfrmCotacoes::cboxDesSetorClick()
 {
   if (m_idc_tecla_setor)
     return;
-  if (cboxDesSetor->isEnabled() && cboxDesSetor->currentText() != g_des_setor) {
+  if (cboxDesSetor->isEnabled() && cboxDesSetor->currentText() != m_e->calculo.des_setor) {
     TGuardaCalculo caixa(kAguardeCalculo);
-    g_des_setor = cboxDesSetor->currentText();
-    ObtemQtdAcoesCalculo(QStringLiteral("N"));
+    m_e->calculo.des_setor = cboxDesSetor->currentText();
+    ObtemQtdAcoesCalculo(m_e->calculo, QStringLiteral("N"));
     DefineMaximoProgresso(g_qtd_itens);
-    AtualizaIndicadoresAcoes();
+    AtualizaIndicadoresAcoes(m_e->calculo);
     mostraResultados();
   }
   stgrCotacoes->setFocus();
@@ -302,8 +320,8 @@ void TfrmCotacoes::cboxDesSetorClick()
 
 void TfrmCotacoes::MontaComboSetores()
 {
-  g_sql_mercado = ObtemSqlTipoMercado(g_parame.cod_mercado);
-  g_sql_filtro = GeraFiltroAcoes(g_parame.cod_mercado);
+  m_e->calculo.sql_mercado = ObtemSqlTipoMercado(g_parame.cod_mercado);
+  m_e->calculo.filtro = GeraFiltroAcoes(g_parame.cod_mercado);
   const bool estaveis = g_parame.idc_acao_estavel.toUpper() == QLatin1String("S") && g_idc_acoes_estaveis;
   TQuery &q = dtmTabelas->ibqeryAuxiliarC1;
   q.SqlClear();
@@ -320,18 +338,18 @@ void TfrmCotacoes::MontaComboSetores()
   }
   // The market and black-list conditions are built by the program from the
   // market index and the user's id; the filter carries its values bound.
-  AcrescentaCondicao(q, g_sql_mercado);
-  AcrescentaCondicao(q, g_sql_filtro.texto);
+  AcrescentaCondicao(q, m_e->calculo.sql_mercado);
+  AcrescentaCondicao(q, m_e->calculo.filtro.texto);
   if (g_parame.idc_acao_lista_negra.toUpper() == QLatin1String("N"))
     AcrescentaCondicao(q, g_sql_lista_negra);
   q.SqlAdd(QStringLiteral("  order by c.DES_SETOR"));
-  q.ParamByName(QStringLiteral("DatAcao")).AsDate(g_dat_acao);
+  q.ParamByName(QStringLiteral("DatAcao")).AsDate(m_e->calculo.dat_acao);
   if (estaveis) {
-    q.ParamByName(QStringLiteral("DatCotacao1")).AsDate(g_dat_nro_cotacoes);
-    q.ParamByName(QStringLiteral("DatCotacao2")).AsDate(g_dat_acao - 1);
-    q.ParamByName(QStringLiteral("NroCotacoes")).AsInteger(g_nro_cotacoes_tela);
+    q.ParamByName(QStringLiteral("DatCotacao1")).AsDate(m_e->calculo.dat_nro_cotacoes);
+    q.ParamByName(QStringLiteral("DatCotacao2")).AsDate(m_e->calculo.dat_acao - 1);
+    q.ParamByName(QStringLiteral("NroCotacoes")).AsInteger(m_e->calculo.nro_cotacoes);
   }
-  AtribuiFiltroAcoes(q, g_sql_filtro);
+  AtribuiFiltroAcoes(q, m_e->calculo.filtro);
   q.Open();
   QStringList setores;
   for (; !q.Eof(); q.Next())
@@ -342,36 +360,36 @@ void TfrmCotacoes::MontaComboSetores()
   cboxDesSetor->clear();
   ProcessaPintura();
   cboxDesSetor->addItems(setores);
-  const QString alvo = !g_des_setor_acao.isEmpty() && g_des_setor_acao != kSetorNaoEncontrado ? g_des_setor_acao
-                                                                                               : g_des_setor;
+  const QString alvo = !m_e->des_setor_acao.isEmpty() && m_e->des_setor_acao != kSetorNaoEncontrado ? m_e->des_setor_acao
+                                                                                               : m_e->calculo.des_setor;
   int i = cboxDesSetor->findText(alvo, Qt::MatchFixedString | Qt::MatchCaseSensitive);
   if (i < 0)
-    i = cboxDesSetor->findText(g_des_setor, Qt::MatchFixedString | Qt::MatchCaseSensitive);
+    i = cboxDesSetor->findText(m_e->calculo.des_setor, Qt::MatchFixedString | Qt::MatchCaseSensitive);
   cboxDesSetor->setCurrentIndex(i >= 0 ? i : (setores.isEmpty() ? -1 : 0));
-  g_des_setor_acao.clear();
+  m_e->des_setor_acao.clear();
 }
 
 // -------------------------------------------------------------- export
 
 ConteudoGradeIndicadores TfrmCotacoes::ObtemConteudoGrade() const
 {
-  ConteudoGradeIndicadores g = cabecalhoExportacao(g_dat_nro_cotacoes);
+  ConteudoGradeIndicadores g = cabecalhoExportacao(m_e->calculo.dat_nro_cotacoes);
   for (int c = 4; c <= 12; ++c)
-    g.titulos << g_des_titulos_colunas[static_cast<size_t>(c - 4)];
+    g.titulos << m_e->calculo.des_titulos_colunas[static_cast<size_t>(c - 4)];
   for (int r = 0; r < grade->QtdLinhasDados(); ++r) {
     g.linhas << grade->TextosLinha(r);
     g.valores << grade->ValoresLinha(r);
   }
-  g.idc_destaques = g_nro_aba_cotacoes == AbaDestaques;
+  g.idc_destaques = m_e->calculo.nro_aba == AbaDestaques;
   g.lis_negrito = g_lis_acoes_negrito;
-  g.vlr_var_media = g_vlr_var_media;
-  g.qtd_alta = g_qtd_alta;
-  g.qtd_estavel = g_qtd_estavel;
-  g.qtd_baixa = g_qtd_baixa;
-  g.per_alta = g_per_alta;
-  g.per_estavel = g_per_estavel;
-  g.per_baixa = g_per_baixa;
-  g.qtd_acoes = g_qtd_acoes;
+  g.vlr_var_media = m_e->calculo.vlr_var_media;
+  g.qtd_alta = m_e->calculo.qtd_alta;
+  g.qtd_estavel = m_e->calculo.qtd_estavel;
+  g.qtd_baixa = m_e->calculo.qtd_baixa;
+  g.per_alta = m_e->calculo.per_alta;
+  g.per_estavel = m_e->calculo.per_estavel;
+  g.per_baixa = m_e->calculo.per_baixa;
+  g.qtd_acoes = m_e->calculo.qtd_acoes;
   return g;
 }
 
@@ -389,14 +407,15 @@ void TfrmCotacoes::stgrCotacoesMouseUp(int coluna, int linha)
   m_coluna_clicada = coluna;
   const QModelIndex atual = stgrCotacoes->currentIndex();
   const int r = atual.isValid() ? atual.row() : linha;
-  g_cod_acao_clicada = grade->Codigo(r).trimmed();
-  if (!g_cod_acao_clicada.isEmpty())
-    CopiaAreaTransferencia(g_cod_acao_clicada);
-  if (coluna == IndiceColuna(ColunaCotacoes::Descricao) && !g_cod_acao_clicada.isEmpty()) {
+  m_e->cod_acao_clicada = grade->Codigo(r).trimmed();
+  if (!m_e->cod_acao_clicada.isEmpty())
+    CopiaAreaTransferencia(m_e->cod_acao_clicada);
+  if (coluna == IndiceColuna(ColunaCotacoes::Descricao) && !m_e->cod_acao_clicada.isEmpty()) {
     try {
       int tempo = 2501;
-      const QString dica = DicaDescricaoCotacoes(
-          g_cod_acao_clicada, grade->Texto(r, IndiceColuna(ColunaCotacoes::Descricao)), &tempo);
+      const QString dica =
+          DicaDescricaoCotacoes(m_e->cod_acao_clicada, grade->Texto(r, IndiceColuna(ColunaCotacoes::Descricao)),
+                                m_e->calculo.sql_mercado, &tempo);
       stgrCotacoes->viewport()->setToolTip(dica);
       if (isVisible())
         QToolTip::showText(QCursor::pos(), dica, stgrCotacoes->viewport(), QRect(), tempo);
@@ -406,10 +425,10 @@ void TfrmCotacoes::stgrCotacoesMouseUp(int coluna, int linha)
   } else {
     stgrCotacoes->viewport()->setToolTip(QString());
   }
-  if (g_idc_palavra_achada && !g_cod_acao_clicada.isEmpty()) {
-    g_cod_acao_busca = g_cod_acao_clicada;
-    lblLetraBusca->setText(g_cod_acao_busca);
-    CopiaAreaTransferencia(g_cod_acao_busca);
+  if (m_e->idc_palavra_achada && !m_e->cod_acao_clicada.isEmpty()) {
+    m_e->cod_acao_busca = m_e->cod_acao_clicada;
+    lblLetraBusca->setText(m_e->cod_acao_busca);
+    CopiaAreaTransferencia(m_e->cod_acao_busca);
   }
 }
 
@@ -431,10 +450,10 @@ void TfrmCotacoes::stgrCotacoesDblClick(int coluna, int linha)
 
 bool TfrmCotacoes::stgrCotacoesContextPopup(int linha, const QPoint &posicaoGlobal, int coluna)
 {
-  g_cod_acao_clicada = grade->Codigo(linha).trimmed();
-  if (g_cod_acao_clicada.isEmpty())
+  m_e->cod_acao_clicada = grade->Codigo(linha).trimmed();
+  if (m_e->cod_acao_clicada.isEmpty())
     return false;
-  CopiaAreaTransferencia(g_cod_acao_clicada);
+  CopiaAreaTransferencia(m_e->cod_acao_clicada);
   selecionaCelula(linha, coluna, false);
   QMenu menu(this);
   menu.setObjectName(QStringLiteral("ppupCotacoes"));
@@ -445,14 +464,14 @@ bool TfrmCotacoes::stgrCotacoesContextPopup(int linha, const QPoint &posicaoGlob
 
 void TfrmCotacoes::ppupCotacoesPopup(QMenu &menu)
 {
-  MontaMenuCotacoes(menu, g_cod_acao_clicada, g_nro_aba_cotacoes,
+  MontaMenuCotacoes(menu, m_e->calculo, m_e->cod_acao_clicada,
                     [this](ItemMenuCotacoes item, const QString &cod) { aposItemMenu(static_cast<int>(item), cod); });
 }
 
 void TfrmCotacoes::aposItemMenu(int item, const QString &cod_acao)
 {
   const auto escolha = static_cast<ItemMenuCotacoes>(item);
-  if (g_nro_aba_cotacoes != AbaMinhaCarteira)
+  if (m_e->calculo.nro_aba != AbaMinhaCarteira)
     return;
   if (escolha == ItemMenuCotacoes::Excluir || escolha == ItemMenuCotacoes::Mover) {
     // The own list was recomputed without a refill: the stock's row goes.
@@ -466,11 +485,11 @@ void TfrmCotacoes::aposItemMenu(int item, const QString &cod_acao)
     grade->RemoveLinha(linha);
     const int atual = ultima && linha > 0 ? linha - 1 : linha;
     selecionaCelula(atual, IndiceColuna(ColunaCotacoes::Acao), false);
-    g_cod_acao_busca = grade->Codigo(atual);
-    if (!g_cod_acao_busca.isEmpty())
-      CopiaAreaTransferencia(g_cod_acao_busca);
+    m_e->cod_acao_busca = grade->Codigo(atual);
+    if (!m_e->cod_acao_busca.isEmpty())
+      CopiaAreaTransferencia(m_e->cod_acao_busca);
     mostraTotais();
-    mostraStatus(g_qtd_acoes);
+    mostraStatus(m_e->calculo.qtd_acoes);
   } else if (escolha == ItemMenuCotacoes::ExcluirTodas) {
     grade->LimpaGrade();
     selecionaCelula(0, 1, false);

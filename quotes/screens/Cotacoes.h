@@ -10,10 +10,12 @@
 // switches are those of TTelaIndicadores.
 
 #include "core/base/Global.h"
+#include "quotes/engine/CotacoesCalculo.h"
 #include "quotes/screens/ExportaIndicadores.h"
 #include "quotes/screens/TelaIndicadores.h"
 
 #include <QString>
+#include <memory>
 
 class QComboBox;
 class QMenu;
@@ -21,20 +23,31 @@ class QStatusBar;
 class QTabBar;
 class QTableView;
 
-// ------------------------------------------------------------ screen state
-// (the date, N, market, filter, tab and sector live in CotacoesCalculo.h)
+// The screen's own state, kept between openings.
+struct t_estado_tela_cotacoes {
+  t_estado_cotacoes calculo;    // date, N, window start, conditions, tab, sector and results
+  Word nro_cotacoes_entrada = 0;  // N when its field was entered
+  QString idc_filtro;             // the profile's filter switch as last read, "S"/"N"
+  TDateTime dat_carteiras = 0;    // month of the recommended portfolios in use
+  QString des_setor_acao;         // sector to preselect when the combo is refilled
+  QString des_valor_campo;        // text of a date field when it was entered
+  QString nom_campo_edicao;       // the field being edited; empty when none
+  int nro_coluna_ordem = 1;       // the sorted column
+  int nro_linha_sel = 1;          // the marked row, 1 the first data row
+  QString cod_acao_clicada;       // the stock last clicked
+  QString cod_acao_busca;         // the stock type-ahead found, re-selected after a refill
+  QString des_palavra;            // the letters typed so far
+  bool idc_palavra_achada = false;  // type-ahead found a row (the match flag)
+};
 
-extern Word g_nro_cotacoes_entrada;  // N when its field was entered
-extern QString g_idc_filtro;         // the profile's filter switch as last read, "S"/"N"
-extern TDateTime g_dat_carteiras;    // month of the recommended portfolios in use
-extern QString g_des_setor_acao;     // sector to preselect when the combo is refilled
-extern QString g_des_valor_campo;    // text of a date field when it was entered
-extern QString g_nom_campo_edicao;   // the field being edited; empty when none
+// The state the stock grid paints and refills by, in `estado`.
+EstadoGrade EstadoGradeAcoes(t_estado_tela_cotacoes &estado);
 
 class TfrmCotacoes : public TTelaIndicadores {
   Q_OBJECT
 public:
   TfrmCotacoes();
+  ~TfrmCotacoes() override;
 
   QComboBox *cboxDesSetor;
   QTabBar *pgctrlCotacoes;
@@ -58,7 +71,7 @@ public:
   // Opens the popup menu for the stock of the cell's row, which becomes the
   // current cell; false (no menu) on a row without a code.
   bool stgrCotacoesContextPopup(int linha, const QPoint &posicaoGlobal, int coluna = 1);
-  // Fills the popup menu for g_cod_acao_clicada on the current tab; its
+  // Fills the popup menu for the stock last clicked on the current tab; its
   // own-list items edit the grid afterwards as the exclusions require.
   void ppupCotacoesPopup(QMenu &menu);
 
@@ -68,6 +81,7 @@ public:
 
   // What the grid shows, for the export.
   ConteudoGradeIndicadores ObtemConteudoGrade() const;
+  const t_estado_tela_cotacoes &Estado() const { return *m_e; }
 
 protected:
   void recalculaData() override;
@@ -86,6 +100,7 @@ protected:
   bool eventFilter(QObject *objeto, QEvent *evento) override;
 
 private:
+  explicit TfrmCotacoes(std::unique_ptr<t_estado_tela_cotacoes> estado);
   void FormCreate();
   void aplicaLayout();
   // The totals, the N fields, the grid and the status text of the last run.
@@ -93,4 +108,6 @@ private:
   // The footer's average variation and counts up, stable and down.
   void mostraTotais();
   void aposItemMenu(int item, const QString &cod_acao);
+
+  std::unique_ptr<t_estado_tela_cotacoes> m_e;
 };

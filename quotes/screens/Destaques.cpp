@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
+#include <functional>
 
 namespace {
 
@@ -123,22 +124,44 @@ int32_t idfCriterioDescricao(const QString &des_criterio)
   return idf;
 }
 
-bool existeIndicador(int32_t idf_indicador, int32_t idf_criterio)
+// The user's criteria of the current market in the current profile (or, with
+// `outrosPerfis`, in the other ones) that meet `condicoes` on alias a too;
+// `atribui` binds the values the conditions name. Every probe of the screen
+// is one of these counts.
+qint64 contaCriterios(const QStringList &condicoes, const std::function<void(TQuery &)> &atribui = {},
+                      bool outrosPerfis = false)
 {
   TQuery &q = dtmTabelas->ibqeryAuxiliar1;
   q.SqlClear();
   q.SqlAdd(QStringLiteral("select count(*) as QTD"));
-  q.SqlAdd(QStringLiteral("  from CRITERIO_DESTAQUE"));
-  q.SqlAdd(QStringLiteral(" where IDF_USUARIO = :IdfUsuario"));
-  q.SqlAdd(QStringLiteral("   and IDF_PERFIL = :IdfPerfil"));
-  q.SqlAdd(QStringLiteral("   and COD_MERCADO = :CodMercado"));
-  q.SqlAdd(QStringLiteral("   and IDF_INDICADOR = :IdfIndicador"));
-  q.SqlAdd(QStringLiteral("   and NRO_DIAS_COTACOES is not null"));
-  q.SqlAdd(QStringLiteral("   and IDF_CRITERIO <> :IdfCriterio"));
+  q.SqlAdd(QStringLiteral("  from CRITERIO_DESTAQUE a"));
+  q.SqlAdd(QStringLiteral(" where a.IDF_USUARIO = :IdfUsuario"));
+  q.SqlAdd(outrosPerfis ? QStringLiteral("   and a.IDF_PERFIL <> :IdfPerfil")
+                        : QStringLiteral("   and a.IDF_PERFIL = :IdfPerfil"));
+  q.SqlAdd(QStringLiteral("   and a.COD_MERCADO = :CodMercado"));
+  for (const QString &c : condicoes)
+    q.SqlAdd(QStringLiteral("   and ") + c);
   bindEscopo(q);
-  q.ParamByName(QStringLiteral("IdfIndicador")).AsInteger(idf_indicador);
-  q.ParamByName(QStringLiteral("IdfCriterio")).AsInteger(idf_criterio);
-  return Existe(q);
+  if (atribui)
+    atribui(q);
+  return Conta(q);
+}
+
+bool existeCriterio(const QStringList &condicoes, const std::function<void(TQuery &)> &atribui = {},
+                    bool outrosPerfis = false)
+{
+  return contaCriterios(condicoes, atribui, outrosPerfis) > 0;
+}
+
+bool existeIndicador(int32_t idf_indicador, int32_t idf_criterio)
+{
+  return existeCriterio({QStringLiteral("a.IDF_INDICADOR = :IdfIndicador"),
+                         QStringLiteral("a.NRO_DIAS_COTACOES is not null"),
+                         QStringLiteral("a.IDF_CRITERIO <> :IdfCriterio")},
+                        [&](TQuery &q) {
+                          q.ParamByName(QStringLiteral("IdfIndicador")).AsInteger(idf_indicador);
+                          q.ParamByName(QStringLiteral("IdfCriterio")).AsInteger(idf_criterio);
+                        });
 }
 
 int32_t idfMostrado(TControleNavegacao &c)
@@ -542,18 +565,7 @@ QStringList ObtemIndicadoresDestaques()
   return labels;
 }
 
-int ObtemQtdCriterios()
-{
-  TQuery &q = dtmTabelas->ibqeryAuxiliar1;
-  q.SqlClear();
-  q.SqlAdd(QStringLiteral("select count(*) as QTD"));
-  q.SqlAdd(QStringLiteral("  from CRITERIO_DESTAQUE"));
-  q.SqlAdd(QStringLiteral(" where IDF_USUARIO = :IdfUsuario"));
-  q.SqlAdd(QStringLiteral("   and IDF_PERFIL = :IdfPerfil"));
-  q.SqlAdd(QStringLiteral("   and COD_MERCADO = :CodMercado"));
-  bindEscopo(q);
-  return static_cast<int>(Conta(q));
-}
+int ObtemQtdCriterios() { return static_cast<int>(contaCriterios({})); }
 
 bool VerLimiteCriterios()
 {
@@ -571,43 +583,32 @@ bool ExisteIndicadorCriterio(const QString &cod_indicador, int32_t idf_criterio)
 
 bool ExisteDesCriterio(const QString &des_criterio, int32_t idf_criterio)
 {
-  TQuery &q = dtmTabelas->ibqeryAuxiliar1;
-  q.SqlClear();
-  q.SqlAdd(QStringLiteral("select count(*) as QTD"));
-  q.SqlAdd(QStringLiteral("  from CRITERIO_DESTAQUE"));
-  q.SqlAdd(QStringLiteral(" where IDF_USUARIO = :IdfUsuario"));
-  q.SqlAdd(QStringLiteral("   and IDF_PERFIL = :IdfPerfil"));
-  q.SqlAdd(QStringLiteral("   and COD_MERCADO = :CodMercado"));
-  q.SqlAdd(QStringLiteral("   and DES_CRITERIO = :DesCriterio"));
-  q.SqlAdd(QStringLiteral("   and IDF_CRITERIO <> :IdfCriterio"));
-  bindEscopo(q);
-  q.ParamByName(QStringLiteral("DesCriterio")).AsString(des_criterio);
-  q.ParamByName(QStringLiteral("IdfCriterio")).AsInteger(idf_criterio);
-  return Existe(q);
+  return existeCriterio({QStringLiteral("a.DES_CRITERIO = :DesCriterio"),
+                         QStringLiteral("a.IDF_CRITERIO <> :IdfCriterio")},
+                        [&](TQuery &q) {
+                          q.ParamByName(QStringLiteral("DesCriterio")).AsString(des_criterio);
+                          q.ParamByName(QStringLiteral("IdfCriterio")).AsInteger(idf_criterio);
+                        });
 }
 
 bool ExisteDesCriterioOutrosPerfis(const QString &desAnterior, const QString &desNova)
 {
   if (desAnterior == desNova)
     return false;
-  TQuery &q = dtmTabelas->ibqeryAuxiliar1;
-  q.SqlClear();
-  q.SqlAdd(QStringLiteral("select count(*) as QTD"));
-  q.SqlAdd(QStringLiteral("  from CRITERIO_DESTAQUE a"));
-  q.SqlAdd(QStringLiteral(" where a.IDF_USUARIO = :IdfUsuario"));
-  q.SqlAdd(QStringLiteral("   and a.COD_MERCADO = :CodMercado"));
-  q.SqlAdd(QStringLiteral("   and a.IDF_PERFIL <> :IdfPerfil"));
-  q.SqlAdd(QStringLiteral("   and a.DES_CRITERIO = :DesCriterio"));
-  q.SqlAdd(QStringLiteral("   and exists (select 1"));
-  q.SqlAdd(QStringLiteral("                 from CRITERIO_DESTAQUE b"));
-  q.SqlAdd(QStringLiteral("                where b.IDF_USUARIO = a.IDF_USUARIO"));
-  q.SqlAdd(QStringLiteral("                  and b.COD_MERCADO = a.COD_MERCADO"));
-  q.SqlAdd(QStringLiteral("                  and b.IDF_PERFIL = a.IDF_PERFIL"));
-  q.SqlAdd(QStringLiteral("                  and b.DES_CRITERIO = :DesCriterio1)"));
-  bindEscopo(q);
-  q.ParamByName(QStringLiteral("DesCriterio")).AsString(desNova);
-  q.ParamByName(QStringLiteral("DesCriterio1")).AsString(desAnterior);
-  return Existe(q);
+  // Another profile holds a criterion of the new description and one of
+  // the old.
+  return existeCriterio({QStringLiteral("a.DES_CRITERIO = :DesCriterio"),
+                         QStringLiteral("exists (select 1\n"
+                                        "                 from CRITERIO_DESTAQUE b\n"
+                                        "                where b.IDF_USUARIO = a.IDF_USUARIO\n"
+                                        "                  and b.COD_MERCADO = a.COD_MERCADO\n"
+                                        "                  and b.IDF_PERFIL = a.IDF_PERFIL\n"
+                                        "                  and b.DES_CRITERIO = :DesCriterio1)")},
+                        [&](TQuery &q) {
+                          q.ParamByName(QStringLiteral("DesCriterio")).AsString(desNova);
+                          q.ParamByName(QStringLiteral("DesCriterio1")).AsString(desAnterior);
+                        },
+                        true);
 }
 
 namespace {

@@ -35,10 +35,10 @@ struct ConteudoGradeIndicadores {
   // footer counts sectors in its own cells.
   bool idc_setores = false;
   QStringList lis_negrito;     // codes shown bold (g_lis_acoes_negrito, g_lis_setores_negrito)
-  Currency vlr_var_media;      // g_vlr_var_media
+  Currency vlr_var_media;      // the computation's vlr_var_media
   int qtd_alta = 0, qtd_estavel = 0, qtd_baixa = 0;
   int per_alta = 0, per_estavel = 0, per_baixa = 0;
-  int qtd_acoes = 0;  // progress maximum (g_qtd_acoes)
+  int qtd_acoes = 0;  // progress maximum (the computation's qtd_acoes)
   // The stock's trend mark; empty asks ObtemInclinacaoCotMax.
   std::function<SmallInt(const QString &)> inclinacao;
 };

@@ -14,12 +14,6 @@
 #include <QFont>
 #include <QLocale>
 
-int g_nro_coluna_ordem = 1;
-int g_nro_linha_sel = 1;
-QString g_cod_acao_clicada;
-QString g_cod_acao_busca;
-QString g_des_palavra;
-bool g_idc_palavra_achada = false;
 
 namespace {
 
@@ -223,9 +217,9 @@ QString DicaCabecalhoSetores(int coluna, const QString &n, int *tempo)
   return DicaCabecalhoCotacoes(coluna, n, tempo);
 }
 
-QString DicaDescricaoCotacoes(const QString &cod_acao, const QString &des_acao, int *tempo)
+QString DicaDescricaoCotacoes(const QString &cod_acao, const QString &des_acao, const QString &sql_mercado, int *tempo)
 {
-  QString dica = ObtemSetorAcao(cod_acao, g_sql_mercado).trimmed();
+  QString dica = ObtemSetorAcao(cod_acao, sql_mercado).trimmed();
   if (des_acao.contains(QLatin1Char('(')))
     dica += QStringLiteral(" - ") + QStringLiteral("%1").arg(g_mes_ano_cart_recom[0], 2, 10, QLatin1Char('0'))
             + QLatin1Char('/') + QString::number(g_mes_ano_cart_recom[1]);
@@ -270,14 +264,6 @@ QString DicaDescricaoCotacoes(const QString &cod_acao, const QString &des_acao, 
 }
 
 // ----------------------------------------------------------------- model
-
-EstadoGrade EstadoGradeAcoes()
-{
-  return {&g_nro_coluna_ordem, &g_nro_linha_sel, &g_nro_cotacoes_tela, &g_des_titulos_colunas,
-          &g_lis_acoes_negrito, &g_cod_acao_busca};
-}
-
-TGradeCotacoes::TGradeCotacoes(QObject *pai) : TGradeCotacoes(SaborGrade::Acoes, EstadoGradeAcoes(), pai) {}
 
 TGradeCotacoes::TGradeCotacoes(SaborGrade sabor, const EstadoGrade &estado, QObject *pai)
     : QAbstractTableModel(pai), m_sabor(sabor), m_estado(estado)
@@ -362,7 +348,7 @@ int TGradeCotacoes::MontaGradeCotacoes(const TTabelaMemoria &tabela, bool novoCa
   // Read before the reset begins, so that a failure leaves the rows shown
   // (the next refill reads again); an empty list needs no marks.
   if (m_sabor == SaborGrade::Acoes && total > 0 && !m_acoesNovasLidas) {
-    m_acoesNovas = leAcoesNovas(g_sql_mercado);
+    m_acoesNovas = leAcoesNovas(*m_estado.sql_mercado);
     m_acoesNovasLidas = true;
   }
   beginResetModel();
@@ -432,7 +418,7 @@ void TGradeCotacoes::AtualizaMarcas()
 
 bool TGradeCotacoes::foraCriterio(const Linha &l, int coluna) const
 {
-  if (m_sabor != SaborGrade::Acoes || g_nro_aba_cotacoes != AbaMinhaCarteira)
+  if (m_sabor != SaborGrade::Acoes || *m_estado.nro_aba != AbaMinhaCarteira)
     return false;
   for (size_t i = 0; i < g_forcri.size() && i < g_qtd_forcri; ++i)
     if (g_forcri[i].cod_acao == l.codigo && (coluna == 2 || coluna == g_forcri[i].nro_coluna))
@@ -478,7 +464,7 @@ QVariant TGradeCotacoes::fundo(int linha, int coluna, const Linha *l) const
     cor = g_cor_borda_inativa;
   if (coluna == *m_estado.nro_coluna_ordem)
     cor = g_cor_3d_clara;
-  if (l && m_sabor == SaborGrade::Acoes && g_nro_aba_cotacoes == AbaDestaques
+  if (l && m_sabor == SaborGrade::Acoes && *m_estado.nro_aba == AbaDestaques
       && DestaqueColunaCotacoes(texto(*l, linha, IndiceColuna(ColunaCotacoes::CodColuna)),
                                 static_cast<ColunaCotacoes>(coluna)))
     cor = g_cor_creme;
@@ -545,11 +531,12 @@ QVariant TGradeCotacoes::headerData(int secao, Qt::Orientation orientacao, int p
     QString n = QString::number(*m_estado.nro_cotacoes);
     if (m_sabor == SaborGrade::Setores)
       return DicaCabecalhoSetores(secao, n);
-    if (g_nro_aba_cotacoes == AbaDestaques) {
+    if (*m_estado.nro_aba == AbaDestaques) {
       n = QStringLiteral("N");
       const QString indicador = indicadorColuna(secao);
-      if (!indicador.isEmpty() && ObtemNroDiasCriterio(indicador))
-        n = QString::number(g_nro_dias_criterio);
+      SmallInt janela = 0;
+      if (!indicador.isEmpty() && ObtemNroDiasCriterio(indicador, janela))
+        n = QString::number(janela);
     }
     return DicaCabecalhoCotacoes(secao, n);
   }

@@ -21,15 +21,6 @@
 
 class TTabelaMemoria;
 
-// --------------------------------------------------- the grid's screen state
-
-extern int g_nro_coluna_ordem;       // the sorted column (1 at creation)
-extern int g_nro_linha_sel;          // the marked row, 1 the first data row
-extern QString g_cod_acao_clicada;   // the stock last clicked
-extern QString g_cod_acao_busca;     // the stock type-ahead found, re-selected after a refill
-extern QString g_des_palavra;        // the letters typed so far
-extern bool g_idc_palavra_achada;    // type-ahead found a row (the match flag)
-
 // The ascending order of a sortable column (1 to 18); empty for the item
 // column and the hidden ones.
 QString IndiceOrdemColuna(int coluna);
@@ -47,11 +38,13 @@ QString FormataCelulaCotacoes(ColunaCotacoes coluna, const QVariant &valor);
 // and how long it stays up; empty for the other columns.
 QString DicaCabecalhoCotacoes(int coluna, const QString &n, int *tempo = nullptr);
 
-// The click hint of a description cell: the stock's sector, the month of the
+// The click hint of a description cell: the stock's sector (of the market
+// `sql_mercado`, a condition on ACAO b), the month of the
 // portfolios in use when the description names a portfolio count, " - NOVA"
 // for a new stock, then one line per active recommended portfolio of the
 // month holding it; `tempo` the time it stays up.
-QString DicaDescricaoCotacoes(const QString &cod_acao, const QString &des_acao, int *tempo = nullptr);
+QString DicaDescricaoCotacoes(const QString &cod_acao, const QString &des_acao, const QString &sql_mercado,
+                              int *tempo = nullptr);
 
 // The header hint of the sector grid: the stock grid's, except that IL
 // explains itself as an average variation and N is always the number.
@@ -65,8 +58,7 @@ QColor CorCotacoes(TColor cor);
 // IL never coloured, the bold-sector list).
 enum class SaborGrade { Acoes, Setores };
 
-// The screen state a grid paints and refills by. The stock grid's is the
-// globals above; the sector screen keeps its own.
+// The screen state a grid paints and refills by, kept by its screen.
 struct EstadoGrade {
   int *nro_coluna_ordem;                  // the sorted column
   int *nro_linha_sel;                     // the marked row, 1 the first data row
@@ -74,13 +66,15 @@ struct EstadoGrade {
   const std::array<QString, 9> *titulos;  // header texts of columns 4 to 12
   const QStringList *lis_negrito;         // codes shown bold
   const QString *cod_acao_busca;          // the code type-ahead found
+  // The stock grid's only: the tab shown (AbaCotacoes) and the market's
+  // condition on ACAO b, for the new-stock marks.
+  const int *nro_aba = nullptr;
+  const QString *sql_mercado = nullptr;
 };
-EstadoGrade EstadoGradeAcoes();
 
 class TGradeCotacoes : public QAbstractTableModel {
   Q_OBJECT
 public:
-  explicit TGradeCotacoes(QObject *pai = nullptr);
   TGradeCotacoes(SaborGrade sabor, const EstadoGrade &estado, QObject *pai = nullptr);
   SaborGrade Sabor() const { return m_sabor; }
 
@@ -93,8 +87,8 @@ public:
   // Copies the table in its current order (MontaGradeCotacoes). The
   // new-stock marks of the market are read again, in one statement, only
   // when `novoCalculo` or not read yet, and only for a table with rows (a
-  // sort refill reuses them). Returns the row of g_cod_acao_busca, -1 when
-  // absent.
+  // sort refill reuses them). Returns the row of the state's cod_acao_busca,
+  // -1 when absent.
   int MontaGradeCotacoes(const TTabelaMemoria &tabela, bool novoCalculo = true);
   // Empties every data row (the blank rows remain).
   void LimpaGrade();

@@ -62,10 +62,10 @@ QString parametroAcao(const QString &des_link_acao, const QString &idt_tipo, con
 const QString kAguardeCalculo = QStringLiteral("Aguarde. Calculando os indicadores...");
 
 // After a stock left the own list: its totals again, the grid left as it is.
-void recalculaMinhaCarteira()
+void recalculaMinhaCarteira(t_estado_cotacoes &estado)
 {
   DefineMaximoProgresso(ContaAcoesUsuario());
-  AtualizaIndicadoresAcoes();
+  AtualizaIndicadoresAcoes(estado);
 }
 
 // The menu's pictures by the index of the screen's image list, each as
@@ -227,18 +227,18 @@ bool ExecutaIncluirCarteira(const QString &cod_acao, const AposItemMenu &apos)
   return true;
 }
 
-bool ExecutaExcluirCarteira(const QString &cod_acao, const AposItemMenu &apos)
+bool ExecutaExcluirCarteira(t_estado_cotacoes &estado, const QString &cod_acao, const AposItemMenu &apos)
 {
   if (cod_acao.isEmpty())
     return false;
   TGuardaCalculo caixa(kAguardeCalculo);
   ExcluiAcaoMinhaCarteira(cod_acao, QStringLiteral("E"));
-  recalculaMinhaCarteira();
+  recalculaMinhaCarteira(estado);
   avisa(apos, ItemMenuCotacoes::Excluir, cod_acao);
   return true;
 }
 
-bool ExecutaMoverPerfil(const QString &cod_acao, const AposItemMenu &apos)
+bool ExecutaMoverPerfil(t_estado_cotacoes &estado, const QString &cod_acao, const AposItemMenu &apos)
 {
   if (cod_acao.isEmpty() || !EscolheOutroPerfil(QStringLiteral("C")))
     return false;
@@ -247,25 +247,25 @@ bool ExecutaMoverPerfil(const QString &cod_acao, const AposItemMenu &apos)
   // lists rather than in none.
   IncluiAcaoMinhaCarteira(cod_acao, g_idf_perfil_destino);
   ExcluiAcaoMinhaCarteira(cod_acao, QStringLiteral("M"));
-  recalculaMinhaCarteira();
+  recalculaMinhaCarteira(estado);
   avisa(apos, ItemMenuCotacoes::Mover, cod_acao);
   return true;
 }
 
-bool ExecutaExcluirTodas(const AposItemMenu &apos)
+bool ExecutaExcluirTodas(t_estado_cotacoes &estado, const AposItemMenu &apos)
 {
   if (!Dialogs::Confirmacao(QStringLiteral("Confirma a exclusão de TODAS as ações desse perfil?")))
     return false;
   RemoveAcoesUsuario();
   // The totals of an empty list: "0,00%" and "0 (0%)" three times.
-  g_qtd_acoes = g_qtd_alta = g_qtd_estavel = g_qtd_baixa = 0;
-  g_per_alta = g_per_estavel = g_per_baixa = 0;
-  g_vlr_var_media = Currency();
+  estado.qtd_acoes = estado.qtd_alta = estado.qtd_estavel = estado.qtd_baixa = 0;
+  estado.per_alta = estado.per_estavel = estado.per_baixa = 0;
+  estado.vlr_var_media = Currency();
   avisa(apos, ItemMenuCotacoes::ExcluirTodas, QString());
   return true;
 }
 
-bool ExecutaSubstituirTodas(const AposItemMenu &apos)
+bool ExecutaSubstituirTodas(const t_estado_cotacoes &estado, const AposItemMenu &apos)
 {
   if (!Dialogs::Confirmacao(
           QStringLiteral("Confirma a substituição de TODAS as ações desse perfil da aba Minha Carteira?")))
@@ -277,7 +277,7 @@ bool ExecutaSubstituirTodas(const AposItemMenu &apos)
               "    where COD_MERCADO = :CodMercado and", "          DAT_ACAO = :DatAcao and",
               "          IDF_USUARIO = :IdfUsuario and", "          IDF_PERFIL = :IdfPerfil", "    order by COD_ACAO"});
   par(q, "CodMercado").AsInteger(g_parame.cod_mercado);
-  par(q, "DatAcao").AsDate(g_dat_acao);
+  par(q, "DatAcao").AsDate(estado.dat_acao);
   par(q, "IdfUsuario").AsInteger(g_idf_usuario);
   par(q, "IdfPerfil").AsInteger(g_idf_perfil);
   q.ExecSQL();
@@ -289,8 +289,9 @@ bool ExecutaSubstituirTodas(const AposItemMenu &apos)
 
 // ------------------------------------------------------------ the menu
 
-void MontaMenuCotacoes(QMenu &menu, const QString &cod_acao, int aba, const AposItemMenu &apos)
+void MontaMenuCotacoes(QMenu &menu, t_estado_cotacoes &estado, const QString &cod_acao, const AposItemMenu &apos)
 {
+  const int aba = estado.nro_aba;
   for (QMenu *antigo : menu.findChildren<QMenu *>(QString(), Qt::FindDirectChildrenOnly))
     delete antigo;
   menu.clear();
@@ -352,8 +353,8 @@ void MontaMenuCotacoes(QMenu &menu, const QString &cod_acao, int aba, const Apos
                                       !minhaCarteira && aba == AbaDestaques);
 
   QObject::connect(incluir, &QAction::triggered, incluir, [cod_acao, apos] { ExecutaIncluirCarteira(cod_acao, apos); });
-  QObject::connect(excluir, &QAction::triggered, excluir, [cod_acao, apos] { ExecutaExcluirCarteira(cod_acao, apos); });
-  QObject::connect(mover, &QAction::triggered, mover, [cod_acao, apos] { ExecutaMoverPerfil(cod_acao, apos); });
-  QObject::connect(excluirTodas, &QAction::triggered, excluirTodas, [apos] { ExecutaExcluirTodas(apos); });
-  QObject::connect(substituirTodas, &QAction::triggered, substituirTodas, [apos] { ExecutaSubstituirTodas(apos); });
+  QObject::connect(excluir, &QAction::triggered, excluir, [&estado, cod_acao, apos] { ExecutaExcluirCarteira(estado, cod_acao, apos); });
+  QObject::connect(mover, &QAction::triggered, mover, [&estado, cod_acao, apos] { ExecutaMoverPerfil(estado, cod_acao, apos); });
+  QObject::connect(excluirTodas, &QAction::triggered, excluirTodas, [&estado, apos] { ExecutaExcluirTodas(estado, apos); });
+  QObject::connect(substituirTodas, &QAction::triggered, substituirTodas, [&estado, apos] { ExecutaSubstituirTodas(estado, apos); });
 }

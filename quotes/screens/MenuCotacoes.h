@@ -8,7 +8,7 @@
 // one, then
 //
 //   QMenu menu(this);
-//   MontaMenuCotacoes(menu, codAcao, g_nro_aba_cotacoes,
+//   MontaMenuCotacoes(menu, estado, codAcao,
 //                     [this](ItemMenuCotacoes item, const QString &cod) { ... });
 //   menu.exec(event->globalPos());
 //
@@ -27,6 +27,8 @@
 #include <cstdint>
 #include <functional>
 #include <vector>
+
+struct t_estado_cotacoes;
 
 class QMenu;
 
@@ -94,8 +96,8 @@ enum class ItemMenuCotacoes {
 
 // Called after an item did its work; not called when the user cancelled.
 // After Excluir and Mover the own list and its totals were recomputed
-// (AtualizaIndicadoresAcoes, g_qtd_acoes is the new count) but the grid was
-// not refilled: the screen removes the row of `cod_acao` itself.
+// (AtualizaIndicadoresAcoes, the state's qtd_acoes is the new count) but the
+// grid was not refilled: the screen removes the row of `cod_acao` itself.
 using AposItemMenu = std::function<void(ItemMenuCotacoes item, const QString &cod_acao)>;
 
 // The items as plain routines, each asking what the menu item asks. Each
@@ -103,22 +105,24 @@ using AposItemMenu = std::function<void(ItemMenuCotacoes item, const QString &co
 bool ExecutaIncluirCarteira(const QString &cod_acao, const AposItemMenu &apos = {});
 // Behind the progress box: exclusion in mode "E", then the own list's
 // recomputation.
-bool ExecutaExcluirCarteira(const QString &cod_acao, const AposItemMenu &apos = {});
+bool ExecutaExcluirCarteira(t_estado_cotacoes &estado, const QString &cod_acao, const AposItemMenu &apos = {});
 // The target profile: the other one with exactly two profiles, else the
 // choice of the profile dialog (false when it is closed without OK or there
 // is no other profile). Then exclusion in mode "M", recomputation, and
 // inclusion in the target.
-bool ExecutaMoverPerfil(const QString &cod_acao, const AposItemMenu &apos = {});
-// Asks "Confirma a exclusão de TODAS as ações desse perfil?".
-bool ExecutaExcluirTodas(const AposItemMenu &apos = {});
+bool ExecutaMoverPerfil(t_estado_cotacoes &estado, const QString &cod_acao, const AposItemMenu &apos = {});
+// Asks "Confirma a exclusão de TODAS as ações desse perfil?"; the state keeps
+// the totals of an empty list.
+bool ExecutaExcluirTodas(t_estado_cotacoes &estado, const AposItemMenu &apos = {});
 // Asks "Confirma a substituição de TODAS as ações desse perfil da aba Minha
-// Carteira?", replaces the list by the highlights of g_dat_acao, then
+// Carteira?", replaces the list by the highlights of the state's date, then
 // "Substituição efetuada.".
-bool ExecutaSubstituirTodas(const AposItemMenu &apos = {});
+bool ExecutaSubstituirTodas(const t_estado_cotacoes &estado, const AposItemMenu &apos = {});
 
 // ------------------------------------------------------------ the menu
 
-// Empties `menu` and fills it for the stock on tab `aba` (AbaCotacoes):
+// Empties `menu` and fills it for the stock on the state's tab (AbaCotacoes),
+// whose computation the own-list items run again:
 //   "&Ver Gráficos/Informações de \"X\"" with the links (hidden without an
 //   active link), then on the own-list tab "&Excluir \"X\" de Minha
 //   Carteira", "&Mover \"X\" para Perfil..." (only with more than one
@@ -129,4 +133,5 @@ bool ExecutaSubstituirTodas(const AposItemMenu &apos = {});
 // Hidden items stay in the menu, invisible, under their object names
 // (miteVerCotacao, miteIncluirCarteira, miteExcluirCarteira, miteMoverPerfil,
 // miteExcluirTodas, miteSubstituirTodas).
-void MontaMenuCotacoes(QMenu &menu, const QString &cod_acao, int aba, const AposItemMenu &apos = {});
+void MontaMenuCotacoes(QMenu &menu, t_estado_cotacoes &estado, const QString &cod_acao,
+                       const AposItemMenu &apos = {});

@@ -4,8 +4,7 @@
 // step buttons, the layout chosen by the screen width, the grid with its
 // marked row, header sorting and type-ahead, the totals labels and the
 // filter and profile switches. Each screen says what a change computes and
-// where its state lives (the stock screen in the globals of
-// CotacoesCalculo.h, the sector screen in members of its own).
+// keeps its state in a value of its own.
 //
 // The date and N fields apply a change only when left with Enter; leaving
 // them otherwise puts the previous value back. A change made on one screen

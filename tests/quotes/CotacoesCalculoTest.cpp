@@ -29,6 +29,8 @@
 // BANCOS (AAAA3, BBBB4, EEEE3, GGGG3), ENERGIA (DDDD11).
 namespace cotacoes_teste {
 
+t_estado_cotacoes calculo;
+
 TDateTime dia(int d) { return EncodeDate(2024, 3, d); }
 
 void executa(const QStringList &comandos)
@@ -133,18 +135,12 @@ void PreparaMercadoCotacoes()
   CarregaCotMax();
 
   // The screen's state on 13/03 with N = 5, tab "Todas".
-  g_dat_acao = dia(13);
+  calculo = t_estado_cotacoes();
+  calculo.dat_acao = dia(13);
   g_dat_cotacao = dia(13);
-  g_nro_cotacoes_tela = 5;
+  calculo.nro_cotacoes = 5;
   g_nro_cotacoes = 5;
-  g_sql_mercado = ObtemSqlTipoMercado(0);
-  g_sql_filtro = t_filaco();
-  g_nro_aba_cotacoes = AbaTodas;
-  g_des_setor.clear();
-  g_qtd_acoes = g_qtd_alta = g_qtd_estavel = g_qtd_baixa = 0;
-  g_lis_nros_dias.clear();
-  g_lis_nros_dias_efetivos.clear();
-  g_ind_nros_dias = -1;
+  calculo.sql_mercado = ObtemSqlTipoMercado(0);
   g_forcri.clear();
   g_qtd_forcri = 0;
 }
@@ -219,7 +215,7 @@ protected:
   void ligaFiltro()
   {
     executa({QStringLiteral("update PARAMETRO_USUARIO set IDC_FILTRO_ACOES = 'S'")});
-    g_sql_filtro = GeraFiltroAcoes(0);
+    calculo.filtro = GeraFiltroAcoes(0);
   }
 };
 
@@ -231,9 +227,9 @@ protected:
 // over the newest close, oldest maximum over the newest minimum, at least 1).
 TEST_F(CotacoesCalculo, EveryFieldOfEveryLineOfTheFirstTabAndItsTotals)
 {
-  ObtemQtdAcoesCalculo(QStringLiteral("G"));
+  ObtemQtdAcoesCalculo(calculo, QStringLiteral("G"));
   EXPECT_EQ(g_qtd_itens, 4);
-  AtualizaIndicadoresAcoes();
+  AtualizaIndicadoresAcoes(calculo);
 
   const char *esperadas[] = {
       // AAAA3 closes 10,50 10,00 10,20 10,40 10,30 10,35; Var% 10,50/10,00 =
@@ -283,16 +279,16 @@ TEST_F(CotacoesCalculo, EveryFieldOfEveryLineOfTheFirstTabAndItsTotals)
   // 5,00 - 1,98 + 0 - 0,36 = 2,66; 2,66 / 4 = 0,665 -> 0,67 by the 0,499
   // rule (half to even would give 0,66). Up 1/4 = 25%, stable 25%, down the
   // remaining 50%.
-  EXPECT_EQ(g_qtd_acoes, 4);
+  EXPECT_EQ(calculo.qtd_acoes, 4);
   EXPECT_EQ(g_vlr_soma_variacao.toPlainString(2), QStringLiteral("2.66"));
-  const t_totcot totais = ObtemTotaisCotacoes();
+  const t_totcot totais = ObtemTotaisCotacoes(calculo);
   EXPECT_EQ(totais.des_var_media, QStringLiteral("0,67%"));
   EXPECT_EQ(totais.cor_var_media, 0x008000u);
   EXPECT_EQ(totais.des_qtd_alta, QStringLiteral("1 (25%)"));
   EXPECT_EQ(totais.des_qtd_estavel, QStringLiteral("1 (25%)"));
   EXPECT_EQ(totais.des_qtd_baixa, QStringLiteral("2 (50%)"));
   EXPECT_EQ(g_nro_cotacoes, 5);
-  EXPECT_EQ(g_dat_nro_cotacoes, dia(5));
+  EXPECT_EQ(calculo.dat_nro_cotacoes, dia(5));
 }
 
 // With the rule on, a stock listed needs five quotes from 06/03 to 13/03:
@@ -302,23 +298,23 @@ TEST_F(CotacoesCalculo, TheStableStocksRuleListsOnlyFullWindowsAndAveragesThem)
 {
   g_parame.idc_acao_estavel = QStringLiteral("s");
   g_idc_acoes_estaveis = true;
-  ObtemQtdAcoesCalculo(QStringLiteral("G"));
+  ObtemQtdAcoesCalculo(calculo, QStringLiteral("G"));
   EXPECT_EQ(g_qtd_itens, 2);
-  AtualizaIndicadoresAcoes();
+  AtualizaIndicadoresAcoes(calculo);
   EXPECT_EQ(codigosListados(), (QStringList{QStringLiteral("AAAA3"), QStringLiteral("DDDD11")}));
   EXPECT_EQ(g_vlr_soma_variacao.toPlainString(2), QStringLiteral("4.64"));
-  EXPECT_EQ(g_vlr_var_media.toPlainString(2), QStringLiteral("2.32"));
-  const t_totcot totais = ObtemTotaisCotacoes();
+  EXPECT_EQ(calculo.vlr_var_media.toPlainString(2), QStringLiteral("2.32"));
+  const t_totcot totais = ObtemTotaisCotacoes(calculo);
   EXPECT_EQ(totais.des_qtd_alta, QStringLiteral("1 (50%)"));
   EXPECT_EQ(totais.des_qtd_estavel, QStringLiteral("0 (0%)"));
   EXPECT_EQ(totais.des_qtd_baixa, QStringLiteral("1 (50%)"));
 
   // Off for this market: every stock is listed again.
   g_idc_acoes_estaveis = false;
-  ObtemQtdAcoesCalculo(QStringLiteral("G"));
+  ObtemQtdAcoesCalculo(calculo, QStringLiteral("G"));
   EXPECT_EQ(g_qtd_itens, 4);
-  AtualizaIndicadoresAcoes();
-  EXPECT_EQ(g_qtd_acoes, 4);
+  AtualizaIndicadoresAcoes(calculo);
+  EXPECT_EQ(calculo.qtd_acoes, 4);
 }
 
 // The rule's count comes from the per-stock quote counts alone, whatever the
@@ -327,20 +323,20 @@ TEST_F(CotacoesCalculo, TheStableCountAndAnUnknownFlag)
 {
   g_parame.idc_acao_estavel = QStringLiteral("S");
   g_idc_acoes_estaveis = true;
-  ObtemQtdAcoesCalculo(QStringLiteral("N"));
+  ObtemQtdAcoesCalculo(calculo, QStringLiteral("N"));
   EXPECT_EQ(g_qtd_itens, 2);  // AAAA3 and DDDD11
   // The count range begins the business day after the window start.
   EXPECT_EQ(ObtemNroCotacoesAcao(QStringLiteral("BBBB4")), 4);
   EXPECT_EQ(ObtemNroCotacoesAcao(QStringLiteral("AAAA3")), 5);
 
   g_parame.idc_acao_estavel = QStringLiteral("X");
-  ObtemQtdAcoesCalculo(QStringLiteral("G"));
+  ObtemQtdAcoesCalculo(calculo, QStringLiteral("G"));
   EXPECT_EQ(g_qtd_itens, 4);
-  AtualizaIndicadoresAcoes();
-  EXPECT_EQ(g_qtd_acoes, 0);
+  AtualizaIndicadoresAcoes(calculo);
+  EXPECT_EQ(calculo.qtd_acoes, 0);
   EXPECT_EQ(dtmTabelas->clidsCotacoes.RecordCount(), 0);
   EXPECT_TRUE(g_vlr_soma_variacao.isZero());
-  const t_totcot totais = ObtemTotaisCotacoes();
+  const t_totcot totais = ObtemTotaisCotacoes(calculo);
   EXPECT_EQ(totais.des_var_media, QStringLiteral("0,00%"));
   EXPECT_EQ(totais.des_qtd_alta, QStringLiteral("0 (0%)"));
   EXPECT_EQ(totais.des_qtd_baixa, QStringLiteral("0 (0%)"));
@@ -376,15 +372,15 @@ TEST_F(CotacoesCalculo, WhichStocksEachTabLists)
                                     << " lista negra " << c.listaNegra);
     executa({QStringLiteral("update PARAMETRO_USUARIO set IDC_FILTRO_ACOES = '%1'")
                  .arg(c.filtro ? QLatin1Char('S') : QLatin1Char('N'))});
-    g_sql_filtro = GeraFiltroAcoes(0);
+    calculo.filtro = GeraFiltroAcoes(0);
     g_parame.idc_acao_lista_negra = QLatin1String(c.listaNegra);
-    g_nro_aba_cotacoes = c.aba;
-    g_des_setor = QLatin1String(c.setor);
-    ObtemQtdAcoesCalculo(QStringLiteral("N"));
+    calculo.nro_aba = c.aba;
+    calculo.des_setor = QLatin1String(c.setor);
+    ObtemQtdAcoesCalculo(calculo, QStringLiteral("N"));
     EXPECT_EQ(g_qtd_itens, c.contagem);
-    CalculaIndicadoresAcoes();
+    CalculaIndicadoresAcoes(calculo);
     EXPECT_EQ(codigosListados().join(QLatin1Char(' ')), QLatin1String(c.listadas));
-    EXPECT_EQ(g_qtd_acoes, codigosListados().size());
+    EXPECT_EQ(calculo.qtd_acoes, codigosListados().size());
   }
 }
 
@@ -392,7 +388,7 @@ TEST_F(CotacoesCalculo, WhichStocksEachTabLists)
 TEST_F(CotacoesCalculo, TheDescriptionCarriesTheNumberOfPortfolios)
 {
   g_parame.idc_acao_lista_negra = QStringLiteral("S");
-  CalculaIndicadoresAcoes();
+  CalculaIndicadoresAcoes(calculo);
   TTabelaMemoria &t = dtmTabelas->clidsCotacoes;
   QStringList descricoes;
   for (t.First(); !t.Eof(); t.Next())
@@ -403,7 +399,7 @@ TEST_F(CotacoesCalculo, TheDescriptionCarriesTheNumberOfPortfolios)
 
   // In February only CCCC3's portfolio counts.
   g_mes_ano_cart_recom = {2, 2024};
-  CalculaIndicadoresAcoes();
+  CalculaIndicadoresAcoes(calculo);
   EXPECT_EQ(t.Valor(2, QStringLiteral("DES_ACAO")).toString(), QStringLiteral("GAMA ON (1)"));
   EXPECT_EQ(t.Valor(0, QStringLiteral("DES_ACAO")).toString(), QStringLiteral("ALFA ON"));
 }
@@ -418,8 +414,8 @@ TEST_F(CotacoesCalculo, OwnListStocksThatFailACriterion)
   executa({QStringLiteral("insert into INDICADOR values (90, 'HOSTIL', 'VLR_VOLUME) or (1 = 1', 18)")});
   criterio(90, ">", "0");
   criterio(11, "--", "0");
-  g_nro_aba_cotacoes = AbaMinhaCarteira;
-  AtualizaIndicadoresAcoes();
+  calculo.nro_aba = AbaMinhaCarteira;
+  AtualizaIndicadoresAcoes(calculo);
   ASSERT_EQ(g_qtd_forcri, 2);
   ASSERT_EQ(g_forcri.size(), 2u);
   EXPECT_EQ(g_forcri[0].cod_acao, QStringLiteral("EEEE3"));
@@ -428,21 +424,21 @@ TEST_F(CotacoesCalculo, OwnListStocksThatFailACriterion)
   EXPECT_EQ(g_forcri[1].nro_coluna, 18);
 
   // Another tab keeps the list but counts none of it.
-  g_nro_aba_cotacoes = AbaTodas;
-  AtualizaIndicadoresAcoes();
+  calculo.nro_aba = AbaTodas;
+  AtualizaIndicadoresAcoes(calculo);
   EXPECT_EQ(g_qtd_forcri, 0);
 }
 
 TEST_F(CotacoesCalculo, ColumnTitles)
 {
-  AtualizaIndicadoresAcoes();
+  AtualizaIndicadoresAcoes(calculo);
   QStringList titulos;
-  for (const QString &t : g_des_titulos_colunas)
+  for (const QString &t : calculo.des_titulos_colunas)
     titulos << t.trimmed();
   EXPECT_EQ(titulos.join(QLatin1Char(' ')),
             QStringLiteral("Var%(5) IL(5) IFR%(5) PV%(5) NN(5) NP(5) SV(5) DFM(5) EC(5)"));
   // IL is centred in 12 + 55 pixels and then gets two more blanks.
-  EXPECT_EQ(g_des_titulos_colunas[1], QStringLiteral("  ") + CentralizaTexto(QStringLiteral("IL(5)"), 67));
+  EXPECT_EQ(calculo.des_titulos_colunas[1], QStringLiteral("  ") + CentralizaTexto(QStringLiteral("IL(5)"), 67));
 
   // The highlights show each indicator's criterion window, the code itself
   // without one, and EC(N) always.
@@ -451,17 +447,18 @@ TEST_F(CotacoesCalculo, ColumnTitles)
   criterio(2, nullptr, nullptr, 12, 2, "N");  // VAR%(N)
   criterio(9, ">", "0");                     // DFM(N): a filter, no window
   criterio(3, nullptr, nullptr, 20, 2, "N", "N");  // IL(N), inactive
-  g_nro_aba_cotacoes = AbaDestaques;
-  AtualizaIndicadoresAcoes();
+  calculo.nro_aba = AbaDestaques;
+  AtualizaIndicadoresAcoes(calculo);
   titulos.clear();
-  for (const QString &t : g_des_titulos_colunas)
+  for (const QString &t : calculo.des_titulos_colunas)
     titulos << t.trimmed();
   EXPECT_EQ(titulos.join(QLatin1Char(' ')),
             QStringLiteral("Var%(12) IL(N) IFR%(8) PV%(N) NN(N) NP(N) SV(N) DFM(N) EC(N)"));
-  EXPECT_TRUE(ObtemNroDiasCriterio(QStringLiteral("IFR%(N)")));
-  EXPECT_EQ(g_nro_dias_criterio, 8);
-  EXPECT_FALSE(ObtemNroDiasCriterio(QStringLiteral("DFM(N)")));
-  EXPECT_EQ(ObtemDicaDatNroCotacoes(), QStringLiteral("Data correspondente a 5 cotações atrás"));
+  SmallInt janela = 0;
+  EXPECT_TRUE(ObtemNroDiasCriterio(QStringLiteral("IFR%(N)"), janela));
+  EXPECT_EQ(janela, 8);
+  EXPECT_FALSE(ObtemNroDiasCriterio(QStringLiteral("DFM(N)"), janela));
+  EXPECT_EQ(ObtemDicaDatNroCotacoes(calculo), QStringLiteral("Data correspondente a 5 cotações atrás"));
 }
 
 // The totals come from the counts and the sum alone: no database.
@@ -496,23 +493,23 @@ TEST(CotacoesCalculoTotais, TotalsAndPercentages)
   };
   for (const auto &c : casos) {
     SCOPED_TRACE(testing::Message() << c.alta << "/" << c.estavel << "/" << c.baixa << " " << c.soma);
-    g_qtd_alta = c.alta;
-    g_qtd_estavel = c.estavel;
-    g_qtd_baixa = c.baixa;
-    g_qtd_acoes = c.alta + c.estavel + c.baixa;
+    calculo.qtd_alta = c.alta;
+    calculo.qtd_estavel = c.estavel;
+    calculo.qtd_baixa = c.baixa;
+    calculo.qtd_acoes = c.alta + c.estavel + c.baixa;
     g_vlr_soma_variacao = *Currency::parse(QString::fromLatin1(c.soma));
-    ApuraTotaisCotacoes();
-    EXPECT_EQ(g_per_alta + g_per_estavel + g_per_baixa, g_qtd_acoes ? 100 : 0);
-    const t_totcot t = ObtemTotaisCotacoes();
+    ApuraTotaisCotacoes(calculo);
+    EXPECT_EQ(calculo.per_alta + calculo.per_estavel + calculo.per_baixa, calculo.qtd_acoes ? 100 : 0);
+    const t_totcot t = ObtemTotaisCotacoes(calculo);
     EXPECT_EQ(t.des_var_media, QLatin1String(c.media));
     EXPECT_EQ(t.des_qtd_alta, QLatin1String(c.qtdAlta));
     EXPECT_EQ(t.des_qtd_estavel, QLatin1String(c.qtdEstavel));
     EXPECT_EQ(t.des_qtd_baixa, QLatin1String(c.qtdBaixa));
     EXPECT_EQ(t.cor_var_media, c.cor);
   }
-  g_qtd_alta = g_qtd_estavel = g_qtd_baixa = g_qtd_acoes = 0;
+  calculo.qtd_alta = calculo.qtd_estavel = calculo.qtd_baixa = calculo.qtd_acoes = 0;
   g_vlr_soma_variacao = Currency();
-  ApuraTotaisCotacoes();
+  ApuraTotaisCotacoes(calculo);
 }
 
 // A run behind its progress box: the window is stored as the user's, the
@@ -524,7 +521,7 @@ TEST_F(CotacoesCalculo, ARunStoresTheWindowAndShowsItsBoxWhileTheScreenFills)
   int listadas = -1;
   DefinePartesLeituraAntecipada(1);  // the read whole, in one share
   ZeraLeituraIndicadores();
-  ExecutaCalculoIndicadoresAcoes([&] {
+  ExecutaCalculoIndicadoresAcoes(calculo, [&] {
     caixaAberta = frmMensGauge != nullptr;
     listadas = dtmTabelas->clidsCotacoes.RecordCount();
   });
@@ -562,10 +559,10 @@ TEST_F(CotacoesCalculo, WorkTableAndCacheRows)
   g_cotaco.vlr_volume = *Currency::parse(u"124550.5");
   g_cotaco.variacao_ant = *Currency::parse(u"1.21");
   g_cotaco.qtd_carteiras = 2;
-  g_lis_nros_dias = {3, 8};
-  g_ind_nros_dias = 1;
-  IncluiAcaoIndicador();
-  IncluiAcaoIndicador();  // the prepared insert once more
+  calculo.lis_nros_dias = {3, 8};
+  calculo.ind_nros_dias = 1;
+  IncluiAcaoIndicador(calculo);
+  IncluiAcaoIndicador(calculo);  // the prepared insert once more
   dtmTabelas->ibtransAcoes.Commit();
   // Numbers as the database holds them (cast to text, all their decimals).
   const QString linha = QStringLiteral(
@@ -587,26 +584,26 @@ TEST_F(CotacoesCalculo, WorkTableAndCacheRows)
   EXPECT_EQ(consulta(QStringLiteral("select count(*) from T_ACAO_INDICADOR")), QStringLiteral("0"));
 
   // A highlight, then the same stock chosen by a second criterion.
-  EXPECT_TRUE(VerContrAcaoDestaque());
+  EXPECT_TRUE(VerContrAcaoDestaque(calculo.dat_acao));
   g_cotaco.cod_coluna = QStringLiteral("05");
-  GravaAcaoDestaque();
+  GravaAcaoDestaque(calculo.dat_acao);
   g_cotaco.cod_coluna = QStringLiteral("08");
-  GravaAcaoDestaque();
+  GravaAcaoDestaque(calculo.dat_acao);
   dtmTabelas->ibtransAcoes.Commit();
-  EXPECT_EQ(ObtemQtdAcoesDestaque(), 1);
+  EXPECT_EQ(ObtemQtdAcoesDestaque(calculo.dat_acao), 1);
   EXPECT_EQ(consulta(QStringLiteral("select COD_MERCADO, DAT_ACAO, IDF_USUARIO, IDF_PERFIL, ") + colunas
                      + QStringLiteral(", COD_COLUNA from ACAO_DESTAQUE")),
             QStringLiteral("0|13/03/2024|1|1|") + linha + QStringLiteral("|05-08"));
-  IncluiContrAcaoDestaque();
-  EXPECT_FALSE(VerContrAcaoDestaque());
+  IncluiContrAcaoDestaque(calculo.dat_acao);
+  EXPECT_FALSE(VerContrAcaoDestaque(calculo.dat_acao));
   // Another date of the same user keeps its own key.
-  g_dat_acao = dia(14);
-  EXPECT_TRUE(VerContrAcaoDestaque());
-  EXPECT_EQ(ObtemQtdAcoesDestaque(), 0);
-  g_dat_acao = dia(13);
-  RemoveAcoesDestaqueData();
-  EXPECT_EQ(ObtemQtdAcoesDestaque(), 0);
-  EXPECT_FALSE(VerContrAcaoDestaque());
+  calculo.dat_acao = dia(14);
+  EXPECT_TRUE(VerContrAcaoDestaque(calculo.dat_acao));
+  EXPECT_EQ(ObtemQtdAcoesDestaque(calculo.dat_acao), 0);
+  calculo.dat_acao = dia(13);
+  RemoveAcoesDestaqueData(calculo.dat_acao);
+  EXPECT_EQ(ObtemQtdAcoesDestaque(calculo.dat_acao), 0);
+  EXPECT_FALSE(VerContrAcaoDestaque(calculo.dat_acao));
 }
 
 }  // namespace

@@ -221,7 +221,7 @@ TEST_F(CotacoesSetoresTela, DateAndNAreSharedWithTheStockScreenBothWays)
 
   // The stock screen moves to 14/03.
   DigitaData(*m_acoes, m_acoes->medtData, QStringLiteral("14/03/2024"));
-  ASSERT_EQ(g_dat_acao, dia(14));
+  ASSERT_EQ(m_acoes->Estado().calculo.dat_acao, dia(14));
   m_acoes->hide();
   EXPECT_EQ(g_dat_calc_setores, 0);
   contador.caixas = 0;
@@ -247,7 +247,7 @@ TEST_F(CotacoesSetoresTela, DateAndNAreSharedWithTheStockScreenBothWays)
   contador.caixas = 0;
   m_acoes->show();
   EXPECT_EQ(contador.caixas, 1);
-  EXPECT_EQ(g_nro_cotacoes_tela, 4);
+  EXPECT_EQ(m_acoes->Estado().calculo.nro_cotacoes, 4);
   EXPECT_EQ(m_acoes->medtNroCotacoes->text(), QStringLiteral("4"));
   EXPECT_EQ(m_acoes->grade->headerData(4, Qt::Horizontal).toString(), QStringLiteral("Var%(4)"));
 
@@ -259,7 +259,7 @@ TEST_F(CotacoesSetoresTela, DateAndNAreSharedWithTheStockScreenBothWays)
   EXPECT_EQ(g_dat_calc_acoes, 0);
   s.hide();
   m_acoes->show();
-  EXPECT_EQ(g_dat_acao, dia(13));
+  EXPECT_EQ(m_acoes->Estado().calculo.dat_acao, dia(13));
   EXPECT_EQ(m_acoes->medtData->text(), QStringLiteral("13/03/2024"));
 
   // Two openings of each without a change: nothing computes.

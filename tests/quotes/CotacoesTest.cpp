@@ -51,11 +51,7 @@ namespace {
 using namespace cotacoes_teste;
 
 // The screen's own state back to a first opening.
-void zeraEstadoTela()
-{
-  ZeraEstadoTelasIndicadores();
-  g_cod_acao_clicada.clear();
-}
+void zeraEstadoTela() { ZeraEstadoTelasIndicadores(); }
 
 class CotacoesTela : public LocalDataModuleTest {
 protected:
@@ -203,7 +199,7 @@ TEST_F(CotacoesTela, DateFieldAppliesOnlyWithEnterAndWithinItsLimits)
     bool enter;
     const char *mensagem;  // empty: accepted or put back without a word
     const char *campo;     // the field afterwards
-    int dataAcao;          // g_dat_acao's day afterwards
+    int dataAcao;          // the screen date's day afterwards
     int n;                 // N afterwards
   } casos[] = {
       {"04/03/2024", true, "Data menor que o limite mínimo (05/03/2024).", "05/03/2024", 13, 5},
@@ -225,8 +221,8 @@ TEST_F(CotacoesTela, DateFieldAppliesOnlyWithEnterAndWithinItsLimits)
     digitaData(t.medtData, QString::fromLatin1(c.texto), c.enter);
     EXPECT_EQ(m_dialogos->texts().join(QLatin1Char('|')), QString::fromUtf8(c.mensagem));
     EXPECT_EQ(t.medtData->text(), QLatin1String(c.campo));
-    EXPECT_EQ(g_dat_acao, dia(c.dataAcao));
-    EXPECT_EQ(g_nro_cotacoes_tela, c.n);
+    EXPECT_EQ(m_tela->Estado().calculo.dat_acao, dia(c.dataAcao));
+    EXPECT_EQ(m_tela->Estado().calculo.nro_cotacoes, c.n);
     const bool aplicada = c.mensagem[0] == 0 && QLatin1String(c.campo) == QLatin1String(c.texto) && c.enter
                           && c.dataAcao != 13;
     EXPECT_EQ(g_dat_calc_setores == 0, aplicada);
@@ -245,8 +241,8 @@ TEST_F(CotacoesTela, DateFieldAppliesOnlyWithEnterAndWithinItsLimits)
   t.medtDataKeyPress(Qt::Key_Return);
   t.medtDataExit();
   EXPECT_TRUE(m_dialogos->texts().isEmpty()) << m_dialogos->texts().join(QLatin1Char('|')).toStdString();
-  EXPECT_EQ(g_dat_acao, dia(5));
-  EXPECT_EQ(g_nro_cotacoes_tela, 1);
+  EXPECT_EQ(m_tela->Estado().calculo.dat_acao, dia(5));
+  EXPECT_EQ(m_tela->Estado().calculo.nro_cotacoes, 1);
 }
 
 TEST_F(CotacoesTela, WindowStartFieldSetsNFromTheDaysBetween)
@@ -271,7 +267,7 @@ TEST_F(CotacoesTela, WindowStartFieldSetsNFromTheDaysBetween)
     digitaData(t.medtDatNroCotacoes, QString::fromLatin1(c.texto));
     EXPECT_EQ(m_dialogos->texts().join(QLatin1Char('|')), QString::fromUtf8(c.mensagem));
     EXPECT_EQ(t.medtDatNroCotacoes->text(), QLatin1String(c.campo));
-    EXPECT_EQ(g_nro_cotacoes_tela, c.n);
+    EXPECT_EQ(m_tela->Estado().calculo.nro_cotacoes, c.n);
     EXPECT_EQ(t.medtNroCotacoes->text(), QString::number(c.n));
   }
   EXPECT_EQ(consulta(QStringLiteral("select distinct NRO_DIAS_INDICES from PARAMETRO_USUARIO")), QStringLiteral("3"));
@@ -323,10 +319,10 @@ TEST_F(CotacoesTela, PickedDateIsAppliedLikeTheTypedOne)
   escolhe(t.medtData, &TfrmCotacoes::medtDataClick, QDate(2024, 3, 8));
   EXPECT_EQ(m_dialogos->texts().join(QLatin1Char('|')), QString());
   EXPECT_EQ(estado(), digitada);
-  EXPECT_EQ(g_dat_acao, dia(8));
+  EXPECT_EQ(m_tela->Estado().calculo.dat_acao, dia(8));
   // Entering the field again after the picker keeps the applied day.
   t.medtDataEnter();
-  EXPECT_EQ(g_des_valor_campo, QStringLiteral("08/03/2024"));
+  EXPECT_EQ(m_tela->Estado().des_valor_campo, QStringLiteral("08/03/2024"));
   t.stgrCotacoes->setFocus();
 
   // The window-start field.
@@ -340,7 +336,7 @@ TEST_F(CotacoesTela, PickedDateIsAppliedLikeTheTypedOne)
   ASSERT_EQ(estado(), em13);
   escolhe(t.medtDatNroCotacoes, &TfrmCotacoes::medtDatNroCotacoesClick, QDate(2024, 3, 7));
   EXPECT_EQ(estado(), inicioDigitado);
-  EXPECT_EQ(g_nro_cotacoes_tela, 3);
+  EXPECT_EQ(m_tela->Estado().calculo.nro_cotacoes, 3);
 }
 
 TEST_F(CotacoesTela, NFieldRefusesWithItsMessagesAndStoresTheWindow)
@@ -369,7 +365,7 @@ TEST_F(CotacoesTela, NFieldRefusesWithItsMessagesAndStoresTheWindow)
     digitaN(QString::fromLatin1(c.texto), c.enter);
     EXPECT_EQ(m_dialogos->texts().join(QLatin1Char('|')), QString::fromUtf8(c.mensagem));
     EXPECT_EQ(t.medtNroCotacoes->text().trimmed(), QLatin1String(c.campo));
-    EXPECT_EQ(g_nro_cotacoes_tela, c.n);
+    EXPECT_EQ(m_tela->Estado().calculo.nro_cotacoes, c.n);
   }
   // The window is stored for every profile of the user; the results are of N = 4.
   EXPECT_EQ(consulta(QStringLiteral("select distinct NRO_DIAS_INDICES from PARAMETRO_USUARIO")), QStringLiteral("4"));
@@ -380,16 +376,16 @@ TEST_F(CotacoesTela, NFieldRefusesWithItsMessagesAndStoresTheWindow)
   // The step buttons: down stops at 1, up at the days available.
   for (int i = 0; i < 5; ++i)
     t.btnNroCotacoesBaixoClick();
-  EXPECT_EQ(g_nro_cotacoes_tela, 1);
+  EXPECT_EQ(m_tela->Estado().calculo.nro_cotacoes, 1);
   for (int i = 0; i < 8; ++i)
     t.btnNroCotacoesCimaClick();
-  EXPECT_EQ(g_nro_cotacoes_tela, 6);
+  EXPECT_EQ(m_tela->Estado().calculo.nro_cotacoes, 6);
   t.btnDataCimaClick();
-  EXPECT_EQ(g_dat_acao, dia(14));
+  EXPECT_EQ(m_tela->Estado().calculo.dat_acao, dia(14));
   t.btnUltimaClick();
-  EXPECT_EQ(g_dat_acao, dia(15));
+  EXPECT_EQ(m_tela->Estado().calculo.dat_acao, dia(15));
   t.btnDataCimaClick();
-  EXPECT_EQ(g_dat_acao, dia(15));
+  EXPECT_EQ(m_tela->Estado().calculo.dat_acao, dia(15));
 }
 
 // ----------------------------------------------------------- the grid
@@ -413,7 +409,7 @@ TEST_F(CotacoesTela, TypeAheadSelectsTheRowOrAsksForTheCodeOrder)
   };
   for (const auto &c : casos) {
     SCOPED_TRACE(c.teclas);
-    if (g_nro_coluna_ordem != c.colunaOrdem)
+    if (m_tela->Estado().nro_coluna_ordem != c.colunaOrdem)
       t.stgrCotacoesHeaderMouseDown(c.colunaOrdem);
     m_dialogos->clear();
     for (const char *k = c.teclas; *k; ++k)
@@ -427,7 +423,7 @@ TEST_F(CotacoesTela, TypeAheadSelectsTheRowOrAsksForTheCodeOrder)
   t.stgrCotacoesHeaderMouseDown(1);
   t.stgrCotacoesKeyUp('C');
   t.tmrMontaPalavraTimer();
-  EXPECT_EQ(g_cod_acao_busca, QStringLiteral("CCCC3"));
+  EXPECT_EQ(m_tela->Estado().cod_acao_busca, QStringLiteral("CCCC3"));
   EXPECT_EQ(t.lblLetraBusca->text(), QStringLiteral("CCCC3"));
   t.MontaGradeCotacoes(false);
   EXPECT_EQ(t.grade->Codigo(t.stgrCotacoes->currentIndex().row()), QStringLiteral("CCCC3"));
@@ -445,9 +441,9 @@ TEST_F(CotacoesTela, HeaderClicksSortTheGridAndDoubleClicksMarkBold)
   EXPECT_EQ(codigos().join(QLatin1Char(' ')), QStringLiteral("BBBB4 DDDD11 CCCC3 AAAA3"));
   t.stgrCotacoesHeaderMouseDown(3);
   EXPECT_EQ(codigos().join(QLatin1Char(' ')), QStringLiteral("AAAA3 CCCC3 DDDD11 BBBB4"));
-  EXPECT_EQ(g_nro_coluna_ordem, 3);
+  EXPECT_EQ(m_tela->Estado().nro_coluna_ordem, 3);
   t.stgrCotacoesHeaderMouseDown(0);
-  EXPECT_EQ(g_nro_coluna_ordem, 3);
+  EXPECT_EQ(m_tela->Estado().nro_coluna_ordem, 3);
 
   // A double click on a data cell toggles the stock's bold mark; the item
   // column does not.
@@ -488,7 +484,7 @@ TEST_F(CotacoesTela, TabsListTheirStocksAndTheSectorComboFollowsTheRow)
   EXPECT_EQ(codigos().join(QLatin1Char(' ')), QStringLiteral("DDDD11"));
   QTest::keyClick(t.cboxDesSetor, Qt::Key_Return);
   EXPECT_EQ(codigos().join(QLatin1Char(' ')), QStringLiteral("AAAA3 BBBB4"));
-  EXPECT_EQ(g_des_setor, QStringLiteral("BANCOS"));
+  EXPECT_EQ(m_tela->Estado().calculo.des_setor, QStringLiteral("BANCOS"));
 
   t.pgctrlCotacoes->setCurrentIndex(AbaMinhaCarteira);
   EXPECT_FALSE(t.cboxDesSetor->isEnabled());
@@ -656,9 +652,11 @@ TEST_F(CotacoesTela, PopupExclusionsTakeTheRowOutOfTheOwnList)
     SCOPED_TRACE(c.linha);
     const QString codigo = t.grade->Codigo(c.linha);
     QMenu menu;
-    // What the right click does before the menu opens.
-    g_cod_acao_clicada = codigo;
+    // What the right click does before the menu opens: the row's code
+    // becomes the stock clicked.
     t.stgrCotacoes->setCurrentIndex(t.grade->index(c.linha, 3));
+    t.stgrCotacoesMouseUp(3, c.linha);
+    ASSERT_EQ(t.Estado().cod_acao_clicada, codigo);
     t.ppupCotacoesPopup(menu);
     QAction *excluir = menu.findChild<QAction *>(QStringLiteral("miteExcluirCarteira"));
     ASSERT_NE(excluir, nullptr);
@@ -671,7 +669,7 @@ TEST_F(CotacoesTela, PopupExclusionsTakeTheRowOutOfTheOwnList)
               QLatin1String(c.lista));
     EXPECT_EQ(t.grade->rowCount(), g_nro_min_linhas - 1);
     EXPECT_EQ(t.grade->Codigo(t.stgrCotacoes->currentIndex().row()), QLatin1String(c.atual));
-    EXPECT_EQ(g_cod_acao_busca, QLatin1String(c.atual));
+    EXPECT_EQ(m_tela->Estado().cod_acao_busca, QLatin1String(c.atual));
     QString status;
     ObtemMsgRegistros(c.qtd, QStringLiteral("S"), status);
     EXPECT_EQ(t.sbarCotacoes->currentMessage(), status);
@@ -687,7 +685,7 @@ TEST_F(CotacoesTela, AThousandStocksComputeWithoutTakingInputMidRun)
 {
   preparaMercadoGerado(1000, 252, 20);
   TfrmCotacoes &t = abre();
-  ASSERT_EQ(g_nro_cotacoes_tela, 20);
+  ASSERT_EQ(m_tela->Estado().calculo.nro_cotacoes, 20);
   ASSERT_EQ(t.grade->QtdLinhasDados(), 1000);
 
   struct Observador : QObject {
@@ -708,7 +706,7 @@ TEST_F(CotacoesTela, AThousandStocksComputeWithoutTakingInputMidRun)
       janela, QEvent::KeyRelease, Qt::Key_F5, Qt::NoModifier, QString(), false, 1);
 
   digitaN(QStringLiteral("250"));
-  EXPECT_EQ(g_nro_cotacoes_tela, 250);
+  EXPECT_EQ(m_tela->Estado().calculo.nro_cotacoes, 250);
   EXPECT_EQ(t.grade->QtdLinhasDados(), 1000);
   EXPECT_FALSE(observador.durante);
   QCoreApplication::processEvents();
@@ -752,7 +750,6 @@ TEST_F(CotacoesTela, TheDescriptionColumnFitsItsTextsOnEveryTab)
            QStringLiteral("update ACAO set DES_ACAO = 'MMMMWWWWMMMM', COD_TIPO_ACAO = 'PNB'"
                           " where COD_ACAO in (select first 6 COD_ACAO from ACAO order by COD_ACAO)")});
   g_dat_calc_acoes = 0;
-  g_nro_aba_cotacoes = AbaTodas;
   TfrmCotacoes &t = abre();
   const int coluna = IndiceColuna(ColunaCotacoes::Descricao);
   const QFontMetrics medida(t.stgrCotacoes->font());
@@ -790,7 +787,6 @@ TEST_F(CotacoesTela, ScreenshotsOfEveryTab)
   g_lis_acoes_negrito = {consulta(QStringLiteral("select first 1 skip 2 COD_ACAO from ACAO order by COD_ACAO"))};
   for (int largura : {1100, 1280}) {
     g_dat_calc_acoes = 0;
-    g_nro_aba_cotacoes = AbaTodas;
     TfrmCotacoes &t = abre(largura);
     t.move(0, 0);
     for (int aba = AbaTodas; aba <= AbaSetores; ++aba) {

@@ -31,14 +31,12 @@ protected:
   void preparaTeste() override
   {
     PreparaMercadoCotacoes();
-    g_nro_coluna_ordem = 1;
-    g_nro_linha_sel = 1;
     g_lis_acoes_negrito.clear();
     g_cor_linha_marcada = g_cor_linha_marcada_padrao;
     dtmTabelas->clidsCotacoes.setIndexName(QStringLiteral("indCodAcao"));
     // 13/03, N = 5, tab "Todas": AAAA3, BBBB4, CCCC3, DDDD11.
-    ObtemQtdAcoesCalculo(QStringLiteral("G"));
-    AtualizaIndicadoresAcoes();
+    ObtemQtdAcoesCalculo(calculo, QStringLiteral("G"));
+    AtualizaIndicadoresAcoes(calculo);
   }
   void TearDown() override
   {
@@ -69,11 +67,21 @@ protected:
   {
     return g.data(g.index(linha, coluna), Qt::BackgroundRole).value<QBrush>().color();
   }
+  // The stock screen's grid state over the engine's `calculo`.
+  EstadoGrade estadoGrade()
+  {
+    return {&m_nro_coluna_ordem,  &m_nro_linha_sel, &calculo.nro_cotacoes, &calculo.des_titulos_colunas,
+            &g_lis_acoes_negrito, &m_cod_acao_busca, &calculo.nro_aba,     &calculo.sql_mercado};
+  }
+
+  int m_nro_coluna_ordem = 1;
+  int m_nro_linha_sel = 1;
+  QString m_cod_acao_busca;
 };
 
 TEST_F(CotacoesGrade, ModelShowsTheTableInTheGridsFormatsAndPassesTheTester)
 {
-  TGradeCotacoes g;
+  TGradeCotacoes g(SaborGrade::Acoes, estadoGrade());
   QAbstractItemModelTester tester(&g, QAbstractItemModelTester::FailureReportingMode::Fatal);
   g.MontaGradeCotacoes(dtmTabelas->clidsCotacoes);
   ASSERT_EQ(g.QtdLinhasDados(), 4);
@@ -118,7 +126,7 @@ TEST_F(CotacoesGrade, ColoursBoldAndBackgroundsComeFromTheRules)
   g_parame.per_vermelho_ifr = 40;
   g_parame.vlr_negrito_dfm = Currency::fromInt(4);
   g_lis_acoes_negrito = {QStringLiteral("BBBB4")};
-  TGradeCotacoes g;
+  TGradeCotacoes g(SaborGrade::Acoes, estadoGrade());
   g.MontaGradeCotacoes(dtmTabelas->clidsCotacoes);
   const QColor verde(0, 128, 0), vermelho(255, 0, 0);
   struct {
@@ -144,7 +152,7 @@ TEST_F(CotacoesGrade, ColoursBoldAndBackgroundsComeFromTheRules)
     EXPECT_EQ(negrito(g, c.linha, c.coluna), c.negrito);
   }
   // The marked row (1), the even rows and the sorted column (1).
-  g_nro_linha_sel = 1;
+  m_nro_linha_sel = 1;
   EXPECT_EQ(fundo(g, 0, 5), CorCotacoes(g_cor_linha_marcada_padrao));
   EXPECT_EQ(fundo(g, 1, 5), CorCotacoes(0xFCF7F4));
   EXPECT_EQ(fundo(g, 2, 5), QColor(Qt::white));
@@ -155,7 +163,7 @@ TEST_F(CotacoesGrade, ColoursBoldAndBackgroundsComeFromTheRules)
   EXPECT_FALSE(negrito(g, 1, 0));
 
   // The own-list tab paints orange the failing column and the description.
-  g_nro_aba_cotacoes = AbaMinhaCarteira;
+  calculo.nro_aba = AbaMinhaCarteira;
   g_forcri = {{QStringLiteral("CCCC3"), 13}};
   g_qtd_forcri = 1;
   const QColor laranja(255, 140, 0);
@@ -164,10 +172,10 @@ TEST_F(CotacoesGrade, ColoursBoldAndBackgroundsComeFromTheRules)
   EXPECT_NE(fundo(g, 2, 14), laranja);
   EXPECT_NE(fundo(g, 1, 13), laranja);
   // The highlights tab paints cream the columns a stock was chosen by.
-  g_nro_aba_cotacoes = AbaDestaques;
+  calculo.nro_aba = AbaDestaques;
   dtmTabelas->clidsCotacoes.DefineValor(0, QStringLiteral("COD_COLUNA"), QStringLiteral("05-12"));
   g.MontaGradeCotacoes(dtmTabelas->clidsCotacoes, false);
-  g_nro_linha_sel = 4;
+  m_nro_linha_sel = 4;
   const QColor creme(255, 251, 240);
   EXPECT_EQ(fundo(g, 0, 5), creme);
   EXPECT_EQ(fundo(g, 0, 12), creme);
@@ -179,7 +187,7 @@ TEST_F(CotacoesGrade, ColoursBoldAndBackgroundsComeFromTheRules)
 // 124.550, BBBB4 39.600, AAAA3 10.500, CCCC3 1.500.
 TEST_F(CotacoesGrade, HeaderClicksSortByTheNamedOrdersWithTheirTies)
 {
-  TGradeCotacoes g;
+  TGradeCotacoes g(SaborGrade::Acoes, estadoGrade());
   TTabelaMemoria &t = dtmTabelas->clidsCotacoes;
   const struct {
     int coluna;
@@ -222,7 +230,7 @@ TEST_F(CotacoesGrade, TypeAheadFindsTheFirstRowByItsFoldedText)
 {
   TTabelaMemoria &t = dtmTabelas->clidsCotacoes;
   t.DefineValor(2, QStringLiteral("DES_ACAO"), QStringLiteral("ÁGUA ON"));
-  TGradeCotacoes g;
+  TGradeCotacoes g(SaborGrade::Acoes, estadoGrade());
   g.MontaGradeCotacoes(t);
   const struct {
     const char *palavra;
@@ -242,7 +250,7 @@ TEST_F(CotacoesGrade, TypeAheadFindsTheFirstRowByItsFoldedText)
 
 TEST_F(CotacoesGrade, RemovingARowMovesTheOthersUpAndRenumbers)
 {
-  TGradeCotacoes g;
+  TGradeCotacoes g(SaborGrade::Acoes, estadoGrade());
   QAbstractItemModelTester tester(&g, QAbstractItemModelTester::FailureReportingMode::Fatal);
   g.MontaGradeCotacoes(dtmTabelas->clidsCotacoes);
   g.RemoveLinha(1);
@@ -324,7 +332,7 @@ TEST_F(CotacoesGrade, ColoursAndBoldFollowTheValuesAsShown)
   t.DefineValor(0, QStringLiteral("VAR_NRO_DIAS"), d(-12345650));
   t.DefineValor(0, QStringLiteral("VLR_VOLUME"), d(12345678950));
   t.DefineValor(1, QStringLiteral("VARIACAO"), d(49950));       // BBBB4
-  TGradeCotacoes g;
+  TGradeCotacoes g(SaborGrade::Acoes, estadoGrade());
   g.MontaGradeCotacoes(t);
   const QColor verde(0, 128, 0), vermelho(255, 0, 0);
   const struct {
@@ -379,7 +387,7 @@ TEST_F(CotacoesGrade, TheSidewaysIndexRoundsHalvesAwayFromZero)
   for (const auto &c : casos)
     t.DefineValor(c.linha, QStringLiteral("IND_LAT"), d(c.ind_lat));
   t.DefineValor(0, QStringLiteral("VARIACAO"), d(1250));  // 0,125 %: to the even 0,12
-  TGradeCotacoes g;
+  TGradeCotacoes g(SaborGrade::Acoes, estadoGrade());
   g.MontaGradeCotacoes(t);
   const int il = IndiceColuna(ColunaCotacoes::IndLat);
   for (const auto &c : casos) {
@@ -433,7 +441,7 @@ TEST_F(CotacoesGrade, ARefillReadsTheNewStockMarksInOneStatement)
   for (int i = 0; i < 300; ++i)
     acrescenta(QStringLiteral("Z%1").arg(i, 3, 10, QLatin1Char('0')));
 
-  TGradeCotacoes g;
+  TGradeCotacoes g(SaborGrade::Acoes, estadoGrade());
   const auto marcadas = [&g] {
     QStringList l;
     for (int r = 0; r < g.QtdLinhasDados(); ++r)
@@ -445,7 +453,7 @@ TEST_F(CotacoesGrade, ARefillReadsTheNewStockMarksInOneStatement)
   const auto confereMarcas = [&] {
     for (int r = 0; r < g.QtdLinhasDados(); ++r)
       EXPECT_EQ(g.TextosLinha(r).at(2), t.Valor(r, QStringLiteral("DES_ACAO")).toString().trimmed()
-                                            + ObtemMarcaAcaoNova(g_sql_mercado, g.Codigo(r)))
+                                            + ObtemMarcaAcaoNova(calculo.sql_mercado, g.Codigo(r)))
           << g.Codigo(r).toStdString();
   };
 
@@ -492,14 +500,14 @@ TEST_F(CotacoesGrade, ARefillReadsTheNewStockMarksInOneStatement)
 TEST_F(CotacoesGrade, DescriptionHintNamesSectorMonthAndPortfolios)
 {
   int tempo = 0;
-  EXPECT_EQ(DicaDescricaoCotacoes(QStringLiteral("AAAA3"), QStringLiteral("ALFA ON (2)"), &tempo),
+  EXPECT_EQ(DicaDescricaoCotacoes(QStringLiteral("AAAA3"), QStringLiteral("ALFA ON (2)"), calculo.sql_mercado, &tempo),
             QStringLiteral("BANCOS - 03/2024\nCORRETORA A - MENSAL - 50%\nCORRETORA B - MENSAL - 20%"));
   EXPECT_EQ(tempo, 6500);
   // Held by no active portfolio of the month and not new: the sector only.
-  EXPECT_EQ(DicaDescricaoCotacoes(QStringLiteral("BBBB4"), QStringLiteral("BETA PN"), &tempo),
+  EXPECT_EQ(DicaDescricaoCotacoes(QStringLiteral("BBBB4"), QStringLiteral("BETA PN"), calculo.sql_mercado, &tempo),
             QStringLiteral("BANCOS"));
   EXPECT_EQ(tempo, 2501);
-  EXPECT_EQ(DicaDescricaoCotacoes(QStringLiteral("CCCC3"), QStringLiteral("GAMA ON *"), &tempo),
+  EXPECT_EQ(DicaDescricaoCotacoes(QStringLiteral("CCCC3"), QStringLiteral("GAMA ON *"), calculo.sql_mercado, &tempo),
             QStringLiteral("SETOR NÃO ENCONTRADO - NOVA"));
 }
 

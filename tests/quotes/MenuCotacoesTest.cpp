@@ -85,11 +85,17 @@ protected:
   {
     executa({QStringLiteral("insert into PERFIL (IDF_PERFIL, IDF_USUARIO, DES_PERFIL) values (3, 1, 'Longo')")});
   }
+  // The menu of the stock on tab `aba`, whose items compute `calculo`.
+  static void montaMenu(QMenu &menu, const QString &cod_acao, int aba, const AposItemMenu &apos = {})
+  {
+    calculo.nro_aba = aba;
+    MontaMenuCotacoes(menu, calculo, cod_acao, apos);
+  }
   // The own-list tab computed, as the screen shows it.
   static void calculaMinhaCarteira()
   {
-    g_nro_aba_cotacoes = AbaMinhaCarteira;
-    AtualizaIndicadoresAcoes();
+    calculo.nro_aba = AbaMinhaCarteira;
+    AtualizaIndicadoresAcoes(calculo);
   }
 
   QStringList m_abertos;
@@ -117,15 +123,15 @@ TEST_F(MenuCotacoes, OwnListItemsPerTab)
   };
   for (const Caso &c : casos) {
     QMenu menu;
-    MontaMenuCotacoes(menu, QLatin1String(c.acao), c.aba);
+    montaMenu(menu, QLatin1String(c.acao), c.aba);
     EXPECT_EQ(itensVisiveis(menu), QString::fromUtf8(c.itens)) << "tab " << c.aba << " " << c.acao;
   }
 
   // One profile only: nowhere to move to. A second fill replaces the first.
   executa({QStringLiteral("delete from PERFIL where IDF_PERFIL = 2")});
   QMenu menu;
-  MontaMenuCotacoes(menu, QStringLiteral("AAAA3"), AbaTodas);
-  MontaMenuCotacoes(menu, QStringLiteral("AAAA3"), AbaMinhaCarteira);
+  montaMenu(menu, QStringLiteral("AAAA3"), AbaTodas);
+  montaMenu(menu, QStringLiteral("AAAA3"), AbaMinhaCarteira);
   EXPECT_EQ(itensVisiveis(menu),
             QStringLiteral("&Excluir \"AAAA3\" de Minha Carteira|Excluir &TODAS as Ações de Minha Carteira"));
   EXPECT_EQ(menu.actions().size(), 6);
@@ -144,7 +150,7 @@ TEST_F(MenuCotacoes, LinksGroupedByKindWithTheStockValueEncoded)
   executa({QStringLiteral("insert into PARAM_LINK_ACAO values ('Empresa', 'I', 'AAAA3', ' alfa s/a?x=1&y# ')")});
 
   QMenu menu;
-  MontaMenuCotacoes(menu, QStringLiteral("AAAA3"), AbaTodas);
+  montaMenu(menu, QStringLiteral("AAAA3"), AbaTodas);
   QMenu *links = submenuLinks(menu);
   ASSERT_NE(links, nullptr);
   EXPECT_TRUE(links->menuAction()->isVisible());
@@ -171,7 +177,7 @@ TEST_F(MenuCotacoes, LinksGroupedByKindWithTheStockValueEncoded)
 
   // Another stock of the same link has no parameter: its own code.
   m_abertos.clear();
-  MontaMenuCotacoes(menu, QStringLiteral("BBBB4"), AbaTodas);
+  montaMenu(menu, QStringLiteral("BBBB4"), AbaTodas);
   for (QAction *a : submenuLinks(menu)->actions())
     if (a->text().startsWith(QStringLiteral("&Informação Empresa")))
       a->trigger();
@@ -190,7 +196,7 @@ TEST_F(MenuCotacoes, EveryItemHasItsPicture)
   QMap<QString, QString> figuras;  // item -> picture name
   for (const int aba : {AbaDestaques, AbaMinhaCarteira}) {
     QMenu menu;
-    MontaMenuCotacoes(menu, QStringLiteral("AAAA3"), aba);
+    montaMenu(menu, QStringLiteral("AAAA3"), aba);
     for (QAction *a : menu.actions())
       if (!a->objectName().isEmpty())
         figuras.insert(a->objectName(), a->icon().name());
@@ -221,7 +227,7 @@ TEST_F(MenuCotacoes, NoActiveLinkHidesTheLinks)
 {
   link("Inativo", "G", "https://x.example.com/COD_ACAO", 0, "N");
   QMenu menu;
-  MontaMenuCotacoes(menu, QStringLiteral("AAAA3"), AbaTodas);
+  montaMenu(menu, QStringLiteral("AAAA3"), AbaTodas);
   QMenu *links = submenuLinks(menu);
   ASSERT_NE(links, nullptr);
   EXPECT_FALSE(links->menuAction()->isVisible());
@@ -249,7 +255,7 @@ TEST_F(MenuCotacoes, OnlyWebAddressesAreOpened)
     m_abertos.clear();
     m_dialogos->clear();
     QMenu menu;
-    MontaMenuCotacoes(menu, QStringLiteral("AAAA3"), AbaTodas);
+    montaMenu(menu, QStringLiteral("AAAA3"), AbaTodas);
     ASSERT_EQ(submenuLinks(menu)->actions().size(), 1) << c.endereco;
     submenuLinks(menu)->actions().front()->trigger();
     EXPECT_EQ(m_abertos.size(), c.abre ? 1 : 0) << c.endereco;
@@ -278,15 +284,15 @@ TEST_F(MenuCotacoes, IncludeAndExclude)
   // Excluded through the menu item: the bold mark goes, the list is
   // recomputed without the stock, and the screen is told.
   calculaMinhaCarteira();
-  const int antes = g_qtd_acoes;
+  const int antes = calculo.qtd_acoes;
   ASSERT_TRUE(codigosListados().contains(QStringLiteral("AAAA3")));
   QMenu menu;
-  MontaMenuCotacoes(menu, QStringLiteral("AAAA3"), AbaMinhaCarteira, apos);
+  montaMenu(menu, QStringLiteral("AAAA3"), AbaMinhaCarteira, apos);
   menu.findChild<QAction *>(QStringLiteral("miteExcluirCarteira"))->trigger();
   EXPECT_EQ(listaPropria(), QStringLiteral("1|CCCC3;1|EEEE3;1|GGGG3;2|BBBB4"));
   EXPECT_EQ(g_lis_acoes_negrito, QStringList{QStringLiteral("GGGG3")});
   EXPECT_EQ(consulta(QStringLiteral("select COD_ACAO from ACAO_NEGRITO")), QStringLiteral("GGGG3"));
-  EXPECT_EQ(g_qtd_acoes, antes - 1);
+  EXPECT_EQ(calculo.qtd_acoes, antes - 1);
   EXPECT_FALSE(codigosListados().contains(QStringLiteral("AAAA3")));
   EXPECT_TRUE(codigosListados().contains(QStringLiteral("CCCC3")));
   ASSERT_EQ(avisos.size(), 2u);
@@ -304,7 +310,7 @@ TEST_F(MenuCotacoes, MoveWithTwoProfilesAsksNothing)
 {
   calculaMinhaCarteira();
   QString aviso;
-  EXPECT_TRUE(ExecutaMoverPerfil(QStringLiteral("AAAA3"),
+  EXPECT_TRUE(ExecutaMoverPerfil(calculo, QStringLiteral("AAAA3"),
                                  [&](ItemMenuCotacoes, const QString &cod) { aviso = cod; }));
   EXPECT_EQ(m_dialogos->modalsRun(), 0);
   EXPECT_EQ(g_idf_perfil_destino, 2);
@@ -320,7 +326,7 @@ TEST_F(MenuCotacoes, MoveIntoAProfileThatAlreadyHoldsTheStock)
 {
   executa({QStringLiteral("insert into ACAO_USUARIO values ('GGGG3', 1, 2)")});
   calculaMinhaCarteira();
-  EXPECT_NO_THROW(EXPECT_TRUE(ExecutaMoverPerfil(QStringLiteral("GGGG3"))));
+  EXPECT_NO_THROW(EXPECT_TRUE(ExecutaMoverPerfil(calculo, QStringLiteral("GGGG3"))));
   EXPECT_EQ(listaPropria(), QStringLiteral("1|AAAA3;1|EEEE3;2|BBBB4;2|GGGG3"));
   // Including a held stock again is no error either.
   EXPECT_NO_THROW(IncluiAcaoMinhaCarteira(QStringLiteral("AAAA3"), 1));
@@ -345,7 +351,7 @@ TEST_F(MenuCotacoes, MoveWithThreeProfilesUsesTheChoiceOfTheDialog)
     d.findChild<QPushButton *>(QStringLiteral("btnFechar"))->click();
     return d.result();
   });
-  EXPECT_FALSE(ExecutaMoverPerfil(QStringLiteral("AAAA3")));
+  EXPECT_FALSE(ExecutaMoverPerfil(calculo, QStringLiteral("AAAA3")));
   EXPECT_EQ(escolhas, (QStringList{QStringLiteral("Curto"), QStringLiteral("Longo")}));
   EXPECT_EQ(listaPropria(), QStringLiteral("1|AAAA3;1|EEEE3;1|GGGG3;2|BBBB4"));
 
@@ -356,7 +362,7 @@ TEST_F(MenuCotacoes, MoveWithThreeProfilesUsesTheChoiceOfTheDialog)
     d.findChild<QPushButton *>(QStringLiteral("btnOK"))->click();
     return d.result();
   });
-  EXPECT_TRUE(ExecutaMoverPerfil(QStringLiteral("AAAA3")));
+  EXPECT_TRUE(ExecutaMoverPerfil(calculo, QStringLiteral("AAAA3")));
   EXPECT_EQ(m_dialogos->modalsRun(), 2);
   EXPECT_EQ(listaPropria(), QStringLiteral("1|EEEE3;1|GGGG3;2|BBBB4;3|AAAA3"));
   LiberaTelas();
@@ -367,21 +373,21 @@ TEST_F(MenuCotacoes, ExcludeAll)
   std::vector<ItemMenuCotacoes> avisos;
   const AposItemMenu apos = [&](ItemMenuCotacoes item, const QString &) { avisos.push_back(item); };
   calculaMinhaCarteira();
-  ASSERT_GT(g_qtd_acoes, 0);
+  ASSERT_GT(calculo.qtd_acoes, 0);
 
   m_dialogos->answer(false);
-  EXPECT_FALSE(ExecutaExcluirTodas(apos));
+  EXPECT_FALSE(ExecutaExcluirTodas(calculo, apos));
   EXPECT_EQ(listaPropria(), QStringLiteral("1|AAAA3;1|EEEE3;1|GGGG3;2|BBBB4"));
 
   m_dialogos->answer(true);
-  EXPECT_TRUE(ExecutaExcluirTodas(apos));
+  EXPECT_TRUE(ExecutaExcluirTodas(calculo, apos));
   EXPECT_EQ(m_dialogos->texts(),
             (QStringList{QStringLiteral("Confirma a exclusão de TODAS as ações desse perfil?"),
                          QStringLiteral("Confirma a exclusão de TODAS as ações desse perfil?")}));
   EXPECT_EQ(listaPropria(), QStringLiteral("2|BBBB4"));
   EXPECT_EQ(consulta(QStringLiteral("select count(*) from ACAO_NEGRITO")), QStringLiteral("0"));
   EXPECT_TRUE(g_lis_acoes_negrito.isEmpty());
-  const t_totcot totais = ObtemTotaisCotacoes();
+  const t_totcot totais = ObtemTotaisCotacoes(calculo);
   EXPECT_EQ(totais.des_var_media, QStringLiteral("0,00%"));
   EXPECT_EQ(totais.des_qtd_alta + totais.des_qtd_estavel + totais.des_qtd_baixa, QStringLiteral("0 (0%)0 (0%)0 (0%)"));
   EXPECT_EQ(avisos, std::vector<ItemMenuCotacoes>{ItemMenuCotacoes::ExcluirTodas});
@@ -399,14 +405,14 @@ TEST_F(MenuCotacoes, ReplaceAllByTheDaysHighlights)
   };
   executa({destaque("DDDD11", 13, 1), destaque("BBBB4", 13, 1), destaque("CCCC3", 11, 1),
            destaque("CCCC3", 13, 2), destaque("FFFF3", 13, 1, 1)});
-  g_dat_acao = dia(13);
+  calculo.dat_acao = dia(13);
 
   m_dialogos->answer(false);
-  EXPECT_FALSE(ExecutaSubstituirTodas());
+  EXPECT_FALSE(ExecutaSubstituirTodas(calculo));
   EXPECT_EQ(listaPropria(), QStringLiteral("1|AAAA3;1|EEEE3;1|GGGG3;2|BBBB4"));
 
   bool avisado = false;
-  EXPECT_TRUE(ExecutaSubstituirTodas([&](ItemMenuCotacoes item, const QString &) {
+  EXPECT_TRUE(ExecutaSubstituirTodas(calculo, [&](ItemMenuCotacoes item, const QString &) {
     avisado = item == ItemMenuCotacoes::SubstituirTodas;
   }));
   EXPECT_TRUE(avisado);

@@ -5,6 +5,7 @@
 
 #include "core/base/Currency.h"
 #include "core/base/Global.h"
+#include "quotes/engine/CotacoesCalculo.h"
 
 #include <QString>
 #include <QStringList>
@@ -17,7 +18,10 @@ TDateTime dia(int d);
 void executa(const QStringList &comandos);
 // The rows of a local query, trimmed fields joined by "|", rows by ";".
 QString consulta(const QString &sql);
-// The market's rows and user 1's globals on 13/03/2024, N = 5.
+// The stock screen's state the engine tests compute with.
+extern t_estado_cotacoes calculo;
+// The market's rows and user 1's globals on 13/03/2024, N = 5; `calculo`
+// on that date and N, tab "Todas".
 void PreparaMercadoCotacoes();
 // The grid table's codes in its current order.
 QStringList codigosListados();

@@ -50,13 +50,13 @@ protected:
   void preparaTeste() override
   {
     PreparaMercadoCotacoes();
-    g_nro_aba_cotacoes = AbaDestaques;
+    calculo.nro_aba = AbaDestaques;
   }
   // What the screen does when it shows the tab.
   void mostraAba()
   {
-    ObtemQtdAcoesCalculo(QStringLiteral("N"));
-    AtualizaIndicadoresAcoes();
+    ObtemQtdAcoesCalculo(calculo, QStringLiteral("N"));
+    AtualizaIndicadoresAcoes(calculo);
   }
   // Orderings on prices and volumes, which the callers fill: over windows 3,
   // 5 and 8 (8 reaches back past the first quote date, 04/03).
@@ -73,11 +73,11 @@ TEST_F(Destaques, ThreeWindowsOnePassEachIntoTheCache)
   criteriosTresJanelas();
   ZeraLeituraIndicadores();
   mostraAba();
-  EXPECT_TRUE(g_idc_calcula_destaques);
-  EXPECT_EQ(g_lis_nros_dias, (std::vector<SmallInt>{3, 5, 8}));
+  EXPECT_TRUE(calculo.idc_calcula_destaques);
+  EXPECT_EQ(calculo.lis_nros_dias, (std::vector<SmallInt>{3, 5, 8}));
   // Quote dates 07..13 (4), 05..13 (6), and for 8 the start clamped at the
   // first quote date: 04..13 (7); each minus one.
-  EXPECT_EQ(g_lis_nros_dias_efetivos, (std::vector<SmallInt>{3, 5, 6}));
+  EXPECT_EQ(calculo.lis_nros_dias_efetivos, (std::vector<SmallInt>{3, 5, 6}));
   // The four stocks of the tab, three windows: Round(4 x 3 x 0,95) = 11.
   EXPECT_EQ(g_qtd_itens, 11);
   // The widest window is read once; the two narrower ones are cut out of it.
@@ -87,7 +87,7 @@ TEST_F(Destaques, ThreeWindowsOnePassEachIntoTheCache)
   EXPECT_EQ(cache(), QStringLiteral("AAAA3|18;BBBB4|13-17;CCCC3|18;DDDD11|13"));
   EXPECT_EQ(marcador(), QStringLiteral("1"));
   EXPECT_EQ(grade(), QStringLiteral("AAAA3|18;BBBB4|13-17;CCCC3|18;DDDD11|13"));
-  EXPECT_EQ(g_qtd_acoes, 4);
+  EXPECT_EQ(calculo.qtd_acoes, 4);
   EXPECT_EQ(consulta(QStringLiteral("select count(*) from T_ACAO_INDICADOR")), QStringLiteral("0"));
   // The cache row holds the line and the prices of the date.
   EXPECT_EQ(consulta(QStringLiteral("select DES_ACAO, COD_TIPO_ACAO, cast(VLR_FECHAMENTO as varchar(20)),"
@@ -109,11 +109,11 @@ TEST_F(Destaques, TheCacheIsReadBackUntilItIsEmptied)
            QStringLiteral("update COTACAO set VLR_FECHAMENTO = 1 where COD_ACAO = 'DDDD11'")});
   ZeraLeituraIndicadores();
   mostraAba();
-  EXPECT_FALSE(g_idc_calcula_destaques);
+  EXPECT_FALSE(calculo.idc_calcula_destaques);
   EXPECT_EQ(ObtemLeituraIndicadores().comandos, 0);
   EXPECT_EQ(grade(), QStringLiteral("AAAA3|18;BBBB4|13-17;CCCC3|18;DDDD11|13"));
   EXPECT_EQ(g_qtd_itens, 4);  // the cache's rows size the bar
-  EXPECT_EQ(g_qtd_acoes, 4);
+  EXPECT_EQ(calculo.qtd_acoes, 4);
 
   // Emptied, the next visit computes: no criterion, nothing chosen, and no
   // marker, so the visit after computes again.
@@ -121,11 +121,11 @@ TEST_F(Destaques, TheCacheIsReadBackUntilItIsEmptied)
   EXPECT_EQ(cache(), QString());
   EXPECT_EQ(marcador(), QStringLiteral("0"));
   mostraAba();
-  EXPECT_TRUE(g_idc_calcula_destaques);
+  EXPECT_TRUE(calculo.idc_calcula_destaques);
   EXPECT_EQ(grade(), QString());
-  EXPECT_EQ(g_qtd_acoes, 0);
+  EXPECT_EQ(calculo.qtd_acoes, 0);
   EXPECT_EQ(marcador(), QStringLiteral("0"));
-  EXPECT_TRUE(VerContrAcaoDestaque());
+  EXPECT_TRUE(VerContrAcaoDestaque(calculo.dat_acao));
 }
 
 TEST_F(Destaques, AFilterOnlyCriterionChoosesNothingButRemovesFromEveryOrdering)
@@ -133,7 +133,7 @@ TEST_F(Destaques, AFilterOnlyCriterionChoosesNothingButRemovesFromEveryOrdering)
   criterio(ABERTURA, "<", "1000");  // DDDD11 opened at 2495
   mostraAba();
   // No window: nothing computed, nothing listed, no marker.
-  EXPECT_TRUE(g_lis_nros_dias.empty());
+  EXPECT_TRUE(calculo.lis_nros_dias.empty());
   EXPECT_EQ(g_qtd_itens, 0);
   EXPECT_EQ(grade(), QString());
   EXPECT_EQ(marcador(), QStringLiteral("0"));
@@ -187,8 +187,8 @@ TEST_F(Destaques, OrderingsByTheEngineValues)
             QStringLiteral("ALFA|ON|5.0000|1.4500|1.0600|57.1400|0.0000|2|1|-1|0.2100|5|-1.9600|2"));
   // From the cache: 5,00 + 0 - 0,36 = 4,64 over 3 = 1,5467 -> 1,55; one of
   // each: 33%, 33%, 34%.
-  EXPECT_EQ(g_vlr_var_media.toPlainString(2), QStringLiteral("1.55"));
-  EXPECT_EQ(ObtemTotaisCotacoes().des_qtd_baixa, QStringLiteral("1 (34%)"));
+  EXPECT_EQ(calculo.vlr_var_media.toPlainString(2), QStringLiteral("1.55"));
+  EXPECT_EQ(ObtemTotaisCotacoes(calculo).des_qtd_baixa, QStringLiteral("1 (34%)"));
 
   // The stable-stocks rule: window 5 keeps the lines with EC = 5 (AAAA3,
   // DDDD11). Window 8 was cut to 6 quote changes by the first quote date:
@@ -200,25 +200,25 @@ TEST_F(Destaques, OrderingsByTheEngineValues)
   g_parame.idc_acao_estavel = QStringLiteral("S");
   g_idc_acoes_estaveis = true;
   mostraAba();
-  EXPECT_EQ(g_lis_nros_dias_efetivos, (std::vector<SmallInt>{5, 6}));
+  EXPECT_EQ(calculo.lis_nros_dias_efetivos, (std::vector<SmallInt>{5, 6}));
   EXPECT_EQ(cache(), QStringLiteral("AAAA3|05-06-08-18;DDDD11|05"));
 }
 
 TEST_F(Destaques, EffectiveWindowsAndQuoteDays)
 {
-  EXPECT_EQ(ObtemNroDiasCotacao(dia(5), dia(13)), 6);
-  EXPECT_EQ(ObtemNroDiasCotacao(dia(1), dia(13)), 7);
-  EXPECT_EQ(ObtemNroDiasCotacao(dia(12), dia(12)), 0);  // the holiday
-  g_sql_mercado = ObtemSqlTipoMercado(4);               // FFFF3 only
-  EXPECT_EQ(ObtemNroDiasCotacao(dia(1), dia(15)), 1);
+  EXPECT_EQ(ObtemNroDiasCotacao(calculo.sql_mercado, dia(5), dia(13)), 6);
+  EXPECT_EQ(ObtemNroDiasCotacao(calculo.sql_mercado, dia(1), dia(13)), 7);
+  EXPECT_EQ(ObtemNroDiasCotacao(calculo.sql_mercado, dia(12), dia(12)), 0);  // the holiday
+  calculo.sql_mercado = ObtemSqlTipoMercado(4);               // FFFF3 only
+  EXPECT_EQ(ObtemNroDiasCotacao(calculo.sql_mercado, dia(1), dia(15)), 1);
 
   criteriosTresJanelas();
   criterio(IFR, nullptr, nullptr, 5, 2, "S");  // a window shared
   criterio(IL, nullptr, nullptr, 20, 2, "S", "N");  // inactive
   EXPECT_EQ(ObtemQtdNrosDiasCriterios(), 3);
-  ObtemNrosDiasCriterios();
-  EXPECT_EQ(g_lis_nros_dias, (std::vector<SmallInt>{3, 5, 8}));
-  EXPECT_EQ(g_lis_nros_dias_efetivos, (std::vector<SmallInt>{3, 5, 8}));
+  ObtemNrosDiasCriterios(calculo);
+  EXPECT_EQ(calculo.lis_nros_dias, (std::vector<SmallInt>{3, 5, 8}));
+  EXPECT_EQ(calculo.lis_nros_dias_efetivos, (std::vector<SmallInt>{3, 5, 8}));
 
   // Only the lists' elements are compared.
   const struct {
@@ -233,9 +233,9 @@ TEST_F(Destaques, EffectiveWindowsAndQuoteDays)
       {{}, {}, 5, false},
   };
   for (const auto &c : casos) {
-    g_lis_nros_dias = c.pedidas;
-    g_lis_nros_dias_efetivos = c.efetivas;
-    EXPECT_EQ(VerNroDiasEfetivo(c.janela), c.esperado) << c.janela;
+    calculo.lis_nros_dias = c.pedidas;
+    calculo.lis_nros_dias_efetivos = c.efetivas;
+    EXPECT_EQ(VerNroDiasEfetivo(calculo, c.janela), c.esperado) << c.janela;
   }
 }
 

@@ -45,22 +45,15 @@ inline void DefinePerfilMercadoLido(const LimitesNegrito &limites)
   g_dat_ult_importacao = DateToStr(g_dat_cot_maxima);
 }
 
-// What both screens keep between openings back to a first opening's.
+// What both screens share between openings back to a first opening's
+// (each screen's own state starts afresh with the screen).
 inline void ZeraEstadoTelasIndicadores()
 {
   g_dat_calc_acoes = 0;
   g_dat_calc_setores = 0;
-  g_nro_coluna_ordem = 1;
-  g_nro_linha_sel = 1;
-  g_cod_acao_busca.clear();
-  g_des_palavra.clear();
-  g_idc_palavra_achada = false;
   g_idc_recalcula_acoes = false;
-  g_nom_campo_edicao.clear();
-  g_des_valor_campo.clear();
   g_lis_acoes_negrito.clear();
   g_cor_linha_marcada = g_cor_linha_marcada_padrao;
-  g_nro_aba_cotacoes = AbaTodas;
   DefineLarguraTelaCotacoes(0);
 }
 
