@@ -64,7 +64,7 @@ QList<t_linsem> SelecionaAcoesSemSetor()
   // The label of every stock in the same statement: its description and
   // kind, and its first quote for the new-stock mark, in place of two
   // statements per stock.
-  TQuery &q = dtmTabelas->ibqeryAuxiliarC1;
+  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliarC1")};
   q.SqlClear();
   q.SqlAdd(QStringLiteral("select b.COD_ACAO, b.DES_ACAO, b.COD_TIPO_ACAO, b.COD_TIPO_MERCADO,"));
   q.SqlAdd(QStringLiteral("       (select min(a.DAT_ACAO) from COTACAO a where a.COD_ACAO = b.COD_ACAO) as DAT_ACAO"));
@@ -94,7 +94,7 @@ void gravaLocal(const QList<t_escsetor> &escolhas)
   for (const t_escsetor &e : escolhas)
     if (!ids.contains(e.des_setor.trimmed()))
       ids.insert(e.des_setor.trimmed(), ObtemIdfSetor(e.des_setor.trimmed()));
-  TQuery &l = dtmTabelas->ibqeryAuxiliar2;
+  TQuery l{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar2")};
   l.SqlClear();
   l.SqlAdd(QStringLiteral("update ACAO"));
   l.SqlAdd(QStringLiteral("   set IDF_SETOR = :IdfSetor"));
@@ -108,8 +108,8 @@ void gravaLocal(const QList<t_escsetor> &escolhas)
 
 void publica(const QList<t_escsetor> &escolhas)
 {
-  TQuery &c = dtmTabelas->fdqeryAuxiliarR1;
-  TQuery &r = dtmTabelas->fdqeryAuxiliarR;
+  TQuery c{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarR1")};
+  TQuery r{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarR")};
   const TDateTime hoje = FromQDate(Clock::hoje());
   for (const t_escsetor &e : escolhas) {
     c.SqlClear();

@@ -130,7 +130,7 @@ QStringList CodigosTipoMercado(const QString &condicaoMercado)
 
 QStringList SelecionaCodAcoes(const QString &condicaoMercado, const std::function<void()> &aCadaCodigo)
 {
-  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
   q.SqlClear();
   q.SqlAdd(QStringLiteral("select b.COD_ACAO"));
   q.SqlAdd(QStringLiteral("  from ACAO b"));
@@ -143,7 +143,7 @@ QStringList SelecionaCodAcoes(const QString &condicaoMercado, const std::functio
 
 QStringList SelecionaTiposAcao(const QString &condicaoMercado)
 {
-  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
   q.SqlClear();
   q.SqlAdd(QStringLiteral("select distinct b.COD_TIPO_ACAO"));
   q.SqlAdd(QStringLiteral("  from ACAO b"));
@@ -154,14 +154,14 @@ QStringList SelecionaTiposAcao(const QString &condicaoMercado)
 
 int ContaAcoesSemSetor()
 {
-  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
   escreve(q, {"select count(*)", "  from ACAO", "  where IDF_SETOR is null"});
   return static_cast<int>(Conta(q));
 }
 
 int ContaSetoresSelecao(QString &desSetor)
 {
-  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
   q.SqlClear();
   q.SqlAdd(QStringLiteral("select c.DES_SETOR,"));
   q.SqlAdd(QStringLiteral("       count(*)"));

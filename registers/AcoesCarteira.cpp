@@ -308,7 +308,7 @@ void CarregaAcoesCarteira(TTabelaMemoria &tabela, const QString &condicaoMercado
   g_idc_alterou[kAlterouAcoesCarteira] = false;
   g_dat_cot_maxima = ObtemDatCotMaxima(condicaoMercado);
 
-  TQuery &q = dtmTabelas->ibqeryAuxiliarC1;
+  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliarC1")};
   q.SqlClear();
   q.SqlAdd(QStringLiteral("select a.DAT_CART_RECOM, a.COD_ACAO, b.DES_ACAO, b.COD_TIPO_ACAO, a.PER_PESO"));
   q.SqlAdd(QStringLiteral("  from ACAO_CART_RECOM a"));
@@ -332,7 +332,7 @@ void CarregaAcoesCarteira(TTabelaMemoria &tabela, const QString &condicaoMercado
 void GravaAcoesCarteira(const TGradeEditavel &grade)
 {
   TTransacao &transacao = dtmTabelas->ibtransAcoes;
-  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
   try {
     q.SqlClear();
     q.SqlAdd(QStringLiteral("delete from ACAO_CART_RECOM"));
@@ -377,7 +377,7 @@ bool AtuAcoesCarteira(const QList<t_acocar> &linhas)
       return false;
     }
     TGuardaTransacao remota(dtmTabelas->fdtransRemoto);
-    TQuery &r = dtmTabelas->fdqeryAuxiliarR;
+    TQuery r{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarR")};
     r.SqlClear();
     r.SqlAdd(QStringLiteral("delete from acao_cart_recom"));
     r.SqlAdd(QStringLiteral(" where idf_cart_recom = :IdfCartRecom"));

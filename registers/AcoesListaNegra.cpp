@@ -217,8 +217,8 @@ TDescricaoGrade DescricaoAcoesListaNegra()
     CarregaRegistros(tabela);
   };
   d.lista = [](TGradeEditavel &) {
-    TfrmLisAcoesListaNegra::AbreConsulta(g_sql_tipo_mercado);
-    TQuery &q = dtmTabelas->ibqeryRelAuxiliar;
+    TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryRelAuxiliar")};
+    TfrmLisAcoesListaNegra::AbreConsulta(q, g_sql_tipo_mercado);
     const QList<Listagem::Registro> registros = TfrmLisAcoesListaNegra::Registros(q, g_sql_tipo_mercado);
     q.Close();
     // The report's header refreshes the month the stock screen reads.
@@ -307,7 +307,7 @@ int ConcluiDigitacaoListaNegra(TGradeEditavel &grade, const QString &palavra)
 
 void CarregaRegistros(TTabelaMemoria &tabela)
 {
-  TQuery &q = dtmTabelas->ibqeryAuxiliarC1;
+  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliarC1")};
   escreve(q, {QStringLiteral("select a.COD_ACAO,"), QStringLiteral("       b.DES_ACAO,"),
               QStringLiteral("       b.COD_TIPO_ACAO,"), QStringLiteral("       a.DAT_REVISAO"),
               QStringLiteral("  from ACAO_LISTA_NEGRA a, ACAO b"), QStringLiteral(" where a.COD_ACAO = b.COD_ACAO"),
@@ -328,7 +328,7 @@ void CarregaRegistros(TTabelaMemoria &tabela)
 
 void GravaAcoesListaNegra(const TGradeEditavel &grade)
 {
-  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
   // Only the market's stocks: the user's other markets keep their rows.
   escreve(q, {QStringLiteral("delete from ACAO_LISTA_NEGRA"), QStringLiteral(" where IDF_USUARIO = :IdfUsuario"),
               QStringLiteral("   and COD_ACAO in (select b.COD_ACAO"), QStringLiteral("                      from ACAO b"),
@@ -353,7 +353,7 @@ void GravaAcoesListaNegra(const TGradeEditavel &grade)
 
 QStringList SelecionaCodigosMercado(const QString &condicaoMercado)
 {
-  TQuery &q = dtmTabelas->ibqeryAuxiliarC;
+  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliarC")};
   escreve(q, {QStringLiteral("select b.COD_ACAO"), QStringLiteral("  from ACAO b"),
               QStringLiteral(" where ") + JuntaCondicoes({condicaoMercado}), QStringLiteral(" order by b.COD_ACAO")});
   const TLeituraUnidirecional umaVia(q);
@@ -376,7 +376,7 @@ QList<t_lisneg> LinhasListaNegra(const TGradeEditavel &grade)
 void SubstituiListaNegraCentral(const QStringList &codigos, const QList<t_lisneg> &linhas, int maxValores)
 {
   TGuardaTransacao transacao(dtmTabelas->fdtransRemoto);
-  TQuery &r = dtmTabelas->fdqeryAuxiliarR;
+  TQuery r{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarR")};
   const QString cpf = cpfPublicacao();
   // The CPF is one of the statement's values.
   const int porComando = std::max(1, maxValores - 1);
@@ -535,9 +535,8 @@ Listagem::Definicao Definicao(const QString &desMercado)
   return d;
 }
 
-void AbreConsulta(const QString &condicaoMercado)
+void AbreConsulta(TQuery &q, const QString &condicaoMercado)
 {
-  TQuery &q = dtmTabelas->ibqeryRelAuxiliar;
   // The sector is looked up, never required: a stock without one is listed
   // with the sector empty.
   escreve(q, {QStringLiteral("select a.COD_ACAO,"), QStringLiteral("       c.DES_SETOR,"),

@@ -149,6 +149,7 @@ namespace TfrmLisAcoesListaNegra {
 Listagem::Definicao Definicao(const QString &desMercado);
 // Records: code, label, sector, review "mm/yyyy", overdue (bool).
 QList<Listagem::Registro> Registros(TQuery &relatorio, const QString &condicaoMercado);
-// The listing query of the user's rows of the market, opened on ibqeryRelAuxiliar.
-void AbreConsulta(const QString &condicaoMercado);
+// The listing query of the user's rows of the market, opened on the
+// caller's query.
+void AbreConsulta(TQuery &q, const QString &condicaoMercado);
 }  // namespace TfrmLisAcoesListaNegra

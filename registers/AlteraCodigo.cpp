@@ -24,7 +24,7 @@ QString condicaoVista() { return ObtemSqlTipoMercado(0); }
 
 bool existeCotacaoAcao(const QString &codigo)
 {
-  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
   q.SqlClear();
   q.SqlAdd(QStringLiteral("select count(*) as QTD"));
   q.SqlAdd(QStringLiteral("  from COTACAO"));
@@ -37,7 +37,7 @@ bool existeCotacaoAcao(const QString &codigo)
 
 QStringList SelecionaCandidatosAlteraCodigo(const QString &codigoDe)
 {
-  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
   q.SqlClear();
   q.SqlAdd(QStringLiteral("select b.COD_ACAO, min(a.DAT_ACAO) as DAT_ACAO"));
   q.SqlAdd(QStringLiteral("  from COTACAO a, ACAO b"));

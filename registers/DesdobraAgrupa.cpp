@@ -27,7 +27,7 @@ const QString kProporcaoMenor = QStringLiteral("Campo \"Proporção  1 :\" deve 
 // The stock's own market code (ACAO.COD_TIPO_MERCADO); empty when unknown.
 QString tipoMercadoAcao(const QString &codigo)
 {
-  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
   q.SqlClear();
   q.SqlAdd(QStringLiteral("select COD_TIPO_MERCADO"));
   q.SqlAdd(QStringLiteral("  from ACAO"));

@@ -77,7 +77,7 @@ bool SelecionaDadosFeriados(TTabelaMemoria &t)
   t.EmptyDataSet();
   VerificaServidor();
   try {
-    TQuery &q = dtmTabelas->fdqeryAuxiliarRC;
+    TQuery q{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarRC")};
     q.SqlClear();
     q.SqlAdd(QStringLiteral("select dat_feriado, des_feriado, idc_fixo, idc_ativo"));
     q.SqlAdd(QStringLiteral("  from feriado"));
@@ -120,8 +120,8 @@ bool GravaFeriados(const TGradeEditavel &grade, bool soAnoCorrente)
   const int ano = anoCorrente();
   TGuardaMensagem espera(TGuardaMensagem::Caixa::Mensagem, QStringLiteral("Aguarde. Atualizando feriados..."));
   const bool gravou = GravaDoisBancos("Feriados", [&] {
-    TQuery &r = dtmTabelas->fdqeryAuxiliarR;
-    TQuery &l = dtmTabelas->ibqeryAuxiliar;
+    TQuery r{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarR")};
+    TQuery l{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
     r.SqlClear();
     if (soAnoCorrente) {
       r.SqlAdd(QStringLiteral("delete from feriado where year(dat_feriado) = :AnoFeriado"));
@@ -252,7 +252,7 @@ TDescricaoGrade DescricaoFeriados(std::shared_ptr<TEstadoFeriados> estado)
     g.PressionaCelula(g.Linha(), kColDatFeriado);
   };
   d.lista = [](TGradeEditavel &) {
-    TQuery &q = dtmTabelas->ibqeryRelAuxiliar;
+    TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryRelAuxiliar")};
     q.SqlClear();
     q.SqlAdd(QStringLiteral("select DAT_FERIADO, DES_FERIADO, IDC_FIXO, IDC_ATIVO"));
     q.SqlAdd(QStringLiteral("  from FERIADO"));

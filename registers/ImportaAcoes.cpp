@@ -18,7 +18,7 @@
 
 QHash<QString, int32_t> ObtemCarteirasPorNome()
 {
-  TQuery &q = dtmTabelas->ibqeryAuxiliarC1;
+  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliarC1")};
   q.SqlClear();
   q.SqlAdd(QStringLiteral("select IDF_CART_RECOM, DES_CART_RECOM, NOM_CART_RECOM"));
   q.SqlAdd(QStringLiteral("  from CARTEIRA_RECOMENDADA"));

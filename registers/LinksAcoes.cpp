@@ -37,7 +37,7 @@ using ComandosLocais::usuarioMercado;
 
 void insereLocal(const t_reglnk &l)
 {
-  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
   escreve(q, {"insert into LINK_ACAO", "  (DES_LINK_ACAO, IDF_USUARIO, COD_MERCADO, IDT_TIPO, LINK_ACAO, IDC_ATIVO)",
               "  values (:DesLinkAcao, :IdfUsuario, :CodMercado, :IdtTipo, :LinkAcao, :IdcAtivo)"});
   par(q, "DesLinkAcao").AsString(l.des_link_acao);
@@ -50,7 +50,7 @@ void insereLocal(const t_reglnk &l)
 
 void atualizaLocal(int32_t idf, const t_reglnk &l)
 {
-  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
   escreve(q, {"update LINK_ACAO", "  set DES_LINK_ACAO = :DesLinkAcao,", "      IDT_TIPO = :IdtTipo,",
               "      LINK_ACAO = :LinkAcao,", "      IDC_ATIVO = :IdcAtivo", "  where IDF_LINK_ACAO = :IdfLinkAcao"});
   par(q, "DesLinkAcao").AsString(l.des_link_acao);
@@ -63,7 +63,7 @@ void atualizaLocal(int32_t idf, const t_reglnk &l)
 
 void removeLocal(const t_reglnk &l)
 {
-  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
   // The parameters belong to the pair, whatever the user or the market.
   escreve(q, {"delete from PARAM_LINK_ACAO", "  where DES_LINK_ACAO = :DesLinkAcao and", "        IDT_TIPO = :IdtTipo"});
   par(q, "DesLinkAcao").AsString(l.des_link_acao);
@@ -81,7 +81,7 @@ void removeLocal(const t_reglnk &l)
 
 bool existeCentral(const QString &des, const QString &letra)
 {
-  TQuery &r = dtmTabelas->fdqeryAuxiliarR;
+  TQuery r{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarR")};
   escreve(r, {"select count(*)", "  from link_acao", "  where des_link_acao = :DesLinkAcao and",
               "        idt_tipo = :IdtTipo and", "        cpf_usuario = :CpfUsuario"});
   par(r, "DesLinkAcao").AsString(des);
@@ -92,7 +92,7 @@ bool existeCentral(const QString &des, const QString &letra)
 
 void insereCentral(const t_reglnk &l)
 {
-  TQuery &r = dtmTabelas->fdqeryAuxiliarR;
+  TQuery r{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarR")};
   escreve(r, {"insert into link_acao", "  (des_link_acao, cpf_usuario, idt_tipo, link_acao)",
               "  values (:DesLinkAcao, :CpfUsuario, :IdtTipo, :LinkAcao)"});
   par(r, "DesLinkAcao").AsString(l.des_link_acao);
@@ -111,7 +111,7 @@ void publicaCentral(const t_reglnk &anterior, const t_reglnk &novo)
   const QString letraPara = ObtemLetraTipoLink(novo.idt_tipo);
   const bool mesmoPar = anterior.des_link_acao == novo.des_link_acao && letraDe == letraPara;
   const bool existeNovo = existeCentral(novo.des_link_acao, letraPara);
-  TQuery &r = dtmTabelas->fdqeryAuxiliarR;
+  TQuery r{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarR")};
   if (existeCentral(anterior.des_link_acao, letraDe) && (mesmoPar || !existeNovo)) {
     escreve(r, {"update link_acao", "  set des_link_acao = :DesLinkAcao,", "      idt_tipo = :IdtTipo,",
                 "      link_acao = :LinkAcao", "  where des_link_acao = :DesLinkAcao1 and",
@@ -136,7 +136,7 @@ void publicaCentral(const t_reglnk &anterior, const t_reglnk &novo)
 void retiraCentral(const t_reglnk &l)
 {
   const QString letra = ObtemLetraTipoLink(l.idt_tipo);
-  TQuery &r = dtmTabelas->fdqeryAuxiliarR;
+  TQuery r{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarR")};
   escreve(r, {"delete from param_link_acao", "  where des_link_acao = :DesLinkAcao and", "        idt_tipo = :IdtTipo"});
   par(r, "DesLinkAcao").AsString(l.des_link_acao);
   par(r, "IdtTipo").AsString(letra);
@@ -194,7 +194,7 @@ QString MsgLimiteLinks()
 
 int ContaLinksAcoes()
 {
-  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
   escreve(q, {"select count(*)", "  from LINK_ACAO", "  where IDF_USUARIO = :IdfUsuario and", "        COD_MERCADO = :CodMercado"});
   usuarioMercado(q);
   return static_cast<int>(Conta(q));
@@ -210,7 +210,7 @@ bool VerLimiteLinks()
 
 bool ExisteLinkAcao(const QString &desLinkAcao, const QString &tipo, int32_t idfLinkAcao)
 {
-  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
   escreve(q, {"select count(*)", "  from LINK_ACAO", "  where IDF_USUARIO = :IdfUsuario and",
               "        COD_MERCADO = :CodMercado and", "        DES_LINK_ACAO = :DesLinkAcao and",
               "        IDT_TIPO = :IdtTipo and", "        IDF_LINK_ACAO <> :IdfLinkAcao"});
@@ -223,7 +223,7 @@ bool ExisteLinkAcao(const QString &desLinkAcao, const QString &tipo, int32_t idf
 
 bool VerLinkComParametros(const QString &desLinkAcao, const QString &tipo)
 {
-  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
   escreve(q, {"select count(*)", "  from PARAM_LINK_ACAO", "  where DES_LINK_ACAO = :DesLinkAcao and",
               "        IDT_TIPO = :IdtTipo"});
   par(q, "DesLinkAcao").AsString(desLinkAcao);
@@ -294,7 +294,7 @@ void ImportaLinksAcoes()
     QString des, tipo, link;
   };
   std::vector<Link> outros;
-  TQuery &q = dtmTabelas->ibqeryAuxiliarC1;
+  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliarC1")};
   escreve(q, {"select DES_LINK_ACAO, IDT_TIPO, LINK_ACAO", "  from LINK_ACAO", "  where IDF_USUARIO = :IdfUsuario and",
               "        COD_MERCADO <> :CodMercado and", "        IDC_ATIVO = 'S'", "  order by COD_MERCADO"});
   usuarioMercado(q);
@@ -306,7 +306,7 @@ void ImportaLinksAcoes()
   q.Close();
 
   bool limite = false;
-  TQuery &w = dtmTabelas->ibqeryAuxiliar1;
+  TQuery w{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar1")};
   for (const Link &l : outros) {
     escreve(w, {"update LINK_ACAO", "  set LINK_ACAO = :LinkAcao,", "      IDC_ATIVO = 'S'",
                 "  where DES_LINK_ACAO = :DesLinkAcao and", "        IDF_USUARIO = :IdfUsuario and",

@@ -59,7 +59,7 @@ bool LeParSistema(TParSistema &p)
   p = {};
   VerificaServidor();
   try {
-    TQuery &q = dtmTabelas->fdqeryAuxiliarRC;
+    TQuery q{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarRC")};
     q.SqlClear();
     q.SqlAdd(QStringLiteral("select link_cotacoes, link_clas_setor, vlr_page_size"));
     q.SqlAdd(QStringLiteral("  from parametro_sistema"));
@@ -82,7 +82,7 @@ bool AtualizaParSistema(const TParSistema &p)
 {
   VerificaServidor();
   try {
-    TQuery &q = dtmTabelas->fdqeryAuxiliarR;
+    TQuery q{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarR")};
     q.SqlClear();
     q.SqlAdd(QStringLiteral("select count(*) as QTD"));
     q.SqlAdd(QStringLiteral("  from parametro_sistema"));

@@ -112,7 +112,7 @@ void TfrmRemoverUsuario::cboxCPFUsuarioChange()
     return;
   m_cpf = RemoveFormatacaoCpf(cboxCPFUsuario->currentText());
   try {
-    TQuery &q = dtmTabelas->fdqeryAuxiliarRC;
+    TQuery q{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarRC")};
     q.SqlClear();
     q.SqlAdd(QStringLiteral("select cpf_usuario, nom_usuario, des_e_mail, nro_ddd, nro_telefone"));
     q.SqlAdd(QStringLiteral("  from usuario"));

@@ -45,7 +45,7 @@ void zeraDatasCalculo()
 
 void renomeiaLocal(int32_t idfSetor, const QString &desSetor)
 {
-  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
   escreve(q, {"update SETOR", "  set DES_SETOR = :DesSetor", "  where IDF_SETOR = :IdfSetor"});
   par(q, "DesSetor").AsString(desSetor);
   par(q, "IdfSetor").AsInteger(idfSetor);
@@ -55,7 +55,7 @@ void renomeiaLocal(int32_t idfSetor, const QString &desSetor)
 void publicaRenomeacao(const QString &desSetorDe, const QString &desSetorPara)
 {
   const TDateTime hoje = FromQDate(Clock::hoje());
-  TQuery &r = dtmTabelas->fdqeryAuxiliarR;
+  TQuery r{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarR")};
   escreve(r, {"insert into alteracao_setor", "  (des_setor_de,", "   des_setor_para,", "   dat_inclusao)",
               "  values (:DesSetorDe,", "          :DesSetorPara,", "          :DatInclusao)"});
   par(r, "DesSetorDe").AsString(desSetorDe.trimmed());
@@ -74,7 +74,7 @@ void publicaRenomeacao(const QString &desSetorDe, const QString &desSetorPara)
 // take the id the quote import gives the funds.
 void pisoGeradorSetor()
 {
-  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
   escreve(q, {"select gen_id (GEN_SETOR_ID, 0)", "  from rdb$database"});
   if (Conta(q) >= kIdfSetorFundos)
     return;
@@ -88,7 +88,7 @@ void pisoGeradorSetor()
 
 bool ExisteDesSetor(const QString &desSetor, int32_t idfSetor)
 {
-  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
   escreve(q, {"select count(*)", "  from SETOR", "  where IDF_SETOR <> :IdfSetor and", "        DES_SETOR = :DesSetor"});
   par(q, "IdfSetor").AsInteger(idfSetor);
   par(q, "DesSetor").AsString(desSetor);
@@ -114,7 +114,7 @@ bool AtualizaSetores(int32_t idfSetor, const QString &desSetorDe, const QString 
 
 void IncluiSetor(const QString &desSetor)
 {
-  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
   escreve(q, {"insert into SETOR", "  (DES_SETOR)", "  values (:DesSetor)"});
   par(q, "DesSetor").AsString(desSetor);
   q.ExecSQL();
@@ -138,7 +138,7 @@ bool RemoveSetor(int32_t idfSetor)
     Dialogs::Erro(QStringLiteral("Setor utilizado pela importação. Registro não removido."));
     return false;
   }
-  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
   escreve(q, {"select count(*)", "  from ACAO", "  where IDF_SETOR = :IdfSetor"});
   par(q, "IdfSetor").AsInteger(idfSetor);
   const QString recusa = MsgSetorUtilizado(Conta(q));

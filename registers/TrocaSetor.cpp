@@ -27,7 +27,7 @@ bool ExisteSetor(const QString &des_setor)
 {
   if (!CabeNaColuna(des_setor, u"SETOR.DES_SETOR"))
     return false;
-  TQuery &q = dtmTabelas->ibqeryAuxiliar1;
+  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar1")};
   q.SqlClear();
   q.SqlAdd(QStringLiteral("select count(*) as QTD"));
   q.SqlAdd(QStringLiteral("  from SETOR"));
@@ -51,7 +51,7 @@ QStringList PrefixosTrocaSetor(const QStringList &codigos)
 
 QStringList SelecionaAcoesTrocaSetor()
 {
-  TQuery &q = dtmTabelas->ibqeryAuxiliarC1;
+  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliarC1")};
   q.SqlClear();
   q.SqlAdd(QStringLiteral("select b.COD_ACAO"));
   q.SqlAdd(QStringLiteral("  from ACAO b, SETOR c"));
@@ -72,7 +72,7 @@ namespace {
 
 void moveLocal(const QStringList &prefixos, int32_t idfPara)
 {
-  TQuery &l = dtmTabelas->ibqeryAuxiliar2;
+  TQuery l{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar2")};
   l.SqlClear();
   l.SqlAdd(QStringLiteral("update ACAO"));
   l.SqlAdd(QStringLiteral("   set IDF_SETOR = :IdfSetor"));
@@ -105,7 +105,7 @@ bool TrocaSetorAcoes(const QStringList &codigos, const QString &de, const QStrin
   }
   return GravaDoisBancos("AtuTrocaSetor", [&] {
     moveLocal(prefixos, idfPara);
-    TQuery &r = dtmTabelas->fdqeryAuxiliarR;
+    TQuery r{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarR")};
     r.SqlClear();
     r.SqlAdd(QStringLiteral("insert into troca_setor (cod_acao, des_setor_de, des_setor_para, dat_inclusao)"));
     r.SqlAdd(QStringLiteral("  values (:CodAcao, :DesSetorDe, :DesSetorPara, :DatInclusao)"));

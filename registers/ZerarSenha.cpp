@@ -28,7 +28,7 @@ QStringList ObtemCpfsUsuarios(const QString &exceto, const QString &rotina)
 {
   QStringList cpfs;
   try {
-    TQuery &q = dtmTabelas->fdqeryAuxiliarRC;
+    TQuery q{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarRC")};
     q.SqlClear();
     q.SqlAdd(QStringLiteral("select cpf_usuario"));
     q.SqlAdd(QStringLiteral("  from usuario"));
@@ -51,7 +51,7 @@ bool ZeraSenhaUsuario(const QString &cpf)
 {
   VerificaServidor();
   try {
-    TQuery &q = dtmTabelas->fdqeryAuxiliarR;
+    TQuery q{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarR")};
     q.SqlClear();
     q.SqlAdd(QStringLiteral("update usuario"));
     q.SqlAdd(QStringLiteral("   set cod_senha = :CodSenha"));

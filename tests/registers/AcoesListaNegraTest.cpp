@@ -534,8 +534,8 @@ TEST_F(ListaNegraTeste, BlackListListingShowsStocksWithoutSector)
 {
   executaLocal({QStringLiteral("insert into ACAO_LISTA_NEGRA values ('ABCE3', 1, '2024-03-01')")});
   grade->Mostra();
-  TfrmLisAcoesListaNegra::AbreConsulta(g_sql_tipo_mercado);
-  TQuery &q = dtmTabelas->ibqeryRelAuxiliar;
+  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryRelAuxiliar")};
+  TfrmLisAcoesListaNegra::AbreConsulta(q, g_sql_tipo_mercado);
   QStringList linhas;
   for (const Listagem::Registro &r : TfrmLisAcoesListaNegra::Registros(q, g_sql_tipo_mercado))
     linhas << QStringList{r.value(0).toString(), r.value(1).toString(), r.value(2).toString(), r.value(3).toString()}
