@@ -161,14 +161,42 @@ void VinculaCotacao(TQuery &q, const t_cothis &c, TDateTime data)
   q.ParamByName(QStringLiteral("VlrVolumeCentavos")).AsInt64(c.vlr_volume.toLongLong());
 }
 
+TConsultasIncluiAcao::TConsultasIncluiAcao()
+    : insereAcao(dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryInsereAcao")),
+      setorPrefixo(dtmTabelas->ibdtbAcoes, QStringLiteral("ibqerySetorPrefixo")),
+      atualizaSetor(dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAtualizaSetor")),
+      contaCotacao(dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryContaCotacao")),
+      insereCotacao(dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryInsereCotacao"))
+{
+  insereAcao.SqlAdd(QStringLiteral("insert into ACAO (COD_ACAO, DES_ACAO, COD_TIPO_ACAO, COD_TIPO_MERCADO)"));
+  insereAcao.SqlAdd(QStringLiteral("  values (:CodAcao, :DesAcao, :CodTipoAcao, :CodTipoMercado)"));
+  setorPrefixo.SqlAdd(QStringLiteral("select distinct IDF_SETOR"));
+  setorPrefixo.SqlAdd(QStringLiteral("  from ACAO"));
+  setorPrefixo.SqlAdd(QStringLiteral(" where IDF_SETOR is not null"));
+  setorPrefixo.SqlAdd(QStringLiteral("   and COD_ACAO like :CodAcao"));
+  setorPrefixo.SqlAdd(QStringLiteral(" order by 1"));
+  atualizaSetor.SqlAdd(QStringLiteral("update ACAO"));
+  atualizaSetor.SqlAdd(QStringLiteral("  set IDF_SETOR = :IdfSetor"));
+  atualizaSetor.SqlAdd(QStringLiteral(" where COD_ACAO = :CodAcao"));
+  contaCotacao.SqlAdd(QStringLiteral("select count(*) as QTD"));
+  contaCotacao.SqlAdd(QStringLiteral("  from COTACAO"));
+  contaCotacao.SqlAdd(QStringLiteral(" where COD_ACAO = :CodAcao"));
+  contaCotacao.SqlAdd(QStringLiteral("   and DAT_ACAO = :DatAcao"));
+  PreparaInsercaoCotacao(insereCotacao);
+}
+
 bool IncluiAcao()
 {
-  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryIncluiAcao")};
+  TConsultasIncluiAcao consultas;
+  return IncluiAcao(consultas);
+}
+
+bool IncluiAcao(TConsultasIncluiAcao &consultas)
+{
   const QString codigo = g_cothis.cod_acao;
   if (ContaAcao(codigo) == 0) {
     try {
-      q.SqlAdd(QStringLiteral("insert into ACAO (COD_ACAO, DES_ACAO, COD_TIPO_ACAO, COD_TIPO_MERCADO)"));
-      q.SqlAdd(QStringLiteral("  values (:CodAcao, :DesAcao, :CodTipoAcao, :CodTipoMercado)"));
+      TQuery &q = consultas.insereAcao;
       q.ParamByName(QStringLiteral("CodAcao")).AsString(codigo);
       q.ParamByName(QStringLiteral("DesAcao")).AsString(g_cothis.des_acao.trimmed());
       q.ParamByName(QStringLiteral("CodTipoAcao")).AsString(g_cothis.cod_tipo_acao);
@@ -178,12 +206,7 @@ bool IncluiAcao()
       GravaLogErroSistema(QStringLiteral("IncluiAcao"), e.Message());
       return false;
     }
-    q.SqlClear();
-    q.SqlAdd(QStringLiteral("select distinct IDF_SETOR"));
-    q.SqlAdd(QStringLiteral("  from ACAO"));
-    q.SqlAdd(QStringLiteral(" where IDF_SETOR is not null"));
-    q.SqlAdd(QStringLiteral("   and COD_ACAO like :CodAcao"));
-    q.SqlAdd(QStringLiteral(" order by 1"));
+    TQuery &q = consultas.setorPrefixo;
     q.ParamByName(QStringLiteral("CodAcao")).AsString(codigo.left(4) + QLatin1Char('%'));
     q.Open();
     int64_t setor = q.Eof() ? 0 : q.FieldByName(QStringLiteral("IDF_SETOR")).AsInteger();
@@ -191,29 +214,21 @@ bool IncluiAcao()
     if (setor == 0 && VerNomeFundo(g_cothis.des_acao.trimmed()))
       setor = IdfSetorFundos;
     if (setor != 0) {
-      q.SqlClear();
-      q.SqlAdd(QStringLiteral("update ACAO"));
-      q.SqlAdd(QStringLiteral("  set IDF_SETOR = :IdfSetor"));
-      q.SqlAdd(QStringLiteral(" where COD_ACAO = :CodAcao"));
-      q.ParamByName(QStringLiteral("IdfSetor")).AsInteger(setor);
-      q.ParamByName(QStringLiteral("CodAcao")).AsString(codigo);
-      q.ExecSQL();
+      TQuery &u = consultas.atualizaSetor;
+      u.ParamByName(QStringLiteral("IdfSetor")).AsInteger(setor);
+      u.ParamByName(QStringLiteral("CodAcao")).AsString(codigo);
+      u.ExecSQL();
     }
   }
   TDateTime data = 0;
   TryStrToDate(g_cothis.dat_acao, data);
-  q.SqlClear();
-  q.SqlAdd(QStringLiteral("select count(*) as QTD"));
-  q.SqlAdd(QStringLiteral("  from COTACAO"));
-  q.SqlAdd(QStringLiteral(" where COD_ACAO = :CodAcao"));
-  q.SqlAdd(QStringLiteral("   and DAT_ACAO = :DatAcao"));
+  TQuery &q = consultas.contaCotacao;
   q.ParamByName(QStringLiteral("CodAcao")).AsString(codigo);
   q.ParamByName(QStringLiteral("DatAcao")).AsDate(data);
   const bool existe = Existe(q);
   if (!existe) {
-    PreparaInsercaoCotacao(q);
-    VinculaCotacao(q, g_cothis, data);
-    q.ExecSQL();
+    VinculaCotacao(consultas.insereCotacao, g_cothis, data);
+    consultas.insereCotacao.ExecSQL();
     ++g_qtd_cotacoes_importadas;
   }
   return true;

@@ -37,11 +37,24 @@ bool VerNomeFundo(const QString &desAcao);
 void PreparaInsercaoCotacao(TQuery &q);
 void VinculaCotacao(TQuery &q, const t_cothis &cotacao, TDateTime data);
 
+// The statements IncluiAcao runs, each with its text written once: a loop
+// over records makes them once and lends them to every call, so each is
+// prepared once for the loop, not once a record.
+struct TConsultasIncluiAcao {
+  TConsultasIncluiAcao();
+  TQuery insereAcao;
+  TQuery setorPrefixo;
+  TQuery atualizaSetor;
+  TQuery contaCotacao;
+  TQuery insereCotacao;
+};
+
 // Inserts the stock of g_cothis when new (with the sector its code or name
 // suggests) and its quote when absent; false when inserting the stock failed.
 // One statement at a time: the import itself goes through a cached path that
-// gives the same rows.
+// gives the same rows. Without `consultas`, the call makes its own.
 bool IncluiAcao();
+bool IncluiAcao(TConsultasIncluiAcao &consultas);
 
 class TAnexoFb;
 class TComandoFb;
