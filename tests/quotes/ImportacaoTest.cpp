@@ -27,6 +27,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QAbstractButton>
 #include <QProcess>
@@ -757,6 +758,30 @@ TEST_F(ImportacaoTeste, TheFileNameIsReadOnce)
   ASSERT_TRUE(ExecutaAbrirImporta(QStringLiteral("I"))) << m_dialogos->texts().join(QLatin1Char('\n')).toStdString();
   EXPECT_EQ(contaLocal(QStringLiteral("COTACAO")), 15);
   EXPECT_EQ(lidos, (QMap<QString, int>{{segunda, 1}, {QStringLiteral("COTAHIST_D11112024.ZIP"), 1}}));
+}
+
+// The import hands the main window back through what the window left with
+// the levels below it: enabled and shown after a refused file, its panel
+// focused when no file was chosen.
+TEST_F(ImportacaoTeste, TheMainWindowIsGivenBackAfterAnImport)
+{
+  frmMenuPrincipal = new TfrmMenuPrincipal();
+  const QString zip = geraDiario(QDate(2024, 11, 8), 5, FalhaTexto::SemTrailer);
+  frmMenuPrincipal->setEnabled(false);
+  EXPECT_FALSE(importa({zip}));
+  EXPECT_TRUE(frmMenuPrincipal->isEnabled());
+  EXPECT_TRUE(frmMenuPrincipal->isVisible());
+
+  auto *outro = new QLineEdit(frmMenuPrincipal);
+  outro->show();
+  outro->setFocus();
+  ASSERT_EQ(frmMenuPrincipal->focusWidget(), outro);
+  m_dialogos->onModal([](QDialog &) { return int(QDialog::Rejected); });
+  EXPECT_FALSE(ExecutaAbrirImporta(QStringLiteral("N")));
+  EXPECT_EQ(frmMenuPrincipal->focusWidget(), frmMenuPrincipal->pnlMenuPrincipal);
+
+  delete frmMenuPrincipal;
+  frmMenuPrincipal = nullptr;
 }
 
 // The order of files picked together: by the day each name gives, a period's
