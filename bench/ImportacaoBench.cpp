@@ -686,8 +686,10 @@ Tempo importaLiteral(const QString &txt, qint64 limite, qint64 &registros, int32
   MostraMensCancela(QStringLiteral("Aguarde. Efetuando a importação das cotações..."));
   ProgressoMensCancela().inicia(limite > 0 ? static_cast<int>(limite) + 1 : g_qtd_itens);
   g_qtd_cotacoes_importadas = 0;
+  // Its statements made once for the loop, as a loop of records makes them.
+  TConsultasIncluiAcao consultas;
   registros = percorre(txt, limite, true, [&] {
-    if (!IncluiAcao())
+    if (!IncluiAcao(consultas))
       throw Falha(QStringLiteral("Erro ao incluir ação \"%1\".").arg(g_cothis.cod_acao));
   });
   dtmTabelas->ibtransAcoes.Commit();

@@ -176,6 +176,16 @@ void HabilitaMenuPrincipal()
   frmMenuPrincipal->repaint();
 }
 
+namespace {
+
+void focaPainelMenuPrincipal()
+{
+  if (frmMenuPrincipal && frmMenuPrincipal->pnlMenuPrincipal)
+    frmMenuPrincipal->pnlMenuPrincipal->setFocus();
+}
+
+}  // namespace
+
 void appevMenuPrincipalException(const QString &mensagem)
 {
   if (dtmTabelas) {
@@ -194,6 +204,8 @@ TfrmMenuPrincipal::TfrmMenuPrincipal()
 {
   InicializaRecursos();
   DefineJanelaPrincipal(this);
+  // The routines below the window give it back through these.
+  DefineRetornoJanelaPrincipal({HabilitaMenuPrincipal, focaPainelMenuPrincipal});
   setObjectName(QStringLiteral("frmMenuPrincipal"));
   setWindowTitle(QStringLiteral("Velbrook"));
   resize(1024, 700);

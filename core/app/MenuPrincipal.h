@@ -3,6 +3,7 @@
 // and its toolbar twin call one action routine, which records the access
 // centrally and opens its screen.
 
+#include "core/app/AcessoItemMenu.h"
 #include "core/widgets/JanelaPrincipal.h"
 
 #include <QAction>
@@ -112,8 +113,6 @@ extern TfrmMenuPrincipal *frmMenuPrincipal;
 // the profile switch) and the core's screens they open.
 void RegistraAcoesMenuPrincipal();
 
-// Records one access of a menu item centrally (never for the administrator).
-void GravaAcessoItemMenu(int idfItemMenu);
 // Centres the main window and sizes the two halves of its background picture.
 void CentralizaMenuPrincipal();
 // Enables the main window, shows and repaints it.

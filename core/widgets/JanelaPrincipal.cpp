@@ -14,11 +14,31 @@ QPointer<QWidget> &janela()
   return j;
 }
 
+TRetornoJanelaPrincipal &retorno()
+{
+  static TRetornoJanelaPrincipal r;
+  return r;
+}
+
 }  // namespace
 
 void DefineJanelaPrincipal(QWidget *nova) { janela() = nova; }
 
 QWidget *JanelaPrincipal() { return janela().data(); }
+
+void DefineRetornoJanelaPrincipal(TRetornoJanelaPrincipal novo) { retorno() = std::move(novo); }
+
+void HabilitaJanelaPrincipal()
+{
+  if (retorno().Habilita)
+    retorno().Habilita();
+}
+
+void FocaPainelJanelaPrincipal()
+{
+  if (retorno().FocaPainel)
+    retorno().FocaPainel();
+}
 
 void CentralizaNaJanela(QWidget *dialogo, const QWidget *janela)
 {

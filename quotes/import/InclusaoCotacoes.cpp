@@ -3,13 +3,13 @@
 #include "core/data/ClienteFirebird.h"
 #include "core/data/Global_DB.h"
 #include "core/data/Tabelas.h"
+#include "quotes/import/Importacao.h"
 
 #include <algorithm>
 
 namespace {
 
-// The statements of the cached path; each component is rewritten only when
-// another routine left a different text in it.
+// The statements of the cached path through the Qt driver.
 const QString &sqlInsereAcao()
 {
   static const QString sql = QStringLiteral(
@@ -22,15 +22,6 @@ const QString &sqlCotacoesDia()
 {
   static const QString sql = QStringLiteral("select COD_ACAO\n  from COTACAO\n where DAT_ACAO = :DatAcao");
   return sql;
-}
-
-void usaSql(TQuery &q, const QString &sql)
-{
-  if (q.SqlText() == sql)
-    return;
-  q.SqlClear();
-  for (const QString &linha : sql.split(QLatin1Char('\n')))
-    q.SqlAdd(linha);
 }
 
 // The columns of a quote record with the types and names of their
@@ -170,6 +161,79 @@ void VinculaCotacao(TQuery &q, const t_cothis &c, TDateTime data)
   q.ParamByName(QStringLiteral("VlrVolumeCentavos")).AsInt64(c.vlr_volume.toLongLong());
 }
 
+TConsultasIncluiAcao::TConsultasIncluiAcao()
+    : insereAcao(dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryInsereAcao")),
+      setorPrefixo(dtmTabelas->ibdtbAcoes, QStringLiteral("ibqerySetorPrefixo")),
+      atualizaSetor(dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAtualizaSetor")),
+      contaCotacao(dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryContaCotacao")),
+      insereCotacao(dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryInsereCotacao"))
+{
+  insereAcao.SqlAdd(QStringLiteral("insert into ACAO (COD_ACAO, DES_ACAO, COD_TIPO_ACAO, COD_TIPO_MERCADO)"));
+  insereAcao.SqlAdd(QStringLiteral("  values (:CodAcao, :DesAcao, :CodTipoAcao, :CodTipoMercado)"));
+  setorPrefixo.SqlAdd(QStringLiteral("select distinct IDF_SETOR"));
+  setorPrefixo.SqlAdd(QStringLiteral("  from ACAO"));
+  setorPrefixo.SqlAdd(QStringLiteral(" where IDF_SETOR is not null"));
+  setorPrefixo.SqlAdd(QStringLiteral("   and COD_ACAO like :CodAcao"));
+  setorPrefixo.SqlAdd(QStringLiteral(" order by 1"));
+  atualizaSetor.SqlAdd(QStringLiteral("update ACAO"));
+  atualizaSetor.SqlAdd(QStringLiteral("  set IDF_SETOR = :IdfSetor"));
+  atualizaSetor.SqlAdd(QStringLiteral(" where COD_ACAO = :CodAcao"));
+  contaCotacao.SqlAdd(QStringLiteral("select count(*) as QTD"));
+  contaCotacao.SqlAdd(QStringLiteral("  from COTACAO"));
+  contaCotacao.SqlAdd(QStringLiteral(" where COD_ACAO = :CodAcao"));
+  contaCotacao.SqlAdd(QStringLiteral("   and DAT_ACAO = :DatAcao"));
+  PreparaInsercaoCotacao(insereCotacao);
+}
+
+bool IncluiAcao()
+{
+  TConsultasIncluiAcao consultas;
+  return IncluiAcao(consultas);
+}
+
+bool IncluiAcao(TConsultasIncluiAcao &consultas)
+{
+  const QString codigo = g_cothis.cod_acao;
+  if (ContaAcao(codigo) == 0) {
+    try {
+      TQuery &q = consultas.insereAcao;
+      q.ParamByName(QStringLiteral("CodAcao")).AsString(codigo);
+      q.ParamByName(QStringLiteral("DesAcao")).AsString(g_cothis.des_acao.trimmed());
+      q.ParamByName(QStringLiteral("CodTipoAcao")).AsString(g_cothis.cod_tipo_acao);
+      q.ParamByName(QStringLiteral("CodTipoMercado")).AsString(g_cothis.cod_tipo_merc);
+      q.ExecSQL();
+    } catch (const Exception &e) {
+      GravaLogErroSistema(QStringLiteral("IncluiAcao"), e.Message());
+      return false;
+    }
+    TQuery &q = consultas.setorPrefixo;
+    q.ParamByName(QStringLiteral("CodAcao")).AsString(codigo.left(4) + QLatin1Char('%'));
+    q.Open();
+    int64_t setor = q.Eof() ? 0 : q.FieldByName(QStringLiteral("IDF_SETOR")).AsInteger();
+    q.Close();
+    if (setor == 0 && VerNomeFundo(g_cothis.des_acao.trimmed()))
+      setor = IdfSetorFundos;
+    if (setor != 0) {
+      TQuery &u = consultas.atualizaSetor;
+      u.ParamByName(QStringLiteral("IdfSetor")).AsInteger(setor);
+      u.ParamByName(QStringLiteral("CodAcao")).AsString(codigo);
+      u.ExecSQL();
+    }
+  }
+  TDateTime data = 0;
+  TryStrToDate(g_cothis.dat_acao, data);
+  TQuery &q = consultas.contaCotacao;
+  q.ParamByName(QStringLiteral("CodAcao")).AsString(codigo);
+  q.ParamByName(QStringLiteral("DatAcao")).AsDate(data);
+  const bool existe = Existe(q);
+  if (!existe) {
+    VinculaCotacao(consultas.insereCotacao, g_cothis, data);
+    consultas.insereCotacao.ExecSQL();
+    ++g_qtd_cotacoes_importadas;
+  }
+  return true;
+}
+
 TInclusaoCotacoes::TInclusaoCotacoes(int cotacoesPorBloco, Via via)
     : m_porBloco(std::clamp(cotacoesPorBloco, 1, MaximoCotacoesPorBloco)), m_via(via)
 {
@@ -190,7 +254,6 @@ void TInclusaoCotacoes::Inicia()
   m_pendentes.reserve(static_cast<size_t>(m_porBloco));
   m_incluidas = 0;
   m_codigoComErro.clear();
-  m_insercaoPreparada = false;
   m_cliente.reset();
   if (m_via == Via::Cliente && !TAlteracoesCotacoes::CotacoesPendentes()) {
     m_cliente = std::make_unique<Cliente>(dtmTabelas->ibdtbAcoes);
@@ -200,8 +263,7 @@ void TInclusaoCotacoes::Inicia()
       registraAcao(acoes.CampoTexto(0), acoes.CampoNulo(1) ? 0 : acoes.CampoInteiro(1));
     return;
   }
-  TQuery &q = dtmTabelas->ibqeryAuxiliar;
-  q.SqlClear();
+  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAcoes")};
   q.SqlAdd(QStringLiteral("select COD_ACAO, IDF_SETOR"));
   q.SqlAdd(QStringLiteral("  from ACAO"));
   q.Open();
@@ -279,8 +341,7 @@ void TInclusaoCotacoes::carregaDia(int dia, std::vector<char> &presentes)
       marca(c.CampoTexto(0).toUtf8());
     return;
   }
-  TQuery &q = dtmTabelas->ibqeryAuxiliar1;
-  usaSql(q, sqlCotacoesDia());
+  TQuery &q = consultaQt(m_qt.cotacoesDia, QStringLiteral("ibqeryCotacoesDia"), sqlCotacoesDia());
   q.ParamByName(QStringLiteral("DatAcao")).AsDate(dia);
   q.Open();
   for (; !q.Eof(); q.Next())
@@ -299,7 +360,6 @@ bool TInclusaoCotacoes::Inclui(const TRegistroCotacao &r)
     int64_t setor = setorSugerido(codigo);
     if (setor == 0 && VerNomeFundo(des))
       setor = IdfSetorFundos;
-    TQuery &q = dtmTabelas->ibqeryAuxiliar2;
     try {
       if (m_cliente) {
         TComandoFb &f = m_cliente->comando(m_cliente->insereAcao, sqlInsereAcaoFb);
@@ -313,7 +373,7 @@ bool TInclusaoCotacoes::Inclui(const TRegistroCotacao &r)
           f.Nulo(4);
         f.Executa();
       } else {
-        usaSql(q, sqlInsereAcao());
+        TQuery &q = consultaQt(m_qt.insereAcao, QStringLiteral("ibqeryInsereAcao"), sqlInsereAcao());
         q.ParamByName(QStringLiteral("CodAcao")).AsString(codigo);
         q.ParamByName(QStringLiteral("DesAcao")).AsString(des);
         q.ParamByName(QStringLiteral("CodTipoAcao")).AsString(tipoAcao);
@@ -388,8 +448,7 @@ void TInclusaoCotacoes::MarcaEnvioCentral(const QString &nome, TDateTime data)
     marca.Executa();
     return;
   }
-  TQuery &q = dtmTabelas->ibqeryAuxiliar;
-  q.SqlClear();
+  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryMarcaEnvio")};
   q.SqlAdd(QStringLiteral("update or insert into IMPORTACAO_PENDENTE (NOM_ARQUIVO, DAT_ARQUIVO)"));
   q.SqlAdd(QStringLiteral("  values (:NomArquivo, :DatArquivo)"));
   q.SqlAdd(QStringLiteral("  matching (NOM_ARQUIVO)"));
@@ -435,14 +494,24 @@ void TInclusaoCotacoes::vinculaQt(const std::array<TParametro *, 9> &v, const Pe
   v[8]->AsInt64(p.valores[6]);
 }
 
+// The query `query` of the Qt way, made with its text the first time.
+TQuery &TInclusaoCotacoes::consultaQt(std::unique_ptr<TQuery> &query, const QString &nome, const QString &sql)
+{
+  if (!query) {
+    query = std::make_unique<TQuery>(dtmTabelas->ibdtbAcoes, nome);
+    for (const QString &linha : sql.split(QLatin1Char('\n')))
+      query->SqlAdd(linha);
+  }
+  return *query;
+}
+
 TInclusaoCotacoes::Bloco &TInclusaoCotacoes::bloco(int tamanho)
 {
   auto it = m_blocos.find(tamanho);
   if (it != m_blocos.end())
     return it->second;
   Bloco &b = m_blocos[tamanho];
-  // A component of its own: no other routine rewrites its text, so the
-  // parameters looked up here stay valid.
+  // Its text is never rewritten, so the parameters looked up here stay valid.
   b.query = std::make_unique<TQuery>(dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryBlocoCotacoes"));
   b.query->SqlAdd(sqlBlocoCotacoes(tamanho));
   b.parametros.resize(static_cast<size_t>(tamanho));
@@ -489,7 +558,6 @@ bool TInclusaoCotacoes::gravaBloco(size_t inicio, int tamanho)
 // at the first the engine refuses, which is then the record named.
 bool TInclusaoCotacoes::gravaUmaAUma(size_t inicio, int tamanho)
 {
-  TQuery &q = dtmTabelas->ibqeryCotacoes;
   for (int i = 0; i < tamanho; ++i) {
     const Pendente &p = m_pendentes[inicio + static_cast<size_t>(i)];
     try {
@@ -500,19 +568,20 @@ bool TInclusaoCotacoes::gravaUmaAUma(size_t inicio, int tamanho)
         ++m_incluidas;
         continue;
       }
-      if (!m_insercaoPreparada || q.SqlText() != m_sqlCotacao) {
+      if (!m_qt.insereCotacao) {
+        // Its text is never rewritten: the parameters are looked up once.
+        m_qt.insereCotacao = std::make_unique<TQuery>(dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryCotacoes"));
+        TQuery &q = *m_qt.insereCotacao;
         PreparaInsercaoCotacao(q);
-        m_sqlCotacao = q.SqlText();
-        m_insercaoPreparada = true;
+        m_qt.parametrosCotacao = {
+            &q.ParamByName(QStringLiteral("CodAcao")),       &q.ParamByName(QStringLiteral("DatAcao")),
+            &q.ParamByName(QStringLiteral("VlrAbertura")),   &q.ParamByName(QStringLiteral("VlrMaximo")),
+            &q.ParamByName(QStringLiteral("VlrMinimo")),     &q.ParamByName(QStringLiteral("VlrFechamento")),
+            &q.ParamByName(QStringLiteral("QtdNegocios")),   &q.ParamByName(QStringLiteral("QtdTitulos")),
+            &q.ParamByName(QStringLiteral("VlrVolumeCentavos"))};
       }
-      const std::array<TParametro *, 9> parametros{
-          &q.ParamByName(QStringLiteral("CodAcao")),       &q.ParamByName(QStringLiteral("DatAcao")),
-          &q.ParamByName(QStringLiteral("VlrAbertura")),   &q.ParamByName(QStringLiteral("VlrMaximo")),
-          &q.ParamByName(QStringLiteral("VlrMinimo")),     &q.ParamByName(QStringLiteral("VlrFechamento")),
-          &q.ParamByName(QStringLiteral("QtdNegocios")),   &q.ParamByName(QStringLiteral("QtdTitulos")),
-          &q.ParamByName(QStringLiteral("VlrVolumeCentavos"))};
-      vinculaQt(parametros, p);
-      q.ExecSQL();
+      vinculaQt(m_qt.parametrosCotacao, p);
+      m_qt.insereCotacao->ExecSQL();
     } catch (const Exception &e) {
       GravaLogErroSistema(QStringLiteral("IncluiAcao"), e.Message());
       m_codigoComErro = m_codigos[static_cast<size_t>(p.acao)];

@@ -6,7 +6,7 @@
 
 #include "core/data/BancoDados.h"
 #include "platform/TextoDecimal.h"
-#include "quotes/import/Importacao.h"
+#include "quotes/import/ArquivoCotahist.h"
 
 #include <QHash>
 #include <QString>
@@ -37,15 +37,34 @@ bool VerNomeFundo(const QString &desAcao);
 void PreparaInsercaoCotacao(TQuery &q);
 void VinculaCotacao(TQuery &q, const t_cothis &cotacao, TDateTime data);
 
+// The statements IncluiAcao runs, each with its text written once: a loop
+// over records makes them once and lends them to every call, so each is
+// prepared once for the loop, not once a record.
+struct TConsultasIncluiAcao {
+  TConsultasIncluiAcao();
+  TQuery insereAcao;
+  TQuery setorPrefixo;
+  TQuery atualizaSetor;
+  TQuery contaCotacao;
+  TQuery insereCotacao;
+};
+
+// Inserts the stock of g_cothis when new (with the sector its code or name
+// suggests) and its quote when absent; false when inserting the stock failed.
+// One statement at a time: the import itself goes through a cached path that
+// gives the same rows. Without `consultas`, the call makes its own.
+bool IncluiAcao();
+bool IncluiAcao(TConsultasIncluiAcao &consultas);
+
 class TAnexoFb;
 class TComandoFb;
 class TTransacaoFb;
 
 class TInclusaoCotacoes {
 public:
-  // How the statements reach the engine. Qt: through the data module's
-  // queries, in the local connection's running transaction, which the
-  // caller commits. Cliente: through the client library with values bound
+  // How the statements reach the engine. Qt: through queries of its own on
+  // the local connection, in its running transaction, which the caller
+  // commits. Cliente: through the client library with values bound
   // in the engine's own forms, every statement of the insertion (the stocks'
   // and days' reads included) in a transaction of its own on the same
   // attachment, which Confirma commits and the destructor otherwise rolls
@@ -100,6 +119,14 @@ private:
     std::unique_ptr<TQuery> query;
     std::vector<std::array<TParametro *, 9>> parametros;
   };
+  // The Qt way's statements of one row at a time, each made and prepared
+  // once for the insertion: a day's quotes, a new stock, a single quote.
+  struct ConsultasQt {
+    std::unique_ptr<TQuery> cotacoesDia;
+    std::unique_ptr<TQuery> insereAcao;
+    std::unique_ptr<TQuery> insereCotacao;
+    std::array<TParametro *, 9> parametrosCotacao{};
+  };
 
   int idAcao(QByteArrayView utf8) const;
   int64_t setorSugerido(const QString &codigo) const;
@@ -107,6 +134,7 @@ private:
   std::vector<char> &cotacoesDia(int dia);
   void carregaDia(int dia, std::vector<char> &presentes);
   Bloco &bloco(int tamanho);
+  TQuery &consultaQt(std::unique_ptr<TQuery> &query, const QString &nome, const QString &sql);
   bool gravaBloco(size_t inicio, int tamanho);
   bool gravaUmaAUma(size_t inicio, int tamanho);
 
@@ -138,8 +166,7 @@ private:
   std::vector<char> *m_cotacoesDiaAtual = nullptr;
   std::vector<Pendente> m_pendentes;        // quotes waiting for their block
   std::map<int, Bloco> m_blocos;            // by number of quotes
+  ConsultasQt m_qt;
   int32_t m_incluidas = 0;
   QString m_codigoComErro;
-  bool m_insercaoPreparada = false;
-  QString m_sqlCotacao;
 };

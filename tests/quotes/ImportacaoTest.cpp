@@ -27,6 +27,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QAbstractButton>
 #include <QProcess>
@@ -133,6 +134,7 @@ protected:
   void TearDown() override
   {
     usaAntesDeVerificarCancelamento({});
+    usaAoLerNomeArquivo({});
     ShellOpen::setOpener({});
     Clock::libera();
     DataModuleTest::TearDown();
@@ -724,6 +726,62 @@ TEST_F(ImportacaoTeste, FilesChosenTogetherAreImportedInDateOrder)
   m_dialogos->clear();
   EXPECT_FALSE(importa({sexta, quarta}));
   EXPECT_EQ(m_dialogos->texts(), QStringList{QStringLiteral("Importação fora de sequência. Importe o arquivo do dia 12/12/2024.")});
+}
+
+// Every step of an import (the order, the checks, the unpacking, the reading,
+// the upload of the first day) takes the name as it was read once: each file
+// chosen, or listed from the central archive, is read once, and so is each
+// day the upload after the commit finds waiting. Any other reading of a name
+// fails here.
+TEST_F(ImportacaoTeste, TheFileNameIsReadOnce)
+{
+  QMap<QString, int> lidos;
+  usaAoLerNomeArquivo([&](const QString &nome) { ++lidos[nome]; });
+
+  // Two days picked in reverse order: sorted, then checked in sequence; the
+  // first goes to the central archive through the pending uploads.
+  const QString quinta = geraDiario(QDate(2024, 11, 7), 5);
+  const QString sexta = geraDiario(QDate(2024, 11, 8), 5);
+  lidos.clear();
+  ASSERT_TRUE(importa({sexta, quinta})) << m_dialogos->texts().join(QLatin1Char('\n')).toStdString();
+  EXPECT_EQ(contaLocal(QStringLiteral("COTACAO")), 10);
+  EXPECT_EQ(consultaCentral(QStringLiteral("select group_concat(nom_arquivo) from importacao")),
+            QStringLiteral("COTAHIST_D07112024.ZIP"));
+  EXPECT_EQ(lidos, (QMap<QString, int>{{quinta, 1}, {sexta, 1}, {QStringLiteral("COTAHIST_D07112024.ZIP"), 1}}));
+
+  // The next day from the central archive (mode "I"), uploaded in turn.
+  const QString segunda = geraDiario(QDate(2024, 11, 11), 5);
+  ASSERT_TRUE(GravaArquivoBanco(QFileInfo(segunda).fileName(), segunda, FromQDate(QDate(2024, 11, 11))));
+  QFile::remove(segunda);
+  ASSERT_TRUE(DownloadCotacoes());
+  lidos.clear();
+  ASSERT_TRUE(ExecutaAbrirImporta(QStringLiteral("I"))) << m_dialogos->texts().join(QLatin1Char('\n')).toStdString();
+  EXPECT_EQ(contaLocal(QStringLiteral("COTACAO")), 15);
+  EXPECT_EQ(lidos, (QMap<QString, int>{{segunda, 1}, {QStringLiteral("COTAHIST_D11112024.ZIP"), 1}}));
+}
+
+// The import hands the main window back through what the window left with
+// the levels below it: enabled and shown after a refused file, its panel
+// focused when no file was chosen.
+TEST_F(ImportacaoTeste, TheMainWindowIsGivenBackAfterAnImport)
+{
+  frmMenuPrincipal = new TfrmMenuPrincipal();
+  const QString zip = geraDiario(QDate(2024, 11, 8), 5, FalhaTexto::SemTrailer);
+  frmMenuPrincipal->setEnabled(false);
+  EXPECT_FALSE(importa({zip}));
+  EXPECT_TRUE(frmMenuPrincipal->isEnabled());
+  EXPECT_TRUE(frmMenuPrincipal->isVisible());
+
+  auto *outro = new QLineEdit(frmMenuPrincipal);
+  outro->show();
+  outro->setFocus();
+  ASSERT_EQ(frmMenuPrincipal->focusWidget(), outro);
+  m_dialogos->onModal([](QDialog &) { return int(QDialog::Rejected); });
+  EXPECT_FALSE(ExecutaAbrirImporta(QStringLiteral("N")));
+  EXPECT_EQ(frmMenuPrincipal->focusWidget(), frmMenuPrincipal->pnlMenuPrincipal);
+
+  delete frmMenuPrincipal;
+  frmMenuPrincipal = nullptr;
 }
 
 // The order of files picked together: by the day each name gives, a period's
