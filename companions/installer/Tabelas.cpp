@@ -70,7 +70,7 @@ QString ObtemPageSize()
   VerificaServidor();
   if (!dtmTabelas)
     throw Exception(QStringLiteral("Módulo de dados não criado."));
-  TQuery &q = dtmTabelas->fdqeryAuxiliarR;
+  TQuery q{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarR")};
   q.SqlClear();
   q.SqlAdd(QStringLiteral("select vlr_page_size"));
   q.SqlAdd(QStringLiteral("  from parametro_sistema"));

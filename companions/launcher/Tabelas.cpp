@@ -74,7 +74,7 @@ void TdtmTabelas::DataModuleCreate()
 
 QString ObtemCpfUltimoUsuario()
 {
-  TQuery &q = ::dtmTabelas->ibqeryAuxiliar;
+  TQuery q{::dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
   QString cpf;
   try {
     q.SqlClear();
