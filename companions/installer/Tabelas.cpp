@@ -22,8 +22,7 @@ TdtmTabelas *dtmTabelas = nullptr;
 TdtmTabelas::TdtmTabelas()
     : m_nucleo(std::make_unique<::TdtmTabelas>()),
       m_anterior(::dtmTabelas),
-      fdconRemoto(m_nucleo->fdconRemoto),
-      fdqeryAuxiliarR(m_nucleo->fdqeryAuxiliarR)
+      fdconRemoto(m_nucleo->fdconRemoto)
 {
   ::dtmTabelas = m_nucleo.get();
 }
