@@ -22,8 +22,7 @@ TdtmTabelas *dtmTabelas = nullptr;
 TdtmTabelas::TdtmTabelas()
     : m_nucleo(std::make_unique<::TdtmTabelas>()),
       m_anterior(::dtmTabelas),
-      fdconRemoto(m_nucleo->fdconRemoto),
-      fdqeryAuxiliarR(m_nucleo->fdqeryAuxiliarR)
+      fdconRemoto(m_nucleo->fdconRemoto)
 {
   ::dtmTabelas = m_nucleo.get();
 }
@@ -70,7 +69,7 @@ QString ObtemPageSize()
   VerificaServidor();
   if (!dtmTabelas)
     throw Exception(QStringLiteral("Módulo de dados não criado."));
-  TQuery &q = dtmTabelas->fdqeryAuxiliarR;
+  TQuery q{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarR")};
   q.SqlClear();
   q.SqlAdd(QStringLiteral("select vlr_page_size"));
   q.SqlAdd(QStringLiteral("  from parametro_sistema"));

@@ -1,6 +1,6 @@
 #pragma once
-// The data module of the installer and the restorer: the central connection
-// and its query, no local connection (the tools rebuild the local database
+// The data module of the installer and the restorer: the central
+// connection, no local connection (the tools rebuild the local database
 // while nothing holds it). The core's routines work on the global dtmTabelas,
 // so this module owns a core data module and points that global at it for
 // as long as it lives. Also the page-size read and the rebuild from the
@@ -31,7 +31,6 @@ public:
   void DataModuleCreate();
 
   TConexao &fdconRemoto;
-  TQuery &fdqeryAuxiliarR;
 };
 
 // The companion's data module; null before CriaDataModule.

@@ -39,7 +39,7 @@ QString chave(const t_alttab &s)
 // them runs: the error log writes on the same connection meanwhile.
 QList<t_alttab> leScriptsCentrais()
 {
-  TQuery &c = dtmTabelas->fdqeryAuxiliarRC;
+  TQuery c{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarRC")};
   escreve(c, {"select dat_alteracao,", "       nro_ordem,", "       des_sql", "  from alteracao_banco",
               "  order by dat_alteracao, nro_ordem"});
   c.Open();
@@ -58,9 +58,8 @@ void defineChave(TQuery &q, const t_alttab &s)
   par(q, "NroOrdem").AsInteger(s.nro_ordem);
 }
 
-bool jaAplicado(const t_alttab &s)
+bool jaAplicado(TQuery &q, const t_alttab &s)
 {
-  TQuery &q = dtmTabelas->ibqeryAuxiliar;
   escreve(q, {"select count(*)", "  from ALTERACAO_BANCO", "  where DAT_ALTERACAO = :DatAlteracao and",
               "        NRO_ORDEM = :NroOrdem"});
   defineChave(q, s);
@@ -70,12 +69,11 @@ bool jaAplicado(const t_alttab &s)
 // One statement, run as written (a ":" in it is the script's, no parameter)
 // and committed on its own so that the next one sees what it changed; a
 // failure is logged and the script goes on.
-void executaComando(const t_alttab &s, int numero, const QString &comando)
+void executaComando(TQuery &q, const t_alttab &s, int numero, const QString &comando)
 {
   TTransacao &t = dtmTabelas->ibtransAcoes;
   QString erro;
   try {
-    TQuery &q = dtmTabelas->ibqeryAuxiliar;
     q.SqlClear();
     q.SqlAdd(comando);
     q.ExecSQL(TExecucao::Literal);
@@ -106,9 +104,8 @@ QString motivoRecusa(t_assinatura assinatura)
   }
 }
 
-void registraAplicado(const t_alttab &s)
+void registraAplicado(TQuery &q, const t_alttab &s)
 {
-  TQuery &q = dtmTabelas->ibqeryAuxiliar;
   escreve(q, {"insert into ALTERACAO_BANCO", "  (DAT_ALTERACAO,", "   NRO_ORDEM)", "  values (:DatAlteracao,",
               "          :NroOrdem)"});
   defineChave(q, s);
@@ -120,8 +117,11 @@ void registraAplicado(const t_alttab &s)
 
 void AplicaAlteracoesBanco()
 {
+  // Made once for the loop: each script's probe, statements and record run
+  // on it.
+  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
   for (const t_alttab &s : leScriptsCentrais()) {
-    if (jaAplicado(s))
+    if (jaAplicado(q, s))
       continue;
     // Only the administrator's key makes a script run here; a refused one is
     // not recorded as applied, so that it runs once a signed version is
@@ -143,9 +143,9 @@ void AplicaAlteracoesBanco()
         comando += c;
         continue;
       }
-      executaComando(s, ++numero, comando.trimmed());
+      executaComando(q, s, ++numero, comando.trimmed());
       comando.clear();
     }
-    registraAplicado(s);
+    registraAplicado(q, s);
   }
 }

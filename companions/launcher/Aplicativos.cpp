@@ -50,7 +50,7 @@ TDateTime datArquivoLocal(const QString &arquivo)
 void AtualizaAplicativos(const QString &pastaPrograma)
 {
   const QDir pasta(pastaPrograma);
-  TQuery &q = dtmTabelas->fdqeryAuxiliarRC;
+  TQuery q{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarRC")};
   q.SqlClear();
   q.SqlAdd(QStringLiteral("select nom_aplicativo, dat_hor_ult_alter"));
   q.SqlAdd(QStringLiteral("  from aplicativo"));

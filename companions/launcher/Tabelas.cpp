@@ -14,10 +14,7 @@ TdtmTabelas::TdtmTabelas()
       m_anterior(::dtmTabelas),
       ibdtbAcoes(m_conexoes->ibdtbAcoes),
       ibtransAcoes(m_conexoes->ibtransAcoes),
-      ibqeryAuxiliar(m_conexoes->ibqeryAuxiliar),
-      fdconRemoto(m_conexoes->fdconRemoto),
-      fdqeryAuxiliarRC(m_conexoes->fdqeryAuxiliarRC),
-      fdqeryAuxiliarR(m_conexoes->fdqeryAuxiliarR)
+      fdconRemoto(m_conexoes->fdconRemoto)
 {
   ::dtmTabelas = m_conexoes.get();
 }
@@ -74,7 +71,7 @@ void TdtmTabelas::DataModuleCreate()
 
 QString ObtemCpfUltimoUsuario()
 {
-  TQuery &q = ::dtmTabelas->ibqeryAuxiliar;
+  TQuery q{::dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
   QString cpf;
   try {
     q.SqlClear();

@@ -40,10 +40,7 @@ public:
   // The members Tarnlow's routines use, by their names.
   TConexao &ibdtbAcoes;
   TTransacao &ibtransAcoes;
-  TQuery &ibqeryAuxiliar;
   TConexao &fdconRemoto;
-  TQuery &fdqeryAuxiliarRC;
-  TQuery &fdqeryAuxiliarR;
 };
 
 // The CPF of the installation's last user (PARAMETRO_SISTEMA.IDF_ULT_USUARIO),

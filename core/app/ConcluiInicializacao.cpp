@@ -115,7 +115,7 @@ bool versaoMenor(const QString &a, const QString &b)
 bool AtrazoAtualizacao()
 {
   return RotinaRemota("AtrazoAtualizacao", false, [] {
-    TQuery &q = dtmTabelas->fdqeryAuxiliarR;
+    TQuery q{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarR")};
     q.SqlClear();
     q.SqlAdd(QStringLiteral("select dat_ult_cotacao"));
     q.SqlAdd(QStringLiteral("  from usuario"));
@@ -131,7 +131,7 @@ bool AtrazoAtualizacao()
 void AtualizaDatUltCotacao()
 {
   RotinaRemotaSemResultado("AtualizaDatUltCotacao", [] {
-    TQuery &q = dtmTabelas->fdqeryAuxiliarR;
+    TQuery q{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarR")};
     q.SqlClear();
     q.SqlAdd(QStringLiteral("update usuario"));
     q.SqlAdd(QStringLiteral("   set dat_ult_cotacao = :DatUltCotacao"));
@@ -144,8 +144,7 @@ void AtualizaDatUltCotacao()
 
 void VersaoBancoLocal(QString &versao)
 {
-  TQuery &q = dtmTabelas->ibqeryAuxiliar;
-  const TFechaAoSair fecha(q);
+  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
   q.SqlClear();
   q.SqlAdd(QStringLiteral("select rdb$get_context (:System, :EngineVersion) as VERSAO"));
   q.SqlAdd(QStringLiteral("  from rdb$database"));
@@ -158,7 +157,7 @@ void VersaoBancoLocal(QString &versao)
 void VersaoBancoRemoto(QString &versao)
 {
   versao = RotinaRemota("VersaoBancoRemoto", QString(), [] {
-    TQuery &q = dtmTabelas->fdqeryAuxiliarR;
+    TQuery q{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarR")};
     q.SqlClear();
     q.SqlAdd(QStringLiteral("select nro_versao_atual"));
     q.SqlAdd(QStringLiteral("  from versao_banco"));
@@ -176,7 +175,7 @@ void AtuVersaoBanco()
   if (versao.isEmpty())
     return;
   RotinaRemotaSemResultado("AtuVersaoBanco", [&versao] {
-    TQuery &q = dtmTabelas->fdqeryAuxiliarR;
+    TQuery q{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarR")};
     q.SqlClear();
     q.SqlAdd(QStringLiteral("update versao_banco"));
     q.SqlAdd(QStringLiteral("   set nro_versao_atual = :NroVersaoAtual"));
@@ -206,7 +205,7 @@ bool VerVersaoBanco()
 
 bool VerBackupAtrasado()
 {
-  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
   q.SqlClear();
   q.SqlAdd(QStringLiteral("select DAT_ULT_BACKUP"));
   q.SqlAdd(QStringLiteral("  from PARAMETRO_SISTEMA"));

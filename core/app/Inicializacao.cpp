@@ -100,7 +100,7 @@ void falhaBanco()
 
 qint64 leInteiro(const QString &sql, const QString &parametro = QString(), qint64 valor = 0)
 {
-  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
   q.SqlClear();
   q.SqlAdd(sql);
   if (!parametro.isEmpty())
@@ -135,7 +135,7 @@ void entraUsuario()
 
   enum class Passo { Entrar, NovaSenha, Registrar, Falha };
   const Passo passo = RotinaRemota("VerificaSenha", Passo::Falha, [&] {
-    TQuery &q = dtmTabelas->fdqeryAuxiliarR;
+    TQuery q{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarR")};
     q.SqlClear();
     q.SqlAdd(QStringLiteral("select cod_senha"));
     q.SqlAdd(QStringLiteral("  from usuario"));

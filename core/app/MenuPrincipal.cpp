@@ -92,7 +92,7 @@ QIcon imagemChaveFiltros(bool ligado)
 
 void registraAcessoSemErro(int idfItemMenu)
 {
-  TQuery &q = dtmTabelas->fdqeryAuxiliarR;
+  TQuery q{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarR")};
   q.SqlClear();
   q.SqlAdd(QStringLiteral("insert into acesso_item_menu"));
   q.SqlAdd(QStringLiteral("  (cpf_usuario, cod_mercado, idf_item_menu, dat_hor_acesso)"));
@@ -123,7 +123,7 @@ void GravaAcessoItemMenu(int idfItemMenu)
 
 void GravaUltUsuarioPerfil(int32_t idfUsuario, int32_t idfPerfil)
 {
-  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
   q.SqlClear();
   q.SqlAdd(QStringLiteral("select count(*) as QTD"));
   q.SqlAdd(QStringLiteral("  from PARAMETRO_SISTEMA"));
@@ -450,7 +450,7 @@ void TfrmMenuPrincipal::miteSairClick()
 void TfrmMenuPrincipal::tmrMenuPrincipalTimer()
 {
   RotinaRemotaSemResultado("tmrMenuPrincipal", [] {
-    TQuery &q = dtmTabelas->fdqeryAuxiliarRT;
+    TQuery q{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarRT")};
     q.SqlClear();
     q.SqlAdd(QStringLiteral("select cpf_usuario"));
     q.SqlAdd(QStringLiteral("  from usuario"));

@@ -30,9 +30,9 @@ void reexibeMensagem()
   ProcessaPintura();
 }
 
-bool existeAcao(const QString &codAcao)
+// The per-row probes run on a query their caller's loop made once.
+bool existeAcao(TQuery &q, const QString &codAcao)
 {
-  TQuery &q = dtmTabelas->ibqeryAuxiliar1;
   escreve(q, {"select COD_ACAO", "  from ACAO", "  where COD_ACAO = :CodAcao"});
   par(q, "CodAcao").AsString(codAcao);
   q.Open();
@@ -41,9 +41,8 @@ bool existeAcao(const QString &codAcao)
   return existe;
 }
 
-bool faltaParamLinkAcao(const QString &desLink, const QString &idtTipo, const QString &codAcao)
+bool faltaParamLinkAcao(TQuery &q, const QString &desLink, const QString &idtTipo, const QString &codAcao)
 {
-  TQuery &q = dtmTabelas->ibqeryAuxiliar1;
   escreve(q, {"select COD_ACAO", "  from PARAM_LINK_ACAO",
               "  where DES_LINK_ACAO = :DesLinkAcao and", "        IDT_TIPO = :IdtTipo and",
               "        COD_ACAO = :CodAcao"});
@@ -96,7 +95,7 @@ void copiaParamRelatorio(int32_t idfUsuario, int32_t idfPerfil)
                                         "r02_nro_cotacoes", "r02_indicador",    "r02_setores",
                                         "r03_nro_cotacoes", "r04_nro_cotacoes", "r05_nro_cotacoes",
                                         "r05_valores",      "r05_nro_min_vezes"};
-  TQuery &r = dtmTabelas->fdqeryAuxiliarRC;
+  TQuery r{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarRC")};
   r.SqlClear();
   QStringList lista;
   for (const char *c : colunas)
@@ -107,7 +106,7 @@ void copiaParamRelatorio(int32_t idfUsuario, int32_t idfPerfil)
   par(r, "CpfUsuario").AsString(g_cpf_administrador);
   r.Open();
 
-  TQuery &l = dtmTabelas->ibqeryAuxiliar;
+  TQuery l{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
   QStringList nomes{QStringLiteral("IDF_USUARIO"), QStringLiteral("IDF_PERFIL")};
   QStringList valores{QStringLiteral(":IdfUsuario"), QStringLiteral(":IdfPerfil")};
   for (const QString &c : lista) {
@@ -156,7 +155,7 @@ void copiaParametroUsuario(int32_t idfUsuario, int32_t idfPerfil)
   for (const Coluna &c : colunas)
     lista << QString::fromLatin1(c.nome);
 
-  TQuery &r = dtmTabelas->fdqeryAuxiliarRC;
+  TQuery r{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarRC")};
   r.SqlClear();
   r.SqlAdd(QStringLiteral("select cod_mercado, ") + lista.join(QStringLiteral(", ")));
   r.SqlAdd(QStringLiteral("  from parametro_usuario"));
@@ -173,7 +172,7 @@ void copiaParametroUsuario(int32_t idfUsuario, int32_t idfPerfil)
   }
   nomes << QStringLiteral("IDC_ZOOM_GRAFICOS");
   valores << QStringLiteral(":IdcZoomGraficos");
-  TQuery &l = dtmTabelas->ibqeryAuxiliar;
+  TQuery l{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
   l.SqlClear();
   l.SqlAdd(QStringLiteral("insert into PARAMETRO_USUARIO (") + nomes.join(QStringLiteral(", ")) + QLatin1Char(')'));
   l.SqlAdd(QStringLiteral("  values (") + valores.join(QStringLiteral(", ")) + QLatin1Char(')'));
@@ -200,7 +199,7 @@ void copiaParametroUsuario(int32_t idfUsuario, int32_t idfPerfil)
 
 void copiaCriteriosDestaque(int32_t idfUsuario, int32_t idfPerfil)
 {
-  TQuery &r = dtmTabelas->fdqeryAuxiliarRC;
+  TQuery r{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarRC")};
   escreve(r, {"select des_criterio,", "       idf_indicador,", "       idt_tipo,", "       cod_operador,",
               "       vlr_criterio,", "       nro_dias_cotacoes,", "       nro_itens,",
               "       idc_decrescente,", "       des_observacao", "  from criterio_destaque",
@@ -208,7 +207,7 @@ void copiaCriteriosDestaque(int32_t idfUsuario, int32_t idfPerfil)
   par(r, "CpfUsuario").AsString(g_cpf_administrador);
   r.Open();
 
-  TQuery &l = dtmTabelas->ibqeryAuxiliar;
+  TQuery l{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
   escreve(l, {"insert into CRITERIO_DESTAQUE (DES_CRITERIO, IDF_USUARIO, IDF_PERFIL, COD_MERCADO,",
               "    IDF_INDICADOR, IDT_TIPO, COD_OPERADOR, VLR_CRITERIO, NRO_DIAS_COTACOES, NRO_ITENS,",
               "    IDC_DECRESCENTE, DES_OBSERVACAO, IDC_ATIVO)",
@@ -252,16 +251,17 @@ void copiaCriteriosDestaque(int32_t idfUsuario, int32_t idfPerfil)
 
 void copiaListaNegra(int32_t idfUsuario)
 {
-  TQuery &r = dtmTabelas->fdqeryAuxiliarRC;
+  TQuery r{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarRC")};
   escreve(r, {"select cod_acao,", "       dat_revisao", "  from acao_lista_negra",
               "  where cpf_usuario = :CpfUsuario", "  order by cod_acao"});
   par(r, "CpfUsuario").AsString(g_cpf_administrador);
   r.Open();
 
-  TQuery &l = dtmTabelas->ibqeryAuxiliar;
+  TQuery acao{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar1")};
+  TQuery l{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
   while (!r.Eof()) {
     const QString codAcao = campo(r, "cod_acao").AsString().trimmed();
-    if (existeAcao(codAcao)) {
+    if (existeAcao(acao, codAcao)) {
       escreve(l, {"insert into ACAO_LISTA_NEGRA (COD_ACAO, IDF_USUARIO, DAT_REVISAO)",
                   "  values (:CodAcao, :IdfUsuario, :DatRevisao)"});
       par(l, "CodAcao").AsString(codAcao);
@@ -277,7 +277,7 @@ void copiaListaNegra(int32_t idfUsuario)
 
 void copiaCarteiras(int32_t idfUsuario)
 {
-  TQuery &r = dtmTabelas->fdqeryAuxiliarRC;
+  TQuery r{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarRC")};
   escreve(r, {"select des_cart_recom,", "       nom_cart_recom,", "       cod_mercado,",
               "       link_cart_recom", "  from carteira_recomendada",
               "  where cpf_usuario = :CpfUsuario and", "        cod_mercado = 0",
@@ -285,7 +285,7 @@ void copiaCarteiras(int32_t idfUsuario)
   par(r, "CpfUsuario").AsString(g_cpf_administrador);
   r.Open();
 
-  TQuery &l = dtmTabelas->ibqeryAuxiliar;
+  TQuery l{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
   escreve(l, {"insert into CARTEIRA_RECOMENDADA (DES_CART_RECOM, NOM_CART_RECOM, IDF_USUARIO,",
               "    COD_MERCADO, LINK_CART_RECOM, IDC_ATIVA)",
               "  values (:DesCartRecom, :NomCartRecom, :IdfUsuario, :CodMercado, :LinkCartRecom, :IdcAtiva)"});
@@ -305,7 +305,7 @@ void copiaCarteiras(int32_t idfUsuario)
 
 void copiaAcoesCarteiras(int32_t idfUsuario)
 {
-  TQuery &r = dtmTabelas->fdqeryAuxiliarRC;
+  TQuery r{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarRC")};
   escreve(r, {"select A.des_cart_recom,", "       A.nom_cart_recom,", "       A.cod_mercado,",
               "       B.dat_cart_recom,", "       B.cod_acao,", "       B.per_peso",
               "  from carteira_recomendada A",
@@ -317,8 +317,9 @@ void copiaAcoesCarteiras(int32_t idfUsuario)
   par(r, "CpfUsuario").AsString(g_cpf_administrador);
   r.Open();
 
-  TQuery &id = dtmTabelas->ibqeryAuxiliar1;
-  TQuery &l = dtmTabelas->ibqeryAuxiliar;
+  TQuery acao{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar1")};
+  TQuery id{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar1")};
+  TQuery l{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
   while (!r.Eof()) {
     gt_caraca a;
     a.des_cart_recom = campo(r, "des_cart_recom").AsString();
@@ -327,7 +328,7 @@ void copiaAcoesCarteiras(int32_t idfUsuario)
     a.dat_cart_recom = campo(r, "dat_cart_recom").AsDateTime();
     a.cod_acao = campo(r, "cod_acao").AsString().trimmed();
     a.per_peso = static_cast<SmallInt>(campo(r, "per_peso").AsInteger());
-    if (existeAcao(a.cod_acao)) {
+    if (existeAcao(acao, a.cod_acao)) {
       escreve(id, {"select IDF_CART_RECOM", "  from CARTEIRA_RECOMENDADA",
                    "  where DES_CART_RECOM = :DesCartRecom and", "        NOM_CART_RECOM = :NomCartRecom and",
                    "        IDF_USUARIO = :IdfUsuario and", "        COD_MERCADO = :CodMercado"});
@@ -360,13 +361,13 @@ void copiaAcoesCarteiras(int32_t idfUsuario)
 
 void copiaLinks(int32_t idfUsuario)
 {
-  TQuery &r = dtmTabelas->fdqeryAuxiliarRC;
+  TQuery r{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarRC")};
   escreve(r, {"select des_link_acao,", "       idt_tipo,", "       link_acao", "  from link_acao",
               "  where cpf_usuario = :CpfUsuario", "  order by idf_link_acao"});
   par(r, "CpfUsuario").AsString(g_cpf_administrador);
   r.Open();
 
-  TQuery &l = dtmTabelas->ibqeryAuxiliar;
+  TQuery l{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
   escreve(l, {"insert into LINK_ACAO (DES_LINK_ACAO, IDF_USUARIO, COD_MERCADO, IDT_TIPO, LINK_ACAO, IDC_ATIVO)",
               "  values (:DesLinkAcao, :IdfUsuario, :CodMercado, :IdtTipo, :LinkAcao, :IdcAtivo)"});
   while (!r.Eof()) {
@@ -385,7 +386,7 @@ void copiaLinks(int32_t idfUsuario)
 
 void copiaParamLinks()
 {
-  TQuery &r = dtmTabelas->fdqeryAuxiliarRC;
+  TQuery r{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarRC")};
   escreve(r, {"select A.des_link_acao,", "       A.idt_tipo,", "       B.cod_acao,", "       B.param_acao",
               "  from link_acao A",
               "  join param_link_acao B on B.des_link_acao = A.des_link_acao and",
@@ -394,14 +395,16 @@ void copiaParamLinks()
   par(r, "CpfUsuario").AsString(g_cpf_administrador);
   r.Open();
 
-  TQuery &l = dtmTabelas->ibqeryAuxiliar;
+  TQuery acao{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar1")};
+  TQuery falta{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar1")};
+  TQuery l{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
   while (!r.Eof()) {
     gt_linpar p;
     p.des_link_acao = campo(r, "des_link_acao").AsString().trimmed();
     p.idt_tipo = campo(r, "idt_tipo").AsString();
     p.cod_acao = campo(r, "cod_acao").AsString().trimmed();
     p.param_acao = campo(r, "param_acao").AsString().trimmed();
-    if (existeAcao(p.cod_acao) && faltaParamLinkAcao(p.des_link_acao, p.idt_tipo, p.cod_acao)) {
+    if (existeAcao(acao, p.cod_acao) && faltaParamLinkAcao(falta, p.des_link_acao, p.idt_tipo, p.cod_acao)) {
       escreve(l, {"insert into PARAM_LINK_ACAO (DES_LINK_ACAO, IDT_TIPO, COD_ACAO, PARAM_ACAO)",
                   "  values (:DesLinkAcao, :IdtTipo, :CodAcao, :ParamAcao)"});
       par(l, "DesLinkAcao").AsString(p.des_link_acao);
@@ -416,10 +419,9 @@ void copiaParamLinks()
   r.Close();
 }
 
-// Runs one local statement with the removal key.
-void removeLocal(const QString &tabela, const QString &coluna, int32_t id)
+// Runs one local statement with the removal key on the caller's query.
+void removeLocal(TQuery &q, const QString &tabela, const QString &coluna, int32_t id)
 {
-  TQuery &q = dtmTabelas->ibqeryAuxiliar;
   q.SqlClear();
   q.SqlAdd(QStringLiteral("delete from ") + tabela);
   q.SqlAdd(QStringLiteral("  where ") + coluna + QStringLiteral(" = :IdfRemocao"));
@@ -448,7 +450,6 @@ bool CopiaDadosIniciaisUsuario(int32_t idfUsuario, int32_t idfPerfil)
     copiaLinks(idfUsuario);
     copiaParamLinks();
   } catch (const Exception &) {
-    dtmTabelas->fdqeryAuxiliarRC.Close();
     return false;
   }
   return true;
@@ -458,23 +459,24 @@ void RemoveDadosLocais(int32_t id, const QString &modo)
 {
   const bool usuario = modo == QLatin1String("U");
   const QString chave = usuario ? QStringLiteral("IDF_USUARIO") : QStringLiteral("IDF_PERFIL");
+  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
   for (const char *t : {"PARAM_RELATORIO", "PARAMETRO_USUARIO", "CONTR_ACAO_DESTAQUE", "CRITERIO_DESTAQUE",
                         "ACAO_USUARIO"})
-    removeLocal(QString::fromLatin1(t), chave, id);
+    removeLocal(q, QString::fromLatin1(t), chave, id);
   // Black list, portfolios, links and bold marks belong to the user, not to
   // a profile.
   if (usuario)
     for (const char *t : {"ACAO_LISTA_NEGRA", "ACAO_CART_RECOM", "CARTEIRA_RECOMENDADA", "LINK_ACAO",
                           "ACAO_NEGRITO", "SETOR_NEGRITO"})
-      removeLocal(QString::fromLatin1(t), QStringLiteral("IDF_USUARIO"), id);
-  removeLocal(QStringLiteral("ACAO_DESTAQUE"), chave, id);
-  removeLocal(QStringLiteral("PERFIL"), chave, id);
+      removeLocal(q, QString::fromLatin1(t), QStringLiteral("IDF_USUARIO"), id);
+  removeLocal(q, QStringLiteral("ACAO_DESTAQUE"), chave, id);
+  removeLocal(q, QStringLiteral("PERFIL"), chave, id);
 }
 
 void RemoveUsuarioLocal(int32_t idfUsuario, const QString &modo)
 {
   const bool proprio = modo == QLatin1String("N");
-  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
   std::optional<TGuardaMensagem> espera;
   if (proprio) {
     espera.emplace(TGuardaMensagem::Caixa::Mensagem, QStringLiteral("Aguarde. Removendo o usuário..."));
@@ -539,7 +541,7 @@ bool RemoveUsuarioRemoto(const QString &cpf)
     // All or nothing: a half-removed user would keep some defaults and lose
     // others.
     TGuardaTransacao transacao(dtmTabelas->fdtransRemoto);
-    TQuery &q = dtmTabelas->fdqeryAuxiliarR;
+    TQuery q{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarR")};
     for (const char *t : {"acesso_item_menu", "parametro_usuario", "param_relatorio", "criterio_destaque",
                           "log_erro_sistema", "link_acao", "acao_lista_negra", "acao_cart_recom",
                           "carteira_recomendada"}) {
@@ -566,7 +568,7 @@ bool RemoveUsuarioRemoto(const QString &cpf)
 
 int ContaAcoesUsuario()
 {
-  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
   escreve(q, {"select count(*)", "  from ACAO_USUARIO", "  where IDF_USUARIO = :IdfUsuario and",
               "        IDF_PERFIL = :IdfPerfil"});
   par(q, "IdfUsuario").AsInteger(g_idf_usuario);
@@ -576,7 +578,7 @@ int ContaAcoesUsuario()
 
 void RemoveAcoesUsuario()
 {
-  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
   escreve(q, {"delete from ACAO_USUARIO", "  where IDF_USUARIO = :IdfUsuario and", "        IDF_PERFIL = :IdfPerfil"});
   par(q, "IdfUsuario").AsInteger(g_idf_usuario);
   par(q, "IdfPerfil").AsInteger(g_idf_perfil);
@@ -600,7 +602,7 @@ void AtualizaGeneratorsPerfil()
 
 void AtualizaGenerator(const QString &generator, const QString &coluna, const QString &tabela)
 {
-  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
   q.SqlClear();
   q.SqlAdd(QStringLiteral("select max (") + coluna + QLatin1Char(')'));
   q.SqlAdd(QStringLiteral("  from ") + tabela);
@@ -612,7 +614,7 @@ void AtualizaGenerator(const QString &generator, const QString &coluna, const QS
 
 void AtualizaAutoIncremento(const QString &coluna, const QString &tabela)
 {
-  TQuery &q = dtmTabelas->fdqeryAuxiliarR;
+  TQuery q{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarR")};
   q.SqlClear();
   q.SqlAdd(QStringLiteral("select max(") + coluna + QLatin1Char(')'));
   q.SqlAdd(QStringLiteral("  from ") + tabela);

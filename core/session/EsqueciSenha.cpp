@@ -149,7 +149,7 @@ bool TfrmEsqueciSenha::VerificaDadosEsqueciSenha()
   VerificaServidor();
   qint64 quantidade = 0;
   try {
-    TQuery &q = dtmTabelas->fdqeryAuxiliarR;
+    TQuery q{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarR")};
     q.SqlClear();
     q.SqlAdd(QStringLiteral("select count(*) as QTD"));
     q.SqlAdd(QStringLiteral("  from usuario"));

@@ -150,7 +150,7 @@ bool ObtemNovaSenha(const QString &cpf)
   if (codigo == 0)
     return false;
   try {
-    TQuery &q = dtmTabelas->fdqeryAuxiliarR;
+    TQuery q{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarR")};
     q.SqlClear();
     q.SqlAdd(QStringLiteral("update usuario"));
     q.SqlAdd(QStringLiteral("  set cod_senha = :CodSenha"));

@@ -52,7 +52,7 @@ void AtribuiCamposParametros(const TQuery &q, gt_parame &p, bool zoom)
 
 bool LeParametrosUsuario(gt_parame &p)
 {
-  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
   q.SqlClear();
   q.SqlAdd(QStringLiteral("select COD_MERCADO, NRO_DIAS_COTACOES, NRO_ACOES_NOVAS, IDC_ACAO_LISTA_NEGRA,"));
   q.SqlAdd(QStringLiteral("       IDC_ACAO_ESTAVEL, VLR_ZOOM_GRAFICOS, VLR_NEGRITO_VAR, VLR_NEGRITO_VAR_N,"));
@@ -78,8 +78,7 @@ void CarregaParametrosUsuario()
 
 int32_t ObtemNroDiasIndices()
 {
-  TQuery &q = dtmTabelas->ibqeryAuxiliar;
-  const TFechaAoSair fecha(q);
+  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
   q.SqlClear();
   q.SqlAdd(QStringLiteral("select NRO_DIAS_INDICES"));
   q.SqlAdd(QStringLiteral("  from PARAMETRO_USUARIO"));
@@ -90,7 +89,7 @@ int32_t ObtemNroDiasIndices()
 
 void AtualizaNroDiasIndices(int32_t n)
 {
-  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
   q.SqlClear();
   q.SqlAdd(QStringLiteral("update PARAMETRO_USUARIO"));
   q.SqlAdd(QStringLiteral("   set NRO_DIAS_INDICES = :NroDiasIndices"));
@@ -112,7 +111,7 @@ void AjustaNroDiasIndices()
 
 bool VerMercadoHabilitado(SmallInt mercado)
 {
-  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
   q.SqlClear();
   q.SqlAdd(QStringLiteral("select count(*) as QTD"));
   q.SqlAdd(QStringLiteral("  from PARAMETRO_USUARIO"));
@@ -136,7 +135,7 @@ bool TemCotacaoMercado(SmallInt mercado)
   if (mercado == 4)
     espera.emplace(TGuardaMensagem::Caixa::Mensagem, QStringLiteral("Aguarde. Pesquisando as cotações..."));
   const t_filaco filtro = GeraFiltroAcoes(mercado);
-  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
   q.SqlClear();
   // One quote answers: the database stops at the first instead of counting
   // every quote of the market on each click of the radio group.
@@ -184,7 +183,7 @@ SmallInt ObtemValorZoom(const QString &texto)
 
 void AtualizaZoomGraficos()
 {
-  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
   q.SqlClear();
   q.SqlAdd(QStringLiteral("select IDC_ZOOM_GRAFICOS, VLR_ZOOM_GRAFICOS"));
   q.SqlAdd(QStringLiteral("  from PARAMETRO_USUARIO"));
@@ -224,7 +223,7 @@ void CopiaLinksPadrao(SmallInt mercado)
     QString endereco;
   };
   std::vector<Link> links;
-  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
   q.SqlClear();
   q.SqlAdd(QStringLiteral("select DES_LINK_ACAO, LINK_ACAO"));
   q.SqlAdd(QStringLiteral("  from LINK_ACAO"));

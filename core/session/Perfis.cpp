@@ -13,7 +13,7 @@
 
 QString ObtemDesPerfil(int32_t idfUsuario, int32_t idfPerfil)
 {
-  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
   q.SqlClear();
   q.SqlAdd(QStringLiteral("select DES_PERFIL"));
   q.SqlAdd(QStringLiteral("  from PERFIL"));
@@ -29,7 +29,7 @@ QString ObtemDesPerfil(int32_t idfUsuario, int32_t idfPerfil)
 
 int ContaPerfisUsuario()
 {
-  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
   q.SqlClear();
   q.SqlAdd(QStringLiteral("select count(*)"));
   q.SqlAdd(QStringLiteral("  from PERFIL"));
@@ -40,7 +40,7 @@ int ContaPerfisUsuario()
 
 int32_t ObtemPrimeiroPerfil(int32_t idfUsuario)
 {
-  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
   q.SqlClear();
   q.SqlAdd(QStringLiteral("select min (IDF_PERFIL) as IDF_PERFIL"));
   q.SqlAdd(QStringLiteral("  from PERFIL"));
@@ -76,7 +76,7 @@ void TrocaPerfil(int32_t idfPerfil)
 
 void SelecionaOutroPerfil(int32_t idfPerfil)
 {
-  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
   q.SqlClear();
   q.SqlAdd(QStringLiteral("select IDF_PERFIL"));
   q.SqlAdd(QStringLiteral("  from PERFIL"));

@@ -188,7 +188,7 @@ bool TfrmSenhaUsuario::eventFilter(QObject *objeto, QEvent *evento)
 void TfrmSenhaUsuario::FormShow()
 {
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
   q.SqlClear();
   q.SqlAdd(QStringLiteral("select IDF_ULT_USUARIO,"));
   q.SqlAdd(QStringLiteral("       IDF_ULT_PERFIL"));
@@ -270,7 +270,7 @@ void TfrmSenhaUsuario::MontaComboUsuarios()
   const QSignalBlocker bloqueio(cboxCPFUsuario);
   cboxCPFUsuario->clear();
   g_lis_idf_usuarios.clear();
-  TQuery &q = dtmTabelas->ibqeryAuxiliarC;
+  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliarC")};
   q.SqlClear();
   q.SqlAdd(QStringLiteral("select CPF_USUARIO,"));
   q.SqlAdd(QStringLiteral("       IDF_USUARIO"));
@@ -291,7 +291,7 @@ void TfrmSenhaUsuario::MontaComboPerfis(int32_t idf_usuario)
   const QSignalBlocker bloqueio(cboxDesPerfil);
   cboxDesPerfil->clear();
   g_lis_idf_perfis.clear();
-  TQuery &q = dtmTabelas->ibqeryAuxiliarC;
+  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliarC")};
   q.SqlClear();
   q.SqlAdd(QStringLiteral("select DES_PERFIL,"));
   q.SqlAdd(QStringLiteral("       IDF_PERFIL"));
@@ -434,7 +434,7 @@ void TfrmSenhaUsuario::btnOKClick()
     if (codigo != 0) {
       VerificaServidor();
       try {
-        TQuery &q = dtmTabelas->fdqeryAuxiliarR;
+        TQuery q{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarR")};
         q.SqlClear();
         q.SqlAdd(QStringLiteral("select *"));
         q.SqlAdd(QStringLiteral("  from usuario"));
@@ -463,7 +463,7 @@ void TfrmSenhaUsuario::btnOKClick()
     g_idf_perfil = g_lis_idf_perfis.value(cboxDesPerfil->currentIndex()).toInt();
   }
 
-  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
   q.SqlClear();
   q.SqlAdd(QStringLiteral("select *"));
   q.SqlAdd(QStringLiteral("  from PARAMETRO_USUARIO"));
@@ -475,7 +475,7 @@ void TfrmSenhaUsuario::btnOKClick()
   const bool existe = !q.Eof();
   q.Close();
   if (existe) {
-    TQuery &u = dtmTabelas->ibqeryAuxiliar1;
+    TQuery u{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar1")};
     u.SqlClear();
     u.SqlAdd(QStringLiteral("update PARAMETRO_USUARIO"));
     u.SqlAdd(QStringLiteral("  set IDC_LEMBRAR_SENHA = :IdcLembrarSenha"));

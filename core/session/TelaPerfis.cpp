@@ -35,7 +35,7 @@ void reexibeMensagem()
 // into the new profile's, the user and profile ids replaced.
 void copiaTabela(const QString &tabela, const QStringList &colunas, int32_t idfPerfilNovo)
 {
-  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
   q.SqlClear();
   q.SqlAdd(QStringLiteral("insert into ") + tabela);
   q.SqlAdd(QStringLiteral("  (IDF_USUARIO,"));
@@ -66,7 +66,7 @@ void confirmaRetendo()
 // sign-in would open.
 void gravaUltPerfil(int32_t idfPerfil)
 {
-  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
   escreve(q, {"select count(*)", "  from PARAMETRO_SISTEMA"});
   const qint64 linhas = Conta(q);
   if (linhas == 0)
@@ -86,7 +86,7 @@ void gravaUltPerfil(int32_t idfPerfil)
 
 bool ExistePerfil(const QString &desPerfil, int32_t idfPerfil)
 {
-  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
   escreve(q, {"select count(*)", "  from PERFIL", "  where IDF_USUARIO = :IdfUsuario and",
               "        IDF_PERFIL <> :IdfPerfil and", "        DES_PERFIL = :DesPerfil"});
   par(q, "IdfUsuario").AsInteger(g_idf_usuario);
@@ -136,7 +136,7 @@ bool CopiaPerfil(int32_t idfPerfilNovo)
 int32_t IncluiPerfil(const QString &desPerfil)
 {
   TGuardaMensagem espera(TGuardaMensagem::Caixa::Mensagem, QStringLiteral("Aguarde. Incluindo o novo perfil..."));
-  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
   escreve(q, {"select gen_id (GEN_PERFIL_ID, 1)", "  from rdb$database"});
   const auto idfPerfil = static_cast<int32_t>(Conta(q));
   escreve(q, {"insert into PERFIL", "  (IDF_PERFIL,", "   IDF_USUARIO,", "   DES_PERFIL)", "  values (:IdfPerfil,",
@@ -165,7 +165,7 @@ int32_t IncluiPerfil(const QString &desPerfil)
 
 void AlteraPerfil(int32_t idfPerfil, const QString &desPerfil)
 {
-  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
   escreve(q, {"update PERFIL", "  set DES_PERFIL = :DesPerfil", "  where IDF_PERFIL = :IdfPerfil"});
   par(q, "DesPerfil").AsString(desPerfil);
   par(q, "IdfPerfil").AsInteger(idfPerfil);
@@ -178,7 +178,7 @@ void AlteraPerfil(int32_t idfPerfil, const QString &desPerfil)
 void RemovePerfil(int32_t idfPerfil)
 {
   TGuardaMensagem espera(TGuardaMensagem::Caixa::Mensagem, QStringLiteral("Aguarde. Removendo o perfil..."));
-  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
   if (idfPerfil == g_idf_perfil) {
     escreve(q, {"select min (IDF_PERFIL)", "  from PERFIL", "  where IDF_USUARIO = :IdfUsuario and",
                 "        IDF_PERFIL <> :IdfPerfil"});

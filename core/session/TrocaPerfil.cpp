@@ -68,7 +68,7 @@ void TfrmTrocaPerfil::MontaComboTrocaPerfil()
 {
   cboxDesPerfil->clear();
   m_idfs.clear();
-  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
   q.SqlClear();
   q.SqlAdd(QStringLiteral("select DES_PERFIL,"));
   q.SqlAdd(QStringLiteral("       IDF_PERFIL"));

@@ -289,7 +289,7 @@ void TfrmUsuario::AtualizarUsuario(const QString &modo)
     medtCPFUsuario->setEnabled(false);
     g_idc_inclusao = false;
     try {
-      TQuery &q = dtmTabelas->fdqeryAuxiliarRC;
+      TQuery q{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarRC")};
       q.SqlClear();
       q.SqlAdd(QStringLiteral("select cpf_usuario,"));
       q.SqlAdd(QStringLiteral("       nom_usuario,"));
@@ -303,7 +303,7 @@ void TfrmUsuario::AtualizarUsuario(const QString &modo)
       g_qtd_registros = 1;
       g_nro_registro = 1;
       if (!q.Eof())
-        CarregaCamposUsuario();
+        CarregaCamposUsuario(q);
       q.Close();
       sbarUsuario->showMessage(msgPosicaoRegistros(1, 1));
     } catch (const Exception &e) {
@@ -318,9 +318,8 @@ void TfrmUsuario::AtualizarUsuario(const QString &modo)
   }
 }
 
-void TfrmUsuario::CarregaCamposUsuario()
+void TfrmUsuario::CarregaCamposUsuario(const TQuery &q)
 {
-  const TQuery &q = dtmTabelas->fdqeryAuxiliarRC;
   medtCPFUsuario->setText(q.FieldByName(QStringLiteral("cpf_usuario")).AsString().trimmed());
   editNomUsuario->setText(q.FieldByName(QStringLiteral("nom_usuario")).AsString().trimmed());
   editEMail->setText(q.FieldByName(QStringLiteral("des_e_mail")).AsString().trimmed());
@@ -461,7 +460,7 @@ namespace {
 // Whether the central database has a user row for the CPF; a failure raises.
 bool existeUsuarioCentral(const QString &cpf)
 {
-  TQuery &r = dtmTabelas->fdqeryAuxiliarR;
+  TQuery r{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarR")};
   r.SqlClear();
   r.SqlAdd(QStringLiteral("select *"));
   r.SqlAdd(QStringLiteral("  from usuario"));
@@ -480,7 +479,7 @@ TfrmUsuario::t_inclusao TfrmUsuario::IncluiUsuario()
   TGuardaMensagem espera(TGuardaMensagem::Caixa::Mensagem, QStringLiteral("Aguarde. Incluindo o novo usuário..."));
   const QString cpf = TextoCpf().trimmed();
 
-  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
   auto leInteiro = [&q] { return static_cast<int32_t>(Conta(q)); };
   q.SqlClear();
   q.SqlAdd(QStringLiteral("select IDF_USUARIO"));
@@ -531,7 +530,7 @@ TfrmUsuario::t_inclusao TfrmUsuario::IncluiUsuario()
   try {
     const bool existe = existeUsuarioCentral(cpf);
 
-    TQuery &w = dtmTabelas->fdqeryAuxiliarR1;
+    TQuery w{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarR1")};
     w.SqlClear();
     if (cpf == g_cpf_administrador && existe) {
       // The administrator's central row is the registration's to write only
@@ -603,7 +602,7 @@ void TfrmUsuario::AtualizaUsuario()
     if (existe) {
       // A password left as the mask keeps the stored code.
       const bool novaSenha = editSenha->text().trimmed() != g_des_senha_mascara;
-      TQuery &w = dtmTabelas->fdqeryAuxiliarR1;
+      TQuery w{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarR1")};
       w.SqlClear();
       w.SqlAdd(QStringLiteral("update usuario"));
       w.SqlAdd(QStringLiteral("  set nom_usuario = :NomUsuario,"));
@@ -660,7 +659,7 @@ void TfrmUsuario::bbtnRemoveClick()
 
 QString ObtemCpfUsuario(int32_t idfUsuario)
 {
-  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
   q.SqlClear();
   q.SqlAdd(QStringLiteral("select CPF_USUARIO"));
   q.SqlAdd(QStringLiteral("  from USUARIO"));
@@ -677,7 +676,7 @@ QString TraduzUsuario(const QString &cpf)
   return RotinaRemota(
       "TraduzUsuario", QString(),
       [&cpf] {
-        TQuery &q = dtmTabelas->fdqeryAuxiliarR;
+        TQuery q{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarR")};
         q.SqlClear();
         q.SqlAdd(QStringLiteral("select nom_usuario"));
         q.SqlAdd(QStringLiteral("  from usuario"));
@@ -700,7 +699,7 @@ bool VerificaCpfUsuario(const QString &cpf)
       [&cpf] {
         // A fresh connection, so a stale one cannot answer "no row".
         dtmTabelas->fdconRemoto.Close();
-        TQuery &q = dtmTabelas->fdqeryAuxiliarR;
+        TQuery q{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarR")};
         q.SqlClear();
         q.SqlAdd(QStringLiteral("select cpf_usuario"));
         q.SqlAdd(QStringLiteral("  from usuario"));
@@ -724,7 +723,7 @@ bool VerificaSenhaAdministrador(const QString &senha)
   return RotinaRemota(
       "VerificaSenhaAdministrador", true,
       [&senha] {
-        TQuery &q = dtmTabelas->fdqeryAuxiliarR;
+        TQuery q{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarR")};
         q.SqlClear();
         q.SqlAdd(QStringLiteral("select cod_senha"));
         q.SqlAdd(QStringLiteral("  from usuario"));

@@ -13,6 +13,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QStatusBar;
+class TQuery;
 
 // Registration ("Novo Usuário", g_idc_novo_usuario set) or update of the
 // signed-in user ("Atualizar Usuário"). OK only after a registration, which
@@ -50,7 +51,8 @@ public:
   // Mode "I" resets the dialog for a registration; "S" loads the signed-in
   // user's central row.
   void AtualizarUsuario(const QString &modo);
-  void CarregaCamposUsuario();
+  // The fields from the user's central row `q` stands on.
+  void CarregaCamposUsuario(const TQuery &q);
   // "Inc" or "Rem": that button's caption bold in navy, the other normal.
   void DestacaBotaoUsuario(const QString &botao);
   // Mode "I" or "A"; origin "N" (Inc) or "F" (Fechar). True when the dialog

@@ -371,7 +371,7 @@ TEST_F(TarnlowTest, UpdateFailureRollsBackAndShowsNothing)
         });
     EXPECT_EQ(pastaRecebida, c.atualizaChamada ? m_pasta.path() : QString());
     EXPECT_FALSE(dtm.ibtransAcoes.InTransaction());
-    TQuery &q = dtm.ibqeryAuxiliar;
+    TQuery q{dtm.ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
     q.SqlClear();
     q.SqlAdd(QStringLiteral("select count(*) from USUARIO where IDF_USUARIO = %1").arg(idf));
     q.Open();
