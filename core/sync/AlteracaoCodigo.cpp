@@ -4,7 +4,7 @@
 #include "core/data/Global_DB.h"
 #include "core/data/GuardaTransacao.h"
 #include "core/data/Tabelas.h"
-#include "core/widgets/Mensagem.h"
+#include "core/sync/Sincronizacao.h"
 
 #include <QStringList>
 
@@ -107,11 +107,8 @@ private:
 
   void repinta()
   {
-    if (!m_interativo)
-      return;
-    if (frmMensagem)
-      frmMensagem->show();
-    ProcessaPintura();
+    if (m_interativo)
+      avisosSincronizacao().Reexibe();
   }
 
   void vincula(const QStringList &parametros)

@@ -11,10 +11,6 @@
 #include "core/sync/AlteracaoCodigo.h"
 #include "core/sync/Desdobramentos.h"
 #include "core/sync/TabelaSincronizada.h"
-#include "core/widgets/GuardaMensagem.h"
-#include "core/widgets/Mensagem.h"
-#include "core/widgets/Telas.h"
-#include "platform/Dialogs.h"
 
 #include <QHash>
 #include <vector>
@@ -188,7 +184,25 @@ void puxaLembrando(const char *rotina, const Tabela<R> &tabela, Recusa recusa, A
   });
 }
 
+AvisosSincronizacao &avisosInstalados()
+{
+  static AvisosSincronizacao a{[](const QString &) {}, [] {}, [] {}};
+  return a;
+}
+
 }  // namespace
+
+// ---------------------------------------------------------------- progress
+
+void DefineAvisosSincronizacao(AvisosSincronizacao avisos)
+{
+  AvisosSincronizacao &a = avisosInstalados();
+  a.Andamento = avisos.Andamento ? std::move(avisos.Andamento) : [](const QString &) {};
+  a.Reexibe = avisos.Reexibe ? std::move(avisos.Reexibe) : [] {};
+  a.Repinta = avisos.Repinta ? std::move(avisos.Repinta) : [] {};
+}
+
+const AvisosSincronizacao &avisosSincronizacao() { return avisosInstalados(); }
 
 // ------------------------------------- price corrections and code changes
 
@@ -365,7 +379,7 @@ void AtuSetoresAcoes()
       } catch (const Exception &e) {
         GravaLogErroSistema(QStringLiteral("AtuSetoresAcoes"), e.Message());
       }
-      ProcessaPintura();
+      avisosSincronizacao().Repinta();
     }
     dtmTabelas->ibtransAcoes.Commit();
     gravaRecusadas("AtuSetoresAcoes", recusadas);
@@ -456,10 +470,8 @@ void AlteraCodigoAcoes()
 
 // -------------------------------------------------------- link parameters
 
-void VerificaParamLinks()
+int ContaParamLinksFaltantes()
 {
-  TGuardaMensagem espera(TGuardaMensagem::Caixa::Mensagem,
-                         QStringLiteral("Aguarde. Verificando os parâmetros das ações..."));
   if (g_dat_cot_maxima != 0 && g_dat_cot_minima != 0)
     g_dat_acao_nova = SomaDiasUteis(static_cast<SmallInt>(-g_parame.nro_acoes_novas), QStringLiteral("N"),
                                     g_dat_cot_maxima, g_dat_cot_maxima, g_dat_cot_minima);
@@ -526,14 +538,7 @@ void VerificaParamLinks()
         if (!ExisteLinkVerifica(p.des_link_acao, p.idt_tipo, l.cod_acao))
           ++faltantes;
     }
-    AtualizaMensagem(QStringLiteral("Aguarde. Verificando os parâmetros das ações..."));
+    avisosSincronizacao().Andamento(QStringLiteral("Aguarde. Verificando os parâmetros das ações..."));
   }
-  espera.Fecha();
-
-  if (comParametro == 0 || faltantes == 0)
-    return;
-  Dialogs::Informacao(QStringLiteral("Existem %1 ações sem parâmetro no mercado atual.").arg(faltantes));
-  g_idc_tela_aberta = true;
-  MostraTela(QStringLiteral("TfrmLinksAcoes"));
-  g_idc_tela_aberta = false;
+  return comParametro == 0 ? 0 : faltantes;
 }

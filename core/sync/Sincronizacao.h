@@ -55,6 +55,23 @@ struct t_parlnk {
   QString param_acao;
 };
 
+// ---------------------------------------------------------------- progress
+// How the routines of this level keep the user's wait box painted without
+// knowing it: its text again as a long loop goes on, the box shown again and
+// painted between two long statements, or only what is pending painted. The
+// program installs its routines at its start; without them (the tests of the
+// rules) nothing is shown.
+struct AvisosSincronizacao {
+  std::function<void(const QString &texto)> Andamento;
+  std::function<void()> Reexibe;
+  std::function<void()> Repinta;
+};
+
+// An empty member does nothing.
+void DefineAvisosSincronizacao(AvisosSincronizacao avisos);
+// The installed routines, every member callable.
+const AvisosSincronizacao &avisosSincronizacao();
+
 // ------------------------------------------------------------------- pulls
 // Each runs the server guard first. Except AtuParamLinksAcoes and
 // VerificaParamLinks, which let errors reach their caller, each logs an error
@@ -91,10 +108,13 @@ void AtuLinksAcoes();
 // The central link parameters of the stocks the installation has; a local
 // parameter that the central list lacks is deleted, one that differs is kept.
 void AtuParamLinksAcoes();
-// Counts, over the stocks quoted in the current market, the link pairs
-// without a parameter that nobody looked at yet; tells the user and opens the
-// links register when some stock has parameters and some pair is missing.
-void VerificaParamLinks();
+// The link parameters' check after an import (VerificaParamLinks of the
+// level above tells the user and opens the links register): drops the
+// verification marks of the stocks that have parameters (committed), then
+// counts, over the stocks quoted in the current market, the link pairs
+// without a parameter that nobody looked at yet. 0 when no stock has
+// parameters, since then there is nothing to tell.
+int ContaParamLinksFaltantes();
 
 // Deletes every row of T_PARAM_LINK_ACAO (not committed).
 void LimpaTParamLinkAcao();

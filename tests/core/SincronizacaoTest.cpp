@@ -1,5 +1,6 @@
 #include "core/sync/Sincronizacao.h"
 
+#include "core/app/ConcluiInicializacao.h"
 #include "core/base/Global.h"
 #include "core/data/Global_DB.h"
 #include "core/data/ManutencaoBanco.h"
