@@ -103,7 +103,7 @@ public:
   }
 
 private:
-  TQuery &q() { return dtmTabelas->ibqeryAuxiliar; }
+  TQuery &q() { return m_q; }
 
   void repinta()
   {
@@ -196,6 +196,7 @@ private:
   QString m_de;
   QString m_para;
   bool m_interativo;
+  TQuery m_q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
 };
 
 }  // namespace

@@ -20,6 +20,8 @@
 #include <cstdint>
 #include <functional>
 
+class TQuery;
+
 // ------------------------------------------------------------- row records
 // Central rows as the pulls read them; every text trimmed.
 
@@ -74,9 +76,9 @@ const AvisosSincronizacao &avisosSincronizacao();
 
 // ------------------------------------------------------------------- pulls
 // Each runs the server guard first. Except AtuParamLinksAcoes and
-// VerificaParamLinks, which let errors reach their caller, each logs an error
-// under its own name and returns; all but AtuSetoresAcoes then leave the
-// local database as it was before the routine. A central row whose stock
+// ContaParamLinksFaltantes, which let errors reach their caller, each logs an
+// error under its own name and returns; all but AtuSetoresAcoes then leave
+// the local database as it was before the routine. A central row whose stock
 // code is empty or shorter than a company's four characters changes nothing
 // and is logged under the routine's name; the rest of the pull goes on.
 // Price corrections and code changes remember such a row in their twin, so
@@ -138,10 +140,14 @@ void PublicaAlteracaoAcao(const t_altaca &a);
 // --------------------------------------------------------------- lookups
 
 bool ExisteAcao(const QString &cod_acao);
+// Probes run per stock: each on the caller's local query (of the local
+// connection), kept for its loop.
 // No PARAM_LINK_ACAO row has that key.
-bool FaltaParamLinkAcao(const QString &des_link_acao, const QString &idt_tipo, const QString &cod_acao);
+bool FaltaParamLinkAcao(TQuery &q, const QString &des_link_acao, const QString &idt_tipo,
+                        const QString &cod_acao);
 // An ACAO_LINK_VERIFICA row has that key.
-bool ExisteLinkVerifica(const QString &des_link_acao, const QString &idt_tipo, const QString &cod_acao);
+bool ExisteLinkVerifica(TQuery &q, const QString &des_link_acao, const QString &idt_tipo,
+                        const QString &cod_acao);
 
 // -------------------------------------------------- portfolio publication
 // They run inside the caller's local and central transactions, commit
