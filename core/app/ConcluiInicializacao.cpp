@@ -12,6 +12,7 @@
 #include "core/session/Perfis.h"
 #include "core/session/Usuario.h"
 #include "core/sync/Desdobramentos.h"
+#include "core/sync/Sincronizacao.h"
 #include "core/widgets/GuardaMensagem.h"
 #include "core/widgets/Mensagem.h"
 #include "core/widgets/ServicosCotacoes.h"
@@ -140,6 +141,20 @@ void AtualizaDatUltCotacao()
     q.ParamByName(QStringLiteral("CpfUsuario")).AsString(g_cpf_usuario);
     q.ExecSQL();
   });
+}
+
+void VerificaParamLinks()
+{
+  TGuardaMensagem espera(TGuardaMensagem::Caixa::Mensagem,
+                         QStringLiteral("Aguarde. Verificando os parâmetros das ações..."));
+  const int faltantes = ContaParamLinksFaltantes();
+  espera.Fecha();
+  if (faltantes == 0)
+    return;
+  Dialogs::Informacao(QStringLiteral("Existem %1 ações sem parâmetro no mercado atual.").arg(faltantes));
+  g_idc_tela_aberta = true;
+  MostraTela(QStringLiteral("TfrmLinksAcoes"));
+  g_idc_tela_aberta = false;
 }
 
 void VersaoBancoLocal(QString &versao)

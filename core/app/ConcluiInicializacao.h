@@ -14,6 +14,11 @@ void ConcluiInicializacao();
 bool AtrazoAtualizacao();
 // Stores the newest local quote date as the user's central last quote date.
 void AtualizaDatUltCotacao();
+// The link parameters' check of a maintainer after an import, in its wait
+// box: when some stock of the market has parameters and some pair of
+// another is missing (ContaParamLinksFaltantes), tells how many and opens
+// the links register with g_idc_tela_aberta set. Errors reach the caller.
+void VerificaParamLinks();
 
 // The local database engine's version text; empty without one.
 void VersaoBancoLocal(QString &versao);

@@ -17,6 +17,7 @@
 #include "core/session/NovaSenha.h"
 #include "core/session/SenhaUsuario.h"
 #include "core/session/Usuario.h"
+#include "core/sync/Sincronizacao.h"
 #include "core/widgets/Abertura.h"
 #include "core/widgets/Mensagem.h"
 #include "core/widgets/Telas.h"
@@ -179,6 +180,20 @@ void entraUsuario()
   ConcluiInicializacao();
 }
 
+// The wait boxes that the pulls and the code change keep painted.
+void InstalaAvisosSincronizacao()
+{
+  AvisosSincronizacao a;
+  a.Andamento = AtualizaMensagem;
+  a.Reexibe = [] {
+    if (frmMensagem)
+      frmMensagem->show();
+    ProcessaPintura();
+  };
+  a.Repinta = ProcessaPintura;
+  DefineAvisosSincronizacao(std::move(a));
+}
+
 }  // namespace
 
 void ConcluiEncerramento()
@@ -219,6 +234,7 @@ void ExecutaInicializacao()
   g_dir_usuario = QDir::homePath();
   g_idc_erro_banco = false;
   CarregaConstantesConfiguradas();
+  InstalaAvisosSincronizacao();
   if (!frmMenuPrincipal)
     frmMenuPrincipal = new TfrmMenuPrincipal();
   // Made ahead of their first use, when their subsystem is there.

@@ -4,7 +4,7 @@
 #include "core/data/Global_DB.h"
 #include "core/data/GuardaTransacao.h"
 #include "core/data/Tabelas.h"
-#include "core/widgets/Mensagem.h"
+#include "core/sync/Sincronizacao.h"
 
 #include <QStringList>
 
@@ -103,15 +103,12 @@ public:
   }
 
 private:
-  TQuery &q() { return dtmTabelas->ibqeryAuxiliar; }
+  TQuery &q() { return m_q; }
 
   void repinta()
   {
-    if (!m_interativo)
-      return;
-    if (frmMensagem)
-      frmMensagem->show();
-    ProcessaPintura();
+    if (m_interativo)
+      avisosSincronizacao().Reexibe();
   }
 
   void vincula(const QStringList &parametros)
@@ -199,6 +196,7 @@ private:
   QString m_de;
   QString m_para;
   bool m_interativo;
+  TQuery m_q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
 };
 
 }  // namespace

@@ -4,8 +4,9 @@
 
 #include <QString>
 
-// Mode "N": interactive (the dialog and the wait box are repainted); "A":
-// the automatic call of the pull. The caller commits.
+// Mode "N": interactive (the caller's wait box is shown again and repainted
+// through the sync callbacks); "A": the automatic call of the pull. The
+// caller commits.
 //
 // All or nothing: on any failure the rows of both codes are left as they
 // were and the error is raised again. Codes that are empty, equal or of

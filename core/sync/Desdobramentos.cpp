@@ -114,8 +114,7 @@ void AplicaDesdobraAgrupa(const QString &tipo, const QString &codigo, const QStr
   // multiplies without binary floating point, and the four-decimal columns
   // round each result once as they store it (halves away from zero).
   const QString fator = operador + QStringLiteral(" cast(:VlrProporcao as numeric(18,4))");
-  TQuery &q = dtmTabelas->ibqeryAuxiliar;
-  q.SqlClear();
+  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
   q.SqlAdd(QStringLiteral("update COTACAO"));
   q.SqlAdd(QStringLiteral("   set VLR_ABERTURA = VLR_ABERTURA ") + fator + QLatin1Char(','));
   q.SqlAdd(QStringLiteral("       VLR_MAXIMO = VLR_MAXIMO ") + fator + QLatin1Char(','));
@@ -143,8 +142,7 @@ void DetectaDesdobraAgrupa()
 {
   const TDateTime datMaxima = g_dat_cot_maxima;
 
-  TQuery &q = dtmTabelas->ibqeryAuxiliarC;
-  q.SqlClear();
+  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliarC")};
   q.SqlAdd(QStringLiteral("select a.COD_ACAO,"));
   q.SqlAdd(QStringLiteral("       a.DAT_ACAO,"));
   q.SqlAdd(QStringLiteral("       a.VLR_FECHAMENTO"));

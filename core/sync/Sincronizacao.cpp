@@ -11,10 +11,6 @@
 #include "core/sync/AlteracaoCodigo.h"
 #include "core/sync/Desdobramentos.h"
 #include "core/sync/TabelaSincronizada.h"
-#include "core/widgets/GuardaMensagem.h"
-#include "core/widgets/Mensagem.h"
-#include "core/widgets/Telas.h"
-#include "platform/Dialogs.h"
 
 #include <QHash>
 #include <vector>
@@ -46,8 +42,7 @@ int32_t obtemOuCriaSetor(const QString &des_setor)
   int32_t idf = ObtemIdfSetor(des_setor);
   if (idf != 0)
     return idf;
-  TQuery &q = dtmTabelas->ibqeryAuxiliar2;
-  q.SqlClear();
+  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar2")};
   q.SqlAdd(QStringLiteral("insert into SETOR"));
   q.SqlAdd(QStringLiteral("  (DES_SETOR)"));
   q.SqlAdd(QStringLiteral("values"));
@@ -116,7 +111,8 @@ const Tabela<gt_linaca> linkAcao{nullptr, "link_acao", colunasLinAca, 2, nullptr
 QHash<QString, QString> leSetoresAcoes(QStringList &recusadas)
 {
   QHash<QString, QString> setores;
-  for (const t_acaset &a : sincronizacao::leCentral(dtmTabelas->fdqeryAuxiliarR, acaoSetor)) {
+  TQuery r{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarR")};
+  for (const t_acaset &a : sincronizacao::leCentral(r, acaoSetor)) {
     if (codigoPublicadoValido(a.cod_acao))
       setores.insert(a.cod_acao, a.des_setor);
     else
@@ -132,8 +128,7 @@ QHash<QString, QString> leSetoresAcoes(QStringList &recusadas)
 // none left (the new code has the same length and differs).
 bool restamAcoesCodigo(const QString &cod_acao)
 {
-  TQuery &q = dtmTabelas->ibqeryAuxiliar2;
-  q.SqlClear();
+  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar2")};
   q.SqlAdd(QStringLiteral("select count(*) as QTD"));
   q.SqlAdd(QStringLiteral("  from ACAO"));
   q.SqlAdd(QStringLiteral(" where COD_ACAO starting with :CodAcao"));
@@ -166,18 +161,22 @@ void puxaLembrando(const char *rotina, const Tabela<R> &tabela, Recusa recusa, A
     bool aplicou = false;
     QStringList recusadas;
     TGuardaTransacao local(dtmTabelas->ibtransAcoes);
-    const std::vector<R> linhas = sincronizacao::leCentral(dtmTabelas->fdqeryAuxiliarR, tabela);
+    TQuery central{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarR")};
+    const std::vector<R> linhas = sincronizacao::leCentral(central, tabela);
+    // The twin's probe and its insert, each prepared once for the pull.
+    TQuery lembrada{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar2")};
+    TQuery lembra{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar2")};
     for (const R &linha : linhas) {
-      if (sincronizacao::existe(dtmTabelas->ibqeryAuxiliar2, tabela, Lado::Local, linha))
+      if (sincronizacao::existe(lembrada, tabela, Lado::Local, linha))
         continue;
       const QString recusada = recusa(linha);
       if (!recusada.isEmpty()) {
-        sincronizacao::insere(dtmTabelas->ibqeryAuxiliar2, tabela, Lado::Local, linha);
+        sincronizacao::insere(lembra, tabela, Lado::Local, linha);
         recusadas << recusada;
         continue;
       }
       if (aplica(linha)) {
-        sincronizacao::insere(dtmTabelas->ibqeryAuxiliar2, tabela, Lado::Local, linha);
+        sincronizacao::insere(lembra, tabela, Lado::Local, linha);
         aplicou = true;
       }
     }
@@ -188,29 +187,52 @@ void puxaLembrando(const char *rotina, const Tabela<R> &tabela, Recusa recusa, A
   });
 }
 
+AvisosSincronizacao &avisosInstalados()
+{
+  static AvisosSincronizacao a{[](const QString &) {}, [] {}, [] {}};
+  return a;
+}
+
 }  // namespace
+
+// ---------------------------------------------------------------- progress
+
+void DefineAvisosSincronizacao(AvisosSincronizacao avisos)
+{
+  AvisosSincronizacao &a = avisosInstalados();
+  a.Andamento = avisos.Andamento ? std::move(avisos.Andamento) : [](const QString &) {};
+  a.Reexibe = avisos.Reexibe ? std::move(avisos.Reexibe) : [] {};
+  a.Repinta = avisos.Repinta ? std::move(avisos.Repinta) : [] {};
+}
+
+const AvisosSincronizacao &avisosSincronizacao() { return avisosInstalados(); }
 
 // ------------------------------------- price corrections and code changes
 
 bool ExisteCorrecaoAplicada(const t_corcot &c)
 {
-  return sincronizacao::existe(dtmTabelas->ibqeryAuxiliar2, corrigeCotacao, Lado::Local, c);
+  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar2")};
+  return sincronizacao::existe(q, corrigeCotacao, Lado::Local, c);
 }
 void GravaCorrecaoAplicada(const t_corcot &c)
 {
-  sincronizacao::insere(dtmTabelas->ibqeryAuxiliar2, corrigeCotacao, Lado::Local, c);
+  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar2")};
+  sincronizacao::insere(q, corrigeCotacao, Lado::Local, c);
 }
 void GravaAlteracaoAplicada(const t_altaca &a)
 {
-  sincronizacao::insere(dtmTabelas->ibqeryAuxiliar2, alteracaoAcao, Lado::Local, a);
+  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar2")};
+  sincronizacao::insere(q, alteracaoAcao, Lado::Local, a);
 }
 void PublicaCorrecaoCotacao(const t_corcot &c)
 {
-  sincronizacao::insere(dtmTabelas->fdqeryAuxiliarR, corrigeCotacao, Lado::Central, c);
+  TQuery r{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarR")};
+  sincronizacao::insere(r, corrigeCotacao, Lado::Central, c);
 }
 void PublicaAlteracaoAcao(const t_altaca &a)
 {
-  sincronizacao::insere(dtmTabelas->fdqeryAuxiliarR, alteracaoAcao, Lado::Central, a);
+  TQuery r{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarR")};
+  sincronizacao::insere(r, alteracaoAcao, Lado::Central, a);
 }
 
 // ---------------------------------------------------------------- lookups
@@ -220,22 +242,23 @@ bool ExisteAcao(const QString &cod_acao)
   return ContaAcao(cod_acao) > 0;
 }
 
-bool FaltaParamLinkAcao(const QString &des_link_acao, const QString &idt_tipo, const QString &cod_acao)
+bool FaltaParamLinkAcao(TQuery &q, const QString &des_link_acao, const QString &idt_tipo,
+                        const QString &cod_acao)
 {
   const t_parlnk chave{des_link_acao, idt_tipo, cod_acao, {}};
-  return !sincronizacao::existe(dtmTabelas->ibqeryAuxiliar, paramLinkAcao, Lado::Local, chave);
+  return !sincronizacao::existe(q, paramLinkAcao, Lado::Local, chave);
 }
 
-bool ExisteLinkVerifica(const QString &des_link_acao, const QString &idt_tipo, const QString &cod_acao)
+bool ExisteLinkVerifica(TQuery &q, const QString &des_link_acao, const QString &idt_tipo,
+                        const QString &cod_acao)
 {
   const t_parlnk chave{des_link_acao, idt_tipo, cod_acao, {}};
-  return sincronizacao::existe(dtmTabelas->ibqeryAuxiliar, acaoLinkVerifica, Lado::Local, chave);
+  return sincronizacao::existe(q, acaoLinkVerifica, Lado::Local, chave);
 }
 
 void LimpaTParamLinkAcao()
 {
-  TQuery &q = dtmTabelas->ibqeryAuxiliar;
-  q.SqlClear();
+  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
   q.SqlAdd(QStringLiteral("delete from T_PARAM_LINK_ACAO"));
   q.ExecSQL();
 }
@@ -246,12 +269,12 @@ void AtuLinksAcoes()
 {
   RotinaRemotaSemResultado("AtuLinksAcoes", [] {
     TGuardaTransacao local(dtmTabelas->ibtransAcoes);
-    const std::vector<gt_linaca> links = sincronizacao::leCentral(dtmTabelas->fdqeryAuxiliarR, linkAcao, cpfPublicacao());
+    TQuery r{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarR")};
+    const std::vector<gt_linaca> links = sincronizacao::leCentral(r, linkAcao, cpfPublicacao());
 
     // Only the address of a link the user has: none is created, and the
     // user's own links stay.
-    TQuery &q = dtmTabelas->ibqeryAuxiliar2;
-    q.SqlClear();
+    TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar2")};
     q.SqlAdd(QStringLiteral("update LINK_ACAO"));
     q.SqlAdd(QStringLiteral("   set LINK_ACAO = :LinkAcao"));
     q.SqlAdd(QStringLiteral(" where IDF_USUARIO = :IdfUsuario"));
@@ -274,12 +297,14 @@ void AtuParamLinksAcoes()
 {
   VerificaServidor();
   TGuardaTransacao local(dtmTabelas->ibtransAcoes);
-  const std::vector<t_parlnk> centrais = sincronizacao::leCentral(dtmTabelas->fdqeryAuxiliarR, paramLinkAcao);
+  TQuery r{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarR")};
+  const std::vector<t_parlnk> centrais = sincronizacao::leCentral(r, paramLinkAcao);
 
-  TQuery &q = dtmTabelas->ibqeryAuxiliar2;
+  TQuery falta{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
+  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar2")};
   for (const t_parlnk &p : centrais) {
     // A parameter that differs locally keeps the local value.
-    if (!ExisteAcao(p.cod_acao) || !FaltaParamLinkAcao(p.des_link_acao, p.idt_tipo, p.cod_acao))
+    if (!ExisteAcao(p.cod_acao) || !FaltaParamLinkAcao(falta, p.des_link_acao, p.idt_tipo, p.cod_acao))
       continue;
     sincronizacao::insere(q, paramLinkAcao, Lado::Local, p);
   }
@@ -310,9 +335,9 @@ void AtuSetoresAcoes()
   RotinaRemotaSemResultado("AtuSetoresAcoes", [] {
     // Renames; the assignments run even when they fail.
     try {
-      const std::vector<t_atuset> renomeacoes = sincronizacao::leCentral(dtmTabelas->fdqeryAuxiliarR, alteracaoSetor);
-      TQuery &q = dtmTabelas->ibqeryAuxiliar2;
-      q.SqlClear();
+      TQuery r{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarR")};
+      const std::vector<t_atuset> renomeacoes = sincronizacao::leCentral(r, alteracaoSetor);
+      TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar2")};
       q.SqlAdd(QStringLiteral("update SETOR"));
       q.SqlAdd(QStringLiteral("   set DES_SETOR = :DesSetorPara"));
       q.SqlAdd(QStringLiteral(" where DES_SETOR = :DesSetorDe"));
@@ -337,8 +362,7 @@ void AtuSetoresAcoes()
     }
 
     QStringList semSetor;
-    TQuery &l = dtmTabelas->ibqeryAuxiliarC;
-    l.SqlClear();
+    TQuery l{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliarC")};
     l.SqlAdd(QStringLiteral("select COD_ACAO"));
     l.SqlAdd(QStringLiteral("  from ACAO"));
     l.SqlAdd(QStringLiteral(" where IDF_SETOR is null"));
@@ -348,16 +372,15 @@ void AtuSetoresAcoes()
       semSetor << texto(l, "COD_ACAO");
     l.Close();
 
+    TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar2")};
+    q.SqlAdd(QStringLiteral("update ACAO"));
+    q.SqlAdd(QStringLiteral("   set IDF_SETOR = :IdfSetor"));
+    q.SqlAdd(QStringLiteral(" where COD_ACAO = :CodAcao"));
     for (const QString &cod_acao : semSetor) {
       try {
         const QString des_setor = setorCentral.value(cod_acao);
         if (!des_setor.isEmpty()) {
           const int32_t idf_setor = obtemOuCriaSetor(des_setor);
-          TQuery &q = dtmTabelas->ibqeryAuxiliar2;
-          q.SqlClear();
-          q.SqlAdd(QStringLiteral("update ACAO"));
-          q.SqlAdd(QStringLiteral("   set IDF_SETOR = :IdfSetor"));
-          q.SqlAdd(QStringLiteral(" where COD_ACAO = :CodAcao"));
           q.ParamByName(QStringLiteral("IdfSetor")).AsInteger(idf_setor);
           q.ParamByName(QStringLiteral("CodAcao")).AsString(cod_acao);
           q.ExecSQL();
@@ -365,7 +388,7 @@ void AtuSetoresAcoes()
       } catch (const Exception &e) {
         GravaLogErroSistema(QStringLiteral("AtuSetoresAcoes"), e.Message());
       }
-      ProcessaPintura();
+      avisosSincronizacao().Repinta();
     }
     dtmTabelas->ibtransAcoes.Commit();
     gravaRecusadas("AtuSetoresAcoes", recusadas);
@@ -377,7 +400,15 @@ void AtuTrocaSetores()
   RotinaRemotaSemResultado("AtuTrocaSetores", [] {
     QStringList recusadas;
     TGuardaTransacao local(dtmTabelas->ibtransAcoes);
-    const std::vector<t_troset> trocas = sincronizacao::leCentral(dtmTabelas->fdqeryAuxiliarR, trocaSetor);
+    TQuery r{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarR")};
+    const std::vector<t_troset> trocas = sincronizacao::leCentral(r, trocaSetor);
+    // Every share class of the company still in the old sector; a stock the
+    // user moved elsewhere stays where it is.
+    TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar2")};
+    q.SqlAdd(QStringLiteral("update ACAO"));
+    q.SqlAdd(QStringLiteral("   set IDF_SETOR = :IdfSetorPara"));
+    q.SqlAdd(QStringLiteral(" where COD_ACAO like :CodAcao"));
+    q.SqlAdd(QStringLiteral("   and IDF_SETOR = :IdfSetorDe"));
     for (const t_troset &t : trocas) {
       // Kept by no twin: refused (and logged) again at every pull.
       if (!codigoPublicadoValido(t.cod_acao)) {
@@ -390,14 +421,6 @@ void AtuTrocaSetores()
         continue;
       const int32_t para = obtemOuCriaSetor(t.des_setor_para);
       const int32_t de = ObtemIdfSetor(t.des_setor_de);
-      // Every share class of the company still in the old sector; a stock
-      // the user moved elsewhere stays where it is.
-      TQuery &q = dtmTabelas->ibqeryAuxiliar2;
-      q.SqlClear();
-      q.SqlAdd(QStringLiteral("update ACAO"));
-      q.SqlAdd(QStringLiteral("   set IDF_SETOR = :IdfSetorPara"));
-      q.SqlAdd(QStringLiteral(" where COD_ACAO like :CodAcao"));
-      q.SqlAdd(QStringLiteral("   and IDF_SETOR = :IdfSetorDe"));
       q.ParamByName(QStringLiteral("IdfSetorPara")).AsInteger(para);
       q.ParamByName(QStringLiteral("CodAcao")).AsString(t.cod_acao.left(4) + QLatin1Char('%'));
       q.ParamByName(QStringLiteral("IdfSetorDe")).AsInteger(de);
@@ -456,17 +479,14 @@ void AlteraCodigoAcoes()
 
 // -------------------------------------------------------- link parameters
 
-void VerificaParamLinks()
+int ContaParamLinksFaltantes()
 {
-  TGuardaMensagem espera(TGuardaMensagem::Caixa::Mensagem,
-                         QStringLiteral("Aguarde. Verificando os parâmetros das ações..."));
   if (g_dat_cot_maxima != 0 && g_dat_cot_minima != 0)
     g_dat_acao_nova = SomaDiasUteis(static_cast<SmallInt>(-g_parame.nro_acoes_novas), QStringLiteral("N"),
                                     g_dat_cot_maxima, g_dat_cot_maxima, g_dat_cot_minima);
   const QString mercado = ObtemSqlTipoMercado(g_parame.cod_mercado);
 
-  TQuery &q = dtmTabelas->ibqeryAuxiliarC;
-  q.SqlClear();
+  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliarC")};
   q.SqlAdd(QStringLiteral("delete from ACAO_LINK_VERIFICA"));
   q.SqlAdd(QStringLiteral(" where COD_ACAO in"));
   q.SqlAdd(QStringLiteral("  (select COD_ACAO"));
@@ -518,22 +538,16 @@ void VerificaParamLinks()
 
   int comParametro = 0;
   int faltantes = 0;
+  TQuery verifica{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
   for (const Linha &l : linhas) {
     if (l.comParametro) {
       ++comParametro;
     } else {
       for (const Par &p : pares)
-        if (!ExisteLinkVerifica(p.des_link_acao, p.idt_tipo, l.cod_acao))
+        if (!ExisteLinkVerifica(verifica, p.des_link_acao, p.idt_tipo, l.cod_acao))
           ++faltantes;
     }
-    AtualizaMensagem(QStringLiteral("Aguarde. Verificando os parâmetros das ações..."));
+    avisosSincronizacao().Andamento(QStringLiteral("Aguarde. Verificando os parâmetros das ações..."));
   }
-  espera.Fecha();
-
-  if (comParametro == 0 || faltantes == 0)
-    return;
-  Dialogs::Informacao(QStringLiteral("Existem %1 ações sem parâmetro no mercado atual.").arg(faltantes));
-  g_idc_tela_aberta = true;
-  MostraTela(QStringLiteral("TfrmLinksAcoes"));
-  g_idc_tela_aberta = false;
+  return comParametro == 0 ? 0 : faltantes;
 }

@@ -20,6 +20,8 @@
 #include <cstdint>
 #include <functional>
 
+class TQuery;
+
 // ------------------------------------------------------------- row records
 // Central rows as the pulls read them; every text trimmed.
 
@@ -55,11 +57,28 @@ struct t_parlnk {
   QString param_acao;
 };
 
+// ---------------------------------------------------------------- progress
+// How the routines of this level keep the user's wait box painted without
+// knowing it: its text again as a long loop goes on, the box shown again and
+// painted between two long statements, or only what is pending painted. The
+// program installs its routines at its start; without them (the tests of the
+// rules) nothing is shown.
+struct AvisosSincronizacao {
+  std::function<void(const QString &texto)> Andamento;
+  std::function<void()> Reexibe;
+  std::function<void()> Repinta;
+};
+
+// An empty member does nothing.
+void DefineAvisosSincronizacao(AvisosSincronizacao avisos);
+// The installed routines, every member callable.
+const AvisosSincronizacao &avisosSincronizacao();
+
 // ------------------------------------------------------------------- pulls
 // Each runs the server guard first. Except AtuParamLinksAcoes and
-// VerificaParamLinks, which let errors reach their caller, each logs an error
-// under its own name and returns; all but AtuSetoresAcoes then leave the
-// local database as it was before the routine. A central row whose stock
+// ContaParamLinksFaltantes, which let errors reach their caller, each logs an
+// error under its own name and returns; all but AtuSetoresAcoes then leave
+// the local database as it was before the routine. A central row whose stock
 // code is empty or shorter than a company's four characters changes nothing
 // and is logged under the routine's name; the rest of the pull goes on.
 // Price corrections and code changes remember such a row in their twin, so
@@ -91,10 +110,13 @@ void AtuLinksAcoes();
 // The central link parameters of the stocks the installation has; a local
 // parameter that the central list lacks is deleted, one that differs is kept.
 void AtuParamLinksAcoes();
-// Counts, over the stocks quoted in the current market, the link pairs
-// without a parameter that nobody looked at yet; tells the user and opens the
-// links register when some stock has parameters and some pair is missing.
-void VerificaParamLinks();
+// The link parameters' check after an import (VerificaParamLinks of the
+// level above tells the user and opens the links register): drops the
+// verification marks of the stocks that have parameters (committed), then
+// counts, over the stocks quoted in the current market, the link pairs
+// without a parameter that nobody looked at yet. 0 when no stock has
+// parameters, since then there is nothing to tell.
+int ContaParamLinksFaltantes();
 
 // Deletes every row of T_PARAM_LINK_ACAO (not committed).
 void LimpaTParamLinkAcao();
@@ -118,10 +140,14 @@ void PublicaAlteracaoAcao(const t_altaca &a);
 // --------------------------------------------------------------- lookups
 
 bool ExisteAcao(const QString &cod_acao);
+// Probes run per stock: each on the caller's local query (of the local
+// connection), kept for its loop.
 // No PARAM_LINK_ACAO row has that key.
-bool FaltaParamLinkAcao(const QString &des_link_acao, const QString &idt_tipo, const QString &cod_acao);
+bool FaltaParamLinkAcao(TQuery &q, const QString &des_link_acao, const QString &idt_tipo,
+                        const QString &cod_acao);
 // An ACAO_LINK_VERIFICA row has that key.
-bool ExisteLinkVerifica(const QString &des_link_acao, const QString &idt_tipo, const QString &cod_acao);
+bool ExisteLinkVerifica(TQuery &q, const QString &des_link_acao, const QString &idt_tipo,
+                        const QString &cod_acao);
 
 // -------------------------------------------------- portfolio publication
 // They run inside the caller's local and central transactions, commit

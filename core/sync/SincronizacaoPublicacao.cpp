@@ -119,8 +119,7 @@ void substituiListaCentral(const char *tabela, const std::function<void()> &subs
   transacao.Confirma();
   // The server commits at this statement, so it runs only once the new list
   // is in; the counter goes back to just above the largest id.
-  TQuery &r = dtmTabelas->fdqeryAuxiliarRT;
-  r.SqlClear();
+  TQuery r{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarRT")};
   r.SqlAdd(QStringLiteral("alter table %1 auto_increment = 1").arg(nome));
   r.ExecSQL();
 }
@@ -129,8 +128,8 @@ void substituiListaCentral(const char *tabela, const std::function<void()> &subs
 
 bool ExisteAcaoCartRecom(int32_t idf_cart_recom, const QString &cod_acao)
 {
-  return sincronizacao::existe(dtmTabelas->ibqeryAuxiliar, acaoCartRecomLocal, Lado::Local,
-                               acaoCarteira(idf_cart_recom, cod_acao));
+  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
+  return sincronizacao::existe(q, acaoCartRecomLocal, Lado::Local, acaoCarteira(idf_cart_recom, cod_acao));
 }
 
 int32_t ObtemIdfCartRecomRemoto(int32_t idf_cart_recom)
@@ -140,19 +139,21 @@ int32_t ObtemIdfCartRecomRemoto(int32_t idf_cart_recom)
   c.idf_usuario = g_idf_usuario;
   c.cod_mercado = g_parame.cod_mercado;
   c.cpf_usuario = cpfPublicacao();
-  if (!sincronizacao::leLinha(dtmTabelas->ibqeryAuxiliar, carteiraLocal, Lado::Local, c))
+  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
+  if (!sincronizacao::leLinha(q, carteiraLocal, Lado::Local, c))
     return 0;
   c.idf_cart_recom = 0;
-  return sincronizacao::leLinha(dtmTabelas->fdqeryAuxiliarRC, carteiraCentral, Lado::Central, c) ? c.idf_cart_recom
-                                                                                                  : 0;
+  TQuery r{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarRC")};
+  return sincronizacao::leLinha(r, carteiraCentral, Lado::Central, c) ? c.idf_cart_recom : 0;
 }
 
 void RemoveAcoesCartRecom(int32_t idf_cart_recom, int32_t idf_cart_recom_remoto)
 {
-  sincronizacao::remove(dtmTabelas->ibqeryAuxiliar, acaoCartRecomLocal, Lado::Local, acaoCarteira(idf_cart_recom),
+  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
+  sincronizacao::remove(q, acaoCartRecomLocal, Lado::Local, acaoCarteira(idf_cart_recom), colunasCarteira);
+  TQuery r{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarRC")};
+  sincronizacao::remove(r, acaoCartRecomCentral, Lado::Central, acaoCarteira(idf_cart_recom_remoto),
                         colunasCarteira);
-  sincronizacao::remove(dtmTabelas->fdqeryAuxiliarRC, acaoCartRecomCentral, Lado::Central,
-                        acaoCarteira(idf_cart_recom_remoto), colunasCarteira);
 }
 
 bool InsereAcaoCartRecom(int32_t idf_cart_recom, const QString &cod_acao, int32_t idf_cart_recom_remoto,
@@ -166,9 +167,11 @@ bool InsereAcaoCartRecom(int32_t idf_cart_recom, const QString &cod_acao, int32_
   t_acacar a = acaoCarteira(idf_cart_recom, cod_acao);
   // The weight is a whole percentage in both tables.
   a.per_peso = per_peso.rounded(0).trunc();
-  sincronizacao::insere(dtmTabelas->ibqeryAuxiliar, acaoCartRecomLocal, Lado::Local, a);
+  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
+  sincronizacao::insere(q, acaoCartRecomLocal, Lado::Local, a);
   a.idf_cart_recom = idf_cart_recom_remoto;
-  sincronizacao::insere(dtmTabelas->fdqeryAuxiliarRC, acaoCartRecomCentral, Lado::Central, a);
+  TQuery r{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarRC")};
+  sincronizacao::insere(r, acaoCartRecomCentral, Lado::Central, a);
   return true;
 }
 
@@ -182,8 +185,8 @@ void CriaTabelaTemporaria(const char *tabela, const char *colunas, const char *o
   const QString cond = fragmento(condicao);
   const QString ord = fragmento(ordem);
 
-  TQuery &r = dtmTabelas->fdqeryAuxiliarRT;
-  r.SqlClear();
+  // Temporary tables belong to the connection's session, not to a query.
+  TQuery r{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarRT")};
   if (modo == QLatin1String("N")) {
     r.SqlAdd(QStringLiteral("create temporary table ") + nome);
     r.SqlAdd(QStringLiteral("  (") + cols + QLatin1Char(')'));
@@ -204,8 +207,7 @@ void CriaTabelaTemporaria(const char *tabela, const char *colunas, const char *o
 
 void RemoveTabelaTemporaria(const char *tabela)
 {
-  TQuery &r = dtmTabelas->fdqeryAuxiliarRT;
-  r.SqlClear();
+  TQuery r{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarRT")};
   r.SqlAdd(QStringLiteral("drop temporary table ") + identificador(tabela));
   r.ExecSQL();
 }

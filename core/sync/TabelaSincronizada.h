@@ -136,7 +136,7 @@ void le(const TQuery &q, const Coluna<R> &c, R &r, Lado lado)
 }  // namespace detalhe
 
 // Every central row, each column into its field, read whole before anything
-// is applied (the routines called per row use the shared queries themselves).
+// is applied.
 template <class R>
 std::vector<R> leCentral(TQuery &q, const Tabela<R> &t, const QString &cpfPublicador = QString())
 {

@@ -1,9 +1,11 @@
 #include "core/sync/Sincronizacao.h"
 
+#include "core/app/ConcluiInicializacao.h"
 #include "core/base/Global.h"
 #include "core/data/Global_DB.h"
 #include "core/data/ManutencaoBanco.h"
 #include "core/data/Tabelas.h"
+#include "core/sync/AlteracaoCodigo.h"
 #include "core/widgets/Telas.h"
 #include "platform/Clock.h"
 #include "platform/Network.h"
@@ -53,6 +55,7 @@ protected:
   }
   void TearDown() override
   {
+    DefineAvisosSincronizacao({});
     Clock::libera();
     LiberaTelas();
     DataModuleTest::TearDown();
@@ -619,6 +622,53 @@ TEST_F(SincronizacaoTeste, VerificaParamLinksCountsThePairsNobodyLookedAt)
   // A stock that now has parameters needs no record of a look.
   EXPECT_EQ(consultaLocal(QStringLiteral("select COD_ACAO from ACAO_LINK_VERIFICA")), QStringLiteral("VALE3"));
   EXPECT_EQ(ToQDate(g_dat_acao_nova), QDate(2025, 3, 14));
+}
+
+// The wait box is the caller's: the routines reach it only through the
+// installed callbacks, the code change only when it runs interactively.
+TEST_F(SincronizacaoTeste, TheRoutinesKeepTheWaitBoxPaintedOnlyThroughTheInstalledCallbacks)
+{
+  QStringList andamentos;
+  int reexibicoes = 0;
+  int repinturas = 0;
+  DefineAvisosSincronizacao({.Andamento = [&](const QString &texto) { andamentos << texto; },
+                             .Reexibe = [&] { ++reexibicoes; },
+                             .Repinta = [&] { ++repinturas; }});
+  executaLocal({
+      QStringLiteral("insert into ACAO (COD_ACAO, COD_TIPO_MERCADO) values ('ABCD3', '010')"),
+      QStringLiteral("insert into ACAO (COD_ACAO, COD_TIPO_MERCADO) values ('PETR4', '010')"),
+      QStringLiteral("insert into COTACAO (COD_ACAO, DAT_ACAO) values ('ABCD3', '2025-03-19')"),
+      QStringLiteral("insert into COTACAO (COD_ACAO, DAT_ACAO) values ('PETR4', '2025-03-19')"),
+  });
+
+  struct Caso {
+    const char *rotina;
+    std::function<void()> executa;
+    int andamentos, reexibicoes, repinturas;
+  };
+  const Caso casos[] = {
+      // One repaint per stock without a sector.
+      {"AtuSetoresAcoes", [] { AtuSetoresAcoes(); }, 0, 0, 2},
+      // The automatic change of the pull repaints nothing.
+      {"AlteraCodigo A", [] { AlteraCodigo(QStringLiteral("ABCD3"), QStringLiteral("WXYZ3"), QStringLiteral("A")); },
+       0, 0, 0},
+      // Interactively, once for the new stocks, then per copy and deletion.
+      {"AlteraCodigo N", [] { AlteraCodigo(QStringLiteral("WXYZ3"), QStringLiteral("ABCD3"), QStringLiteral("N")); },
+       0, 22, 0},
+      // The box's text again per quoted stock.
+      {"ContaParamLinksFaltantes", [] { ContaParamLinksFaltantes(); }, 2, 0, 0},
+  };
+  for (const Caso &c : casos) {
+    SCOPED_TRACE(c.rotina);
+    andamentos.clear();
+    reexibicoes = repinturas = 0;
+    c.executa();
+    m_dtm->ibtransAcoes.Commit();
+    EXPECT_EQ(andamentos.size(), c.andamentos);
+    EXPECT_EQ(reexibicoes, c.reexibicoes);
+    EXPECT_EQ(repinturas, c.repinturas);
+  }
+  EXPECT_EQ(andamentos, QStringList(2, QStringLiteral("Aguarde. Verificando os parâmetros das ações...")));
 }
 
 // ------------------------------------------------------------ publication
