@@ -4,7 +4,8 @@
 // purge), of a Tuesday (the purge), of a Monday (the compaction's backup;
 // once more with its restore due), of the day after a holiday (the
 // compaction), and for a later start of the same day (no care), the baseline
-// of every ratio. Each start is a program of its own: this one started again
+// of every ratio. Each start is a program of its own (offscreen, on a
+// 1920 x 1080 screen unless QT_QPA_PLATFORM chooses another): this one started again
 // with --filho, "today" fixed through the clock, the whole start-up as the
 // program runs it, timed until the main window paints and then until the
 // sign-in dialog paints (the same paint hook). The later start signs in on
@@ -72,6 +73,7 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QPushButton>
 #include <QTimer>
 
@@ -84,6 +86,13 @@
 namespace {
 
 const char *const kNome = "bench_inicializacao";
+
+// The offscreen platform's own screen is 800 x 600; the program's main
+// window fills a desktop's, and its first paints cost with its size. Left
+// as it is when the platform is chosen by hand (QT_QPA_PLATFORM).
+bool g_telaDesktop = false;
+const char *const kTelaDesktop =
+    R"({"screens": [{"name": "Desktop", "x": 0, "y": 0, "width": 1920, "height": 1080, "logicalDpi": 96}]})";
 
 QString iso(const QDate &d) { return d.toString(Qt::ISODate); }
 
@@ -457,6 +466,12 @@ int executa(const TOpcoesCargaBench &o)
   };
 
   const QString resultadoCuidado = dir.filePath(QStringLiteral("cuidado.txt"));
+  const QString tela = dir.filePath(QStringLiteral("tela.json"));
+  if (g_telaDesktop) {
+    QFile f(tela);
+    if (!f.open(QIODevice::WriteOnly) || f.write(kTelaDesktop) < 0)
+      throw Falha(tela + QStringLiteral(": não foi possível gravar"));
+  }
   // The program's start-up and end, in a process of its own: the window's
   // wait, the sign-in's after it and the end's, in ms, and the tools' time
   // until the window and between the window and the sign-in. The baseline
@@ -469,6 +484,11 @@ int executa(const TOpcoesCargaBench &o)
     p.setProgram(QCoreApplication::applicationFilePath());
     p.setArguments({sai ? QStringLiteral("--filho-sai") : QStringLiteral("--filho"), dir.path(), iso(c.dia)});
     p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    if (g_telaDesktop) {
+      QProcessEnvironment variaveis = QProcessEnvironment::systemEnvironment();
+      variaveis.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + tela);
+      p.setProcessEnvironment(variaveis);
+    }
     const qint64 t0 = AgoraNsBench();
     p.start();
     if (!p.waitForFinished(30 * 60 * 1000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
@@ -626,6 +646,7 @@ int executa(const TOpcoesCargaBench &o)
 
 int main(int argc, char **argv)
 {
+  g_telaDesktop = qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
   const int cuidado = ExecutaCuidadoBench(argc, argv);
   if (cuidado >= 0)
     return cuidado;
