@@ -5,14 +5,14 @@
 // once more with its restore due), of the day after a holiday (the
 // compaction), and for a later start of the same day (no care), the baseline
 // of every ratio. Each start is a program of its own (offscreen, on a
-// 1920 x 1080 screen unless QT_QPA_PLATFORM chooses another): this one started again
-// with --filho, "today" fixed through the clock, the whole start-up as the
-// program runs it, timed until the main window paints and then until the
-// sign-in dialog paints (the same paint hook). The later start signs in on
-// the remembered password and, a moment after, the user chooses "Sair": its
-// handler ends the process, timed to the exit with nothing due; every other
-// start cancels the sign-in. Every start begins on a fresh copy of the same database, and
-// after it the bench checks what the daily care left against what it must
+// 1920 x 1080 screen unless QT_QPA_PLATFORM chooses another): this one
+// started again with --filho, "today" fixed through the clock, the whole
+// start-up as the program runs it, timed until the main window paints and
+// then until the sign-in dialog paints (the same paint hook). The later
+// start signs in on the remembered password and, a moment after, the user
+// chooses "Sair": its handler ends the process, timed to the exit with
+// nothing due; every other start cancels the sign-in. Every start begins on
+// a fresh copy of the same database, and after it the bench checks what the daily care left against what it must
 // leave, worked out by plain statements on the copy: the quotes, stocks,
 // lists and holidays of the purge, the care dates, the backup. It then times
 // the daily care alone (and the purge's cut-off date alone) in this process,
@@ -256,9 +256,9 @@ QString resumoAposExpurgo(const QDate &corte)
 }
 
 // On the year of quotes over `datas`: one profile keeping all but the oldest
-// date and remembering its password, every fiftieth stock delisted after the first date, bold marks,
-// black-list and portfolio rows on every tenth stock, twenty highlights a
-// day, the fixed holidays.
+// date and remembering its password, every fiftieth stock delisted after
+// the first date, bold marks, black-list and portfolio rows on every tenth
+// stock, twenty highlights a day, the fixed holidays.
 void completaAno(const TOpcoesCargaBench &o, const std::vector<QDate> &datas)
 {
   executaLocal(QStringLiteral("insert into PARAMETRO_USUARIO (IDF_USUARIO, IDF_PERFIL, COD_MERCADO, "
