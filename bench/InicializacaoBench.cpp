@@ -4,11 +4,15 @@
 // purge), of a Tuesday (the purge), of a Monday (the compaction's backup;
 // once more with its restore due), of the day after a holiday (the
 // compaction), and for a later start of the same day (no care), the baseline
-// of every ratio. Each start is a program of its own: this one started again
-// with --filho, "today" fixed through the clock, the whole start-up as the
-// program runs it, timed until the main window paints; the sign-in is then
-// cancelled. Every start begins on a fresh copy of the same database, and
-// after it the bench checks what the daily care left against what it must
+// of every ratio. Each start is a program of its own (offscreen, on a
+// 1920 x 1080 screen unless QT_QPA_PLATFORM chooses another): this one
+// started again with --filho, "today" fixed through the clock, the whole
+// start-up as the program runs it, timed until the main window paints and
+// then until the sign-in dialog paints (the same paint hook). The later
+// start signs in on the remembered password and, a moment after, the user
+// chooses "Sair": its handler ends the process, timed to the exit with
+// nothing due; every other start cancels the sign-in. Every start begins on
+// a fresh copy of the same database, and after it the bench checks what the daily care left against what it must
 // leave, worked out by plain statements on the copy: the quotes, stocks,
 // lists and holidays of the purge, the care dates, the backup. It then times
 // the daily care alone (and the purge's cut-off date alone) in this process,
@@ -24,7 +28,10 @@
 // of the generated one and times the four waits, later start, purge day,
 // compaction day and restore day, each printed as
 // "wait <case> total_ms=<n> tool_ms=<n>" (tool_ms: the time inside gbak and
-// gfix), checking each time that the backup left restores.
+// gfix), checking each time that the backup left restores. Every run also
+// prints "wait sign_in_after_main_window" (the later start's main window
+// painted to its sign-in dialog painted) and "wait quit_nothing_due" (its
+// "Sair" to the process's end).
 //
 // The compaction day only marks the compaction due; each program then ends
 // as the program ends, which starts the compaction in a program of its own
@@ -48,6 +55,7 @@
 #include "core/data/Global_DB.h"
 #include "core/data/ManutencaoBanco.h"
 #include "core/data/Tabelas.h"
+#include "core/session/SenhaUsuario.h"
 #include "platform/Clock.h"
 #include "platform/Desktop.h"
 #include "platform/Processes.h"
@@ -65,6 +73,9 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QProcess>
+#include <QProcessEnvironment>
+#include <QPushButton>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -76,34 +87,75 @@ namespace {
 
 const char *const kNome = "bench_inicializacao";
 
+// The offscreen platform's own screen is 800 x 600; the program's main
+// window fills a desktop's, and its first paints cost with its size. Left
+// as it is when the platform is chosen by hand (QT_QPA_PLATFORM).
+bool g_telaDesktop = false;
+const char *const kTelaDesktop =
+    R"({"screens": [{"name": "Desktop", "x": 0, "y": 0, "width": 1920, "height": 1080, "logicalDpi": 96}]})";
+
 QString iso(const QDate &d) { return d.toString(Qt::ISODate); }
 
 // ------------------------------------------------------------ the child
 
-// The first paint of the main window.
+// The first paint of the main window and of the sign-in dialog, each with
+// the time spent in the tools until then. Once the dialog has painted, the
+// user answers it: OK on the remembered password, or Cancel.
 class TMarcaJanela : public QObject {
 public:
-  qint64 pintada = 0;
+  explicit TMarcaJanela(bool entra) : m_entra(entra) {}
+  qint64 pintada = 0, ferramentasMs = 0;
+  qint64 senhaPintada = 0, ferramentasSenhaMs = 0;
 
 protected:
   bool eventFilter(QObject *objeto, QEvent *e) override
   {
-    if (!pintada && e->type() == QEvent::Paint && frmMenuPrincipal && objeto == frmMenuPrincipal) {
+    if (e->type() != QEvent::Paint)
+      return false;
+    if (!pintada && frmMenuPrincipal && objeto == frmMenuPrincipal) {
       pintada = AgoraNsBench();
       ferramentasMs = Tools::TempoEmFerramentasMs();
+    } else if (!senhaPintada && frmSenhaUsuario && objeto == frmSenhaUsuario) {
+      senhaPintada = AgoraNsBench();
+      ferramentasSenhaMs = Tools::TempoEmFerramentasMs();
+      const bool entra = m_entra;
+      QTimer::singleShot(0, frmSenhaUsuario, [entra] {
+        if (entra)
+          frmSenhaUsuario->btnOK->click();
+        else
+          frmSenhaUsuario->btnCancelar->click();
+      });
     }
     return false;
   }
 
-public:
-  qint64 ferramentasMs = 0;
+private:
+  bool m_entra;
 };
 
-// The program's start-up with "today" fixed: prints "JANELA <ns> <ms> <ns>"
-// for the main window's first paint, the time spent in the tools until then
-// and the moment its end began; it cancels the sign-in, then ends as the
-// program ends (starting the compaction when it is due).
-int executaFilho(const QString &pasta, const QDate &dia)
+// The sign-in dialog runs as the program runs it, so that it paints; every
+// other modal form is cancelled.
+class TRespostaFilho : public TRespostaBench {
+public:
+  using TRespostaBench::TRespostaBench;
+  int runModal(QDialog &dialogo) override
+  {
+    return &dialogo == frmSenhaUsuario ? dialogo.exec() : int(QDialog::Rejected);
+  }
+};
+
+// How long the signed-in user looks at the main window before "Sair".
+constexpr int kAntesDeSairMs = 1000;
+
+// The program's start-up with "today" fixed. It prints "JANELA <ns> <ms>"
+// for the main window's first paint and the time spent in the tools until
+// then, "SENHA <ns> <ms>" for the sign-in dialog's, and "FIM <ns>" for the
+// moment its end began. With `sai` the user signs in (the remembered
+// password) and, a moment later, chooses "Sair": its handler ends the
+// process as the program's own end does. Otherwise the sign-in is cancelled
+// and the program ends as it ends then (starting the compaction when it is
+// due).
+int executaFilho(const QString &pasta, const QDate &dia, bool sai)
 {
   DefineCuidadoBench(QDir(pasta).filePath(QStringLiteral("cuidado.txt")));
   QApplication &app = *qApp;
@@ -117,24 +169,41 @@ int executaFilho(const QString &pasta, const QDate &dia)
   QDir().mkpath(QDir(pasta).filePath(QStringLiteral("proc")));
   Processes::usaRaizProc(QDir(pasta).filePath(QStringLiteral("proc")));
   ProgramEnd::setHandler([](int codigo) { throw ProgramEnd::Encerrado(codigo); });
-  TRespostaBench resposta(kNome);
+  TRespostaFilho resposta(kNome);
   Dialogs::setResponder(&resposta);
-  TMarcaJanela marca;
+  TMarcaJanela marca(sai);
   app.installEventFilter(&marca);
+  bool encerrado = false;
   try {
     ExecutaInicializacao();
   } catch (const ProgramEnd::Encerrado &) {
+    encerrado = true;
   }
   app.removeEventFilter(&marca);
-  Dialogs::setResponder(nullptr);
-  if (!marca.pintada || resposta.mensagens > 0)
+  if (!marca.pintada || !marca.senhaPintada || encerrado == sai || resposta.mensagens > 0)
     return 1;
-  const qint64 fim = AgoraNsBench();
-  ConcluiEncerramento();
-  std::printf("JANELA %lld %lld %lld\n", static_cast<long long>(marca.pintada),
-              static_cast<long long>(marca.ferramentasMs), static_cast<long long>(fim));
+  std::printf("JANELA %lld %lld\nSENHA %lld %lld\n", static_cast<long long>(marca.pintada),
+              static_cast<long long>(marca.ferramentasMs), static_cast<long long>(marca.senhaPintada),
+              static_cast<long long>(marca.ferramentasSenhaMs));
+  if (!sai) {
+    Dialogs::setResponder(nullptr);
+    const qint64 fim = AgoraNsBench();
+    ConcluiEncerramento();
+    std::printf("FIM %lld\n", static_cast<long long>(fim));
+    std::fflush(stdout);
+    return 0;
+  }
   std::fflush(stdout);
-  return 0;
+  // The real end from here on: "Sair" ends the process itself.
+  QTimer::singleShot(kAntesDeSairMs, frmMenuPrincipal, [] {
+    ProgramEnd::setHandler({});
+    std::printf("FIM %lld\n", static_cast<long long>(AgoraNsBench()));
+    std::fflush(stdout);
+    frmMenuPrincipal->miteSair->trigger();
+  });
+  app.exec();
+  // "Sair" never comes back.
+  return 1;
 }
 
 // ------------------------------------------------------ the local database
@@ -187,13 +256,13 @@ QString resumoAposExpurgo(const QDate &corte)
 }
 
 // On the year of quotes over `datas`: one profile keeping all but the oldest
-// date, every fiftieth stock delisted after the first date, bold marks,
-// black-list and portfolio rows on every tenth stock, twenty highlights a
-// day, the fixed holidays.
+// date and remembering its password, every fiftieth stock delisted after
+// the first date, bold marks, black-list and portfolio rows on every tenth
+// stock, twenty highlights a day, the fixed holidays.
 void completaAno(const TOpcoesCargaBench &o, const std::vector<QDate> &datas)
 {
   executaLocal(QStringLiteral("insert into PARAMETRO_USUARIO (IDF_USUARIO, IDF_PERFIL, COD_MERCADO, "
-                              "NRO_DIAS_INDICES, NRO_DIAS_COTACOES) values (1, 1, 0, 20, %1)")
+                              "NRO_DIAS_INDICES, NRO_DIAS_COTACOES, IDC_LEMBRAR_SENHA) values (1, 1, 0, 20, %1, 'S')")
                    .arg(o.dias - 2));
   executaLocal(QStringLiteral("insert into PARAMETRO_SISTEMA (IDF_ULT_USUARIO, IDF_ULT_PERFIL) values (1, 1)"));
   for (const QString &f : g_lis_feriados)
@@ -297,6 +366,9 @@ QString nomeCuidado(t_manutencao m)
 
 struct Figuras {
   std::vector<double> janela, ferramentas, cuidado, corte;
+  // The main window's first paint to the sign-in dialog's, and the tools'
+  // time between them.
+  std::vector<double> senha, ferramentasSenha;
   // The program's end to its exit; the compaction it started, its tools.
   std::vector<double> fim, compactacao, ferramentasCompactacao;
   // A start of the same day right after that end, while the compaction runs.
@@ -394,26 +466,50 @@ int executa(const TOpcoesCargaBench &o)
   };
 
   const QString resultadoCuidado = dir.filePath(QStringLiteral("cuidado.txt"));
+  const QString tela = dir.filePath(QStringLiteral("tela.json"));
+  if (g_telaDesktop) {
+    QFile f(tela);
+    if (!f.open(QIODevice::WriteOnly) || f.write(kTelaDesktop) < 0)
+      throw Falha(tela + QStringLiteral(": não foi possível gravar"));
+  }
   // The program's start-up and end, in a process of its own: the window's
-  // wait and the end's, in ms, and the tools' time until the window.
+  // wait, the sign-in's after it and the end's, in ms, and the tools' time
+  // until the window and between the window and the sign-in. The baseline
+  // signs in and ends through "Sair"; the others cancel the sign-in.
   struct Execucao {
-    double janela, ferramentas, fim;
+    double janela, ferramentas, senha, ferramentasSenha, fim;
   };
-  const auto executaPrograma = [&](const Caso &c) {
+  const auto executaPrograma = [&](const Caso &c, bool sai) {
     QProcess p;
     p.setProgram(QCoreApplication::applicationFilePath());
-    p.setArguments({QStringLiteral("--filho"), dir.path(), iso(c.dia)});
+    p.setArguments({sai ? QStringLiteral("--filho-sai") : QStringLiteral("--filho"), dir.path(), iso(c.dia)});
     p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    if (g_telaDesktop) {
+      QProcessEnvironment variaveis = QProcessEnvironment::systemEnvironment();
+      variaveis.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + tela);
+      p.setProcessEnvironment(variaveis);
+    }
     const qint64 t0 = AgoraNsBench();
     p.start();
     if (!p.waitForFinished(30 * 60 * 1000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-      throw Falha(QStringLiteral("%1: o programa não chegou à janela principal").arg(QLatin1String(c.nome)));
+      throw Falha(QStringLiteral("%1: o programa não chegou ao fim esperado").arg(QLatin1String(c.nome)));
     const qint64 saida = AgoraNsBench();
-    const QList<QByteArray> linha = p.readAllStandardOutput().trimmed().split(' ');
-    if (linha.size() != 4 || linha[0] != "JANELA")
+    const QList<QByteArray> linhas = p.readAllStandardOutput().trimmed().split('\n');
+    QList<QByteArray> janela, senha, fim;
+    for (const QByteArray &l : linhas) {
+      const QList<QByteArray> campos = l.trimmed().split(' ');
+      if (campos[0] == "JANELA" && campos.size() == 3)
+        janela = campos;
+      else if (campos[0] == "SENHA" && campos.size() == 3)
+        senha = campos;
+      else if (campos[0] == "FIM" && campos.size() == 2)
+        fim = campos;
+    }
+    if (janela.isEmpty() || senha.isEmpty() || fim.isEmpty())
       throw Falha(QStringLiteral("%1: saída inesperada do programa").arg(QLatin1String(c.nome)));
-    return Execucao{double(linha[1].toLongLong() - t0) / 1e6, linha[2].toDouble(),
-                    double(saida - linha[3].toLongLong()) / 1e6};
+    const qint64 pintada = janela[1].toLongLong();
+    return Execucao{double(pintada - t0) / 1e6, janela[2].toDouble(), double(senha[1].toLongLong() - pintada) / 1e6,
+                    senha[2].toDouble() - janela[2].toDouble(), double(saida - fim[1].toLongLong()) / 1e6};
   };
 
   std::vector<Figuras> figuras(lista.size());
@@ -424,9 +520,11 @@ int executa(const TOpcoesCargaBench &o)
                                                                                       iso(c.dia)));
       prepara(c);
       QDateTime copiaAnterior = QFileInfo(backup).lastModified();
-      const Execucao e = executaPrograma(c);
+      const Execucao e = executaPrograma(c, c.esperada == t_manutencao::Nenhuma);
       figuras[i].janela.push_back(e.janela);
       figuras[i].ferramentas.push_back(e.ferramentas);
+      figuras[i].senha.push_back(e.senha);
+      figuras[i].ferramentasSenha.push_back(e.ferramentasSenha);
       figuras[i].fim.push_back(e.fim);
       if (c.esperada == t_manutencao::Compactacao) {
         // The restore day: the same day's next start, right after the end,
@@ -442,7 +540,7 @@ int executa(const TOpcoesCargaBench &o)
             QFile::link(QStringLiteral("/proc/") + pid, entrada);
             Caso seguinte = c;
             seguinte.nome = "later start of the same day, the compaction of the last end running";
-            figuras[i].durante.push_back(executaPrograma(seguinte).janela);
+            figuras[i].durante.push_back(executaPrograma(seguinte, false).janela);
             QFile::remove(entrada);
           }
         }
@@ -507,7 +605,7 @@ int executa(const TOpcoesCargaBench &o)
     if (!figuras[i].cuidado.empty())
       std::printf(" care_alone_ms=%7.0f cut_off_alone_ms=%6.0f", MedianaBench(figuras[i].cuidado),
                   MedianaBench(figuras[i].corte));
-    std::printf(" end_ms=%5.0f", MedianaBench(figuras[i].fim));
+    std::printf(" sign_in_ms=%5.0f end_ms=%5.0f", MedianaBench(figuras[i].senha), MedianaBench(figuras[i].fim));
     if (!figuras[i].compactacao.empty())
       std::printf(" compaction_after_end_ms=%7.0f (tools %7.0f)", MedianaBench(figuras[i].compactacao),
                   MedianaBench(figuras[i].ferramentasCompactacao));
@@ -517,6 +615,11 @@ int executa(const TOpcoesCargaBench &o)
   for (size_t i = 0; i < lista.size(); ++i)
     if (lista[i].espera)
       ImprimeEsperaBench(lista[i].espera, MedianaBench(figuras[i].janela), MedianaBench(figuras[i].ferramentas));
+  // After the baseline's main window: its sign-in dialog, and its "Sair"
+  // with nothing due.
+  ImprimeEsperaBench("sign_in_after_main_window", MedianaBench(figuras[0].senha),
+                     MedianaBench(figuras[0].ferramentasSenha));
+  ImprimeEsperaBench("quit_nothing_due", MedianaBench(figuras[0].fim), 0);
   // The end of the restore day's run, which starts the whole compaction
   // (its tools run after the exit: none in the wait), and the next start
   // that waits for it.
@@ -543,13 +646,16 @@ int executa(const TOpcoesCargaBench &o)
 
 int main(int argc, char **argv)
 {
+  g_telaDesktop = qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
   const int cuidado = ExecutaCuidadoBench(argc, argv);
   if (cuidado >= 0)
     return cuidado;
-  if (argc == 4 && qstrcmp(argv[1], "--filho") == 0) {
+  if (argc == 4 && (qstrcmp(argv[1], "--filho") == 0 || qstrcmp(argv[1], "--filho-sai") == 0)) {
     const QString pasta = QString::fromLocal8Bit(argv[2]);
     const QDate dia = QDate::fromString(QString::fromLatin1(argv[3]), Qt::ISODate);
-    return ExecutaProgramaBench(argc, argv, kNome, [&](const QCoreApplication &) { return executaFilho(pasta, dia); });
+    const bool sai = qstrcmp(argv[1], "--filho-sai") == 0;
+    return ExecutaProgramaBench(argc, argv, kNome,
+                                [&](const QCoreApplication &) { return executaFilho(pasta, dia, sai); });
   }
   return ExecutaProgramaBench(argc, argv, kNome, [](const QCoreApplication &app) {
     return executa(LeOpcoesCargaBench(app, QStringLiteral("stocks"), 1350, 250,

@@ -33,12 +33,67 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleOption>
 #include <QVBoxLayout>
 #include <algorithm>
 
 TfrmMenuPrincipal *frmMenuPrincipal = nullptr;
 
 namespace {
+
+// A half of the background, stretched over its part of the panel. The
+// window stays disabled until the sign-in, and the style's disabled look,
+// made pixel by pixel on the stretched picture at every paint, cost a
+// tenth of a second per half on a desktop's screen, before the sign-in
+// could show and at every repaint behind it. The look is made once on the
+// picture itself, then stretched once per size; the two orders differ by
+// no more than 3 in 255 in any colour.
+class TImagemFundo : public QLabel {
+public:
+  using QLabel::QLabel;
+
+protected:
+  void paintEvent(QPaintEvent *evento) override
+  {
+    if (isEnabled() || pixmap().isNull()) {
+      QLabel::paintEvent(evento);
+      return;
+    }
+    QPainter pintor(this);
+    drawFrame(&pintor);
+    const QRect area = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
+    const qreal escala = devicePixelRatio();
+    const QSize tamanho = area.size() * escala;
+    if (m_desabilitada.isNull() || m_origem != pixmap().cacheKey()) {
+      QStyleOption opcao;
+      opcao.initFrom(this);
+      m_desabilitada = style()->generatedIconPixmap(QIcon::Disabled, pixmap(), &opcao).toImage();
+      m_origem = pixmap().cacheKey();
+      m_esticada = QPixmap();
+    }
+    if (m_esticada.isNull() || m_esticada.size() != tamanho) {
+      m_esticada = QPixmap::fromImage(m_desabilitada.scaled(tamanho, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+      m_esticada.setDevicePixelRatio(escala);
+    }
+    style()->drawItemPixmap(&pintor, area, QStyle::visualAlignment(layoutDirection(), alignment()), m_esticada);
+  }
+
+  void changeEvent(QEvent *evento) override
+  {
+    // The disabled look follows the palette and the style.
+    if (evento->type() == QEvent::PaletteChange || evento->type() == QEvent::StyleChange) {
+      m_desabilitada = QImage();
+      m_esticada = QPixmap();
+    }
+    QLabel::changeEvent(evento);
+  }
+
+private:
+  QImage m_desabilitada;
+  QPixmap m_esticada;
+  qint64 m_origem = 0;
+};
 
 // The toolbar's pictures by index, each as freedesktop icon names, most
 // specific first; the desktop's theme answers, else the installed fallback.
@@ -213,8 +268,8 @@ TfrmMenuPrincipal::TfrmMenuPrincipal()
   pnlMenuPrincipal = new QWidget(this);
   pnlMenuPrincipal->setObjectName(QStringLiteral("pnlMenuPrincipal"));
   setCentralWidget(pnlMenuPrincipal);
-  imgMenuPrincipal = new QLabel(pnlMenuPrincipal);
-  imgMenuPrincipal1 = new QLabel(pnlMenuPrincipal);
+  imgMenuPrincipal = new TImagemFundo(pnlMenuPrincipal);
+  imgMenuPrincipal1 = new TImagemFundo(pnlMenuPrincipal);
   const QPixmap fundo(QStringLiteral(":/imagens/fundo.jpg"));
   const int metade = fundo.width() / 2;
   imgMenuPrincipal->setPixmap(fundo.copy(0, 0, metade, fundo.height()));

@@ -4,10 +4,13 @@
 
 #include <QGuiApplication>
 #include <QImage>
+#include <QLabel>
 #include <QPixmap>
 #include <QScreen>
 #include <QToolButton>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -148,4 +151,47 @@ TEST_F(MenuPrincipal, TheBackgroundPictureShowsOnceAcrossThePanel)
   }
   EXPECT_LT(total / vista.width(), 2.0);
   EXPECT_LT(piorColuna, 8.0);
+}
+
+// While the window is disabled (until the sign-in) each half of the
+// background shows the style's disabled look of its part of the picture,
+// as a plain label draws it, at every size it takes; enabled, exactly the
+// plain label's picture.
+TEST_F(MenuPrincipal, TheBackgroundHalvesLookAsPlainLabelsDisabledAndEnabled)
+{
+  TfrmMenuPrincipal menu;
+  frmMenuPrincipal = &menu;
+  ASSERT_FALSE(menu.isEnabled());
+  menu.show();
+  // The largest difference of any colour between the half and a plain
+  // label with its picture, of the same size and state.
+  const auto diferenca = [](QLabel *metade) {
+    QLabel simples;
+    simples.setPixmap(metade->pixmap());
+    simples.setScaledContents(true);
+    simples.resize(metade->size());
+    simples.setEnabled(metade->isEnabled());
+    const QImage a = metade->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    const QImage b = simples.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    EXPECT_EQ(a.size(), b.size());
+    int pior = 0;
+    for (int y = 0; y < std::min(a.height(), b.height()); ++y)
+      for (int x = 0; x < std::min(a.width(), b.width()); ++x) {
+        const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+        pior = std::max({pior, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                         std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+      }
+    return pior;
+  };
+  for (const QSize &tamanho : {QSize(1366, 700), QSize(1920, 1040), QSize(1366, 700)}) {
+    menu.resize(tamanho);
+    CentralizaMenuPrincipal();
+    for (QLabel *metade : {menu.imgMenuPrincipal, menu.imgMenuPrincipal1}) {
+      ASSERT_GT(metade->width(), 300);
+      EXPECT_LE(diferenca(metade), 3) << metade->objectName().toStdString() << " at " << tamanho.width();
+    }
+  }
+  menu.setEnabled(true);
+  for (QLabel *metade : {menu.imgMenuPrincipal, menu.imgMenuPrincipal1})
+    EXPECT_EQ(diferenca(metade), 0) << metade->objectName().toStdString();
 }
