@@ -1,19 +1,6 @@
 #include "core/data/AlteracoesCotacoes.h"
 
-#include "core/data/Comando.h"
-
-namespace {
-
-quint64 g_geracao_cotacoes = 0;
-int g_conexoes_pendentes = 0;  // connections whose transaction holds such writes
-
-}  // namespace
-
-quint64 TAlteracoesCotacoes::GeracaoCotacoes() { return g_geracao_cotacoes; }
-
-void TAlteracoesCotacoes::NovaGeracaoCotacoes() { ++g_geracao_cotacoes; }
-
-bool TAlteracoesCotacoes::CotacoesPendentes() { return g_conexoes_pendentes > 0; }
+#include "core/sql/Comando.h"
 
 bool TAlteracoesCotacoes::AlteraCotacoes(const QString &sql)
 {
@@ -24,22 +11,8 @@ bool TAlteracoesCotacoes::AlteraCotacoes(const QString &sql)
   return TComando::ContemPalavra(sql, QLatin1String("COTACAO")) || TComando::ContemPalavra(sql, QLatin1String("ACAO"));
 }
 
-void TAlteracoesCotacoes::MarcaCotacoesAlteradas()
+bool TAlteracoesCotacoes::Vigia()
 {
-  NovaGeracaoCotacoes();
-  if (!m_cotacoesPendentes) {
-    m_cotacoesPendentes = true;
-    ++g_conexoes_pendentes;
-  }
-}
-
-void TAlteracoesCotacoes::ConcluiAlteracoesCotacoes(bool desfaz)
-{
-  if (!desfaz && !m_cotacoesPendentes)
-    return;
-  NovaGeracaoCotacoes();
-  if (m_cotacoesPendentes) {
-    m_cotacoesPendentes = false;
-    --g_conexoes_pendentes;
-  }
+  TAlteracoesVigiadas::InstalaVigia(&TAlteracoesCotacoes::AlteraCotacoes);
+  return true;
 }

@@ -1,21 +1,6 @@
 #pragma once
-// The two small pieces every module writes its statements with: a named
-// parameter from a plain name, and a statement replaced by its lines.
+// The query engine sits a level below (core/sql/ComandosSql.h); reached from here,
+// it comes with the data level's watch of the quote tables.
 
-#include "core/data/BancoDados.h"
-
-#include <initializer_list>
-
-namespace ComandosSql {
-
-inline TParametro &par(TQuery &q, const char *nome) { return q.ParamByName(QString::fromLatin1(nome)); }
-
-// `q`'s statement (closed first) replaced by `linhas`.
-inline void escreve(TQuery &q, std::initializer_list<const char *> linhas)
-{
-  q.SqlClear();
-  for (const char *l : linhas)
-    q.SqlAdd(QString::fromUtf8(l));
-}
-
-}  // namespace ComandosSql
+#include "core/data/AlteracoesCotacoes.h"
+#include "core/sql/ComandosSql.h"

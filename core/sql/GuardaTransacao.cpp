@@ -1,4 +1,4 @@
-#include "core/data/GuardaTransacao.h"
+#include "core/sql/GuardaTransacao.h"
 
 #include <QRegularExpression>
 #include <QSqlError>

@@ -1,6 +1,6 @@
-#include "core/data/Preparacoes.h"
+#include "core/sql/Preparacoes.h"
 
-#include "core/data/ClienteFirebird.h"
+#include "core/sql/ClienteFirebird.h"
 
 #include <QSqlQuery>
 #include <algorithm>

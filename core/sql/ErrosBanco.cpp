@@ -1,6 +1,6 @@
-#include "core/data/ErrosBanco.h"
+#include "core/sql/ErrosBanco.h"
 
-#include "core/data/BancoDados.h"
+#include "core/sql/BancoDados.h"
 
 #include <QSqlError>
 

@@ -1,8 +1,8 @@
-#include "core/data/Leitor.h"
+#include "core/sql/Leitor.h"
 
-#include "core/data/BancoDados.h"
-#include "core/data/ClienteFirebird.h"
-#include "core/data/ErrosBanco.h"
+#include "core/sql/BancoDados.h"
+#include "core/sql/ClienteFirebird.h"
+#include "core/sql/ErrosBanco.h"
 
 #include <QDateTime>
 #include <QSqlField>

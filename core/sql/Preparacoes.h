@@ -49,7 +49,7 @@ private:
   QSqlRecord registro;          // the result set's fields
   std::vector<bool> textoFixo;  // which of them are fixed-length texts
   bool registroLido = false;
-  bool alteraCotacoes = false;
+  bool alteraVigiadas = false;
   bool contaAfetadas = false;
   bool emLeitura = false;  // a result set of it is open
 };

@@ -1,6 +1,6 @@
-#include "core/data/ClienteFirebird.h"
+#include "core/sql/ClienteFirebird.h"
 
-#include "core/data/BancoDados.h"
+#include "core/sql/BancoDados.h"
 #include "platform/Exception.h"
 #include "platform/TextoDecimal.h"
 
@@ -241,24 +241,24 @@ TTransacaoFb::~TTransacaoFb()
   }
 }
 
-void TTransacaoFb::MarcaCotacoesAlteradas()
+void TTransacaoFb::MarcaVigiadasAlteradas()
 {
-  m_alterouCotacoes = true;
+  m_alterouVigiadas = true;
   if (m_anexo.Conexao())
-    m_anexo.Conexao()->Alteracoes().MarcaCotacoesAlteradas();
-  TAlteracoesCotacoes::NovaGeracaoCotacoes();
+    m_anexo.Conexao()->Alteracoes().MarcaAlteradas();
+  TAlteracoesVigiadas::NovaGeracao();
 }
 
 void TTransacaoFb::conclui(bool desfaz)
 {
-  if (!m_alterouCotacoes && !desfaz)
+  if (!m_alterouVigiadas && !desfaz)
     return;
-  if (m_alterouCotacoes && m_anexo.Conexao())
-    m_anexo.Conexao()->Alteracoes().ConcluiAlteracoesCotacoes(desfaz);
+  if (m_alterouVigiadas && m_anexo.Conexao())
+    m_anexo.Conexao()->Alteracoes().Conclui(desfaz);
   // Also when the Qt connection's own end already cleared its mark: what
   // it read before this commit must not stay in a cache.
-  TAlteracoesCotacoes::NovaGeracaoCotacoes();
-  m_alterouCotacoes = false;
+  TAlteracoesVigiadas::NovaGeracao();
+  m_alterouVigiadas = false;
 }
 
 void TTransacaoFb::Confirma()
@@ -302,7 +302,7 @@ struct TComandoFb::Dados {
   // Each output column's buffer and null flag.
   std::vector<std::vector<int64_t>> colunas;
   std::vector<ISC_SHORT> nulosSaida;
-  bool alteraCotacoes = false;
+  bool alteraVigiadas = false;
   bool aberto = false;
 
   XSQLVAR &entradaDe(int i)
@@ -321,7 +321,7 @@ struct TComandoFb::Dados {
 
 TComandoFb::TComandoFb(TTransacaoFb &transacao, const QString &sql) : d(std::make_unique<Dados>()), m_transacao(transacao)
 {
-  d->alteraCotacoes = TAlteracoesCotacoes::AlteraCotacoes(sql);
+  d->alteraVigiadas = TAlteracoesVigiadas::Altera(sql);
   ISC_STATUS_ARRAY status;
   isc_dsql_allocate_statement(status, m_transacao.Anexo().Handle(), &d->stmt);
   verifica(status);
@@ -441,8 +441,8 @@ void TComandoFb::Executa()
     Fecha();
   ISC_STATUS_ARRAY status;
   ContagemComandos::Conta();
-  if (d->alteraCotacoes)
-    m_transacao.MarcaCotacoesAlteradas();
+  if (d->alteraVigiadas)
+    m_transacao.MarcaVigiadasAlteradas();
   isc_dsql_execute(status, m_transacao.Handle(), &d->stmt, SQLDA_VERSION1, d->entrada.get());
   verifica(status);
 }

@@ -1,4 +1,4 @@
-#include "core/data/Comando.h"
+#include "core/sql/Comando.h"
 
 #include "platform/Exception.h"
 

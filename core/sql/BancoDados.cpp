@@ -1,7 +1,7 @@
-#include "core/data/BancoDados.h"
+#include "core/sql/BancoDados.h"
 
-#include "core/data/ClienteFirebird.h"
-#include "core/data/ErrosBanco.h"
+#include "core/sql/ClienteFirebird.h"
+#include "core/sql/ErrosBanco.h"
 
 #include <QSqlDriver>
 #include <QSqlError>
@@ -40,7 +40,7 @@ TConexao::TConexao(const QString &componente, const QString &driver)
 {
 }
 
-bool TConexao::PodeLerPeloCliente() const { return m_firebird && !TAlteracoesCotacoes::CotacoesPendentes(); }
+bool TConexao::PodeLerPeloCliente() const { return m_firebird && !TAlteracoesVigiadas::Pendentes(); }
 
 void TConexao::UsaTransacao(TTransacao &transacao, bool implicita)
 {
@@ -60,7 +60,7 @@ TConexao::~TConexao()
   for (TQuery *q : m_queries)
     q->esqueceConexao();
   m_preparacoes.Limpa();
-  m_alteracoes.ConcluiAlteracoesCotacoes(true);
+  m_alteracoes.Conclui(true);
   m_db = QSqlDatabase();
   if (QSqlDatabase::contains(m_nome))
     QSqlDatabase::removeDatabase(m_nome);
@@ -101,7 +101,7 @@ void TConexao::Open()
   db.setPassword(m_parametros.Password);
   db.setConnectOptions(m_parametros.ConnectOptions);
   // Another database file, or the same one restored, may sit behind it.
-  TAlteracoesCotacoes::NovaGeracaoCotacoes();
+  TAlteracoesVigiadas::NovaGeracao();
   if (!db.open()) {
     VerificaServidor(db.lastError());
     const QString error = db.lastError().text();
@@ -117,7 +117,7 @@ void TConexao::Close()
   if (m_transacao && m_transacao->InTransaction())
     m_transacao->Rollback();
   m_db.close();
-  m_alteracoes.ConcluiAlteracoesCotacoes(true);
+  m_alteracoes.Conclui(true);
 }
 
 // ---------------------------------------------------------------- TTransacao
@@ -152,7 +152,7 @@ void TTransacao::desfazAposFalha(const QString &erro)
 {
   m_ativa = false;
   m_conexao.Banco().rollback();
-  m_conexao.Alteracoes().ConcluiAlteracoesCotacoes(true);
+  m_conexao.Alteracoes().Conclui(true);
   throw EDatabaseError(erro);
 }
 
@@ -170,7 +170,7 @@ void TTransacao::Commit()
   if (!m_conexao.Banco().commit())
     desfazAposFalha(m_conexao.Banco().lastError().text());
   m_ativa = false;
-  m_conexao.Alteracoes().ConcluiAlteracoesCotacoes(false);
+  m_conexao.Alteracoes().Conclui(false);
 }
 
 void TTransacao::CommitRetaining()
@@ -186,7 +186,7 @@ void TTransacao::CommitRetaining()
       m_conexao.NovaGeracao();
       desfazAposFalha(erro);
     }
-    m_conexao.Alteracoes().ConcluiAlteracoesCotacoes(false);
+    m_conexao.Alteracoes().Conclui(false);
     return;
   }
   Commit();
@@ -200,7 +200,7 @@ void TTransacao::Rollback()
   m_conexao.NovaGeracao();
   m_ativa = false;
   const bool ok = m_conexao.Banco().rollback();
-  m_conexao.Alteracoes().ConcluiAlteracoesCotacoes(true);
+  m_conexao.Alteracoes().Conclui(true);
   if (!ok)
     throw EDatabaseError(m_conexao.Banco().lastError().text());
 }
@@ -219,7 +219,7 @@ void TTransacao::RollbackRetaining()
   m_conexao.LiberaPreparacoes();
   QSqlQuery q(m_conexao.Banco());
   const bool ok = q.exec(QStringLiteral("ROLLBACK RETAIN"));
-  m_conexao.Alteracoes().ConcluiAlteracoesCotacoes(true);
+  m_conexao.Alteracoes().Conclui(true);
   if (!ok)
     throw EDatabaseError(q.lastError().text());
 }
@@ -313,7 +313,7 @@ void TQuery::Prepare()
     fail(QStringLiteral("Falha ao preparar o comando."), m_p->q->lastError());
   m_p->texto = texto;
   m_p->unidirecional = m_unidirecional;
-  m_p->alteraCotacoes = TAlteracoesCotacoes::AlteraCotacoes(texto);
+  m_p->alteraVigiadas = TAlteracoesVigiadas::Altera(texto);
   m_p->contaAfetadas = TComando::ContaLinhasAfetadas(texto);
   m_preparado = true;
 }
@@ -343,7 +343,7 @@ bool TQuery::executa(const QString *texto)
 {
   ++g_qtd_comandos;
   auto exec = [&] { return texto ? m_p->q->exec(*texto) : m_p->q->exec(); };
-  if (!m_p->alteraCotacoes)
+  if (!m_p->alteraVigiadas)
     return exec();
   const bool emTransacao = m_conexao.DefaultTransaction() && m_conexao.DefaultTransaction()->InTransaction();
   return m_conexao.Alteracoes().ExecutaAlteracao(emTransacao, exec);
@@ -392,7 +392,7 @@ int TQuery::executaLiteral()
   m_p = &m_conexao.m_preparacoes.Nova();
   m_p->q = std::make_unique<QSqlQuery>(m_conexao.Banco());
   m_p->q->setNumericalPrecisionPolicy(QSql::HighPrecision);
-  m_p->alteraCotacoes = TAlteracoesCotacoes::AlteraCotacoes(texto);
+  m_p->alteraVigiadas = TAlteracoesVigiadas::Altera(texto);
   if (!executa(&texto))
     fail(QStringLiteral("Falha ao executar o comando."), m_p->q->lastError());
   const int afetadas = m_p->q->numRowsAffected();
