@@ -208,8 +208,7 @@ void zeraTotaisCalculo(t_estado_cotacoes &estado)
 // from an earlier visit it moves the progress bar row by row.
 void leCacheDestaques(t_estado_cotacoes &estado, bool jaCalculados)
 {
-  TQuery &q = dtmTabelas->ibqeryAuxiliarC;
-  q.SqlClear();
+  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliarC")};
   q.SqlAdd(QStringLiteral("select ") + ColunasLinhaIndicadores(QString()) + QStringLiteral(", COD_COLUNA"));
   q.SqlAdd(QStringLiteral("  from ACAO_DESTAQUE"));
   q.SqlAdd(g_condicao_chave_destaque);
@@ -250,8 +249,7 @@ void leCacheDestaques(t_estado_cotacoes &estado, bool jaCalculados)
 // the first criterion entered counting first.
 QHash<QString, SmallInt> janelasPorIndicador()
 {
-  TQuery &q = dtmTabelas->ibqeryAuxiliar1;
-  q.SqlClear();
+  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar1")};
   q.SqlAdd(QStringLiteral("select b.COD_INDICADOR, a.NRO_DIAS_COTACOES"));
   q.SqlAdd(QStringLiteral("  from CRITERIO_DESTAQUE a, INDICADOR b"));
   q.SqlAdd(QStringLiteral(" where a.IDF_INDICADOR = b.IDF_INDICADOR"));
@@ -377,7 +375,7 @@ void ObtemQtdAcoesCalculo(t_estado_cotacoes &estado, const QString &modo)
     std::optional<TGuardaMensagem> verificacao;
     if (pintaVerificacao)
       verificacao.emplace(TGuardaMensagem::Caixa::Mensagem, QStringLiteral("Aguarde. Verificando os registros..."));
-    TQuery &q = dtmTabelas->ibqeryAuxiliarC;
+    TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliarC")};
     montaSelecaoAcoes(q, estado, Selecao::Codigos);
     q.Open();
     g_qtd_itens = 0;
@@ -392,7 +390,7 @@ void ObtemQtdAcoesCalculo(t_estado_cotacoes &estado, const QString &modo)
     q.Close();
     return;
   }
-  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
   montaSelecaoAcoes(q, estado, Selecao::Contagem);
   g_qtd_itens = static_cast<int32_t>(Conta(q));
 }
@@ -528,8 +526,7 @@ void ObtemAcoesForaCriterio(const t_estado_cotacoes &estado)
   };
   std::vector<Criterio> criterios;
   {
-    TQuery &q = dtmTabelas->ibqeryAuxiliarC;
-    q.SqlClear();
+    TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliarC")};
     q.SqlAdd(QStringLiteral("select b.COD_COLUNA, b.COD_CAMPO, a.COD_OPERADOR, ")
              + ColunaDecimalTexto(QStringLiteral("a."), QStringLiteral("VLR_CRITERIO")));
     q.SqlAdd(QStringLiteral("  from CRITERIO_DESTAQUE a, INDICADOR b"));
@@ -560,7 +557,7 @@ void ObtemAcoesForaCriterio(const t_estado_cotacoes &estado)
 
   // One statement per criterion; the count and the fill of a two-pass
   // reading come out of the same rows.
-  TQuery &q = dtmTabelas->ibqeryAuxiliarC1;
+  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliarC1")};
   for (const Criterio &c : criterios) {
     q.SqlClear();
     q.SqlAdd(QStringLiteral("select distinct a.COD_ACAO"));
@@ -639,7 +636,7 @@ QString ObtemDicaDatNroCotacoes(const t_estado_cotacoes &estado)
 
 void IncluiAcaoIndicador(const t_estado_cotacoes &estado)
 {
-  TQuery &q = dtmTabelas->ibqeryAuxiliar1;
+  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar1")};
   defineComando(q, textoInsercaoIndicador());
   const size_t k = estado.ind_nros_dias < 0 ? 0 : static_cast<size_t>(estado.ind_nros_dias);
   q.ParamByName(QStringLiteral("NroDiasIndices")).AsInteger(k < estado.lis_nros_dias.size() ? estado.lis_nros_dias[k] : 0);
@@ -738,8 +735,7 @@ void LoteAcaoIndicador::grava(TQuery &q, int linhas)
 
 void EsvaziaTabelaTrabalho(const QString &tabela)
 {
-  TQuery &q = dtmTabelas->ibqeryAuxiliar;
-  q.SqlClear();
+  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
   q.SqlAdd(QStringLiteral("delete from ") + tabela);
   q.ExecSQL();
   dtmTabelas->ibtransAcoes.Commit();
@@ -749,8 +745,7 @@ void LimpaTAcaoIndicador() { EsvaziaTabelaTrabalho(QStringLiteral("T_ACAO_INDICA
 
 bool VerContrAcaoDestaque(TDateTime dat_acao)
 {
-  TQuery &q = dtmTabelas->ibqeryAuxiliar;
-  q.SqlClear();
+  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
   q.SqlAdd(QStringLiteral("select count(*) from CONTR_ACAO_DESTAQUE"));
   q.SqlAdd(g_condicao_chave_destaque);
   atribuiChaveDestaque(q, dat_acao);
@@ -759,8 +754,7 @@ bool VerContrAcaoDestaque(TDateTime dat_acao)
 
 void IncluiContrAcaoDestaque(TDateTime dat_acao)
 {
-  TQuery &q = dtmTabelas->ibqeryAuxiliar;
-  q.SqlClear();
+  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
   q.SqlAdd(QStringLiteral("insert into CONTR_ACAO_DESTAQUE (COD_MERCADO, DAT_ACAO, IDF_USUARIO, IDF_PERFIL)"));
   q.SqlAdd(QStringLiteral("  values (:CodMercado, :DatAcao, :IdfUsuario, :IdfPerfil)"));
   atribuiChaveDestaque(q, dat_acao);
@@ -770,8 +764,7 @@ void IncluiContrAcaoDestaque(TDateTime dat_acao)
 
 void RemoveAcoesDestaqueData(TDateTime dat_acao)
 {
-  TQuery &q = dtmTabelas->ibqeryAuxiliar;
-  q.SqlClear();
+  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
   q.SqlAdd(QStringLiteral("delete from ACAO_DESTAQUE"));
   q.SqlAdd(g_condicao_chave_destaque);
   atribuiChaveDestaque(q, dat_acao);
@@ -781,8 +774,7 @@ void RemoveAcoesDestaqueData(TDateTime dat_acao)
 
 int ObtemQtdAcoesDestaque(TDateTime dat_acao)
 {
-  TQuery &q = dtmTabelas->ibqeryAuxiliar;
-  q.SqlClear();
+  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
   q.SqlAdd(QStringLiteral("select count(*) from ACAO_DESTAQUE"));
   q.SqlAdd(g_condicao_chave_destaque);
   atribuiChaveDestaque(q, dat_acao);
@@ -791,9 +783,15 @@ int ObtemQtdAcoesDestaque(TDateTime dat_acao)
 
 void GravaAcaoDestaque(TDateTime dat_acao)
 {
+  TQuery atualiza{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
+  TQuery inclui{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar1")};
+  GravaAcaoDestaque(dat_acao, atualiza, inclui);
+}
+
+void GravaAcaoDestaque(TDateTime dat_acao, TQuery &u, TQuery &q)
+{
   // The stock's row of the key takes the new column after its old ones; the
   // update finds it or reports that there is none, in one statement.
-  TQuery &u = dtmTabelas->ibqeryAuxiliar;
   defineComando(u, QStringLiteral("update ACAO_DESTAQUE\n"
                                   "   set COD_COLUNA = trim (COD_COLUNA) || '-' || :CodColuna\n")
                        + g_condicao_chave_destaque + QStringLiteral("\n   and COD_ACAO = :CodAcao"));
@@ -803,7 +801,6 @@ void GravaAcaoDestaque(TDateTime dat_acao)
   if (u.ExecSQL() > 0)
     return;
 
-  TQuery &q = dtmTabelas->ibqeryAuxiliar1;
   defineComando(q, QStringLiteral(
       "insert into ACAO_DESTAQUE\n"
       "  (COD_MERCADO, DAT_ACAO, COD_ACAO, IDF_USUARIO, IDF_PERFIL, DES_ACAO, COD_TIPO_ACAO,\n"
@@ -824,7 +821,7 @@ void GravaAcaoDestaque(TDateTime dat_acao)
 
 std::vector<t_acacal> ObtemAcoesCalculo(const t_estado_cotacoes &estado)
 {
-  TQuery &q = dtmTabelas->ibqeryAuxiliarC;
+  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliarC")};
   montaSelecaoAcoes(q, estado, Selecao::Linhas);
   q.Open();
   std::vector<t_acacal> acoes;

@@ -170,8 +170,10 @@ void IncluiContrAcaoDestaque(TDateTime dat_acao);  // writes the marker and comm
 void RemoveAcoesDestaqueData(TDateTime dat_acao);  // deletes the key's highlights and commits
 int ObtemQtdAcoesDestaque(TDateTime dat_acao);
 // Stores g_cotaco as a highlight, or appends "-" and its column code to the
-// stock's existing highlight. No commit.
+// stock's existing highlight. No commit. A loop of rows passes its own two
+// queries, made before the loop, so that each statement is prepared once.
 void GravaAcaoDestaque(TDateTime dat_acao);
+void GravaAcaoDestaque(TDateTime dat_acao, TQuery &atualiza, TQuery &inclui);
 
 // ------------------------------------- shared with the highlight selection
 

@@ -94,8 +94,7 @@ bool ObtemQtdAcoesCalculoSetores(t_estado_setores &estado, const QString &modo)
   CarregaNroCotacoesAcoes(g_dat_acao_ini, estado.dat_acao);
 
   if (g_parame.idc_acao_estavel.toUpper() == QLatin1String("S") && g_idc_acoes_estaveis) {
-    TQuery &q = dtmTabelas->ibqeryAuxiliarC;
-    q.SqlClear();
+    TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliarC")};
     q.SqlAdd(QStringLiteral("select a.COD_ACAO"));
     acrescentaSelecaoAcoes(q, estado);
     atribuiSelecaoAcoes(q, estado);
@@ -110,8 +109,7 @@ bool ObtemQtdAcoesCalculoSetores(t_estado_setores &estado, const QString &modo)
     }
     q.Close();
   } else {
-    TQuery &q = dtmTabelas->ibqeryAuxiliar;
-    q.SqlClear();
+    TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
     q.SqlAdd(QStringLiteral("select count(*)"));
     acrescentaSelecaoAcoes(q, estado);
     atribuiSelecaoAcoes(q, estado);
@@ -129,13 +127,11 @@ void CalculaIndicadoresSetores(t_estado_setores &estado)
   LimpaTAcaoIndicador();
   estado.filtro = GeraFiltroAcoes(g_parame.cod_mercado);
 
-  // The stock list is read whole before the loop, so that nothing the engine
-  // does on the shared components can disturb it.
+  // The stock list is read whole before the loop.
   std::vector<t_linha_acao> acoes;
   std::vector<t_setor> setores;  // the sectors of those stocks, as the register names them
   {
-    TQuery &q = dtmTabelas->ibqeryAuxiliarC;
-    q.SqlClear();
+    TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliarC")};
     q.SqlAdd(QStringLiteral("select a.COD_ACAO,"));
     q.SqlAdd(QStringLiteral("       b.DES_ACAO,"));
     q.SqlAdd(QStringLiteral("       b.COD_TIPO_ACAO,"));
@@ -360,8 +356,7 @@ void IncluiClidsCotacoesSetores()
 
 std::vector<t_acao> ObtemAcoesSetor(const t_estado_setores &estado, int32_t idf_setor)
 {
-  TQuery &q = dtmTabelas->ibqeryAuxiliarC1;
-  q.SqlClear();
+  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliarC1")};
   q.SqlAdd(QStringLiteral("select distinct a.COD_ACAO,"));
   q.SqlAdd(QStringLiteral("                b.DES_ACAO,"));
   q.SqlAdd(QStringLiteral("                b.COD_TIPO_ACAO"));

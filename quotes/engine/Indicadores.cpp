@@ -207,12 +207,12 @@ void contaLinha()
     ProcessaPintura();
 }
 
-// One stock's quotes of [de, ate] under the market condition. The statement
-// is written and prepared when the query does not hold it already: a loop of
-// stocks (a caller without a run) prepares it once and binds each stock.
+// One stock's quotes of [de, ate] under the market condition: only for a
+// stock its run does not hold, or outside a run. The connection keeps the
+// statement's preparation, so a loop of stocks prepares it once.
 Serie leSerie(const QString &codigo, const QString &fragmento, TDateTime de, TDateTime ate)
 {
-  TQuery &q = dtmTabelas->ibqeryAuxiliarC1;
+  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliarC1")};
   QStringList linhas{QStringLiteral("select ") + g_colunas_cotacao, QStringLiteral("  from COTACAO a, ACAO b"),
                      QStringLiteral(" where a.COD_ACAO = b.COD_ACAO"), QStringLiteral("   and a.COD_ACAO = :CodAcao"),
                      QStringLiteral("   and a.DAT_ACAO between :DatAcaoIni and :DatAcaoFim")};
@@ -220,11 +220,8 @@ Serie leSerie(const QString &codigo, const QString &fragmento, TDateTime de, TDa
     linhas << QStringLiteral("   and") + (fragmento.startsWith(QLatin1Char(' ')) ? QString() : QStringLiteral(" "))
                   + fragmento;
   linhas << QStringLiteral(" order by a.DAT_ACAO desc");
-  if (q.SqlText() != linhas.join(QLatin1Char('\n'))) {
-    q.SqlClear();
-    for (const QString &l : std::as_const(linhas))
-      q.SqlAdd(l);
-  }
+  for (const QString &l : std::as_const(linhas))
+    q.SqlAdd(l);
   q.ParamByName(QStringLiteral("CodAcao")).AsString(codigo);
   q.ParamByName(QStringLiteral("DatAcaoIni")).AsDate(de);
   q.ParamByName(QStringLiteral("DatAcaoFim")).AsDate(ate);
@@ -261,8 +258,7 @@ const QLatin1String g_juncao_todas(
 // window is never kept twice.
 void leJanelasQt(const QString &fragmento, TDateTime datFim, TDateTime de, TDateTime ate, Series &series)
 {
-  TQuery &q = dtmTabelas->ibqeryAuxiliarC1;
-  q.SqlClear();
+  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliarC1")};
   const TLeituraUnidirecional umaVia(q);
   q.SqlAdd(QStringLiteral("select a.COD_ACAO, ") + g_colunas_cotacao);
   q.SqlAdd(g_juncao_janelas);
@@ -658,8 +654,7 @@ void CarregaCotMax()
   // Each stock's first quote found by walking its own entries of the
   // primary key (code, date) from the oldest: a few index pages per stock,
   // never the whole table ranked.
-  TQuery &q = dtmTabelas->ibqeryAuxiliarC;
-  q.SqlClear();
+  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliarC")};
   {
     const TLeituraUnidirecional umaVia(q);
     q.SqlAdd(QStringLiteral("select b.COD_ACAO, c.VLR_FECHAMENTO, c.VLR_MAXIMO"));

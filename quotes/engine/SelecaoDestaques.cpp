@@ -37,8 +37,7 @@ struct t_ordcri {
 
 std::vector<t_ordcri> leCriteriosOrdenacao()
 {
-  TQuery &q = dtmTabelas->ibqeryAuxiliarC;
-  q.SqlClear();
+  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliarC")};
   q.SqlAdd(QStringLiteral("select b.COD_CAMPO,"));
   q.SqlAdd(QStringLiteral("       b.COD_COLUNA,"));
   q.SqlAdd(QStringLiteral("       a.NRO_DIAS_COTACOES,"));
@@ -77,8 +76,7 @@ std::vector<t_ordcri> leCriteriosOrdenacao()
 // the larger volume, into the cache; the number of lines stored.
 int gravaSelecao(const t_estado_cotacoes &estado, const t_ordcri &c)
 {
-  TQuery &q = dtmTabelas->ibqeryAuxiliarC1;
-  q.SqlClear();
+  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliarC1")};
   // The columns come as text under their own names; the table's alias
   // keeps the ordering on the numbers.
   q.SqlAdd(QStringLiteral("select first :NroItens ") + ColunasLinhaIndicadores(QStringLiteral("t.")));
@@ -94,11 +92,13 @@ int gravaSelecao(const t_estado_cotacoes &estado, const t_ordcri &c)
   q.ParamByName(QStringLiteral("NroDiasIndices")).AsInteger(c.nro_dias_cotacoes);
   q.Open();
   const QString coluna = QStringLiteral("%1").arg(c.cod_coluna, 2, 10, QLatin1Char('0'));
+  TQuery atualiza{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
+  TQuery inclui{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar1")};
   int gravadas = 0;
   for (; !q.Eof(); q.Next()) {
     PreencheCotacoLinha(q);
     g_cotaco.cod_coluna = coluna;
-    GravaAcaoDestaque(estado.dat_acao);
+    GravaAcaoDestaque(estado.dat_acao, atualiza, inclui);
     ++gravadas;
   }
   q.Close();
@@ -110,8 +110,7 @@ int gravaSelecao(const t_estado_cotacoes &estado, const t_ordcri &c)
 
 int ObtemQtdNrosDiasCriterios()
 {
-  TQuery &q = dtmTabelas->ibqeryAuxiliar;
-  q.SqlClear();
+  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
   q.SqlAdd(QStringLiteral("select count (distinct NRO_DIAS_COTACOES)"));
   q.SqlAdd(QStringLiteral("  from CRITERIO_DESTAQUE"));
   q.SqlAdd(QStringLiteral(" where NRO_DIAS_COTACOES is not null"));
@@ -121,8 +120,7 @@ int ObtemQtdNrosDiasCriterios()
 
 void ObtemNrosDiasCriterios(t_estado_cotacoes &estado)
 {
-  TQuery &q = dtmTabelas->ibqeryAuxiliar;
-  q.SqlClear();
+  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
   q.SqlAdd(QStringLiteral("select distinct NRO_DIAS_COTACOES"));
   q.SqlAdd(QStringLiteral("  from CRITERIO_DESTAQUE"));
   q.SqlAdd(QStringLiteral(" where NRO_DIAS_COTACOES is not null"));
@@ -160,8 +158,7 @@ int ObtemNroDiasCotacao(const QString &sql_mercado, TDateTime datIni, TDateTime 
       if (e.geracao == geracao && e.de == datIni && e.ate == datFim && e.condicao == sql_mercado)
         return e.qtd;
 
-  TQuery &q = dtmTabelas->ibqeryAuxiliar;
-  q.SqlClear();
+  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
   q.SqlAdd(QStringLiteral("select count (distinct a.DAT_ACAO)"));
   q.SqlAdd(QStringLiteral("  from COTACAO a, ACAO b"));
   q.SqlAdd(QStringLiteral(" where a.COD_ACAO = b.COD_ACAO"));
@@ -189,8 +186,7 @@ bool VerNroDiasEfetivo(const t_estado_cotacoes &estado, SmallInt nroDias)
 
 void AplicaCriteriosDestaque()
 {
-  TQuery &q = dtmTabelas->ibqeryAuxiliarC;
-  q.SqlClear();
+  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliarC")};
   q.SqlAdd(QStringLiteral("select b.COD_CAMPO, a.COD_OPERADOR, ")
            + ColunaDecimalTexto(QStringLiteral("a."), QStringLiteral("VLR_CRITERIO")));
   q.SqlAdd(QStringLiteral("  from CRITERIO_DESTAQUE a, INDICADOR b"));
@@ -217,8 +213,7 @@ void AplicaCriteriosDestaque()
   q.Close();
   // Without a filter the condition is "1 = 1" and nothing would go.
   if (!valores.isEmpty()) {
-    TQuery &d = dtmTabelas->ibqeryAuxiliar;
-    d.SqlClear();
+    TQuery d{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
     d.SqlAdd(QStringLiteral("delete"));
     d.SqlAdd(QStringLiteral("  from T_ACAO_INDICADOR"));
     d.SqlAdd(QStringLiteral("  where not (") + condicao + QLatin1Char(')'));

@@ -323,8 +323,7 @@ void TfrmCotacoes::MontaComboSetores()
   m_e->calculo.sql_mercado = ObtemSqlTipoMercado(g_parame.cod_mercado);
   m_e->calculo.filtro = GeraFiltroAcoes(g_parame.cod_mercado);
   const bool estaveis = g_parame.idc_acao_estavel.toUpper() == QLatin1String("S") && g_idc_acoes_estaveis;
-  TQuery &q = dtmTabelas->ibqeryAuxiliarC1;
-  q.SqlClear();
+  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliarC1")};
   q.SqlAdd(QStringLiteral("select distinct c.DES_SETOR"));
   q.SqlAdd(QStringLiteral("  from COTACAO a, ACAO b, SETOR c"));
   q.SqlAdd(QStringLiteral("  where a.COD_ACAO = b.COD_ACAO and"));

@@ -108,8 +108,7 @@ void atribuiValores(TQuery &q, const gt_crides &c)
 // The row of that description in the current market; 0 when none.
 int32_t idfCriterioDescricao(const QString &des_criterio)
 {
-  TQuery &q = dtmTabelas->ibqeryAuxiliar1;
-  q.SqlClear();
+  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar1")};
   q.SqlAdd(QStringLiteral("select IDF_CRITERIO"));
   q.SqlAdd(QStringLiteral("  from CRITERIO_DESTAQUE"));
   q.SqlAdd(QStringLiteral(" where IDF_USUARIO = :IdfUsuario"));
@@ -131,8 +130,7 @@ int32_t idfCriterioDescricao(const QString &des_criterio)
 qint64 contaCriterios(const QStringList &condicoes, const std::function<void(TQuery &)> &atribui = {},
                       bool outrosPerfis = false)
 {
-  TQuery &q = dtmTabelas->ibqeryAuxiliar1;
-  q.SqlClear();
+  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar1")};
   q.SqlAdd(QStringLiteral("select count(*) as QTD"));
   q.SqlAdd(QStringLiteral("  from CRITERIO_DESTAQUE a"));
   q.SqlAdd(QStringLiteral(" where a.IDF_USUARIO = :IdfUsuario"));
@@ -551,8 +549,7 @@ TDescricaoNavegacao DescricaoDestaques(const QStringList &indicadores)
 
 QStringList ObtemIndicadoresDestaques()
 {
-  TQuery &q = dtmTabelas->ibqeryAuxiliar1;
-  q.SqlClear();
+  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar1")};
   q.SqlAdd(QStringLiteral("select COD_INDICADOR"));
   q.SqlAdd(QStringLiteral("  from INDICADOR"));
   q.SqlAdd(QStringLiteral(" where IDF_INDICADOR not in (1, 10)"));
@@ -615,8 +612,7 @@ namespace {
 
 void insereCriterio(const gt_crides &c)
 {
-  TQuery &q = dtmTabelas->ibqeryAuxiliar;
-  q.SqlClear();
+  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
   q.SqlAdd(QStringLiteral("insert into CRITERIO_DESTAQUE"));
   q.SqlAdd(QStringLiteral("  (DES_CRITERIO, IDF_USUARIO, IDF_PERFIL, COD_MERCADO, IDF_INDICADOR, IDT_TIPO,"));
   q.SqlAdd(QStringLiteral("   COD_OPERADOR, VLR_CRITERIO, NRO_DIAS_COTACOES, NRO_ITENS, IDC_DECRESCENTE,"));
@@ -672,7 +668,7 @@ void IncluiCriterio(const QStringList &textos)
 
 void AtualizaCriterio(int32_t idf_criterio, const QStringList &textos)
 {
-  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
   preparaAtualizacao(q, CriterioDosTextos(textos));
   q.SqlAdd(QStringLiteral(" where IDF_CRITERIO = :IdfCriterio"));
   q.ParamByName(QStringLiteral("IdfCriterio")).AsInteger(idf_criterio);
@@ -683,7 +679,7 @@ void AtualizaCriterio(int32_t idf_criterio, const QStringList &textos)
 
 void AtualizaCriterioOutrosPerfis(const QString &desAnterior, const QStringList &textos)
 {
-  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
   preparaAtualizacao(q, CriterioDosTextos(textos));
   q.SqlAdd(QStringLiteral(" where DES_CRITERIO = :DesCriterio1"));
   q.SqlAdd(QStringLiteral("   and IDF_USUARIO = :IdfUsuario"));
@@ -706,8 +702,7 @@ void AtualizaCriterioOutrosPerfis(const QString &desAnterior, const QStringList 
 
 void RemoveCriterio(int32_t idf_criterio)
 {
-  TQuery &q = dtmTabelas->ibqeryAuxiliar;
-  q.SqlClear();
+  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
   q.SqlAdd(QStringLiteral("delete from CRITERIO_DESTAQUE"));
   q.SqlAdd(QStringLiteral(" where IDF_CRITERIO = :IdfCriterio"));
   q.ParamByName(QStringLiteral("IdfCriterio")).AsInteger(idf_criterio);
@@ -727,8 +722,7 @@ namespace {
 // by type descending) or of the other markets (the import's, market by market).
 QList<gt_crides> criteriosAtivos(bool outrosMercados)
 {
-  TQuery &q = dtmTabelas->ibqeryAuxiliar1;
-  q.SqlClear();
+  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar1")};
   q.SqlAdd(QStringLiteral("select DES_CRITERIO, IDF_INDICADOR, IDT_TIPO, COD_OPERADOR, VLR_CRITERIO,"));
   q.SqlAdd(QStringLiteral("       NRO_DIAS_COTACOES, NRO_ITENS, IDC_DECRESCENTE, DES_OBSERVACAO"));
   q.SqlAdd(QStringLiteral("  from CRITERIO_DESTAQUE"));
@@ -768,6 +762,19 @@ void ImportaCriterios()
 {
   const QList<gt_crides> linhas = criteriosAtivos(true);
   TGuardaTransacao transacao(dtmTabelas->ibtransAcoes);
+  // The update written once for the loop's rows.
+  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
+  q.SqlAdd(QStringLiteral("update CRITERIO_DESTAQUE"));
+  q.SqlAdd(QStringLiteral("   set IDF_INDICADOR = :IdfIndicador,"));
+  q.SqlAdd(QStringLiteral("       IDT_TIPO = :IdtTipo,"));
+  q.SqlAdd(QStringLiteral("       COD_OPERADOR = :CodOperador,"));
+  q.SqlAdd(QStringLiteral("       VLR_CRITERIO = :VlrCriterio,"));
+  q.SqlAdd(QStringLiteral("       NRO_DIAS_COTACOES = :NroDiasCotacoes,"));
+  q.SqlAdd(QStringLiteral("       NRO_ITENS = :NroItens,"));
+  q.SqlAdd(QStringLiteral("       IDC_DECRESCENTE = :IdcDecrescente,"));
+  q.SqlAdd(QStringLiteral("       DES_OBSERVACAO = :DesObservacao,"));
+  q.SqlAdd(QStringLiteral("       IDC_ATIVO = :IdcAtivo"));
+  q.SqlAdd(QStringLiteral(" where IDF_CRITERIO = :IdfCriterio"));
   for (const gt_crides &c : linhas) {
     const int32_t existente = idfCriterioDescricao(c.des_criterio);
     // One classification criterion per indicator, as on the screen.
@@ -775,19 +782,6 @@ void ImportaCriterios()
     if (classificacao && existeIndicador(c.idf_indicador, existente))
       continue;
     if (existente != 0) {
-      TQuery &q = dtmTabelas->ibqeryAuxiliar;
-      q.SqlClear();
-      q.SqlAdd(QStringLiteral("update CRITERIO_DESTAQUE"));
-      q.SqlAdd(QStringLiteral("   set IDF_INDICADOR = :IdfIndicador,"));
-      q.SqlAdd(QStringLiteral("       IDT_TIPO = :IdtTipo,"));
-      q.SqlAdd(QStringLiteral("       COD_OPERADOR = :CodOperador,"));
-      q.SqlAdd(QStringLiteral("       VLR_CRITERIO = :VlrCriterio,"));
-      q.SqlAdd(QStringLiteral("       NRO_DIAS_COTACOES = :NroDiasCotacoes,"));
-      q.SqlAdd(QStringLiteral("       NRO_ITENS = :NroItens,"));
-      q.SqlAdd(QStringLiteral("       IDC_DECRESCENTE = :IdcDecrescente,"));
-      q.SqlAdd(QStringLiteral("       DES_OBSERVACAO = :DesObservacao,"));
-      q.SqlAdd(QStringLiteral("       IDC_ATIVO = :IdcAtivo"));
-      q.SqlAdd(QStringLiteral(" where IDF_CRITERIO = :IdfCriterio"));
       q.ParamByName(QStringLiteral("IdfIndicador")).AsInteger(c.idf_indicador);
       q.ParamByName(QStringLiteral("IdtTipo")).AsString(c.idt_tipo);
       atribuiValores(q, c);
@@ -845,8 +839,7 @@ void AtuDestaque()
       // Both statements or neither; the server commits at the counter's
       // reset, so that comes after.
       TGuardaTransacao transacao(dtmTabelas->fdtransRemoto);
-      TQuery &r = dtmTabelas->fdqeryAuxiliarR;
-      r.SqlClear();
+      TQuery r{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarR")};
       r.SqlAdd(QStringLiteral("delete from criterio_destaque"));
       r.SqlAdd(QStringLiteral(" where cpf_usuario = :CpfUsuario"));
       r.ParamByName(QStringLiteral("CpfUsuario")).AsString(g_cpf_administrador);

@@ -95,8 +95,7 @@ bool numerica(int coluna) { return coluna >= 3 && coluna <= 19; }
 // stocks, not with their quotes.
 QSet<QString> leAcoesNovas(const QString &condicaoMercado)
 {
-  TQuery &q = dtmTabelas->ibqeryAuxiliar;
-  q.SqlClear();
+  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
   q.SqlAdd(QStringLiteral("select b.COD_ACAO"));
   q.SqlAdd(QStringLiteral("  from ACAO b"));
   q.SqlAdd(QStringLiteral(" where exists (select a.COD_ACAO"));
@@ -226,8 +225,7 @@ QString DicaDescricaoCotacoes(const QString &cod_acao, const QString &des_acao, 
   if (VerMarcaAsterisco(des_acao))
     dica += dica.isEmpty() ? QStringLiteral("NOVA") : QStringLiteral(" - NOVA");
 
-  TQuery &q = dtmTabelas->ibqeryAuxiliarC1;
-  q.SqlClear();
+  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliarC1")};
   q.SqlAdd(QStringLiteral("select a.DES_CART_RECOM,"));
   q.SqlAdd(QStringLiteral("       a.NOM_CART_RECOM,"));
   q.SqlAdd(QStringLiteral("       b.PER_PESO"));

@@ -44,11 +44,13 @@ QString &parametroLink(int i)
 }
 
 // The site's own identifier of the stock for that link, empty without one.
-QString parametroAcao(const QString &des_link_acao, const QString &idt_tipo, const QString &cod_acao)
+// The loop of links passes one query: the statement is written on its first
+// row only.
+QString parametroAcao(TQuery &q, const QString &des_link_acao, const QString &idt_tipo, const QString &cod_acao)
 {
-  TQuery &q = dtmTabelas->ibqeryAuxiliar1;
-  escreve(q, {"select PARAM_ACAO", "  from PARAM_LINK_ACAO", "  where DES_LINK_ACAO = :DesLinkAcao and",
-              "        IDT_TIPO = :IdtTipo and", "        COD_ACAO = :CodAcao"});
+  if (q.SqlText().isEmpty())
+    escreve(q, {"select PARAM_ACAO", "  from PARAM_LINK_ACAO", "  where DES_LINK_ACAO = :DesLinkAcao and",
+                "        IDT_TIPO = :IdtTipo and", "        COD_ACAO = :CodAcao"});
   par(q, "DesLinkAcao").AsString(des_link_acao);
   par(q, "IdtTipo").AsString(idt_tipo);
   par(q, "CodAcao").AsString(cod_acao);
@@ -100,7 +102,7 @@ std::vector<t_itelin> ObtemItensLinksAcao(const QString &cod_acao)
   g_parlin = t_parlin();
   std::vector<t_itelin> itens;
 
-  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
   escreve(q, {"select count(*)", "  from LINK_ACAO", "  where IDF_USUARIO = :IdfUsuario and",
               "        COD_MERCADO = :CodMercado and", "        IDC_ATIVO = 'S'"});
   par(q, "IdfUsuario").AsInteger(g_idf_usuario);
@@ -127,6 +129,7 @@ std::vector<t_itelin> ObtemItensLinksAcao(const QString &cod_acao)
   }
   q.Close();
 
+  TQuery parametros{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar1")};
   for (std::size_t k = 0; k < links.size(); ++k) {
     const gt_linaca &l = links[k];
     const int i = static_cast<int>(k) + 1;
@@ -144,7 +147,7 @@ std::vector<t_itelin> ObtemItensLinksAcao(const QString &cod_acao)
     if (i <= 10) {
       // The value lands inside a web address: encoded, it can change neither
       // the host nor the path around it.
-      const QString parametro = parametroAcao(l.des_link_acao, l.idt_tipo, cod_acao);
+      const QString parametro = parametroAcao(parametros, l.des_link_acao, l.idt_tipo, cod_acao);
       const QString valor = parametro.isEmpty() ? cod_acao : parametro;
       QString endereco = l.link_acao;
       endereco.replace(kTexto, QString::fromLatin1(QUrl::toPercentEncoding(valor)), Qt::CaseSensitive);
@@ -175,7 +178,7 @@ bool AbreLinkAcao(const QString &endereco)
 
 bool TemAcaoUsuario(const QString &cod_acao)
 {
-  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
   escreve(q, {"select *", "  from ACAO_USUARIO", "  where COD_ACAO = :CodAcao and", "        IDF_USUARIO = :IdfUsuario"});
   par(q, "CodAcao").AsString(cod_acao);
   par(q, "IdfUsuario").AsInteger(g_idf_usuario);
@@ -189,7 +192,7 @@ void IncluiAcaoMinhaCarteira(const QString &cod_acao, int32_t idf_perfil)
 {
   // The key is the whole row: a stock the profile already holds is matched
   // and left as it is, so a move into such a profile cannot fail.
-  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
   escreve(q, {"update or insert into ACAO_USUARIO", "  (COD_ACAO,", "   IDF_USUARIO,", "   IDF_PERFIL)",
               "  values (:CodAcao,", "          :IdfUsuario,", "          :IdfPerfil)",
               "  matching (COD_ACAO, IDF_USUARIO, IDF_PERFIL)"});
@@ -204,7 +207,7 @@ void ExcluiAcaoMinhaCarteira(const QString &cod_acao, const QString &modo)
 {
   if (cod_acao.isEmpty())
     return;
-  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
   escreve(q, {"delete from ACAO_USUARIO", "  where COD_ACAO = :CodAcao and", "        IDF_USUARIO = :IdfUsuario and",
               "        IDF_PERFIL = :IdfPerfil"});
   par(q, "CodAcao").AsString(cod_acao);
@@ -271,7 +274,7 @@ bool ExecutaSubstituirTodas(const t_estado_cotacoes &estado, const AposItemMenu 
           QStringLiteral("Confirma a substituição de TODAS as ações desse perfil da aba Minha Carteira?")))
     return false;
   RemoveAcoesUsuario();
-  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
   escreve(q, {"insert into ACAO_USUARIO", "  (COD_ACAO,", "   IDF_USUARIO,", "   IDF_PERFIL)", "  select COD_ACAO,",
               "         IDF_USUARIO,", "         IDF_PERFIL", "    from ACAO_DESTAQUE",
               "    where COD_MERCADO = :CodMercado and", "          DAT_ACAO = :DatAcao and",

@@ -71,8 +71,7 @@ bool VerAlteracaoMercados(const t_merdes &retrato, const std::array<bool, 6> &ma
 
 t_merdes LeMercadosEstaveis()
 {
-  TQuery &q = dtmTabelas->ibqeryAuxiliar;
-  q.SqlClear();
+  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
   q.SqlAdd(QStringLiteral("select IDC_A_VISTA, IDC_FUTURO, IDC_LEILAO, IDC_FRACIONARIO, IDC_DE_OPCOES, IDC_A_TERMO"));
   q.SqlAdd(QStringLiteral("  from PARAMETRO_USUARIO"));
   FiltraPerfil(q);
@@ -87,8 +86,7 @@ t_merdes LeMercadosEstaveis()
 
 void GravaMercadosEstaveis(const std::array<bool, 6> &marcados)
 {
-  TQuery &q = dtmTabelas->ibqeryAuxiliar;
-  q.SqlClear();
+  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
   q.SqlAdd(QStringLiteral("update PARAMETRO_USUARIO"));
   for (int i = 0; i < 6; ++i)
     q.SqlAdd(QStringLiteral("   %1 %2 = :Flag%3").arg(i == 0 ? QStringLiteral("set") : QStringLiteral("   ,"),

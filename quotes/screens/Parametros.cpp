@@ -172,8 +172,7 @@ gt_parame leRetrato()
 // The administrator's central defaults (market 0), or the failure raised.
 gt_parame leParametrosCentrais()
 {
-  TQuery &q = dtmTabelas->fdqeryAuxiliarR;
-  q.SqlClear();
+  TQuery q{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarR")};
   q.SqlAdd(QStringLiteral("select cod_mercado, nro_dias_cotacoes, nro_acoes_novas, idc_acao_lista_negra,"));
   q.SqlAdd(QStringLiteral("       idc_acao_estavel, vlr_negrito_var, vlr_negrito_var_n, vlr_negrito_il,"));
   q.SqlAdd(QStringLiteral("       per_verde_ifr, per_vermelho_ifr, vlr_negrito_pv, per_negrito_nn_np,"));
@@ -214,8 +213,7 @@ void atribuiAnalise(TQuery &q, const gt_parame &p)
 
 void gravaLinha(const gt_parame &p)
 {
-  TQuery &q = dtmTabelas->ibqeryAuxiliar;
-  q.SqlClear();
+  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
   q.SqlAdd(QStringLiteral("update PARAMETRO_USUARIO"));
   q.SqlAdd(QStringLiteral("   set COD_MERCADO = :CodMercado,"));
   q.SqlAdd(QStringLiteral("       NRO_DIAS_COTACOES = :NroDiasCotacoes,"));
@@ -242,8 +240,7 @@ void gravaLinha(const gt_parame &p)
 // in it; with the rule off no market does.
 void gravaMercadosEstaveis(const gt_parame &p)
 {
-  TQuery &q = dtmTabelas->ibqeryAuxiliar;
-  q.SqlClear();
+  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
   q.SqlAdd(QStringLiteral("update PARAMETRO_USUARIO"));
   if (p.idc_acao_estavel == kFlagSim) {
     if (p.cod_mercado < 0 || p.cod_mercado > 5)
@@ -368,8 +365,7 @@ void GravaParametros(const gt_parame &retrato, const gt_parame &novos)
 void AtuParametros()
 {
   RotinaRemotaSemResultado("AtuParametros", [] {
-    TQuery &q = dtmTabelas->fdqeryAuxiliarR;
-    q.SqlClear();
+    TQuery q{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarR")};
     q.SqlAdd(QStringLiteral("update parametro_usuario"));
     q.SqlAdd(QStringLiteral("   set cod_mercado = 0,"));
     q.SqlAdd(QStringLiteral("       nro_dias_cotacoes = :NroDiasCotacoes,"));
