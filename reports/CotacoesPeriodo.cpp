@@ -78,7 +78,9 @@ TLeituraPeriodo::~TLeituraPeriodo() = default;
 bool TLeituraPeriodo::Abre(const t_periodo_cotacoes &p, TDateTime datAcaoIni)
 {
   m_cliente.reset();
-  TQuery &q = dtmTabelas->ibqeryAuxiliarC;
+  // Le reads the selection opened here: the query is the reading's own.
+  m_query = std::make_unique<TQuery>(dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliarC"));
+  TQuery &q = *m_query;
   if (semFiltro(p)) {
     // Through the client library when the data level can read the
     // statement so (its dates and the stock's code); else the driver's way
@@ -129,14 +131,16 @@ QList<t_cotacao_periodo> TLeituraPeriodo::Le()
     m_cliente.reset();
     return linhas;
   }
-  TQuery &q = dtmTabelas->ibqeryAuxiliarC;
-  if (!q.Active())
+  if (!m_query || !m_query->Active())
     return linhas;
+  TQuery &q = *m_query;
   for (; !q.Eof(); q.Next())
     linhas.append({q.Fields(0).AsDateTime(), q.Fields(1).AsString().trimmed(), q.Fields(2).AsCurrency()});
-  q.Close();
+  m_query.reset();
   return linhas;
 }
+
+bool TLeituraPeriodo::PeloDriver() const { return m_query && m_query->Active(); }
 
 QList<t_cotacao_periodo> TLeituraPeriodo::Le(TProgresso &progresso)
 {
@@ -243,8 +247,7 @@ bool ValidaAcaoVariacao(const QString &texto)
     return true;
   if (texto.trimmed().isEmpty())
     return false;
-  TQuery &q = dtmTabelas->ibqeryAuxiliar;
-  q.SqlClear();
+  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
   q.SqlAdd(QStringLiteral("select count(*)"));
   AcrescentaCotacoesRelatorio(q, QStringLiteral("a.COD_ACAO = :CodAcao"));
   q.ParamByName(QStringLiteral("CodAcao")).AsString(texto);
@@ -269,23 +272,27 @@ t_resultado_alta_baixa CalculaAcoesAltaBaixa(const t_periodo_cotacoes &p, const 
 {
   LimpaTRelCotacao();
   const t_resultado_alta_baixa r = ApuraAcoesAltaBaixa(linhas, FonteCotacoesPeriodo(p, linhas, progresso));
-  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
+  GravaDiasAltaBaixa(q, r.dias);
+  dtmTabelas->ibtransAcoes.Commit();
+  return r;
+}
+
+void GravaDiasAltaBaixa(TQuery &q, const QList<t_dia_alta_baixa> &dias)
+{
   q.SqlClear();
   q.SqlAdd(TextoGravaDiaAltaBaixa());
-  for (const t_dia_alta_baixa &d : r.dias) {
+  for (const t_dia_alta_baixa &d : dias) {
     q.ParamByName(QStringLiteral("DatAcao")).AsDate(d.dat_acao);
     q.ParamByName(QStringLiteral("PerAcaoAlta")).AsInteger(d.per.alta);
     q.ParamByName(QStringLiteral("PerAcaoBaixa")).AsInteger(d.per.baixa);
     q.ExecSQL();
   }
-  dtmTabelas->ibtransAcoes.Commit();
-  return r;
 }
 
 QList<t_dia_alta_baixa> SelecionaRelAcoesAltaBaixa()
 {
-  TQuery &q = dtmTabelas->ibqeryRelAuxiliar;
-  q.SqlClear();
+  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryRelAuxiliar")};
   q.SqlAdd(QStringLiteral("select DAT_ACAO, PER_ACAO_ALTA, PER_ACAO_BAIXA"));
   q.SqlAdd(QStringLiteral("  from T_REL_COTACAO"));
   q.SqlAdd(QStringLiteral("  order by DAT_ACAO"));
@@ -313,8 +320,7 @@ t_resultado_variacao CalculaVariacaoMedia(const t_periodo_cotacoes &p, const QLi
   LimpaTRelCotacao();
   const t_resultado_variacao r = ApuraVariacaoMedia(linhas, FonteCotacoesPeriodo(p, linhas, progresso),
                                                     !p.cod_acao.isEmpty(), p.dat_ini, p.dat_fim);
-  TQuery &q = dtmTabelas->ibqeryAuxiliar;
-  q.SqlClear();
+  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
   q.SqlAdd(QStringLiteral("insert into T_REL_COTACAO (DAT_ACAO, VLR_VARIACAO)"));
   q.SqlAdd(QStringLiteral("  values (:DatAcao, :VlrVariacao)"));
   for (const t_dia_variacao &d : r.dias) {

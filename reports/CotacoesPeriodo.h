@@ -38,8 +38,7 @@ QList<t_cotacao_periodo> LeCotacoesPeriodo(const t_periodo_cotacoes &p, TDateTim
 // reaches the first row (false: none); Le reads every row, from the first.
 // The rows come through the client library, their values as the engine
 // stores them, unless the statement binds a filter's values or the quotes
-// have uncommitted changes (then through ibqeryAuxiliarC, which nothing else
-// may use in between).
+// have uncommitted changes (then through a query of the reading's own).
 class TLeituraFb;
 class TProgresso;
 class TLeituraPeriodo {
@@ -54,9 +53,12 @@ public:
   // Le under a wait box's bar: the bar stands at 0 while the rows are read;
   // their number, then known, is its maximum and g_qtd_itens.
   QList<t_cotacao_periodo> Le(TProgresso &progresso);
+  // Whether the rows come through the driver's selection, open here.
+  bool PeloDriver() const;
 
 private:
   std::unique_ptr<TLeituraFb> m_cliente;  // the first row reached, when open
+  std::unique_ptr<TQuery> m_query;        // the driver's reading, when open
 };
 
 class TParamRelatorio;
@@ -98,6 +100,8 @@ t_resultado_alta_baixa CalculaAcoesAltaBaixa(const t_periodo_cotacoes &p,
 // The same over the period's rows already read (TLeituraPeriodo from S - 1).
 t_resultado_alta_baixa CalculaAcoesAltaBaixa(const t_periodo_cotacoes &p, const QList<t_cotacao_periodo> &linhas,
                                              const std::function<void()> &progresso);
+// Its days written on `q` by TextoGravaDiaAltaBaixa, not committed.
+void GravaDiasAltaBaixa(TQuery &q, const QList<t_dia_alta_baixa> &dias);
 // The reported days of "Ações em Alta e Baixa" as T_REL_COTACAO holds
 // them, oldest first.
 QList<t_dia_alta_baixa> SelecionaRelAcoesAltaBaixa();

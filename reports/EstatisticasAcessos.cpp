@@ -29,9 +29,7 @@ ResultadoEstatistica ObtemEstatisticasAcessos(TipoEstatistica tipo, QList<t_linh
   linhas.clear();
   const bool itens = tipo == TipoEstatistica::ItensMenu;
   return RotinaRemota(itens ? "EstatisticasAcessos1" : "EstatisticasAcessos2", ResultadoEstatistica::Falhou, [&] {
-    TQuery &q = dtmTabelas->fdqeryRelAuxiliarR;
-    q.Close();
-    q.SqlClear();
+    TQuery q{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryRelAuxiliarR")};
     q.SqlAdd(itens ? QStringLiteral("select b.des_item_menu, count(*) acessos")
                    : QStringLiteral("select a.cod_mercado, count(*) acessos"));
     q.SqlAdd(QStringLiteral("  from acesso_item_menu a, item_menu b"));

@@ -31,10 +31,10 @@ struct t_param_recomendadas {
   t_filaco filtro;
 };
 
-// The ranking, count descending then volume descending (ibqeryRelAuxiliar,
-// closed again after reading). The stock ranking brings each stock's label
-// and sector description in the same statement: the report and the export
-// read them from the rows, with the new-stock mark of g_dat_acao_nova.
+// The ranking, count descending then volume descending. The stock ranking
+// brings each stock's label and sector description in the same statement:
+// the report and the export read them from the rows, with the new-stock
+// mark of g_dat_acao_nova.
 QList<t_linha_recomendada> ObtemMaisRecomendadas(bool setores, const t_param_recomendadas &p);
 
 // A month before the first day of the previous calendar month (from today).

@@ -151,12 +151,13 @@ QString TextoFechamentoAcao()
          + QStringLiteral("\n  from COTACAO\n  where COD_ACAO = :CodAcao and DAT_ACAO = :DatAcao");
 }
 
-Currency ObtemFechamentoAcao(const QString &cod_acao, TDateTime data)
+Currency ObtemFechamentoAcao(TQuery &q, const QString &cod_acao, TDateTime data)
 {
-  // A shared query: asked stock after stock, it keeps its preparation.
-  TQuery &q = dtmTabelas->ibqeryAuxiliar;
-  q.SqlClear();
-  q.SqlAdd(TextoFechamentoAcao());
+  const QString texto = TextoFechamentoAcao();
+  if (q.SqlText() != texto) {
+    q.SqlClear();
+    q.SqlAdd(texto);
+  }
   return ProcuraFechamentoAcao(q, cod_acao, data);
 }
 
@@ -204,7 +205,7 @@ int CalculaPontoEntrada(const t_calculo_entrada &c, const std::function<void(int
     std::vector<t_cotacao_entrada> cotacoes;
   };
   std::vector<t_serie> series;
-  TQuery &q = dtmTabelas->ibqeryAuxiliarC;
+  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliarC")};
   TLeituraUnidirecional umaVez(q);
   q.SqlClear();
   const QString valor = c.minimos ? QStringLiteral("VLR_MINIMO") : QStringLiteral("VLR_FECHAMENTO");
@@ -254,6 +255,9 @@ int CalculaPontoEntrada(const t_calculo_entrada &c, const std::function<void(int
   grava.SqlAdd(QStringLiteral("    VLR_SUPORTE_2, NRO_DIAS_2, VLR_MAXIMO, VLR_VOLUME, VLR_DIF_FECHAM, VLR_PER_VAR)"));
   grava.SqlAdd(QStringLiteral("  values (:CodAcao, :IdfSetor, :DatCotacao, :VlrSuporte1, :NroDias1,"));
   grava.SqlAdd(QStringLiteral("    :VlrSuporte2, :NroDias2, :VlrMaximo, :VlrVolume, :VlrDifFecham, :VlrPerVar)"));
+  // The close of a stock whose series misses that day: one query for the
+  // stocks, its statement prepared once.
+  TQuery fechamento(dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar"));
   if (processamento)
     processamento(0);
   int gravadas = 0, percorridas = 0;
@@ -273,7 +277,7 @@ int CalculaPontoEntrada(const t_calculo_entrada &c, const std::function<void(int
           break;
         }
       if (!achou)
-        fechamentoD5 = ObtemFechamentoAcao(s.cod_acao, c.dat_d5);
+        fechamentoD5 = ObtemFechamentoAcao(fechamento, s.cod_acao, c.dat_d5);
       p->vlr_per_var = VariacaoFechamentoD5(s.cotacoes.front().vlr_fechamento, fechamentoD5);
       const auto par = [&grava](const char *n) -> TParametro & { return grava.ParamByName(QString::fromLatin1(n)); };
       par("CodAcao").AsString(p->cod_acao);
@@ -305,8 +309,7 @@ int CalculaPontoEntrada(const t_calculo_entrada &c, const std::function<void(int
 
 QList<t_ponent> SelecionaPontoEntrada(int nroAcoes, int nroMinVezes)
 {
-  TQuery &q = dtmTabelas->ibqeryRelAuxiliar;
-  q.SqlClear();
+  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryRelAuxiliar")};
   q.SqlAdd(QStringLiteral("select first (:NroAcoes) t.COD_ACAO, t.IDF_SETOR, ")
            + ColunaDecimalTexto(QStringLiteral("t."), QStringLiteral("VLR_DIF_FECHAM")) + QStringLiteral(", ")
            + ColunaDecimalTexto(QStringLiteral("t."), QStringLiteral("VLR_SUPORTE_1")) + QStringLiteral(", t.NRO_DIAS_1, ")

@@ -69,8 +69,9 @@ Currency VariacaoFechamentoD5(Currency fechamentoD, Currency fechamentoD5);
 // Empties T_REL_ENTRADA and commits.
 void LimpaTRelEntrada();
 // The stock's close on the date, else on the business days before it down
-// to the earliest quote date; 0 when none.
-Currency ObtemFechamentoAcao(const QString &cod_acao, TDateTime data);
+// to the earliest quote date; 0 when none. Asked on `q`, given the probe's
+// text unless it holds it already, so a loop's stocks share one statement.
+Currency ObtemFechamentoAcao(TQuery &q, const QString &cod_acao, TDateTime data);
 // Its probe: the stock's close on one date (:CodAcao, :DatAcao).
 QString TextoFechamentoAcao();
 // The same walk back on `q`, which holds that probe.

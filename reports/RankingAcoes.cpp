@@ -104,8 +104,7 @@ void gravaTRelIndicador(const std::vector<t_linha_rel_indicador> &linhas)
 std::vector<t_linha_acao_ranking> leTAcaoIndicador()
 {
   std::vector<t_linha_acao_ranking> linhas;
-  TQuery &q = dtmTabelas->ibqeryAuxiliarC;
-  q.SqlClear();
+  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliarC")};
   q.SqlAdd(QStringLiteral("select COD_ACAO, IDF_SETOR, ") + ColunaDecimalTexto(QString(), QStringLiteral("VLR_VOLUME"))
            + QLatin1Char(','));
   q.SqlAdd(QStringLiteral("       ") + ColunaDecimalTexto(QString(), QStringLiteral("VAR_NRO_DIAS")) + QStringLiteral(", ")
@@ -189,8 +188,6 @@ int CalculaIndicadoresRanking(const t_calculo_ranking &c, const std::function<vo
 {
   LimpaTAcaoIndicador();
 
-  // The stocks are read whole first: the engine rewrites the shared
-  // components between two stocks.
   struct t_acao {
     QString cod_acao, des_acao;
     Currency vlr_fechamento, vlr_volume;
@@ -198,8 +195,7 @@ int CalculaIndicadoresRanking(const t_calculo_ranking &c, const std::function<vo
   };
   std::vector<t_acao> acoes;
   {
-    TQuery &q = dtmTabelas->ibqeryAuxiliarC;
-    q.SqlClear();
+    TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliarC")};
     q.SqlAdd(QStringLiteral("select a.COD_ACAO, b.DES_ACAO, ")
              + ColunaDecimalTexto(QStringLiteral("a."), QStringLiteral("VLR_FECHAMENTO")) + QStringLiteral(", b.IDF_SETOR, ")
              + ColunaDecimalTexto(QStringLiteral("a."), QStringLiteral("VLR_VOLUME")));
@@ -292,8 +288,7 @@ void CalculaRankingAcoes(const t_calculo_ranking &c)
 QList<t_linha_ranking> SelecionaRankingAcoes(int indicador, int ordem)
 {
   const QString sentido = ordem == 1 ? QStringLiteral("asc") : QStringLiteral("desc");
-  TQuery &q = dtmTabelas->ibqeryRelAuxiliar;
-  q.SqlClear();
+  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryRelAuxiliar")};
   if (indicador == 0) {
     q.SqlAdd(QStringLiteral("select first 10 COD_ACAO, IDF_SETOR,"));
     q.SqlAdd(QStringLiteral("       cast(sum(VLR_100) / count(*) as varchar(24)) as VALOR,"));

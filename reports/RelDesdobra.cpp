@@ -36,9 +36,7 @@ QString ObtemProporcaoDesdobra(const QString &cod_operacao, Currency vlr_proporc
 
 QList<t_linha_desdobra> ObtemLinhasRelDesdobra()
 {
-  TQuery &q = dtmTabelas->ibqeryRelAuxiliar;
-  q.Close();
-  q.SqlClear();
+  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryRelAuxiliar")};
   q.SqlAdd(QStringLiteral("select DAT_INICIO, COD_ACAO, COD_OPERACAO, VLR_PROPORCAO"));
   q.SqlAdd(QStringLiteral("  from CORRIGE_COTACAO"));
   q.SqlAdd(QStringLiteral("  order by DAT_INICIO desc, COD_ACAO"));

@@ -25,8 +25,7 @@ QString ObtemOperacaoDesdobra(const QString &cod_operacao);
 // shortest pt-BR text.
 QString ObtemProporcaoDesdobra(const QString &cod_operacao, Currency vlr_proporcao);
 
-// The rows of CORRIGE_COTACAO in the report's order (ibqeryRelAuxiliar,
-// closed again after reading).
+// The rows of CORRIGE_COTACAO in the report's order.
 QList<t_linha_desdobra> ObtemLinhasRelDesdobra();
 
 Listagem::Definicao DefinicaoRelDesdobra(const QList<t_linha_desdobra> &linhas, QList<Listagem::Registro> &registros);

@@ -42,8 +42,7 @@ public:
 QList<t_dia_variacao> LeTRelCotacaoVariacao()
 {
   QList<t_dia_variacao> dias;
-  TQuery &q = dtmTabelas->ibqeryRelAuxiliar;
-  q.SqlClear();
+  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryRelAuxiliar")};
   q.SqlAdd(QStringLiteral("select DAT_ACAO, ") + ColunaDecimalTexto(QString(), QStringLiteral("VLR_VARIACAO")));
   q.SqlAdd(QStringLiteral("  from T_REL_COTACAO"));
   q.SqlAdd(QStringLiteral("  order by DAT_ACAO"));

@@ -352,8 +352,7 @@ int TParamRelatorio::ContaCotacoesValidas(const std::function<void(TQuery &)> &s
                                           const std::function<void(bool)> &habilita)
 {
   {
-    TQuery &q = dtmTabelas->ibqeryAuxiliar;
-    q.SqlClear();
+    TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
     q.SqlAdd(QStringLiteral("select count(*)"));
     selecao(q);
     atribui(q);
@@ -377,8 +376,7 @@ int TParamRelatorio::ContaCotacoesValidas(const std::function<void(TQuery &)> &s
   // at a time: the bar moves by each stock's quotes.
   int contadas = 0;
   int linhas = 0;
-  TQuery &q = dtmTabelas->ibqeryAuxiliarC;
-  q.SqlClear();
+  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliarC")};
   q.SqlAdd(QStringLiteral("select a.COD_ACAO, count(*)"));
   selecao(q);
   q.SqlAdd(QStringLiteral("  group by a.COD_ACAO"));
@@ -409,8 +407,7 @@ void TParamRelatorio::CarregaParamRelatorio()
   for (const char *c : m_membro.colunas)
     if (c)
       colunas << QLatin1String(c);
-  TQuery &q = dtmTabelas->ibqeryAuxiliar;
-  q.SqlClear();
+  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
   q.SqlAdd(QStringLiteral("select ") + colunas.join(QStringLiteral(", ")));
   q.SqlAdd(QStringLiteral("  from PARAM_RELATORIO"));
   q.SqlAdd(QStringLiteral("  where IDF_USUARIO = :IdfUsuario and"));
@@ -429,8 +426,7 @@ void TParamRelatorio::GravaParamRelatorio(const std::array<int, 3> &outros)
   std::array<int, 3> valores = outros;
   valores[0] = inteiro(nro).value_or(m_nro_valido);
 
-  TQuery &q = dtmTabelas->ibqeryAuxiliar;
-  q.SqlClear();
+  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
   q.SqlAdd(QStringLiteral("select count(*) from PARAM_RELATORIO"));
   q.SqlAdd(QStringLiteral("  where IDF_USUARIO = :IdfUsuario and"));
   q.SqlAdd(QStringLiteral("        IDF_PERFIL = :IdfPerfil"));

@@ -58,7 +58,11 @@ TEST_F(CotacoesPeriodo, UpAndDownWritesEachDayFromSToDWithTheStableRulePerDay)
     EXPECT_EQ(lidas, 12 * 7 - 1);  // 06/12 to 16/12, LLLL3's gap
   }
   // The day's row is written by the text the benchmarks' baseline reads.
-  EXPECT_EQ(dtmTabelas->ibqeryAuxiliar.SqlText(), TextoGravaDiaAltaBaixa());
+  {
+    TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
+    GravaDiasAltaBaixa(q, {});
+    EXPECT_EQ(q.SqlText(), TextoGravaDiaAltaBaixa());
+  }
   LimpaTRelCotacao();
   EXPECT_EQ(linhas("T_REL_COTACAO"), 0);
 }
@@ -110,10 +114,10 @@ TEST_F(CotacoesPeriodo, PeriodRowsThroughTheClientLibraryAreTheDriversAndSeeNoPe
     const t_periodo_cotacoes p = MontaPeriodoCotacoes(dia(16), 5, QLatin1String(codigo), t_filaco());
     const QStringList cliente = texto(LeCotacoesPeriodo(p, dia(6)));
     {
-      // The client library's way, not the shared query's.
+      // The client library's way, not the driver's.
       TLeituraPeriodo leitura;
       ASSERT_TRUE(leitura.Abre(p, dia(6)));
-      EXPECT_FALSE(m_dtm->ibqeryAuxiliarC.Active());
+      EXPECT_FALSE(leitura.PeloDriver());
       EXPECT_EQ(texto(leitura.Le()), cliente);
     }
     // An uncommitted write to the quotes: the read goes through the driver.
