@@ -8,6 +8,7 @@
 #include "core/data/Global_DB.h"
 #include "core/data/Tabelas.h"
 #include "core/data/TamanhosColunas.h"
+#include "core/data/UsuarioMercado.h"
 #include "platform/Clock.h"
 
 #include <QComboBox>
@@ -99,9 +100,7 @@ void ZeraDestaques()
     q.SqlAdd(QStringLiteral(" where COD_MERCADO = :CodMercado"));
     q.SqlAdd(QStringLiteral("   and IDF_USUARIO = :IdfUsuario"));
     q.SqlAdd(QStringLiteral("   and IDF_PERFIL = :IdfPerfil"));
-    q.ParamByName(QStringLiteral("CodMercado")).AsInteger(g_parame.cod_mercado);
-    q.ParamByName(QStringLiteral("IdfUsuario")).AsInteger(g_idf_usuario);
-    q.ParamByName(QStringLiteral("IdfPerfil")).AsInteger(g_idf_perfil);
+    AtribuiUsuarioPerfilMercado(q);
     q.ExecSQL();
   }
   dtmTabelas->ibtransAcoes.CommitRetaining();
@@ -117,11 +116,7 @@ QString ObtemIdcFiltroAcoes()
        QStringLiteral(" where IDF_USUARIO = :IdfUsuario"),
        QStringLiteral("   and IDF_PERFIL = :IdfPerfil"),
        QStringLiteral("   and COD_MERCADO = :CodMercado")},
-      [&] {
-        q.ParamByName(QStringLiteral("IdfUsuario")).AsInteger(g_idf_usuario);
-        q.ParamByName(QStringLiteral("IdfPerfil")).AsInteger(g_idf_perfil);
-        q.ParamByName(QStringLiteral("CodMercado")).AsInteger(g_parame.cod_mercado);
-      },
+      [&] { AtribuiUsuarioPerfilMercado(q); },
       [](const TCampo &c) { return c.AsString(); });
 }
 
@@ -135,9 +130,7 @@ void GravaIdcFiltroAcoes(const QString &flag)
   q.SqlAdd(QStringLiteral("   and IDF_PERFIL = :IdfPerfil"));
   q.SqlAdd(QStringLiteral("   and COD_MERCADO = :CodMercado"));
   q.ParamByName(QStringLiteral("IdcFiltroAcoes")).AsString(flag);
-  q.ParamByName(QStringLiteral("IdfUsuario")).AsInteger(g_idf_usuario);
-  q.ParamByName(QStringLiteral("IdfPerfil")).AsInteger(g_idf_perfil);
-  q.ParamByName(QStringLiteral("CodMercado")).AsInteger(g_parame.cod_mercado);
+  AtribuiUsuarioPerfilMercado(q);
   q.ExecSQL();
   if (dtmTabelas->ibtransAcoes.InTransaction())
     dtmTabelas->ibtransAcoes.Commit();
@@ -283,9 +276,7 @@ int ContaFiltrosAtivos()
   q.SqlAdd(QStringLiteral("   and IDF_PERFIL = :IdfPerfil"));
   q.SqlAdd(QStringLiteral("   and COD_MERCADO = :CodMercado"));
   q.SqlAdd(QStringLiteral("   and IDC_ATIVO = :IdcAtivo"));
-  q.ParamByName(QStringLiteral("IdfUsuario")).AsInteger(g_idf_usuario);
-  q.ParamByName(QStringLiteral("IdfPerfil")).AsInteger(g_idf_perfil);
-  q.ParamByName(QStringLiteral("CodMercado")).AsInteger(g_parame.cod_mercado);
+  AtribuiUsuarioPerfilMercado(q);
   q.ParamByName(QStringLiteral("IdcAtivo")).AsString(QStringLiteral("S"));
   return static_cast<int>(Conta(q));
 }
