@@ -3,6 +3,7 @@
 #include "core/base/GlobalRotinas.h"
 #include "core/data/Global_DB.h"
 #include "core/data/GuardaTransacao.h"
+#include "core/data/UsuarioMercado.h"
 #include "core/data/Tabelas.h"
 #include "core/sync/Sincronizacao.h"
 #include "core/widgets/CombosCotacoes.h"
@@ -51,8 +52,7 @@ QString rotuloSemMarca(const QString &rotulo)
 void carteiraUsuarioMercado(TQuery &q)
 {
   q.ParamByName(QStringLiteral("IdfCartRecom")).AsInteger(g_acocar.idf_cart_recom);
-  q.ParamByName(QStringLiteral("IdfUsuario")).AsInteger(g_idf_usuario);
-  q.ParamByName(QStringLiteral("CodMercado")).AsInteger(g_parame.cod_mercado);
+  AtribuiUsuarioMercado(q);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "core/data/Tabelas.h"
 #include "core/session/DadosUsuario.h"
 #include "core/sync/Sincronizacao.h"
+#include "core/sync/TabelaSincronizada.h"
 #include "core/widgets/GuardaMensagem.h"
 #include "core/widgets/Mensagem.h"
 #include "core/widgets/Telas.h"
@@ -47,7 +48,6 @@ const QString kAguardeVerificando = QStringLiteral("Aguarde. Verificando as cart
 using ComandosLocais::confirmaRetendo;
 using ComandosLocais::escreve;
 using ComandosLocais::par;
-using ComandosLocais::usuarioMercado;
 
 // The administrator's CPF and the market every central statement binds.
 void cpfMercado(TQuery &r)
@@ -79,21 +79,33 @@ void mostraAguarde(const QString &mensagem)
   ProcessaPintura();
 }
 
+// A portfolio found by its key: description, name, owner (locally the
+// user, centrally the administrator's CPF) and market; its id follows.
+struct t_chave_carteira {
+  QString des_cart_recom, nom_cart_recom, cpf_usuario;
+  int32_t idf_usuario = 0, cod_mercado = 0, idf_cart_recom = 0;
+};
+using ColunaChave = sincronizacao::Coluna<t_chave_carteira>;
+const ColunaChave colunasChaveLocal[] = {{"DES_CART_RECOM", &t_chave_carteira::des_cart_recom},
+    {"NOM_CART_RECOM", &t_chave_carteira::nom_cart_recom}, {"IDF_USUARIO", &t_chave_carteira::idf_usuario},
+    {"COD_MERCADO", &t_chave_carteira::cod_mercado}, {"IDF_CART_RECOM", &t_chave_carteira::idf_cart_recom}};
+const sincronizacao::Tabela<t_chave_carteira> chaveCarteiraLocal{"CARTEIRA_RECOMENDADA", nullptr,
+                                                                 colunasChaveLocal, 4};
+const ColunaChave colunasChaveCentral[] = {{"DES_CART_RECOM", &t_chave_carteira::des_cart_recom},
+    {"NOM_CART_RECOM", &t_chave_carteira::nom_cart_recom}, {"CPF_USUARIO", &t_chave_carteira::cpf_usuario},
+    {"COD_MERCADO", &t_chave_carteira::cod_mercado}, {"IDF_CART_RECOM", &t_chave_carteira::idf_cart_recom}};
+const sincronizacao::Tabela<t_chave_carteira> chaveCarteiraCentral{nullptr, "carteira_recomendada",
+                                                                   colunasChaveCentral, 4};
+
 // --------------------------------------------------------------- the update
 
+// The user's local portfolio of the market with this key; 0 when there is
+// none.
 int32_t idfCarteiraLocal(const QString &des, const QString &nom)
 {
   TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar1")};
-  escreve(q, {"select IDF_CART_RECOM", "  from CARTEIRA_RECOMENDADA", "  where DES_CART_RECOM = :DesCartRecom and",
-              "        NOM_CART_RECOM = :NomCartRecom and", "        IDF_USUARIO = :IdfUsuario and",
-              "        COD_MERCADO = :CodMercado"});
-  par(q, "DesCartRecom").AsString(des);
-  par(q, "NomCartRecom").AsString(nom);
-  usuarioMercado(q);
-  q.Open();
-  const int32_t idf = q.Eof() ? 0 : static_cast<int32_t>(q.Fields(0).AsInteger());
-  q.Close();
-  return idf;
+  t_chave_carteira c{des, nom, QString(), g_idf_usuario, g_parame.cod_mercado};
+  return sincronizacao::leLinha(q, chaveCarteiraLocal, sincronizacao::Lado::Local, c) ? c.idf_cart_recom : 0;
 }
 
 void removeAcoesLocais(int32_t idf)
@@ -102,7 +114,7 @@ void removeAcoesLocais(int32_t idf)
   escreve(q, {"delete from ACAO_CART_RECOM", "  where IDF_CART_RECOM = :IdfCartRecom and",
               "        IDF_USUARIO = :IdfUsuario and", "        COD_MERCADO = :CodMercado"});
   par(q, "IdfCartRecom").AsInteger(idf);
-  usuarioMercado(q);
+  AtribuiUsuarioMercado(q);
   q.ExecSQL();
 }
 
@@ -173,7 +185,7 @@ void atualizaDoServidor()
                   "  values (:DesCartRecom, :NomCartRecom, :IdfUsuario, :CodMercado, :LinkCartRecom, 'S')"});
       par(q, "DesCartRecom").AsString(c.des_cart_recom);
       par(q, "NomCartRecom").AsString(c.nom_cart_recom);
-      usuarioMercado(q);
+      AtribuiUsuarioMercado(q);
       par(q, "LinkCartRecom").AsString(c.link_cart_recom);
       q.ExecSQL();
       idf = idfCarteiraLocal(c.des_cart_recom, c.nom_cart_recom);
@@ -186,7 +198,7 @@ void atualizaDoServidor()
                   "  (IDF_CART_RECOM, IDF_USUARIO, COD_MERCADO, DAT_CART_RECOM, COD_ACAO, PER_PESO)",
                   "  values (:IdfCartRecom, :IdfUsuario, :CodMercado, :DatCartRecom, :CodAcao, :PerPeso)"});
       par(q, "IdfCartRecom").AsInteger(idf);
-      usuarioMercado(q);
+      AtribuiUsuarioMercado(q);
       par(q, "DatCartRecom").AsDate(a.dat_cart_recom);
       par(q, "CodAcao").AsString(a.cod_acao);
       par(q, "PerPeso").AsInteger(a.per_peso);
@@ -219,7 +231,7 @@ void atualizaDoServidor()
     TQuery l{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
     escreve(l, {"select a.IDF_CART_RECOM", "  from CARTEIRA_RECOMENDADA a", "  where a.IDF_USUARIO = :IdfUsuario and",
                 "        a.COD_MERCADO = :CodMercado and", kSemChaveLocal});
-    usuarioMercado(l);
+    AtribuiUsuarioMercado(l);
     l.Open();
     for (; !l.Eof(); l.Next())
       semTwin.push_back(static_cast<int32_t>(l.Fields(0).AsInteger()));
@@ -229,7 +241,7 @@ void atualizaDoServidor()
     removeAcoesLocais(idf);
   escreve(q, {"delete from CARTEIRA_RECOMENDADA a", "  where a.IDF_USUARIO = :IdfUsuario and",
               "        a.COD_MERCADO = :CodMercado and", kSemChaveLocal});
-  usuarioMercado(q);
+  AtribuiUsuarioMercado(q);
   q.ExecSQL();
   LimpaTCarteiraRecom(q);
   AtualizaGenerator(QStringLiteral("GEN_CARTEIRA_RECOMENDADA_ID"), QStringLiteral("IDF_CART_RECOM"),
@@ -244,7 +256,7 @@ std::vector<t_carteira> carteirasAtivas()
   escreve(q, {"select DES_CART_RECOM,", "       NOM_CART_RECOM,", "       LINK_CART_RECOM",
               "  from CARTEIRA_RECOMENDADA", "  where IDF_USUARIO = :IdfUsuario and", "        COD_MERCADO = :CodMercado and",
               "        IDC_ATIVA = 'S'", "  order by DES_CART_RECOM, NOM_CART_RECOM"});
-  usuarioMercado(q);
+  AtribuiUsuarioMercado(q);
   q.Open();
   std::vector<t_carteira> ativas;
   for (; !q.Eof(); q.Next())
@@ -262,7 +274,7 @@ std::vector<t_acao_carteira> acoesLocais(const QString &des, const QString &nom)
               "        a.IDF_USUARIO = :IdfUsuario and", "        a.COD_MERCADO = :CodMercado and",
               "        a.DES_CART_RECOM = :DesCartRecom and", "        a.NOM_CART_RECOM = :NomCartRecom and",
               "        a.IDC_ATIVA = 'S'", "  order by a.IDF_CART_RECOM, b.PER_PESO desc, b.COD_ACAO"});
-  usuarioMercado(q);
+  AtribuiUsuarioMercado(q);
   par(q, "DesCartRecom").AsString(des);
   par(q, "NomCartRecom").AsString(nom);
   q.Open();
@@ -279,16 +291,8 @@ std::vector<t_acao_carteira> acoesLocais(const QString &des, const QString &nom)
 int32_t idfCarteiraCentral(const QString &des, const QString &nom)
 {
   TQuery r{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarR1")};
-  escreve(r, {"select idf_cart_recom", "  from carteira_recomendada", "  where des_cart_recom = :DesCartRecom and",
-              "        nom_cart_recom = :NomCartRecom and", "        cpf_usuario = :CpfUsuario and",
-              "        cod_mercado = :CodMercado"});
-  par(r, "DesCartRecom").AsString(des);
-  par(r, "NomCartRecom").AsString(nom);
-  cpfMercado(r);
-  r.Open();
-  const int32_t idf = r.Eof() ? 0 : static_cast<int32_t>(r.Fields(0).AsInteger());
-  r.Close();
-  return idf;
+  t_chave_carteira c{des, nom, cpfPublicacao(), 0, g_parame.cod_mercado};
+  return sincronizacao::leLinha(r, chaveCarteiraCentral, sincronizacao::Lado::Central, c) ? c.idf_cart_recom : 0;
 }
 
 // The administrator's central portfolios of the market whose key the
@@ -447,7 +451,7 @@ TDateTime ObtemMesCarteira(int32_t idfCartRecom)
               "        IDF_USUARIO = :IdfUsuario and", "        COD_MERCADO = :CodMercado",
               "  order by DAT_CART_RECOM desc"});
   par(q, "IdfCartRecom").AsInteger(idfCartRecom);
-  usuarioMercado(q);
+  AtribuiUsuarioMercado(q);
   q.Open();
   const TDateTime mes = q.Eof() ? 0 : q.Fields(0).AsDateTime();
   q.Close();
@@ -461,7 +465,7 @@ bool ExisteNomCarteira(const QString &desCarteira, const QString &nomCarteira, i
               "        IDF_USUARIO = :IdfUsuario and", "        COD_MERCADO = :CodMercado and",
               "        DES_CART_RECOM = :DesCartRecom and", "        NOM_CART_RECOM = :NomCartRecom"});
   par(q, "IdfCartRecom").AsInteger(idfCartRecom);
-  usuarioMercado(q);
+  AtribuiUsuarioMercado(q);
   par(q, "DesCartRecom").AsString(desCarteira);
   par(q, "NomCartRecom").AsString(nomCarteira);
   return Conta(q) > 0;
@@ -476,7 +480,7 @@ void IncluiCarteiras(const QString &desCarteira, const QString &nomCarteira, con
               "  values (:DesCartRecom, :NomCartRecom, :IdfUsuario, :CodMercado, :LinkCartRecom, :IdcAtiva)"});
   par(q, "DesCartRecom").AsString(desCarteira);
   par(q, "NomCartRecom").AsString(nomCarteira);
-  usuarioMercado(q);
+  AtribuiUsuarioMercado(q);
   par(q, "LinkCartRecom").AsString(linkCarteira);
   par(q, "IdcAtiva").AsString(idcAtiva);
   q.ExecSQL();
@@ -524,7 +528,7 @@ void RemoveCarteira(int32_t idfCartRecom)
   escreve(q, {"delete from ACAO_CART_RECOM", "  where IDF_CART_RECOM = :IdfCartRecom and",
               "        IDF_USUARIO = :IdfUsuario and", "        COD_MERCADO = :CodMercado"});
   par(q, "IdfCartRecom").AsInteger(idfCartRecom);
-  usuarioMercado(q);
+  AtribuiUsuarioMercado(q);
   q.ExecSQL();
   confirmaRetendo();
   escreve(q, {"delete from CARTEIRA_RECOMENDADA", "  where IDF_CART_RECOM = :IdfCartRecom"});
@@ -555,7 +559,7 @@ bool VerAtuCarteiras()
       escreve(q, {"select distinct a.DES_CART_RECOM,", "       a.NOM_CART_RECOM,", "       b.DAT_CART_RECOM",
                   "  from CARTEIRA_RECOMENDADA a, ACAO_CART_RECOM b", "  where a.IDF_CART_RECOM = b.IDF_CART_RECOM and",
                   "        a.IDF_USUARIO = :IdfUsuario and", "        a.COD_MERCADO = :CodMercado"});
-      usuarioMercado(q);
+      AtribuiUsuarioMercado(q);
       q.Open();
       for (; !q.Eof(); q.Next())
         meses.push_back({texto(q, "DES_CART_RECOM"), texto(q, "NOM_CART_RECOM"),

@@ -4,6 +4,7 @@
 #include "core/base/Global.h"
 #include "core/data/ComandosSql.h"
 #include "core/data/Tabelas.h"
+#include "core/data/UsuarioMercado.h"
 
 namespace ComandosLocais {
 
@@ -16,13 +17,6 @@ inline void confirmaRetendo()
 {
   if (dtmTabelas->ibtransAcoes.InTransaction())
     dtmTabelas->ibtransAcoes.CommitRetaining();
-}
-
-// The user and the market a register's local rows belong to.
-inline void usuarioMercado(TQuery &q)
-{
-  par(q, "IdfUsuario").AsInteger(g_idf_usuario);
-  par(q, "CodMercado").AsInteger(g_parame.cod_mercado);
 }
 
 }  // namespace ComandosLocais

@@ -31,7 +31,6 @@ const QString kInformacao = QStringLiteral("INFORMAÇÃO");
 using ComandosLocais::confirmaRetendo;
 using ComandosLocais::escreve;
 using ComandosLocais::par;
-using ComandosLocais::usuarioMercado;
 
 // ------------------------------------------------------------ local rows
 
@@ -41,7 +40,7 @@ void insereLocal(const t_reglnk &l)
   escreve(q, {"insert into LINK_ACAO", "  (DES_LINK_ACAO, IDF_USUARIO, COD_MERCADO, IDT_TIPO, LINK_ACAO, IDC_ATIVO)",
               "  values (:DesLinkAcao, :IdfUsuario, :CodMercado, :IdtTipo, :LinkAcao, :IdcAtivo)"});
   par(q, "DesLinkAcao").AsString(l.des_link_acao);
-  usuarioMercado(q);
+  AtribuiUsuarioMercado(q);
   par(q, "IdtTipo").AsString(ObtemLetraTipoLink(l.idt_tipo));
   par(q, "LinkAcao").AsString(l.link_acao);
   par(q, "IdcAtivo").AsString(ConverteSN(l.idc_ativo));
@@ -196,7 +195,7 @@ int ContaLinksAcoes()
 {
   TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
   escreve(q, {"select count(*)", "  from LINK_ACAO", "  where IDF_USUARIO = :IdfUsuario and", "        COD_MERCADO = :CodMercado"});
-  usuarioMercado(q);
+  AtribuiUsuarioMercado(q);
   return static_cast<int>(Conta(q));
 }
 
@@ -214,7 +213,7 @@ bool ExisteLinkAcao(const QString &desLinkAcao, const QString &tipo, int32_t idf
   escreve(q, {"select count(*)", "  from LINK_ACAO", "  where IDF_USUARIO = :IdfUsuario and",
               "        COD_MERCADO = :CodMercado and", "        DES_LINK_ACAO = :DesLinkAcao and",
               "        IDT_TIPO = :IdtTipo and", "        IDF_LINK_ACAO <> :IdfLinkAcao"});
-  usuarioMercado(q);
+  AtribuiUsuarioMercado(q);
   par(q, "DesLinkAcao").AsString(desLinkAcao);
   par(q, "IdtTipo").AsString(ObtemLetraTipoLink(tipo));
   par(q, "IdfLinkAcao").AsInteger(idfLinkAcao);
@@ -297,7 +296,7 @@ void ImportaLinksAcoes()
   TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliarC1")};
   escreve(q, {"select DES_LINK_ACAO, IDT_TIPO, LINK_ACAO", "  from LINK_ACAO", "  where IDF_USUARIO = :IdfUsuario and",
               "        COD_MERCADO <> :CodMercado and", "        IDC_ATIVO = 'S'", "  order by COD_MERCADO"});
-  usuarioMercado(q);
+  AtribuiUsuarioMercado(q);
   q.Open();
   for (; !q.Eof(); q.Next())
     outros.push_back({q.FieldByName(QStringLiteral("DES_LINK_ACAO")).AsString().trimmed(),
@@ -313,7 +312,7 @@ void ImportaLinksAcoes()
                 "        COD_MERCADO = :CodMercado and", "        IDT_TIPO = :IdtTipo"});
     par(w, "LinkAcao").AsString(l.link);
     par(w, "DesLinkAcao").AsString(l.des);
-    usuarioMercado(w);
+    AtribuiUsuarioMercado(w);
     par(w, "IdtTipo").AsString(l.tipo);
     if (w.ExecSQL() == 0) {
       // The stock screen's link menu holds ten: a new link only below that.
@@ -322,7 +321,7 @@ void ImportaLinksAcoes()
                     "  (DES_LINK_ACAO, IDF_USUARIO, COD_MERCADO, IDT_TIPO, LINK_ACAO, IDC_ATIVO)",
                     "  values (:DesLinkAcao, :IdfUsuario, :CodMercado, :IdtTipo, :LinkAcao, 'S')"});
         par(w, "DesLinkAcao").AsString(l.des);
-        usuarioMercado(w);
+        AtribuiUsuarioMercado(w);
         par(w, "IdtTipo").AsString(l.tipo);
         par(w, "LinkAcao").AsString(l.link);
         w.ExecSQL();

@@ -278,19 +278,33 @@ QString JuntaCondicoes(const QStringList &condicoes)
   return partes.isEmpty() ? QStringLiteral("1 = 1") : partes.join(QStringLiteral(" and "));
 }
 
+QStringList LinhasCondicao(const QString &condicao)
+{
+  if (condicao.trimmed().isEmpty())
+    return {};
+  return {QStringLiteral("   and ") + condicao.trimmed()};
+}
+
 void AcrescentaCondicao(TQuery &query, const QString &condicao)
 {
-  if (!condicao.trimmed().isEmpty())
-    query.SqlAdd(QStringLiteral("   and ") + condicao.trimmed());
+  for (const QString &linha : LinhasCondicao(condicao))
+    query.SqlAdd(linha);
+}
+
+QStringList LinhasCotacoesAcoes(const QStringList &condicoes, const QString &outrasTabelas)
+{
+  QStringList linhas{outrasTabelas.isEmpty() ? QStringLiteral("  from COTACAO a, ACAO b")
+                                             : QStringLiteral("  from COTACAO a, ACAO b, ") + outrasTabelas,
+                     QStringLiteral(" where a.COD_ACAO = b.COD_ACAO")};
+  for (const QString &c : condicoes)
+    linhas += LinhasCondicao(c);
+  return linhas;
 }
 
 void AcrescentaCotacoesAcoes(TQuery &query, const QStringList &condicoes, const QString &outrasTabelas)
 {
-  query.SqlAdd(outrasTabelas.isEmpty() ? QStringLiteral("  from COTACAO a, ACAO b")
-                                       : QStringLiteral("  from COTACAO a, ACAO b, ") + outrasTabelas);
-  query.SqlAdd(QStringLiteral(" where a.COD_ACAO = b.COD_ACAO"));
-  for (const QString &c : condicoes)
-    AcrescentaCondicao(query, c);
+  for (const QString &linha : LinhasCotacoesAcoes(condicoes, outrasTabelas))
+    query.SqlAdd(linha);
 }
 
 QStringList CondicoesFiltro(const QString &filtro, const QString &listaNegra)

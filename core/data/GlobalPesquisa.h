@@ -42,10 +42,13 @@ QString JuntaCondicoes(const QStringList &condicoes);
 // Appends a line "   and " plus the condition to the statement; an empty
 // condition appends nothing.
 void AcrescentaCondicao(TQuery &query, const QString &condicao);
+// The same line as a list, for a statement written as its lines.
+QStringList LinhasCondicao(const QString &condicao);
 // The quotes joined to their stocks, after the select list: "  from COTACAO
 // a, ACAO b" with any more tables, " where a.COD_ACAO = b.COD_ACAO", then
 // each condition as AcrescentaCondicao appends it.
 void AcrescentaCotacoesAcoes(TQuery &query, const QStringList &condicoes, const QString &outrasTabelas = {});
+QStringList LinhasCotacoesAcoes(const QStringList &condicoes, const QString &outrasTabelas = {});
 // The selection's filter, then the black list when the black-listed stocks
 // stay out (idc_acao_lista_negra "N").
 QStringList CondicoesFiltro(const QString &filtro, const QString &listaNegra);

@@ -4,9 +4,11 @@
 #include "core/base/Global.h"
 #include "core/data/BancoDados.h"
 #include "core/data/GlobalPesquisa.h"
+#include "core/data/LeValor.h"
 #include "core/data/Global_DB.h"
 #include "core/data/Tabelas.h"
 #include "core/data/TamanhosColunas.h"
+#include "core/data/UsuarioMercado.h"
 #include "platform/Clock.h"
 
 #include <QComboBox>
@@ -14,6 +16,7 @@
 #include <QWidget>
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -53,29 +56,27 @@ bool operadorPermitido(const QString &operador)
 // quote would read the whole table for a market without quotes.
 TDateTime limiteCotacoes(TQuery &q, bool maisRecente, const QString &condicaoMercado)
 {
-  const TFechaAoSair fecha(q);
-  q.SqlClear();
-  q.SqlAdd(QStringLiteral("select first 1 a.DAT_ACAO"));
-  q.SqlAdd(QStringLiteral("  from COTACAO a"));
-  q.SqlAdd(QStringLiteral(" where a.DAT_ACAO = (select first 1 c.DAT_ACAO"));
-  q.SqlAdd(QStringLiteral("                       from COTACAO c"));
-  q.SqlAdd(maisRecente ? QStringLiteral("                      order by c.DAT_ACAO desc)")
-                       : QStringLiteral("                      order by c.DAT_ACAO)"));
-  q.SqlAdd(QStringLiteral("   and exists (select 1"));
-  q.SqlAdd(QStringLiteral("                 from ACAO b"));
-  q.SqlAdd(QStringLiteral("                where b.COD_ACAO = a.COD_ACAO"));
-  AcrescentaCondicao(q, condicaoMercado);
-  q.SqlAdd(QStringLiteral("              )"));
-  q.Open();
-  if (!q.Eof())
-    return q.FieldByName(QStringLiteral("DAT_ACAO")).AsDateTime();
-
-  q.SqlClear();
-  q.SqlAdd(maisRecente ? QStringLiteral("select max (a.DAT_ACAO) as DAT_ACAO")
-                       : QStringLiteral("select min (a.DAT_ACAO) as DAT_ACAO"));
-  AcrescentaCotacoesAcoes(q, {condicaoMercado});
-  q.Open();
-  return q.Eof() ? 0 : q.FieldByName(QStringLiteral("DAT_ACAO")).AsDateTime();
+  const auto data = [](const TCampo &c) { return c.AsDateTime(); };
+  const std::optional<TDateTime> doDia = LeValor(
+      q,
+      QStringList{QStringLiteral("select first 1 a.DAT_ACAO"),
+                  QStringLiteral("  from COTACAO a"),
+                  QStringLiteral(" where a.DAT_ACAO = (select first 1 c.DAT_ACAO"),
+                  QStringLiteral("                       from COTACAO c"),
+                  maisRecente ? QStringLiteral("                      order by c.DAT_ACAO desc)")
+                              : QStringLiteral("                      order by c.DAT_ACAO)"),
+                  QStringLiteral("   and exists (select 1"),
+                  QStringLiteral("                 from ACAO b"),
+                  QStringLiteral("                where b.COD_ACAO = a.COD_ACAO")}
+          + LinhasCondicao(condicaoMercado) + QStringList{QStringLiteral("              )")},
+      {}, [&](const TCampo &c) { return std::optional<TDateTime>(data(c)); });
+  if (doDia)
+    return *doDia;
+  return LeValor(q,
+                 QStringList{maisRecente ? QStringLiteral("select max (a.DAT_ACAO) as DAT_ACAO")
+                                         : QStringLiteral("select min (a.DAT_ACAO) as DAT_ACAO")}
+                     + LinhasCotacoesAcoes({condicaoMercado}),
+                 {}, data, TDateTime(0));
 }
 
 }  // namespace
@@ -99,9 +100,7 @@ void ZeraDestaques()
     q.SqlAdd(QStringLiteral(" where COD_MERCADO = :CodMercado"));
     q.SqlAdd(QStringLiteral("   and IDF_USUARIO = :IdfUsuario"));
     q.SqlAdd(QStringLiteral("   and IDF_PERFIL = :IdfPerfil"));
-    q.ParamByName(QStringLiteral("CodMercado")).AsInteger(g_parame.cod_mercado);
-    q.ParamByName(QStringLiteral("IdfUsuario")).AsInteger(g_idf_usuario);
-    q.ParamByName(QStringLiteral("IdfPerfil")).AsInteger(g_idf_perfil);
+    AtribuiUsuarioPerfilMercado(q);
     q.ExecSQL();
   }
   dtmTabelas->ibtransAcoes.CommitRetaining();
@@ -110,18 +109,15 @@ void ZeraDestaques()
 QString ObtemIdcFiltroAcoes()
 {
   TQuery &q = dtmTabelas->ibqeryAuxiliar;
-  const TFechaAoSair fecha(q);
-  q.SqlClear();
-  q.SqlAdd(QStringLiteral("select IDC_FILTRO_ACOES"));
-  q.SqlAdd(QStringLiteral("  from PARAMETRO_USUARIO"));
-  q.SqlAdd(QStringLiteral(" where IDF_USUARIO = :IdfUsuario"));
-  q.SqlAdd(QStringLiteral("   and IDF_PERFIL = :IdfPerfil"));
-  q.SqlAdd(QStringLiteral("   and COD_MERCADO = :CodMercado"));
-  q.ParamByName(QStringLiteral("IdfUsuario")).AsInteger(g_idf_usuario);
-  q.ParamByName(QStringLiteral("IdfPerfil")).AsInteger(g_idf_perfil);
-  q.ParamByName(QStringLiteral("CodMercado")).AsInteger(g_parame.cod_mercado);
-  q.Open();
-  return q.Eof() ? QString() : q.FieldByName(QStringLiteral("IDC_FILTRO_ACOES")).AsString();
+  return LeValor(
+      q,
+      {QStringLiteral("select IDC_FILTRO_ACOES"),
+       QStringLiteral("  from PARAMETRO_USUARIO"),
+       QStringLiteral(" where IDF_USUARIO = :IdfUsuario"),
+       QStringLiteral("   and IDF_PERFIL = :IdfPerfil"),
+       QStringLiteral("   and COD_MERCADO = :CodMercado")},
+      [&] { AtribuiUsuarioPerfilMercado(q); },
+      [](const TCampo &c) { return c.AsString(); });
 }
 
 void GravaIdcFiltroAcoes(const QString &flag)
@@ -134,9 +130,7 @@ void GravaIdcFiltroAcoes(const QString &flag)
   q.SqlAdd(QStringLiteral("   and IDF_PERFIL = :IdfPerfil"));
   q.SqlAdd(QStringLiteral("   and COD_MERCADO = :CodMercado"));
   q.ParamByName(QStringLiteral("IdcFiltroAcoes")).AsString(flag);
-  q.ParamByName(QStringLiteral("IdfUsuario")).AsInteger(g_idf_usuario);
-  q.ParamByName(QStringLiteral("IdfPerfil")).AsInteger(g_idf_perfil);
-  q.ParamByName(QStringLiteral("CodMercado")).AsInteger(g_parame.cod_mercado);
+  AtribuiUsuarioPerfilMercado(q);
   q.ExecSQL();
   if (dtmTabelas->ibtransAcoes.InTransaction())
     dtmTabelas->ibtransAcoes.Commit();
@@ -173,13 +167,12 @@ int16_t ContaRevisaoExpirada()
 bool ExisteCotacaoData(const QString &condicaoMercado, TDateTime data)
 {
   TQuery &q = dtmTabelas->ibqeryAuxiliar;
-  const TFechaAoSair fecha(q);
-  q.SqlClear();
-  q.SqlAdd(QStringLiteral("select first 1 a.DAT_ACAO"));
-  AcrescentaCotacoesAcoes(q, {QStringLiteral("a.DAT_ACAO = :DatAcao"), condicaoMercado});
-  q.ParamByName(QStringLiteral("DatAcao")).AsDate(data);
-  q.Open();
-  return !q.Eof();
+  return LeValor(
+      q,
+      QStringList{QStringLiteral("select first 1 a.DAT_ACAO")}
+          + LinhasCotacoesAcoes({QStringLiteral("a.DAT_ACAO = :DatAcao"), condicaoMercado}),
+      [&] { q.ParamByName(QStringLiteral("DatAcao")).AsDate(data); },
+      [](const TCampo &) { return true; }, false);
 }
 
 Currency ObtemVlrFechamento(const QString &cod_acao, int16_t nroDias,
@@ -283,9 +276,7 @@ int ContaFiltrosAtivos()
   q.SqlAdd(QStringLiteral("   and IDF_PERFIL = :IdfPerfil"));
   q.SqlAdd(QStringLiteral("   and COD_MERCADO = :CodMercado"));
   q.SqlAdd(QStringLiteral("   and IDC_ATIVO = :IdcAtivo"));
-  q.ParamByName(QStringLiteral("IdfUsuario")).AsInteger(g_idf_usuario);
-  q.ParamByName(QStringLiteral("IdfPerfil")).AsInteger(g_idf_perfil);
-  q.ParamByName(QStringLiteral("CodMercado")).AsInteger(g_parame.cod_mercado);
+  AtribuiUsuarioPerfilMercado(q);
   q.ParamByName(QStringLiteral("IdcAtivo")).AsString(QStringLiteral("S"));
   return static_cast<int>(Conta(q));
 }
@@ -293,14 +284,12 @@ int ContaFiltrosAtivos()
 QString ObtemIdfIndicador(const QString &cod_indicador)
 {
   TQuery &q = dtmTabelas->ibqeryAuxiliar1;
-  const TFechaAoSair fecha(q);
-  q.SqlClear();
-  q.SqlAdd(QStringLiteral("select IDF_INDICADOR"));
-  q.SqlAdd(QStringLiteral("  from INDICADOR"));
-  q.SqlAdd(QStringLiteral(" where COD_INDICADOR = :CodIndicador"));
-  q.ParamByName(QStringLiteral("CodIndicador")).AsString(cod_indicador);
-  q.Open();
-  return q.Eof() ? QString() : q.FieldByName(QStringLiteral("IDF_INDICADOR")).AsString();
+  return LeValor(q,
+                 {QStringLiteral("select IDF_INDICADOR"),
+                  QStringLiteral("  from INDICADOR"),
+                  QStringLiteral(" where COD_INDICADOR = :CodIndicador")},
+                 [&] { q.ParamByName(QStringLiteral("CodIndicador")).AsString(cod_indicador); },
+                 [](const TCampo &c) { return c.AsString(); });
 }
 
 bool ValidaIndicador(const QString &cod_indicador, const QString &tipo)
@@ -334,14 +323,12 @@ int ContaAcao(const QString &cod_acao)
 QString ObtemDesAcao(const QString &cod_acao)
 {
   TQuery &q = dtmTabelas->ibqeryAuxiliar;
-  const TFechaAoSair fecha(q);
-  q.SqlClear();
-  q.SqlAdd(QStringLiteral("select DES_ACAO"));
-  q.SqlAdd(QStringLiteral("  from ACAO"));
-  q.SqlAdd(QStringLiteral(" where COD_ACAO = :CodAcao"));
-  q.ParamByName(QStringLiteral("CodAcao")).AsString(cod_acao);
-  q.Open();
-  return q.Eof() ? QString() : q.FieldByName(QStringLiteral("DES_ACAO")).AsString().trimmed();
+  return LeValor(q,
+                 {QStringLiteral("select DES_ACAO"),
+                  QStringLiteral("  from ACAO"),
+                  QStringLiteral(" where COD_ACAO = :CodAcao")},
+                 [&] { q.ParamByName(QStringLiteral("CodAcao")).AsString(cod_acao); },
+                 [](const TCampo &c) { return c.AsString().trimmed(); });
 }
 
 QString ObtemNomeAcao(const QString &cod_acao, const QString &condicaoMercado)
@@ -370,42 +357,39 @@ QString ObtemMarcaAcaoNova(const QString &condicaoMercado, const QString &cod_ac
   // join reads every quote of the stock: a report asks it for each of its
   // rows. The market's condition is on the stock (alias b).
   TQuery &q = dtmTabelas->ibqeryAuxiliar;
-  const TFechaAoSair fecha(q);
-  q.SqlClear();
-  q.SqlAdd(QStringLiteral("select first 1 a.DAT_ACAO"));
-  q.SqlAdd(QStringLiteral("  from COTACAO a"));
-  q.SqlAdd(QStringLiteral(" where a.COD_ACAO = :CodAcao"));
-  q.SqlAdd(QStringLiteral("   and exists (select 1"));
-  q.SqlAdd(QStringLiteral("                 from ACAO b"));
-  q.SqlAdd(QStringLiteral("                where b.COD_ACAO = a.COD_ACAO"));
-  AcrescentaCondicao(q, condicaoMercado);
-  q.SqlAdd(QStringLiteral("              )"));
-  q.SqlAdd(QStringLiteral(" order by a.DAT_ACAO"));
-  q.ParamByName(QStringLiteral("CodAcao")).AsString(cod_acao);
-  q.Open();
-  if (q.Eof() || q.FieldByName(QStringLiteral("DAT_ACAO")).IsNull())
-    return QString();
-  return q.FieldByName(QStringLiteral("DAT_ACAO")).AsDateTime() >= g_dat_acao_nova
-             ? QStringLiteral(" *")
-             : QString();
+  return LeValor(
+      q,
+      QStringList{QStringLiteral("select first 1 a.DAT_ACAO"),
+                  QStringLiteral("  from COTACAO a"),
+                  QStringLiteral(" where a.COD_ACAO = :CodAcao"),
+                  QStringLiteral("   and exists (select 1"),
+                  QStringLiteral("                 from ACAO b"),
+                  QStringLiteral("                where b.COD_ACAO = a.COD_ACAO")}
+          + LinhasCondicao(condicaoMercado)
+          + QStringList{QStringLiteral("              )"), QStringLiteral(" order by a.DAT_ACAO")},
+      [&] { q.ParamByName(QStringLiteral("CodAcao")).AsString(cod_acao); },
+      [](const TCampo &c) {
+        return !c.IsNull() && c.AsDateTime() >= g_dat_acao_nova ? QStringLiteral(" *") : QString();
+      });
 }
 
 TDateTime ObtemDatCartRecom()
 {
   TQuery &q = dtmTabelas->ibqeryAuxiliar;
-  const TFechaAoSair fecha(q);
-  q.SqlClear();
-  q.SqlAdd(QStringLiteral("select max (a.DAT_CART_RECOM) as DAT_CART_RECOM"));
-  q.SqlAdd(QStringLiteral("  from ACAO_CART_RECOM a, CARTEIRA_RECOMENDADA b"));
-  q.SqlAdd(QStringLiteral(" where a.IDF_CART_RECOM = b.IDF_CART_RECOM"));
-  q.SqlAdd(QStringLiteral("   and a.IDF_USUARIO = b.IDF_USUARIO"));
-  q.SqlAdd(QStringLiteral("   and a.COD_MERCADO = b.COD_MERCADO"));
-  q.SqlAdd(QStringLiteral("   and b.IDC_ATIVA = :IdcAtiva"));
-  q.SqlAdd(QStringLiteral("   and a.IDF_USUARIO = :IdfUsuario"));
-  q.ParamByName(QStringLiteral("IdcAtiva")).AsString(QStringLiteral("S"));
-  q.ParamByName(QStringLiteral("IdfUsuario")).AsInteger(g_idf_usuario);
-  q.Open();
-  return q.Eof() ? 0 : q.FieldByName(QStringLiteral("DAT_CART_RECOM")).AsDateTime();
+  return LeValor(
+      q,
+      {QStringLiteral("select max (a.DAT_CART_RECOM) as DAT_CART_RECOM"),
+       QStringLiteral("  from ACAO_CART_RECOM a, CARTEIRA_RECOMENDADA b"),
+       QStringLiteral(" where a.IDF_CART_RECOM = b.IDF_CART_RECOM"),
+       QStringLiteral("   and a.IDF_USUARIO = b.IDF_USUARIO"),
+       QStringLiteral("   and a.COD_MERCADO = b.COD_MERCADO"),
+       QStringLiteral("   and b.IDC_ATIVA = :IdcAtiva"),
+       QStringLiteral("   and a.IDF_USUARIO = :IdfUsuario")},
+      [&] {
+        q.ParamByName(QStringLiteral("IdcAtiva")).AsString(QStringLiteral("S"));
+        q.ParamByName(QStringLiteral("IdfUsuario")).AsInteger(g_idf_usuario);
+      },
+      [](const TCampo &c) { return c.AsDateTime(); }, TDateTime(0));
 }
 
 QStringList SelecionaAcoesCombo(const QString &condicaoMercado, const t_filaco &filtro,
@@ -447,57 +431,42 @@ QStringList SelecionaAcoesCombo(const QString &condicaoMercado, const t_filaco &
 QString ObtemDesSetor(int32_t idf_setor)
 {
   TQuery &q = dtmTabelas->ibqeryAuxiliar;
-  const TFechaAoSair fecha(q);
-  q.SqlClear();
-  q.SqlAdd(QStringLiteral("select DES_SETOR"));
-  q.SqlAdd(QStringLiteral("  from SETOR"));
-  q.SqlAdd(QStringLiteral(" where IDF_SETOR = :IdfSetor"));
-  q.ParamByName(QStringLiteral("IdfSetor")).AsInteger(idf_setor);
-  q.Open();
-  return q.Eof() ? QString() : q.FieldByName(QStringLiteral("DES_SETOR")).AsString().trimmed();
+  return LeValor(q,
+                 {QStringLiteral("select DES_SETOR"),
+                  QStringLiteral("  from SETOR"),
+                  QStringLiteral(" where IDF_SETOR = :IdfSetor")},
+                 [&] { q.ParamByName(QStringLiteral("IdfSetor")).AsInteger(idf_setor); },
+                 [](const TCampo &c) { return c.AsString().trimmed(); });
 }
 
 QString ObtemSiglaSetor(int32_t idf_setor)
 {
-  TQuery &q = dtmTabelas->ibqeryAuxiliar;
-  const TFechaAoSair fecha(q);
-  q.SqlClear();
-  q.SqlAdd(QStringLiteral("select DES_SETOR"));
-  q.SqlAdd(QStringLiteral("  from SETOR"));
-  q.SqlAdd(QStringLiteral(" where IDF_SETOR = :IdfSetor"));
-  q.ParamByName(QStringLiteral("IdfSetor")).AsInteger(idf_setor);
-  q.Open();
-  return q.Eof() ? QString()
-                 : AbreviaDescricao(q.FieldByName(QStringLiteral("DES_SETOR")).AsString().trimmed());
+  return AbreviaDescricao(ObtemDesSetor(idf_setor));
 }
 
 int32_t ObtemIdfSetor(const QString &des_setor)
 {
   TQuery &q = dtmTabelas->ibqeryAuxiliar1;
-  const TFechaAoSair fecha(q);
-  q.SqlClear();
-  q.SqlAdd(QStringLiteral("select IDF_SETOR"));
-  q.SqlAdd(QStringLiteral("  from SETOR"));
-  q.SqlAdd(QStringLiteral(" where DES_SETOR = :DesSetor"));
-  q.ParamByName(QStringLiteral("DesSetor")).AsString(des_setor);
-  q.Open();
-  return q.Eof() ? 0 : static_cast<int32_t>(q.FieldByName(QStringLiteral("IDF_SETOR")).AsInteger());
+  return LeValor(q,
+                 {QStringLiteral("select IDF_SETOR"),
+                  QStringLiteral("  from SETOR"),
+                  QStringLiteral(" where DES_SETOR = :DesSetor")},
+                 [&] { q.ParamByName(QStringLiteral("DesSetor")).AsString(des_setor); },
+                 [](const TCampo &c) { return static_cast<int32_t>(c.AsInteger()); });
 }
 
 QString ObtemSetorAcao(const QString &cod_acao, const QString &condicaoMercado)
 {
   TQuery &q = dtmTabelas->ibqeryAuxiliar;
-  const TFechaAoSair fecha(q);
-  q.SqlClear();
-  q.SqlAdd(QStringLiteral("select a.DES_SETOR"));
-  q.SqlAdd(QStringLiteral("  from SETOR a, ACAO b"));
-  q.SqlAdd(QStringLiteral(" where a.IDF_SETOR = b.IDF_SETOR"));
-  q.SqlAdd(QStringLiteral("   and b.COD_ACAO = :CodAcao"));
-  AcrescentaCondicao(q, condicaoMercado);
-  q.ParamByName(QStringLiteral("CodAcao")).AsString(cod_acao);
-  q.Open();
-  return q.Eof() ? QStringLiteral("SETOR NÃO ENCONTRADO")
-                 : q.FieldByName(QStringLiteral("DES_SETOR")).AsString().trimmed();
+  return LeValor(
+      q,
+      QStringList{QStringLiteral("select a.DES_SETOR"),
+                  QStringLiteral("  from SETOR a, ACAO b"),
+                  QStringLiteral(" where a.IDF_SETOR = b.IDF_SETOR"),
+                  QStringLiteral("   and b.COD_ACAO = :CodAcao")}
+          + LinhasCondicao(condicaoMercado),
+      [&] { q.ParamByName(QStringLiteral("CodAcao")).AsString(cod_acao); },
+      [](const TCampo &c) { return c.AsString().trimmed(); }, QStringLiteral("SETOR NÃO ENCONTRADO"));
 }
 
 QStringList SelecionaSetoresCombo(const QString &modo)

@@ -4,6 +4,7 @@
 #include "core/base/Global.h"
 #include "core/data/Global_DB.h"
 #include "core/data/GuardaTransacao.h"
+#include "core/data/LeValor.h"
 #include "core/data/Tabelas.h"
 #include "platform/Clock.h"
 
@@ -52,15 +53,12 @@ void CarregaFeriados()
 QString ObtemDesFeriado(TDateTime data)
 {
   TQuery &q = dtmTabelas->ibqeryAuxiliar;
-  q.SqlClear();
-  q.SqlAdd(QStringLiteral("select DES_FERIADO"));
-  q.SqlAdd(QStringLiteral("  from FERIADO"));
-  q.SqlAdd(QStringLiteral(" where DAT_FERIADO = :DatFeriado"));
-  q.ParamByName(QStringLiteral("DatFeriado")).AsDate(data);
-  q.Open();
-  const QString des = q.Eof() ? QString() : q.FieldByName(QStringLiteral("DES_FERIADO")).AsString().trimmed();
-  q.Close();
-  return des;
+  return LeValor(q,
+                 {QStringLiteral("select DES_FERIADO"),
+                  QStringLiteral("  from FERIADO"),
+                  QStringLiteral(" where DAT_FERIADO = :DatFeriado")},
+                 [&] { q.ParamByName(QStringLiteral("DatFeriado")).AsDate(data); },
+                 [](const TCampo &c) { return c.AsString().trimmed(); });
 }
 
 t_atufer AtualizaFeriados()

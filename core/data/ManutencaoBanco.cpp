@@ -7,6 +7,7 @@
 #include "core/base/Processos.h"
 #include "core/data/Global_DB.h"
 #include "core/data/GuardaTransacao.h"
+#include "core/data/LeValor.h"
 #include "core/data/Tabelas.h"
 #include "platform/Clock.h"
 #include "platform/Exception.h"
@@ -115,14 +116,9 @@ int contaParametrosSistema()
 
 TDateTime leDataSistema(const QString &coluna)
 {
-  TQuery &q = dtmTabelas->ibqeryAuxiliar;
-  q.SqlClear();
-  q.SqlAdd(QStringLiteral("select ") + coluna);
-  q.SqlAdd(QStringLiteral("  from PARAMETRO_SISTEMA"));
-  q.Open();
-  const TDateTime data = q.Eof() ? 0 : q.FieldByName(coluna).AsDateTime();
-  q.Close();
-  return data;
+  return LeValor(dtmTabelas->ibqeryAuxiliar,
+                 {QStringLiteral("select ") + coluna, QStringLiteral("  from PARAMETRO_SISTEMA")}, {},
+                 [](const TCampo &c) { return c.AsDateTime(); }, TDateTime(0));
 }
 
 // Today into one date column of the single row, created when the table is
@@ -719,14 +715,10 @@ TDateTime ObtemDatInicioCotacoes(int nroCotacoes, TDateTime data)
 
 int ObtemMaxNroDiasCotacoes()
 {
-  TQuery &q = dtmTabelas->ibqeryAuxiliar;
-  q.SqlClear();
-  q.SqlAdd(QStringLiteral("select max (NRO_DIAS_COTACOES) as NRO_DIAS_COTACOES"));
-  q.SqlAdd(QStringLiteral("  from PARAMETRO_USUARIO"));
-  q.Open();
-  const int nro = q.Eof() ? 0 : static_cast<int>(q.FieldByName(QStringLiteral("NRO_DIAS_COTACOES")).AsInteger());
-  q.Close();
-  return nro;
+  return LeValor(dtmTabelas->ibqeryAuxiliar,
+                 {QStringLiteral("select max (NRO_DIAS_COTACOES) as NRO_DIAS_COTACOES"),
+                  QStringLiteral("  from PARAMETRO_USUARIO")},
+                 {}, [](const TCampo &c) { return static_cast<int>(c.AsInteger()); });
 }
 
 t_manutencao ExecutaManutencaoDiaria()
@@ -816,11 +808,9 @@ void ObtemDiasUltBackup(QString &dias)
 {
   // Today from the program's clock, as every other date of the program.
   TQuery &q = dtmTabelas->ibqeryAuxiliar;
-  q.SqlClear();
-  q.SqlAdd(QStringLiteral("select datediff (day, DAT_ULT_BACKUP, cast(:DatAtual as date)) as NRO_DIAS"));
-  q.SqlAdd(QStringLiteral("  from PARAMETRO_SISTEMA"));
-  q.ParamByName(QStringLiteral("DatAtual")).AsDate(hoje());
-  q.Open();
-  dias = q.Eof() ? QString() : q.FieldByName(QStringLiteral("NRO_DIAS")).AsString();
-  q.Close();
+  dias = LeValor(q,
+                 {QStringLiteral("select datediff (day, DAT_ULT_BACKUP, cast(:DatAtual as date)) as NRO_DIAS"),
+                  QStringLiteral("  from PARAMETRO_SISTEMA")},
+                 [&] { q.ParamByName(QStringLiteral("DatAtual")).AsDate(hoje()); },
+                 [](const TCampo &c) { return c.AsString(); });
 }

@@ -142,12 +142,9 @@ bool TemCotacaoMercado(SmallInt mercado)
   q.SqlAdd(QStringLiteral("select count(*)"));
   q.SqlAdd(QStringLiteral("  from rdb$database"));
   q.SqlAdd(QStringLiteral("  where exists (select 1"));
-  q.SqlAdd(QStringLiteral("  from COTACAO a, ACAO b"));
-  q.SqlAdd(QStringLiteral("  where a.COD_ACAO = b.COD_ACAO and"));
-  q.SqlAdd(QStringLiteral(" b.COD_TIPO_MERCADO in (") + QLatin1String(kCodigos[mercado]) + QStringLiteral(")"));
-  AcrescentaCondicao(q, filtro.texto);
-  if (g_parame.idc_acao_lista_negra == QLatin1String("N"))
-    AcrescentaCondicao(q, g_sql_lista_negra);
+  AcrescentaCotacoesAcoes(q, QStringList{QStringLiteral("b.COD_TIPO_MERCADO in (") + QLatin1String(kCodigos[mercado])
+                                          + QStringLiteral(")")}
+                                 + CondicoesFiltro(filtro.texto, g_sql_lista_negra));
   q.SqlAdd(QStringLiteral(")"));
   AtribuiFiltroAcoes(q, filtro);
   return Existe(q);

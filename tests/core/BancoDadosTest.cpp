@@ -1,4 +1,5 @@
 #include "core/data/BancoDados.h"
+#include "core/data/LeValor.h"
 #include "core/data/Tabelas.h"
 #include "tests/support/DataModuleFixture.h"
 
@@ -339,6 +340,34 @@ TEST_F(BancoDadosLocal, CountProbesReadTheSingleCountAndClose)
       EXPECT_FALSE(q.Active());
     }
   }
+}
+
+// A one-value lookup reads the first row's first column, gives its default
+// without a row, and leaves the query closed also when the statement fails.
+TEST_F(BancoDadosLocal, OneValueLookupsReadTheFirstColumnOrTheDefault)
+{
+  struct Caso {
+    const char *codigo;
+    const char *lido;  // null: the default
+  } casos[] = {{"BBBB3", "B"}, {"ZZZZ3", nullptr}, {"AAAA3", "A"}};
+  TQuery &q = m_dtm->ibqeryAuxiliar;
+  for (const Caso &c : casos) {
+    SCOPED_TRACE(c.codigo);
+    const QString lido = LeValor(
+        q, {QStringLiteral("select DES_ACAO, COD_ACAO"), QStringLiteral("  from ACAO"),
+            QStringLiteral(" where COD_ACAO = :CodAcao")},
+        [&] { q.ParamByName(QStringLiteral("CodAcao")).AsString(QString::fromLatin1(c.codigo)); },
+        [](const TCampo &f) { return f.AsString().trimmed(); }, QStringLiteral("SEM"));
+    EXPECT_EQ(lido, c.lido ? QString::fromLatin1(c.lido) : QStringLiteral("SEM"));
+    EXPECT_FALSE(q.Active());
+  }
+  EXPECT_EQ(LeValor(q, {QStringLiteral("select count(*) from ACAO")}, {},
+                    [](const TCampo &f) { return static_cast<int>(f.AsInteger()); }),
+            3);
+  EXPECT_THROW(LeValor(q, {QStringLiteral("select NAO_EXISTE from ACAO")}, {},
+                       [](const TCampo &f) { return f.AsString(); }),
+               EDatabaseError);
+  EXPECT_FALSE(q.Active());
 }
 
 // A statement written again with the same text runs on its earlier

@@ -1,0 +1,20 @@
+#pragma once
+// The user, profile and market a local row belongs to, bound the one way
+// every statement on such rows binds them.
+
+#include "core/base/Global.h"
+#include "core/data/BancoDados.h"
+
+// :IdfUsuario and :CodMercado, the current user and market.
+inline void AtribuiUsuarioMercado(TQuery &q)
+{
+  q.ParamByName(QStringLiteral("IdfUsuario")).AsInteger(g_idf_usuario);
+  q.ParamByName(QStringLiteral("CodMercado")).AsInteger(g_parame.cod_mercado);
+}
+
+// The same and :IdfPerfil, the current profile.
+inline void AtribuiUsuarioPerfilMercado(TQuery &q)
+{
+  AtribuiUsuarioMercado(q);
+  q.ParamByName(QStringLiteral("IdfPerfil")).AsInteger(g_idf_perfil);
+}
