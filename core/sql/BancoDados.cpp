@@ -349,16 +349,21 @@ bool TQuery::executa(const QString *texto)
   return m_conexao.Alteracoes().ExecutaAlteracao(emTransacao, exec);
 }
 
-void TQuery::Open()
+void TQuery::executaPreparada(const QString &falha)
 {
-  Close();
   if (!preparacaoServe())
     Prepare();
   else
     ensureTransaction();
   m_comando.Vincula(*m_p->q);
   if (!executa())
-    fail(QStringLiteral("Falha ao executar a consulta."), m_p->q->lastError());
+    fail(falha, m_p->q->lastError());
+}
+
+void TQuery::Open()
+{
+  Close();
+  executaPreparada(QStringLiteral("Falha ao executar a consulta."));
   abre(*m_p);
 }
 
@@ -369,13 +374,7 @@ int TQuery::ExecSQL(TExecucao modo)
   Close();
   if (m_comando.MudaEsquema())
     m_conexao.LiberaPreparacoes();
-  if (!preparacaoServe())
-    Prepare();
-  else
-    ensureTransaction();
-  m_comando.Vincula(*m_p->q);
-  if (!executa())
-    fail(QStringLiteral("Falha ao executar o comando."), m_p->q->lastError());
+  executaPreparada(QStringLiteral("Falha ao executar o comando."));
   const int afetadas = m_p->contaAfetadas ? m_p->q->numRowsAffected() : -1;
   m_p->q->finish();
   return afetadas;

@@ -188,6 +188,9 @@ private:
   void devolvePreparacao();
   void ensureTransaction();
   bool executa(const QString *texto = nullptr);
+  // The statement as written, on its preparation (made when none serves),
+  // with its values bound; raises with `falha` when it fails.
+  void executaPreparada(const QString &falha);
   int executaLiteral();
   // A one-way reading of a large result: the rows are not kept, so First
   // (after the first row), Last, MoveTo and RecordCount raise. Takes effect
