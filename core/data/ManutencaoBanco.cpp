@@ -161,9 +161,10 @@ QString LimpaSaidaFerramenta(const QString &saida)
   return partes.join(QLatin1Char(' '));
 }
 
-QString ArquivoParcial(const QString &destino, const QString &etapa)
+QString ArquivoParcial(const QString &destino, const QString &etapa, qint64 pid)
 {
-  return destino + QLatin1Char('.') + etapa + QLatin1Char('.') + QString::number(QCoreApplication::applicationPid());
+  return destino + QLatin1Char('.') + etapa + QLatin1Char('.')
+         + QString::number(pid > 0 ? pid : QCoreApplication::applicationPid());
 }
 
 namespace {
@@ -373,7 +374,7 @@ QString arquivoMarca() { return ObtemPastaDados() + QStringLiteral("ACOES.FDB.co
 
 QString arquivoEmAndamento(qint64 pid)
 {
-  return ObtemPastaDados() + QStringLiteral("ACOES.FDB.compactando.") + QString::number(pid);
+  return ArquivoParcial(ObtemArquivoBancoLocal(), QStringLiteral("compactando"), pid);
 }
 
 // The mark holds the last failure of the care, empty when none: on its
@@ -568,12 +569,10 @@ t_andamento_cuidado LeAndamentoCompactacao()
   // The tool's output grows toward the size of what it copies: the last
   // backup for a new backup (half the database when there is none yet), the
   // database itself for the file restored from it.
-  const QString pasta = ObtemPastaDados();
   const QString banco = ObtemArquivoBancoLocal();
-  const QString backup = pasta + QStringLiteral("ACOES.fbk");
-  const QString sufixo = QLatin1Char('.') + QString::number(pid);
-  const QString restaurado = banco + QStringLiteral(".restaurando") + sufixo;
-  const QString copia = backup + QStringLiteral(".copiando") + sufixo;
+  const QString backup = ObtemArquivoBackupLocal();
+  const QString restaurado = ArquivoParcial(banco, QStringLiteral("restaurando"), pid);
+  const QString copia = ArquivoParcial(backup, QStringLiteral("copiando"), pid);
   if (QFileInfo::exists(restaurado)) {
     a.etapa = t_andamento_cuidado::Etapa::Restauracao;
     a.numero = 2;

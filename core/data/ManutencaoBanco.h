@@ -32,7 +32,8 @@
 // `destino` + "." + `etapa` + "." + this program's process id. Steps:
 // "copiando" (a backup), "restaurando" (a restore), "recebendo" (a copy
 // brought back by the user), "compactando" (the care program at work).
-QString ArquivoParcial(const QString &destino, const QString &etapa);
+// With `pid`, another program's (a care program's, as its waiter reads it).
+QString ArquivoParcial(const QString &destino, const QString &etapa, qint64 pid = 0);
 
 // Removes from the data folder the partial files of ACOES.FDB and
 // ACOES.fbk whose program no longer runs (killed before its step ended),
