@@ -13,6 +13,7 @@
 #include "core/base/DiasUteis.h"
 #include "core/base/Global.h"
 #include "core/base/GlobalRotinas.h"
+#include "core/data/ComandosSql.h"
 #include "core/data/Global_DB.h"
 #include "core/data/Tabelas.h"
 #include "platform/Dialogs.h"
@@ -27,6 +28,8 @@
 #include <cstdio>
 #include <vector>
 
+using ComandosSql::escreve;
+
 namespace {
 
 using Opcoes = TOpcoesCargaBench;
@@ -38,8 +41,7 @@ std::vector<QDate> geraAcoes(const Opcoes &o)
 {
   const std::vector<QDate> dias = DiasUteisBench(QDate(2026, 1, 5), 40 + o.dias, {});
   TQuery &s = dtmTabelas->ibqeryAuxiliar2;
-  s.SqlClear();
-  s.SqlAdd(QStringLiteral("insert into SETOR (IDF_SETOR, DES_SETOR) values (101, 'ENERGIA')"));
+  escreve(s, {"insert into SETOR (IDF_SETOR, DES_SETOR) values (101, 'ENERGIA')"});
   s.ExecSQL();
   const char *tipos[] = {"010", "020", "070", "999"};
   TQuery &acao = dtmTabelas->ibqeryAuxiliar1;
@@ -71,8 +73,7 @@ std::vector<QDate> geraAcoes(const Opcoes &o)
     }
   }
   dtmTabelas->ibtransAcoes.Commit();
-  s.SqlClear();
-  s.SqlAdd(QStringLiteral("set statistics index PK_COTACAO"));
+  escreve(s, {"set statistics index PK_COTACAO"});
   s.ExecSQL();
   dtmTabelas->ibtransAcoes.Commit();
   return dias;
@@ -86,11 +87,10 @@ QList<t_linsem> literal()
   };
   std::vector<t_acasem> acoes;
   TQuery &q = dtmTabelas->ibqeryAuxiliarC;
-  q.SqlClear();
-  q.SqlAdd(QStringLiteral("select COD_ACAO, COD_TIPO_MERCADO"));
-  q.SqlAdd(QStringLiteral("  from ACAO"));
-  q.SqlAdd(QStringLiteral(" where IDF_SETOR is null"));
-  q.SqlAdd(QStringLiteral(" order by COD_ACAO"));
+  escreve(q, {"select COD_ACAO, COD_TIPO_MERCADO",
+              "  from ACAO",
+              " where IDF_SETOR is null",
+              " order by COD_ACAO"});
   q.Open();
   for (; !q.Eof(); q.Next())
     acoes.push_back({q.Fields(0).AsString().trimmed(), q.Fields(1).AsString()});

@@ -5,6 +5,7 @@
 #include "core/base/GlobalRotinas.h"
 #include "core/data/BancoDados.h"
 #include "core/data/ClienteFirebird.h"
+#include "core/data/ComandosSql.h"
 #include "core/data/Global_DB.h"
 #include "core/data/Tabelas.h"
 #include "platform/Tools.h"
@@ -27,6 +28,8 @@
 #include <random>
 #include <cstdio>
 #include <ctime>
+
+using ComandosSql::escreve;
 
 TAmbienteBench::TAmbienteBench(const QString &pasta, const QString &prefixo) : m_pasta(pasta)
 {
@@ -274,8 +277,7 @@ QStringList InsereAcoesBench(int acoes, bool comSetores)
 
 void PreparaInsercaoFechamentoBench(TQuery &q)
 {
-  q.SqlClear();
-  q.SqlAdd(QStringLiteral("insert into COTACAO (COD_ACAO, DAT_ACAO, VLR_FECHAMENTO) values (:CodAcao, :DatAcao, 10)"));
+  escreve(q, {"insert into COTACAO (COD_ACAO, DAT_ACAO, VLR_FECHAMENTO) values (:CodAcao, :DatAcao, 10)"});
 }
 
 void PreparaInsercaoCotacaoBench(TQuery &q)

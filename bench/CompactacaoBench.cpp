@@ -15,6 +15,7 @@
 
 #include "bench/AmbienteBench.h"
 #include "core/base/Global.h"
+#include "core/data/ComandosSql.h"
 #include "core/data/ManutencaoBanco.h"
 #include "core/data/Tabelas.h"
 #include "platform/Tools.h"
@@ -33,6 +34,8 @@
 #include <vector>
 
 #include <unistd.h>
+
+using ComandosSql::escreve;
 
 namespace {
 
@@ -83,8 +86,7 @@ void copia(const QString &origem, const QString &destino)
 int paginaLocal()
 {
   TQuery &q = dtmTabelas->ibqeryAuxiliar;
-  q.SqlClear();
-  q.SqlAdd(QStringLiteral("select MON$PAGE_SIZE from MON$DATABASE"));
+  escreve(q, {"select MON$PAGE_SIZE from MON$DATABASE"});
   q.Open();
   const int pagina = static_cast<int>(q.Fields(0).AsInteger());
   q.Close();
@@ -96,12 +98,10 @@ int paginaLocal()
 void fixaUltimoRestore(int dias)
 {
   TQuery &q = dtmTabelas->ibqeryAuxiliar;
-  q.SqlClear();
-  q.SqlAdd(QStringLiteral("delete from PARAMETRO_SISTEMA"));
+  escreve(q, {"delete from PARAMETRO_SISTEMA"});
   q.ExecSQL();
-  q.SqlClear();
-  q.SqlAdd(QStringLiteral("insert into PARAMETRO_SISTEMA (DAT_ULT_DELECAO, DAT_ULT_RESTORE)"));
-  q.SqlAdd(QStringLiteral("  values (current_date, dateadd(:Dias day to current_date))"));
+  escreve(q, {"insert into PARAMETRO_SISTEMA (DAT_ULT_DELECAO, DAT_ULT_RESTORE)",
+              "  values (current_date, dateadd(:Dias day to current_date))"});
   q.ParamByName(QStringLiteral("Dias")).AsInteger(-dias);
   q.ExecSQL();
   dtmTabelas->ibtransAcoes.Commit();

@@ -1,6 +1,7 @@
 #include "bench/EsperaBench.h"
 
 #include "core/base/Global.h"
+#include "core/data/ComandosSql.h"
 #include "core/data/ManutencaoBanco.h"
 #include "core/data/Tabelas.h"
 #include "platform/Settings.h"
@@ -19,6 +20,8 @@
 #include <cstdio>
 
 #include <unistd.h>
+
+using ComandosSql::escreve;
 
 const QString TCentralBench::CpfAdministrador = QStringLiteral("41809327504");
 const QString TCentralBench::CpfUsuario = QStringLiteral("12345678909");
@@ -43,8 +46,7 @@ void ferramenta(Tools::Ferramenta f, const QStringList &argumentos)
 qint64 contaCotacoes()
 {
   TQuery &q = dtmTabelas->ibqeryAuxiliar2;
-  q.SqlClear();
-  q.SqlAdd(QStringLiteral("select count(*) from COTACAO"));
+  escreve(q, {"select count(*) from COTACAO"});
   q.Open();
   const qint64 n = q.Fields(0).AsInteger();
   q.Close();

@@ -45,6 +45,7 @@
 #include "core/app/Inicializacao.h"
 #include "core/base/GlobalRotinas.h"
 #include "core/data/CacheCarga.h"
+#include "core/data/ComandosSql.h"
 #include "core/data/Global_DB.h"
 #include "core/data/ManutencaoBanco.h"
 #include "platform/Clock.h"
@@ -81,6 +82,8 @@
 #include <vector>
 
 #include <unistd.h>
+
+using ComandosSql::escreve;
 
 namespace {
 
@@ -421,8 +424,7 @@ struct Conteudo {
 void somaLinhas(const QString &tabela, const QString &linha, qint64 &quantidade, qint64 &soma1, qint64 &soma2)
 {
   TQuery &q = dtmTabelas->ibqeryAuxiliar;
-  q.SqlClear();
-  q.SqlAdd(QStringLiteral("select count(*) as QTD,"));
+  escreve(q, {"select count(*) as QTD,"});
   q.SqlAdd(QStringLiteral("       sum(mod(hash(%1), 1000000007)) as S1,").arg(linha));
   q.SqlAdd(QStringLiteral("       sum(mod(hash('#' || %1), 998244353)) as S2").arg(linha));
   q.SqlAdd(QStringLiteral("  from %1").arg(tabela));
@@ -459,10 +461,9 @@ Conteudo conteudo()
 QString descreveMotor()
 {
   TQuery &q = dtmTabelas->ibqeryAuxiliar;
-  q.SqlClear();
-  q.SqlAdd(QStringLiteral("select MON$PAGE_SIZE as PAGINA, MON$PAGE_BUFFERS as BUFFERS, MON$FORCED_WRITES as FORCADA,"));
-  q.SqlAdd(QStringLiteral("       rdb$get_context('SYSTEM', 'ENGINE_VERSION') as VERSAO"));
-  q.SqlAdd(QStringLiteral("  from MON$DATABASE"));
+  escreve(q, {"select MON$PAGE_SIZE as PAGINA, MON$PAGE_BUFFERS as BUFFERS, MON$FORCED_WRITES as FORCADA,",
+              "       rdb$get_context('SYSTEM', 'ENGINE_VERSION') as VERSAO",
+              "  from MON$DATABASE"});
   q.Open();
   const QString texto = QStringLiteral("Firebird %1 embedded, page size %2, page cache %3 pages, forced writes %4")
                             .arg(q.FieldByName(QStringLiteral("VERSAO")).AsString())

@@ -34,6 +34,7 @@
 #include "core/base/Global.h"
 #include "core/base/GlobalRotinas.h"
 #include "core/data/ClienteFirebird.h"
+#include "core/data/ComandosSql.h"
 #include "core/data/Global_DB.h"
 #include "core/data/Tabelas.h"
 #include "core/session/ParametrosUsuario.h"
@@ -84,6 +85,8 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <unistd.h>
+
+using ComandosSql::acrescenta;
 
 // ------------------------------------------------- client library counters
 
@@ -558,9 +561,9 @@ int64_t registrosVisitados()
   q.SqlClear();
   // The database's own counters: the window reads run on attachments of
   // their own, gone by the time this is asked.
-  q.SqlAdd(QStringLiteral("select r.MON$RECORD_SEQ_READS + r.MON$RECORD_IDX_READS"));
-  q.SqlAdd(QStringLiteral("  from MON$DATABASE b, MON$RECORD_STATS r"));
-  q.SqlAdd(QStringLiteral(" where r.MON$STAT_ID = b.MON$STAT_ID"));
+  acrescenta(q, {"select r.MON$RECORD_SEQ_READS + r.MON$RECORD_IDX_READS",
+                 "  from MON$DATABASE b, MON$RECORD_STATS r",
+                 " where r.MON$STAT_ID = b.MON$STAT_ID"});
   q.Open();
   const int64_t n = q.Eof() ? 0 : q.Fields(0).AsInteger();
   q.Close();
@@ -961,10 +964,10 @@ void leCacheDestaquesLiteral()
   TQuery &q = dtmTabelas->ibqeryAuxiliarC;
   q.SqlClear();
   q.SqlAdd(QStringLiteral("select ") + ColunasLinhaIndicadores(QString()) + QStringLiteral(", COD_COLUNA"));
-  q.SqlAdd(QStringLiteral("  from ACAO_DESTAQUE"));
+  acrescenta(q, {"  from ACAO_DESTAQUE"});
   q.SqlAdd(QStringLiteral(" where COD_MERCADO = :CodMercado and DAT_ACAO = :DatAcao"
                           " and IDF_USUARIO = :IdfUsuario and IDF_PERFIL = :IdfPerfil"));
-  q.SqlAdd(QStringLiteral(" order by COD_ACAO"));
+  acrescenta(q, {" order by COD_ACAO"});
   q.ParamByName(QStringLiteral("CodMercado")).AsInteger(g_parame.cod_mercado);
   q.ParamByName(QStringLiteral("DatAcao")).AsDate(calculo.dat_acao);
   q.ParamByName(QStringLiteral("IdfUsuario")).AsInteger(g_idf_usuario);
@@ -1057,9 +1060,9 @@ void literalDestaques()
 // The selection CalculaIndicadoresSetores makes, in its own words.
 void selecaoSetores(TQuery &q, const t_estado_setores &e)
 {
-  q.SqlAdd(QStringLiteral("  from COTACAO a, ACAO b"));
-  q.SqlAdd(QStringLiteral("  where a.COD_ACAO = b.COD_ACAO and"));
-  q.SqlAdd(QStringLiteral("        a.DAT_ACAO = :DatAcao and "));
+  acrescenta(q, {"  from COTACAO a, ACAO b",
+                 "  where a.COD_ACAO = b.COD_ACAO and",
+                 "        a.DAT_ACAO = :DatAcao and "});
   q.SqlAdd(e.sql_mercado + QStringLiteral(" and "));
   q.SqlAdd(e.filtro.texto);
   if (g_parame.idc_acao_lista_negra.toUpper() == QLatin1String("N"))
@@ -1080,7 +1083,7 @@ void literalSetores(t_estado_setores &e)
     q.SqlAdd(QStringLiteral("select a.COD_ACAO, b.DES_ACAO, b.COD_TIPO_ACAO, a.VLR_FECHAMENTO, a.VLR_ABERTURA,"
                             " a.VLR_MAXIMO, a.VLR_MINIMO, a.QTD_TITULOS, a.VLR_VOLUME, b.IDF_SETOR"));
     selecaoSetores(q, e);
-    q.SqlAdd(QStringLiteral("  order by a.COD_ACAO"));
+    acrescenta(q, {"  order by a.COD_ACAO"});
     q.ParamByName(QStringLiteral("DatAcao")).AsDate(e.dat_acao);
     AtribuiFiltroAcoes(q, e.filtro);
     q.Open();

@@ -52,6 +52,7 @@
 #include "core/app/MenuPrincipal.h"
 #include "core/base/DateTime.h"
 #include "core/base/Global.h"
+#include "core/data/ComandosSql.h"
 #include "core/data/Global_DB.h"
 #include "core/data/ManutencaoBanco.h"
 #include "core/data/Tabelas.h"
@@ -82,6 +83,8 @@
 #include <vector>
 
 #include <unistd.h>
+
+using ComandosSql::escreve;
 
 namespace {
 
@@ -271,8 +274,7 @@ void completaAno(const TOpcoesCargaBench &o, const std::vector<QDate> &datas)
                      .arg(iso(QDate::fromString(f, QStringLiteral("dd/MM/yyyy")))));
   QStringList codigos;
   TQuery &a = dtmTabelas->ibqeryAuxiliar2;
-  a.SqlClear();
-  a.SqlAdd(QStringLiteral("select COD_ACAO from ACAO order by COD_ACAO"));
+  escreve(a, {"select COD_ACAO from ACAO order by COD_ACAO"});
   for (a.Open(); !a.Eof(); a.Next())
     codigos << a.Fields(0).AsString();
   a.Close();

@@ -14,6 +14,7 @@
 #include "core/base/DiasUteis.h"
 #include "core/base/Global.h"
 #include "core/base/GlobalRotinas.h"
+#include "core/data/ComandosSql.h"
 #include "core/data/Global_DB.h"
 #include "core/data/Tabelas.h"
 #include "registers/ParLinksAcoes.h"
@@ -23,6 +24,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <vector>
+
+using ComandosSql::escreve;
+using ComandosSql::acrescenta;
 
 namespace {
 
@@ -48,11 +52,9 @@ std::vector<QDate> geraMercado(const Opcoes &o)
   TQuery &cot = dtmTabelas->ibqeryCotacoes;
   PreparaInsercaoFechamentoBench(cot);
   TQuery &par = dtmTabelas->ibqeryAuxiliar2;
-  par.SqlClear();
-  par.SqlAdd(QStringLiteral("insert into PARAM_LINK_ACAO values ('Investing', 'I', :CodAcao, :ParamAcao)"));
+  escreve(par, {"insert into PARAM_LINK_ACAO values ('Investing', 'I', :CodAcao, :ParamAcao)"});
   TQuery &marca = dtmTabelas->ibqeryAuxiliar;
-  marca.SqlClear();
-  marca.SqlAdd(QStringLiteral("insert into ACAO_LINK_VERIFICA values ('Investing', 'I', :CodAcao)"));
+  escreve(marca, {"insert into ACAO_LINK_VERIFICA values ('Investing', 'I', :CodAcao)"});
   for (int i = 0; i < o.acoes; ++i) {
     const QString codigo = CodigoAcaoGeradaBench(i);
     acao.ParamByName(QStringLiteral("CodAcao")).AsString(codigo);
@@ -76,8 +78,7 @@ std::vector<QDate> geraMercado(const Opcoes &o)
   }
   dtmTabelas->ibtransAcoes.Commit();
   TQuery &s = dtmTabelas->ibqeryAuxiliarC;
-  s.SqlClear();
-  s.SqlAdd(QStringLiteral("set statistics index PK_COTACAO"));
+  escreve(s, {"set statistics index PK_COTACAO"});
   s.ExecSQL();
   dtmTabelas->ibtransAcoes.Commit();
   return dias;
@@ -101,12 +102,11 @@ std::vector<Linha> literal()
   const QString mercado = ObtemSqlTipoMercado(g_parame.cod_mercado);
   QStringList codigos;
   TQuery &q = dtmTabelas->ibqeryAuxiliarC1;
-  q.SqlClear();
-  q.SqlAdd(QStringLiteral("select distinct a.COD_ACAO"));
-  q.SqlAdd(QStringLiteral("  from COTACAO a, ACAO b"));
-  q.SqlAdd(QStringLiteral(" where a.COD_ACAO = b.COD_ACAO"));
+  escreve(q, {"select distinct a.COD_ACAO",
+              "  from COTACAO a, ACAO b",
+              " where a.COD_ACAO = b.COD_ACAO"});
   q.SqlAdd(QStringLiteral("   and") + mercado);
-  q.SqlAdd(QStringLiteral(" order by a.COD_ACAO"));
+  acrescenta(q, {" order by a.COD_ACAO"});
   q.Open();
   for (; !q.Eof(); q.Next())
     codigos << q.Fields(0).AsString().trimmed();

@@ -52,6 +52,7 @@
 #include "core/base/DiasUteis.h"
 #include "core/base/Global.h"
 #include "core/base/GlobalRotinas.h"
+#include "core/data/ComandosSql.h"
 #include "core/data/Global_DB.h"
 #include "core/data/Tabelas.h"
 #include "core/widgets/Mensagem.h"
@@ -103,6 +104,9 @@
 #include <memory>
 #include <random>
 #include <vector>
+
+using ComandosSql::escreve;
+using ComandosSql::acrescenta;
 
 namespace {
 
@@ -557,8 +561,7 @@ TDateTime mesCarteiras()
 QStringList insereAcoesNovas()
 {
   TQuery &dias = dtmTabelas->ibqeryAuxiliar2;
-  dias.SqlClear();
-  dias.SqlAdd(QStringLiteral("select distinct DAT_ACAO from COTACAO order by DAT_ACAO desc"));
+  escreve(dias, {"select distinct DAT_ACAO from COTACAO order by DAT_ACAO desc"});
   dias.Open();
   std::vector<QDate> ultimos;
   for (; !dias.Eof() && ultimos.size() < 3; dias.Next())
@@ -781,7 +784,7 @@ bool medeMaisRecomendadas(bool setores, int escala, const Opcoes &o, TRespostaRe
     q.SqlAdd(QStringLiteral(" where c.IDF_CART_RECOM = d.IDF_CART_RECOM and c.IDF_USUARIO = d.IDF_USUARIO"
                             " and c.COD_MERCADO = d.COD_MERCADO and c.COD_ACAO = a.COD_ACAO and c.COD_ACAO = b.COD_ACAO"));
     if (setores)
-      q.SqlAdd(QStringLiteral(" and b.IDF_SETOR = e.IDF_SETOR"));
+      acrescenta(q, {" and b.IDF_SETOR = e.IDF_SETOR"});
     q.SqlAdd(QStringLiteral(" and d.IDC_ATIVA = 'S' and d.IDF_USUARIO = :IdfUsuario and d.COD_MERCADO = :CodMercado"
                             " and c.DAT_CART_RECOM = :DatCartRecom and a.DAT_ACAO = :DatAcao"));
     const t_param_recomendadas p = parametros();
@@ -872,7 +875,7 @@ bool medeDesdobramentos(int escala, const Opcoes &o, TRespostaRelatorios &respos
   r.linhas = QStringLiteral("corrections");
   r.leitura = [](qint64 &linhas) {
     TQuery q(dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryLeituraBench"));
-    q.SqlAdd(QStringLiteral("select DAT_INICIO, COD_ACAO, COD_OPERACAO, VLR_PROPORCAO from CORRIGE_COTACAO"));
+    acrescenta(q, {"select DAT_INICIO, COD_ACAO, COD_OPERACAO, VLR_PROPORCAO from CORRIGE_COTACAO"});
     return leituraPlana(q, linhas, &dtmTabelas->ibtransAcoes);
   };
   r.direto = [](const QString &pdf) {
@@ -973,7 +976,7 @@ int executaMercado(const Opcoes &o)
   QStringList codigos;
   {
     TQuery q(dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryCodigosBench"));
-    q.SqlAdd(QStringLiteral("select COD_ACAO from ACAO order by COD_ACAO"));
+    acrescenta(q, {"select COD_ACAO from ACAO order by COD_ACAO"});
     q.Open();
     for (; !q.Eof(); q.Next())
       codigos << q.Fields(0).AsString().trimmed();

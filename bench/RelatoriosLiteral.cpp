@@ -3,6 +3,7 @@
 #include "core/base/DiasUteis.h"
 #include "core/base/Global.h"
 #include "core/base/GlobalRotinas.h"
+#include "core/data/ComandosSql.h"
 #include "core/data/Global_DB.h"
 #include "core/data/GlobalPesquisa.h"
 #include "core/data/Tabelas.h"
@@ -14,6 +15,9 @@
 
 #include <algorithm>
 #include <vector>
+
+using ComandosSql::escreve;
+using ComandosSql::acrescenta;
 
 namespace {
 
@@ -236,7 +240,7 @@ void LiteralPontoEntrada(const t_calculo_entrada &c)
            + ColunaDecimalTexto(QStringLiteral("a."), QStringLiteral("VLR_VOLUME")) + QStringLiteral(", ")
            + ColunaDecimalTexto(QStringLiteral("a."), QStringLiteral("VLR_FECHAMENTO")));
   AcrescentaSelecaoEntrada(q, c.filtro);
-  q.SqlAdd(QStringLiteral("  order by a.DAT_ACAO desc, a.COD_ACAO"));
+  acrescenta(q, {"  order by a.DAT_ACAO desc, a.COD_ACAO"});
   AtribuiSelecaoEntrada(q, c);
   q.Open();
   for (; !q.Eof(); q.Next()) {
@@ -296,10 +300,9 @@ void LiteralRankingAcoes(const t_calculo_ranking &c)
   std::vector<t_acao> acoes;
   {
     TQuery &q = dtmTabelas->ibqeryAuxiliarC;
-    q.SqlClear();
-    q.SqlAdd(QStringLiteral("select a.COD_ACAO, b.DES_ACAO, a.VLR_FECHAMENTO, b.IDF_SETOR, a.VLR_VOLUME"));
+    escreve(q, {"select a.COD_ACAO, b.DES_ACAO, a.VLR_FECHAMENTO, b.IDF_SETOR, a.VLR_VOLUME"});
     AcrescentaSelecaoRanking(q, c.filtro);
-    q.SqlAdd(QStringLiteral("  order by a.COD_ACAO"));
+    acrescenta(q, {"  order by a.COD_ACAO"});
     AtribuiSelecaoRanking(q, c.dat_fim, c.filtro);
     q.Open();
     for (; !q.Eof(); q.Next())
@@ -326,11 +329,10 @@ void LiteralRankingAcoes(const t_calculo_ranking &c)
   TQuery &q = dtmTabelas->ibqeryAuxiliar;
   for (int i = 1; i <= 4; ++i) {
     const t_indicador_ranking &ind = ObtemIndicadorRanking(i);
-    q.SqlClear();
-    q.SqlAdd(QStringLiteral("insert into T_REL_INDICADOR (COD_INDICADOR, COD_ACAO, IDF_SETOR, VLR_VOLUME, VLR_ACAO)"));
+    escreve(q, {"insert into T_REL_INDICADOR (COD_INDICADOR, COD_ACAO, IDF_SETOR, VLR_VOLUME, VLR_ACAO)"});
     q.SqlAdd(QStringLiteral("  select cast(:CodIndicador as varchar(20)), COD_ACAO, IDF_SETOR, VLR_VOLUME, ")
              + QLatin1String(ind.coluna));
-    q.SqlAdd(QStringLiteral("    from T_ACAO_INDICADOR"));
+    acrescenta(q, {"    from T_ACAO_INDICADOR"});
     q.ParamByName(QStringLiteral("CodIndicador")).AsString(QLatin1String(ind.cod_indicador));
     q.ExecSQL();
   }
@@ -442,22 +444,21 @@ QList<t_linha_recomendada> LiteralAcoesMaisRecomendadas(const t_param_recomendad
 {
   TQuery &q = dtmTabelas->ibqeryRelAuxiliar;
   q.Close();
-  q.SqlClear();
-  q.SqlAdd(QStringLiteral("select c.COD_ACAO, b.IDF_SETOR, a.VLR_VOLUME, count(*)"));
-  q.SqlAdd(QStringLiteral("  from COTACAO a, ACAO b, ACAO_CART_RECOM c, CARTEIRA_RECOMENDADA d"));
-  q.SqlAdd(QStringLiteral("  where c.IDF_CART_RECOM = d.IDF_CART_RECOM and"));
-  q.SqlAdd(QStringLiteral("        c.IDF_USUARIO = d.IDF_USUARIO and"));
-  q.SqlAdd(QStringLiteral("        c.COD_MERCADO = d.COD_MERCADO and"));
-  q.SqlAdd(QStringLiteral("        c.COD_ACAO = a.COD_ACAO and"));
-  q.SqlAdd(QStringLiteral("        c.COD_ACAO = b.COD_ACAO and"));
-  q.SqlAdd(QStringLiteral("        d.IDC_ATIVA = 'S' and"));
-  q.SqlAdd(QStringLiteral("        d.IDF_USUARIO = :IdfUsuario and"));
-  q.SqlAdd(QStringLiteral("        d.COD_MERCADO = :CodMercado and"));
-  q.SqlAdd(QStringLiteral("        c.DAT_CART_RECOM = :DatCartRecom and"));
-  q.SqlAdd(QStringLiteral("        a.DAT_ACAO = :DatAcao"));
+  escreve(q, {"select c.COD_ACAO, b.IDF_SETOR, a.VLR_VOLUME, count(*)",
+              "  from COTACAO a, ACAO b, ACAO_CART_RECOM c, CARTEIRA_RECOMENDADA d",
+              "  where c.IDF_CART_RECOM = d.IDF_CART_RECOM and",
+              "        c.IDF_USUARIO = d.IDF_USUARIO and",
+              "        c.COD_MERCADO = d.COD_MERCADO and",
+              "        c.COD_ACAO = a.COD_ACAO and",
+              "        c.COD_ACAO = b.COD_ACAO and",
+              "        d.IDC_ATIVA = 'S' and",
+              "        d.IDF_USUARIO = :IdfUsuario and",
+              "        d.COD_MERCADO = :CodMercado and",
+              "        c.DAT_CART_RECOM = :DatCartRecom and",
+              "        a.DAT_ACAO = :DatAcao"});
   AcrescentaCondicao(q, p.filtro.texto);
-  q.SqlAdd(QStringLiteral("  group by c.COD_ACAO, b.IDF_SETOR, a.VLR_VOLUME"));
-  q.SqlAdd(QStringLiteral("  order by 4 desc, 3 desc"));
+  acrescenta(q, {"  group by c.COD_ACAO, b.IDF_SETOR, a.VLR_VOLUME",
+                 "  order by 4 desc, 3 desc"});
   q.ParamByName(QStringLiteral("IdfUsuario")).AsInteger(p.idf_usuario);
   q.ParamByName(QStringLiteral("CodMercado")).AsInteger(p.cod_mercado);
   q.ParamByName(QStringLiteral("DatCartRecom")).AsDate(p.dat_cart_recom);

@@ -21,6 +21,7 @@
 #include "core/base/Global.h"
 #include "core/base/GlobalRotinas.h"
 #include "core/data/BancoDados.h"
+#include "core/data/ComandosSql.h"
 #include "core/data/Global_DB.h"
 #include "core/data/Tabelas.h"
 #include "core/widgets/Mensagem.h"
@@ -44,6 +45,9 @@
 #include <functional>
 #include <iterator>
 #include <random>
+
+using ComandosSql::escreve;
+using ComandosSql::acrescenta;
 
 namespace {
 
@@ -141,9 +145,9 @@ bool g_raise = true;
 // The stock selection of the sector computation, in its own words.
 void selecao(TQuery &q, const t_estado_setores &e)
 {
-  q.SqlAdd(QStringLiteral("  from COTACAO a, ACAO b"));
-  q.SqlAdd(QStringLiteral("  where a.COD_ACAO = b.COD_ACAO and"));
-  q.SqlAdd(QStringLiteral("        a.DAT_ACAO = :DatAcao and "));
+  acrescenta(q, {"  from COTACAO a, ACAO b",
+                 "  where a.COD_ACAO = b.COD_ACAO and",
+                 "        a.DAT_ACAO = :DatAcao and "});
   q.SqlAdd(e.sql_mercado + QStringLiteral(" and "));
   q.SqlAdd(e.filtro.texto);
   if (g_parame.idc_acao_lista_negra.toUpper() == QLatin1String("N"))
@@ -166,14 +170,13 @@ void calculaSetoresAntigo(t_estado_setores &e, QWidget *tela)
   std::vector<gt_cotaco> acoes;
   {
     TQuery &q = dtmTabelas->ibqeryAuxiliarC;
-    q.SqlClear();
-    q.SqlAdd(QStringLiteral("select a.COD_ACAO, b.DES_ACAO, b.COD_TIPO_ACAO,"));
+    escreve(q, {"select a.COD_ACAO, b.DES_ACAO, b.COD_TIPO_ACAO,"});
     for (const char *c : {"VLR_FECHAMENTO", "VLR_ABERTURA", "VLR_MAXIMO", "VLR_MINIMO"})
       q.SqlAdd(QStringLiteral("       ") + ColunaDecimalTexto(QStringLiteral("a."), QLatin1String(c)) + QLatin1Char(','));
     q.SqlAdd(QStringLiteral("       a.QTD_TITULOS, ") + ColunaDecimalTexto(QStringLiteral("a."), QStringLiteral("VLR_VOLUME"))
              + QStringLiteral(", b.IDF_SETOR"));
     selecao(q, e);
-    q.SqlAdd(QStringLiteral("  order by a.COD_ACAO"));
+    acrescenta(q, {"  order by a.COD_ACAO"});
     q.Open();
     for (; !q.Eof(); q.Next())
       acoes.push_back(LinhaAcaoLiteral(q));

@@ -3,6 +3,7 @@
 #include "core/base/DiasUteis.h"
 #include "core/base/Global.h"
 #include "core/base/GlobalRotinas.h"
+#include "core/data/ComandosSql.h"
 #include "core/data/Global_DB.h"
 #include "core/data/GuardaTransacao.h"
 #include "core/data/ItensMenu.h"
@@ -41,6 +42,9 @@
 
 #include <algorithm>
 
+using ComandosSql::escreve;
+using ComandosSql::acrescenta;
+
 namespace {
 
 // The first quote counts under the stock's own market condition, which is
@@ -65,12 +69,11 @@ QList<t_linsem> SelecionaAcoesSemSetor()
   // kind, and its first quote for the new-stock mark, in place of two
   // statements per stock.
   TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliarC1")};
-  q.SqlClear();
-  q.SqlAdd(QStringLiteral("select b.COD_ACAO, b.DES_ACAO, b.COD_TIPO_ACAO, b.COD_TIPO_MERCADO,"));
-  q.SqlAdd(QStringLiteral("       (select min(a.DAT_ACAO) from COTACAO a where a.COD_ACAO = b.COD_ACAO) as DAT_ACAO"));
-  q.SqlAdd(QStringLiteral("  from ACAO b"));
-  q.SqlAdd(QStringLiteral(" where b.IDF_SETOR is null"));
-  q.SqlAdd(QStringLiteral(" order by b.COD_ACAO"));
+  escreve(q, {"select b.COD_ACAO, b.DES_ACAO, b.COD_TIPO_ACAO, b.COD_TIPO_MERCADO,",
+              "       (select min(a.DAT_ACAO) from COTACAO a where a.COD_ACAO = b.COD_ACAO) as DAT_ACAO",
+              "  from ACAO b",
+              " where b.IDF_SETOR is null",
+              " order by b.COD_ACAO"});
   const TLeituraUnidirecional umaVia(q);
   q.Open();
   QList<t_linsem> linhas;
@@ -95,10 +98,9 @@ void gravaLocal(const QList<t_escsetor> &escolhas)
     if (!ids.contains(e.des_setor.trimmed()))
       ids.insert(e.des_setor.trimmed(), ObtemIdfSetor(e.des_setor.trimmed()));
   TQuery l{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar2")};
-  l.SqlClear();
-  l.SqlAdd(QStringLiteral("update ACAO"));
-  l.SqlAdd(QStringLiteral("   set IDF_SETOR = :IdfSetor"));
-  l.SqlAdd(QStringLiteral(" where COD_ACAO = :CodAcao"));
+  escreve(l, {"update ACAO",
+              "   set IDF_SETOR = :IdfSetor",
+              " where COD_ACAO = :CodAcao"});
   for (const t_escsetor &e : escolhas) {
     l.ParamByName(QStringLiteral("IdfSetor")).AsInteger(ids.value(e.des_setor.trimmed()));
     l.ParamByName(QStringLiteral("CodAcao")).AsString(e.cod_acao.trimmed());
@@ -112,20 +114,19 @@ void publica(const QList<t_escsetor> &escolhas)
   TQuery r{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarR")};
   const TDateTime hoje = FromQDate(Clock::hoje());
   for (const t_escsetor &e : escolhas) {
-    c.SqlClear();
-    c.SqlAdd(QStringLiteral("select count(*) as QTD"));
-    c.SqlAdd(QStringLiteral("  from acao_setor"));
-    c.SqlAdd(QStringLiteral(" where cod_acao = :CodAcao"));
+    escreve(c, {"select count(*) as QTD",
+                "  from acao_setor",
+                " where cod_acao = :CodAcao"});
     c.ParamByName(QStringLiteral("CodAcao")).AsString(e.cod_acao.trimmed());
     const bool existe = Existe(c);
     r.SqlClear();
     if (existe) {
-      r.SqlAdd(QStringLiteral("update acao_setor"));
-      r.SqlAdd(QStringLiteral("   set des_setor = :DesSetor, dat_inclusao = :DatInclusao"));
-      r.SqlAdd(QStringLiteral(" where cod_acao = :CodAcao"));
+      acrescenta(r, {"update acao_setor",
+                     "   set des_setor = :DesSetor, dat_inclusao = :DatInclusao",
+                     " where cod_acao = :CodAcao"});
     } else {
-      r.SqlAdd(QStringLiteral("insert into acao_setor (cod_acao, des_setor, dat_inclusao)"));
-      r.SqlAdd(QStringLiteral("  values (:CodAcao, :DesSetor, :DatInclusao)"));
+      acrescenta(r, {"insert into acao_setor (cod_acao, des_setor, dat_inclusao)",
+                     "  values (:CodAcao, :DesSetor, :DatInclusao)"});
     }
     r.ParamByName(QStringLiteral("CodAcao")).AsString(e.cod_acao.trimmed());
     r.ParamByName(QStringLiteral("DesSetor")).AsString(e.des_setor.trimmed());

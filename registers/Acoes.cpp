@@ -26,6 +26,8 @@
 
 #include <optional>
 
+using ComandosSql::acrescenta;
+
 t_regsel g_regsel;
 
 namespace {
@@ -131,24 +133,22 @@ QStringList CodigosTipoMercado(const QString &condicaoMercado)
 QStringList SelecionaCodAcoes(const QString &condicaoMercado, const std::function<void()> &aCadaCodigo)
 {
   TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
-  q.SqlClear();
-  q.SqlAdd(QStringLiteral("select b.COD_ACAO"));
-  q.SqlAdd(QStringLiteral("  from ACAO b"));
+  escreve(q, {"select b.COD_ACAO",
+              "  from ACAO b"});
   // The stock's first quote answers from the key: no scan of every quote.
-  q.SqlAdd(QStringLiteral("  where exists (select 1 from COTACAO a where a.COD_ACAO = b.COD_ACAO)"));
+  acrescenta(q, {"  where exists (select 1 from COTACAO a where a.COD_ACAO = b.COD_ACAO)"});
   AcrescentaCondicao(q, condicaoMercado);
-  q.SqlAdd(QStringLiteral("  order by b.COD_ACAO"));
+  acrescenta(q, {"  order by b.COD_ACAO"});
   return leTextos(q, aCadaCodigo);
 }
 
 QStringList SelecionaTiposAcao(const QString &condicaoMercado)
 {
   TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
-  q.SqlClear();
-  q.SqlAdd(QStringLiteral("select distinct b.COD_TIPO_ACAO"));
-  q.SqlAdd(QStringLiteral("  from ACAO b"));
+  escreve(q, {"select distinct b.COD_TIPO_ACAO",
+              "  from ACAO b"});
   q.SqlAdd(QStringLiteral("  where ") + JuntaCondicoes({condicaoMercado}));
-  q.SqlAdd(QStringLiteral("  order by b.COD_TIPO_ACAO"));
+  acrescenta(q, {"  order by b.COD_TIPO_ACAO"});
   return leTextos(q);
 }
 
@@ -162,13 +162,12 @@ int ContaAcoesSemSetor()
 int ContaSetoresSelecao(QString &desSetor)
 {
   TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
-  q.SqlClear();
-  q.SqlAdd(QStringLiteral("select c.DES_SETOR,"));
-  q.SqlAdd(QStringLiteral("       count(*)"));
-  q.SqlAdd(QStringLiteral("  from ACAO b"));
-  q.SqlAdd(QStringLiteral("  join SETOR c on c.IDF_SETOR = b.IDF_SETOR"));
+  escreve(q, {"select c.DES_SETOR,",
+              "       count(*)",
+              "  from ACAO b",
+              "  join SETOR c on c.IDF_SETOR = b.IDF_SETOR"});
   q.SqlAdd(QStringLiteral("  where ") + JuntaCondicoes({g_sql_tipo_mercado, g_des_condicao}));
-  q.SqlAdd(QStringLiteral("  group by c.DES_SETOR"));
+  acrescenta(q, {"  group by c.DES_SETOR"});
   for (const gt_parcon &p : g_par_condicao)
     q.ParamByName(p.nome).Valor = p.valor;
   int grupos = 0;

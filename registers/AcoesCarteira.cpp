@@ -1,6 +1,7 @@
 #include "registers/AcoesCarteira.h"
 
 #include "core/base/GlobalRotinas.h"
+#include "core/data/ComandosSql.h"
 #include "core/data/Global_DB.h"
 #include "core/data/GuardaTransacao.h"
 #include "core/data/UsuarioMercado.h"
@@ -19,6 +20,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <memory>
+
+using ComandosSql::escreve;
 
 namespace {
 
@@ -309,14 +312,13 @@ void CarregaAcoesCarteira(TTabelaMemoria &tabela, const QString &condicaoMercado
   g_dat_cot_maxima = ObtemDatCotMaxima(condicaoMercado);
 
   TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliarC1")};
-  q.SqlClear();
-  q.SqlAdd(QStringLiteral("select a.DAT_CART_RECOM, a.COD_ACAO, b.DES_ACAO, b.COD_TIPO_ACAO, a.PER_PESO"));
-  q.SqlAdd(QStringLiteral("  from ACAO_CART_RECOM a"));
-  q.SqlAdd(QStringLiteral("  join ACAO b on b.COD_ACAO = a.COD_ACAO"));
-  q.SqlAdd(QStringLiteral(" where a.IDF_CART_RECOM = :IdfCartRecom"));
-  q.SqlAdd(QStringLiteral("   and a.IDF_USUARIO = :IdfUsuario"));
-  q.SqlAdd(QStringLiteral("   and a.COD_MERCADO = :CodMercado"));
-  q.SqlAdd(QStringLiteral(" order by a.DAT_CART_RECOM, a.PER_PESO desc, a.COD_ACAO"));
+  escreve(q, {"select a.DAT_CART_RECOM, a.COD_ACAO, b.DES_ACAO, b.COD_TIPO_ACAO, a.PER_PESO",
+              "  from ACAO_CART_RECOM a",
+              "  join ACAO b on b.COD_ACAO = a.COD_ACAO",
+              " where a.IDF_CART_RECOM = :IdfCartRecom",
+              "   and a.IDF_USUARIO = :IdfUsuario",
+              "   and a.COD_MERCADO = :CodMercado",
+              " order by a.DAT_CART_RECOM, a.PER_PESO desc, a.COD_ACAO"});
   carteiraUsuarioMercado(q);
   q.Open();
   for (; !q.Eof(); q.Next()) {
@@ -334,19 +336,17 @@ void GravaAcoesCarteira(const TGradeEditavel &grade)
   TTransacao &transacao = dtmTabelas->ibtransAcoes;
   TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
   try {
-    q.SqlClear();
-    q.SqlAdd(QStringLiteral("delete from ACAO_CART_RECOM"));
-    q.SqlAdd(QStringLiteral(" where IDF_CART_RECOM = :IdfCartRecom"));
-    q.SqlAdd(QStringLiteral("   and IDF_USUARIO = :IdfUsuario"));
-    q.SqlAdd(QStringLiteral("   and COD_MERCADO = :CodMercado"));
+    escreve(q, {"delete from ACAO_CART_RECOM",
+                " where IDF_CART_RECOM = :IdfCartRecom",
+                "   and IDF_USUARIO = :IdfUsuario",
+                "   and COD_MERCADO = :CodMercado"});
     carteiraUsuarioMercado(q);
     q.ExecSQL();
 
-    q.SqlClear();
-    q.SqlAdd(QStringLiteral("insert into ACAO_CART_RECOM"));
-    q.SqlAdd(QStringLiteral("  (IDF_CART_RECOM, IDF_USUARIO, COD_MERCADO, DAT_CART_RECOM, COD_ACAO, PER_PESO)"));
-    q.SqlAdd(QStringLiteral("values"));
-    q.SqlAdd(QStringLiteral("  (:IdfCartRecom, :IdfUsuario, :CodMercado, :DatCartRecom, :CodAcao, :PerPeso)"));
+    escreve(q, {"insert into ACAO_CART_RECOM",
+                "  (IDF_CART_RECOM, IDF_USUARIO, COD_MERCADO, DAT_CART_RECOM, COD_ACAO, PER_PESO)",
+                "values",
+                "  (:IdfCartRecom, :IdfUsuario, :CodMercado, :DatCartRecom, :CodAcao, :PerPeso)"});
     for (const t_acocar &l : LinhasGravadasCarteira(grade)) {
       carteiraUsuarioMercado(q);
       q.ParamByName(QStringLiteral("DatCartRecom")).AsDate(l.dat_cart_recom);
@@ -378,21 +378,19 @@ bool AtuAcoesCarteira(const QList<t_acocar> &linhas)
     }
     TGuardaTransacao remota(dtmTabelas->fdtransRemoto);
     TQuery r{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarR")};
-    r.SqlClear();
-    r.SqlAdd(QStringLiteral("delete from acao_cart_recom"));
-    r.SqlAdd(QStringLiteral(" where idf_cart_recom = :IdfCartRecom"));
-    r.SqlAdd(QStringLiteral("   and cpf_usuario = :CpfUsuario"));
-    r.SqlAdd(QStringLiteral("   and cod_mercado = :CodMercado"));
+    escreve(r, {"delete from acao_cart_recom",
+                " where idf_cart_recom = :IdfCartRecom",
+                "   and cpf_usuario = :CpfUsuario",
+                "   and cod_mercado = :CodMercado"});
     r.ParamByName(QStringLiteral("IdfCartRecom")).AsInteger(idf);
     r.ParamByName(QStringLiteral("CpfUsuario")).AsString(cpfPublicacao());
     r.ParamByName(QStringLiteral("CodMercado")).AsInteger(g_parame.cod_mercado);
     r.ExecSQL();
 
-    r.SqlClear();
-    r.SqlAdd(QStringLiteral("insert into acao_cart_recom"));
-    r.SqlAdd(QStringLiteral("  (idf_cart_recom, cpf_usuario, cod_mercado, dat_cart_recom, cod_acao, per_peso)"));
-    r.SqlAdd(QStringLiteral("values"));
-    r.SqlAdd(QStringLiteral("  (:IdfCartRecom, :CpfUsuario, :CodMercado, :DatCartRecom, :CodAcao, :PerPeso)"));
+    escreve(r, {"insert into acao_cart_recom",
+                "  (idf_cart_recom, cpf_usuario, cod_mercado, dat_cart_recom, cod_acao, per_peso)",
+                "values",
+                "  (:IdfCartRecom, :CpfUsuario, :CodMercado, :DatCartRecom, :CodAcao, :PerPeso)"});
     for (const t_acocar &l : linhas) {
       r.ParamByName(QStringLiteral("IdfCartRecom")).AsInteger(idf);
       r.ParamByName(QStringLiteral("CpfUsuario")).AsString(cpfPublicacao());

@@ -3,6 +3,7 @@
 #include "core/base/DateTime.h"
 #include "core/base/Global.h"
 #include "core/base/GlobalRotinas.h"
+#include "core/data/ComandosSql.h"
 #include "core/data/Global_DB.h"
 #include "core/data/Tabelas.h"
 #include "core/sync/AlteracaoCodigo.h"
@@ -17,6 +18,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+using ComandosSql::escreve;
+using ComandosSql::acrescenta;
+
 namespace {
 
 // Both codes are spot-market codes, whatever market the session shows.
@@ -25,10 +29,9 @@ QString condicaoVista() { return ObtemSqlTipoMercado(0); }
 bool existeCotacaoAcao(const QString &codigo)
 {
   TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
-  q.SqlClear();
-  q.SqlAdd(QStringLiteral("select count(*) as QTD"));
-  q.SqlAdd(QStringLiteral("  from COTACAO"));
-  q.SqlAdd(QStringLiteral(" where COD_ACAO = :CodAcao"));
+  escreve(q, {"select count(*) as QTD",
+              "  from COTACAO",
+              " where COD_ACAO = :CodAcao"});
   q.ParamByName(QStringLiteral("CodAcao")).AsString(codigo);
   return Existe(q);
 }
@@ -38,15 +41,14 @@ bool existeCotacaoAcao(const QString &codigo)
 QStringList SelecionaCandidatosAlteraCodigo(const QString &codigoDe)
 {
   TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
-  q.SqlClear();
-  q.SqlAdd(QStringLiteral("select b.COD_ACAO, min(a.DAT_ACAO) as DAT_ACAO"));
-  q.SqlAdd(QStringLiteral("  from COTACAO a, ACAO b"));
-  q.SqlAdd(QStringLiteral(" where a.COD_ACAO = b.COD_ACAO"));
-  q.SqlAdd(QStringLiteral("   and b.COD_ACAO <> :CodAcao"));
+  escreve(q, {"select b.COD_ACAO, min(a.DAT_ACAO) as DAT_ACAO",
+              "  from COTACAO a, ACAO b",
+              " where a.COD_ACAO = b.COD_ACAO",
+              "   and b.COD_ACAO <> :CodAcao"});
   q.SqlAdd(QStringLiteral("   and") + condicaoVista());
-  q.SqlAdd(QStringLiteral(" group by b.COD_ACAO"));
-  q.SqlAdd(QStringLiteral("having min(a.DAT_ACAO) > :DatAcao"));
-  q.SqlAdd(QStringLiteral(" order by 2 desc, 1"));
+  acrescenta(q, {" group by b.COD_ACAO",
+                 "having min(a.DAT_ACAO) > :DatAcao",
+                 " order by 2 desc, 1"});
   q.ParamByName(QStringLiteral("CodAcao")).AsString(codigoDe);
   q.ParamByName(QStringLiteral("DatAcao")).AsDate(g_dat_acao_nova);
   q.Open();

@@ -3,6 +3,7 @@
 #include "core/app/MenuPrincipal.h"
 #include "core/base/Global.h"
 #include "core/base/GlobalRotinas.h"
+#include "core/data/ComandosSql.h"
 #include "core/data/ManutencaoBanco.h"
 #include "core/data/Tabelas.h"
 #include "core/widgets/Telas.h"
@@ -26,6 +27,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+
+using ComandosSql::acrescenta;
 
 namespace {
 
@@ -123,9 +126,9 @@ bool VerBancoVelbrook(const QString &arquivo)
     qint64 tabelas = 0;
     {
       TQuery q(conexao, QStringLiteral("ibqeryVerificaRestore"));
-      q.SqlAdd(QStringLiteral("select count(*) as QTD"));
-      q.SqlAdd(QStringLiteral("  from RDB$RELATIONS"));
-      q.SqlAdd(QStringLiteral(" where trim(RDB$RELATION_NAME) in ('ACAO', 'COTACAO', 'PARAMETRO_SISTEMA', 'USUARIO')"));
+      acrescenta(q, {"select count(*) as QTD",
+                     "  from RDB$RELATIONS",
+                     " where trim(RDB$RELATION_NAME) in ('ACAO', 'COTACAO', 'PARAMETRO_SISTEMA', 'USUARIO')"});
       q.Open();
       tabelas = q.Eof() ? 0 : q.FieldByName(QStringLiteral("QTD")).AsInteger();
       q.Close();

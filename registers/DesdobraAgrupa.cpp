@@ -3,6 +3,7 @@
 #include "core/base/DiasUteis.h"
 #include "core/base/Global.h"
 #include "core/base/GlobalRotinas.h"
+#include "core/data/ComandosSql.h"
 #include "core/data/Global_DB.h"
 #include "core/data/Tabelas.h"
 #include "core/sync/Desdobramentos.h"
@@ -19,6 +20,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+using ComandosSql::escreve;
+
 namespace {
 
 const QString kProporcaoVazia = QStringLiteral("Campo \"Proporção  1 :\" vazio ou inválido.");
@@ -28,10 +31,9 @@ const QString kProporcaoMenor = QStringLiteral("Campo \"Proporção  1 :\" deve 
 QString tipoMercadoAcao(const QString &codigo)
 {
   TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
-  q.SqlClear();
-  q.SqlAdd(QStringLiteral("select COD_TIPO_MERCADO"));
-  q.SqlAdd(QStringLiteral("  from ACAO"));
-  q.SqlAdd(QStringLiteral(" where COD_ACAO = :CodAcao"));
+  escreve(q, {"select COD_TIPO_MERCADO",
+              "  from ACAO",
+              " where COD_ACAO = :CodAcao"});
   q.ParamByName(QStringLiteral("CodAcao")).AsString(codigo);
   q.Open();
   const QString tipo = q.Eof() ? QString() : q.FieldByName(QStringLiteral("COD_TIPO_MERCADO")).AsString().trimmed();

@@ -3,6 +3,7 @@
 #include "core/base/DiasUteis.h"
 #include "core/base/Global.h"
 #include "core/base/GlobalRotinas.h"
+#include "core/data/ComandosSql.h"
 #include "core/data/Global_DB.h"
 #include "core/data/GuardaTransacao.h"
 #include "core/data/ListagemNavegacao.h"
@@ -23,6 +24,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
+
+using ComandosSql::escreve;
+using ComandosSql::acrescenta;
 
 namespace {
 
@@ -78,10 +82,9 @@ bool SelecionaDadosFeriados(TTabelaMemoria &t)
   VerificaServidor();
   try {
     TQuery q{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarRC")};
-    q.SqlClear();
-    q.SqlAdd(QStringLiteral("select dat_feriado, des_feriado, idc_fixo, idc_ativo"));
-    q.SqlAdd(QStringLiteral("  from feriado"));
-    q.SqlAdd(QStringLiteral(" order by dat_feriado"));
+    escreve(q, {"select dat_feriado, des_feriado, idc_fixo, idc_ativo",
+                "  from feriado",
+                " order by dat_feriado"});
     q.Open();
     QList<TDateTime> datas;
     for (; !q.Eof(); q.Next()) {
@@ -124,22 +127,19 @@ bool GravaFeriados(const TGradeEditavel &grade, bool soAnoCorrente)
     TQuery l{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
     r.SqlClear();
     if (soAnoCorrente) {
-      r.SqlAdd(QStringLiteral("delete from feriado where year(dat_feriado) = :AnoFeriado"));
+      acrescenta(r, {"delete from feriado where year(dat_feriado) = :AnoFeriado"});
       r.ParamByName(QStringLiteral("AnoFeriado")).AsInteger(ano);
     } else {
-      r.SqlAdd(QStringLiteral("delete from feriado where 1 = 1"));
+      acrescenta(r, {"delete from feriado where 1 = 1"});
     }
     r.ExecSQL();
-    l.SqlClear();
-    l.SqlAdd(QStringLiteral("delete from FERIADO where 1 = 1"));
+    escreve(l, {"delete from FERIADO where 1 = 1"});
     l.ExecSQL();
     g_lis_feriados.clear();
-    r.SqlClear();
-    r.SqlAdd(QStringLiteral("insert into feriado (dat_feriado, des_feriado, idc_fixo, idc_ativo)"));
-    r.SqlAdd(QStringLiteral("  values (:DatFeriado, :DesFeriado, :IdcFixo, :IdcAtivo)"));
-    l.SqlClear();
-    l.SqlAdd(QStringLiteral("insert into FERIADO (DAT_FERIADO, DES_FERIADO, IDC_FIXO, IDC_ATIVO)"));
-    l.SqlAdd(QStringLiteral("  values (:DatFeriado, :DesFeriado, :IdcFixo, :IdcAtivo)"));
+    escreve(r, {"insert into feriado (dat_feriado, des_feriado, idc_fixo, idc_ativo)",
+                "  values (:DatFeriado, :DesFeriado, :IdcFixo, :IdcAtivo)"});
+    escreve(l, {"insert into FERIADO (DAT_FERIADO, DES_FERIADO, IDC_FIXO, IDC_ATIVO)",
+                "  values (:DatFeriado, :DesFeriado, :IdcFixo, :IdcAtivo)"});
     for (int linha = 1; linha < grade.RowCount(); ++linha) {
       if (!grade.Completa(linha))
         continue;
@@ -253,10 +253,9 @@ TDescricaoGrade DescricaoFeriados(std::shared_ptr<TEstadoFeriados> estado)
   };
   d.lista = [](TGradeEditavel &) {
     TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryRelAuxiliar")};
-    q.SqlClear();
-    q.SqlAdd(QStringLiteral("select DAT_FERIADO, DES_FERIADO, IDC_FIXO, IDC_ATIVO"));
-    q.SqlAdd(QStringLiteral("  from FERIADO"));
-    q.SqlAdd(QStringLiteral(" order by DAT_FERIADO"));
+    escreve(q, {"select DAT_FERIADO, DES_FERIADO, IDC_FIXO, IDC_ATIVO",
+                "  from FERIADO",
+                " order by DAT_FERIADO"});
     q.Open();
     const QList<Listagem::Registro> registros = TfrmLisFeriados::Registros(q);
     q.Close();

@@ -3,6 +3,7 @@
 #include "core/base/DateTime.h"
 #include "core/base/Global.h"
 #include "core/base/GlobalRotinas.h"
+#include "core/data/ComandosSql.h"
 #include "core/data/Global_DB.h"
 #include "core/data/Tabelas.h"
 #include "core/sync/Sincronizacao.h"
@@ -16,15 +17,16 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+using ComandosSql::escreve;
+
 QHash<QString, int32_t> ObtemCarteirasPorNome()
 {
   TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliarC1")};
-  q.SqlClear();
-  q.SqlAdd(QStringLiteral("select IDF_CART_RECOM, DES_CART_RECOM, NOM_CART_RECOM"));
-  q.SqlAdd(QStringLiteral("  from CARTEIRA_RECOMENDADA"));
-  q.SqlAdd(QStringLiteral(" where IDF_USUARIO = :IdfUsuario"));
-  q.SqlAdd(QStringLiteral("   and COD_MERCADO = :CodMercado"));
-  q.SqlAdd(QStringLiteral(" order by IDF_CART_RECOM"));
+  escreve(q, {"select IDF_CART_RECOM, DES_CART_RECOM, NOM_CART_RECOM",
+              "  from CARTEIRA_RECOMENDADA",
+              " where IDF_USUARIO = :IdfUsuario",
+              "   and COD_MERCADO = :CodMercado",
+              " order by IDF_CART_RECOM"});
   q.ParamByName(QStringLiteral("IdfUsuario")).AsInteger(g_idf_usuario);
   q.ParamByName(QStringLiteral("CodMercado")).AsInteger(g_parame.cod_mercado);
   q.Open();

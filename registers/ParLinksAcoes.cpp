@@ -38,6 +38,8 @@
 
 #include <algorithm>
 
+using ComandosSql::acrescenta;
+
 namespace {
 
 const char *const kIndices[] = {"", "indCodAcao", "indDesAcao", "indParamAcao"};
@@ -175,14 +177,13 @@ void TParLinksAcoes::CarregaRegistros()
     m_verificados.insert(q.FieldByName(QStringLiteral("COD_ACAO")).AsString().trimmed());
   q.Close();
 
-  q.SqlClear();
-  q.SqlAdd(QStringLiteral("select b.COD_ACAO, b.DES_ACAO, b.COD_TIPO_ACAO, min (a.DAT_ACAO) as DAT_ACAO"));
-  q.SqlAdd(QStringLiteral("  from COTACAO a, ACAO b"));
-  q.SqlAdd(QStringLiteral(" where a.COD_ACAO = b.COD_ACAO"));
+  escreve(q, {"select b.COD_ACAO, b.DES_ACAO, b.COD_TIPO_ACAO, min (a.DAT_ACAO) as DAT_ACAO",
+              "  from COTACAO a, ACAO b",
+              " where a.COD_ACAO = b.COD_ACAO"});
   if (!mercado.isEmpty())
     q.SqlAdd(QStringLiteral("   and") + mercado);
-  q.SqlAdd(QStringLiteral(" group by b.COD_ACAO, b.DES_ACAO, b.COD_TIPO_ACAO"));
-  q.SqlAdd(QStringLiteral(" order by b.COD_ACAO"));
+  acrescenta(q, {" group by b.COD_ACAO, b.DES_ACAO, b.COD_TIPO_ACAO",
+                 " order by b.COD_ACAO"});
   q.Open();
   int lidas = 0;
   for (; !q.Eof(); q.Next()) {

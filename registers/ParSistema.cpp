@@ -2,6 +2,7 @@
 
 #include "core/app/MenuPrincipal.h"
 #include "core/base/Global.h"
+#include "core/data/ComandosSql.h"
 #include "core/data/GlobalPesquisa.h"
 #include "core/data/Global_DB.h"
 #include "core/data/Tabelas.h"
@@ -18,6 +19,9 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QVBoxLayout>
+
+using ComandosSql::escreve;
+using ComandosSql::acrescenta;
 
 namespace {
 
@@ -60,9 +64,8 @@ bool LeParSistema(TParSistema &p)
   VerificaServidor();
   try {
     TQuery q{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarRC")};
-    q.SqlClear();
-    q.SqlAdd(QStringLiteral("select link_cotacoes, link_clas_setor, vlr_page_size"));
-    q.SqlAdd(QStringLiteral("  from parametro_sistema"));
+    escreve(q, {"select link_cotacoes, link_clas_setor, vlr_page_size",
+                "  from parametro_sistema"});
     q.Open();
     if (!q.Eof()) {
       p.link_cotacoes = q.FieldByName(QStringLiteral("link_cotacoes")).AsString().trimmed();
@@ -83,21 +86,20 @@ bool AtualizaParSistema(const TParSistema &p)
   VerificaServidor();
   try {
     TQuery q{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarR")};
-    q.SqlClear();
-    q.SqlAdd(QStringLiteral("select count(*) as QTD"));
-    q.SqlAdd(QStringLiteral("  from parametro_sistema"));
+    escreve(q, {"select count(*) as QTD",
+                "  from parametro_sistema"});
     q.Open();
     const qint64 linhas = q.Eof() ? 0 : q.FieldByName(QStringLiteral("QTD")).AsInteger();
     q.Close();
     q.SqlClear();
     if (linhas > 0) {
-      q.SqlAdd(QStringLiteral("update parametro_sistema"));
-      q.SqlAdd(QStringLiteral("   set link_cotacoes = :LinkCotacoes,"));
-      q.SqlAdd(QStringLiteral("       link_clas_setor = :LinkClasSetor,"));
-      q.SqlAdd(QStringLiteral("       vlr_page_size = :VlrPageSize"));
+      acrescenta(q, {"update parametro_sistema",
+                     "   set link_cotacoes = :LinkCotacoes,",
+                     "       link_clas_setor = :LinkClasSetor,",
+                     "       vlr_page_size = :VlrPageSize"});
     } else {
-      q.SqlAdd(QStringLiteral("insert into parametro_sistema (link_cotacoes, link_clas_setor, vlr_page_size)"));
-      q.SqlAdd(QStringLiteral("  values (:LinkCotacoes, :LinkClasSetor, :VlrPageSize)"));
+      acrescenta(q, {"insert into parametro_sistema (link_cotacoes, link_clas_setor, vlr_page_size)",
+                     "  values (:LinkCotacoes, :LinkClasSetor, :VlrPageSize)"});
     }
     q.ParamByName(QStringLiteral("LinkCotacoes")).AsString(p.link_cotacoes.trimmed());
     q.ParamByName(QStringLiteral("LinkClasSetor")).AsString(p.link_clas_setor.trimmed());

@@ -2,6 +2,7 @@
 
 #include "core/app/MenuPrincipal.h"
 #include "core/base/Global.h"
+#include "core/data/ComandosSql.h"
 #include "core/data/Global_DB.h"
 #include "core/data/Tabelas.h"
 #include "core/session/DadosUsuario.h"
@@ -21,6 +22,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+using ComandosSql::escreve;
 
 void ExecutaAbrirRemoverUsuario() { AbreTelaItemMenu(27, QStringLiteral("TfrmRemoverUsuario"), true); }
 
@@ -113,10 +116,9 @@ void TfrmRemoverUsuario::cboxCPFUsuarioChange()
   m_cpf = RemoveFormatacaoCpf(cboxCPFUsuario->currentText());
   try {
     TQuery q{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarRC")};
-    q.SqlClear();
-    q.SqlAdd(QStringLiteral("select cpf_usuario, nom_usuario, des_e_mail, nro_ddd, nro_telefone"));
-    q.SqlAdd(QStringLiteral("  from usuario"));
-    q.SqlAdd(QStringLiteral(" where cpf_usuario = :CpfUsuario"));
+    escreve(q, {"select cpf_usuario, nom_usuario, des_e_mail, nro_ddd, nro_telefone",
+                "  from usuario",
+                " where cpf_usuario = :CpfUsuario"});
     q.ParamByName(QStringLiteral("CpfUsuario")).AsString(m_cpf);
     q.Open();
     QStringList valores;

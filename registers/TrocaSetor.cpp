@@ -3,6 +3,7 @@
 #include "core/base/DateTime.h"
 #include "core/base/Global.h"
 #include "core/base/GlobalRotinas.h"
+#include "core/data/ComandosSql.h"
 #include "core/data/Global_DB.h"
 #include "core/data/GlobalPesquisa.h"
 #include "core/data/GuardaTransacao.h"
@@ -23,15 +24,17 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+using ComandosSql::escreve;
+using ComandosSql::acrescenta;
+
 bool ExisteSetor(const QString &des_setor)
 {
   if (!CabeNaColuna(des_setor, u"SETOR.DES_SETOR"))
     return false;
   TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar1")};
-  q.SqlClear();
-  q.SqlAdd(QStringLiteral("select count(*) as QTD"));
-  q.SqlAdd(QStringLiteral("  from SETOR"));
-  q.SqlAdd(QStringLiteral(" where DES_SETOR = :DesSetor"));
+  escreve(q, {"select count(*) as QTD",
+              "  from SETOR",
+              " where DES_SETOR = :DesSetor"});
   q.ParamByName(QStringLiteral("DesSetor")).AsString(des_setor);
   return Existe(q);
 }
@@ -52,13 +55,12 @@ QStringList PrefixosTrocaSetor(const QStringList &codigos)
 QStringList SelecionaAcoesTrocaSetor()
 {
   TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliarC1")};
-  q.SqlClear();
-  q.SqlAdd(QStringLiteral("select b.COD_ACAO"));
-  q.SqlAdd(QStringLiteral("  from ACAO b, SETOR c"));
-  q.SqlAdd(QStringLiteral(" where b.IDF_SETOR = c.IDF_SETOR"));
+  escreve(q, {"select b.COD_ACAO",
+              "  from ACAO b, SETOR c",
+              " where b.IDF_SETOR = c.IDF_SETOR"});
   AcrescentaCondicao(q, g_sql_tipo_mercado);
   AcrescentaCondicao(q, g_des_condicao);
-  q.SqlAdd(QStringLiteral(" order by b.COD_ACAO"));
+  acrescenta(q, {" order by b.COD_ACAO"});
   AtribuiCondicaoPesquisa(q);
   q.Open();
   QStringList codigos;
@@ -73,10 +75,9 @@ namespace {
 void moveLocal(const QStringList &prefixos, int32_t idfPara)
 {
   TQuery l{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar2")};
-  l.SqlClear();
-  l.SqlAdd(QStringLiteral("update ACAO"));
-  l.SqlAdd(QStringLiteral("   set IDF_SETOR = :IdfSetor"));
-  l.SqlAdd(QStringLiteral(" where COD_ACAO like :CodAcao"));
+  escreve(l, {"update ACAO",
+              "   set IDF_SETOR = :IdfSetor",
+              " where COD_ACAO like :CodAcao"});
   for (const QString &codigo : prefixos) {
     l.ParamByName(QStringLiteral("IdfSetor")).AsInteger(idfPara);
     // The prefix is bound, never pasted into the statement's text.
@@ -106,9 +107,8 @@ bool TrocaSetorAcoes(const QStringList &codigos, const QString &de, const QStrin
   return GravaDoisBancos("AtuTrocaSetor", [&] {
     moveLocal(prefixos, idfPara);
     TQuery r{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarR")};
-    r.SqlClear();
-    r.SqlAdd(QStringLiteral("insert into troca_setor (cod_acao, des_setor_de, des_setor_para, dat_inclusao)"));
-    r.SqlAdd(QStringLiteral("  values (:CodAcao, :DesSetorDe, :DesSetorPara, :DatInclusao)"));
+    escreve(r, {"insert into troca_setor (cod_acao, des_setor_de, des_setor_para, dat_inclusao)",
+                "  values (:CodAcao, :DesSetorDe, :DesSetorPara, :DatInclusao)"});
     for (const QString &codigo : prefixos) {
       r.ParamByName(QStringLiteral("CodAcao")).AsString(codigo);
       r.ParamByName(QStringLiteral("DesSetorDe")).AsString(de.trimmed());

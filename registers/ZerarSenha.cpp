@@ -1,6 +1,7 @@
 #include "registers/ZerarSenha.h"
 
 #include "core/app/MenuPrincipal.h"
+#include "core/data/ComandosSql.h"
 #include "core/data/Global_DB.h"
 #include "core/data/Tabelas.h"
 #include "core/session/Usuario.h"
@@ -16,6 +17,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+using ComandosSql::escreve;
+using ComandosSql::acrescenta;
+
 QString FormataCpf(const QString &digitos)
 {
   const QString d = digitos.trimmed();
@@ -29,14 +33,13 @@ QStringList ObtemCpfsUsuarios(const QString &exceto, const QString &rotina)
   QStringList cpfs;
   try {
     TQuery q{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarRC")};
-    q.SqlClear();
-    q.SqlAdd(QStringLiteral("select cpf_usuario"));
-    q.SqlAdd(QStringLiteral("  from usuario"));
+    escreve(q, {"select cpf_usuario",
+                "  from usuario"});
     if (!exceto.isEmpty()) {
-      q.SqlAdd(QStringLiteral(" where cpf_usuario <> :CpfUsuario"));
+      acrescenta(q, {" where cpf_usuario <> :CpfUsuario"});
       q.ParamByName(QStringLiteral("CpfUsuario")).AsString(exceto);
     }
-    q.SqlAdd(QStringLiteral(" order by cpf_usuario"));
+    acrescenta(q, {" order by cpf_usuario"});
     q.Open();
     for (; !q.Eof(); q.Next())
       cpfs << q.FieldByName(QStringLiteral("cpf_usuario")).AsString().trimmed();
@@ -52,10 +55,9 @@ bool ZeraSenhaUsuario(const QString &cpf)
   VerificaServidor();
   try {
     TQuery q{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarR")};
-    q.SqlClear();
-    q.SqlAdd(QStringLiteral("update usuario"));
-    q.SqlAdd(QStringLiteral("   set cod_senha = :CodSenha"));
-    q.SqlAdd(QStringLiteral(" where cpf_usuario = :CpfUsuario"));
+    escreve(q, {"update usuario",
+                "   set cod_senha = :CodSenha",
+                " where cpf_usuario = :CpfUsuario"});
     q.ParamByName(QStringLiteral("CodSenha")).Clear();
     q.ParamByName(QStringLiteral("CpfUsuario")).AsString(cpf);
     q.ExecSQL();

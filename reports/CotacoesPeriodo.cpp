@@ -4,6 +4,7 @@
 #include "core/data/BancoDados.h"
 #include "core/data/ClienteFirebird.h"
 #include "core/data/Comando.h"
+#include "core/data/ComandosSql.h"
 #include "core/data/GlobalPesquisa.h"
 #include "core/data/Tabelas.h"
 #include "core/widgets/Mensagem.h"
@@ -17,6 +18,9 @@
 #include <functional>
 #include <memory>
 #include <vector>
+
+using ComandosSql::escreve;
+using ComandosSql::acrescenta;
 
 namespace {
 
@@ -51,11 +55,11 @@ t_periodo_cotacoes MontaPeriodoCotacoes(TDateTime datFim, int n, const QString &
 
 void AcrescentaSelecaoPeriodo(TQuery &q, const t_periodo_cotacoes &p)
 {
-  q.SqlAdd(QStringLiteral("  from COTACAO a, ACAO b"));
-  q.SqlAdd(QStringLiteral("  where a.COD_ACAO = b.COD_ACAO and"));
-  q.SqlAdd(QStringLiteral("        a.DAT_ACAO between :DatAcaoIni and :DatAcaoFim"));
+  acrescenta(q, {"  from COTACAO a, ACAO b",
+                 "  where a.COD_ACAO = b.COD_ACAO and",
+                 "        a.DAT_ACAO between :DatAcaoIni and :DatAcaoFim"});
   if (!p.cod_acao.isEmpty())
-    q.SqlAdd(QStringLiteral("    and a.COD_ACAO = :CodAcao"));
+    acrescenta(q, {"    and a.COD_ACAO = :CodAcao"});
   AcrescentaCondicao(q, g_sql_tipo_mercado);
   if (p.cod_acao.isEmpty())
     AcrescentaCondicao(q, p.filtro.texto);
@@ -85,10 +89,9 @@ bool TLeituraPeriodo::Abre(const t_periodo_cotacoes &p, TDateTime datAcaoIni)
     // Through the client library when the data level can read the
     // statement so (its dates and the stock's code); else the driver's way
     // below.
-    q.SqlClear();
-    q.SqlAdd(QStringLiteral("select a.DAT_ACAO, a.COD_ACAO, a.VLR_FECHAMENTO"));
+    escreve(q, {"select a.DAT_ACAO, a.COD_ACAO, a.VLR_FECHAMENTO"});
     AcrescentaSelecaoPeriodo(q, p);
-    q.SqlAdd(QStringLiteral("  order by a.DAT_ACAO desc, a.COD_ACAO"));
+    acrescenta(q, {"  order by a.DAT_ACAO desc, a.COD_ACAO"});
     AtribuiSelecaoPeriodo(q, p, datAcaoIni);
     m_cliente = q.LeituraCliente();
     if (m_cliente) {
@@ -104,7 +107,7 @@ bool TLeituraPeriodo::Abre(const t_periodo_cotacoes &p, TDateTime datAcaoIni)
   q.SqlAdd(QStringLiteral("select a.DAT_ACAO, a.COD_ACAO, ")
            + ColunaDecimalTexto(QStringLiteral("a."), QStringLiteral("VLR_FECHAMENTO")));
   AcrescentaSelecaoPeriodo(q, p);
-  q.SqlAdd(QStringLiteral("  order by a.DAT_ACAO desc, a.COD_ACAO"));
+  acrescenta(q, {"  order by a.DAT_ACAO desc, a.COD_ACAO"});
   AtribuiSelecaoPeriodo(q, p, datAcaoIni);
   q.Open();
   if (!q.Eof())
@@ -248,7 +251,7 @@ bool ValidaAcaoVariacao(const QString &texto)
   if (texto.trimmed().isEmpty())
     return false;
   TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
-  q.SqlAdd(QStringLiteral("select count(*)"));
+  acrescenta(q, {"select count(*)"});
   AcrescentaCotacoesRelatorio(q, QStringLiteral("a.COD_ACAO = :CodAcao"));
   q.ParamByName(QStringLiteral("CodAcao")).AsString(texto);
   return Conta(q) > 0;
@@ -293,9 +296,9 @@ void GravaDiasAltaBaixa(TQuery &q, const QList<t_dia_alta_baixa> &dias)
 QList<t_dia_alta_baixa> SelecionaRelAcoesAltaBaixa()
 {
   TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryRelAuxiliar")};
-  q.SqlAdd(QStringLiteral("select DAT_ACAO, PER_ACAO_ALTA, PER_ACAO_BAIXA"));
-  q.SqlAdd(QStringLiteral("  from T_REL_COTACAO"));
-  q.SqlAdd(QStringLiteral("  order by DAT_ACAO"));
+  acrescenta(q, {"select DAT_ACAO, PER_ACAO_ALTA, PER_ACAO_BAIXA",
+                 "  from T_REL_COTACAO",
+                 "  order by DAT_ACAO"});
   q.Open();
   QList<t_dia_alta_baixa> dias;
   for (; !q.Eof(); q.Next()) {
@@ -321,8 +324,8 @@ t_resultado_variacao CalculaVariacaoMedia(const t_periodo_cotacoes &p, const QLi
   const t_resultado_variacao r = ApuraVariacaoMedia(linhas, FonteCotacoesPeriodo(p, linhas, progresso),
                                                     !p.cod_acao.isEmpty(), p.dat_ini, p.dat_fim);
   TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
-  q.SqlAdd(QStringLiteral("insert into T_REL_COTACAO (DAT_ACAO, VLR_VARIACAO)"));
-  q.SqlAdd(QStringLiteral("  values (:DatAcao, :VlrVariacao)"));
+  acrescenta(q, {"insert into T_REL_COTACAO (DAT_ACAO, VLR_VARIACAO)",
+                 "  values (:DatAcao, :VlrVariacao)"});
   for (const t_dia_variacao &d : r.dias) {
     q.ParamByName(QStringLiteral("DatAcao")).AsDate(d.dat_acao);
     q.ParamByName(QStringLiteral("VlrVariacao")).AsCurrency(d.vlr_variacao);

@@ -2,6 +2,7 @@
 
 #include "core/base/GlobalRotinas.h"
 #include "core/data/BancoDados.h"
+#include "core/data/ComandosSql.h"
 #include "core/data/Global_DB.h"
 #include "core/data/Tabelas.h"
 #include "platform/Dialogs.h"
@@ -12,6 +13,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+
+using ComandosSql::acrescenta;
 
 namespace {
 
@@ -32,10 +35,10 @@ ResultadoEstatistica ObtemEstatisticasAcessos(TipoEstatistica tipo, QList<t_linh
     TQuery q{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryRelAuxiliarR")};
     q.SqlAdd(itens ? QStringLiteral("select b.des_item_menu, count(*) acessos")
                    : QStringLiteral("select a.cod_mercado, count(*) acessos"));
-    q.SqlAdd(QStringLiteral("  from acesso_item_menu a, item_menu b"));
-    q.SqlAdd(QStringLiteral("  where a.idf_item_menu = b.idf_item_menu"));
+    acrescenta(q, {"  from acesso_item_menu a, item_menu b",
+                   "  where a.idf_item_menu = b.idf_item_menu"});
     q.SqlAdd(itens ? QStringLiteral("  group by b.des_item_menu") : QStringLiteral("  group by a.cod_mercado"));
-    q.SqlAdd(QStringLiteral("  order by 2 desc, 1"));
+    acrescenta(q, {"  order by 2 desc, 1"});
     q.Open();
     for (; !q.Eof(); q.Next()) {
       t_linha_estatistica l;

@@ -2,6 +2,7 @@
 
 #include "core/base/GlobalRotinas.h"
 #include "core/data/BancoDados.h"
+#include "core/data/ComandosSql.h"
 #include "core/data/GlobalPesquisa.h"
 #include "core/data/Tabelas.h"
 #include "core/session/Perfis.h"
@@ -9,6 +10,8 @@
 #include "platform/Planilha.h"
 #include "reports/common/CabecalhoRelatorio.h"
 #include "reports/common/CoresRelatorio.h"
+
+using ComandosSql::acrescenta;
 
 namespace {
 
@@ -31,45 +34,45 @@ QList<t_linha_recomendada> ObtemMaisRecomendadas(bool setores, const t_param_rec
 {
   TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryRelAuxiliar")};
   if (setores) {
-    q.SqlAdd(QStringLiteral("select e.DES_SETOR, sum (a.VLR_VOLUME), count(*)"));
-    q.SqlAdd(QStringLiteral("  from COTACAO a, ACAO b, ACAO_CART_RECOM c, CARTEIRA_RECOMENDADA d, SETOR e"));
+    acrescenta(q, {"select e.DES_SETOR, sum (a.VLR_VOLUME), count(*)",
+                   "  from COTACAO a, ACAO b, ACAO_CART_RECOM c, CARTEIRA_RECOMENDADA d, SETOR e"});
   } else {
     // The label's parts as ObtemNomeAcao reads them: description and kind,
     // and the first quote under market 0's condition for the new-stock mark
     // (the inner a and b are the subqueries' own). The condition sits in an
     // exists so that the minimum walks the key's index and stops at once.
-    q.SqlAdd(QStringLiteral("select c.COD_ACAO, b.IDF_SETOR, a.VLR_VOLUME, count(*), b.DES_ACAO, b.COD_TIPO_ACAO,"));
-    q.SqlAdd(QStringLiteral("       (select e.DES_SETOR from SETOR e where e.IDF_SETOR = b.IDF_SETOR),"));
-    q.SqlAdd(QStringLiteral("       (select min (a.DAT_ACAO)"));
-    q.SqlAdd(QStringLiteral("          from COTACAO a"));
-    q.SqlAdd(QStringLiteral("         where a.COD_ACAO = c.COD_ACAO"));
-    q.SqlAdd(QStringLiteral("           and exists (select 1 from ACAO b"));
-    q.SqlAdd(QStringLiteral("                        where b.COD_ACAO = a.COD_ACAO"));
+    acrescenta(q, {"select c.COD_ACAO, b.IDF_SETOR, a.VLR_VOLUME, count(*), b.DES_ACAO, b.COD_TIPO_ACAO,",
+                   "       (select e.DES_SETOR from SETOR e where e.IDF_SETOR = b.IDF_SETOR),",
+                   "       (select min (a.DAT_ACAO)",
+                   "          from COTACAO a",
+                   "         where a.COD_ACAO = c.COD_ACAO",
+                   "           and exists (select 1 from ACAO b",
+                   "                        where b.COD_ACAO = a.COD_ACAO"});
     AcrescentaCondicao(q, ObtemSqlTipoMercado(0));
-    q.SqlAdd(QStringLiteral("       ))"));
-    q.SqlAdd(QStringLiteral("  from COTACAO a, ACAO b, ACAO_CART_RECOM c, CARTEIRA_RECOMENDADA d"));
+    acrescenta(q, {"       ))",
+                   "  from COTACAO a, ACAO b, ACAO_CART_RECOM c, CARTEIRA_RECOMENDADA d"});
   }
-  q.SqlAdd(QStringLiteral("  where c.IDF_CART_RECOM = d.IDF_CART_RECOM and"));
-  q.SqlAdd(QStringLiteral("        c.IDF_USUARIO = d.IDF_USUARIO and"));
-  q.SqlAdd(QStringLiteral("        c.COD_MERCADO = d.COD_MERCADO and"));
-  q.SqlAdd(QStringLiteral("        c.COD_ACAO = a.COD_ACAO and"));
-  q.SqlAdd(QStringLiteral("        c.COD_ACAO = b.COD_ACAO and"));
+  acrescenta(q, {"  where c.IDF_CART_RECOM = d.IDF_CART_RECOM and",
+                 "        c.IDF_USUARIO = d.IDF_USUARIO and",
+                 "        c.COD_MERCADO = d.COD_MERCADO and",
+                 "        c.COD_ACAO = a.COD_ACAO and",
+                 "        c.COD_ACAO = b.COD_ACAO and"});
   if (setores)
-    q.SqlAdd(QStringLiteral("        b.IDF_SETOR = e.IDF_SETOR and"));
-  q.SqlAdd(QStringLiteral("        d.IDC_ATIVA = 'S' and"));
-  q.SqlAdd(QStringLiteral("        d.IDF_USUARIO = :IdfUsuario and"));
-  q.SqlAdd(QStringLiteral("        d.COD_MERCADO = :CodMercado and"));
-  q.SqlAdd(QStringLiteral("        c.DAT_CART_RECOM = :DatCartRecom and"));
-  q.SqlAdd(QStringLiteral("        a.DAT_ACAO = :DatAcao"));
+    acrescenta(q, {"        b.IDF_SETOR = e.IDF_SETOR and",
+                   "        d.IDC_ATIVA = 'S' and",
+                   "        d.IDF_USUARIO = :IdfUsuario and",
+                   "        d.COD_MERCADO = :CodMercado and",
+                   "        c.DAT_CART_RECOM = :DatCartRecom and",
+                   "        a.DAT_ACAO = :DatAcao"});
   AcrescentaCondicao(q, p.filtro.texto);
   if (setores) {
-    q.SqlAdd(QStringLiteral("  group by e.DES_SETOR"));
-    q.SqlAdd(QStringLiteral("  order by 3 desc, 2 desc"));
+    acrescenta(q, {"  group by e.DES_SETOR",
+                   "  order by 3 desc, 2 desc"});
   } else {
     // The label's columns follow the code's, so the groups and their order
     // stay those of the code.
-    q.SqlAdd(QStringLiteral("  group by c.COD_ACAO, b.IDF_SETOR, a.VLR_VOLUME, b.DES_ACAO, b.COD_TIPO_ACAO"));
-    q.SqlAdd(QStringLiteral("  order by 4 desc, 3 desc"));
+    acrescenta(q, {"  group by c.COD_ACAO, b.IDF_SETOR, a.VLR_VOLUME, b.DES_ACAO, b.COD_TIPO_ACAO",
+                   "  order by 4 desc, 3 desc"});
   }
   q.ParamByName(QStringLiteral("IdfUsuario")).AsInteger(p.idf_usuario);
   q.ParamByName(QStringLiteral("CodMercado")).AsInteger(p.cod_mercado);

@@ -3,6 +3,7 @@
 #include "core/base/DiasUteis.h"
 #include "core/base/GlobalRotinas.h"
 #include "core/data/BancoDados.h"
+#include "core/data/ComandosSql.h"
 #include "core/data/GlobalPesquisa.h"
 #include "core/data/Global_DB.h"
 #include "core/data/Tabelas.h"
@@ -25,6 +26,8 @@
 #include <QToolButton>
 #include <algorithm>
 #include <cstdlib>
+
+using ComandosSql::acrescenta;
 
 namespace {
 
@@ -251,10 +254,10 @@ int CalculaPontoEntrada(const t_calculo_entrada &c, const std::function<void(int
   // Then the supports, stock by stock; every series, the one that ends the
   // data included, is closed the same way.
   TQuery grava(dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryGravaRelEntrada"));
-  grava.SqlAdd(QStringLiteral("insert into T_REL_ENTRADA (COD_ACAO, IDF_SETOR, DAT_COTACAO, VLR_SUPORTE_1, NRO_DIAS_1,"));
-  grava.SqlAdd(QStringLiteral("    VLR_SUPORTE_2, NRO_DIAS_2, VLR_MAXIMO, VLR_VOLUME, VLR_DIF_FECHAM, VLR_PER_VAR)"));
-  grava.SqlAdd(QStringLiteral("  values (:CodAcao, :IdfSetor, :DatCotacao, :VlrSuporte1, :NroDias1,"));
-  grava.SqlAdd(QStringLiteral("    :VlrSuporte2, :NroDias2, :VlrMaximo, :VlrVolume, :VlrDifFecham, :VlrPerVar)"));
+  acrescenta(grava, {"insert into T_REL_ENTRADA (COD_ACAO, IDF_SETOR, DAT_COTACAO, VLR_SUPORTE_1, NRO_DIAS_1,",
+                     "    VLR_SUPORTE_2, NRO_DIAS_2, VLR_MAXIMO, VLR_VOLUME, VLR_DIF_FECHAM, VLR_PER_VAR)",
+                     "  values (:CodAcao, :IdfSetor, :DatCotacao, :VlrSuporte1, :NroDias1,",
+                     "    :VlrSuporte2, :NroDias2, :VlrMaximo, :VlrVolume, :VlrDifFecham, :VlrPerVar)"});
   // The close of a stock whose series misses that day: one query for the
   // stocks, its statement prepared once.
   TQuery fechamento(dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar"));
@@ -317,8 +320,8 @@ QList<t_ponent> SelecionaPontoEntrada(int nroAcoes, int nroMinVezes)
            + ColunaDecimalTexto(QStringLiteral("t."), QStringLiteral("VLR_MAXIMO")) + QStringLiteral(", ")
            + ColunaDecimalTexto(QStringLiteral("t."), QStringLiteral("VLR_PER_VAR")) + QStringLiteral(", ")
            + ColunaDecimalTexto(QStringLiteral("t."), QStringLiteral("VLR_VOLUME")));
-  q.SqlAdd(QStringLiteral("  from T_REL_ENTRADA t"));
-  q.SqlAdd(QStringLiteral("  where t.NRO_DIAS_1 >= :NroMinVezes"));
+  acrescenta(q, {"  from T_REL_ENTRADA t",
+                 "  where t.NRO_DIAS_1 >= :NroMinVezes"});
   // The columns come as text under their own names; the table's alias keeps
   // the ordering on the numbers. A stock without a second support ranks
   // after one with it.
@@ -349,11 +352,11 @@ QList<t_ponent> SelecionaPontoEntrada(int nroAcoes, int nroMinVezes)
 int IncluiAcoesMinhaCarteira(const QList<t_ponent> &linhas)
 {
   TQuery existe(dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryExisteAcaoUsuario"));
-  existe.SqlAdd(QStringLiteral("select count(*) from ACAO_USUARIO"));
-  existe.SqlAdd(QStringLiteral("  where COD_ACAO = :CodAcao and IDF_USUARIO = :IdfUsuario and IDF_PERFIL = :IdfPerfil"));
+  acrescenta(existe, {"select count(*) from ACAO_USUARIO",
+                      "  where COD_ACAO = :CodAcao and IDF_USUARIO = :IdfUsuario and IDF_PERFIL = :IdfPerfil"});
   TQuery inclui(dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryIncluiAcaoUsuario"));
-  inclui.SqlAdd(QStringLiteral("insert into ACAO_USUARIO (COD_ACAO, IDF_USUARIO, IDF_PERFIL)"));
-  inclui.SqlAdd(QStringLiteral("  values (:CodAcao, :IdfUsuario, :IdfPerfil)"));
+  acrescenta(inclui, {"insert into ACAO_USUARIO (COD_ACAO, IDF_USUARIO, IDF_PERFIL)",
+                      "  values (:CodAcao, :IdfUsuario, :IdfPerfil)"});
   int incluidas = 0;
   for (const t_ponent &p : linhas) {
     for (TQuery *q : {&existe, &inclui}) {

@@ -3,6 +3,7 @@
 #include "core/base/DiasUteis.h"
 #include "core/base/GlobalRotinas.h"
 #include "core/data/BancoDados.h"
+#include "core/data/ComandosSql.h"
 #include "core/data/GlobalPesquisa.h"
 #include "core/data/Global_DB.h"
 #include "core/data/Tabelas.h"
@@ -28,6 +29,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <vector>
+
+using ComandosSql::acrescenta;
 
 namespace {
 
@@ -110,7 +113,7 @@ std::vector<t_linha_acao_ranking> leTAcaoIndicador()
   q.SqlAdd(QStringLiteral("       ") + ColunaDecimalTexto(QString(), QStringLiteral("VAR_NRO_DIAS")) + QStringLiteral(", ")
            + ColunaDecimalTexto(QString(), QStringLiteral("IFR")) + QStringLiteral(", SV, ")
            + ColunaDecimalTexto(QString(), QStringLiteral("DFM")));
-  q.SqlAdd(QStringLiteral("  from T_ACAO_INDICADOR"));
+  acrescenta(q, {"  from T_ACAO_INDICADOR"});
   q.Open();
   for (; !q.Eof(); q.Next()) {
     t_linha_acao_ranking l;
@@ -200,7 +203,7 @@ int CalculaIndicadoresRanking(const t_calculo_ranking &c, const std::function<vo
              + ColunaDecimalTexto(QStringLiteral("a."), QStringLiteral("VLR_FECHAMENTO")) + QStringLiteral(", b.IDF_SETOR, ")
              + ColunaDecimalTexto(QStringLiteral("a."), QStringLiteral("VLR_VOLUME")));
     AcrescentaSelecaoRanking(q, c.filtro);
-    q.SqlAdd(QStringLiteral("  order by a.COD_ACAO"));
+    acrescenta(q, {"  order by a.COD_ACAO"});
     AtribuiSelecaoRanking(q, c.dat_fim, c.filtro);
     q.Open();
     for (; !q.Eof(); q.Next())
@@ -290,18 +293,18 @@ QList<t_linha_ranking> SelecionaRankingAcoes(int indicador, int ordem)
   const QString sentido = ordem == 1 ? QStringLiteral("asc") : QStringLiteral("desc");
   TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryRelAuxiliar")};
   if (indicador == 0) {
-    q.SqlAdd(QStringLiteral("select first 10 COD_ACAO, IDF_SETOR,"));
-    q.SqlAdd(QStringLiteral("       cast(sum(VLR_100) / count(*) as varchar(24)) as VALOR,"));
-    q.SqlAdd(QStringLiteral("       cast(sum(VLR_VOLUME) / count(*) as varchar(24)) as VOLUME"));
-    q.SqlAdd(QStringLiteral("  from T_REL_INDICADOR"));
-    q.SqlAdd(QStringLiteral("  group by COD_ACAO, IDF_SETOR"));
+    acrescenta(q, {"select first 10 COD_ACAO, IDF_SETOR,",
+                   "       cast(sum(VLR_100) / count(*) as varchar(24)) as VALOR,",
+                   "       cast(sum(VLR_VOLUME) / count(*) as varchar(24)) as VOLUME",
+                   "  from T_REL_INDICADOR",
+                   "  group by COD_ACAO, IDF_SETOR"});
     q.SqlAdd(QStringLiteral("  order by sum(VLR_100) / count(*) ") + sentido
              + QStringLiteral(", sum(VLR_VOLUME) / count(*) desc"));
   } else {
-    q.SqlAdd(QStringLiteral("select first 10 COD_ACAO, IDF_SETOR,"));
-    q.SqlAdd(QStringLiteral("       cast(VLR_ACAO as varchar(24)) as VALOR,"));
-    q.SqlAdd(QStringLiteral("       cast(VLR_VOLUME as varchar(24)) as VOLUME"));
-    q.SqlAdd(QStringLiteral("  from T_REL_INDICADOR"));
+    acrescenta(q, {"select first 10 COD_ACAO, IDF_SETOR,",
+                   "       cast(VLR_ACAO as varchar(24)) as VALOR,",
+                   "       cast(VLR_VOLUME as varchar(24)) as VOLUME",
+                   "  from T_REL_INDICADOR"});
     q.SqlAdd(QStringLiteral("  order by VLR_ACAO ") + sentido + QStringLiteral(", VLR_VOLUME desc"));
   }
   q.Open();

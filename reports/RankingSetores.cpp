@@ -1,10 +1,14 @@
 #include "reports/RankingSetores.h"
 
 #include "core/data/BancoDados.h"
+#include "core/data/ComandosSql.h"
 #include "core/data/Global_DB.h"
 #include "core/data/Tabelas.h"
 
 #include <vector>
+
+using ComandosSql::escreve;
+using ComandosSql::acrescenta;
 
 void CalculaMediaSetores(int indicador)
 {
@@ -17,11 +21,11 @@ void CalculaMediaSetores(int indicador)
   const QString soma = ind.inteiro ? QStringLiteral("sum(cast(%1 as numeric(18,4)))").arg(coluna)
                                    : QStringLiteral("sum(%1)").arg(coluna);
   TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
-  q.SqlAdd(QStringLiteral("insert into T_REL_INDICADOR (COD_INDICADOR, IDF_SETOR, VLR_VOLUME, NRO_ACOES, VLR_MEDIA)"));
-  q.SqlAdd(QStringLiteral("  select cast(:CodIndicador as varchar(20)), coalesce(IDF_SETOR, 0),"));
+  acrescenta(q, {"insert into T_REL_INDICADOR (COD_INDICADOR, IDF_SETOR, VLR_VOLUME, NRO_ACOES, VLR_MEDIA)",
+                 "  select cast(:CodIndicador as varchar(20)), coalesce(IDF_SETOR, 0),"});
   q.SqlAdd(QStringLiteral("         sum(VLR_VOLUME) / count(*), count(*), ") + soma + QStringLiteral(" / count(*)"));
-  q.SqlAdd(QStringLiteral("    from T_ACAO_INDICADOR"));
-  q.SqlAdd(QStringLiteral("    group by coalesce(IDF_SETOR, 0)"));
+  acrescenta(q, {"    from T_ACAO_INDICADOR",
+                 "    group by coalesce(IDF_SETOR, 0)"});
   q.ParamByName(QStringLiteral("CodIndicador")).AsString(QString::fromLatin1(ind.cod_indicador));
   q.ExecSQL();
   dtmTabelas->ibtransAcoes.Commit();
@@ -36,8 +40,8 @@ void CalculaValor100Setores(int indicador)
   };
   std::vector<t_setor> setores;
   TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
-  q.SqlAdd(QStringLiteral("select IDF_SETOR, cast(VLR_MEDIA as varchar(24)) from T_REL_INDICADOR"));
-  q.SqlAdd(QStringLiteral("  where COD_INDICADOR = :CodIndicador"));
+  acrescenta(q, {"select IDF_SETOR, cast(VLR_MEDIA as varchar(24)) from T_REL_INDICADOR",
+                 "  where COD_INDICADOR = :CodIndicador"});
   q.ParamByName(QStringLiteral("CodIndicador")).AsString(cod);
   q.Open();
   for (; !q.Eof(); q.Next())
@@ -51,9 +55,8 @@ void CalculaValor100Setores(int indicador)
     minimo = std::min(minimo, s.vlr_media);
   }
   const t_varset v = CalculaCoeficientes100(maximo, minimo);
-  q.SqlClear();
-  q.SqlAdd(QStringLiteral("update T_REL_INDICADOR set VLR_100 = :Vlr100"));
-  q.SqlAdd(QStringLiteral("  where COD_INDICADOR = :CodIndicador and IDF_SETOR = :IdfSetor"));
+  escreve(q, {"update T_REL_INDICADOR set VLR_100 = :Vlr100",
+              "  where COD_INDICADOR = :CodIndicador and IDF_SETOR = :IdfSetor"});
   for (const t_setor &s : setores) {
     q.ParamByName(QStringLiteral("Vlr100")).AsCurrency(CalculaValor100(v, s.vlr_media));
     q.ParamByName(QStringLiteral("CodIndicador")).AsString(cod);
@@ -82,11 +85,11 @@ QList<t_linha_ranking> SelecionaRankingSetores(int indicador, int ordem)
                                        : QStringLiteral("sum(VLR_MEDIA) / count(*)");
   const QString volume = QStringLiteral("sum(VLR_VOLUME) / count(*)");
   TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryRelAuxiliar")};
-  q.SqlAdd(QStringLiteral("select first 10 IDF_SETOR, NRO_ACOES,"));
+  acrescenta(q, {"select first 10 IDF_SETOR, NRO_ACOES,"});
   q.SqlAdd(QStringLiteral("       cast(") + valor + QStringLiteral(" as varchar(24)) as VALOR,"));
   q.SqlAdd(QStringLiteral("       cast(") + volume + QStringLiteral(" as varchar(24)) as VOLUME"));
-  q.SqlAdd(QStringLiteral("  from T_REL_INDICADOR"));
-  q.SqlAdd(QStringLiteral("  group by IDF_SETOR, NRO_ACOES"));
+  acrescenta(q, {"  from T_REL_INDICADOR",
+                 "  group by IDF_SETOR, NRO_ACOES"});
   q.SqlAdd(QStringLiteral("  order by ") + valor + (ordem == 1 ? QStringLiteral(" asc, ") : QStringLiteral(" desc, "))
            + volume + QStringLiteral(" desc"));
   q.Open();

@@ -1,8 +1,11 @@
 #include "reports/RelDesdobra.h"
 
 #include "core/data/BancoDados.h"
+#include "core/data/ComandosSql.h"
 #include "core/data/Tabelas.h"
 #include "reports/common/PreviaRelatorio.h"
+
+using ComandosSql::acrescenta;
 
 namespace {
 
@@ -37,9 +40,9 @@ QString ObtemProporcaoDesdobra(const QString &cod_operacao, Currency vlr_proporc
 QList<t_linha_desdobra> ObtemLinhasRelDesdobra()
 {
   TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryRelAuxiliar")};
-  q.SqlAdd(QStringLiteral("select DAT_INICIO, COD_ACAO, COD_OPERACAO, VLR_PROPORCAO"));
-  q.SqlAdd(QStringLiteral("  from CORRIGE_COTACAO"));
-  q.SqlAdd(QStringLiteral("  order by DAT_INICIO desc, COD_ACAO"));
+  acrescenta(q, {"select DAT_INICIO, COD_ACAO, COD_OPERACAO, VLR_PROPORCAO",
+                 "  from CORRIGE_COTACAO",
+                 "  order by DAT_INICIO desc, COD_ACAO"});
   q.Open();
   QList<t_linha_desdobra> linhas;
   for (; !q.Eof(); q.Next())

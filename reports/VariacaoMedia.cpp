@@ -2,6 +2,7 @@
 
 #include "core/base/DiasUteis.h"
 #include "core/data/BancoDados.h"
+#include "core/data/ComandosSql.h"
 #include "core/data/Tabelas.h"
 #include "core/widgets/CombosCotacoes.h"
 #include "core/widgets/GuardaMensagem.h"
@@ -17,6 +18,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+
+using ComandosSql::acrescenta;
 
 namespace {
 
@@ -44,8 +47,8 @@ QList<t_dia_variacao> LeTRelCotacaoVariacao()
   QList<t_dia_variacao> dias;
   TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryRelAuxiliar")};
   q.SqlAdd(QStringLiteral("select DAT_ACAO, ") + ColunaDecimalTexto(QString(), QStringLiteral("VLR_VARIACAO")));
-  q.SqlAdd(QStringLiteral("  from T_REL_COTACAO"));
-  q.SqlAdd(QStringLiteral("  order by DAT_ACAO"));
+  acrescenta(q, {"  from T_REL_COTACAO",
+                 "  order by DAT_ACAO"});
   q.Open();
   for (; !q.Eof(); q.Next())
     dias.append({q.Fields(0).AsDateTime(), q.Fields(1).AsCurrency()});

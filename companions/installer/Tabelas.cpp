@@ -4,6 +4,7 @@
 #include "core/base/Global.h"
 #include "core/base/Processos.h"
 #include "core/data/BancoDados.h"
+#include "core/data/ComandosSql.h"
 #include "core/data/Global_DB.h"
 #include "core/data/ManutencaoBanco.h"
 #include "platform/Dialogs.h"
@@ -14,6 +15,8 @@
 #include <QDir>
 
 #include <cstdio>
+
+using ComandosSql::escreve;
 
 namespace Instalador {
 
@@ -70,9 +73,8 @@ QString ObtemPageSize()
   if (!dtmTabelas)
     throw Exception(QStringLiteral("Módulo de dados não criado."));
   TQuery q{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarR")};
-  q.SqlClear();
-  q.SqlAdd(QStringLiteral("select vlr_page_size"));
-  q.SqlAdd(QStringLiteral("  from parametro_sistema"));
+  escreve(q, {"select vlr_page_size",
+              "  from parametro_sistema"});
   q.Open();
   const QString page = q.Eof() ? QString() : q.FieldByName(QStringLiteral("vlr_page_size")).AsString().trimmed();
   q.Close();

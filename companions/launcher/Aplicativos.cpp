@@ -5,6 +5,7 @@
 #include "core/base/GlobalRotinas.h"
 #include "core/base/Processos.h"
 #include "core/data/Aplicativo.h"
+#include "core/data/ComandosSql.h"
 #include "core/data/Global_DB.h"
 #include "core/data/Tabelas.h"
 
@@ -13,6 +14,8 @@
 #include <QFileInfo>
 
 #include <unistd.h>
+
+using ComandosSql::escreve;
 
 namespace {
 
@@ -51,10 +54,9 @@ void AtualizaAplicativos(const QString &pastaPrograma)
 {
   const QDir pasta(pastaPrograma);
   TQuery q{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarRC")};
-  q.SqlClear();
-  q.SqlAdd(QStringLiteral("select nom_aplicativo, dat_hor_ult_alter"));
-  q.SqlAdd(QStringLiteral("  from aplicativo"));
-  q.SqlAdd(QStringLiteral(" where nom_aplicativo <> :NomAplicativo"));
+  escreve(q, {"select nom_aplicativo, dat_hor_ult_alter",
+              "  from aplicativo",
+              " where nom_aplicativo <> :NomAplicativo"});
   q.ParamByName(QStringLiteral("NomAplicativo")).AsString(g_nom_launcher);
   q.Open();
   for (; !q.Eof(); q.Next()) {

@@ -1,11 +1,14 @@
 #include "companions/launcher/Tabelas.h"
 
 #include "core/base/Global.h"
+#include "core/data/ComandosSql.h"
 #include "core/data/Global_DB.h"
 #include "platform/Exception.h"
 #include "platform/Settings.h"
 
 #include <QFileInfo>
+
+using ComandosSql::escreve;
 
 namespace Tarnlow {
 
@@ -74,10 +77,9 @@ QString ObtemCpfUltimoUsuario()
   TQuery q{::dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
   QString cpf;
   try {
-    q.SqlClear();
-    q.SqlAdd(QStringLiteral("select U.CPF_USUARIO"));
-    q.SqlAdd(QStringLiteral("  from PARAMETRO_SISTEMA P"));
-    q.SqlAdd(QStringLiteral("  join USUARIO U on U.IDF_USUARIO = P.IDF_ULT_USUARIO"));
+    escreve(q, {"select U.CPF_USUARIO",
+                "  from PARAMETRO_SISTEMA P",
+                "  join USUARIO U on U.IDF_USUARIO = P.IDF_ULT_USUARIO"});
     q.Open();
     if (!q.Eof())
       cpf = q.FieldByName(QStringLiteral("CPF_USUARIO")).AsString().trimmed();

@@ -4,6 +4,7 @@
 #include "core/base/DiasUteis.h"
 #include "core/base/Global.h"
 #include "core/data/BancoDados.h"
+#include "core/data/ComandosSql.h"
 #include "core/data/Global_DB.h"
 #include "core/data/ItensMenu.h"
 #include "core/data/Negrito.h"
@@ -25,6 +26,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QVersionNumber>
+
+using ComandosSql::escreve;
 
 namespace {
 
@@ -117,10 +120,9 @@ bool AtrazoAtualizacao()
 {
   return RotinaRemota("AtrazoAtualizacao", false, [] {
     TQuery q{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarR")};
-    q.SqlClear();
-    q.SqlAdd(QStringLiteral("select dat_ult_cotacao"));
-    q.SqlAdd(QStringLiteral("  from usuario"));
-    q.SqlAdd(QStringLiteral(" where cpf_usuario = :CpfUsuario"));
+    escreve(q, {"select dat_ult_cotacao",
+                "  from usuario",
+                " where cpf_usuario = :CpfUsuario"});
     q.ParamByName(QStringLiteral("CpfUsuario")).AsString(g_cpf_administrador);
     q.Open();
     const TDateTime ultima = q.Eof() ? 0 : q.FieldByName(QStringLiteral("dat_ult_cotacao")).AsDateTime();
@@ -133,10 +135,9 @@ void AtualizaDatUltCotacao()
 {
   RotinaRemotaSemResultado("AtualizaDatUltCotacao", [] {
     TQuery q{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarR")};
-    q.SqlClear();
-    q.SqlAdd(QStringLiteral("update usuario"));
-    q.SqlAdd(QStringLiteral("   set dat_ult_cotacao = :DatUltCotacao"));
-    q.SqlAdd(QStringLiteral(" where cpf_usuario = :CpfUsuario"));
+    escreve(q, {"update usuario",
+                "   set dat_ult_cotacao = :DatUltCotacao",
+                " where cpf_usuario = :CpfUsuario"});
     q.ParamByName(QStringLiteral("DatUltCotacao")).AsDate(DateOf(g_dat_cot_maxima));
     q.ParamByName(QStringLiteral("CpfUsuario")).AsString(g_cpf_usuario);
     q.ExecSQL();
@@ -160,9 +161,8 @@ void VerificaParamLinks()
 void VersaoBancoLocal(QString &versao)
 {
   TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
-  q.SqlClear();
-  q.SqlAdd(QStringLiteral("select rdb$get_context (:System, :EngineVersion) as VERSAO"));
-  q.SqlAdd(QStringLiteral("  from rdb$database"));
+  escreve(q, {"select rdb$get_context (:System, :EngineVersion) as VERSAO",
+              "  from rdb$database"});
   q.ParamByName(QStringLiteral("System")).AsString(QStringLiteral("SYSTEM"));
   q.ParamByName(QStringLiteral("EngineVersion")).AsString(QStringLiteral("ENGINE_VERSION"));
   q.Open();
@@ -173,9 +173,8 @@ void VersaoBancoRemoto(QString &versao)
 {
   versao = RotinaRemota("VersaoBancoRemoto", QString(), [] {
     TQuery q{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarR")};
-    q.SqlClear();
-    q.SqlAdd(QStringLiteral("select nro_versao_atual"));
-    q.SqlAdd(QStringLiteral("  from versao_banco"));
+    escreve(q, {"select nro_versao_atual",
+                "  from versao_banco"});
     q.Open();
     const QString v = q.Eof() ? QString() : q.FieldByName(QStringLiteral("nro_versao_atual")).AsString();
     q.Close();
@@ -191,9 +190,8 @@ void AtuVersaoBanco()
     return;
   RotinaRemotaSemResultado("AtuVersaoBanco", [&versao] {
     TQuery q{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarR")};
-    q.SqlClear();
-    q.SqlAdd(QStringLiteral("update versao_banco"));
-    q.SqlAdd(QStringLiteral("   set nro_versao_atual = :NroVersaoAtual"));
+    escreve(q, {"update versao_banco",
+                "   set nro_versao_atual = :NroVersaoAtual"});
     q.ParamByName(QStringLiteral("NroVersaoAtual")).AsString(versao);
     q.ExecSQL();
   });
@@ -221,9 +219,8 @@ bool VerVersaoBanco()
 bool VerBackupAtrasado()
 {
   TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
-  q.SqlClear();
-  q.SqlAdd(QStringLiteral("select DAT_ULT_BACKUP"));
-  q.SqlAdd(QStringLiteral("  from PARAMETRO_SISTEMA"));
+  escreve(q, {"select DAT_ULT_BACKUP",
+              "  from PARAMETRO_SISTEMA"});
   q.Open();
   const TDateTime ultimo = q.Eof() ? 0 : q.FieldByName(QStringLiteral("DAT_ULT_BACKUP")).AsDateTime();
   q.Close();

@@ -6,6 +6,7 @@
 #include "core/base/Processos.h"
 #include "core/data/Aplicativo.h"
 #include "core/data/CacheCarga.h"
+#include "core/data/ComandosSql.h"
 #include "core/data/Global_DB.h"
 #include "core/data/ItensMenu.h"
 #include "core/data/ManutencaoBanco.h"
@@ -32,6 +33,8 @@
 #include <QDir>
 #include <QFile>
 #include <QLocale>
+
+using ComandosSql::escreve;
 
 namespace {
 
@@ -137,11 +140,10 @@ void entraUsuario()
   enum class Passo { Entrar, NovaSenha, Registrar, Falha };
   const Passo passo = RotinaRemota("VerificaSenha", Passo::Falha, [&] {
     TQuery q{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarR")};
-    q.SqlClear();
-    q.SqlAdd(QStringLiteral("select cod_senha"));
-    q.SqlAdd(QStringLiteral("  from usuario"));
-    q.SqlAdd(QStringLiteral(" where cpf_usuario = :CpfUsuario and"));
-    q.SqlAdd(QStringLiteral("       idt_status = 'A'"));
+    escreve(q, {"select cod_senha",
+                "  from usuario",
+                " where cpf_usuario = :CpfUsuario and",
+                "       idt_status = 'A'"});
     q.ParamByName(QStringLiteral("CpfUsuario")).AsString(cpf);
     q.Open();
     const bool existe = !q.Eof();

@@ -4,6 +4,7 @@
 #include "core/app/Inicializacao.h"
 #include "core/base/DiasUteis.h"
 #include "core/base/Global.h"
+#include "core/data/ComandosSql.h"
 #include "core/data/Global_DB.h"
 #include "core/data/GuardaTransacao.h"
 #include "core/data/ItensMenu.h"
@@ -37,6 +38,9 @@
 #include <QStyleOption>
 #include <QVBoxLayout>
 #include <algorithm>
+
+using ComandosSql::escreve;
+using ComandosSql::acrescenta;
 
 TfrmMenuPrincipal *frmMenuPrincipal = nullptr;
 
@@ -148,11 +152,10 @@ QIcon imagemChaveFiltros(bool ligado)
 void registraAcessoSemErro(int idfItemMenu)
 {
   TQuery q{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarR")};
-  q.SqlClear();
-  q.SqlAdd(QStringLiteral("insert into acesso_item_menu"));
-  q.SqlAdd(QStringLiteral("  (cpf_usuario, cod_mercado, idf_item_menu, dat_hor_acesso)"));
-  q.SqlAdd(QStringLiteral("values"));
-  q.SqlAdd(QStringLiteral("  (:CpfUsuario, :CodMercado, :IdfItemMenu, :DatHorAcesso)"));
+  escreve(q, {"insert into acesso_item_menu",
+              "  (cpf_usuario, cod_mercado, idf_item_menu, dat_hor_acesso)",
+              "values",
+              "  (:CpfUsuario, :CodMercado, :IdfItemMenu, :DatHorAcesso)"});
   q.ParamByName(QStringLiteral("CpfUsuario")).AsString(g_cpf_usuario);
   q.ParamByName(QStringLiteral("CodMercado")).AsInteger(g_parame.cod_mercado);
   q.ParamByName(QStringLiteral("IdfItemMenu")).AsInteger(idfItemMenu);
@@ -179,20 +182,19 @@ void GravaAcessoItemMenu(int idfItemMenu)
 void GravaUltUsuarioPerfil(int32_t idfUsuario, int32_t idfPerfil)
 {
   TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
-  q.SqlClear();
-  q.SqlAdd(QStringLiteral("select count(*) as QTD"));
-  q.SqlAdd(QStringLiteral("  from PARAMETRO_SISTEMA"));
+  escreve(q, {"select count(*) as QTD",
+              "  from PARAMETRO_SISTEMA"});
   const qint64 linhas = Conta(q);
   q.SqlClear();
   if (linhas == 0) {
-    q.SqlAdd(QStringLiteral("insert into PARAMETRO_SISTEMA"));
-    q.SqlAdd(QStringLiteral("  (IDF_ULT_USUARIO, IDF_ULT_PERFIL)"));
-    q.SqlAdd(QStringLiteral("values"));
-    q.SqlAdd(QStringLiteral("  (:IdfUltUsuario, :IdfUltPerfil)"));
+    acrescenta(q, {"insert into PARAMETRO_SISTEMA",
+                   "  (IDF_ULT_USUARIO, IDF_ULT_PERFIL)",
+                   "values",
+                   "  (:IdfUltUsuario, :IdfUltPerfil)"});
   } else {
-    q.SqlAdd(QStringLiteral("update PARAMETRO_SISTEMA"));
-    q.SqlAdd(QStringLiteral("   set IDF_ULT_USUARIO = :IdfUltUsuario,"));
-    q.SqlAdd(QStringLiteral("       IDF_ULT_PERFIL = :IdfUltPerfil"));
+    acrescenta(q, {"update PARAMETRO_SISTEMA",
+                   "   set IDF_ULT_USUARIO = :IdfUltUsuario,",
+                   "       IDF_ULT_PERFIL = :IdfUltPerfil"});
   }
   q.ParamByName(QStringLiteral("IdfUltUsuario")).AsInteger(idfUsuario);
   q.ParamByName(QStringLiteral("IdfUltPerfil")).AsInteger(idfPerfil);
@@ -506,10 +508,9 @@ void TfrmMenuPrincipal::tmrMenuPrincipalTimer()
 {
   RotinaRemotaSemResultado("tmrMenuPrincipal", [] {
     TQuery q{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarRT")};
-    q.SqlClear();
-    q.SqlAdd(QStringLiteral("select cpf_usuario"));
-    q.SqlAdd(QStringLiteral("  from usuario"));
-    q.SqlAdd(QStringLiteral(" where cpf_usuario = :CpfUsuario"));
+    escreve(q, {"select cpf_usuario",
+                "  from usuario",
+                " where cpf_usuario = :CpfUsuario"});
     q.ParamByName(QStringLiteral("CpfUsuario")).AsString(g_cpf_usuario);
     q.Open();
     q.Close();

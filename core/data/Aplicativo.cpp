@@ -2,6 +2,7 @@
 
 #include "core/base/Processos.h"
 #include "core/data/AssinaturaScripts.h"
+#include "core/data/ComandosSql.h"
 #include "core/data/Progresso.h"
 #include "core/data/Tabelas.h"
 #include "platform/Settings.h"
@@ -15,6 +16,8 @@
 #include <cstring>
 #include <optional>
 #include <sodium.h>
+
+using ComandosSql::escreve;
 
 namespace {
 
@@ -35,10 +38,9 @@ void fechaAbertura() { AvisaEncerramento(); }
 std::optional<QByteArray> ObtemImagemAplicativo(const QString &nom_aplicativo)
 {
   TQuery &q = dtmTabelas->fdqeryAuxiliarR;
-  q.SqlClear();
-  q.SqlAdd(QStringLiteral("select img_aplicativo"));
-  q.SqlAdd(QStringLiteral("  from aplicativo"));
-  q.SqlAdd(QStringLiteral(" where nom_aplicativo = :NomAplicativo"));
+  escreve(q, {"select img_aplicativo",
+              "  from aplicativo",
+              " where nom_aplicativo = :NomAplicativo"});
   q.ParamByName(QStringLiteral("NomAplicativo")).AsString(nom_aplicativo);
   q.Open();
   std::optional<QByteArray> img;
@@ -51,10 +53,9 @@ std::optional<QByteArray> ObtemImagemAplicativo(const QString &nom_aplicativo)
 TDateTime ObtemDatAplicativo(const QString &nom_aplicativo)
 {
   TQuery &q = dtmTabelas->fdqeryAuxiliarR;
-  q.SqlClear();
-  q.SqlAdd(QStringLiteral("select dat_hor_ult_alter"));
-  q.SqlAdd(QStringLiteral("  from aplicativo"));
-  q.SqlAdd(QStringLiteral(" where nom_aplicativo = :NomAplicativo"));
+  escreve(q, {"select dat_hor_ult_alter",
+              "  from aplicativo",
+              " where nom_aplicativo = :NomAplicativo"});
   q.ParamByName(QStringLiteral("NomAplicativo")).AsString(nom_aplicativo);
   q.Open();
   const TDateTime data = q.Eof() ? 0 : q.FieldByName(QStringLiteral("dat_hor_ult_alter")).AsDateTime();

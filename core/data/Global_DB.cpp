@@ -1,6 +1,7 @@
 #include "core/data/Global_DB.h"
 
 #include "core/base/Global.h"
+#include "core/data/ComandosSql.h"
 #include "core/data/GuardaTransacao.h"
 #include "core/data/Tabelas.h"
 #include "platform/Clock.h"
@@ -12,6 +13,8 @@
 
 #include <QFileInfo>
 #include <QThread>
+
+using ComandosSql::escreve;
 
 namespace {
 
@@ -100,11 +103,10 @@ void GravaLogErroSistema(const QString &rotina, const QString &mensagem)
     return;
   try {
     TQuery &q = dtmTabelas->fdqeryAuxiliarR1;
-    q.SqlClear();
-    q.SqlAdd(QStringLiteral("insert into log_erro_sistema"));
-    q.SqlAdd(QStringLiteral("  (cpf_usuario, dat_hor_erro, des_erro, msg_erro, des_versao, dat_versao)"));
-    q.SqlAdd(QStringLiteral("values"));
-    q.SqlAdd(QStringLiteral("  (:CpfUsuario, :DatHorErro, :DesErro, :MsgErro, :DesVersao, :DatVersao)"));
+    escreve(q, {"insert into log_erro_sistema",
+                "  (cpf_usuario, dat_hor_erro, des_erro, msg_erro, des_versao, dat_versao)",
+                "values",
+                "  (:CpfUsuario, :DatHorErro, :DesErro, :MsgErro, :DesVersao, :DatVersao)"});
     q.Prepare();
     q.ParamByName(QStringLiteral("CpfUsuario")).AsString(g_cpf_usuario);
     q.ParamByName(QStringLiteral("DatHorErro")).AsDateTime(FromQDateTime(Clock::agora()));

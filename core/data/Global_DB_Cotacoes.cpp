@@ -3,6 +3,7 @@
 #include "core/base/DiasUteis.h"
 #include "core/base/Global.h"
 #include "core/data/BancoDados.h"
+#include "core/data/ComandosSql.h"
 #include "core/data/GlobalPesquisa.h"
 #include "core/data/LeValor.h"
 #include "core/data/Global_DB.h"
@@ -18,6 +19,9 @@
 #include <array>
 #include <optional>
 #include <vector>
+
+using ComandosSql::escreve;
+using ComandosSql::acrescenta;
 
 namespace {
 
@@ -97,9 +101,9 @@ void ZeraDestaques()
   for (const char *tabela : {"ACAO_DESTAQUE", "CONTR_ACAO_DESTAQUE"}) {
     q.SqlClear();
     q.SqlAdd(QStringLiteral("delete from %1").arg(QLatin1String(tabela)));
-    q.SqlAdd(QStringLiteral(" where COD_MERCADO = :CodMercado"));
-    q.SqlAdd(QStringLiteral("   and IDF_USUARIO = :IdfUsuario"));
-    q.SqlAdd(QStringLiteral("   and IDF_PERFIL = :IdfPerfil"));
+    acrescenta(q, {" where COD_MERCADO = :CodMercado",
+                   "   and IDF_USUARIO = :IdfUsuario",
+                   "   and IDF_PERFIL = :IdfPerfil"});
     AtribuiUsuarioPerfilMercado(q);
     q.ExecSQL();
   }
@@ -123,12 +127,11 @@ QString ObtemIdcFiltroAcoes()
 void GravaIdcFiltroAcoes(const QString &flag)
 {
   TQuery &q = dtmTabelas->ibqeryAuxiliar;
-  q.SqlClear();
-  q.SqlAdd(QStringLiteral("update PARAMETRO_USUARIO"));
-  q.SqlAdd(QStringLiteral("   set IDC_FILTRO_ACOES = :IdcFiltroAcoes"));
-  q.SqlAdd(QStringLiteral(" where IDF_USUARIO = :IdfUsuario"));
-  q.SqlAdd(QStringLiteral("   and IDF_PERFIL = :IdfPerfil"));
-  q.SqlAdd(QStringLiteral("   and COD_MERCADO = :CodMercado"));
+  escreve(q, {"update PARAMETRO_USUARIO",
+              "   set IDC_FILTRO_ACOES = :IdcFiltroAcoes",
+              " where IDF_USUARIO = :IdfUsuario",
+              "   and IDF_PERFIL = :IdfPerfil",
+              "   and COD_MERCADO = :CodMercado"});
   q.ParamByName(QStringLiteral("IdcFiltroAcoes")).AsString(flag);
   AtribuiUsuarioPerfilMercado(q);
   q.ExecSQL();
@@ -151,14 +154,13 @@ int16_t ContaRevisaoExpirada()
   default: limite = QString::number(ano) + QStringLiteral("09"); break;
   }
   TQuery &q = dtmTabelas->ibqeryAuxiliar;
-  q.SqlClear();
-  q.SqlAdd(QStringLiteral("select count(*) as QTD"));
-  q.SqlAdd(QStringLiteral("  from ACAO_LISTA_NEGRA a, ACAO b"));
-  q.SqlAdd(QStringLiteral(" where a.COD_ACAO = b.COD_ACAO"));
-  q.SqlAdd(QStringLiteral("   and a.IDF_USUARIO = :IdfUsuario"));
+  escreve(q, {"select count(*) as QTD",
+              "  from ACAO_LISTA_NEGRA a, ACAO b",
+              " where a.COD_ACAO = b.COD_ACAO",
+              "   and a.IDF_USUARIO = :IdfUsuario"});
   AcrescentaCondicao(q, g_sql_tipo_mercado);
-  q.SqlAdd(QStringLiteral("   and extract (year from a.DAT_REVISAO) ||"));
-  q.SqlAdd(QStringLiteral("       lpad (extract (month from a.DAT_REVISAO), 2, '0') < :AnoMesLimite"));
+  acrescenta(q, {"   and extract (year from a.DAT_REVISAO) ||",
+                 "       lpad (extract (month from a.DAT_REVISAO), 2, '0') < :AnoMesLimite"});
   q.ParamByName(QStringLiteral("IdfUsuario")).AsInteger(g_idf_usuario);
   q.ParamByName(QStringLiteral("AnoMesLimite")).AsString(limite);
   return static_cast<int16_t>(Conta(q));
@@ -196,8 +198,7 @@ Currency ObtemVlrFechamento(const QString &cod_acao, int16_t nroDias,
         return {};
       sonda = proxima;
     }
-    q.SqlClear();
-    q.SqlAdd(QStringLiteral("select a.VLR_FECHAMENTO"));
+    escreve(q, {"select a.VLR_FECHAMENTO"});
     AcrescentaCotacoesAcoes(
         q, {QStringLiteral("a.COD_ACAO = :CodAcao"), QStringLiteral("a.DAT_ACAO = :DatAcao"), condicaoMercado});
     q.ParamByName(QStringLiteral("CodAcao")).AsString(cod_acao);
@@ -221,18 +222,17 @@ t_filaco GeraFiltroAcoes(int16_t cod_mercado)
 
   TQuery &q = dtmTabelas->ibqeryAuxiliarC1;
   const TFechaAoSair fecha(q);
-  q.SqlClear();
-  q.SqlAdd(QStringLiteral("select b.COD_CAMPO,"));
-  q.SqlAdd(QStringLiteral("       a.COD_OPERADOR,"));
-  q.SqlAdd(QStringLiteral("       a.VLR_CRITERIO"));
-  q.SqlAdd(QStringLiteral("  from CRITERIO_DESTAQUE a, INDICADOR b"));
-  q.SqlAdd(QStringLiteral(" where a.IDF_INDICADOR = b.IDF_INDICADOR"));
-  q.SqlAdd(QStringLiteral("   and a.COD_OPERADOR is not null"));
-  q.SqlAdd(QStringLiteral("   and a.VLR_CRITERIO is not null"));
-  q.SqlAdd(QStringLiteral("   and a.IDF_USUARIO = :IdfUsuario"));
-  q.SqlAdd(QStringLiteral("   and a.IDF_PERFIL = :IdfPerfil"));
-  q.SqlAdd(QStringLiteral("   and a.COD_MERCADO = :CodMercado"));
-  q.SqlAdd(QStringLiteral("   and a.IDC_ATIVO = :IdcAtivo"));
+  escreve(q, {"select b.COD_CAMPO,",
+              "       a.COD_OPERADOR,",
+              "       a.VLR_CRITERIO",
+              "  from CRITERIO_DESTAQUE a, INDICADOR b",
+              " where a.IDF_INDICADOR = b.IDF_INDICADOR",
+              "   and a.COD_OPERADOR is not null",
+              "   and a.VLR_CRITERIO is not null",
+              "   and a.IDF_USUARIO = :IdfUsuario",
+              "   and a.IDF_PERFIL = :IdfPerfil",
+              "   and a.COD_MERCADO = :CodMercado",
+              "   and a.IDC_ATIVO = :IdcAtivo"});
   q.ParamByName(QStringLiteral("IdfUsuario")).AsInteger(g_idf_usuario);
   q.ParamByName(QStringLiteral("IdfPerfil")).AsInteger(g_idf_perfil);
   q.ParamByName(QStringLiteral("CodMercado")).AsInteger(cod_mercado);
@@ -269,13 +269,12 @@ void AtribuiFiltroAcoes(TQuery &query, const t_filaco &filtro)
 int ContaFiltrosAtivos()
 {
   TQuery &q = dtmTabelas->ibqeryAuxiliar1;
-  q.SqlClear();
-  q.SqlAdd(QStringLiteral("select count(*) as QTD"));
-  q.SqlAdd(QStringLiteral("  from CRITERIO_DESTAQUE"));
-  q.SqlAdd(QStringLiteral(" where IDF_USUARIO = :IdfUsuario"));
-  q.SqlAdd(QStringLiteral("   and IDF_PERFIL = :IdfPerfil"));
-  q.SqlAdd(QStringLiteral("   and COD_MERCADO = :CodMercado"));
-  q.SqlAdd(QStringLiteral("   and IDC_ATIVO = :IdcAtivo"));
+  escreve(q, {"select count(*) as QTD",
+              "  from CRITERIO_DESTAQUE",
+              " where IDF_USUARIO = :IdfUsuario",
+              "   and IDF_PERFIL = :IdfPerfil",
+              "   and COD_MERCADO = :CodMercado",
+              "   and IDC_ATIVO = :IdcAtivo"});
   AtribuiUsuarioPerfilMercado(q);
   q.ParamByName(QStringLiteral("IdcAtivo")).AsString(QStringLiteral("S"));
   return static_cast<int>(Conta(q));
@@ -297,10 +296,9 @@ bool ValidaIndicador(const QString &cod_indicador, const QString &tipo)
   if (cod_indicador == QLatin1String("TODOS") && tipo == QLatin1String("T"))
     return true;
   TQuery &q = dtmTabelas->ibqeryAuxiliar;
-  q.SqlClear();
-  q.SqlAdd(QStringLiteral("select count(*) as QTD"));
-  q.SqlAdd(QStringLiteral("  from INDICADOR"));
-  q.SqlAdd(QStringLiteral(" where COD_INDICADOR = :CodIndicador"));
+  escreve(q, {"select count(*) as QTD",
+              "  from INDICADOR",
+              " where COD_INDICADOR = :CodIndicador"});
   q.ParamByName(QStringLiteral("CodIndicador")).AsString(cod_indicador);
   return Existe(q);
 }
@@ -312,10 +310,9 @@ int ContaAcao(const QString &cod_acao)
   if (!CabeNaColuna(cod_acao, u"ACAO.COD_ACAO"))
     return 0;
   TQuery &q = dtmTabelas->ibqeryAuxiliar;
-  q.SqlClear();
-  q.SqlAdd(QStringLiteral("select count(*) as QTD"));
-  q.SqlAdd(QStringLiteral("  from ACAO"));
-  q.SqlAdd(QStringLiteral(" where COD_ACAO = :CodAcao"));
+  escreve(q, {"select count(*) as QTD",
+              "  from ACAO",
+              " where COD_ACAO = :CodAcao"});
   q.ParamByName(QStringLiteral("CodAcao")).AsString(cod_acao);
   return static_cast<int>(Conta(q));
 }
@@ -335,11 +332,10 @@ QString ObtemNomeAcao(const QString &cod_acao, const QString &condicaoMercado)
 {
   TQuery &q = dtmTabelas->ibqeryAuxiliar;
   const TFechaAoSair fecha(q);
-  q.SqlClear();
-  q.SqlAdd(QStringLiteral("select DES_ACAO,"));
-  q.SqlAdd(QStringLiteral("       COD_TIPO_ACAO"));
-  q.SqlAdd(QStringLiteral("  from ACAO"));
-  q.SqlAdd(QStringLiteral(" where COD_ACAO = :CodAcao"));
+  escreve(q, {"select DES_ACAO,",
+              "       COD_TIPO_ACAO",
+              "  from ACAO",
+              " where COD_ACAO = :CodAcao"});
   q.ParamByName(QStringLiteral("CodAcao")).AsString(cod_acao);
   q.Open();
   if (q.Eof())
@@ -404,12 +400,11 @@ QStringList SelecionaAcoesCombo(const QString &condicaoMercado, const t_filaco &
 
   TQuery &q = dtmTabelas->ibqeryAuxiliarC1;
   const TFechaAoSair fecha(q);
-  q.SqlClear();
-  q.SqlAdd(QStringLiteral("select distinct a.COD_ACAO"));
+  escreve(q, {"select distinct a.COD_ACAO"});
   // No filter and no black list (the registers' fills) add nothing.
   AcrescentaCotacoesAcoes(q, QStringList{QStringLiteral("a.DAT_ACAO = :DatAcaoFim"), condicaoMercado}
                                  + CondicoesFiltro(filtro.texto, condicaoListaNegra));
-  q.SqlAdd(QStringLiteral(" order by a.COD_ACAO"));
+  acrescenta(q, {" order by a.COD_ACAO"});
   q.ParamByName(QStringLiteral("DatAcaoFim")).AsDate(datCotacao);
   AtribuiFiltroAcoes(q, filtro);
   q.Open();
@@ -476,13 +471,12 @@ QStringList SelecionaSetoresCombo(const QString &modo)
     return {};
   TQuery &q = dtmTabelas->ibqeryAuxiliarC1;
   const TFechaAoSair fecha(q);
-  q.SqlClear();
-  q.SqlAdd(QStringLiteral("select DES_SETOR"));
-  q.SqlAdd(QStringLiteral("  from SETOR"));
+  escreve(q, {"select DES_SETOR",
+              "  from SETOR"});
   // The sector change offers every sector but the one being moved from.
   if (troca)
-    q.SqlAdd(QStringLiteral(" where DES_SETOR <> :DesSetor"));
-  q.SqlAdd(QStringLiteral(" order by DES_SETOR"));
+    acrescenta(q, {" where DES_SETOR <> :DesSetor",
+                   " order by DES_SETOR"});
   if (troca)
     q.ParamByName(QStringLiteral("DesSetor")).AsString(g_des_setor_sel);
   q.Open();
@@ -581,11 +575,10 @@ void CarregaNroCotacoesAcoes(TDateTime datInicial, TDateTime datFinal)
   }
 
   TQuery &q = dtmTabelas->ibqeryAuxiliarC2;
-  q.SqlClear();
-  q.SqlAdd(QStringLiteral("select a.COD_ACAO, count(*)"));
+  escreve(q, {"select a.COD_ACAO, count(*)"});
   AcrescentaCotacoesAcoes(q, {QStringLiteral("a.DAT_ACAO between :DatAcaoIni and :DatAcaoFim"), condicao});
-  q.SqlAdd(QStringLiteral(" group by 1"));
-  q.SqlAdd(QStringLiteral(" order by 1"));
+  acrescenta(q, {" group by 1",
+                 " order by 1"});
   q.ParamByName(QStringLiteral("DatAcaoIni")).AsDate(datInicial);
   q.ParamByName(QStringLiteral("DatAcaoFim")).AsDate(datFinal);
   q.Open();

@@ -2,11 +2,14 @@
 
 #include "core/base/DiasUteis.h"
 #include "core/base/Global.h"
+#include "core/data/ComandosSql.h"
 #include "core/data/Global_DB.h"
 #include "core/data/GuardaTransacao.h"
 #include "core/data/LeValor.h"
 #include "core/data/Tabelas.h"
 #include "platform/Clock.h"
+
+using ComandosSql::escreve;
 
 namespace {
 
@@ -18,12 +21,11 @@ int anoCorrente() { return Clock::hoje().year(); }
 
 QList<TDateTime> moveis(TQuery &q, int ano)
 {
-  q.SqlClear();
-  q.SqlAdd(QStringLiteral("select dat_feriado"));
-  q.SqlAdd(QStringLiteral("  from feriado"));
-  q.SqlAdd(QStringLiteral(" where idc_fixo = 'N'"));
-  q.SqlAdd(QStringLiteral("   and year(dat_feriado) = :AnoFeriado"));
-  q.SqlAdd(QStringLiteral(" order by dat_feriado"));
+  escreve(q, {"select dat_feriado",
+              "  from feriado",
+              " where idc_fixo = 'N'",
+              "   and year(dat_feriado) = :AnoFeriado",
+              " order by dat_feriado"});
   q.ParamByName(QStringLiteral("AnoFeriado")).AsInteger(ano);
   q.Open();
   QList<TDateTime> datas;
@@ -39,11 +41,10 @@ void CarregaFeriados()
 {
   g_lis_feriados.clear();
   TQuery &q = dtmTabelas->ibqeryAuxiliar;
-  q.SqlClear();
-  q.SqlAdd(QStringLiteral("select DAT_FERIADO"));
-  q.SqlAdd(QStringLiteral("  from FERIADO"));
-  q.SqlAdd(QStringLiteral(" where IDC_ATIVO = 'S'"));
-  q.SqlAdd(QStringLiteral(" order by DAT_FERIADO"));
+  escreve(q, {"select DAT_FERIADO",
+              "  from FERIADO",
+              " where IDC_ATIVO = 'S'",
+              " order by DAT_FERIADO"});
   q.Open();
   for (; !q.Eof(); q.Next())
     g_lis_feriados << DateToStr(q.FieldByName(QStringLiteral("DAT_FERIADO")).AsDateTime());
@@ -65,10 +66,9 @@ t_atufer AtualizaFeriados()
 {
   return RotinaRemota("AtualizaFeriados", t_atufer::Erro, [] {
     TQuery &r = dtmTabelas->fdqeryAuxiliarR;
-    r.SqlClear();
-    r.SqlAdd(QStringLiteral("select count(*) as QTD"));
-    r.SqlAdd(QStringLiteral("  from feriado"));
-    r.SqlAdd(QStringLiteral(" where year(dat_feriado) = :AnoCorrente"));
+    escreve(r, {"select count(*) as QTD",
+                "  from feriado",
+                " where year(dat_feriado) = :AnoCorrente"});
     r.ParamByName(QStringLiteral("AnoCorrente")).AsInteger(anoCorrente());
     g_qtd_itens = static_cast<int32_t>(Conta(r));
     if (g_qtd_itens == 0)
@@ -77,21 +77,18 @@ t_atufer AtualizaFeriados()
     // The local list is replaced as a whole or not at all.
     TGuardaTransacao local(dtmTabelas->ibtransAcoes);
     TQuery &l = dtmTabelas->ibqeryAuxiliar;
-    l.SqlClear();
-    l.SqlAdd(QStringLiteral("delete from FERIADO"));
-    l.SqlAdd(QStringLiteral(" where 1 = 1"));
+    escreve(l, {"delete from FERIADO",
+                " where 1 = 1"});
     l.ExecSQL();
 
-    r.SqlClear();
-    r.SqlAdd(QStringLiteral("select dat_feriado, des_feriado, idc_fixo, idc_ativo"));
-    r.SqlAdd(QStringLiteral("  from feriado"));
-    r.SqlAdd(QStringLiteral(" order by dat_feriado"));
+    escreve(r, {"select dat_feriado, des_feriado, idc_fixo, idc_ativo",
+                "  from feriado",
+                " order by dat_feriado"});
     r.Open();
-    l.SqlClear();
-    l.SqlAdd(QStringLiteral("insert into FERIADO"));
-    l.SqlAdd(QStringLiteral("  (DAT_FERIADO, DES_FERIADO, IDC_FIXO, IDC_ATIVO)"));
-    l.SqlAdd(QStringLiteral("values"));
-    l.SqlAdd(QStringLiteral("  (:DatFeriado, :DesFeriado, :IdcFixo, :IdcAtivo)"));
+    escreve(l, {"insert into FERIADO",
+                "  (DAT_FERIADO, DES_FERIADO, IDC_FIXO, IDC_ATIVO)",
+                "values",
+                "  (:DatFeriado, :DesFeriado, :IdcFixo, :IdcAtivo)"});
     l.Prepare();
     for (; !r.Eof(); r.Next()) {
       l.ParamByName(QStringLiteral("DatFeriado")).AsDate(r.FieldByName(QStringLiteral("dat_feriado")).AsDateTime());
@@ -112,22 +109,20 @@ bool GeraFeriados()
     TQuery &r = dtmTabelas->fdqeryAuxiliarR;
     QList<TDateTime> gerados;
     TGuardaTransacao transacao(dtmTabelas->fdtransRemoto);
-    r.SqlClear();
-    r.SqlAdd(QStringLiteral("select date_add(dat_feriado, interval 1 year) as dat_feriado"));
-    r.SqlAdd(QStringLiteral("  from feriado"));
-    r.SqlAdd(QStringLiteral(" where year(dat_feriado) = :AnoFeriado"));
+    escreve(r, {"select date_add(dat_feriado, interval 1 year) as dat_feriado",
+                "  from feriado",
+                " where year(dat_feriado) = :AnoFeriado"});
     r.ParamByName(QStringLiteral("AnoFeriado")).AsInteger(anoCorrente() - 1);
     r.Open();
     for (; !r.Eof(); r.Next())
       gerados << r.FieldByName(QStringLiteral("dat_feriado")).AsDateTime();
     r.Close();
 
-    r.SqlClear();
-    r.SqlAdd(QStringLiteral("insert into feriado"));
-    r.SqlAdd(QStringLiteral("  (dat_feriado, des_feriado, idc_fixo, idc_ativo)"));
-    r.SqlAdd(QStringLiteral("select date_add(dat_feriado, interval 1 year), des_feriado, idc_fixo, idc_ativo"));
-    r.SqlAdd(QStringLiteral("  from feriado"));
-    r.SqlAdd(QStringLiteral(" where year(dat_feriado) = :AnoFeriado"));
+    escreve(r, {"insert into feriado",
+                "  (dat_feriado, des_feriado, idc_fixo, idc_ativo)",
+                "select date_add(dat_feriado, interval 1 year), des_feriado, idc_fixo, idc_ativo",
+                "  from feriado",
+                " where year(dat_feriado) = :AnoFeriado"});
     r.ParamByName(QStringLiteral("AnoFeriado")).AsInteger(anoCorrente() - 1);
     r.ExecSQL();
     transacao.Confirma();
@@ -142,10 +137,9 @@ void RemoveFeriados()
     return;
   RotinaRemotaSemResultado("RemoveFeriados", [] {
     TQuery &r = dtmTabelas->fdqeryAuxiliarR;
-    r.SqlClear();
-    r.SqlAdd(QStringLiteral("delete from feriado"));
-    r.SqlAdd(QStringLiteral(" where dat_feriado = :DatFeriado"));
-    r.SqlAdd(QStringLiteral("   and year(dat_feriado) = :AnoCorrente"));
+    escreve(r, {"delete from feriado",
+                " where dat_feriado = :DatFeriado",
+                "   and year(dat_feriado) = :AnoCorrente"});
     r.Prepare();
     for (TDateTime d : g_feriados_gerados) {
       r.ParamByName(QStringLiteral("DatFeriado")).AsDate(d);

@@ -1,6 +1,7 @@
 #include "core/data/ItensMenu.h"
 
 #include "core/base/Global.h"
+#include "core/data/ComandosSql.h"
 #include "core/data/Global_DB.h"
 #include "core/data/GuardaTransacao.h"
 #include "core/data/Tabelas.h"
@@ -9,6 +10,9 @@
 
 #include <QList>
 #include <QSet>
+
+using ComandosSql::escreve;
+using ComandosSql::acrescenta;
 
 namespace {
 
@@ -32,18 +36,16 @@ QList<int> leNumeros(TQuery &q)
 QList<int> itensMenuCentrais()
 {
   TQuery &r = dtmTabelas->fdqeryAuxiliarR;
-  r.SqlClear();
-  r.SqlAdd(QStringLiteral("select idf_item_menu"));
-  r.SqlAdd(QStringLiteral("  from item_menu"));
+  escreve(r, {"select idf_item_menu",
+              "  from item_menu"});
   return leNumeros(r);
 }
 
 QSet<int> itensMenuLocais()
 {
   TQuery &q = dtmTabelas->ibqeryAuxiliar;
-  q.SqlClear();
-  q.SqlAdd(QStringLiteral("select IDF_ITEM_MENU"));
-  q.SqlAdd(QStringLiteral("  from ITEM_MENU"));
+  escreve(q, {"select IDF_ITEM_MENU",
+              "  from ITEM_MENU"});
   const QList<int> numeros = leNumeros(q);
   return QSet<int>(numeros.begin(), numeros.end());
 }
@@ -52,11 +54,10 @@ void incluiItensMenu(const QList<int> &centrais)
 {
   const QSet<int> locais = itensMenuLocais();
   TQuery &q = dtmTabelas->ibqeryAuxiliar;
-  q.SqlClear();
-  q.SqlAdd(QStringLiteral("insert into ITEM_MENU"));
-  q.SqlAdd(QStringLiteral("  (IDF_ITEM_MENU, DAT_ITEM_MENU)"));
-  q.SqlAdd(QStringLiteral("values"));
-  q.SqlAdd(QStringLiteral("  (:IdfItemMenu, :DatItemMenu)"));
+  escreve(q, {"insert into ITEM_MENU",
+              "  (IDF_ITEM_MENU, DAT_ITEM_MENU)",
+              "values",
+              "  (:IdfItemMenu, :DatItemMenu)"});
   for (int numero : centrais) {
     if (locais.contains(numero))
       continue;
@@ -69,11 +70,10 @@ void incluiItensMenu(const QList<int> &centrais)
 QList<int> itensMenuNovos()
 {
   TQuery &q = dtmTabelas->ibqeryAuxiliar;
-  q.SqlClear();
-  q.SqlAdd(QStringLiteral("select IDF_ITEM_MENU"));
-  q.SqlAdd(QStringLiteral("  from ITEM_MENU"));
-  q.SqlAdd(QStringLiteral(" where DAT_ITEM_MENU >= :DatItemMenu"));
-  q.SqlAdd(QStringLiteral(" order by IDF_ITEM_MENU"));
+  escreve(q, {"select IDF_ITEM_MENU",
+              "  from ITEM_MENU",
+              " where DAT_ITEM_MENU >= :DatItemMenu",
+              " order by IDF_ITEM_MENU"});
   q.ParamByName(QStringLiteral("DatItemMenu")).AsDate(hoje() - diasItemNovo);
   return leNumeros(q);
 }
@@ -83,7 +83,7 @@ QString primeiroTexto(const QString &coluna)
   TQuery &r = dtmTabelas->fdqeryAuxiliarR;
   r.SqlClear();
   r.SqlAdd(QStringLiteral("select ") + coluna);
-  r.SqlAdd(QStringLiteral("  from parametro_sistema"));
+  acrescenta(r, {"  from parametro_sistema"});
   r.Open();
   const QString texto = r.Eof() ? QString() : r.FieldByName(coluna).AsString().trimmed();
   r.Close();
@@ -123,10 +123,9 @@ void VerLogErroSistema()
 {
   RotinaRemotaSemResultado("VerLogErroSistema", [] {
     TQuery &r = dtmTabelas->fdqeryAuxiliarR;
-    r.SqlClear();
-    r.SqlAdd(QStringLiteral("select count(*) as QTD"));
-    r.SqlAdd(QStringLiteral("  from log_erro_sistema"));
-    r.SqlAdd(QStringLiteral(" where dat_hor_erro >= :DatHorErro"));
+    escreve(r, {"select count(*) as QTD",
+                "  from log_erro_sistema",
+                " where dat_hor_erro >= :DatHorErro"});
     r.ParamByName(QStringLiteral("DatHorErro")).AsDateTime(hoje() - 1);
     if (Existe(r))
       Dialogs::Erro(QStringLiteral("Encontrados erros de sistema ontem ou hoje."));

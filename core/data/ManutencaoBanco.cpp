@@ -1,5 +1,6 @@
 #include "core/data/ManutencaoBanco.h"
 
+#include "core/data/ComandosSql.h"
 #include "core/data/Progresso.h"
 
 #include "core/base/DiasUteis.h"
@@ -24,6 +25,9 @@
 #include <QThread>
 #include <algorithm>
 #include <cstdio>
+
+using ComandosSql::escreve;
+using ComandosSql::acrescenta;
 
 namespace {
 
@@ -108,9 +112,8 @@ void mostraSituacao(const QString &texto) { AvisaSituacao(texto); }
 int contaParametrosSistema()
 {
   TQuery &q = dtmTabelas->ibqeryAuxiliar;
-  q.SqlClear();
-  q.SqlAdd(QStringLiteral("select count(*) as QTD"));
-  q.SqlAdd(QStringLiteral("  from PARAMETRO_SISTEMA"));
+  escreve(q, {"select count(*) as QTD",
+              "  from PARAMETRO_SISTEMA"});
   return static_cast<int>(Conta(q));
 }
 
@@ -129,12 +132,12 @@ void gravaDataSistema(const QString &coluna, const QString &parametro)
   TQuery &q = dtmTabelas->ibqeryAuxiliar;
   q.SqlClear();
   if (vazia) {
-    q.SqlAdd(QStringLiteral("insert into PARAMETRO_SISTEMA"));
+    acrescenta(q, {"insert into PARAMETRO_SISTEMA"});
     q.SqlAdd(QStringLiteral("  (%1)").arg(coluna));
-    q.SqlAdd(QStringLiteral("values"));
+    acrescenta(q, {"values"});
     q.SqlAdd(QStringLiteral("  (:%1)").arg(parametro));
   } else {
-    q.SqlAdd(QStringLiteral("update PARAMETRO_SISTEMA"));
+    acrescenta(q, {"update PARAMETRO_SISTEMA"});
     q.SqlAdd(QStringLiteral("   set %1 = :%2").arg(coluna, parametro));
   }
   q.ParamByName(parametro).AsDate(hoje());
@@ -688,14 +691,13 @@ TDateTime ObtemDatInicioCotacoes(int nroCotacoes, TDateTime data)
   // up to the day before the last one found: a "<" would start the index
   // scan at the found date and walk through all of its quotes first.
   TQuery &q = dtmTabelas->ibqeryAuxiliar;
-  q.SqlClear();
-  q.SqlAdd(QStringLiteral("select first 1 a.DAT_ACAO"));
-  q.SqlAdd(QStringLiteral("  from COTACAO a"));
-  q.SqlAdd(QStringLiteral(" where a.DAT_ACAO <= :DatAcao"));
-  q.SqlAdd(QStringLiteral("   and exists (select 1"));
-  q.SqlAdd(QStringLiteral("                 from ACAO b"));
-  q.SqlAdd(QStringLiteral("                where b.COD_ACAO = a.COD_ACAO)"));
-  q.SqlAdd(QStringLiteral(" order by a.DAT_ACAO desc"));
+  escreve(q, {"select first 1 a.DAT_ACAO",
+              "  from COTACAO a",
+              " where a.DAT_ACAO <= :DatAcao",
+              "   and exists (select 1",
+              "                 from ACAO b",
+              "                where b.COD_ACAO = a.COD_ACAO)",
+              " order by a.DAT_ACAO desc"});
   TDateTime inicio = 0;
   TDateTime limite = data;
   for (int i = 0; i <= nroCotacoes; ++i) {
@@ -762,9 +764,8 @@ t_manutencao ExecutaManutencaoDiaria()
 int ContaUsuarios()
 {
   TQuery &q = dtmTabelas->ibqeryAuxiliar;
-  q.SqlClear();
-  q.SqlAdd(QStringLiteral("select count(*) as QTD"));
-  q.SqlAdd(QStringLiteral("  from USUARIO"));
+  escreve(q, {"select count(*) as QTD",
+              "  from USUARIO"});
   return static_cast<int>(Conta(q));
 }
 
@@ -774,11 +775,10 @@ TDateTime ObtemDatUltDelecao()
 {
   if (contaParametrosSistema() == 0) {
     TQuery &q = dtmTabelas->ibqeryAuxiliar;
-    q.SqlClear();
-    q.SqlAdd(QStringLiteral("insert into PARAMETRO_SISTEMA"));
-    q.SqlAdd(QStringLiteral("  (DAT_ULT_DELECAO)"));
-    q.SqlAdd(QStringLiteral("values"));
-    q.SqlAdd(QStringLiteral("  (:DatUltDelecao)"));
+    escreve(q, {"insert into PARAMETRO_SISTEMA",
+                "  (DAT_ULT_DELECAO)",
+                "values",
+                "  (:DatUltDelecao)"});
     q.ParamByName(QStringLiteral("DatUltDelecao")).AsDate(hoje());
     q.ExecSQL();
     dtmTabelas->ibtransAcoes.Commit();
@@ -795,9 +795,8 @@ void GravaDatUltBackup() { gravaDataSistema(QStringLiteral("DAT_ULT_BACKUP"), QS
 void AtualizaDatUltBackup()
 {
   TQuery &q = dtmTabelas->ibqeryAuxiliar;
-  q.SqlClear();
-  q.SqlAdd(QStringLiteral("update PARAMETRO_SISTEMA"));
-  q.SqlAdd(QStringLiteral("   set DAT_ULT_BACKUP = :DatUltBackup"));
+  escreve(q, {"update PARAMETRO_SISTEMA",
+              "   set DAT_ULT_BACKUP = :DatUltBackup"});
   q.ParamByName(QStringLiteral("DatUltBackup")).AsDate(hoje());
   q.ExecSQL();
   dtmTabelas->ibtransAcoes.Commit();

@@ -2,7 +2,10 @@
 
 #include "core/base/Global.h"
 #include "core/data/BancoDados.h"
+#include "core/data/ComandosSql.h"
 #include "core/data/Tabelas.h"
+
+using ComandosSql::acrescenta;
 
 namespace {
 
@@ -16,7 +19,7 @@ void carregaLista(QStringList &lista, const char *tabela, const char *coluna)
   q.SqlClear();
   q.SqlAdd(QStringLiteral("select %1").arg(campo));
   q.SqlAdd(QStringLiteral("  from %1").arg(QLatin1String(tabela)));
-  q.SqlAdd(QStringLiteral(" where IDF_USUARIO = :IdfUsuario"));
+  acrescenta(q, {" where IDF_USUARIO = :IdfUsuario"});
   q.SqlAdd(QStringLiteral(" order by %1").arg(campo));
   q.ParamByName(QStringLiteral("IdfUsuario")).AsInteger(g_idf_usuario);
   q.Open();
@@ -42,7 +45,7 @@ void insereMarca(const char *tabela, const char *coluna, const char *parametro, 
   q.SqlClear();
   q.SqlAdd(QStringLiteral("insert into %1").arg(QLatin1String(tabela)));
   q.SqlAdd(QStringLiteral("  (%1, IDF_USUARIO)").arg(QLatin1String(coluna)));
-  q.SqlAdd(QStringLiteral("values"));
+  acrescenta(q, {"values"});
   q.SqlAdd(QStringLiteral("  (:%1, :IdfUsuario)").arg(QLatin1String(parametro)));
   executaMarca(QLatin1String(parametro), codigo);
 }
@@ -53,7 +56,7 @@ void removeMarca(const char *tabela, const char *coluna, const char *parametro, 
   q.SqlClear();
   q.SqlAdd(QStringLiteral("delete from %1").arg(QLatin1String(tabela)));
   q.SqlAdd(QStringLiteral(" where %1 = :%2").arg(QLatin1String(coluna), QLatin1String(parametro)));
-  q.SqlAdd(QStringLiteral("   and IDF_USUARIO = :IdfUsuario"));
+  acrescenta(q, {"   and IDF_USUARIO = :IdfUsuario"});
   executaMarca(QLatin1String(parametro), codigo);
 }
 

@@ -1,6 +1,7 @@
 #include "core/data/Tabelas.h"
 
 #include "core/base/Global.h"
+#include "core/data/ComandosSql.h"
 #include "core/data/Global_DB.h"
 #include "core/data/ManutencaoBanco.h"
 #include "core/data/Progresso.h"
@@ -12,6 +13,8 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <unistd.h>
+
+using ComandosSql::escreve;
 
 TdtmTabelas *dtmTabelas = nullptr;
 QString TdtmTabelas::s_driverRemoto = QStringLiteral("QMYSQL");
@@ -291,9 +294,8 @@ QString ObtemPageSize()
 {
   return RotinaRemota("ObtemPageSize", QString(), [] {
     TQuery &q = dtmTabelas->fdqeryAuxiliarR;
-    q.SqlClear();
-    q.SqlAdd(QStringLiteral("select vlr_page_size"));
-    q.SqlAdd(QStringLiteral("  from parametro_sistema"));
+    escreve(q, {"select vlr_page_size",
+                "  from parametro_sistema"});
     q.Open();
     const QString page = q.Eof() ? QString() : q.FieldByName(QStringLiteral("vlr_page_size")).AsString().trimmed();
     q.Close();

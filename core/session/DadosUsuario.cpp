@@ -13,6 +13,8 @@
 
 #include <optional>
 
+using ComandosSql::acrescenta;
+
 namespace {
 
 const QString kSim = QStringLiteral("S");
@@ -101,8 +103,8 @@ void copiaParamRelatorio(int32_t idfUsuario, int32_t idfPerfil)
   for (const char *c : colunas)
     lista << QString::fromLatin1(c);
   r.SqlAdd(QStringLiteral("select ") + lista.join(QStringLiteral(", ")));
-  r.SqlAdd(QStringLiteral("  from param_relatorio"));
-  r.SqlAdd(QStringLiteral("  where cpf_usuario = :CpfUsuario"));
+  acrescenta(r, {"  from param_relatorio",
+                 "  where cpf_usuario = :CpfUsuario"});
   par(r, "CpfUsuario").AsString(g_cpf_administrador);
   r.Open();
 
@@ -158,9 +160,9 @@ void copiaParametroUsuario(int32_t idfUsuario, int32_t idfPerfil)
   TQuery r{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarRC")};
   r.SqlClear();
   r.SqlAdd(QStringLiteral("select cod_mercado, ") + lista.join(QStringLiteral(", ")));
-  r.SqlAdd(QStringLiteral("  from parametro_usuario"));
-  r.SqlAdd(QStringLiteral("  where cpf_usuario = :CpfUsuario and"));
-  r.SqlAdd(QStringLiteral("        cod_mercado = 0"));
+  acrescenta(r, {"  from parametro_usuario",
+                 "  where cpf_usuario = :CpfUsuario and",
+                 "        cod_mercado = 0"});
   par(r, "CpfUsuario").AsString(g_cpf_administrador);
   r.Open();
 
@@ -547,15 +549,14 @@ bool RemoveUsuarioRemoto(const QString &cpf)
                           "carteira_recomendada"}) {
       q.SqlClear();
       q.SqlAdd(QStringLiteral("delete from ") + QString::fromLatin1(t));
-      q.SqlAdd(QStringLiteral("  where cpf_usuario = :CpfUsuario"));
+      acrescenta(q, {"  where cpf_usuario = :CpfUsuario"});
       par(q, "CpfUsuario").AsString(cpf);
       q.ExecSQL();
     }
     // The row stays (the CPF keeps its history) but counts as no user.
-    q.SqlClear();
-    q.SqlAdd(QStringLiteral("update usuario"));
-    q.SqlAdd(QStringLiteral("   set idt_status = 'R'"));
-    q.SqlAdd(QStringLiteral(" where cpf_usuario = :CpfUsuario"));
+    escreve(q, {"update usuario",
+                "   set idt_status = 'R'",
+                " where cpf_usuario = :CpfUsuario"});
     par(q, "CpfUsuario").AsString(cpf);
     q.ExecSQL();
     transacao.Confirma();

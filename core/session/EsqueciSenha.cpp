@@ -1,5 +1,6 @@
 #include "core/session/EsqueciSenha.h"
 
+#include "core/data/ComandosSql.h"
 #include "core/data/Global_DB.h"
 #include "core/data/Tabelas.h"
 #include "core/session/Usuario.h"
@@ -18,6 +19,8 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
+
+using ComandosSql::escreve;
 
 TfrmEsqueciSenha *frmEsqueciSenha = nullptr;
 bool g_idc_erro_validacao_esqueci = false;
@@ -150,14 +153,13 @@ bool TfrmEsqueciSenha::VerificaDadosEsqueciSenha()
   qint64 quantidade = 0;
   try {
     TQuery q{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarR")};
-    q.SqlClear();
-    q.SqlAdd(QStringLiteral("select count(*) as QTD"));
-    q.SqlAdd(QStringLiteral("  from usuario"));
-    q.SqlAdd(QStringLiteral("  where cpf_usuario = :CpfUsuario and"));
-    q.SqlAdd(QStringLiteral("        idt_status = 'A' and"));
-    q.SqlAdd(QStringLiteral("        trim(des_e_mail) = :DesEMail and"));
-    q.SqlAdd(QStringLiteral("        nro_ddd = :NroDdd and"));
-    q.SqlAdd(QStringLiteral("        nro_telefone = :NroTelefone"));
+    escreve(q, {"select count(*) as QTD",
+                "  from usuario",
+                "  where cpf_usuario = :CpfUsuario and",
+                "        idt_status = 'A' and",
+                "        trim(des_e_mail) = :DesEMail and",
+                "        nro_ddd = :NroDdd and",
+                "        nro_telefone = :NroTelefone"});
     q.ParamByName(QStringLiteral("CpfUsuario")).AsString(g_cpf_usuario);
     q.ParamByName(QStringLiteral("DesEMail")).AsString(email);
     q.ParamByName(QStringLiteral("NroDdd")).AsString(ddd);

@@ -1,6 +1,7 @@
 #include "core/session/NovaSenha.h"
 
 #include "core/base/Global.h"
+#include "core/data/ComandosSql.h"
 #include "core/data/Global_DB.h"
 #include "core/data/Tabelas.h"
 #include "core/session/SenhaUsuario.h"
@@ -16,6 +17,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+using ComandosSql::escreve;
 
 TfrmNovaSenha *frmNovaSenha = nullptr;
 
@@ -151,10 +154,9 @@ bool ObtemNovaSenha(const QString &cpf)
     return false;
   try {
     TQuery q{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarR")};
-    q.SqlClear();
-    q.SqlAdd(QStringLiteral("update usuario"));
-    q.SqlAdd(QStringLiteral("  set cod_senha = :CodSenha"));
-    q.SqlAdd(QStringLiteral("  where cpf_usuario = :CpfUsuario"));
+    escreve(q, {"update usuario",
+                "  set cod_senha = :CodSenha",
+                "  where cpf_usuario = :CpfUsuario"});
     q.ParamByName(QStringLiteral("CodSenha")).AsInteger(codigo);
     q.ParamByName(QStringLiteral("CpfUsuario")).AsString(cpf);
     q.ExecSQL();

@@ -1,6 +1,7 @@
 #include "core/session/ParametrosUsuario.h"
 
 #include "core/data/BancoDados.h"
+#include "core/data/ComandosSql.h"
 #include "core/data/GlobalPesquisa.h"
 #include "core/data/Global_DB.h"
 #include "core/data/Tabelas.h"
@@ -11,10 +12,13 @@
 #include <optional>
 #include <vector>
 
+using ComandosSql::escreve;
+using ComandosSql::acrescenta;
+
 void FiltraPerfil(TQuery &q)
 {
-  q.SqlAdd(QStringLiteral(" where IDF_USUARIO = :IdfUsuario"));
-  q.SqlAdd(QStringLiteral("   and IDF_PERFIL = :IdfPerfil"));
+  acrescenta(q, {" where IDF_USUARIO = :IdfUsuario",
+                 "   and IDF_PERFIL = :IdfPerfil"});
   q.ParamByName(QStringLiteral("IdfUsuario")).AsInteger(g_idf_usuario);
   q.ParamByName(QStringLiteral("IdfPerfil")).AsInteger(g_idf_perfil);
 }
@@ -53,12 +57,11 @@ void AtribuiCamposParametros(const TQuery &q, gt_parame &p, bool zoom)
 bool LeParametrosUsuario(gt_parame &p)
 {
   TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
-  q.SqlClear();
-  q.SqlAdd(QStringLiteral("select COD_MERCADO, NRO_DIAS_COTACOES, NRO_ACOES_NOVAS, IDC_ACAO_LISTA_NEGRA,"));
-  q.SqlAdd(QStringLiteral("       IDC_ACAO_ESTAVEL, VLR_ZOOM_GRAFICOS, VLR_NEGRITO_VAR, VLR_NEGRITO_VAR_N,"));
-  q.SqlAdd(QStringLiteral("       VLR_NEGRITO_IL, PER_VERDE_IFR, PER_VERMELHO_IFR, VLR_NEGRITO_PV,"));
-  q.SqlAdd(QStringLiteral("       PER_NEGRITO_NN_NP, PER_NEGRITO_SV, VLR_NEGRITO_DFM"));
-  q.SqlAdd(QStringLiteral("  from PARAMETRO_USUARIO"));
+  escreve(q, {"select COD_MERCADO, NRO_DIAS_COTACOES, NRO_ACOES_NOVAS, IDC_ACAO_LISTA_NEGRA,",
+              "       IDC_ACAO_ESTAVEL, VLR_ZOOM_GRAFICOS, VLR_NEGRITO_VAR, VLR_NEGRITO_VAR_N,",
+              "       VLR_NEGRITO_IL, PER_VERDE_IFR, PER_VERMELHO_IFR, VLR_NEGRITO_PV,",
+              "       PER_NEGRITO_NN_NP, PER_NEGRITO_SV, VLR_NEGRITO_DFM",
+              "  from PARAMETRO_USUARIO"});
   FiltraPerfil(q);
   q.Open();
   const bool existe = !q.Eof();
@@ -79,9 +82,8 @@ void CarregaParametrosUsuario()
 int32_t ObtemNroDiasIndices()
 {
   TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
-  q.SqlClear();
-  q.SqlAdd(QStringLiteral("select NRO_DIAS_INDICES"));
-  q.SqlAdd(QStringLiteral("  from PARAMETRO_USUARIO"));
+  escreve(q, {"select NRO_DIAS_INDICES",
+              "  from PARAMETRO_USUARIO"});
   FiltraPerfil(q);
   q.Open();
   return q.Eof() ? 0 : static_cast<int32_t>(q.FieldByName(QStringLiteral("NRO_DIAS_INDICES")).AsInteger());
@@ -90,10 +92,9 @@ int32_t ObtemNroDiasIndices()
 void AtualizaNroDiasIndices(int32_t n)
 {
   TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
-  q.SqlClear();
-  q.SqlAdd(QStringLiteral("update PARAMETRO_USUARIO"));
-  q.SqlAdd(QStringLiteral("   set NRO_DIAS_INDICES = :NroDiasIndices"));
-  q.SqlAdd(QStringLiteral(" where IDF_USUARIO = :IdfUsuario"));
+  escreve(q, {"update PARAMETRO_USUARIO",
+              "   set NRO_DIAS_INDICES = :NroDiasIndices",
+              " where IDF_USUARIO = :IdfUsuario"});
   q.ParamByName(QStringLiteral("NroDiasIndices")).AsInteger(n);
   q.ParamByName(QStringLiteral("IdfUsuario")).AsInteger(g_idf_usuario);
   q.ExecSQL();
@@ -112,13 +113,12 @@ void AjustaNroDiasIndices()
 bool VerMercadoHabilitado(SmallInt mercado)
 {
   TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
-  q.SqlClear();
-  q.SqlAdd(QStringLiteral("select count(*) as QTD"));
-  q.SqlAdd(QStringLiteral("  from PARAMETRO_USUARIO"));
+  escreve(q, {"select count(*) as QTD",
+              "  from PARAMETRO_USUARIO"});
   FiltraPerfil(q);
-  q.SqlAdd(QStringLiteral("   and (IDC_A_VISTA = :CodMercado or IDC_FUTURO = :CodMercado or"));
-  q.SqlAdd(QStringLiteral("        IDC_LEILAO = :CodMercado or IDC_FRACIONARIO = :CodMercado or"));
-  q.SqlAdd(QStringLiteral("        IDC_DE_OPCOES = :CodMercado or IDC_A_TERMO = :CodMercado)"));
+  acrescenta(q, {"   and (IDC_A_VISTA = :CodMercado or IDC_FUTURO = :CodMercado or",
+                 "        IDC_LEILAO = :CodMercado or IDC_FRACIONARIO = :CodMercado or",
+                 "        IDC_DE_OPCOES = :CodMercado or IDC_A_TERMO = :CodMercado)"});
   q.ParamByName(QStringLiteral("CodMercado")).AsString(QString::number(mercado));
   return Existe(q);
 }
@@ -139,13 +139,13 @@ bool TemCotacaoMercado(SmallInt mercado)
   q.SqlClear();
   // One quote answers: the database stops at the first instead of counting
   // every quote of the market on each click of the radio group.
-  q.SqlAdd(QStringLiteral("select count(*)"));
-  q.SqlAdd(QStringLiteral("  from rdb$database"));
-  q.SqlAdd(QStringLiteral("  where exists (select 1"));
+  acrescenta(q, {"select count(*)",
+                 "  from rdb$database",
+                 "  where exists (select 1"});
   AcrescentaCotacoesAcoes(q, QStringList{QStringLiteral("b.COD_TIPO_MERCADO in (") + QLatin1String(kCodigos[mercado])
                                           + QStringLiteral(")")}
                                  + CondicoesFiltro(filtro.texto, g_sql_lista_negra));
-  q.SqlAdd(QStringLiteral(")"));
+  acrescenta(q, {")"});
   AtribuiFiltroAcoes(q, filtro);
   return Existe(q);
 }
@@ -181,9 +181,8 @@ SmallInt ObtemValorZoom(const QString &texto)
 void AtualizaZoomGraficos()
 {
   TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
-  q.SqlClear();
-  q.SqlAdd(QStringLiteral("select IDC_ZOOM_GRAFICOS, VLR_ZOOM_GRAFICOS"));
-  q.SqlAdd(QStringLiteral("  from PARAMETRO_USUARIO"));
+  escreve(q, {"select IDC_ZOOM_GRAFICOS, VLR_ZOOM_GRAFICOS",
+              "  from PARAMETRO_USUARIO"});
   FiltraPerfil(q);
   q.Open();
   if (q.Eof() || q.FieldByName(QStringLiteral("IDC_ZOOM_GRAFICOS")).AsString().toUpper() != QLatin1String("N"))
@@ -192,9 +191,8 @@ void AtualizaZoomGraficos()
   q.Close();
   const SmallInt zoom = ObtemZoomTela();
   if (atual != zoom) {
-    q.SqlClear();
-    q.SqlAdd(QStringLiteral("update PARAMETRO_USUARIO"));
-    q.SqlAdd(QStringLiteral("   set VLR_ZOOM_GRAFICOS = :VlrZoomGraficos"));
+    escreve(q, {"update PARAMETRO_USUARIO",
+                "   set VLR_ZOOM_GRAFICOS = :VlrZoomGraficos"});
     FiltraPerfil(q);
     q.ParamByName(QStringLiteral("VlrZoomGraficos")).AsInteger(zoom);
     q.ExecSQL();
@@ -202,9 +200,8 @@ void AtualizaZoomGraficos()
     // g_parame was loaded before: keep it in step with the row.
     g_parame.vlr_zoom_graficos = zoom;
   }
-  q.SqlClear();
-  q.SqlAdd(QStringLiteral("update PARAMETRO_USUARIO"));
-  q.SqlAdd(QStringLiteral("   set IDC_ZOOM_GRAFICOS = :IdcZoomGraficos"));
+  escreve(q, {"update PARAMETRO_USUARIO",
+              "   set IDC_ZOOM_GRAFICOS = :IdcZoomGraficos"});
   FiltraPerfil(q);
   q.ParamByName(QStringLiteral("IdcZoomGraficos")).AsString(QStringLiteral("S"));
   q.ExecSQL();
@@ -221,18 +218,17 @@ void CopiaLinksPadrao(SmallInt mercado)
   };
   std::vector<Link> links;
   TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
-  q.SqlClear();
-  q.SqlAdd(QStringLiteral("select DES_LINK_ACAO, LINK_ACAO"));
-  q.SqlAdd(QStringLiteral("  from LINK_ACAO"));
-  q.SqlAdd(QStringLiteral(" where IDF_USUARIO = :IdfUsuario"));
-  q.SqlAdd(QStringLiteral("   and COD_MERCADO <> :CodMercado"));
-  q.SqlAdd(QStringLiteral("   and IDT_TIPO = :IdtTipo"));
-  q.SqlAdd(QStringLiteral("   and IDC_ATIVO = :IdcAtivo"));
+  escreve(q, {"select DES_LINK_ACAO, LINK_ACAO",
+              "  from LINK_ACAO",
+              " where IDF_USUARIO = :IdfUsuario",
+              "   and COD_MERCADO <> :CodMercado",
+              "   and IDT_TIPO = :IdtTipo",
+              "   and IDC_ATIVO = :IdcAtivo"});
   if (mercado == 4)
-    q.SqlAdd(QStringLiteral("   and DES_LINK_ACAO = :DesGoogle"));
+    acrescenta(q, {"   and DES_LINK_ACAO = :DesGoogle"});
   else
-    q.SqlAdd(QStringLiteral("   and DES_LINK_ACAO in (:DesGoogle, :DesTradingView)"));
-  q.SqlAdd(QStringLiteral(" order by COD_MERCADO"));
+    acrescenta(q, {"   and DES_LINK_ACAO in (:DesGoogle, :DesTradingView)",
+                   " order by COD_MERCADO"});
   q.ParamByName(QStringLiteral("IdfUsuario")).AsInteger(g_idf_usuario);
   q.ParamByName(QStringLiteral("CodMercado")).AsInteger(mercado);
   q.ParamByName(QStringLiteral("IdtTipo")).AsString(QStringLiteral("G"));
@@ -253,29 +249,28 @@ void CopiaLinksPadrao(SmallInt mercado)
     c.ParamByName(QStringLiteral("IdtTipo")).AsString(QStringLiteral("G"));
   };
   for (const Link &l : links) {
-    q.SqlClear();
-    q.SqlAdd(QStringLiteral("select count(*) as QTD"));
-    q.SqlAdd(QStringLiteral("  from LINK_ACAO"));
-    q.SqlAdd(QStringLiteral(" where IDF_USUARIO = :IdfUsuario"));
-    q.SqlAdd(QStringLiteral("   and COD_MERCADO = :CodMercado"));
-    q.SqlAdd(QStringLiteral("   and DES_LINK_ACAO = :DesLinkAcao"));
-    q.SqlAdd(QStringLiteral("   and IDT_TIPO = :IdtTipo"));
+    escreve(q, {"select count(*) as QTD",
+                "  from LINK_ACAO",
+                " where IDF_USUARIO = :IdfUsuario",
+                "   and COD_MERCADO = :CodMercado",
+                "   and DES_LINK_ACAO = :DesLinkAcao",
+                "   and IDT_TIPO = :IdtTipo"});
     daUsuario(q, l);
     const bool existe = Existe(q);
     q.SqlClear();
     if (existe) {
-      q.SqlAdd(QStringLiteral("update LINK_ACAO"));
-      q.SqlAdd(QStringLiteral("   set LINK_ACAO = :LinkAcao,"));
-      q.SqlAdd(QStringLiteral("       IDC_ATIVO = :IdcAtivo"));
-      q.SqlAdd(QStringLiteral(" where IDF_USUARIO = :IdfUsuario"));
-      q.SqlAdd(QStringLiteral("   and COD_MERCADO = :CodMercado"));
-      q.SqlAdd(QStringLiteral("   and DES_LINK_ACAO = :DesLinkAcao"));
-      q.SqlAdd(QStringLiteral("   and IDT_TIPO = :IdtTipo"));
+      acrescenta(q, {"update LINK_ACAO",
+                     "   set LINK_ACAO = :LinkAcao,",
+                     "       IDC_ATIVO = :IdcAtivo",
+                     " where IDF_USUARIO = :IdfUsuario",
+                     "   and COD_MERCADO = :CodMercado",
+                     "   and DES_LINK_ACAO = :DesLinkAcao",
+                     "   and IDT_TIPO = :IdtTipo"});
     } else {
-      q.SqlAdd(QStringLiteral("insert into LINK_ACAO"));
-      q.SqlAdd(QStringLiteral("  (DES_LINK_ACAO, IDF_USUARIO, COD_MERCADO, IDT_TIPO, LINK_ACAO, IDC_ATIVO)"));
-      q.SqlAdd(QStringLiteral("values"));
-      q.SqlAdd(QStringLiteral("  (:DesLinkAcao, :IdfUsuario, :CodMercado, :IdtTipo, :LinkAcao, :IdcAtivo)"));
+      acrescenta(q, {"insert into LINK_ACAO",
+                     "  (DES_LINK_ACAO, IDF_USUARIO, COD_MERCADO, IDT_TIPO, LINK_ACAO, IDC_ATIVO)",
+                     "values",
+                     "  (:DesLinkAcao, :IdfUsuario, :CodMercado, :IdtTipo, :LinkAcao, :IdcAtivo)"});
     }
     daUsuario(q, l);
     q.ParamByName(QStringLiteral("LinkAcao")).AsString(l.endereco);

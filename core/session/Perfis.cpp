@@ -1,6 +1,7 @@
 #include "core/session/Perfis.h"
 
 #include "core/base/Global.h"
+#include "core/data/ComandosSql.h"
 #include "core/data/Tabelas.h"
 #include "core/session/ParametrosUsuario.h"
 #include "core/widgets/JanelaPrincipal.h"
@@ -11,14 +12,15 @@
 
 #include <QWidget>
 
+using ComandosSql::escreve;
+
 QString ObtemDesPerfil(int32_t idfUsuario, int32_t idfPerfil)
 {
   TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
-  q.SqlClear();
-  q.SqlAdd(QStringLiteral("select DES_PERFIL"));
-  q.SqlAdd(QStringLiteral("  from PERFIL"));
-  q.SqlAdd(QStringLiteral(" where IDF_USUARIO = :IdfUsuario"));
-  q.SqlAdd(QStringLiteral("   and IDF_PERFIL = :IdfPerfil"));
+  escreve(q, {"select DES_PERFIL",
+              "  from PERFIL",
+              " where IDF_USUARIO = :IdfUsuario",
+              "   and IDF_PERFIL = :IdfPerfil"});
   q.ParamByName(QStringLiteral("IdfUsuario")).AsInteger(idfUsuario);
   q.ParamByName(QStringLiteral("IdfPerfil")).AsInteger(idfPerfil);
   q.Open();
@@ -30,10 +32,9 @@ QString ObtemDesPerfil(int32_t idfUsuario, int32_t idfPerfil)
 int ContaPerfisUsuario()
 {
   TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
-  q.SqlClear();
-  q.SqlAdd(QStringLiteral("select count(*)"));
-  q.SqlAdd(QStringLiteral("  from PERFIL"));
-  q.SqlAdd(QStringLiteral("  where IDF_USUARIO = :IdfUsuario"));
+  escreve(q, {"select count(*)",
+              "  from PERFIL",
+              "  where IDF_USUARIO = :IdfUsuario"});
   q.ParamByName(QStringLiteral("IdfUsuario")).AsInteger(g_idf_usuario);
   return static_cast<int>(Conta(q));
 }
@@ -41,10 +42,9 @@ int ContaPerfisUsuario()
 int32_t ObtemPrimeiroPerfil(int32_t idfUsuario)
 {
   TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
-  q.SqlClear();
-  q.SqlAdd(QStringLiteral("select min (IDF_PERFIL) as IDF_PERFIL"));
-  q.SqlAdd(QStringLiteral("  from PERFIL"));
-  q.SqlAdd(QStringLiteral("  where IDF_USUARIO = :IdfUsuario"));
+  escreve(q, {"select min (IDF_PERFIL) as IDF_PERFIL",
+              "  from PERFIL",
+              "  where IDF_USUARIO = :IdfUsuario"});
   q.ParamByName(QStringLiteral("IdfUsuario")).AsInteger(idfUsuario);
   q.Open();
   const int32_t idf = q.Eof() || q.FieldByName(QStringLiteral("IDF_PERFIL")).IsNull()
@@ -77,11 +77,10 @@ void TrocaPerfil(int32_t idfPerfil)
 void SelecionaOutroPerfil(int32_t idfPerfil)
 {
   TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
-  q.SqlClear();
-  q.SqlAdd(QStringLiteral("select IDF_PERFIL"));
-  q.SqlAdd(QStringLiteral("  from PERFIL"));
-  q.SqlAdd(QStringLiteral("  where IDF_PERFIL <> :IdfPerfil and"));
-  q.SqlAdd(QStringLiteral("        IDF_USUARIO = :IdfUsuario"));
+  escreve(q, {"select IDF_PERFIL",
+              "  from PERFIL",
+              "  where IDF_PERFIL <> :IdfPerfil and",
+              "        IDF_USUARIO = :IdfUsuario"});
   q.ParamByName(QStringLiteral("IdfPerfil")).AsInteger(idfPerfil);
   q.ParamByName(QStringLiteral("IdfUsuario")).AsInteger(g_idf_usuario);
   q.Open();

@@ -1,5 +1,6 @@
 #include "core/session/SenhaUsuario.h"
 
+#include "core/data/ComandosSql.h"
 #include "core/data/Global_DB.h"
 #include "core/data/Tabelas.h"
 #include "core/session/EsqueciSenha.h"
@@ -19,6 +20,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+
+using ComandosSql::escreve;
 
 TfrmSenhaUsuario *frmSenhaUsuario = nullptr;
 
@@ -189,10 +192,9 @@ void TfrmSenhaUsuario::FormShow()
 {
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
   TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
-  q.SqlClear();
-  q.SqlAdd(QStringLiteral("select IDF_ULT_USUARIO,"));
-  q.SqlAdd(QStringLiteral("       IDF_ULT_PERFIL"));
-  q.SqlAdd(QStringLiteral("  from PARAMETRO_SISTEMA"));
+  escreve(q, {"select IDF_ULT_USUARIO,",
+              "       IDF_ULT_PERFIL",
+              "  from PARAMETRO_SISTEMA"});
   q.Open();
   if (!q.Eof()) {
     g_parsen.idf_ult_usuario = static_cast<int32_t>(q.FieldByName(QStringLiteral("IDF_ULT_USUARIO")).AsInteger());
@@ -200,11 +202,10 @@ void TfrmSenhaUsuario::FormShow()
   }
   q.Close();
 
-  q.SqlClear();
-  q.SqlAdd(QStringLiteral("select IDC_LEMBRAR_SENHA"));
-  q.SqlAdd(QStringLiteral("  from PARAMETRO_USUARIO"));
-  q.SqlAdd(QStringLiteral("  where IDF_USUARIO = :IdfUsuario and"));
-  q.SqlAdd(QStringLiteral("        IDF_PERFIL = :IdfPerfil"));
+  escreve(q, {"select IDC_LEMBRAR_SENHA",
+              "  from PARAMETRO_USUARIO",
+              "  where IDF_USUARIO = :IdfUsuario and",
+              "        IDF_PERFIL = :IdfPerfil"});
   q.ParamByName(QStringLiteral("IdfUsuario")).AsInteger(g_parsen.idf_ult_usuario);
   q.ParamByName(QStringLiteral("IdfPerfil")).AsInteger(g_parsen.idf_ult_perfil);
   q.Open();
@@ -271,11 +272,10 @@ void TfrmSenhaUsuario::MontaComboUsuarios()
   cboxCPFUsuario->clear();
   g_lis_idf_usuarios.clear();
   TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliarC")};
-  q.SqlClear();
-  q.SqlAdd(QStringLiteral("select CPF_USUARIO,"));
-  q.SqlAdd(QStringLiteral("       IDF_USUARIO"));
-  q.SqlAdd(QStringLiteral("  from USUARIO"));
-  q.SqlAdd(QStringLiteral("  order by IDF_USUARIO"));
+  escreve(q, {"select CPF_USUARIO,",
+              "       IDF_USUARIO",
+              "  from USUARIO",
+              "  order by IDF_USUARIO"});
   q.Open();
   for (; !q.Eof(); q.Next()) {
     cboxCPFUsuario->addItem(formataCpf(q.FieldByName(QStringLiteral("CPF_USUARIO")).AsString().trimmed()));
@@ -292,12 +292,11 @@ void TfrmSenhaUsuario::MontaComboPerfis(int32_t idf_usuario)
   cboxDesPerfil->clear();
   g_lis_idf_perfis.clear();
   TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliarC")};
-  q.SqlClear();
-  q.SqlAdd(QStringLiteral("select DES_PERFIL,"));
-  q.SqlAdd(QStringLiteral("       IDF_PERFIL"));
-  q.SqlAdd(QStringLiteral("  from PERFIL"));
-  q.SqlAdd(QStringLiteral("  where IDF_USUARIO = :IdfUsuario"));
-  q.SqlAdd(QStringLiteral("  order by DES_PERFIL"));
+  escreve(q, {"select DES_PERFIL,",
+              "       IDF_PERFIL",
+              "  from PERFIL",
+              "  where IDF_USUARIO = :IdfUsuario",
+              "  order by DES_PERFIL"});
   q.ParamByName(QStringLiteral("IdfUsuario")).AsInteger(idf_usuario);
   q.Open();
   for (; !q.Eof(); q.Next()) {
@@ -435,12 +434,11 @@ void TfrmSenhaUsuario::btnOKClick()
       VerificaServidor();
       try {
         TQuery q{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarR")};
-        q.SqlClear();
-        q.SqlAdd(QStringLiteral("select *"));
-        q.SqlAdd(QStringLiteral("  from usuario"));
-        q.SqlAdd(QStringLiteral("  where cpf_usuario = :CpfUsuario and"));
-        q.SqlAdd(QStringLiteral("        idt_status = 'A' and"));
-        q.SqlAdd(QStringLiteral("        cod_senha = :CodSenha"));
+        escreve(q, {"select *",
+                    "  from usuario",
+                    "  where cpf_usuario = :CpfUsuario and",
+                    "        idt_status = 'A' and",
+                    "        cod_senha = :CodSenha"});
         q.ParamByName(QStringLiteral("CpfUsuario")).AsString(g_cpf_usuario_sel);
         q.ParamByName(QStringLiteral("CodSenha")).AsInteger(codigo);
         q.Open();
@@ -464,11 +462,10 @@ void TfrmSenhaUsuario::btnOKClick()
   }
 
   TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
-  q.SqlClear();
-  q.SqlAdd(QStringLiteral("select *"));
-  q.SqlAdd(QStringLiteral("  from PARAMETRO_USUARIO"));
-  q.SqlAdd(QStringLiteral("  where IDF_USUARIO = :IdfUsuario and"));
-  q.SqlAdd(QStringLiteral("        IDF_PERFIL = :IdfPerfil"));
+  escreve(q, {"select *",
+              "  from PARAMETRO_USUARIO",
+              "  where IDF_USUARIO = :IdfUsuario and",
+              "        IDF_PERFIL = :IdfPerfil"});
   q.ParamByName(QStringLiteral("IdfUsuario")).AsInteger(g_idf_usuario);
   q.ParamByName(QStringLiteral("IdfPerfil")).AsInteger(g_idf_perfil);
   q.Open();
@@ -476,11 +473,10 @@ void TfrmSenhaUsuario::btnOKClick()
   q.Close();
   if (existe) {
     TQuery u{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar1")};
-    u.SqlClear();
-    u.SqlAdd(QStringLiteral("update PARAMETRO_USUARIO"));
-    u.SqlAdd(QStringLiteral("  set IDC_LEMBRAR_SENHA = :IdcLembrarSenha"));
-    u.SqlAdd(QStringLiteral("  where IDF_USUARIO = :IdfUsuario and"));
-    u.SqlAdd(QStringLiteral("        IDF_PERFIL = :IdfPerfil"));
+    escreve(u, {"update PARAMETRO_USUARIO",
+                "  set IDC_LEMBRAR_SENHA = :IdcLembrarSenha",
+                "  where IDF_USUARIO = :IdfUsuario and",
+                "        IDF_PERFIL = :IdfPerfil"});
     u.ParamByName(QStringLiteral("IdcLembrarSenha")).AsString(g_parsen.idc_lembrar_senha);
     u.ParamByName(QStringLiteral("IdfUsuario")).AsInteger(g_idf_usuario);
     u.ParamByName(QStringLiteral("IdfPerfil")).AsInteger(g_idf_perfil);

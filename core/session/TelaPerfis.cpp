@@ -12,6 +12,8 @@
 
 #include <memory>
 
+using ComandosSql::acrescenta;
+
 namespace {
 
 // The record the screen shows: its id (0: none) and its name as loaded.
@@ -38,18 +40,18 @@ void copiaTabela(const QString &tabela, const QStringList &colunas, int32_t idfP
   TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
   q.SqlClear();
   q.SqlAdd(QStringLiteral("insert into ") + tabela);
-  q.SqlAdd(QStringLiteral("  (IDF_USUARIO,"));
-  q.SqlAdd(QStringLiteral("   IDF_PERFIL,"));
+  acrescenta(q, {"  (IDF_USUARIO,",
+                 "   IDF_PERFIL,"});
   for (qsizetype i = 0; i < colunas.size(); ++i)
     q.SqlAdd(QStringLiteral("   ") + colunas[i] + (i + 1 < colunas.size() ? QStringLiteral(",") : QStringLiteral(")")));
   // Firebird needs the type of a value in a select list.
-  q.SqlAdd(QStringLiteral("  select cast (:IdfUsuario as integer),"));
-  q.SqlAdd(QStringLiteral("         cast (:IdfPerfil as integer),"));
+  acrescenta(q, {"  select cast (:IdfUsuario as integer),",
+                 "         cast (:IdfPerfil as integer),"});
   for (qsizetype i = 0; i < colunas.size(); ++i)
     q.SqlAdd(QStringLiteral("         ") + colunas[i] + (i + 1 < colunas.size() ? QStringLiteral(",") : QString()));
   q.SqlAdd(QStringLiteral("    from ") + tabela);
-  q.SqlAdd(QStringLiteral("    where IDF_USUARIO = :IdfUsuario and"));
-  q.SqlAdd(QStringLiteral("          IDF_PERFIL = :IdfPerfilAtu"));
+  acrescenta(q, {"    where IDF_USUARIO = :IdfUsuario and",
+                 "          IDF_PERFIL = :IdfPerfilAtu"});
   par(q, "IdfUsuario").AsInteger(g_idf_usuario);
   par(q, "IdfPerfil").AsInteger(idfPerfilNovo);
   par(q, "IdfPerfilAtu").AsInteger(g_idf_perfil);

@@ -1,6 +1,7 @@
 #include "core/session/TrocaPerfil.h"
 
 #include "core/base/Global.h"
+#include "core/data/ComandosSql.h"
 #include "core/data/Tabelas.h"
 #include "core/session/Perfis.h"
 #include "core/widgets/GlobalRotinasTela.h"
@@ -15,6 +16,8 @@
 #include <QPushButton>
 #include <QShowEvent>
 #include <QVBoxLayout>
+
+using ComandosSql::escreve;
 
 TfrmTrocaPerfil::TfrmTrocaPerfil(QWidget *parent) : TDialogoCentrado(parent, Centro::JanelaPrincipalAposFormShow)
 {
@@ -69,13 +72,12 @@ void TfrmTrocaPerfil::MontaComboTrocaPerfil()
   cboxDesPerfil->clear();
   m_idfs.clear();
   TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
-  q.SqlClear();
-  q.SqlAdd(QStringLiteral("select DES_PERFIL,"));
-  q.SqlAdd(QStringLiteral("       IDF_PERFIL"));
-  q.SqlAdd(QStringLiteral("  from PERFIL"));
-  q.SqlAdd(QStringLiteral("  where IDF_USUARIO = :IdfUsuario and"));
-  q.SqlAdd(QStringLiteral("        IDF_PERFIL <> :IdfPerfil"));
-  q.SqlAdd(QStringLiteral("  order by DES_PERFIL"));
+  escreve(q, {"select DES_PERFIL,",
+              "       IDF_PERFIL",
+              "  from PERFIL",
+              "  where IDF_USUARIO = :IdfUsuario and",
+              "        IDF_PERFIL <> :IdfPerfil",
+              "  order by DES_PERFIL"});
   q.ParamByName(QStringLiteral("IdfUsuario")).AsInteger(g_idf_usuario);
   q.ParamByName(QStringLiteral("IdfPerfil")).AsInteger(g_idf_perfil);
   q.Open();

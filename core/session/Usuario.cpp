@@ -1,6 +1,7 @@
 #include "core/session/Usuario.h"
 
 #include "core/base/Global.h"
+#include "core/data/ComandosSql.h"
 #include "core/data/Global_DB.h"
 #include "core/data/Tabelas.h"
 #include "core/session/DadosUsuario.h"
@@ -27,6 +28,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
+
+using ComandosSql::escreve;
+using ComandosSql::acrescenta;
 
 TfrmUsuario *frmUsuario = nullptr;
 bool g_idc_erro_validacao_usuario = false;
@@ -290,14 +294,13 @@ void TfrmUsuario::AtualizarUsuario(const QString &modo)
     g_idc_inclusao = false;
     try {
       TQuery q{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarRC")};
-      q.SqlClear();
-      q.SqlAdd(QStringLiteral("select cpf_usuario,"));
-      q.SqlAdd(QStringLiteral("       nom_usuario,"));
-      q.SqlAdd(QStringLiteral("       des_e_mail,"));
-      q.SqlAdd(QStringLiteral("       nro_ddd,"));
-      q.SqlAdd(QStringLiteral("       nro_telefone"));
-      q.SqlAdd(QStringLiteral("  from usuario"));
-      q.SqlAdd(QStringLiteral("  where cpf_usuario = :CpfUsuario"));
+      escreve(q, {"select cpf_usuario,",
+                  "       nom_usuario,",
+                  "       des_e_mail,",
+                  "       nro_ddd,",
+                  "       nro_telefone",
+                  "  from usuario",
+                  "  where cpf_usuario = :CpfUsuario"});
       q.ParamByName(QStringLiteral("CpfUsuario")).AsString(g_cpf_usuario);
       q.Open();
       g_qtd_registros = 1;
@@ -461,10 +464,9 @@ namespace {
 bool existeUsuarioCentral(const QString &cpf)
 {
   TQuery r{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarR")};
-  r.SqlClear();
-  r.SqlAdd(QStringLiteral("select *"));
-  r.SqlAdd(QStringLiteral("  from usuario"));
-  r.SqlAdd(QStringLiteral("  where cpf_usuario = :CpfUsuario"));
+  escreve(r, {"select *",
+              "  from usuario",
+              "  where cpf_usuario = :CpfUsuario"});
   r.ParamByName(QStringLiteral("CpfUsuario")).AsString(cpf);
   r.Open();
   const bool existe = !r.Eof();
@@ -481,41 +483,35 @@ TfrmUsuario::t_inclusao TfrmUsuario::IncluiUsuario()
 
   TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
   auto leInteiro = [&q] { return static_cast<int32_t>(Conta(q)); };
-  q.SqlClear();
-  q.SqlAdd(QStringLiteral("select IDF_USUARIO"));
-  q.SqlAdd(QStringLiteral("  from USUARIO"));
-  q.SqlAdd(QStringLiteral("  where CPF_USUARIO = :CpfUsuario"));
+  escreve(q, {"select IDF_USUARIO",
+              "  from USUARIO",
+              "  where CPF_USUARIO = :CpfUsuario"});
   q.ParamByName(QStringLiteral("CpfUsuario")).AsString(cpf);
   int32_t idfUsuario = leInteiro();
   int32_t idfPerfil = 0;
 
   if (idfUsuario != 0) {
     // Already a local user: it becomes current as it is.
-    q.SqlClear();
-    q.SqlAdd(QStringLiteral("select min (IDF_PERFIL)"));
-    q.SqlAdd(QStringLiteral("  from PERFIL"));
-    q.SqlAdd(QStringLiteral("  where IDF_USUARIO = :IdfUsuario"));
+    escreve(q, {"select min (IDF_PERFIL)",
+                "  from PERFIL",
+                "  where IDF_USUARIO = :IdfUsuario"});
     q.ParamByName(QStringLiteral("IdfUsuario")).AsInteger(idfUsuario);
     idfPerfil = leInteiro();
   } else {
-    q.SqlClear();
-    q.SqlAdd(QStringLiteral("select gen_id (GEN_USUARIO_ID, 1)"));
-    q.SqlAdd(QStringLiteral("  from rdb$database"));
+    escreve(q, {"select gen_id (GEN_USUARIO_ID, 1)",
+                "  from rdb$database"});
     idfUsuario = leInteiro();
-    q.SqlClear();
-    q.SqlAdd(QStringLiteral("select gen_id (GEN_PERFIL_ID, 1)"));
-    q.SqlAdd(QStringLiteral("  from rdb$database"));
+    escreve(q, {"select gen_id (GEN_PERFIL_ID, 1)",
+                "  from rdb$database"});
     idfPerfil = leInteiro();
 
-    q.SqlClear();
-    q.SqlAdd(QStringLiteral("insert into USUARIO (IDF_USUARIO, CPF_USUARIO)"));
-    q.SqlAdd(QStringLiteral("  values (:IdfUsuario, :CpfUsuario)"));
+    escreve(q, {"insert into USUARIO (IDF_USUARIO, CPF_USUARIO)",
+                "  values (:IdfUsuario, :CpfUsuario)"});
     q.ParamByName(QStringLiteral("IdfUsuario")).AsInteger(idfUsuario);
     q.ParamByName(QStringLiteral("CpfUsuario")).AsString(cpf);
     q.ExecSQL();
-    q.SqlClear();
-    q.SqlAdd(QStringLiteral("insert into PERFIL (IDF_PERFIL, IDF_USUARIO, DES_PERFIL)"));
-    q.SqlAdd(QStringLiteral("  values (:IdfPerfil, :IdfUsuario, :DesPerfil)"));
+    escreve(q, {"insert into PERFIL (IDF_PERFIL, IDF_USUARIO, DES_PERFIL)",
+                "  values (:IdfPerfil, :IdfUsuario, :DesPerfil)"});
     q.ParamByName(QStringLiteral("IdfPerfil")).AsInteger(idfPerfil);
     q.ParamByName(QStringLiteral("IdfUsuario")).AsInteger(idfUsuario);
     q.ParamByName(QStringLiteral("DesPerfil")).AsString(QStringLiteral("Principal"));
@@ -537,14 +533,14 @@ TfrmUsuario::t_inclusao TfrmUsuario::IncluiUsuario()
       // while it is the seed's, without a password: the first installation
       // gives it the password, name and contact data typed (the forgotten-
       // password check compares them), and the next start signs in with it.
-      w.SqlAdd(QStringLiteral("update usuario"));
-      w.SqlAdd(QStringLiteral("  set cod_senha = :CodSenha,"));
-      w.SqlAdd(QStringLiteral("      nom_usuario = :NomUsuario,"));
-      w.SqlAdd(QStringLiteral("      des_e_mail = :DesEMail,"));
-      w.SqlAdd(QStringLiteral("      nro_ddd = :NroDdd,"));
-      w.SqlAdd(QStringLiteral("      nro_telefone = :NroTelefone"));
-      w.SqlAdd(QStringLiteral("  where cpf_usuario = :CpfUsuario and"));
-      w.SqlAdd(QStringLiteral("        (cod_senha is null or cod_senha = 0)"));
+      acrescenta(w, {"update usuario",
+                     "  set cod_senha = :CodSenha,",
+                     "      nom_usuario = :NomUsuario,",
+                     "      des_e_mail = :DesEMail,",
+                     "      nro_ddd = :NroDdd,",
+                     "      nro_telefone = :NroTelefone",
+                     "  where cpf_usuario = :CpfUsuario and",
+                     "        (cod_senha is null or cod_senha = 0)"});
       w.ParamByName(QStringLiteral("CodSenha")).AsInteger(ObtemCodigoSenha(editSenha->text()));
       w.ParamByName(QStringLiteral("NomUsuario")).AsString(editNomUsuario->text().trimmed());
       w.ParamByName(QStringLiteral("DesEMail")).AsString(editEMail->text().trimmed());
@@ -558,21 +554,21 @@ TfrmUsuario::t_inclusao TfrmUsuario::IncluiUsuario()
         return t_inclusao::SenhaRecusada;
     } else {
       if (existe) {
-        w.SqlAdd(QStringLiteral("update usuario"));
-        w.SqlAdd(QStringLiteral("  set nom_usuario = :NomUsuario,"));
-        w.SqlAdd(QStringLiteral("      des_e_mail = :DesEMail,"));
-        w.SqlAdd(QStringLiteral("      nro_ddd = :NroDdd,"));
-        w.SqlAdd(QStringLiteral("      nro_telefone = :NroTelefone,"));
-        w.SqlAdd(QStringLiteral("      cod_senha = :CodSenha,"));
-        w.SqlAdd(QStringLiteral("      dat_ult_cotacao = :DatUltCotacao,"));
+        acrescenta(w, {"update usuario",
+                       "  set nom_usuario = :NomUsuario,",
+                       "      des_e_mail = :DesEMail,",
+                       "      nro_ddd = :NroDdd,",
+                       "      nro_telefone = :NroTelefone,",
+                       "      cod_senha = :CodSenha,",
+                       "      dat_ult_cotacao = :DatUltCotacao,"});
         // A removed user who registers again is a user again.
-        w.SqlAdd(QStringLiteral("      idt_status = 'A'"));
-        w.SqlAdd(QStringLiteral("  where cpf_usuario = :CpfUsuario"));
+        acrescenta(w, {"      idt_status = 'A'",
+                       "  where cpf_usuario = :CpfUsuario"});
       } else {
-        w.SqlAdd(QStringLiteral("insert into usuario (cpf_usuario, nom_usuario, des_e_mail, nro_ddd,"));
-        w.SqlAdd(QStringLiteral("    nro_telefone, cod_senha, dat_ult_cotacao)"));
-        w.SqlAdd(QStringLiteral("  values (:CpfUsuario, :NomUsuario, :DesEMail, :NroDdd,"));
-        w.SqlAdd(QStringLiteral("    :NroTelefone, :CodSenha, :DatUltCotacao)"));
+        acrescenta(w, {"insert into usuario (cpf_usuario, nom_usuario, des_e_mail, nro_ddd,",
+                       "    nro_telefone, cod_senha, dat_ult_cotacao)",
+                       "  values (:CpfUsuario, :NomUsuario, :DesEMail, :NroDdd,",
+                       "    :NroTelefone, :CodSenha, :DatUltCotacao)"});
       }
       w.ParamByName(QStringLiteral("CpfUsuario")).AsString(cpf);
       w.ParamByName(QStringLiteral("NomUsuario")).AsString(editNomUsuario->text().trimmed());
@@ -603,15 +599,14 @@ void TfrmUsuario::AtualizaUsuario()
       // A password left as the mask keeps the stored code.
       const bool novaSenha = editSenha->text().trimmed() != g_des_senha_mascara;
       TQuery w{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarR1")};
-      w.SqlClear();
-      w.SqlAdd(QStringLiteral("update usuario"));
-      w.SqlAdd(QStringLiteral("  set nom_usuario = :NomUsuario,"));
-      w.SqlAdd(QStringLiteral("      des_e_mail = :DesEMail,"));
-      w.SqlAdd(QStringLiteral("      nro_ddd = :NroDdd,"));
+      escreve(w, {"update usuario",
+                  "  set nom_usuario = :NomUsuario,",
+                  "      des_e_mail = :DesEMail,",
+                  "      nro_ddd = :NroDdd,"});
       if (novaSenha)
-        w.SqlAdd(QStringLiteral("      cod_senha = :CodSenha,"));
-      w.SqlAdd(QStringLiteral("      nro_telefone = :NroTelefone"));
-      w.SqlAdd(QStringLiteral("  where cpf_usuario = :CpfUsuario"));
+        acrescenta(w, {"      cod_senha = :CodSenha,",
+                       "      nro_telefone = :NroTelefone",
+                       "  where cpf_usuario = :CpfUsuario"});
       w.ParamByName(QStringLiteral("NomUsuario")).AsString(editNomUsuario->text().trimmed());
       w.ParamByName(QStringLiteral("DesEMail")).AsString(editEMail->text().trimmed());
       w.ParamByName(QStringLiteral("NroDdd")).AsString(medtNroDDD->text().trimmed());
@@ -660,10 +655,9 @@ void TfrmUsuario::bbtnRemoveClick()
 QString ObtemCpfUsuario(int32_t idfUsuario)
 {
   TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
-  q.SqlClear();
-  q.SqlAdd(QStringLiteral("select CPF_USUARIO"));
-  q.SqlAdd(QStringLiteral("  from USUARIO"));
-  q.SqlAdd(QStringLiteral("  where IDF_USUARIO = :IdfUsuario"));
+  escreve(q, {"select CPF_USUARIO",
+              "  from USUARIO",
+              "  where IDF_USUARIO = :IdfUsuario"});
   q.ParamByName(QStringLiteral("IdfUsuario")).AsInteger(idfUsuario);
   q.Open();
   const QString cpf = q.Eof() ? QString() : q.FieldByName(QStringLiteral("CPF_USUARIO")).AsString().trimmed();
@@ -677,10 +671,9 @@ QString TraduzUsuario(const QString &cpf)
       "TraduzUsuario", QString(),
       [&cpf] {
         TQuery q{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarR")};
-        q.SqlClear();
-        q.SqlAdd(QStringLiteral("select nom_usuario"));
-        q.SqlAdd(QStringLiteral("  from usuario"));
-        q.SqlAdd(QStringLiteral("  where cpf_usuario = :CpfUsuario"));
+        escreve(q, {"select nom_usuario",
+                    "  from usuario",
+                    "  where cpf_usuario = :CpfUsuario"});
         q.ParamByName(QStringLiteral("CpfUsuario")).AsString(cpf);
         q.Open();
         QString nome;
@@ -700,11 +693,10 @@ bool VerificaCpfUsuario(const QString &cpf)
         // A fresh connection, so a stale one cannot answer "no row".
         dtmTabelas->fdconRemoto.Close();
         TQuery q{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarR")};
-        q.SqlClear();
-        q.SqlAdd(QStringLiteral("select cpf_usuario"));
-        q.SqlAdd(QStringLiteral("  from usuario"));
-        q.SqlAdd(QStringLiteral("  where cpf_usuario = :CpfUsuario and"));
-        q.SqlAdd(QStringLiteral("        idt_status = 'A'"));
+        escreve(q, {"select cpf_usuario",
+                    "  from usuario",
+                    "  where cpf_usuario = :CpfUsuario and",
+                    "        idt_status = 'A'"});
         q.ParamByName(QStringLiteral("CpfUsuario")).AsString(cpf);
         q.Open();
         const bool existe = !q.Eof();
@@ -724,10 +716,9 @@ bool VerificaSenhaAdministrador(const QString &senha)
       "VerificaSenhaAdministrador", true,
       [&senha] {
         TQuery q{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarR")};
-        q.SqlClear();
-        q.SqlAdd(QStringLiteral("select cod_senha"));
-        q.SqlAdd(QStringLiteral("  from usuario"));
-        q.SqlAdd(QStringLiteral("  where cpf_usuario = :CpfUsuario"));
+        escreve(q, {"select cod_senha",
+                    "  from usuario",
+                    "  where cpf_usuario = :CpfUsuario"});
         q.ParamByName(QStringLiteral("CpfUsuario")).AsString(g_cpf_administrador);
         const qint64 codigo = Conta(q);
         if (codigo != 0 && codigo != ObtemCodigoSenha(senha)) {

@@ -18,4 +18,11 @@ inline void escreve(TQuery &q, std::initializer_list<const char *> linhas)
     q.SqlAdd(QString::fromUtf8(l));
 }
 
+// `linhas` added to the end of `q`'s statement, after a part built at run time.
+inline void acrescenta(TQuery &q, std::initializer_list<const char *> linhas)
+{
+  for (const char *l : linhas)
+    q.SqlAdd(QString::fromUtf8(l));
+}
+
 }  // namespace ComandosSql

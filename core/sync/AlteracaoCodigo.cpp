@@ -1,12 +1,16 @@
 #include "core/sync/AlteracaoCodigo.h"
 
 #include "core/base/Global.h"
+#include "core/data/ComandosSql.h"
 #include "core/data/Global_DB.h"
 #include "core/data/GuardaTransacao.h"
 #include "core/data/Tabelas.h"
 #include "core/sync/Sincronizacao.h"
 
 #include <QStringList>
+
+using ComandosSql::escreve;
+using ComandosSql::acrescenta;
 
 namespace {
 
@@ -125,10 +129,9 @@ private:
 
   QString descricaoNova()
   {
-    q().SqlClear();
-    q().SqlAdd(QStringLiteral("select DES_ACAO"));
-    q().SqlAdd(QStringLiteral("  from ACAO"));
-    q().SqlAdd(QStringLiteral(" where COD_ACAO = :CodAcaoNovo"));
+    escreve(q(), {"select DES_ACAO",
+                  "  from ACAO",
+                  " where COD_ACAO = :CodAcaoNovo"});
     q().ParamByName(QStringLiteral("CodAcaoNovo")).AsString(m_para);
     q().Open();
     const QString descricao =
@@ -141,13 +144,12 @@ private:
   // sector and market of its old stock.
   void criaAcoes(const QString &descricao)
   {
-    q().SqlClear();
-    q().SqlAdd(QStringLiteral("insert into ACAO (COD_ACAO, DES_ACAO, COD_TIPO_ACAO, IDF_SETOR, COD_TIPO_MERCADO)"));
+    escreve(q(), {"insert into ACAO (COD_ACAO, DES_ACAO, COD_TIPO_ACAO, IDF_SETOR, COD_TIPO_MERCADO)"});
     q().SqlAdd(QStringLiteral("select ") + novoCodigo(QStringLiteral("a.COD_ACAO")) + QLatin1Char(','));
-    q().SqlAdd(QStringLiteral("       cast(:DesAcao as varchar(12)), a.COD_TIPO_ACAO, a.IDF_SETOR, a.COD_TIPO_MERCADO"));
-    q().SqlAdd(QStringLiteral("  from ACAO a"));
+    acrescenta(q(), {"       cast(:DesAcao as varchar(12)), a.COD_TIPO_ACAO, a.IDF_SETOR, a.COD_TIPO_MERCADO",
+                     "  from ACAO a"});
     q().SqlAdd(QStringLiteral(" where ") + condicaoAntigos(QStringLiteral("a.COD_ACAO")));
-    q().SqlAdd(QStringLiteral("   and not exists (select 1 from ACAO n"));
+    acrescenta(q(), {"   and not exists (select 1 from ACAO n"});
     q().SqlAdd(QStringLiteral("                    where n.COD_ACAO = ") + novoCodigo(QStringLiteral("a.COD_ACAO"))
                + QLatin1Char(')'));
     vincula(q().ParamNames());

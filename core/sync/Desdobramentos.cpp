@@ -1,6 +1,7 @@
 #include "core/sync/Desdobramentos.h"
 
 #include "core/base/Global.h"
+#include "core/data/ComandosSql.h"
 #include "core/data/Global_DB.h"
 #include "core/data/GlobalPesquisa.h"
 #include "core/data/Tabelas.h"
@@ -11,6 +12,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTimer>
+
+using ComandosSql::acrescenta;
 
 namespace {
 
@@ -115,7 +118,7 @@ void AplicaDesdobraAgrupa(const QString &tipo, const QString &codigo, const QStr
   // round each result once as they store it (halves away from zero).
   const QString fator = operador + QStringLiteral(" cast(:VlrProporcao as numeric(18,4))");
   TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
-  q.SqlAdd(QStringLiteral("update COTACAO"));
+  acrescenta(q, {"update COTACAO"});
   q.SqlAdd(QStringLiteral("   set VLR_ABERTURA = VLR_ABERTURA ") + fator + QLatin1Char(','));
   q.SqlAdd(QStringLiteral("       VLR_MAXIMO = VLR_MAXIMO ") + fator + QLatin1Char(','));
   q.SqlAdd(QStringLiteral("       VLR_MINIMO = VLR_MINIMO ") + fator + QLatin1Char(','));
@@ -123,10 +126,10 @@ void AplicaDesdobraAgrupa(const QString &tipo, const QString &codigo, const QStr
   // "Starting with" is the prefix match without any character of the code
   // acting as a wildcard.
   if (modoCodigo == QLatin1String("U"))
-    q.SqlAdd(QStringLiteral(" where COD_ACAO = :CodAcao"));
+    acrescenta(q, {" where COD_ACAO = :CodAcao"});
   else
-    q.SqlAdd(QStringLiteral(" where COD_ACAO starting with :CodAcao"));
-  q.SqlAdd(QStringLiteral("   and DAT_ACAO <= :DatAcao"));
+    acrescenta(q, {" where COD_ACAO starting with :CodAcao",
+                   "   and DAT_ACAO <= :DatAcao"});
   q.ParamByName(QStringLiteral("VlrProporcao")).AsCurrency(*p);
   q.ParamByName(QStringLiteral("CodAcao")).AsString(codigo.trimmed());
   q.ParamByName(QStringLiteral("DatAcao")).AsDate(datAcao);
@@ -143,11 +146,11 @@ void DetectaDesdobraAgrupa()
   const TDateTime datMaxima = g_dat_cot_maxima;
 
   TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliarC")};
-  q.SqlAdd(QStringLiteral("select a.COD_ACAO,"));
-  q.SqlAdd(QStringLiteral("       a.DAT_ACAO,"));
-  q.SqlAdd(QStringLiteral("       a.VLR_FECHAMENTO"));
+  acrescenta(q, {"select a.COD_ACAO,",
+                 "       a.DAT_ACAO,",
+                 "       a.VLR_FECHAMENTO"});
   AcrescentaCotacoesAcoes(q, {QStringLiteral("b.COD_TIPO_MERCADO = :CodTipoMercado")});
-  q.SqlAdd(QStringLiteral(" order by a.COD_ACAO, a.DAT_ACAO desc"));
+  acrescenta(q, {" order by a.COD_ACAO, a.DAT_ACAO desc"});
   // The spot market, whatever the profile's market is.
   q.ParamByName(QStringLiteral("CodTipoMercado")).AsString(QStringLiteral("010"));
   q.Open();

@@ -5,6 +5,7 @@
 
 #include "core/base/DiasUteis.h"
 #include "core/base/Global.h"
+#include "core/data/ComandosSql.h"
 #include "core/data/Global_DB.h"
 #include "core/data/GuardaTransacao.h"
 #include "core/data/Tabelas.h"
@@ -14,6 +15,9 @@
 
 #include <QHash>
 #include <vector>
+
+using ComandosSql::escreve;
+using ComandosSql::acrescenta;
 
 namespace {
 
@@ -43,10 +47,10 @@ int32_t obtemOuCriaSetor(const QString &des_setor)
   if (idf != 0)
     return idf;
   TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar2")};
-  q.SqlAdd(QStringLiteral("insert into SETOR"));
-  q.SqlAdd(QStringLiteral("  (DES_SETOR)"));
-  q.SqlAdd(QStringLiteral("values"));
-  q.SqlAdd(QStringLiteral("  (:DesSetor)"));
+  acrescenta(q, {"insert into SETOR",
+                 "  (DES_SETOR)",
+                 "values",
+                 "  (:DesSetor)"});
   q.ParamByName(QStringLiteral("DesSetor")).AsString(des_setor);
   q.ExecSQL();
   idf = ObtemIdfSetor(des_setor);
@@ -129,9 +133,9 @@ QHash<QString, QString> leSetoresAcoes(QStringList &recusadas)
 bool restamAcoesCodigo(const QString &cod_acao)
 {
   TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar2")};
-  q.SqlAdd(QStringLiteral("select count(*) as QTD"));
-  q.SqlAdd(QStringLiteral("  from ACAO"));
-  q.SqlAdd(QStringLiteral(" where COD_ACAO starting with :CodAcao"));
+  acrescenta(q, {"select count(*) as QTD",
+                 "  from ACAO",
+                 " where COD_ACAO starting with :CodAcao"});
   q.ParamByName(QStringLiteral("CodAcao")).AsString(cod_acao);
   return Existe(q);
 }
@@ -259,7 +263,7 @@ bool ExisteLinkVerifica(TQuery &q, const QString &des_link_acao, const QString &
 void LimpaTParamLinkAcao()
 {
   TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
-  q.SqlAdd(QStringLiteral("delete from T_PARAM_LINK_ACAO"));
+  acrescenta(q, {"delete from T_PARAM_LINK_ACAO"});
   q.ExecSQL();
 }
 
@@ -275,12 +279,12 @@ void AtuLinksAcoes()
     // Only the address of a link the user has: none is created, and the
     // user's own links stay.
     TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar2")};
-    q.SqlAdd(QStringLiteral("update LINK_ACAO"));
-    q.SqlAdd(QStringLiteral("   set LINK_ACAO = :LinkAcao"));
-    q.SqlAdd(QStringLiteral(" where IDF_USUARIO = :IdfUsuario"));
-    q.SqlAdd(QStringLiteral("   and COD_MERCADO = :CodMercado"));
-    q.SqlAdd(QStringLiteral("   and DES_LINK_ACAO = :DesLinkAcao"));
-    q.SqlAdd(QStringLiteral("   and IDT_TIPO = :IdtTipo"));
+    acrescenta(q, {"update LINK_ACAO",
+                   "   set LINK_ACAO = :LinkAcao",
+                   " where IDF_USUARIO = :IdfUsuario",
+                   "   and COD_MERCADO = :CodMercado",
+                   "   and DES_LINK_ACAO = :DesLinkAcao",
+                   "   and IDT_TIPO = :IdtTipo"});
     for (const gt_linaca &l : links) {
       q.ParamByName(QStringLiteral("LinkAcao")).AsString(l.link_acao);
       q.ParamByName(QStringLiteral("IdfUsuario")).AsInteger(g_idf_usuario);
@@ -314,14 +318,13 @@ void AtuParamLinksAcoes()
   sincronizacao::insere(q, tParamLinkAcao, Lado::Local, std::span<const t_parlnk>(centrais));
   // Compared column by column: a concatenated key could take one key for
   // another.
-  q.SqlClear();
-  q.SqlAdd(QStringLiteral("delete from PARAM_LINK_ACAO a"));
-  q.SqlAdd(QStringLiteral(" where not exists"));
-  q.SqlAdd(QStringLiteral("  (select 1"));
-  q.SqlAdd(QStringLiteral("     from T_PARAM_LINK_ACAO b"));
-  q.SqlAdd(QStringLiteral("    where b.DES_LINK_ACAO = a.DES_LINK_ACAO"));
-  q.SqlAdd(QStringLiteral("      and b.IDT_TIPO = a.IDT_TIPO"));
-  q.SqlAdd(QStringLiteral("      and b.COD_ACAO = a.COD_ACAO)"));
+  escreve(q, {"delete from PARAM_LINK_ACAO a",
+              " where not exists",
+              "  (select 1",
+              "     from T_PARAM_LINK_ACAO b",
+              "    where b.DES_LINK_ACAO = a.DES_LINK_ACAO",
+              "      and b.IDT_TIPO = a.IDT_TIPO",
+              "      and b.COD_ACAO = a.COD_ACAO)"});
   q.ExecSQL();
 
   LimpaTParamLinkAcao();
@@ -338,9 +341,9 @@ void AtuSetoresAcoes()
       TQuery r{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarR")};
       const std::vector<t_atuset> renomeacoes = sincronizacao::leCentral(r, alteracaoSetor);
       TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar2")};
-      q.SqlAdd(QStringLiteral("update SETOR"));
-      q.SqlAdd(QStringLiteral("   set DES_SETOR = :DesSetorPara"));
-      q.SqlAdd(QStringLiteral(" where DES_SETOR = :DesSetorDe"));
+      acrescenta(q, {"update SETOR",
+                     "   set DES_SETOR = :DesSetorPara",
+                     " where DES_SETOR = :DesSetorDe"});
       for (const t_atuset &a : renomeacoes) {
         q.ParamByName(QStringLiteral("DesSetorPara")).AsString(a.des_setor_para);
         q.ParamByName(QStringLiteral("DesSetorDe")).AsString(a.des_setor_de);
@@ -363,19 +366,19 @@ void AtuSetoresAcoes()
 
     QStringList semSetor;
     TQuery l{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliarC")};
-    l.SqlAdd(QStringLiteral("select COD_ACAO"));
-    l.SqlAdd(QStringLiteral("  from ACAO"));
-    l.SqlAdd(QStringLiteral(" where IDF_SETOR is null"));
-    l.SqlAdd(QStringLiteral(" order by COD_ACAO"));
+    acrescenta(l, {"select COD_ACAO",
+                   "  from ACAO",
+                   " where IDF_SETOR is null",
+                   " order by COD_ACAO"});
     l.Open();
     for (; !l.Eof(); l.Next())
       semSetor << texto(l, "COD_ACAO");
     l.Close();
 
     TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar2")};
-    q.SqlAdd(QStringLiteral("update ACAO"));
-    q.SqlAdd(QStringLiteral("   set IDF_SETOR = :IdfSetor"));
-    q.SqlAdd(QStringLiteral(" where COD_ACAO = :CodAcao"));
+    acrescenta(q, {"update ACAO",
+                   "   set IDF_SETOR = :IdfSetor",
+                   " where COD_ACAO = :CodAcao"});
     for (const QString &cod_acao : semSetor) {
       try {
         const QString des_setor = setorCentral.value(cod_acao);
@@ -405,10 +408,10 @@ void AtuTrocaSetores()
     // Every share class of the company still in the old sector; a stock the
     // user moved elsewhere stays where it is.
     TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar2")};
-    q.SqlAdd(QStringLiteral("update ACAO"));
-    q.SqlAdd(QStringLiteral("   set IDF_SETOR = :IdfSetorPara"));
-    q.SqlAdd(QStringLiteral(" where COD_ACAO like :CodAcao"));
-    q.SqlAdd(QStringLiteral("   and IDF_SETOR = :IdfSetorDe"));
+    acrescenta(q, {"update ACAO",
+                   "   set IDF_SETOR = :IdfSetorPara",
+                   " where COD_ACAO like :CodAcao",
+                   "   and IDF_SETOR = :IdfSetorDe"});
     for (const t_troset &t : trocas) {
       // Kept by no twin: refused (and logged) again at every pull.
       if (!codigoPublicadoValido(t.cod_acao)) {
@@ -487,10 +490,10 @@ int ContaParamLinksFaltantes()
   const QString mercado = ObtemSqlTipoMercado(g_parame.cod_mercado);
 
   TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliarC")};
-  q.SqlAdd(QStringLiteral("delete from ACAO_LINK_VERIFICA"));
-  q.SqlAdd(QStringLiteral(" where COD_ACAO in"));
-  q.SqlAdd(QStringLiteral("  (select COD_ACAO"));
-  q.SqlAdd(QStringLiteral("     from PARAM_LINK_ACAO)"));
+  acrescenta(q, {"delete from ACAO_LINK_VERIFICA",
+                 " where COD_ACAO in",
+                 "  (select COD_ACAO",
+                 "     from PARAM_LINK_ACAO)"});
   q.ExecSQL();
   dtmTabelas->ibtransAcoes.Commit();
 
@@ -501,17 +504,16 @@ int ContaParamLinksFaltantes()
     bool comParametro;
   };
   std::vector<Linha> linhas;
-  q.SqlClear();
-  q.SqlAdd(QStringLiteral("select b.COD_ACAO, c.DES_LINK_ACAO"));
-  q.SqlAdd(QStringLiteral("  from ACAO b"));
-  q.SqlAdd(QStringLiteral("  left join PARAM_LINK_ACAO c on c.COD_ACAO = b.COD_ACAO"));
-  q.SqlAdd(QStringLiteral(" where exists"));
-  q.SqlAdd(QStringLiteral("  (select 1"));
-  q.SqlAdd(QStringLiteral("     from COTACAO a"));
-  q.SqlAdd(QStringLiteral("    where a.COD_ACAO = b.COD_ACAO)"));
+  escreve(q, {"select b.COD_ACAO, c.DES_LINK_ACAO",
+              "  from ACAO b",
+              "  left join PARAM_LINK_ACAO c on c.COD_ACAO = b.COD_ACAO",
+              " where exists",
+              "  (select 1",
+              "     from COTACAO a",
+              "    where a.COD_ACAO = b.COD_ACAO)"});
   if (!mercado.isEmpty())
     q.SqlAdd(QStringLiteral("   and") + mercado);
-  q.SqlAdd(QStringLiteral(" order by b.COD_ACAO"));
+  acrescenta(q, {" order by b.COD_ACAO"});
   q.Open();
   for (; !q.Eof(); q.Next())
     linhas.push_back({texto(q, "COD_ACAO"), !q.FieldByName(QStringLiteral("DES_LINK_ACAO")).IsNull()});
@@ -524,13 +526,12 @@ int ContaParamLinksFaltantes()
     QString idt_tipo;
   };
   std::vector<Par> pares;
-  q.SqlClear();
-  q.SqlAdd(QStringLiteral("select distinct c.DES_LINK_ACAO, c.IDT_TIPO"));
-  q.SqlAdd(QStringLiteral("  from PARAM_LINK_ACAO c, ACAO b"));
-  q.SqlAdd(QStringLiteral(" where c.COD_ACAO = b.COD_ACAO"));
+  escreve(q, {"select distinct c.DES_LINK_ACAO, c.IDT_TIPO",
+              "  from PARAM_LINK_ACAO c, ACAO b",
+              " where c.COD_ACAO = b.COD_ACAO"});
   if (!mercado.isEmpty())
     q.SqlAdd(QStringLiteral("   and") + mercado);
-  q.SqlAdd(QStringLiteral(" order by c.DES_LINK_ACAO, c.IDT_TIPO"));
+  acrescenta(q, {" order by c.DES_LINK_ACAO, c.IDT_TIPO"});
   q.Open();
   for (; !q.Eof(); q.Next())
     pares.push_back({texto(q, "DES_LINK_ACAO"), texto(q, "IDT_TIPO")});

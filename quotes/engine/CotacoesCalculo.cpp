@@ -2,6 +2,7 @@
 
 #include "core/base/DiasUteis.h"
 #include "core/data/BancoDados.h"
+#include "core/data/ComandosSql.h"
 #include "core/data/GlobalPesquisa.h"
 #include "core/data/Tabelas.h"
 #include "core/session/ParametrosUsuario.h"
@@ -16,6 +17,9 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+
+using ComandosSql::escreve;
+using ComandosSql::acrescenta;
 
 namespace {
 
@@ -95,32 +99,32 @@ void montaSelecaoAcoes(TQuery &q, const t_estado_cotacoes &estado, Selecao selec
   q.SqlClear();
   switch (selecao) {
   case Selecao::Contagem:
-    q.SqlAdd(QStringLiteral("select count (distinct a.COD_ACAO)"));
+    acrescenta(q, {"select count (distinct a.COD_ACAO)"});
     break;
   case Selecao::Codigos:
-    q.SqlAdd(QStringLiteral("select distinct a.COD_ACAO"));
+    acrescenta(q, {"select distinct a.COD_ACAO"});
     break;
   case Selecao::Linhas:
-    q.SqlAdd(QStringLiteral("select distinct a.COD_ACAO,"));
-    q.SqlAdd(QStringLiteral("       b.DES_ACAO,"));
-    q.SqlAdd(QStringLiteral("       b.COD_TIPO_ACAO,"));
+    acrescenta(q, {"select distinct a.COD_ACAO,",
+                   "       b.DES_ACAO,",
+                   "       b.COD_TIPO_ACAO,"});
     for (const char *preco : {"VLR_FECHAMENTO", "VLR_ABERTURA", "VLR_MAXIMO", "VLR_MINIMO"})
       q.SqlAdd(QStringLiteral("       ") + ColunaDecimalTexto(QStringLiteral("a."), QLatin1String(preco))
                + QLatin1Char(','));
-    q.SqlAdd(QStringLiteral("       a.QTD_TITULOS,"));
+    acrescenta(q, {"       a.QTD_TITULOS,"});
     q.SqlAdd(QStringLiteral("       ") + ColunaDecimalTexto(QStringLiteral("a."), QStringLiteral("VLR_VOLUME"))
              + QLatin1Char(','));
-    q.SqlAdd(QStringLiteral("       (select count(*)"));
-    q.SqlAdd(QStringLiteral("          from ACAO_CART_RECOM e, CARTEIRA_RECOMENDADA f"));
-    q.SqlAdd(QStringLiteral("         where e.IDF_CART_RECOM = f.IDF_CART_RECOM"));
-    q.SqlAdd(QStringLiteral("           and e.IDF_USUARIO = f.IDF_USUARIO"));
-    q.SqlAdd(QStringLiteral("           and e.COD_MERCADO = f.COD_MERCADO"));
-    q.SqlAdd(QStringLiteral("           and b.COD_ACAO = e.COD_ACAO"));
-    q.SqlAdd(QStringLiteral("           and f.IDC_ATIVA = 'S'"));
-    q.SqlAdd(QStringLiteral("           and extract (year from e.DAT_CART_RECOM) = :AnoCart"));
-    q.SqlAdd(QStringLiteral("           and extract (month from e.DAT_CART_RECOM) = :MesCart"));
-    q.SqlAdd(QStringLiteral("           and e.IDF_USUARIO = :IdfUsuario"));
-    q.SqlAdd(QStringLiteral("           and e.COD_MERCADO = :CodMercado) as QTD_CARTEIRAS"));
+    acrescenta(q, {"       (select count(*)",
+                   "          from ACAO_CART_RECOM e, CARTEIRA_RECOMENDADA f",
+                   "         where e.IDF_CART_RECOM = f.IDF_CART_RECOM",
+                   "           and e.IDF_USUARIO = f.IDF_USUARIO",
+                   "           and e.COD_MERCADO = f.COD_MERCADO",
+                   "           and b.COD_ACAO = e.COD_ACAO",
+                   "           and f.IDC_ATIVA = 'S'",
+                   "           and extract (year from e.DAT_CART_RECOM) = :AnoCart",
+                   "           and extract (month from e.DAT_CART_RECOM) = :MesCart",
+                   "           and e.IDF_USUARIO = :IdfUsuario",
+                   "           and e.COD_MERCADO = :CodMercado) as QTD_CARTEIRAS"});
     break;
   }
 
@@ -157,7 +161,7 @@ void montaSelecaoAcoes(TQuery &q, const t_estado_cotacoes &estado, Selecao selec
     condicoes << CondicoesFiltro(estado.filtro.texto, g_sql_lista_negra);
   AcrescentaCotacoesAcoes(q, condicoes, outrasTabelas);
   if (selecao != Selecao::Contagem)
-    q.SqlAdd(QStringLiteral(" order by a.COD_ACAO"));
+    acrescenta(q, {" order by a.COD_ACAO"});
 
   q.ParamByName(QStringLiteral("DatAcao")).AsDate(estado.dat_acao);
   if (TParametro *p = parametro(q, QStringLiteral("IdfUsuario")))
@@ -210,9 +214,9 @@ void leCacheDestaques(t_estado_cotacoes &estado, bool jaCalculados)
 {
   TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliarC")};
   q.SqlAdd(QStringLiteral("select ") + ColunasLinhaIndicadores(QString()) + QStringLiteral(", COD_COLUNA"));
-  q.SqlAdd(QStringLiteral("  from ACAO_DESTAQUE"));
+  acrescenta(q, {"  from ACAO_DESTAQUE"});
   q.SqlAdd(g_condicao_chave_destaque);
-  q.SqlAdd(QStringLiteral(" order by COD_ACAO"));
+  acrescenta(q, {" order by COD_ACAO"});
   atribuiChaveDestaque(q, estado.dat_acao);
   q.Open();
   // Read whole, so that the count sizes the bar without a statement of its own.
@@ -250,15 +254,15 @@ void leCacheDestaques(t_estado_cotacoes &estado, bool jaCalculados)
 QHash<QString, SmallInt> janelasPorIndicador()
 {
   TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar1")};
-  q.SqlAdd(QStringLiteral("select b.COD_INDICADOR, a.NRO_DIAS_COTACOES"));
-  q.SqlAdd(QStringLiteral("  from CRITERIO_DESTAQUE a, INDICADOR b"));
-  q.SqlAdd(QStringLiteral(" where a.IDF_INDICADOR = b.IDF_INDICADOR"));
-  q.SqlAdd(QStringLiteral("   and a.NRO_DIAS_COTACOES is not null"));
-  q.SqlAdd(QStringLiteral("   and a.IDF_USUARIO = :IdfUsuario"));
-  q.SqlAdd(QStringLiteral("   and a.IDF_PERFIL = :IdfPerfil"));
-  q.SqlAdd(QStringLiteral("   and a.COD_MERCADO = :CodMercado"));
-  q.SqlAdd(QStringLiteral("   and a.IDC_ATIVO = 'S'"));
-  q.SqlAdd(QStringLiteral(" order by a.IDF_CRITERIO"));
+  acrescenta(q, {"select b.COD_INDICADOR, a.NRO_DIAS_COTACOES",
+                 "  from CRITERIO_DESTAQUE a, INDICADOR b",
+                 " where a.IDF_INDICADOR = b.IDF_INDICADOR",
+                 "   and a.NRO_DIAS_COTACOES is not null",
+                 "   and a.IDF_USUARIO = :IdfUsuario",
+                 "   and a.IDF_PERFIL = :IdfPerfil",
+                 "   and a.COD_MERCADO = :CodMercado",
+                 "   and a.IDC_ATIVO = 'S'",
+                 " order by a.IDF_CRITERIO"});
   q.ParamByName(QStringLiteral("IdfUsuario")).AsInteger(g_idf_usuario);
   q.ParamByName(QStringLiteral("IdfPerfil")).AsInteger(g_idf_perfil);
   q.ParamByName(QStringLiteral("CodMercado")).AsInteger(g_parame.cod_mercado);
@@ -529,15 +533,15 @@ void ObtemAcoesForaCriterio(const t_estado_cotacoes &estado)
     TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliarC")};
     q.SqlAdd(QStringLiteral("select b.COD_COLUNA, b.COD_CAMPO, a.COD_OPERADOR, ")
              + ColunaDecimalTexto(QStringLiteral("a."), QStringLiteral("VLR_CRITERIO")));
-    q.SqlAdd(QStringLiteral("  from CRITERIO_DESTAQUE a, INDICADOR b"));
-    q.SqlAdd(QStringLiteral(" where a.IDF_INDICADOR = b.IDF_INDICADOR"));
-    q.SqlAdd(QStringLiteral("   and a.COD_OPERADOR is not null"));
-    q.SqlAdd(QStringLiteral("   and a.VLR_CRITERIO is not null"));
-    q.SqlAdd(QStringLiteral("   and a.IDF_USUARIO = :IdfUsuario"));
-    q.SqlAdd(QStringLiteral("   and a.IDF_PERFIL = :IdfPerfil"));
-    q.SqlAdd(QStringLiteral("   and a.COD_MERCADO = :CodMercado"));
-    q.SqlAdd(QStringLiteral("   and a.IDC_ATIVO = 'S'"));
-    q.SqlAdd(QStringLiteral(" order by a.IDF_CRITERIO"));
+    acrescenta(q, {"  from CRITERIO_DESTAQUE a, INDICADOR b",
+                   " where a.IDF_INDICADOR = b.IDF_INDICADOR",
+                   "   and a.COD_OPERADOR is not null",
+                   "   and a.VLR_CRITERIO is not null",
+                   "   and a.IDF_USUARIO = :IdfUsuario",
+                   "   and a.IDF_PERFIL = :IdfPerfil",
+                   "   and a.COD_MERCADO = :CodMercado",
+                   "   and a.IDC_ATIVO = 'S'",
+                   " order by a.IDF_CRITERIO"});
     q.ParamByName(QStringLiteral("IdfUsuario")).AsInteger(g_idf_usuario);
     q.ParamByName(QStringLiteral("IdfPerfil")).AsInteger(g_idf_perfil);
     q.ParamByName(QStringLiteral("CodMercado")).AsInteger(g_parame.cod_mercado);
@@ -559,8 +563,7 @@ void ObtemAcoesForaCriterio(const t_estado_cotacoes &estado)
   // reading come out of the same rows.
   TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliarC1")};
   for (const Criterio &c : criterios) {
-    q.SqlClear();
-    q.SqlAdd(QStringLiteral("select distinct a.COD_ACAO"));
+    escreve(q, {"select distinct a.COD_ACAO"});
     AcrescentaCotacoesAcoes(q,
                             {QStringLiteral("b.COD_ACAO = c.COD_ACAO"), QStringLiteral("a.DAT_ACAO = :DatAcao"),
                              QStringLiteral("c.IDF_USUARIO = :IdfUsuario"), QStringLiteral("c.IDF_PERFIL = :IdfPerfil"),
@@ -568,7 +571,7 @@ void ObtemAcoesForaCriterio(const t_estado_cotacoes &estado)
                             QStringLiteral("ACAO_USUARIO c"));
     q.SqlAdd(QStringLiteral("   and not (a.") + c.cod_campo + QLatin1Char(' ') + c.cod_operador
              + QStringLiteral(" :VlrCriterio1)"));
-    q.SqlAdd(QStringLiteral(" order by a.COD_ACAO"));
+    acrescenta(q, {" order by a.COD_ACAO"});
     q.ParamByName(QStringLiteral("DatAcao")).AsDate(estado.dat_acao);
     q.ParamByName(QStringLiteral("IdfUsuario")).AsInteger(g_idf_usuario);
     q.ParamByName(QStringLiteral("IdfPerfil")).AsInteger(g_idf_perfil);
@@ -746,7 +749,7 @@ void LimpaTAcaoIndicador() { EsvaziaTabelaTrabalho(QStringLiteral("T_ACAO_INDICA
 bool VerContrAcaoDestaque(TDateTime dat_acao)
 {
   TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
-  q.SqlAdd(QStringLiteral("select count(*) from CONTR_ACAO_DESTAQUE"));
+  acrescenta(q, {"select count(*) from CONTR_ACAO_DESTAQUE"});
   q.SqlAdd(g_condicao_chave_destaque);
   atribuiChaveDestaque(q, dat_acao);
   return !Existe(q);
@@ -755,8 +758,8 @@ bool VerContrAcaoDestaque(TDateTime dat_acao)
 void IncluiContrAcaoDestaque(TDateTime dat_acao)
 {
   TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
-  q.SqlAdd(QStringLiteral("insert into CONTR_ACAO_DESTAQUE (COD_MERCADO, DAT_ACAO, IDF_USUARIO, IDF_PERFIL)"));
-  q.SqlAdd(QStringLiteral("  values (:CodMercado, :DatAcao, :IdfUsuario, :IdfPerfil)"));
+  acrescenta(q, {"insert into CONTR_ACAO_DESTAQUE (COD_MERCADO, DAT_ACAO, IDF_USUARIO, IDF_PERFIL)",
+                 "  values (:CodMercado, :DatAcao, :IdfUsuario, :IdfPerfil)"});
   atribuiChaveDestaque(q, dat_acao);
   q.ExecSQL();
   dtmTabelas->ibtransAcoes.Commit();
@@ -765,7 +768,7 @@ void IncluiContrAcaoDestaque(TDateTime dat_acao)
 void RemoveAcoesDestaqueData(TDateTime dat_acao)
 {
   TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
-  q.SqlAdd(QStringLiteral("delete from ACAO_DESTAQUE"));
+  acrescenta(q, {"delete from ACAO_DESTAQUE"});
   q.SqlAdd(g_condicao_chave_destaque);
   atribuiChaveDestaque(q, dat_acao);
   q.ExecSQL();
@@ -775,7 +778,7 @@ void RemoveAcoesDestaqueData(TDateTime dat_acao)
 int ObtemQtdAcoesDestaque(TDateTime dat_acao)
 {
   TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
-  q.SqlAdd(QStringLiteral("select count(*) from ACAO_DESTAQUE"));
+  acrescenta(q, {"select count(*) from ACAO_DESTAQUE"});
   q.SqlAdd(g_condicao_chave_destaque);
   atribuiChaveDestaque(q, dat_acao);
   return static_cast<int>(Conta(q));

@@ -2,6 +2,7 @@
 
 #include "core/base/DiasUteis.h"
 #include "core/data/BancoDados.h"
+#include "core/data/ComandosSql.h"
 #include "core/data/GlobalPesquisa.h"
 #include "core/data/Tabelas.h"
 #include "core/widgets/Mensagem.h"
@@ -11,6 +12,8 @@
 #include <QHash>
 #include <algorithm>
 #include <vector>
+
+using ComandosSql::acrescenta;
 
 namespace {
 
@@ -33,9 +36,9 @@ const QString &textoInsercao()
 // stock loop share it.
 void acrescentaSelecaoAcoes(TQuery &q, const t_estado_setores &estado)
 {
-  q.SqlAdd(QStringLiteral("  from COTACAO a, ACAO b"));
-  q.SqlAdd(QStringLiteral("  where a.COD_ACAO = b.COD_ACAO and"));
-  q.SqlAdd(QStringLiteral("        a.DAT_ACAO = :DatAcao"));
+  acrescenta(q, {"  from COTACAO a, ACAO b",
+                 "  where a.COD_ACAO = b.COD_ACAO and",
+                 "        a.DAT_ACAO = :DatAcao"});
   AcrescentaCondicao(q, estado.sql_mercado);
   AcrescentaCondicao(q, estado.filtro.texto);
   if (g_parame.idc_acao_lista_negra.toUpper() == QLatin1String("N"))
@@ -95,7 +98,7 @@ bool ObtemQtdAcoesCalculoSetores(t_estado_setores &estado, const QString &modo)
 
   if (g_parame.idc_acao_estavel.toUpper() == QLatin1String("S") && g_idc_acoes_estaveis) {
     TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliarC")};
-    q.SqlAdd(QStringLiteral("select a.COD_ACAO"));
+    acrescenta(q, {"select a.COD_ACAO"});
     acrescentaSelecaoAcoes(q, estado);
     atribuiSelecaoAcoes(q, estado);
     q.Open();
@@ -110,7 +113,7 @@ bool ObtemQtdAcoesCalculoSetores(t_estado_setores &estado, const QString &modo)
     q.Close();
   } else {
     TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
-    q.SqlAdd(QStringLiteral("select count(*)"));
+    acrescenta(q, {"select count(*)"});
     acrescentaSelecaoAcoes(q, estado);
     atribuiSelecaoAcoes(q, estado);
     g_qtd_itens = static_cast<int32_t>(Conta(q));
@@ -132,23 +135,23 @@ void CalculaIndicadoresSetores(t_estado_setores &estado)
   std::vector<t_setor> setores;  // the sectors of those stocks, as the register names them
   {
     TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliarC")};
-    q.SqlAdd(QStringLiteral("select a.COD_ACAO,"));
-    q.SqlAdd(QStringLiteral("       b.DES_ACAO,"));
-    q.SqlAdd(QStringLiteral("       b.COD_TIPO_ACAO,"));
+    acrescenta(q, {"select a.COD_ACAO,",
+                   "       b.DES_ACAO,",
+                   "       b.COD_TIPO_ACAO,"});
     // Decimals come as their exact text: the driver would otherwise look
     // each decimal column up in the catalogue on every reading.
     for (const char *preco : {"VLR_FECHAMENTO", "VLR_ABERTURA", "VLR_MAXIMO", "VLR_MINIMO"})
       q.SqlAdd(QStringLiteral("       ") + ColunaDecimalTexto(QStringLiteral("a."), QLatin1String(preco))
                + QLatin1Char(','));
-    q.SqlAdd(QStringLiteral("       a.QTD_TITULOS,"));
+    acrescenta(q, {"       a.QTD_TITULOS,"});
     q.SqlAdd(QStringLiteral("       ") + ColunaDecimalTexto(QStringLiteral("a."), QStringLiteral("VLR_VOLUME"))
              + QLatin1Char(','));
-    q.SqlAdd(QStringLiteral("       b.IDF_SETOR,"));
+    acrescenta(q, {"       b.IDF_SETOR,"});
     // The sector's description comes along: the averages need no statement
     // of their own.
-    q.SqlAdd(QStringLiteral("       (select c.DES_SETOR from SETOR c where c.IDF_SETOR = b.IDF_SETOR) as DES_SETOR"));
+    acrescenta(q, {"       (select c.DES_SETOR from SETOR c where c.IDF_SETOR = b.IDF_SETOR) as DES_SETOR"});
     acrescentaSelecaoAcoes(q, estado);
-    q.SqlAdd(QStringLiteral("  order by a.COD_ACAO"));
+    acrescenta(q, {"  order by a.COD_ACAO"});
     atribuiSelecaoAcoes(q, estado);
     q.Open();
     for (; !q.Eof(); q.Next()) {
@@ -357,18 +360,18 @@ void IncluiClidsCotacoesSetores()
 std::vector<t_acao> ObtemAcoesSetor(const t_estado_setores &estado, int32_t idf_setor)
 {
   TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliarC1")};
-  q.SqlAdd(QStringLiteral("select distinct a.COD_ACAO,"));
-  q.SqlAdd(QStringLiteral("                b.DES_ACAO,"));
-  q.SqlAdd(QStringLiteral("                b.COD_TIPO_ACAO"));
-  q.SqlAdd(QStringLiteral("  from COTACAO a, ACAO b"));
-  q.SqlAdd(QStringLiteral("  where a.COD_ACAO = b.COD_ACAO and"));
-  q.SqlAdd(QStringLiteral("        b.IDF_SETOR = :IdfSetor and "));
-  q.SqlAdd(QStringLiteral("        a.DAT_ACAO = :DatAcao"));
+  acrescenta(q, {"select distinct a.COD_ACAO,",
+                 "                b.DES_ACAO,",
+                 "                b.COD_TIPO_ACAO",
+                 "  from COTACAO a, ACAO b",
+                 "  where a.COD_ACAO = b.COD_ACAO and",
+                 "        b.IDF_SETOR = :IdfSetor and ",
+                 "        a.DAT_ACAO = :DatAcao"});
   AcrescentaCondicao(q, estado.sql_mercado);
   AcrescentaCondicao(q, estado.filtro.texto);
   if (g_parame.idc_acao_lista_negra.toUpper() == QLatin1String("N"))
     AcrescentaCondicao(q, g_sql_lista_negra);
-  q.SqlAdd(QStringLiteral("  order by a.COD_ACAO"));
+  acrescenta(q, {"  order by a.COD_ACAO"});
   q.ParamByName(QStringLiteral("IdfSetor")).AsInteger(idf_setor);
   atribuiSelecaoAcoes(q, estado);
   q.Open();

@@ -3,6 +3,7 @@
 #include "core/base/DiasUteis.h"
 #include "core/base/GlobalRotinas.h"
 #include "core/data/ClienteFirebird.h"
+#include "core/data/ComandosSql.h"
 #include "core/data/Global_DB.h"
 #include "core/data/Tabelas.h"
 #include "core/widgets/Mensagem.h"
@@ -18,6 +19,8 @@
 #include <thread>
 #include <utility>
 #include <vector>
+
+using ComandosSql::acrescenta;
 
 namespace {
 
@@ -657,15 +660,15 @@ void CarregaCotMax()
   TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliarC")};
   {
     const TLeituraUnidirecional umaVia(q);
-    q.SqlAdd(QStringLiteral("select b.COD_ACAO, c.VLR_FECHAMENTO, c.VLR_MAXIMO"));
-    q.SqlAdd(QStringLiteral("  from ACAO b, COTACAO c"));
-    q.SqlAdd(QStringLiteral(" where c.COD_ACAO = b.COD_ACAO"));
-    q.SqlAdd(QStringLiteral("   and c.DAT_ACAO = (select first 1 x.DAT_ACAO"));
-    q.SqlAdd(QStringLiteral("                       from COTACAO x"));
-    q.SqlAdd(QStringLiteral("                      where x.COD_ACAO = b.COD_ACAO"));
-    q.SqlAdd(QStringLiteral("                      order by x.COD_ACAO, x.DAT_ACAO)"));
+    acrescenta(q, {"select b.COD_ACAO, c.VLR_FECHAMENTO, c.VLR_MAXIMO",
+                   "  from ACAO b, COTACAO c",
+                   " where c.COD_ACAO = b.COD_ACAO",
+                   "   and c.DAT_ACAO = (select first 1 x.DAT_ACAO",
+                   "                       from COTACAO x",
+                   "                      where x.COD_ACAO = b.COD_ACAO",
+                   "                      order by x.COD_ACAO, x.DAT_ACAO)"});
     acrescentaCondicao(q, ObtemSqlTipoMercado(g_parame.cod_mercado));
-    q.SqlAdd(QStringLiteral(" order by b.COD_ACAO"));
+    acrescenta(q, {" order by b.COD_ACAO"});
     q.Open();
     ++g_leitura.comandos;
     g_cotmax.clear();

@@ -2,6 +2,7 @@
 
 #include "core/base/DiasUteis.h"
 #include "core/data/BancoDados.h"
+#include "core/data/ComandosSql.h"
 #include "core/data/Global_DB.h"
 #include "core/data/Tabelas.h"
 #include "quotes/engine/Indicadores.h"
@@ -9,6 +10,8 @@
 #include <algorithm>
 #include <cmath>
 #include <vector>
+
+using ComandosSql::acrescenta;
 
 namespace {
 
@@ -38,22 +41,22 @@ struct t_ordcri {
 std::vector<t_ordcri> leCriteriosOrdenacao()
 {
   TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliarC")};
-  q.SqlAdd(QStringLiteral("select b.COD_CAMPO,"));
-  q.SqlAdd(QStringLiteral("       b.COD_COLUNA,"));
-  q.SqlAdd(QStringLiteral("       a.NRO_DIAS_COTACOES,"));
-  q.SqlAdd(QStringLiteral("       a.NRO_ITENS,"));
-  q.SqlAdd(QStringLiteral("       a.IDC_DECRESCENTE,"));
-  q.SqlAdd(QStringLiteral("       a.IDF_INDICADOR"));
-  q.SqlAdd(QStringLiteral("  from CRITERIO_DESTAQUE a, INDICADOR b"));
-  q.SqlAdd(QStringLiteral(" where a.IDF_INDICADOR = b.IDF_INDICADOR"));
-  q.SqlAdd(QStringLiteral("   and a.NRO_DIAS_COTACOES is not null"));
-  q.SqlAdd(QStringLiteral("   and a.NRO_ITENS is not null"));
-  q.SqlAdd(QStringLiteral("   and a.IDC_DECRESCENTE is not null"));
+  acrescenta(q, {"select b.COD_CAMPO,",
+                 "       b.COD_COLUNA,",
+                 "       a.NRO_DIAS_COTACOES,",
+                 "       a.NRO_ITENS,",
+                 "       a.IDC_DECRESCENTE,",
+                 "       a.IDF_INDICADOR",
+                 "  from CRITERIO_DESTAQUE a, INDICADOR b",
+                 " where a.IDF_INDICADOR = b.IDF_INDICADOR",
+                 "   and a.NRO_DIAS_COTACOES is not null",
+                 "   and a.NRO_ITENS is not null",
+                 "   and a.IDC_DECRESCENTE is not null"});
   acrescentaCriteriosAtivos(q, QStringLiteral("a."));
   // Criteria of one window and indicator keep the order they were entered in.
-  q.SqlAdd(QStringLiteral(" order by a.NRO_DIAS_COTACOES,"));
-  q.SqlAdd(QStringLiteral("          a.IDF_INDICADOR,"));
-  q.SqlAdd(QStringLiteral("          a.IDF_CRITERIO"));
+  acrescenta(q, {" order by a.NRO_DIAS_COTACOES,",
+                 "          a.IDF_INDICADOR,",
+                 "          a.IDF_CRITERIO"});
   q.Open();
   std::vector<t_ordcri> criterios;
   for (; !q.Eof(); q.Next()) {
@@ -80,14 +83,14 @@ int gravaSelecao(const t_estado_cotacoes &estado, const t_ordcri &c)
   // The columns come as text under their own names; the table's alias
   // keeps the ordering on the numbers.
   q.SqlAdd(QStringLiteral("select first :NroItens ") + ColunasLinhaIndicadores(QStringLiteral("t.")));
-  q.SqlAdd(QStringLiteral("  from T_ACAO_INDICADOR t"));
-  q.SqlAdd(QStringLiteral("  where t.NRO_DIAS_INDICES = :NroDiasIndices"));
+  acrescenta(q, {"  from T_ACAO_INDICADOR t",
+                 "  where t.NRO_DIAS_INDICES = :NroDiasIndices"});
   if (g_parame.idc_acao_estavel.toUpper() == QLatin1String("S") && g_idc_acoes_estaveis
       && VerNroDiasEfetivo(estado, c.nro_dias_cotacoes))
-    q.SqlAdd(QStringLiteral("    and t.EC = :NroDiasIndices"));
+    acrescenta(q, {"    and t.EC = :NroDiasIndices"});
   q.SqlAdd(QStringLiteral("  order by t.") + c.cod_campo
            + (c.decrescente ? QStringLiteral(" desc") : QStringLiteral(" ")) + QLatin1Char(','));
-  q.SqlAdd(QStringLiteral("           t.VLR_VOLUME desc"));
+  acrescenta(q, {"           t.VLR_VOLUME desc"});
   q.ParamByName(QStringLiteral("NroItens")).AsInteger(c.nro_itens);
   q.ParamByName(QStringLiteral("NroDiasIndices")).AsInteger(c.nro_dias_cotacoes);
   q.Open();
@@ -111,9 +114,9 @@ int gravaSelecao(const t_estado_cotacoes &estado, const t_ordcri &c)
 int ObtemQtdNrosDiasCriterios()
 {
   TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
-  q.SqlAdd(QStringLiteral("select count (distinct NRO_DIAS_COTACOES)"));
-  q.SqlAdd(QStringLiteral("  from CRITERIO_DESTAQUE"));
-  q.SqlAdd(QStringLiteral(" where NRO_DIAS_COTACOES is not null"));
+  acrescenta(q, {"select count (distinct NRO_DIAS_COTACOES)",
+                 "  from CRITERIO_DESTAQUE",
+                 " where NRO_DIAS_COTACOES is not null"});
   acrescentaCriteriosAtivos(q, QString());
   return static_cast<int>(Conta(q));
 }
@@ -121,11 +124,11 @@ int ObtemQtdNrosDiasCriterios()
 void ObtemNrosDiasCriterios(t_estado_cotacoes &estado)
 {
   TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
-  q.SqlAdd(QStringLiteral("select distinct NRO_DIAS_COTACOES"));
-  q.SqlAdd(QStringLiteral("  from CRITERIO_DESTAQUE"));
-  q.SqlAdd(QStringLiteral(" where NRO_DIAS_COTACOES is not null"));
+  acrescenta(q, {"select distinct NRO_DIAS_COTACOES",
+                 "  from CRITERIO_DESTAQUE",
+                 " where NRO_DIAS_COTACOES is not null"});
   acrescentaCriteriosAtivos(q, QString());
-  q.SqlAdd(QStringLiteral(" order by NRO_DIAS_COTACOES"));
+  acrescenta(q, {" order by NRO_DIAS_COTACOES"});
   q.Open();
   estado.lis_nros_dias.clear();
   for (; !q.Eof(); q.Next())
@@ -159,10 +162,10 @@ int ObtemNroDiasCotacao(const QString &sql_mercado, TDateTime datIni, TDateTime 
         return e.qtd;
 
   TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
-  q.SqlAdd(QStringLiteral("select count (distinct a.DAT_ACAO)"));
-  q.SqlAdd(QStringLiteral("  from COTACAO a, ACAO b"));
-  q.SqlAdd(QStringLiteral(" where a.COD_ACAO = b.COD_ACAO"));
-  q.SqlAdd(QStringLiteral("   and a.DAT_ACAO between :DatAcaoIni and :DatAcaoFim"));
+  acrescenta(q, {"select count (distinct a.DAT_ACAO)",
+                 "  from COTACAO a, ACAO b",
+                 " where a.COD_ACAO = b.COD_ACAO",
+                 "   and a.DAT_ACAO between :DatAcaoIni and :DatAcaoFim"});
   if (!sql_mercado.trimmed().isEmpty())
     q.SqlAdd(QStringLiteral("   and") + sql_mercado);
   q.ParamByName(QStringLiteral("DatAcaoIni")).AsDate(datIni);
@@ -189,12 +192,12 @@ void AplicaCriteriosDestaque()
   TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliarC")};
   q.SqlAdd(QStringLiteral("select b.COD_CAMPO, a.COD_OPERADOR, ")
            + ColunaDecimalTexto(QStringLiteral("a."), QStringLiteral("VLR_CRITERIO")));
-  q.SqlAdd(QStringLiteral("  from CRITERIO_DESTAQUE a, INDICADOR b"));
-  q.SqlAdd(QStringLiteral(" where a.IDF_INDICADOR = b.IDF_INDICADOR"));
-  q.SqlAdd(QStringLiteral("   and a.COD_OPERADOR is not null"));
-  q.SqlAdd(QStringLiteral("   and a.VLR_CRITERIO is not null"));
+  acrescenta(q, {"  from CRITERIO_DESTAQUE a, INDICADOR b",
+                 " where a.IDF_INDICADOR = b.IDF_INDICADOR",
+                 "   and a.COD_OPERADOR is not null",
+                 "   and a.VLR_CRITERIO is not null"});
   acrescentaCriteriosAtivos(q, QStringLiteral("a."));
-  q.SqlAdd(QStringLiteral(" order by a.IDF_CRITERIO"));
+  acrescenta(q, {" order by a.IDF_CRITERIO"});
   q.Open();
   QString condicao;
   QList<Currency> valores;
@@ -214,8 +217,8 @@ void AplicaCriteriosDestaque()
   // Without a filter the condition is "1 = 1" and nothing would go.
   if (!valores.isEmpty()) {
     TQuery d{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
-    d.SqlAdd(QStringLiteral("delete"));
-    d.SqlAdd(QStringLiteral("  from T_ACAO_INDICADOR"));
+    acrescenta(d, {"delete",
+                   "  from T_ACAO_INDICADOR"});
     d.SqlAdd(QStringLiteral("  where not (") + condicao + QLatin1Char(')'));
     for (qsizetype k = 0; k < valores.size(); ++k)
       d.ParamByName(QStringLiteral("VlrCriterio") + QString::number(k + 1)).AsCurrency(valores[k]);

@@ -2,6 +2,7 @@
 
 #include "core/base/DiasUteis.h"
 #include "core/base/Global.h"
+#include "core/data/ComandosSql.h"
 #include "core/data/Global_DB.h"
 #include "core/data/GuardaTransacao.h"
 #include "core/data/PastaImportacao.h"
@@ -15,6 +16,9 @@
 #include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+
+using ComandosSql::escreve;
+using ComandosSql::acrescenta;
 
 namespace {
 
@@ -30,11 +34,10 @@ TDateTime proximoDiaCotacao()
 // The central archives from `inicio` to the newest one, in date order.
 void abreArquivosCentrais(TQuery &q, TDateTime inicio)
 {
-  q.SqlClear();
-  q.SqlAdd(QStringLiteral("select nom_arquivo, dat_arquivo"));
-  q.SqlAdd(QStringLiteral("  from importacao"));
-  q.SqlAdd(QStringLiteral(" where dat_arquivo between :DatArquivoIni and :DatArquivoFim"));
-  q.SqlAdd(QStringLiteral(" order by dat_arquivo"));
+  escreve(q, {"select nom_arquivo, dat_arquivo",
+              "  from importacao",
+              " where dat_arquivo between :DatArquivoIni and :DatArquivoFim",
+              " order by dat_arquivo"});
   q.ParamByName(QStringLiteral("DatArquivoIni")).AsDate(inicio);
   q.ParamByName(QStringLiteral("DatArquivoFim")).AsDate(ObtemDatUltImportacao());
   q.Open();
@@ -81,8 +84,8 @@ void desmarcaEnvio(const QString &nome)
 {
   TGuardaTransacao transacao(dtmTabelas->ibtransAcoes);
   TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryDesmarcaEnvio")};
-  q.SqlAdd(QStringLiteral("delete from IMPORTACAO_PENDENTE"));
-  q.SqlAdd(QStringLiteral(" where NOM_ARQUIVO = :NomArquivo"));
+  acrescenta(q, {"delete from IMPORTACAO_PENDENTE",
+                 " where NOM_ARQUIVO = :NomArquivo"});
   q.ParamByName(QStringLiteral("NomArquivo")).AsString(nome);
   q.ExecSQL();
   transacao.Confirma();
@@ -93,9 +96,9 @@ bool gravaArquivo(const QString &nome, const QString &caminho, TDateTime data)
 {
   return RotinaRemotaSemResultado("GravaArquivoBanco", [&] {
     TQuery q{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarR")};
-    q.SqlAdd(QStringLiteral("select nom_arquivo"));
-    q.SqlAdd(QStringLiteral("  from importacao"));
-    q.SqlAdd(QStringLiteral(" where nom_arquivo = :NomArquivo"));
+    acrescenta(q, {"select nom_arquivo",
+                   "  from importacao",
+                   " where nom_arquivo = :NomArquivo"});
     q.ParamByName(QStringLiteral("NomArquivo")).AsString(nome);
     q.Open();
     const bool existe = !q.Eof();
@@ -106,9 +109,8 @@ bool gravaArquivo(const QString &nome, const QString &caminho, TDateTime data)
     if (!arquivo.open(QIODevice::ReadOnly))
       throw EInOutError(caminho + QLatin1String(": ") + arquivo.errorString());
     const QByteArray bytes = arquivo.readAll();
-    q.SqlClear();
-    q.SqlAdd(QStringLiteral("insert into importacao (nom_arquivo, img_arquivo, dat_arquivo)"));
-    q.SqlAdd(QStringLiteral("  values (:NomArquivo, :ImgArquivo, :DatArquivo)"));
+    escreve(q, {"insert into importacao (nom_arquivo, img_arquivo, dat_arquivo)",
+                "  values (:NomArquivo, :ImgArquivo, :DatArquivo)"});
     q.ParamByName(QStringLiteral("NomArquivo")).AsString(nome);
     q.ParamByName(QStringLiteral("ImgArquivo")).AsBytes(bytes);
     q.ParamByName(QStringLiteral("DatArquivo")).AsDate(data);
@@ -148,9 +150,9 @@ bool TemCotacao()
     return false;
   return RotinaRemota("TemCotacao", false, [&] {
     TQuery q{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarR")};
-    q.SqlAdd(QStringLiteral("select nom_arquivo"));
-    q.SqlAdd(QStringLiteral("  from importacao"));
-    q.SqlAdd(QStringLiteral(" where dat_arquivo = :DatArquivo"));
+    acrescenta(q, {"select nom_arquivo",
+                   "  from importacao",
+                   " where dat_arquivo = :DatArquivo"});
     q.ParamByName(QStringLiteral("DatArquivo")).AsDate(proximo);
     q.Open();
     const bool tem = !q.Eof();
@@ -162,8 +164,8 @@ bool TemCotacao()
 TDateTime ObtemDatUltImportacao()
 {
   TQuery q{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarR1")};
-  q.SqlAdd(QStringLiteral("select max(dat_arquivo) as DAT_ARQUIVO"));
-  q.SqlAdd(QStringLiteral("  from importacao"));
+  acrescenta(q, {"select max(dat_arquivo) as DAT_ARQUIVO",
+                 "  from importacao"});
   q.Open();
   const TDateTime d = q.Eof() ? 0 : q.FieldByName(QStringLiteral("DAT_ARQUIVO")).AsDateTime();
   q.Close();
@@ -181,9 +183,9 @@ bool DownloadCotacoes()
     const bool achou = !q.Eof();
     // Each row's archive by its date, on one statement prepared for all.
     TQuery img{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarRC1")};
-    img.SqlAdd(QStringLiteral("select img_arquivo"));
-    img.SqlAdd(QStringLiteral("  from importacao"));
-    img.SqlAdd(QStringLiteral(" where dat_arquivo = :DatArquivo"));
+    acrescenta(img, {"select img_arquivo",
+                     "  from importacao",
+                     " where dat_arquivo = :DatArquivo"});
     QDir pasta(ObtemPastaDownloads());
     pasta.mkpath(QStringLiteral("."));
     for (; !q.Eof(); q.Next()) {
@@ -261,17 +263,17 @@ QString ObtemPastaEnvio() { return ObtemPastaDados() + QStringLiteral("Envio/");
 bool MontaTextoCotacoesLocais(TDateTime data, const QString &texto)
 {
   TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryCotacoesDia")};
-  q.SqlAdd(QStringLiteral("select c.COD_ACAO, a.DES_ACAO, a.COD_TIPO_ACAO, a.COD_TIPO_MERCADO,"));
-  q.SqlAdd(QStringLiteral("       cast(c.VLR_ABERTURA * 100 as bigint) as ABERTURA,"));
-  q.SqlAdd(QStringLiteral("       cast(c.VLR_MAXIMO * 100 as bigint) as MAXIMO,"));
-  q.SqlAdd(QStringLiteral("       cast(c.VLR_MINIMO * 100 as bigint) as MINIMO,"));
-  q.SqlAdd(QStringLiteral("       cast(c.VLR_FECHAMENTO * 100 as bigint) as FECHAMENTO,"));
-  q.SqlAdd(QStringLiteral("       c.QTD_NEGOCIOS, c.QTD_TITULOS,"));
-  q.SqlAdd(QStringLiteral("       cast(c.VLR_VOLUME * 100 as bigint) as VOLUME"));
-  q.SqlAdd(QStringLiteral("  from COTACAO c"));
-  q.SqlAdd(QStringLiteral("  left join ACAO a on a.COD_ACAO = c.COD_ACAO"));
-  q.SqlAdd(QStringLiteral(" where c.DAT_ACAO = :DatAcao"));
-  q.SqlAdd(QStringLiteral(" order by c.COD_ACAO"));
+  acrescenta(q, {"select c.COD_ACAO, a.DES_ACAO, a.COD_TIPO_ACAO, a.COD_TIPO_MERCADO,",
+                 "       cast(c.VLR_ABERTURA * 100 as bigint) as ABERTURA,",
+                 "       cast(c.VLR_MAXIMO * 100 as bigint) as MAXIMO,",
+                 "       cast(c.VLR_MINIMO * 100 as bigint) as MINIMO,",
+                 "       cast(c.VLR_FECHAMENTO * 100 as bigint) as FECHAMENTO,",
+                 "       c.QTD_NEGOCIOS, c.QTD_TITULOS,",
+                 "       cast(c.VLR_VOLUME * 100 as bigint) as VOLUME",
+                 "  from COTACAO c",
+                 "  left join ACAO a on a.COD_ACAO = c.COD_ACAO",
+                 " where c.DAT_ACAO = :DatAcao",
+                 " order by c.COD_ACAO"});
   q.ParamByName(QStringLiteral("DatAcao")).AsDate(data);
   q.Open();
   const QByteArray dia = ToQDate(data).toString(QStringLiteral("yyyyMMdd")).toLatin1();
@@ -319,9 +321,9 @@ void EnviaArquivosPendentes()
   QList<Pendente> pendentes;
   try {
     TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryPendentes")};
-    q.SqlAdd(QStringLiteral("select NOM_ARQUIVO, DAT_ARQUIVO"));
-    q.SqlAdd(QStringLiteral("  from IMPORTACAO_PENDENTE"));
-    q.SqlAdd(QStringLiteral(" order by DAT_ARQUIVO, NOM_ARQUIVO"));
+    acrescenta(q, {"select NOM_ARQUIVO, DAT_ARQUIVO",
+                   "  from IMPORTACAO_PENDENTE",
+                   " order by DAT_ARQUIVO, NOM_ARQUIVO"});
     q.Open();
     for (; !q.Eof(); q.Next())
       pendentes.append({TArquivoCotahist(q.FieldByName(QStringLiteral("NOM_ARQUIVO")).AsString().trimmed()),

@@ -6,6 +6,7 @@
 #include "core/base/Global.h"
 #include "core/base/GlobalRotinas.h"
 #include "core/data/CacheCarga.h"
+#include "core/data/ComandosSql.h"
 #include "core/data/Global_DB.h"
 #include "core/data/GuardaTransacao.h"
 #include "core/data/ManutencaoBanco.h"
@@ -34,6 +35,8 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+
+using ComandosSql::acrescenta;
 
 int32_t g_qtd_linhas_lidas = 0;
 int32_t g_qtd_cotacoes_importadas = 0;
@@ -73,9 +76,9 @@ TDateTime diasUteis(SmallInt dias, const QString &limita, TDateTime data)
 bool diaImportado(TDateTime dia)
 {
   TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryDiaImportado")};
-  q.SqlAdd(QStringLiteral("select count(*) as QTD"));
-  q.SqlAdd(QStringLiteral("  from COTACAO"));
-  q.SqlAdd(QStringLiteral(" where DAT_ACAO = :DatAcao"));
+  acrescenta(q, {"select count(*) as QTD",
+                 "  from COTACAO",
+                 " where DAT_ACAO = :DatAcao"});
   q.ParamByName(QStringLiteral("DatAcao")).AsDate(dia);
   return Existe(q);
 }
@@ -372,9 +375,9 @@ void finalizaImportacao()
   g_dat_calc_setores = 0;
 
   TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAcoesSemSetor")};
-  q.SqlAdd(QStringLiteral("select count(*) as QTD"));
-  q.SqlAdd(QStringLiteral("  from ACAO"));
-  q.SqlAdd(QStringLiteral(" where IDF_SETOR is null"));
+  acrescenta(q, {"select count(*) as QTD",
+                 "  from ACAO",
+                 " where IDF_SETOR is null"});
   const int64_t semSetor = Conta(q);
 
   if (g_qtd_cotacoes_importadas > 0)
@@ -467,8 +470,8 @@ bool ConfirmaCancelaImportacao()
 bool VerificaCotacoes()
 {
   TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryTotalCotacoes")};
-  q.SqlAdd(QStringLiteral("select count(*) as QTD"));
-  q.SqlAdd(QStringLiteral("  from COTACAO"));
+  acrescenta(q, {"select count(*) as QTD",
+                 "  from COTACAO"});
   const int64_t total = Conta(q);
   if (total == 0) {
     Dialogs::Erro(QStringLiteral("Nenhuma cotação encontrada."));

@@ -1,11 +1,15 @@
 #include "quotes/import/InclusaoCotacoes.h"
 
 #include "core/data/ClienteFirebird.h"
+#include "core/data/ComandosSql.h"
 #include "core/data/Global_DB.h"
 #include "core/data/Tabelas.h"
 #include "quotes/import/Importacao.h"
 
 #include <algorithm>
+
+using ComandosSql::escreve;
+using ComandosSql::acrescenta;
 
 namespace {
 
@@ -141,11 +145,10 @@ bool VerNomeFundo(const QString &desAcao)
 
 void PreparaInsercaoCotacao(TQuery &q)
 {
-  q.SqlClear();
-  q.SqlAdd(QStringLiteral("insert into COTACAO (COD_ACAO, DAT_ACAO, VLR_ABERTURA, VLR_MAXIMO, VLR_MINIMO,"));
-  q.SqlAdd(QStringLiteral("                     VLR_FECHAMENTO, QTD_NEGOCIOS, QTD_TITULOS, VLR_VOLUME)"));
-  q.SqlAdd(QStringLiteral("  values (:CodAcao, :DatAcao, :VlrAbertura, :VlrMaximo, :VlrMinimo,"));
-  q.SqlAdd(QStringLiteral("          :VlrFechamento, :QtdNegocios, :QtdTitulos, cast(:VlrVolumeCentavos as bigint) * 0.01)"));
+  escreve(q, {"insert into COTACAO (COD_ACAO, DAT_ACAO, VLR_ABERTURA, VLR_MAXIMO, VLR_MINIMO,",
+              "                     VLR_FECHAMENTO, QTD_NEGOCIOS, QTD_TITULOS, VLR_VOLUME)",
+              "  values (:CodAcao, :DatAcao, :VlrAbertura, :VlrMaximo, :VlrMinimo,",
+              "          :VlrFechamento, :QtdNegocios, :QtdTitulos, cast(:VlrVolumeCentavos as bigint) * 0.01)"});
 }
 
 void VinculaCotacao(TQuery &q, const t_cothis &c, TDateTime data)
@@ -168,20 +171,20 @@ TConsultasIncluiAcao::TConsultasIncluiAcao()
       contaCotacao(dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryContaCotacao")),
       insereCotacao(dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryInsereCotacao"))
 {
-  insereAcao.SqlAdd(QStringLiteral("insert into ACAO (COD_ACAO, DES_ACAO, COD_TIPO_ACAO, COD_TIPO_MERCADO)"));
-  insereAcao.SqlAdd(QStringLiteral("  values (:CodAcao, :DesAcao, :CodTipoAcao, :CodTipoMercado)"));
-  setorPrefixo.SqlAdd(QStringLiteral("select distinct IDF_SETOR"));
-  setorPrefixo.SqlAdd(QStringLiteral("  from ACAO"));
-  setorPrefixo.SqlAdd(QStringLiteral(" where IDF_SETOR is not null"));
-  setorPrefixo.SqlAdd(QStringLiteral("   and COD_ACAO like :CodAcao"));
-  setorPrefixo.SqlAdd(QStringLiteral(" order by 1"));
-  atualizaSetor.SqlAdd(QStringLiteral("update ACAO"));
-  atualizaSetor.SqlAdd(QStringLiteral("  set IDF_SETOR = :IdfSetor"));
-  atualizaSetor.SqlAdd(QStringLiteral(" where COD_ACAO = :CodAcao"));
-  contaCotacao.SqlAdd(QStringLiteral("select count(*) as QTD"));
-  contaCotacao.SqlAdd(QStringLiteral("  from COTACAO"));
-  contaCotacao.SqlAdd(QStringLiteral(" where COD_ACAO = :CodAcao"));
-  contaCotacao.SqlAdd(QStringLiteral("   and DAT_ACAO = :DatAcao"));
+  acrescenta(insereAcao, {"insert into ACAO (COD_ACAO, DES_ACAO, COD_TIPO_ACAO, COD_TIPO_MERCADO)",
+                          "  values (:CodAcao, :DesAcao, :CodTipoAcao, :CodTipoMercado)"});
+  acrescenta(setorPrefixo, {"select distinct IDF_SETOR",
+                            "  from ACAO",
+                            " where IDF_SETOR is not null",
+                            "   and COD_ACAO like :CodAcao",
+                            " order by 1"});
+  acrescenta(atualizaSetor, {"update ACAO",
+                             "  set IDF_SETOR = :IdfSetor",
+                             " where COD_ACAO = :CodAcao"});
+  acrescenta(contaCotacao, {"select count(*) as QTD",
+                            "  from COTACAO",
+                            " where COD_ACAO = :CodAcao",
+                            "   and DAT_ACAO = :DatAcao"});
   PreparaInsercaoCotacao(insereCotacao);
 }
 
@@ -264,8 +267,8 @@ void TInclusaoCotacoes::Inicia()
     return;
   }
   TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAcoes")};
-  q.SqlAdd(QStringLiteral("select COD_ACAO, IDF_SETOR"));
-  q.SqlAdd(QStringLiteral("  from ACAO"));
+  acrescenta(q, {"select COD_ACAO, IDF_SETOR",
+                 "  from ACAO"});
   q.Open();
   for (; !q.Eof(); q.Next()) {
     const TCampo setor = q.FieldByName(QStringLiteral("IDF_SETOR"));
@@ -449,9 +452,9 @@ void TInclusaoCotacoes::MarcaEnvioCentral(const QString &nome, TDateTime data)
     return;
   }
   TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryMarcaEnvio")};
-  q.SqlAdd(QStringLiteral("update or insert into IMPORTACAO_PENDENTE (NOM_ARQUIVO, DAT_ARQUIVO)"));
-  q.SqlAdd(QStringLiteral("  values (:NomArquivo, :DatArquivo)"));
-  q.SqlAdd(QStringLiteral("  matching (NOM_ARQUIVO)"));
+  acrescenta(q, {"update or insert into IMPORTACAO_PENDENTE (NOM_ARQUIVO, DAT_ARQUIVO)",
+                 "  values (:NomArquivo, :DatArquivo)",
+                 "  matching (NOM_ARQUIVO)"});
   q.ParamByName(QStringLiteral("NomArquivo")).AsString(nome);
   q.ParamByName(QStringLiteral("DatArquivo")).AsDate(data);
   q.ExecSQL();

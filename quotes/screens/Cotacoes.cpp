@@ -3,6 +3,7 @@
 #include "core/base/DiasUteis.h"
 #include "core/base/GlobalRotinas.h"
 #include "core/data/BancoDados.h"
+#include "core/data/ComandosSql.h"
 #include "core/data/GlobalPesquisa.h"
 #include "core/data/Global_DB.h"
 #include "core/data/Negrito.h"
@@ -31,6 +32,8 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QToolTip>
+
+using ComandosSql::acrescenta;
 
 namespace {
 
@@ -324,16 +327,16 @@ void TfrmCotacoes::MontaComboSetores()
   m_e->calculo.filtro = GeraFiltroAcoes(g_parame.cod_mercado);
   const bool estaveis = g_parame.idc_acao_estavel.toUpper() == QLatin1String("S") && g_idc_acoes_estaveis;
   TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliarC1")};
-  q.SqlAdd(QStringLiteral("select distinct c.DES_SETOR"));
-  q.SqlAdd(QStringLiteral("  from COTACAO a, ACAO b, SETOR c"));
-  q.SqlAdd(QStringLiteral("  where a.COD_ACAO = b.COD_ACAO and"));
-  q.SqlAdd(QStringLiteral("        b.IDF_SETOR = c.IDF_SETOR and"));
-  q.SqlAdd(QStringLiteral("        a.DAT_ACAO = :DatAcao"));
+  acrescenta(q, {"select distinct c.DES_SETOR",
+                 "  from COTACAO a, ACAO b, SETOR c",
+                 "  where a.COD_ACAO = b.COD_ACAO and",
+                 "        b.IDF_SETOR = c.IDF_SETOR and",
+                 "        a.DAT_ACAO = :DatAcao"});
   if (estaveis) {
-    q.SqlAdd(QStringLiteral("   and (select count(*)"));
-    q.SqlAdd(QStringLiteral("          from COTACAO"));
-    q.SqlAdd(QStringLiteral("          where DAT_ACAO between :DatCotacao1 and :DatCotacao2 and"));
-    q.SqlAdd(QStringLiteral("                COD_ACAO = a.COD_ACAO) = :NroCotacoes"));
+    acrescenta(q, {"   and (select count(*)",
+                   "          from COTACAO",
+                   "          where DAT_ACAO between :DatCotacao1 and :DatCotacao2 and",
+                   "                COD_ACAO = a.COD_ACAO) = :NroCotacoes"});
   }
   // The market and black-list conditions are built by the program from the
   // market index and the user's id; the filter carries its values bound.
@@ -341,7 +344,7 @@ void TfrmCotacoes::MontaComboSetores()
   AcrescentaCondicao(q, m_e->calculo.filtro.texto);
   if (g_parame.idc_acao_lista_negra.toUpper() == QLatin1String("N"))
     AcrescentaCondicao(q, g_sql_lista_negra);
-  q.SqlAdd(QStringLiteral("  order by c.DES_SETOR"));
+  acrescenta(q, {"  order by c.DES_SETOR"});
   q.ParamByName(QStringLiteral("DatAcao")).AsDate(m_e->calculo.dat_acao);
   if (estaveis) {
     q.ParamByName(QStringLiteral("DatCotacao1")).AsDate(m_e->calculo.dat_nro_cotacoes);

@@ -2,6 +2,7 @@
 
 #include "core/app/MenuPrincipal.h"
 #include "core/base/GlobalRotinas.h"
+#include "core/data/ComandosSql.h"
 #include "core/data/GlobalPesquisa.h"
 #include "core/data/Global_DB.h"
 #include "core/data/GuardaTransacao.h"
@@ -20,6 +21,9 @@
 #include <QScreen>
 #include <QShowEvent>
 #include <functional>
+
+using ComandosSql::escreve;
+using ComandosSql::acrescenta;
 
 namespace {
 
@@ -109,12 +113,12 @@ void atribuiValores(TQuery &q, const gt_crides &c)
 int32_t idfCriterioDescricao(const QString &des_criterio)
 {
   TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar1")};
-  q.SqlAdd(QStringLiteral("select IDF_CRITERIO"));
-  q.SqlAdd(QStringLiteral("  from CRITERIO_DESTAQUE"));
-  q.SqlAdd(QStringLiteral(" where IDF_USUARIO = :IdfUsuario"));
-  q.SqlAdd(QStringLiteral("   and IDF_PERFIL = :IdfPerfil"));
-  q.SqlAdd(QStringLiteral("   and COD_MERCADO = :CodMercado"));
-  q.SqlAdd(QStringLiteral("   and DES_CRITERIO = :DesCriterio"));
+  acrescenta(q, {"select IDF_CRITERIO",
+                 "  from CRITERIO_DESTAQUE",
+                 " where IDF_USUARIO = :IdfUsuario",
+                 "   and IDF_PERFIL = :IdfPerfil",
+                 "   and COD_MERCADO = :CodMercado",
+                 "   and DES_CRITERIO = :DesCriterio"});
   bindEscopo(q);
   q.ParamByName(QStringLiteral("DesCriterio")).AsString(des_criterio);
   q.Open();
@@ -131,12 +135,12 @@ qint64 contaCriterios(const QStringList &condicoes, const std::function<void(TQu
                       bool outrosPerfis = false)
 {
   TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar1")};
-  q.SqlAdd(QStringLiteral("select count(*) as QTD"));
-  q.SqlAdd(QStringLiteral("  from CRITERIO_DESTAQUE a"));
-  q.SqlAdd(QStringLiteral(" where a.IDF_USUARIO = :IdfUsuario"));
+  acrescenta(q, {"select count(*) as QTD",
+                 "  from CRITERIO_DESTAQUE a",
+                 " where a.IDF_USUARIO = :IdfUsuario"});
   q.SqlAdd(outrosPerfis ? QStringLiteral("   and a.IDF_PERFIL <> :IdfPerfil")
                         : QStringLiteral("   and a.IDF_PERFIL = :IdfPerfil"));
-  q.SqlAdd(QStringLiteral("   and a.COD_MERCADO = :CodMercado"));
+  acrescenta(q, {"   and a.COD_MERCADO = :CodMercado"});
   for (const QString &c : condicoes)
     q.SqlAdd(QStringLiteral("   and ") + c);
   bindEscopo(q);
@@ -550,10 +554,10 @@ TDescricaoNavegacao DescricaoDestaques(const QStringList &indicadores)
 QStringList ObtemIndicadoresDestaques()
 {
   TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar1")};
-  q.SqlAdd(QStringLiteral("select COD_INDICADOR"));
-  q.SqlAdd(QStringLiteral("  from INDICADOR"));
-  q.SqlAdd(QStringLiteral(" where IDF_INDICADOR not in (1, 10)"));
-  q.SqlAdd(QStringLiteral(" order by IDF_INDICADOR"));
+  acrescenta(q, {"select COD_INDICADOR",
+                 "  from INDICADOR",
+                 " where IDF_INDICADOR not in (1, 10)",
+                 " order by IDF_INDICADOR"});
   q.Open();
   QStringList labels;
   for (; !q.Eof(); q.Next())
@@ -613,14 +617,14 @@ namespace {
 void insereCriterio(const gt_crides &c)
 {
   TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
-  q.SqlAdd(QStringLiteral("insert into CRITERIO_DESTAQUE"));
-  q.SqlAdd(QStringLiteral("  (DES_CRITERIO, IDF_USUARIO, IDF_PERFIL, COD_MERCADO, IDF_INDICADOR, IDT_TIPO,"));
-  q.SqlAdd(QStringLiteral("   COD_OPERADOR, VLR_CRITERIO, NRO_DIAS_COTACOES, NRO_ITENS, IDC_DECRESCENTE,"));
-  q.SqlAdd(QStringLiteral("   DES_OBSERVACAO, IDC_ATIVO)"));
-  q.SqlAdd(QStringLiteral("values"));
-  q.SqlAdd(QStringLiteral("  (:DesCriterio, :IdfUsuario, :IdfPerfil, :CodMercado, :IdfIndicador, :IdtTipo,"));
-  q.SqlAdd(QStringLiteral("   :CodOperador, :VlrCriterio, :NroDiasCotacoes, :NroItens, :IdcDecrescente,"));
-  q.SqlAdd(QStringLiteral("   :DesObservacao, :IdcAtivo)"));
+  acrescenta(q, {"insert into CRITERIO_DESTAQUE",
+                 "  (DES_CRITERIO, IDF_USUARIO, IDF_PERFIL, COD_MERCADO, IDF_INDICADOR, IDT_TIPO,",
+                 "   COD_OPERADOR, VLR_CRITERIO, NRO_DIAS_COTACOES, NRO_ITENS, IDC_DECRESCENTE,",
+                 "   DES_OBSERVACAO, IDC_ATIVO)",
+                 "values",
+                 "  (:DesCriterio, :IdfUsuario, :IdfPerfil, :CodMercado, :IdfIndicador, :IdtTipo,",
+                 "   :CodOperador, :VlrCriterio, :NroDiasCotacoes, :NroItens, :IdcDecrescente,",
+                 "   :DesObservacao, :IdcAtivo)"});
   q.ParamByName(QStringLiteral("DesCriterio")).AsString(c.des_criterio);
   bindEscopo(q);
   q.ParamByName(QStringLiteral("IdfIndicador")).AsInteger(c.idf_indicador);
@@ -633,16 +637,15 @@ void insereCriterio(const gt_crides &c)
 // The update of the screen's rows: the indicator and the kind stay.
 void preparaAtualizacao(TQuery &q, const gt_crides &c)
 {
-  q.SqlClear();
-  q.SqlAdd(QStringLiteral("update CRITERIO_DESTAQUE"));
-  q.SqlAdd(QStringLiteral("   set DES_CRITERIO = :DesCriterio,"));
-  q.SqlAdd(QStringLiteral("       COD_OPERADOR = :CodOperador,"));
-  q.SqlAdd(QStringLiteral("       VLR_CRITERIO = :VlrCriterio,"));
-  q.SqlAdd(QStringLiteral("       NRO_DIAS_COTACOES = :NroDiasCotacoes,"));
-  q.SqlAdd(QStringLiteral("       NRO_ITENS = :NroItens,"));
-  q.SqlAdd(QStringLiteral("       IDC_DECRESCENTE = :IdcDecrescente,"));
-  q.SqlAdd(QStringLiteral("       DES_OBSERVACAO = :DesObservacao,"));
-  q.SqlAdd(QStringLiteral("       IDC_ATIVO = :IdcAtivo"));
+  escreve(q, {"update CRITERIO_DESTAQUE",
+              "   set DES_CRITERIO = :DesCriterio,",
+              "       COD_OPERADOR = :CodOperador,",
+              "       VLR_CRITERIO = :VlrCriterio,",
+              "       NRO_DIAS_COTACOES = :NroDiasCotacoes,",
+              "       NRO_ITENS = :NroItens,",
+              "       IDC_DECRESCENTE = :IdcDecrescente,",
+              "       DES_OBSERVACAO = :DesObservacao,",
+              "       IDC_ATIVO = :IdcAtivo"});
   q.ParamByName(QStringLiteral("DesCriterio")).AsString(c.des_criterio);
   atribuiValores(q, c);
   q.ParamByName(QStringLiteral("IdcAtivo")).AsString(c.idc_ativo);
@@ -670,7 +673,7 @@ void AtualizaCriterio(int32_t idf_criterio, const QStringList &textos)
 {
   TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
   preparaAtualizacao(q, CriterioDosTextos(textos));
-  q.SqlAdd(QStringLiteral(" where IDF_CRITERIO = :IdfCriterio"));
+  acrescenta(q, {" where IDF_CRITERIO = :IdfCriterio"});
   q.ParamByName(QStringLiteral("IdfCriterio")).AsInteger(idf_criterio);
   q.ExecSQL();
   dtmTabelas->ibtransAcoes.CommitRetaining();
@@ -681,19 +684,19 @@ void AtualizaCriterioOutrosPerfis(const QString &desAnterior, const QStringList 
 {
   TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
   preparaAtualizacao(q, CriterioDosTextos(textos));
-  q.SqlAdd(QStringLiteral(" where DES_CRITERIO = :DesCriterio1"));
-  q.SqlAdd(QStringLiteral("   and IDF_USUARIO = :IdfUsuario"));
-  q.SqlAdd(QStringLiteral("   and COD_MERCADO = :CodMercado"));
-  q.SqlAdd(QStringLiteral("   and IDF_PERFIL <> :IdfPerfil"));
+  acrescenta(q, {" where DES_CRITERIO = :DesCriterio1",
+                 "   and IDF_USUARIO = :IdfUsuario",
+                 "   and COD_MERCADO = :CodMercado",
+                 "   and IDF_PERFIL <> :IdfPerfil"});
   q.ParamByName(QStringLiteral("DesCriterio1")).AsString(desAnterior);
   bindEscopo(q);
   q.ExecSQL();
   for (const char *tabela : {"CONTR_ACAO_DESTAQUE", "ACAO_DESTAQUE"}) {
     q.SqlClear();
     q.SqlAdd(QStringLiteral("delete from %1").arg(QLatin1String(tabela)));
-    q.SqlAdd(QStringLiteral(" where COD_MERCADO = :CodMercado"));
-    q.SqlAdd(QStringLiteral("   and IDF_USUARIO = :IdfUsuario"));
-    q.SqlAdd(QStringLiteral("   and IDF_PERFIL <> :IdfPerfil"));
+    acrescenta(q, {" where COD_MERCADO = :CodMercado",
+                   "   and IDF_USUARIO = :IdfUsuario",
+                   "   and IDF_PERFIL <> :IdfPerfil"});
     bindEscopo(q);
     q.ExecSQL();
   }
@@ -703,8 +706,8 @@ void AtualizaCriterioOutrosPerfis(const QString &desAnterior, const QStringList 
 void RemoveCriterio(int32_t idf_criterio)
 {
   TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
-  q.SqlAdd(QStringLiteral("delete from CRITERIO_DESTAQUE"));
-  q.SqlAdd(QStringLiteral(" where IDF_CRITERIO = :IdfCriterio"));
+  acrescenta(q, {"delete from CRITERIO_DESTAQUE",
+                 " where IDF_CRITERIO = :IdfCriterio"});
   q.ParamByName(QStringLiteral("IdfCriterio")).AsInteger(idf_criterio);
   q.ExecSQL();
   dtmTabelas->ibtransAcoes.CommitRetaining();
@@ -723,14 +726,14 @@ namespace {
 QList<gt_crides> criteriosAtivos(bool outrosMercados)
 {
   TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar1")};
-  q.SqlAdd(QStringLiteral("select DES_CRITERIO, IDF_INDICADOR, IDT_TIPO, COD_OPERADOR, VLR_CRITERIO,"));
-  q.SqlAdd(QStringLiteral("       NRO_DIAS_COTACOES, NRO_ITENS, IDC_DECRESCENTE, DES_OBSERVACAO"));
-  q.SqlAdd(QStringLiteral("  from CRITERIO_DESTAQUE"));
-  q.SqlAdd(QStringLiteral(" where IDF_USUARIO = :IdfUsuario"));
-  q.SqlAdd(QStringLiteral("   and IDF_PERFIL = :IdfPerfil"));
+  acrescenta(q, {"select DES_CRITERIO, IDF_INDICADOR, IDT_TIPO, COD_OPERADOR, VLR_CRITERIO,",
+                 "       NRO_DIAS_COTACOES, NRO_ITENS, IDC_DECRESCENTE, DES_OBSERVACAO",
+                 "  from CRITERIO_DESTAQUE",
+                 " where IDF_USUARIO = :IdfUsuario",
+                 "   and IDF_PERFIL = :IdfPerfil"});
   q.SqlAdd(outrosMercados ? QStringLiteral("   and COD_MERCADO <> :CodMercado")
                           : QStringLiteral("   and COD_MERCADO = :CodMercado"));
-  q.SqlAdd(QStringLiteral("   and IDC_ATIVO = :IdcAtivo"));
+  acrescenta(q, {"   and IDC_ATIVO = :IdcAtivo"});
   q.SqlAdd(outrosMercados ? QStringLiteral(" order by COD_MERCADO, IDF_CRITERIO")
                           : QStringLiteral(" order by IDT_TIPO desc, IDF_CRITERIO"));
   bindEscopo(q);
@@ -764,17 +767,17 @@ void ImportaCriterios()
   TGuardaTransacao transacao(dtmTabelas->ibtransAcoes);
   // The update written once for the loop's rows.
   TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
-  q.SqlAdd(QStringLiteral("update CRITERIO_DESTAQUE"));
-  q.SqlAdd(QStringLiteral("   set IDF_INDICADOR = :IdfIndicador,"));
-  q.SqlAdd(QStringLiteral("       IDT_TIPO = :IdtTipo,"));
-  q.SqlAdd(QStringLiteral("       COD_OPERADOR = :CodOperador,"));
-  q.SqlAdd(QStringLiteral("       VLR_CRITERIO = :VlrCriterio,"));
-  q.SqlAdd(QStringLiteral("       NRO_DIAS_COTACOES = :NroDiasCotacoes,"));
-  q.SqlAdd(QStringLiteral("       NRO_ITENS = :NroItens,"));
-  q.SqlAdd(QStringLiteral("       IDC_DECRESCENTE = :IdcDecrescente,"));
-  q.SqlAdd(QStringLiteral("       DES_OBSERVACAO = :DesObservacao,"));
-  q.SqlAdd(QStringLiteral("       IDC_ATIVO = :IdcAtivo"));
-  q.SqlAdd(QStringLiteral(" where IDF_CRITERIO = :IdfCriterio"));
+  acrescenta(q, {"update CRITERIO_DESTAQUE",
+                 "   set IDF_INDICADOR = :IdfIndicador,",
+                 "       IDT_TIPO = :IdtTipo,",
+                 "       COD_OPERADOR = :CodOperador,",
+                 "       VLR_CRITERIO = :VlrCriterio,",
+                 "       NRO_DIAS_COTACOES = :NroDiasCotacoes,",
+                 "       NRO_ITENS = :NroItens,",
+                 "       IDC_DECRESCENTE = :IdcDecrescente,",
+                 "       DES_OBSERVACAO = :DesObservacao,",
+                 "       IDC_ATIVO = :IdcAtivo",
+                 " where IDF_CRITERIO = :IdfCriterio"});
   for (const gt_crides &c : linhas) {
     const int32_t existente = idfCriterioDescricao(c.des_criterio);
     // One classification criterion per indicator, as on the screen.
@@ -840,17 +843,16 @@ void AtuDestaque()
       // reset, so that comes after.
       TGuardaTransacao transacao(dtmTabelas->fdtransRemoto);
       TQuery r{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarR")};
-      r.SqlAdd(QStringLiteral("delete from criterio_destaque"));
-      r.SqlAdd(QStringLiteral(" where cpf_usuario = :CpfUsuario"));
+      acrescenta(r, {"delete from criterio_destaque",
+                     " where cpf_usuario = :CpfUsuario"});
       r.ParamByName(QStringLiteral("CpfUsuario")).AsString(g_cpf_administrador);
       r.ExecSQL();
-      r.SqlClear();
-      r.SqlAdd(QStringLiteral("insert into criterio_destaque"));
-      r.SqlAdd(QStringLiteral("  (des_criterio, cpf_usuario, idf_indicador, idt_tipo, cod_operador, vlr_criterio,"));
-      r.SqlAdd(QStringLiteral("   nro_dias_cotacoes, nro_itens, idc_decrescente, des_observacao)"));
-      r.SqlAdd(QStringLiteral("values"));
-      r.SqlAdd(QStringLiteral("  (:DesCriterio, :CpfUsuario, :IdfIndicador, :IdtTipo, :CodOperador, :VlrCriterio,"));
-      r.SqlAdd(QStringLiteral("   :NroDiasCotacoes, :NroItens, :IdcDecrescente, :DesObservacao)"));
+      escreve(r, {"insert into criterio_destaque",
+                  "  (des_criterio, cpf_usuario, idf_indicador, idt_tipo, cod_operador, vlr_criterio,",
+                  "   nro_dias_cotacoes, nro_itens, idc_decrescente, des_observacao)",
+                  "values",
+                  "  (:DesCriterio, :CpfUsuario, :IdfIndicador, :IdtTipo, :CodOperador, :VlrCriterio,",
+                  "   :NroDiasCotacoes, :NroItens, :IdcDecrescente, :DesObservacao)"});
       for (const gt_crides &c : linhas) {
         r.ParamByName(QStringLiteral("DesCriterio")).AsString(c.des_criterio);
         r.ParamByName(QStringLiteral("CpfUsuario")).AsString(g_cpf_administrador);

@@ -4,6 +4,7 @@
 #include "core/base/GlobalRotinas.h"
 #include "core/base/TabelaMemoria.h"
 #include "core/data/BancoDados.h"
+#include "core/data/ComandosSql.h"
 #include "core/data/Global_DB.h"
 #include "core/data/Tabelas.h"
 #include "quotes/engine/CotacoesCalculo.h"
@@ -13,6 +14,8 @@
 #include <QColor>
 #include <QFont>
 #include <QLocale>
+
+using ComandosSql::acrescenta;
 
 
 namespace {
@@ -96,15 +99,15 @@ bool numerica(int coluna) { return coluna >= 3 && coluna <= 19; }
 QSet<QString> leAcoesNovas(const QString &condicaoMercado)
 {
   TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
-  q.SqlAdd(QStringLiteral("select b.COD_ACAO"));
-  q.SqlAdd(QStringLiteral("  from ACAO b"));
-  q.SqlAdd(QStringLiteral(" where exists (select a.COD_ACAO"));
-  q.SqlAdd(QStringLiteral("                 from COTACAO a"));
-  q.SqlAdd(QStringLiteral("                where a.COD_ACAO = b.COD_ACAO)"));
-  q.SqlAdd(QStringLiteral("   and not exists (select a.COD_ACAO"));
-  q.SqlAdd(QStringLiteral("                     from COTACAO a"));
-  q.SqlAdd(QStringLiteral("                    where a.COD_ACAO = b.COD_ACAO"));
-  q.SqlAdd(QStringLiteral("                      and a.DAT_ACAO < :DatAcaoNova)"));
+  acrescenta(q, {"select b.COD_ACAO",
+                 "  from ACAO b",
+                 " where exists (select a.COD_ACAO",
+                 "                 from COTACAO a",
+                 "                where a.COD_ACAO = b.COD_ACAO)",
+                 "   and not exists (select a.COD_ACAO",
+                 "                     from COTACAO a",
+                 "                    where a.COD_ACAO = b.COD_ACAO",
+                 "                      and a.DAT_ACAO < :DatAcaoNova)"});
   if (!condicaoMercado.trimmed().isEmpty())
     q.SqlAdd(QStringLiteral("   and") + condicaoMercado);
   q.ParamByName(QStringLiteral("DatAcaoNova")).AsDate(g_dat_acao_nova);
@@ -226,21 +229,21 @@ QString DicaDescricaoCotacoes(const QString &cod_acao, const QString &des_acao, 
     dica += dica.isEmpty() ? QStringLiteral("NOVA") : QStringLiteral(" - NOVA");
 
   TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliarC1")};
-  q.SqlAdd(QStringLiteral("select a.DES_CART_RECOM,"));
-  q.SqlAdd(QStringLiteral("       a.NOM_CART_RECOM,"));
-  q.SqlAdd(QStringLiteral("       b.PER_PESO"));
-  q.SqlAdd(QStringLiteral("  from CARTEIRA_RECOMENDADA a, ACAO_CART_RECOM b"));
-  q.SqlAdd(QStringLiteral("  where a.IDF_CART_RECOM = b.IDF_CART_RECOM and"));
-  q.SqlAdd(QStringLiteral("        a.IDF_USUARIO = b.IDF_USUARIO and"));
-  q.SqlAdd(QStringLiteral("        a.COD_MERCADO = b.COD_MERCADO and"));
-  q.SqlAdd(QStringLiteral("        extract (YEAR from b.DAT_CART_RECOM) = :AnoCart and"));
-  q.SqlAdd(QStringLiteral("        extract (MONTH from b.DAT_CART_RECOM) = :MesCart and"));
-  q.SqlAdd(QStringLiteral("        a.IDC_ATIVA = 'S' and"));
-  q.SqlAdd(QStringLiteral("        b.COD_ACAO = :CodAcao and"));
-  q.SqlAdd(QStringLiteral("        a.IDF_USUARIO = :IdfUsuario and"));
-  q.SqlAdd(QStringLiteral("        a.COD_MERCADO = :CodMercado"));
-  q.SqlAdd(QStringLiteral("  order by a.DES_CART_RECOM,"));
-  q.SqlAdd(QStringLiteral("           a.NOM_CART_RECOM"));
+  acrescenta(q, {"select a.DES_CART_RECOM,",
+                 "       a.NOM_CART_RECOM,",
+                 "       b.PER_PESO",
+                 "  from CARTEIRA_RECOMENDADA a, ACAO_CART_RECOM b",
+                 "  where a.IDF_CART_RECOM = b.IDF_CART_RECOM and",
+                 "        a.IDF_USUARIO = b.IDF_USUARIO and",
+                 "        a.COD_MERCADO = b.COD_MERCADO and",
+                 "        extract (YEAR from b.DAT_CART_RECOM) = :AnoCart and",
+                 "        extract (MONTH from b.DAT_CART_RECOM) = :MesCart and",
+                 "        a.IDC_ATIVA = 'S' and",
+                 "        b.COD_ACAO = :CodAcao and",
+                 "        a.IDF_USUARIO = :IdfUsuario and",
+                 "        a.COD_MERCADO = :CodMercado",
+                 "  order by a.DES_CART_RECOM,",
+                 "           a.NOM_CART_RECOM"});
   q.ParamByName(QStringLiteral("AnoCart")).AsInteger(g_mes_ano_cart_recom[1]);
   q.ParamByName(QStringLiteral("MesCart")).AsInteger(g_mes_ano_cart_recom[0]);
   q.ParamByName(QStringLiteral("CodAcao")).AsString(cod_acao);

@@ -1,5 +1,6 @@
 #include "quotes/screens/Mercados.h"
 
+#include "core/data/ComandosSql.h"
 #include "core/data/Global_DB.h"
 #include "core/data/Tabelas.h"
 #include "core/session/ParametrosUsuario.h"
@@ -12,6 +13,8 @@
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+using ComandosSql::acrescenta;
 
 namespace {
 
@@ -72,8 +75,8 @@ bool VerAlteracaoMercados(const t_merdes &retrato, const std::array<bool, 6> &ma
 t_merdes LeMercadosEstaveis()
 {
   TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
-  q.SqlAdd(QStringLiteral("select IDC_A_VISTA, IDC_FUTURO, IDC_LEILAO, IDC_FRACIONARIO, IDC_DE_OPCOES, IDC_A_TERMO"));
-  q.SqlAdd(QStringLiteral("  from PARAMETRO_USUARIO"));
+  acrescenta(q, {"select IDC_A_VISTA, IDC_FUTURO, IDC_LEILAO, IDC_FRACIONARIO, IDC_DE_OPCOES, IDC_A_TERMO",
+                 "  from PARAMETRO_USUARIO"});
   FiltraPerfil(q);
   q.Open();
   t_merdes m;
@@ -87,7 +90,7 @@ t_merdes LeMercadosEstaveis()
 void GravaMercadosEstaveis(const std::array<bool, 6> &marcados)
 {
   TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
-  q.SqlAdd(QStringLiteral("update PARAMETRO_USUARIO"));
+  acrescenta(q, {"update PARAMETRO_USUARIO"});
   for (int i = 0; i < 6; ++i)
     q.SqlAdd(QStringLiteral("   %1 %2 = :Flag%3").arg(i == 0 ? QStringLiteral("set") : QStringLiteral("   ,"),
                                                       QLatin1String(kColunas[i]), QString::number(i)));

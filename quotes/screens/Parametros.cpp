@@ -1,6 +1,7 @@
 #include "quotes/screens/Parametros.h"
 
 #include "core/app/MenuPrincipal.h"
+#include "core/data/ComandosSql.h"
 #include "core/data/Global_DB.h"
 #include "core/data/GuardaTransacao.h"
 #include "core/data/Tabelas.h"
@@ -30,6 +31,8 @@
 #include <QVBoxLayout>
 #include <limits>
 #include <optional>
+
+using ComandosSql::acrescenta;
 
 namespace {
 
@@ -173,13 +176,13 @@ gt_parame leRetrato()
 gt_parame leParametrosCentrais()
 {
   TQuery q{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarR")};
-  q.SqlAdd(QStringLiteral("select cod_mercado, nro_dias_cotacoes, nro_acoes_novas, idc_acao_lista_negra,"));
-  q.SqlAdd(QStringLiteral("       idc_acao_estavel, vlr_negrito_var, vlr_negrito_var_n, vlr_negrito_il,"));
-  q.SqlAdd(QStringLiteral("       per_verde_ifr, per_vermelho_ifr, vlr_negrito_pv, per_negrito_nn_np,"));
-  q.SqlAdd(QStringLiteral("       per_negrito_sv, vlr_negrito_dfm"));
-  q.SqlAdd(QStringLiteral("  from parametro_usuario"));
-  q.SqlAdd(QStringLiteral("  where cpf_usuario = :CpfUsuario"));
-  q.SqlAdd(QStringLiteral("    and cod_mercado = 0"));
+  acrescenta(q, {"select cod_mercado, nro_dias_cotacoes, nro_acoes_novas, idc_acao_lista_negra,",
+                 "       idc_acao_estavel, vlr_negrito_var, vlr_negrito_var_n, vlr_negrito_il,",
+                 "       per_verde_ifr, per_vermelho_ifr, vlr_negrito_pv, per_negrito_nn_np,",
+                 "       per_negrito_sv, vlr_negrito_dfm",
+                 "  from parametro_usuario",
+                 "  where cpf_usuario = :CpfUsuario",
+                 "    and cod_mercado = 0"});
   q.ParamByName(QStringLiteral("CpfUsuario")).AsString(g_cpf_administrador);
   q.Open();
   if (q.Eof()) {
@@ -214,22 +217,22 @@ void atribuiAnalise(TQuery &q, const gt_parame &p)
 void gravaLinha(const gt_parame &p)
 {
   TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
-  q.SqlAdd(QStringLiteral("update PARAMETRO_USUARIO"));
-  q.SqlAdd(QStringLiteral("   set COD_MERCADO = :CodMercado,"));
-  q.SqlAdd(QStringLiteral("       NRO_DIAS_COTACOES = :NroDiasCotacoes,"));
-  q.SqlAdd(QStringLiteral("       NRO_ACOES_NOVAS = :NroAcoesNovas,"));
-  q.SqlAdd(QStringLiteral("       IDC_ACAO_LISTA_NEGRA = :IdcAcaoListaNegra,"));
-  q.SqlAdd(QStringLiteral("       IDC_ACAO_ESTAVEL = :IdcAcaoEstavel,"));
-  q.SqlAdd(QStringLiteral("       VLR_ZOOM_GRAFICOS = :VlrZoomGraficos,"));
-  q.SqlAdd(QStringLiteral("       VLR_NEGRITO_VAR = :VlrNegritoVar,"));
-  q.SqlAdd(QStringLiteral("       VLR_NEGRITO_VAR_N = :VlrNegritoVarN,"));
-  q.SqlAdd(QStringLiteral("       VLR_NEGRITO_IL = :VlrNegritoIL,"));
-  q.SqlAdd(QStringLiteral("       PER_VERDE_IFR = :PerVerdeIFR,"));
-  q.SqlAdd(QStringLiteral("       PER_VERMELHO_IFR = :PerVermelhoIFR,"));
-  q.SqlAdd(QStringLiteral("       VLR_NEGRITO_PV = :VlrNegritoPV,"));
-  q.SqlAdd(QStringLiteral("       PER_NEGRITO_NN_NP = :PerNegritoNNNP,"));
-  q.SqlAdd(QStringLiteral("       PER_NEGRITO_SV = :PerNegritoSV,"));
-  q.SqlAdd(QStringLiteral("       VLR_NEGRITO_DFM = :VlrNegritoDFM"));
+  acrescenta(q, {"update PARAMETRO_USUARIO",
+                 "   set COD_MERCADO = :CodMercado,",
+                 "       NRO_DIAS_COTACOES = :NroDiasCotacoes,",
+                 "       NRO_ACOES_NOVAS = :NroAcoesNovas,",
+                 "       IDC_ACAO_LISTA_NEGRA = :IdcAcaoListaNegra,",
+                 "       IDC_ACAO_ESTAVEL = :IdcAcaoEstavel,",
+                 "       VLR_ZOOM_GRAFICOS = :VlrZoomGraficos,",
+                 "       VLR_NEGRITO_VAR = :VlrNegritoVar,",
+                 "       VLR_NEGRITO_VAR_N = :VlrNegritoVarN,",
+                 "       VLR_NEGRITO_IL = :VlrNegritoIL,",
+                 "       PER_VERDE_IFR = :PerVerdeIFR,",
+                 "       PER_VERMELHO_IFR = :PerVermelhoIFR,",
+                 "       VLR_NEGRITO_PV = :VlrNegritoPV,",
+                 "       PER_NEGRITO_NN_NP = :PerNegritoNNNP,",
+                 "       PER_NEGRITO_SV = :PerNegritoSV,",
+                 "       VLR_NEGRITO_DFM = :VlrNegritoDFM"});
   FiltraPerfil(q);
   q.ParamByName(QStringLiteral("CodMercado")).AsInteger(p.cod_mercado);
   atribuiAnalise(q, p);
@@ -241,15 +244,15 @@ void gravaLinha(const gt_parame &p)
 void gravaMercadosEstaveis(const gt_parame &p)
 {
   TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
-  q.SqlAdd(QStringLiteral("update PARAMETRO_USUARIO"));
+  acrescenta(q, {"update PARAMETRO_USUARIO"});
   if (p.idc_acao_estavel == kFlagSim) {
     if (p.cod_mercado < 0 || p.cod_mercado > 5)
       return;
     q.SqlAdd(QStringLiteral("   set %1 = :Flag").arg(QLatin1String(kColunasMercado[p.cod_mercado])));
     q.ParamByName(QStringLiteral("Flag")).AsString(QString::number(p.cod_mercado));
   } else {
-    q.SqlAdd(QStringLiteral("   set IDC_A_VISTA = null, IDC_FUTURO = null, IDC_LEILAO = null,"));
-    q.SqlAdd(QStringLiteral("       IDC_FRACIONARIO = null, IDC_DE_OPCOES = null, IDC_A_TERMO = null"));
+    acrescenta(q, {"   set IDC_A_VISTA = null, IDC_FUTURO = null, IDC_LEILAO = null,",
+                   "       IDC_FRACIONARIO = null, IDC_DE_OPCOES = null, IDC_A_TERMO = null"});
   }
   FiltraPerfil(q);
   q.ExecSQL();
@@ -366,24 +369,24 @@ void AtuParametros()
 {
   RotinaRemotaSemResultado("AtuParametros", [] {
     TQuery q{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarR")};
-    q.SqlAdd(QStringLiteral("update parametro_usuario"));
-    q.SqlAdd(QStringLiteral("   set cod_mercado = 0,"));
-    q.SqlAdd(QStringLiteral("       nro_dias_cotacoes = :NroDiasCotacoes,"));
-    q.SqlAdd(QStringLiteral("       nro_acoes_novas = :NroAcoesNovas,"));
-    q.SqlAdd(QStringLiteral("       idc_acao_lista_negra = :IdcAcaoListaNegra,"));
-    q.SqlAdd(QStringLiteral("       idc_acao_estavel = :IdcAcaoEstavel,"));
-    q.SqlAdd(QStringLiteral("       vlr_zoom_graficos = :VlrZoomGraficos,"));
-    q.SqlAdd(QStringLiteral("       vlr_negrito_var = :VlrNegritoVar,"));
-    q.SqlAdd(QStringLiteral("       vlr_negrito_var_n = :VlrNegritoVarN,"));
-    q.SqlAdd(QStringLiteral("       vlr_negrito_il = :VlrNegritoIL,"));
-    q.SqlAdd(QStringLiteral("       per_verde_ifr = :PerVerdeIFR,"));
-    q.SqlAdd(QStringLiteral("       per_vermelho_ifr = :PerVermelhoIFR,"));
-    q.SqlAdd(QStringLiteral("       vlr_negrito_pv = :VlrNegritoPV,"));
-    q.SqlAdd(QStringLiteral("       per_negrito_nn_np = :PerNegritoNNNP,"));
-    q.SqlAdd(QStringLiteral("       per_negrito_sv = :PerNegritoSV,"));
-    q.SqlAdd(QStringLiteral("       vlr_negrito_dfm = :VlrNegritoDFM"));
-    q.SqlAdd(QStringLiteral("  where cpf_usuario = :CpfUsuario"));
-    q.SqlAdd(QStringLiteral("    and cod_mercado = 0"));
+    acrescenta(q, {"update parametro_usuario",
+                   "   set cod_mercado = 0,",
+                   "       nro_dias_cotacoes = :NroDiasCotacoes,",
+                   "       nro_acoes_novas = :NroAcoesNovas,",
+                   "       idc_acao_lista_negra = :IdcAcaoListaNegra,",
+                   "       idc_acao_estavel = :IdcAcaoEstavel,",
+                   "       vlr_zoom_graficos = :VlrZoomGraficos,",
+                   "       vlr_negrito_var = :VlrNegritoVar,",
+                   "       vlr_negrito_var_n = :VlrNegritoVarN,",
+                   "       vlr_negrito_il = :VlrNegritoIL,",
+                   "       per_verde_ifr = :PerVerdeIFR,",
+                   "       per_vermelho_ifr = :PerVermelhoIFR,",
+                   "       vlr_negrito_pv = :VlrNegritoPV,",
+                   "       per_negrito_nn_np = :PerNegritoNNNP,",
+                   "       per_negrito_sv = :PerNegritoSV,",
+                   "       vlr_negrito_dfm = :VlrNegritoDFM",
+                   "  where cpf_usuario = :CpfUsuario",
+                   "    and cod_mercado = 0"});
     q.Prepare();
     atribuiAnalise(q, g_parame);
     q.ParamByName(QStringLiteral("CpfUsuario")).AsString(g_cpf_administrador);

@@ -3,6 +3,7 @@
 #include "core/base/DiasUteis.h"
 #include "core/base/GlobalRotinas.h"
 #include "core/data/BancoDados.h"
+#include "core/data/ComandosSql.h"
 #include "core/data/GlobalPesquisa.h"
 #include "core/data/GlobalValidacao.h"
 #include "core/data/Tabelas.h"
@@ -15,6 +16,8 @@
 #include <QRegularExpression>
 #include <memory>
 #include <optional>
+
+using ComandosSql::acrescenta;
 
 namespace {
 
@@ -90,8 +93,8 @@ void AcrescentaListaNegraRelatorio(TQuery &q)
 
 void AcrescentaCotacoesRelatorio(TQuery &q, const QString &condicao, const QString &filtro)
 {
-  q.SqlAdd(QStringLiteral("  from COTACAO a, ACAO b"));
-  q.SqlAdd(QStringLiteral("  where a.COD_ACAO = b.COD_ACAO and"));
+  acrescenta(q, {"  from COTACAO a, ACAO b",
+                 "  where a.COD_ACAO = b.COD_ACAO and"});
   q.SqlAdd(QStringLiteral("        ") + condicao);
   AcrescentaCondicao(q, g_sql_tipo_mercado);
   AcrescentaCondicao(q, filtro);
@@ -353,7 +356,7 @@ int TParamRelatorio::ContaCotacoesValidas(const std::function<void(TQuery &)> &s
 {
   {
     TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
-    q.SqlAdd(QStringLiteral("select count(*)"));
+    acrescenta(q, {"select count(*)"});
     selecao(q);
     atribui(q);
     g_qtd_itens = static_cast<int32_t>(Conta(q));
@@ -377,10 +380,10 @@ int TParamRelatorio::ContaCotacoesValidas(const std::function<void(TQuery &)> &s
   int contadas = 0;
   int linhas = 0;
   TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliarC")};
-  q.SqlAdd(QStringLiteral("select a.COD_ACAO, count(*)"));
+  acrescenta(q, {"select a.COD_ACAO, count(*)"});
   selecao(q);
-  q.SqlAdd(QStringLiteral("  group by a.COD_ACAO"));
-  q.SqlAdd(QStringLiteral("  order by a.COD_ACAO"));
+  acrescenta(q, {"  group by a.COD_ACAO",
+                 "  order by a.COD_ACAO"});
   atribui(q);
   q.Open();
   for (; !q.Eof(); q.Next()) {
@@ -409,9 +412,9 @@ void TParamRelatorio::CarregaParamRelatorio()
       colunas << QLatin1String(c);
   TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
   q.SqlAdd(QStringLiteral("select ") + colunas.join(QStringLiteral(", ")));
-  q.SqlAdd(QStringLiteral("  from PARAM_RELATORIO"));
-  q.SqlAdd(QStringLiteral("  where IDF_USUARIO = :IdfUsuario and"));
-  q.SqlAdd(QStringLiteral("        IDF_PERFIL = :IdfPerfil"));
+  acrescenta(q, {"  from PARAM_RELATORIO",
+                 "  where IDF_USUARIO = :IdfUsuario and",
+                 "        IDF_PERFIL = :IdfPerfil"});
   q.ParamByName(QStringLiteral("IdfUsuario")).AsInteger(g_idf_usuario);
   q.ParamByName(QStringLiteral("IdfPerfil")).AsInteger(g_idf_perfil);
   q.Open();
@@ -427,9 +430,9 @@ void TParamRelatorio::GravaParamRelatorio(const std::array<int, 3> &outros)
   valores[0] = inteiro(nro).value_or(m_nro_valido);
 
   TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
-  q.SqlAdd(QStringLiteral("select count(*) from PARAM_RELATORIO"));
-  q.SqlAdd(QStringLiteral("  where IDF_USUARIO = :IdfUsuario and"));
-  q.SqlAdd(QStringLiteral("        IDF_PERFIL = :IdfPerfil"));
+  acrescenta(q, {"select count(*) from PARAM_RELATORIO",
+                 "  where IDF_USUARIO = :IdfUsuario and",
+                 "        IDF_PERFIL = :IdfPerfil"});
   q.ParamByName(QStringLiteral("IdfUsuario")).AsInteger(g_idf_usuario);
   q.ParamByName(QStringLiteral("IdfPerfil")).AsInteger(g_idf_perfil);
   const bool existe = Existe(q);
@@ -442,13 +445,13 @@ void TParamRelatorio::GravaParamRelatorio(const std::array<int, 3> &outros)
     }
   q.SqlClear();
   if (existe) {
-    q.SqlAdd(QStringLiteral("update PARAM_RELATORIO"));
+    acrescenta(q, {"update PARAM_RELATORIO"});
     QStringList atribuicoes;
     for (int i = 0; i < colunas.size(); ++i)
       atribuicoes << colunas[i] + QStringLiteral(" = :") + parametros[i];
     q.SqlAdd(QStringLiteral("  set ") + atribuicoes.join(QStringLiteral(", ")));
-    q.SqlAdd(QStringLiteral("  where IDF_USUARIO = :IdfUsuario and"));
-    q.SqlAdd(QStringLiteral("        IDF_PERFIL = :IdfPerfil"));
+    acrescenta(q, {"  where IDF_USUARIO = :IdfUsuario and",
+                   "        IDF_PERFIL = :IdfPerfil"});
   } else {
     q.SqlAdd(QStringLiteral("insert into PARAM_RELATORIO (IDF_USUARIO, IDF_PERFIL, ") + colunas.join(QStringLiteral(", "))
              + QLatin1Char(')'));

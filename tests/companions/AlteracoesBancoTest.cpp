@@ -2,6 +2,7 @@
 
 #include "core/base/DateTime.h"
 #include "core/data/AssinaturaScripts.h"
+#include "core/data/ComandosSql.h"
 #include "platform/Settings.h"
 #include "tests/support/ChavesScripts.h"
 #include "tests/support/DataModuleFixture.h"
@@ -9,6 +10,8 @@
 #include <QFile>
 #include <QDate>
 #include <algorithm>
+
+using ComandosSql::escreve;
 
 namespace {
 
@@ -83,8 +86,7 @@ protected:
     ASSERT_FALSE(texto.isEmpty());
     // Bound, as the screen writes it: the text keeps its CR LF.
     TQuery &q = m_dtm->fdqeryAuxiliarR;
-    q.SqlClear();
-    q.SqlAdd(QStringLiteral("insert into alteracao_banco values (:DatAlteracao, :NroOrdem, :DesSQL)"));
+    escreve(q, {"insert into alteracao_banco values (:DatAlteracao, :NroOrdem, :DesSQL)"});
     q.ParamByName(QStringLiteral("DatAlteracao")).AsDate(FromQDate(l.data));
     q.ParamByName(QStringLiteral("NroOrdem")).AsInteger(l.ordem);
     q.ParamByName(QStringLiteral("DesSQL")).AsString(texto);
@@ -100,8 +102,7 @@ protected:
   QStringList log()
   {
     TQuery &q = m_dtm->fdqeryRelAuxiliarR;
-    q.SqlClear();
-    q.SqlAdd(QStringLiteral("select des_erro, msg_erro from log_erro_sistema"));
+    escreve(q, {"select des_erro, msg_erro from log_erro_sistema"});
     q.Open();
     QStringList linhas;
     for (; !q.Eof(); q.Next())

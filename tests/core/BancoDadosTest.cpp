@@ -1,4 +1,5 @@
 #include "core/data/BancoDados.h"
+#include "core/data/ComandosSql.h"
 #include "core/data/LeValor.h"
 #include "core/data/Tabelas.h"
 #include "tests/support/DataModuleFixture.h"
@@ -6,6 +7,9 @@
 #include <gtest/gtest.h>
 #include <optional>
 #include <utility>
+
+using ComandosSql::escreve;
+using ComandosSql::acrescenta;
 
 namespace {
 
@@ -158,7 +162,7 @@ TEST_F(BancoDadosLocal, TheQuotesGenerationFollowsWritesCommitsAndRollbacks)
 TEST_F(BancoDadosLocal, AOneWayQueryReadsForwardAndRefusesToGoBack)
 {
   TQuery q(m_dtm->ibdtbAcoes, QStringLiteral("ibqeryTeste"));
-  q.SqlAdd(QStringLiteral("select COD_ACAO from ACAO order by COD_ACAO"));
+  acrescenta(q, {"select COD_ACAO from ACAO order by COD_ACAO"});
   {
     TLeituraUnidirecional umaVez(q);
     q.Open();
@@ -244,8 +248,7 @@ TEST_F(BancoDadosLocal, ARowThatFailsToFetchRaisesLikeAFailedExecution)
   q.ParamByName(QStringLiteral("Divisor")).AsInteger(0);
   q.Open();
   EXPECT_EQ(q.RecordCount(), 5);
-  q.SqlClear();
-  q.SqlAdd(QStringLiteral("select count(*) / 0 from ACAO"));
+  escreve(q, {"select count(*) / 0 from ACAO"});
   EXPECT_THROW(Conta(q), EDatabaseError);
 }
 
@@ -378,9 +381,8 @@ TEST_F(BancoDadosLocal, TheSameTextWrittenAgainIsPreparedOnce)
 {
   TQuery &q = m_dtm->ibqeryAuxiliar;
   auto descricao = [&q](const char *codigo) {
-    q.SqlClear();
-    q.SqlAdd(QStringLiteral("select DES_ACAO"));
-    q.SqlAdd(QStringLiteral("  from ACAO where COD_ACAO = :CodAcao"));
+    escreve(q, {"select DES_ACAO",
+                "  from ACAO where COD_ACAO = :CodAcao"});
     q.ParamByName(QStringLiteral("CodAcao")).AsString(QString::fromLatin1(codigo));
     q.Open();
     const QString des = q.Eof() ? QStringLiteral("-") : q.FieldByName(QStringLiteral("DES_ACAO")).AsString();
@@ -406,8 +408,7 @@ TEST_F(BancoDadosLocal, TheSameTextWrittenAgainIsPreparedOnce)
   EXPECT_EQ(ContagemComandos::Preparados() - antes, 1u);
 
   // A preparation that fails runs nothing; the kept ones still serve.
-  q.SqlClear();
-  q.SqlAdd(QStringLiteral("select NO_SUCH_COLUMN from ACAO"));
+  escreve(q, {"select NO_SUCH_COLUMN from ACAO"});
   EXPECT_THROW(q.Open(), EDatabaseError);
   EXPECT_THROW(q.Open(), EDatabaseError);
   EXPECT_EQ(descricao("CCCC3"), QStringLiteral("C"));
@@ -490,8 +491,7 @@ TEST_F(BancoDadosLocal, ASelectWrittenAgainAfterAnAlterTableAndCommitRetainingSe
   TTransacao &t = m_dtm->ibtransAcoes;
   TQuery &q = m_dtm->ibqeryAuxiliar;
   auto colunas = [&q] {
-    q.SqlClear();
-    q.SqlAdd(QStringLiteral("select * from T_COLUNAS"));
+    escreve(q, {"select * from T_COLUNAS"});
     q.Open();
     QStringList valores;
     for (int i = 0; i < q.FieldCount(); ++i)
@@ -558,8 +558,7 @@ TEST_F(BancoDadosLocal, APreparationLivesNoLongerThanItsTransaction)
   }
 
   auto abreCodigos = [&q] {
-    q.SqlClear();
-    q.SqlAdd(QStringLiteral("select COD_ACAO from ACAO order by COD_ACAO"));
+    escreve(q, {"select COD_ACAO from ACAO order by COD_ACAO"});
     q.Open();
   };
   t.StartTransaction();
@@ -600,8 +599,7 @@ TEST_F(BancoDadosLocal, APreparationOfARoutinesOwnQueryLivesForItsTransaction)
     TQuery q(c, QStringLiteral("qryRotina"));
     abreCodigos(q, inicio);
     QString lidos = q.Eof() ? QStringLiteral("-") : q.Fields(0).AsString();
-    q.SqlClear();
-    q.SqlAdd(QStringLiteral("select count(*) from ACAO"));
+    escreve(q, {"select count(*) from ACAO"});
     return lidos + QString::number(Conta(q));
   };
   quint64 antes = ContagemComandos::Preparados();
@@ -699,8 +697,7 @@ TEST_F(BancoDadosLocal, RollbackRetainingDropsThePreparations)
   TTransacao &t = m_dtm->ibtransAcoes;
   TQuery &q = m_dtm->ibqeryAuxiliar;
   t.StartTransaction();
-  q.SqlClear();
-  q.SqlAdd(QStringLiteral("select COD_ACAO from ACAO order by COD_ACAO"));
+  escreve(q, {"select COD_ACAO from ACAO order by COD_ACAO"});
   q.Open();
   t.RollbackRetaining();
   ASSERT_TRUE(q.Active());

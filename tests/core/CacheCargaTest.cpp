@@ -1,10 +1,13 @@
 #include "core/data/CacheCarga.h"
 #include "core/data/ClienteFirebird.h"
+#include "core/data/ComandosSql.h"
 #include "core/data/Tabelas.h"
 #include "platform/Tools.h"
 #include "tests/support/DataModuleFixture.h"
 
 #include <stdexcept>
+
+using ComandosSql::acrescenta;
 
 namespace {
 
@@ -82,7 +85,7 @@ TEST_F(CacheCarga, ALargeLoadRunsOnItsOwnCacheAndPutsTheStoredValueBack)
 TEST_F(CacheCarga, WorkPendingBeforeTheLoadIsCommitted)
 {
   TQuery &q = m_dtm->ibqeryAuxiliar;
-  q.SqlAdd(QStringLiteral("insert into ACAO (COD_ACAO) values ('ABCD3')"));
+  acrescenta(q, {"insert into ACAO (COD_ACAO) values ('ABCD3')"});
   q.ExecSQL();
   {
     const TCacheCarga cache(RegistrosCargaGrande);

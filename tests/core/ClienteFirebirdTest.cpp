@@ -1,4 +1,5 @@
 #include "core/data/ClienteFirebird.h"
+#include "core/data/ComandosSql.h"
 #include "core/data/Tabelas.h"
 #include "tests/support/DataModuleFixture.h"
 
@@ -7,6 +8,8 @@
 #include <QDate>
 
 #include <type_traits>
+
+using ComandosSql::escreve;
 
 namespace {
 
@@ -238,8 +241,7 @@ TEST_F(ClienteFirebird, OwnReadGivesTheCursorsFieldsAndOnlyWhatIsCommitted)
   // Uncommitted on the Qt connection: never seen by a read of its own.
   m_dtm->ibtransAcoes.StartTransaction();
   TQuery &q = m_dtm->ibqeryAuxiliar2;
-  q.SqlClear();
-  q.SqlAdd(QStringLiteral("insert into COTACAO (COD_ACAO, DAT_ACAO) values ('NOVA3', '2016-03-01')"));
+  escreve(q, {"insert into COTACAO (COD_ACAO, DAT_ACAO) values ('NOVA3', '2016-03-01')"});
   q.ExecSQL();
 
   const QString sql = QStringLiteral("select COD_ACAO, DAT_ACAO, VLR_ABERTURA, VLR_FECHAMENTO, VLR_VOLUME from COTACAO"

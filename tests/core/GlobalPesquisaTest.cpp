@@ -1,10 +1,14 @@
 #include "core/base/Global.h"
 #include "core/data/BancoDados.h"
+#include "core/data/ComandosSql.h"
 #include "core/data/GlobalPesquisa.h"
 #include "core/data/Tabelas.h"
 #include "tests/support/DataModuleFixture.h"
 
 #include <gtest/gtest.h>
+
+using ComandosSql::escreve;
+using ComandosSql::acrescenta;
 
 namespace {
 
@@ -198,8 +202,7 @@ TEST(PesquisaCondicoes, JoinsQuotesToStocksWithTheirConditions)
   };
   for (const auto &c : casos) {
     g_parame.idc_acao_lista_negra = QString::fromLatin1(c.idcListaNegra);
-    q.SqlClear();
-    q.SqlAdd(QStringLiteral("select a.COD_ACAO"));
+    escreve(q, {"select a.COD_ACAO"});
     AcrescentaCotacoesAcoes(q,
                             QStringList{QStringLiteral("a.DAT_ACAO = :DatAcao"),
                                         QStringLiteral(" b.COD_TIPO_MERCADO = '010' ")}
@@ -291,10 +294,9 @@ protected:
   QStringList seleciona()
   {
     TQuery &q = m_dtm->ibqeryAuxiliarC;
-    q.SqlClear();
-    q.SqlAdd(QStringLiteral("select DES_SETOR from SETOR"));
+    escreve(q, {"select DES_SETOR from SETOR"});
     q.SqlAdd(QStringLiteral(" where ") + g_des_condicao);
-    q.SqlAdd(QStringLiteral(" order by DES_SETOR"));
+    acrescenta(q, {" order by DES_SETOR"});
     AtribuiCondicaoPesquisa(q);
     q.Open();
     QStringList linhas;
@@ -379,7 +381,7 @@ TEST_F(PesquisaLocal, ATextLongerThanItsColumnSearchesWhatTheColumnHolds)
       q.SqlAdd(QStringLiteral("select %1 from %2").arg(coluna, central ? QStringLiteral("acao_lista_negra")
                                                                         : QString::fromLatin1(c.tabela)));
       q.SqlAdd(QStringLiteral(" where ") + g_des_condicao);
-      q.SqlAdd(QStringLiteral(" order by 1"));
+      acrescenta(q, {" order by 1"});
       AtribuiCondicaoPesquisa(q);
       QStringList linhas;
       try {

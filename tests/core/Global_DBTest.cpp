@@ -1,4 +1,5 @@
 #include "core/base/Global.h"
+#include "core/data/ComandosSql.h"
 #include "core/data/Global_DB.h"
 #include "core/data/Tabelas.h"
 #include "platform/Clock.h"
@@ -9,6 +10,8 @@
 #include <QElapsedTimer>
 #include <QTcpServer>
 #include <map>
+
+using ComandosSql::escreve;
 
 namespace {
 
@@ -199,9 +202,8 @@ protected:
   void insertLocal(const char *date, const char *name, const char *active)
   {
     TQuery &q = m_dtm->ibqeryAuxiliar;
-    q.SqlClear();
-    q.SqlAdd(QStringLiteral("insert into FERIADO (DAT_FERIADO, DES_FERIADO, IDC_FIXO, IDC_ATIVO)"));
-    q.SqlAdd(QStringLiteral("  values (:D, :N, 'S', :A)"));
+    escreve(q, {"insert into FERIADO (DAT_FERIADO, DES_FERIADO, IDC_FIXO, IDC_ATIVO)",
+                "  values (:D, :N, 'S', :A)"});
     TDateTime d = 0;
     TryStrToDate(QString::fromLatin1(date), d);
     q.ParamByName(QStringLiteral("D")).AsDate(d);

@@ -1,4 +1,5 @@
 #include "core/base/Global.h"
+#include "core/data/ComandosSql.h"
 #include "core/data/Global_DB.h"
 #include "core/data/Tabelas.h"
 #include "core/widgets/CombosCotacoes.h"
@@ -10,6 +11,9 @@
 #include <QPushButton>
 #include <QWidget>
 #include <gtest/gtest.h>
+
+using ComandosSql::escreve;
+using ComandosSql::acrescenta;
 
 namespace {
 
@@ -110,10 +114,9 @@ protected:
   QStringList filtradas(const t_filaco &filtro)
   {
     TQuery &q = m_dtm->ibqeryAuxiliarC;
-    q.SqlClear();
-    q.SqlAdd(QStringLiteral("select a.COD_ACAO from COTACAO a, ACAO b"));
+    escreve(q, {"select a.COD_ACAO from COTACAO a, ACAO b"});
     q.SqlAdd(QStringLiteral(" where a.COD_ACAO = b.COD_ACAO and a.DAT_ACAO = :DatAcao and ") + filtro.texto);
-    q.SqlAdd(QStringLiteral(" order by a.COD_ACAO"));
+    acrescenta(q, {" order by a.COD_ACAO"});
     q.ParamByName(QStringLiteral("DatAcao")).AsDate(dia(15));
     AtribuiFiltroAcoes(q, filtro);
     q.Open();
@@ -167,8 +170,7 @@ TEST_F(Cotacoes, EarlierCloseProbesBusinessDaysBackToTheLowerBound)
 TEST_F(Cotacoes, EarlierCloseOnTheBoundRunsNoStatement)
 {
   TQuery &q = m_dtm->ibqeryAuxiliar;
-  q.SqlClear();
-  q.SqlAdd(QStringLiteral("select 1 from RDB$DATABASE"));
+  escreve(q, {"select 1 from RDB$DATABASE"});
   EXPECT_EQ(ObtemVlrFechamento(QStringLiteral("PETR4"), -1, g_sql_tipo_mercado, dia(8), dia(8)), Currency());
   EXPECT_EQ(q.SqlText(), QStringLiteral("select 1 from RDB$DATABASE"));
 }
@@ -425,8 +427,8 @@ protected:
     TQuery &q = m_dtm->ibqeryAuxiliar2;
     q.SqlClear();
     q.SqlAdd(QStringLiteral("select %1 (a.DAT_ACAO) as DAT_ACAO").arg(QLatin1String(funcao)));
-    q.SqlAdd(QStringLiteral("  from COTACAO a, ACAO b"));
-    q.SqlAdd(QStringLiteral(" where a.COD_ACAO = b.COD_ACAO"));
+    acrescenta(q, {"  from COTACAO a, ACAO b",
+                   " where a.COD_ACAO = b.COD_ACAO"});
     if (!condicao.trimmed().isEmpty())
       q.SqlAdd(QStringLiteral("   and ") + condicao.trimmed());
     q.Open();

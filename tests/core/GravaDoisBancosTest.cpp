@@ -1,3 +1,4 @@
+#include "core/data/ComandosSql.h"
 #include "core/data/Global_DB.h"
 #include "core/data/Tabelas.h"
 #include "core/widgets/GuardaMensagem.h"
@@ -7,6 +8,8 @@
 
 #include <QLabel>
 #include <functional>
+
+using ComandosSql::escreve;
 
 namespace {
 
@@ -43,8 +46,7 @@ public:
   void indiceRecusadoNaConfirmacao()
   {
     TQuery &l = m_dtm->ibqeryAuxiliar;
-    l.SqlClear();
-    l.SqlAdd(QStringLiteral("create unique index IX_REPETIDOS on T_REPETIDOS (C)"));
+    escreve(l, {"create unique index IX_REPETIDOS on T_REPETIDOS (C)"});
     l.ExecSQL();
   }
   QString local() { return consultaLocal(QStringLiteral("select DES_FERIADO from FERIADO")); }

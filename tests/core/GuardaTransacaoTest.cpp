@@ -1,3 +1,4 @@
+#include "core/data/ComandosSql.h"
 #include "core/data/GuardaTransacao.h"
 #include "core/data/Tabelas.h"
 #include "tests/support/DataModuleFixture.h"
@@ -6,6 +7,8 @@
 
 #include <functional>
 #include <stdexcept>
+
+using ComandosSql::escreve;
 
 namespace {
 
@@ -17,8 +20,7 @@ protected:
   void incluiAcao(const char *codigo)
   {
     TQuery &q = m_dtm->ibqeryAuxiliar;
-    q.SqlClear();
-    q.SqlAdd(QStringLiteral("insert into ACAO (COD_ACAO, DES_ACAO, COD_TIPO_MERCADO) values (:CodAcao, 'X', '010')"));
+    escreve(q, {"insert into ACAO (COD_ACAO, DES_ACAO, COD_TIPO_MERCADO) values (:CodAcao, 'X', '010')"});
     q.ParamByName(QStringLiteral("CodAcao")).AsString(QString::fromLatin1(codigo));
     q.ExecSQL();
   }
@@ -83,9 +85,8 @@ TEST_F(GuardaTransacaoLocal, OnTheCentralDatabaseTheGuardStartsTheTransaction)
   executaCentral(QStringLiteral("delete from feriado where year(dat_feriado) = 2040"));
   auto inclui = [this](const char *data) {
     TQuery &r = m_dtm->fdqeryAuxiliarR;
-    r.SqlClear();
-    r.SqlAdd(QStringLiteral("insert into feriado (dat_feriado, des_feriado, idc_fixo, idc_ativo)"));
-    r.SqlAdd(QStringLiteral("  values (:DatFeriado, 'TESTE', 'S', 'S')"));
+    escreve(r, {"insert into feriado (dat_feriado, des_feriado, idc_fixo, idc_ativo)",
+                "  values (:DatFeriado, 'TESTE', 'S', 'S')"});
     r.ParamByName(QStringLiteral("DatFeriado")).AsString(QString::fromLatin1(data));
     r.ExecSQL();
   };
@@ -157,8 +158,7 @@ TEST_F(GuardaTransacaoLocal, ASavepointThatCannotBeReturnedToRollsTheTransaction
     TGuardaSavepoint savepoint(t(), QStringLiteral("TESTE"));
     incluiAcao("BBBB3");
     TQuery &q = m_dtm->ibqeryAuxiliar;
-    q.SqlClear();
-    q.SqlAdd(QStringLiteral("release savepoint TESTE"));
+    escreve(q, {"release savepoint TESTE"});
     q.ExecSQL();
   }
   EXPECT_FALSE(t().InTransaction());

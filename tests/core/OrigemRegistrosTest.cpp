@@ -1,8 +1,11 @@
 #include "core/base/Global.h"
+#include "core/data/ComandosSql.h"
 #include "core/data/Navegacao.h"
 #include "core/data/OrigemRegistros.h"
 #include "core/data/Tabelas.h"
 #include "tests/support/DataModuleFixture.h"
+
+using ComandosSql::escreve;
 
 namespace {
 
@@ -24,8 +27,7 @@ TDescricaoNavegacao descricaoSetores()
   d.campos = {c};
   d.remove = [](TControleNavegacao &ctl) {
     TQuery &q = dtmTabelas->ibqeryAuxiliar;
-    q.SqlClear();
-    q.SqlAdd(QStringLiteral("delete from SETOR where IDF_SETOR = :IdfSetor"));
+    escreve(q, {"delete from SETOR where IDF_SETOR = :IdfSetor"});
     q.ParamByName(QStringLiteral("IdfSetor")).AsInteger(ctl.Valor(QStringLiteral("IDF_SETOR")).toLongLong());
     q.ExecSQL();
     dtmTabelas->ibtransAcoes.CommitRetaining();

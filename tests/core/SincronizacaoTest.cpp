@@ -1,3 +1,4 @@
+#include "core/data/ComandosSql.h"
 #include "core/sync/Sincronizacao.h"
 
 #include "core/app/ConcluiInicializacao.h"
@@ -20,6 +21,8 @@
 
 #include <unistd.h>
 #include <vector>
+
+using ComandosSql::escreve;
 
 namespace {
 
@@ -747,8 +750,7 @@ TEST_F(SincronizacaoTeste, ACentralListReplacementIsAllOrNothingAndTheCounterFol
   };
   const auto apaga = [] {
     TQuery &r = dtmTabelas->fdqeryAuxiliarR;
-    r.SqlClear();
-    r.SqlAdd(QStringLiteral("delete from link_acao where cpf_usuario = :Cpf"));
+    escreve(r, {"delete from link_acao where cpf_usuario = :Cpf"});
     r.ParamByName(QStringLiteral("Cpf")).AsString(cpfPublicacao());
     r.ExecSQL();
   };
@@ -806,8 +808,7 @@ TEST_F(SincronizacaoTeste, AServerThatStopsAnsweringEndsThePullWithTheGuardsMess
     ConfiguraConexaoRemota(QStringLiteral("127.0.0.1"), QString::number(servidor.porta()));
     if (!c.mudoDesdeOInicio) {
       TQuery &r = m_dtm->fdqeryAuxiliarR;
-      r.SqlClear();
-      r.SqlAdd(QStringLiteral("select 1"));
+      escreve(r, {"select 1"});
       r.Open();
       r.Close();
       servidor.congela();
@@ -867,15 +868,13 @@ TEST_F(SincronizacaoTeste, TemporaryTablesOfThePortfolioPublication)
     SCOPED_TRACE(c.copia);
     CriaTabelaTemporaria("t_carteira_recom", c.colunas, "carteira_recomendada", c.condicao, c.ordem,
                          QLatin1String(c.modo));
-    r.SqlClear();
-    r.SqlAdd(QStringLiteral("select count(*) as QTD from t_carteira_recom"));
+    escreve(r, {"select count(*) as QTD from t_carteira_recom"});
     r.Open();
     EXPECT_EQ(r.FieldByName(QStringLiteral("QTD")).AsInteger(), 0);
     r.SqlClear();
     r.SqlAdd(QLatin1String(c.copia));
     r.ExecSQL();
-    r.SqlClear();
-    r.SqlAdd(QStringLiteral("select des_cart_recom, nom_cart_recom, cod_mercado from t_carteira_recom"));
+    escreve(r, {"select des_cart_recom, nom_cart_recom, cod_mercado from t_carteira_recom"});
     r.Open();
     QStringList campos;
     for (int i = 0; i < r.FieldCount(); ++i)
@@ -883,8 +882,7 @@ TEST_F(SincronizacaoTeste, TemporaryTablesOfThePortfolioPublication)
     EXPECT_EQ(campos.join(QLatin1Char('|')), QStringLiteral("Banco Alfa|Carteira Mensal|0"));
     r.Close();
     RemoveTabelaTemporaria("t_carteira_recom");
-    r.SqlClear();
-    r.SqlAdd(QStringLiteral("select count(*) from t_carteira_recom"));
+    escreve(r, {"select count(*) from t_carteira_recom"});
     EXPECT_THROW(r.Open(), EDatabaseError);
   }
   EXPECT_THROW(CriaTabelaTemporaria("t; drop table usuario", "", "carteira_recomendada", "", "", QStringLiteral("S")),

@@ -1,4 +1,5 @@
 #include "core/base/Global.h"
+#include "core/data/ComandosSql.h"
 #include "core/data/ManutencaoBanco.h"
 #include "core/data/Tabelas.h"
 #include "platform/Settings.h"
@@ -12,6 +13,8 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QThread>
+
+using ComandosSql::escreve;
 
 namespace {
 
@@ -28,9 +31,8 @@ QByteArray hashOf(const QString &path)
 int localPageSize(TdtmTabelas &dtm)
 {
   TQuery &q = dtm.ibqeryAuxiliar;
-  q.SqlClear();
-  q.SqlAdd(QStringLiteral("select MON$PAGE_SIZE as PAGE_SIZE"));
-  q.SqlAdd(QStringLiteral("  from MON$DATABASE"));
+  escreve(q, {"select MON$PAGE_SIZE as PAGE_SIZE",
+              "  from MON$DATABASE"});
   q.Open();
   const int size = static_cast<int>(q.FieldByName(QStringLiteral("PAGE_SIZE")).AsInteger());
   q.Close();
@@ -42,13 +44,12 @@ TEST_F(Tabelas, LocalQueriesBindNamedParametersAndKeepExactValues)
   restauraBancoLocal();
   conecta();
   TQuery &q = m_dtm->ibqeryAuxiliar;
-  q.SqlClear();
-  q.SqlAdd(QStringLiteral("insert into COTACAO"));
-  q.SqlAdd(QStringLiteral("  (COD_ACAO, DAT_ACAO, VLR_ABERTURA, VLR_MAXIMO, VLR_MINIMO, VLR_FECHAMENTO,"));
-  q.SqlAdd(QStringLiteral("   QTD_NEGOCIOS, QTD_TITULOS, VLR_VOLUME)"));
-  q.SqlAdd(QStringLiteral("values"));
-  q.SqlAdd(QStringLiteral("  (:CodAcao, :DatAcao, :VlrAbertura, :VlrMaximo, :VlrMinimo, :VlrFechamento,"));
-  q.SqlAdd(QStringLiteral("   :QtdNegocios, :QtdTitulos, :VlrVolume)"));
+  escreve(q, {"insert into COTACAO",
+              "  (COD_ACAO, DAT_ACAO, VLR_ABERTURA, VLR_MAXIMO, VLR_MINIMO, VLR_FECHAMENTO,",
+              "   QTD_NEGOCIOS, QTD_TITULOS, VLR_VOLUME)",
+              "values",
+              "  (:CodAcao, :DatAcao, :VlrAbertura, :VlrMaximo, :VlrMinimo, :VlrFechamento,",
+              "   :QtdNegocios, :QtdTitulos, :VlrVolume)"});
   EXPECT_EQ(q.ParamNames().size(), 9);
   EXPECT_FALSE(q.Prepared());
   q.Prepare();
@@ -71,11 +72,10 @@ TEST_F(Tabelas, LocalQueriesBindNamedParametersAndKeepExactValues)
 
   // One name used twice, a literal colon inside a string left alone.
   TQuery &s = m_dtm->ibqeryAuxiliar1;
-  s.SqlClear();
-  s.SqlAdd(QStringLiteral("select COD_ACAO, DAT_ACAO, VLR_FECHAMENTO, QTD_TITULOS, VLR_VOLUME, ':x' as LIT"));
-  s.SqlAdd(QStringLiteral("  from COTACAO"));
-  s.SqlAdd(QStringLiteral(" where COD_ACAO = :CodAcao or (COD_ACAO = 'VALE3' and :CodAcao = 'PETR4')"));
-  s.SqlAdd(QStringLiteral(" order by COD_ACAO, DAT_ACAO"));
+  escreve(s, {"select COD_ACAO, DAT_ACAO, VLR_FECHAMENTO, QTD_TITULOS, VLR_VOLUME, ':x' as LIT",
+              "  from COTACAO",
+              " where COD_ACAO = :CodAcao or (COD_ACAO = 'VALE3' and :CodAcao = 'PETR4')",
+              " order by COD_ACAO, DAT_ACAO"});
   EXPECT_EQ(s.ParamNames(), QStringList{QStringLiteral("CodAcao")});
   s.ParamByName(QStringLiteral("CodAcao")).AsString(QStringLiteral("PETR4"));
   s.Open();
@@ -109,17 +109,15 @@ TEST_F(Tabelas, LocalTransactionStartsByItselfAndEndsAsTheRoutineSays)
   TQuery &q = m_dtm->ibqeryAuxiliar;
   auto count = [&] {
     TQuery &c = m_dtm->ibqeryAuxiliar2;
-    c.SqlClear();
-    c.SqlAdd(QStringLiteral("select count(*) as N from FERIADO"));
+    escreve(c, {"select count(*) as N from FERIADO"});
     c.Open();
     const qint64 n = c.FieldByName(QStringLiteral("N")).AsInteger();
     c.Close();
     return n;
   };
   auto insert = [&](int day) {
-    q.SqlClear();
-    q.SqlAdd(QStringLiteral("insert into FERIADO (DAT_FERIADO, DES_FERIADO, IDC_FIXO, IDC_ATIVO)"));
-    q.SqlAdd(QStringLiteral("  values (:DatFeriado, :DesFeriado, 'S', 'S')"));
+    escreve(q, {"insert into FERIADO (DAT_FERIADO, DES_FERIADO, IDC_FIXO, IDC_ATIVO)",
+                "  values (:DatFeriado, :DesFeriado, 'S', 'S')"});
     q.ParamByName(QStringLiteral("DatFeriado")).AsDate(EncodeDate(2025, 12, day));
     q.ParamByName(QStringLiteral("DesFeriado")).AsString(QStringLiteral("Véspera de Natal"));
     q.ExecSQL();
@@ -136,8 +134,7 @@ TEST_F(Tabelas, LocalTransactionStartsByItselfAndEndsAsTheRoutineSays)
 
   // Committing with retention keeps an open result set readable.
   TQuery &open = m_dtm->ibqeryAuxiliarC;
-  open.SqlClear();
-  open.SqlAdd(QStringLiteral("select DES_FERIADO from FERIADO where DAT_FERIADO = :DatFeriado"));
+  escreve(open, {"select DES_FERIADO from FERIADO where DAT_FERIADO = :DatFeriado"});
   open.ParamByName(QStringLiteral("DatFeriado")).AsDate(EncodeDate(2025, 12, 24));
   open.Open();
   insert(25);
@@ -155,10 +152,9 @@ TEST_F(Tabelas, CentralQueriesBindValuesAndRefuseBrokenStatements)
 {
   conecta();
   TQuery &q = m_dtm->fdqeryAuxiliarR;
-  q.SqlClear();
-  q.SqlAdd(QStringLiteral("insert into corrige_cotacao"));
-  q.SqlAdd(QStringLiteral("  (cod_acao, cod_operacao, dat_inicio, vlr_proporcao, idt_tipo)"));
-  q.SqlAdd(QStringLiteral("values (:CodAcao, :CodOperacao, :DatInicio, :VlrProporcao, :IdtTipo)"));
+  escreve(q, {"insert into corrige_cotacao",
+              "  (cod_acao, cod_operacao, dat_inicio, vlr_proporcao, idt_tipo)",
+              "values (:CodAcao, :CodOperacao, :DatInicio, :VlrProporcao, :IdtTipo)"});
   q.ParamByName(QStringLiteral("CodAcao")).AsString(QStringLiteral("X');--"));
   q.ParamByName(QStringLiteral("CodOperacao")).AsString(QStringLiteral("D"));
   q.ParamByName(QStringLiteral("DatInicio")).AsDateTime(EncodeDate(2024, 11, 8));
@@ -169,15 +165,13 @@ TEST_F(Tabelas, CentralQueriesBindValuesAndRefuseBrokenStatements)
             QStringLiteral("X');--|12345678.1234"));
   EXPECT_EQ(consultaCentral(QStringLiteral("select count(*) from usuario")), QStringLiteral("1"));
 
-  q.SqlClear();
-  q.SqlAdd(QStringLiteral("select vlr_proporcao from corrige_cotacao where cod_operacao = :CodOperacao"));
+  escreve(q, {"select vlr_proporcao from corrige_cotacao where cod_operacao = :CodOperacao"});
   q.ParamByName(QStringLiteral("CodOperacao")).AsString(QStringLiteral("D"));
   q.Open();
   EXPECT_EQ(q.FieldByName(QStringLiteral("vlr_proporcao")).AsCurrency().raw(), 123456781234LL);
   q.Close();
 
-  q.SqlClear();
-  q.SqlAdd(QStringLiteral("select nada from tabela_que_nao_existe where x = :X"));
+  escreve(q, {"select nada from tabela_que_nao_existe where x = :X"});
   EXPECT_THROW(q.Open(), EDatabaseError);
 }
 

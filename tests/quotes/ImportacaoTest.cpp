@@ -1,6 +1,7 @@
 #include "core/app/MenuPrincipal.h"
 #include "core/base/Global.h"
 #include "core/base/GlobalRotinas.h"
+#include "core/data/ComandosSql.h"
 #include "core/data/Global_DB.h"
 #include "core/data/ManutencaoBanco.h"
 #include "core/data/PastaImportacao.h"
@@ -44,6 +45,8 @@
 
 #include <algorithm>
 #include <functional>
+
+using ComandosSql::escreve;
 
 namespace {
 
@@ -1281,8 +1284,7 @@ TEST_F(ImportacaoTeste, AFrozenServerDuringTheRetriedUploadIsWaitedForBehindTheW
   Network::setBackend(&guarda);
   ConfiguraConexaoRemota(QStringLiteral("127.0.0.1"), QString::number(servidor.porta()));
   TQuery &r = m_dtm->fdqeryAuxiliarR;
-  r.SqlClear();
-  r.SqlAdd(QStringLiteral("select 1"));
+  escreve(r, {"select 1"});
   r.Open();
   r.Close();
   servidor.congela();

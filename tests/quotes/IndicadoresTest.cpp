@@ -1,6 +1,7 @@
 #include "core/base/DiasUteis.h"
 #include "core/base/Global.h"
 #include "core/base/GlobalRotinas.h"
+#include "core/data/ComandosSql.h"
 #include "core/data/Global_DB.h"
 #include "core/data/Tabelas.h"
 #include "quotes/engine/Indicadores.h"
@@ -12,6 +13,9 @@
 
 #include <algorithm>
 #include <map>
+
+using ComandosSql::escreve;
+using ComandosSql::acrescenta;
 
 namespace {
 
@@ -86,9 +90,8 @@ protected:
   void cotacoes(const QString &codigo, const std::vector<Linha> &linhas)
   {
     TQuery &q = m_dtm->ibqeryAuxiliar2;
-    q.SqlClear();
-    q.SqlAdd(QStringLiteral("insert into COTACAO (COD_ACAO, DAT_ACAO, VLR_FECHAMENTO, VLR_MAXIMO, VLR_MINIMO)"));
-    q.SqlAdd(QStringLiteral(" values (:CodAcao, :DatAcao, :VlrFechamento, :VlrMaximo, :VlrMinimo)"));
+    escreve(q, {"insert into COTACAO (COD_ACAO, DAT_ACAO, VLR_FECHAMENTO, VLR_MAXIMO, VLR_MINIMO)",
+                " values (:CodAcao, :DatAcao, :VlrFechamento, :VlrMaximo, :VlrMinimo)"});
     for (const Linha &l : linhas) {
       q.ParamByName(QStringLiteral("CodAcao")).AsString(codigo);
       q.ParamByName(QStringLiteral("DatAcao")).AsDate(l.data);
@@ -518,7 +521,7 @@ TEST_F(Indicadores, RunsInMemoryGiveWhatTheStatementsStockByStockGive)
       q.SqlClear();
       q.SqlAdd(QStringLiteral("select a.COD_ACAO from COTACAO a, ACAO b where a.COD_ACAO = b.COD_ACAO"
                               " and a.DAT_ACAO = :DatAcao and") + m_mercado);
-      q.SqlAdd(QStringLiteral(" order by 1"));
+      acrescenta(q, {" order by 1"});
       q.ParamByName(QStringLiteral("DatAcao")).AsDate(datFim);
       q.Open();
       for (; !q.Eof(); q.Next())
@@ -879,8 +882,7 @@ TEST_F(Indicadores, TheWindowsReadAheadGiveTheCountStatementsListAndTheSameLines
   EXPECT_EQ(leAdiante(m_mercado, inicioContagem), 0);
   TAlteracoesCotacoes::NovaGeracaoCotacoes();
   TQuery &q = m_dtm->ibqeryAuxiliar2;
-  q.SqlClear();
-  q.SqlAdd(QStringLiteral("update COTACAO set VLR_FECHAMENTO = 2 where COD_ACAO = 'A3' and DAT_ACAO = :DatAcao"));
+  escreve(q, {"update COTACAO set VLR_FECHAMENTO = 2 where COD_ACAO = 'A3' and DAT_ACAO = :DatAcao"});
   q.ParamByName(QStringLiteral("DatAcao")).AsDate(datFim);
   q.ExecSQL();
   EXPECT_EQ(leAdiante(m_mercado, inicioContagem), 0);

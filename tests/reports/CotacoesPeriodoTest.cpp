@@ -1,3 +1,4 @@
+#include "core/data/ComandosSql.h"
 #include "reports/CotacoesPeriodo.h"
 
 #include "core/base/DiasUteis.h"
@@ -8,6 +9,8 @@
 
 #include <QMap>
 #include <gtest/gtest.h>
+
+using ComandosSql::escreve;
 
 namespace {
 
@@ -122,8 +125,7 @@ TEST_F(CotacoesPeriodo, PeriodRowsThroughTheClientLibraryAreTheDriversAndSeeNoPe
     }
     // An uncommitted write to the quotes: the read goes through the driver.
     TQuery &q = m_dtm->ibqeryAuxiliar2;
-    q.SqlClear();
-    q.SqlAdd(QStringLiteral("update COTACAO set VLR_FECHAMENTO = 12.5 where COD_ACAO = 'LLLL3' and DAT_ACAO = :DatAcao"));
+    escreve(q, {"update COTACAO set VLR_FECHAMENTO = 12.5 where COD_ACAO = 'LLLL3' and DAT_ACAO = :DatAcao"});
     q.ParamByName(QStringLiteral("DatAcao")).AsDate(dia(16));
     q.ExecSQL();
     ASSERT_TRUE(TAlteracoesCotacoes::CotacoesPendentes());
