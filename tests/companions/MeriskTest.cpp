@@ -433,6 +433,17 @@ TEST_F(MeriskPrograma, MissingFileOrFailedCopyEndsWithAMessageNamingIt)
   }
 }
 
+// Merisk run as a user whose HOME is `home`: on the offscreen platform, with
+// its settings file in that HOME.
+QProcessEnvironment ambienteDoUsuario(const QTemporaryDir &home)
+{
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("HOME"), home.path());
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  env.insert(QStringLiteral("VELBROOK_SETTINGS"), home.filePath(QStringLiteral("velbrook.ini")));
+  return env;
+}
+
 // The program itself takes the shipped files from its own folder and the
 // data and Documents folders from HOME.
 TEST(MeriskProcesso, NewInstallationFromTheProgramsOwnFolder)
@@ -447,11 +458,7 @@ TEST(MeriskProcesso, NewInstallationFromTheProgramsOwnFolder)
   ASSERT_TRUE(QDir().mkpath(home.filePath(QStringLiteral("Documents"))));
 
   QProcess p;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert(QStringLiteral("HOME"), home.path());
-  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-  env.insert(QStringLiteral("VELBROOK_SETTINGS"), home.filePath(QStringLiteral("velbrook.ini")));
-  p.setProcessEnvironment(env);
+  p.setProcessEnvironment(ambienteDoUsuario(home));
   p.setWorkingDirectory(home.path());  // not where the shipped files lie
   p.setProcessChannelMode(QProcess::MergedChannels);
   p.start(merisk, {});
@@ -482,11 +489,7 @@ TEST(MeriskProcesso, TheBuildsInstallSetMakesANewInstallation)
   ASSERT_TRUE(QDir().mkpath(home.filePath(QStringLiteral("Documents"))));
 
   QProcess p;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert(QStringLiteral("HOME"), home.path());
-  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-  env.insert(QStringLiteral("VELBROOK_SETTINGS"), home.filePath(QStringLiteral("velbrook.ini")));
-  p.setProcessEnvironment(env);
+  p.setProcessEnvironment(ambienteDoUsuario(home));
   p.setProcessChannelMode(QProcess::MergedChannels);
   p.start(programa.filePath(QStringLiteral("Merisk")), {});
   ASSERT_TRUE(p.waitForFinished(120000)) << "Merisk did not end";

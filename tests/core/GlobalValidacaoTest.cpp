@@ -9,6 +9,15 @@
 
 namespace {
 
+// A field's text, the least number of quotes the check takes, the message
+// it gives and the text the field is put back to.
+struct CasoValidacao {
+  const char *texto;
+  int minimo;
+  const char *mensagem;  // null: valid
+  const char *devolvido;
+};
+
 // One stock quoted on every business day of November 2024 from Monday 04 to
 // Friday 29, with the holiday on Friday 15/11 (no quote that day): 19 quote
 // days. The earliest allowed report date with one quote before it is 05/11.
@@ -46,12 +55,7 @@ TEST_F(ValidacaoCampos, DataCotacaoGivesEachMessageAndTheTextToPutBack)
 {
   ASSERT_EQ(DateToStr(g_dat_cot_minima), QStringLiteral("04/11/2024"));
   ASSERT_EQ(DateToStr(g_dat_cot_maxima), QStringLiteral("29/11/2024"));
-  const struct {
-    const char *texto;
-    int minimo;
-    const char *mensagem;  // null: valid
-    const char *devolvido;
-  } casos[] = {
+  const CasoValidacao casos[] = {
       {"14/11/2024", 1, nullptr, "14/11/2024"},
       {"05/11/2024", 1, nullptr, "05/11/2024"},
       {"30/11/2024", 1, "Campo \"Data Cotação\" maior que o limite máximo (29/11/2024).", "29/11/2024"},
@@ -79,12 +83,7 @@ TEST_F(ValidacaoCampos, DataCotacaoGivesEachMessageAndTheTextToPutBack)
 TEST_F(ValidacaoCampos, NroCotacoesGivesEachMessageAndTheValueToPutBack)
 {
   // Report date 14/11: eight business days from 04/11 up to the day before.
-  const struct {
-    const char *texto;
-    int minimo;
-    const char *mensagem;  // null: valid
-    const char *devolvido;
-  } casos[] = {
+  const CasoValidacao casos[] = {
       {"5", 1, nullptr, "5"},
       {" 8 ", 1, nullptr, " 8 "},
       {"0", 0, nullptr, "0"},

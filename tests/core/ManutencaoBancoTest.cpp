@@ -148,6 +148,28 @@ protected:
 
   void fixaDia(const QDate &dia) { Clock::fixa(QDateTime(dia, QTime(8, 30))); }
   QString banco() const { return pastaDados() + QStringLiteral("ACOES.FDB"); }
+  // Back to a fresh file of 8192-byte pages, connected.
+  void bancoNovo()
+  {
+    m_dtm->FechaConexoes();
+    QFile::remove(banco());
+    restauraBancoLocal();
+    conecta();
+  }
+  // The tools' command lines of the copy and of the restore at 16384-byte
+  // pages ("D" the data folder); the partial files carry this program's
+  // process id.
+  static QStringList chamadasCopia()
+  {
+    const QString id = QString::number(QCoreApplication::applicationPid());
+    return {QStringLiteral("gbak -user SYSDBA -b D/ACOES.FDB D/ACOES.fbk.copiando.") + id};
+  }
+  static QStringList chamadasRestauracao()
+  {
+    const QString id = QString::number(QCoreApplication::applicationPid());
+    return {QStringLiteral("gbak -user SYSDBA -rep -page 16384 D/ACOES.fbk D/ACOES.FDB.restaurando.") + id,
+            QStringLiteral("gfix -user SYSDBA -h 0 D/ACOES.FDB.restaurando.") + id};
+  }
 
   // Local statements, committed together.
   void local(const QStringList &comandos) { executaLocal(comandos); }
@@ -310,21 +332,13 @@ TEST_F(ManutencaoBanco, RestoresEveryTenDaysAtTheServersPageSize)
   g_vlr_page_size = QStringLiteral("16384");
   // A local password is configured; the exact command lines below carry none.
   Settings::setValue(Settings::FirebirdSenha, QStringLiteral("senha-local-secreta"));
-  // The partial files carry this program's process id.
-  const QString id = QString::number(QCoreApplication::applicationPid());
-  const QStringList copia{QStringLiteral("gbak -user SYSDBA -b D/ACOES.FDB D/ACOES.fbk.copiando.") + id};
-  const QStringList restauracao{
-      QStringLiteral("gbak -user SYSDBA -rep -page 16384 D/ACOES.fbk D/ACOES.FDB.restaurando.") + id,
-      QStringLiteral("gfix -user SYSDBA -h 0 D/ACOES.FDB.restaurando.") + id};
+  const QStringList copia = chamadasCopia(), restauracao = chamadasRestauracao();
 
   struct Caso { const char *ultimoRestore; bool restaura; };
   const Caso casos[] = {{"2031-03-11", false}, {"2031-03-10", true}, {nullptr, true}};
   for (const Caso &c : casos) {
     SCOPED_TRACE(c.ultimoRestore ? c.ultimoRestore : "nunca");
-    m_dtm->FechaConexoes();  // back to a fresh file of 8192-byte pages
-    QFile::remove(banco());
-    restauraBancoLocal();
-    conecta();
+    bancoNovo();
     const QString ultimo = c.ultimoRestore ? QStringLiteral("'%1'").arg(QString::fromLatin1(c.ultimoRestore))
                                            : QStringLiteral("null");
     local({QStringLiteral("insert into PARAMETRO_SISTEMA (DAT_ULT_RESTORE) values (%1)").arg(ultimo)});
@@ -358,10 +372,7 @@ TEST_F(ManutencaoBanco, AFailedToolStepLeavesTheDatabaseAsItWasAndRecordsNoResto
   const Caso casos[] = {{"gbak -b", false}, {"gbak -rep", true}, {"gfix -h", true}};
   for (const Caso &c : casos) {
     SCOPED_TRACE(c.falha);
-    m_dtm->FechaConexoes();
-    QFile::remove(banco());
-    restauraBancoLocal();
-    conecta();
+    bancoNovo();
     local({QStringLiteral("insert into PARAMETRO_SISTEMA (DAT_ULT_RESTORE) values ('2031-03-01')"),
            QStringLiteral("insert into FERIADO (DAT_FERIADO, DES_FERIADO) "
                           "values ('2031-04-18', 'PAIXÃO DE CRISTO')")});
@@ -403,20 +414,14 @@ TEST_F(ManutencaoBanco, TheCareAfterTheEndRunsTheCompactionOnItsDayAndClearsTheM
   const Ferramentas ferramentas(banco());
   fixaDia(QDate(2031, 3, 12));
   const QString id = QString::number(QCoreApplication::applicationPid());
-  const QStringList copia{QStringLiteral("gbak -user SYSDBA -b D/ACOES.FDB D/ACOES.fbk.copiando.") + id};
-  const QStringList restauracao{
-      QStringLiteral("gbak -user SYSDBA -rep -page 16384 D/ACOES.fbk D/ACOES.FDB.restaurando.") + id,
-      QStringLiteral("gfix -user SYSDBA -h 0 D/ACOES.FDB.restaurando.") + id};
+  const QStringList copia = chamadasCopia(), restauracao = chamadasRestauracao();
 
   struct Caso { const char *ultimoRestore; bool restaura; };
   // Ten days before the care's day, two before the clock's: the care's day decides.
   const Caso casos[] = {{"2031-03-11", false}, {"2031-03-10", true}};
   for (const Caso &c : casos) {
     SCOPED_TRACE(c.ultimoRestore);
-    m_dtm->FechaConexoes();
-    QFile::remove(banco());
-    restauraBancoLocal();
-    conecta();
+    bancoNovo();
     local({QStringLiteral("insert into PARAMETRO_SISTEMA (DAT_ULT_RESTORE) values ('%1')")
                .arg(QString::fromLatin1(c.ultimoRestore)),
            QStringLiteral("insert into FERIADO (DAT_FERIADO, DES_FERIADO) values ('2031-04-18', 'PAIXÃO DE CRISTO')")});

@@ -8,6 +8,7 @@
 #include "tests/platform/LeitorPdf.h"
 #include "tests/support/DataModuleFixture.h"
 #include "tests/support/Imagens.h"
+#include "tests/support/ItemMenu.h"
 #include "tests/support/OrigemMemoria.h"
 #include "tests/support/ScriptedDialogs.h"
 
@@ -748,13 +749,7 @@ TEST_F(DestaquesBanco, MenuItemThreeRecordsTheAccessAndShowsTheScreenModally)
   g_cpf_usuario = QStringLiteral("11144477735");
   LimpaRegistro();
   RegistraCotacoes();
-  QString mostrada;
-  m_dialogos->onModal([&](QDialog &d) {
-    mostrada = d.objectName();
-    return int(QDialog::Rejected);
-  });
-  ASSERT_TRUE(ExecutaAcao(3));
-  EXPECT_EQ(mostrada, QStringLiteral("frmDestaques"));
+  EXPECT_EQ(TelaDoItemMenu(*m_dialogos, 3), QStringLiteral("frmDestaques"));
   EXPECT_EQ(m_dialogos->modalsRun(), 1);
   EXPECT_EQ(consultaCentral(QStringLiteral("select cpf_usuario, cod_mercado from acesso_item_menu"
                                            " where idf_item_menu = 3")),

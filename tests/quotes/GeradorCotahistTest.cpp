@@ -77,6 +77,15 @@ ParametrosCotahist misto()
   return p;
 }
 
+// The same market on Friday 08/11/2024 alone, as a daily file holds it.
+ParametrosCotahist diaMisto()
+{
+  ParametrosCotahist p = misto();
+  p.diasUteis = 1;
+  p.primeiraData = QDate(2024, 11, 8);
+  return p;
+}
+
 struct Saida {
   int codigo = -1;
   QByteArray texto;
@@ -301,9 +310,7 @@ TEST(GeradorCotahist, ZipHoldsOneMemberNamedLikeTheArchive)
     GTEST_SKIP() << "unzip not installed";
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
-  ParametrosCotahist p = misto();
-  p.diasUteis = 1;
-  p.primeiraData = QDate(2024, 11, 8);
+  const ParametrosCotahist p = diaMisto();
   const GeradorCotahist g(p);
   const QString zip = dir.filePath(GeradorCotahist::nomeDiario(p.primeiraData));
   QString erro;
@@ -326,9 +333,7 @@ TEST(GeradorCotahist, ZipFaultsAreWhatUnzipSees)
     GTEST_SKIP() << "unzip not installed";
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
-  ParametrosCotahist p = misto();
-  p.diasUteis = 1;
-  p.primeiraData = QDate(2024, 11, 8);
+  const ParametrosCotahist p = diaMisto();
   const GeradorCotahist g(p);
   const QString zip = dir.filePath(QStringLiteral("COTAHIST_D08112024.ZIP"));
   struct Caso {

@@ -415,12 +415,7 @@ TEST_F(AcoesCarteiraTest, EnterOnTheGridConfirmationSavesTheChanges)
     mostra();
     digita("ABCD3", 60);
     digita("EFGH3", 40);
-    m_dialogos->clear();
-    m_dialogos->answerEnter();
-    EXPECT_TRUE(grade->OK());
-    ASSERT_EQ(m_dialogos->shown().size(), 1);
-    EXPECT_EQ(m_dialogos->shown().first().text, QStringLiteral("Confirma as alterações realizadas?"));
-    EXPECT_FALSE(m_dialogos->shown().first().defaultNo);
+    ASSERT_NO_FATAL_FAILURE(okComEnter(*grade));
     EXPECT_EQ(guardadas(), QStringLiteral("01/03/2024|ABCD3|60;01/03/2024|EFGH3|40"));
   }
 }

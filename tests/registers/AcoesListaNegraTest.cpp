@@ -131,6 +131,17 @@ protected:
     grade->SoltaMouse(linha, true);
     ASSERT_TRUE(grade->Contada(linha)) << codigo.toStdString();
   }
+  // A maintainer's visit that adds NOVA3 and saves it, Yes to the question;
+  // the close publishes the list.
+  void publicaNova3()
+  {
+    mantenedor(true);
+    grade->Mostra();
+    inclui(QStringLiteral("NOVA3"));
+    m_dialogos->answer(true);
+    ASSERT_TRUE(grade->OK());
+    grade->Fecha();
+  }
   int linhaDe(const QString &codigo) const
   {
     for (int r = 1; r < grade->RowCount(); ++r)
@@ -397,12 +408,7 @@ TEST_F(ListaNegraTeste, EnterOnTheGridConfirmationSavesTheChanges)
     mantenedor(eMantenedor);
     grade->Mostra();
     inclui(QStringLiteral("NOVA3"));
-    m_dialogos->clear();
-    m_dialogos->answerEnter();
-    EXPECT_TRUE(grade->OK());
-    ASSERT_EQ(m_dialogos->shown().size(), 1);
-    EXPECT_EQ(m_dialogos->shown().first().text, QStringLiteral("Confirma as alterações realizadas?"));
-    EXPECT_FALSE(m_dialogos->shown().first().defaultNo);
+    ASSERT_NO_FATAL_FAILURE(okComEnter(*grade));
     EXPECT_EQ(locais(), QStringLiteral("1|ABCD3|01/03/2024;1|ABCDA10|01/09/2023;1|EFGH3|01/12/2023;1|NOVA3|01/03/2024;"
                                        "2|ABCD4|01/06/2023"));
     grade->Fecha();
@@ -486,12 +492,7 @@ TEST_F(ListaNegraTeste, MaintainersCloseOnSeventyThousandCodesReplacesOnlyTheAdm
     executaCentral(QStringLiteral("insert into acao_lista_negra values ('%1', '%2', '2023-06-01')")
                        .arg(QLatin1String(codigo), cpf));
 
-  mantenedor(true);
-  grade->Mostra();
-  inclui(QStringLiteral("NOVA3"));
-  m_dialogos->answer(true);
-  ASSERT_TRUE(grade->OK());
-  grade->Fecha();
+  ASSERT_NO_FATAL_FAILURE(publicaNova3());
   EXPECT_EQ(centrais(), QStringLiteral("%2|ABCD3|2023-06-01;%2|Z69993|2023-06-01;%1|ABCD3|2024-03-01;"
                                        "%1|ABCDA10|2023-06-01;%1|EFGH3|2023-12-01;%1|FORA3|2023-06-01;"
                                        "%1|NOVA3|2024-03-01")
@@ -514,12 +515,7 @@ TEST_F(ListaNegraTeste, RefusedCentralInsertRollsThePublicationBackAndKeepsTheLo
                      .arg(cpfAdministrador()));
   executaCentral(QStringLiteral("create trigger recusa_lista_negra before insert on acao_lista_negra for each row"
                                 " signal sqlstate '45000' set message_text = 'recusada'"));
-  mantenedor(true);
-  grade->Mostra();
-  inclui(QStringLiteral("NOVA3"));
-  m_dialogos->answer(true);
-  ASSERT_TRUE(grade->OK());
-  grade->Fecha();
+  ASSERT_NO_FATAL_FAILURE(publicaNova3());
   executaCentral(QStringLiteral("drop trigger recusa_lista_negra"));
   EXPECT_EQ(centrais(), QStringLiteral("%1|EFGH3|2023-06-01").arg(cpfAdministrador()));
   EXPECT_EQ(consultaCentral(QStringLiteral("select des_erro from log_erro_sistema")), QStringLiteral("AtuListaNegra"));

@@ -549,18 +549,9 @@ TEST_F(TelaAcoes, ADialogStaysAboveItsParent)
 // Menu item 4 records the access and shows the screen modally.
 TEST_F(TelaAcoes, MenuItemFourRecordsTheAccessAndShowsTheScreen)
 {
-  RegistraTelasCadastros();
-  QString mostrada;
-  m_dialogos->onModal([&](QDialog &d) {
-    mostrada = d.objectName();
-    return int(QDialog::Rejected);
-  });
-  ASSERT_TRUE(ExecutaAcao(4));
-  EXPECT_EQ(mostrada, QStringLiteral("frmAcoes"));
+  EXPECT_EQ(telaDoItemMenu(4), QStringLiteral("frmAcoes"));
   EXPECT_EQ(m_dialogos->modalsRun(), 1);
-  EXPECT_EQ(consultaCentral(QStringLiteral("select cpf_usuario, cod_mercado from acesso_item_menu"
-                                           " where idf_item_menu = 4")),
-            QStringLiteral("11144477735\t0"));
+  EXPECT_EQ(acessoDoItemMenu(4), QStringLiteral("11144477735\t0"));
   EXPECT_EQ(ClasseAcao(4), QStringLiteral("TfrmAcoes"));
   EXPECT_EQ(ClasseAcao(5), QStringLiteral("TfrmSetores"));
 }

@@ -470,11 +470,7 @@ TEST_F(TelaAlteraBanco, TheListingAndMenuItem28)
   EXPECT_GE(tudo.count(QStringLiteral("COD_ACAO")), 3) << tudo.toStdString();
   f.btnFecharClick();
 
-  // The administrator's own accesses are not recorded: as another user.
-  mantenedor(false);
-  EXPECT_EQ(telaDoItemMenu(28), QStringLiteral("frmAlteraBanco"));
-  EXPECT_EQ(consultaCentral(QStringLiteral("select count(*) from acesso_item_menu where idf_item_menu = 28")),
-            QStringLiteral("1"));
+  confereItemMenuDeOutroUsuario(28, QStringLiteral("frmAlteraBanco"));
 }
 
 }  // namespace

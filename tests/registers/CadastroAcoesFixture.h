@@ -10,9 +10,11 @@
 #include "core/widgets/Mensagem.h"
 #include "core/widgets/Telas.h"
 #include "registers/Registro.h"
+#include "registers/common/GradeEditavel.h"
 #include "platform/Clock.h"
 #include "tests/platform/LeitorPdf.h"
 #include "tests/support/DataModuleFixture.h"
+#include "tests/support/ItemMenu.h"
 #include "tests/support/PreviaImpressao.h"
 
 #include <QDate>
@@ -108,18 +110,39 @@ protected:
 
   QString textos() const { return m_dialogos->texts().join(u'|'); }
 
+  // The grid's OK with Enter pressed on its one question, "Confirma as
+  // alterações realizadas?", whose default is Yes.
+  void okComEnter(TGradeEditavel &grade)
+  {
+    m_dialogos->clear();
+    m_dialogos->answerEnter();
+    EXPECT_TRUE(grade.OK());
+    ASSERT_EQ(m_dialogos->shown().size(), 1);
+    EXPECT_EQ(m_dialogos->shown().first().text, QStringLiteral("Confirma as alterações realizadas?"));
+    EXPECT_FALSE(m_dialogos->shown().first().defaultNo);
+  }
+
   // Menu item `item` run with the registers' screens known: the object name
   // of the window it showed (closed at once), empty when it showed none.
   QString telaDoItemMenu(int item)
   {
     RegistraTelasCadastros();
-    QString mostrada;
-    m_dialogos->onModal([&mostrada](QDialog &d) {
-      mostrada = d.objectName();
-      return int(QDialog::Rejected);
-    });
-    EXPECT_TRUE(ExecutaAcao(item)) << "menu item " << item;
-    return mostrada;
+    return TelaDoItemMenu(*m_dialogos, item);
+  }
+  // Who used menu item `item`, on which market: "cpf\tmercado".
+  QString acessoDoItemMenu(int item)
+  {
+    return consultaCentral(
+        QStringLiteral("select cpf_usuario, cod_mercado from acesso_item_menu where idf_item_menu = %1").arg(item));
+  }
+  // Menu item `item` shows `tela` and, for a user other than the
+  // administrator (whose own accesses are not recorded), counts the access.
+  void confereItemMenuDeOutroUsuario(int item, const QString &tela)
+  {
+    mantenedor(false);
+    EXPECT_EQ(telaDoItemMenu(item), tela);
+    EXPECT_EQ(consultaCentral(QStringLiteral("select count(*) from acesso_item_menu where idf_item_menu = %1").arg(item)),
+              QStringLiteral("1"));
   }
 
   // Runs `lista` (a press of Lis) with the print preview scripted to write

@@ -661,9 +661,7 @@ TEST_F(TelaCarteiras, MonthLabelStocksScreenAndListing)
 
   // Menu item 9 records the access and shows the register.
   EXPECT_EQ(telaDoItemMenu(9), QStringLiteral("frmCarteiras"));
-  EXPECT_EQ(consultaCentral(QStringLiteral("select cpf_usuario, cod_mercado from acesso_item_menu"
-                                           " where idf_item_menu = 9")),
-            QStringLiteral("11144477735\t0"));
+  EXPECT_EQ(acessoDoItemMenu(9), QStringLiteral("11144477735\t0"));
 }
 
 // The profile every user starts with leaves black-listed stocks out

@@ -129,11 +129,7 @@ TEST_F(TelaErrosSistema, TheListingAndMenuItem33)
   EXPECT_EQ(f.TextoCampo(3).count(QStringLiteral("servidor remoto")), 12);
   f.btnFecharClick();
 
-  // The administrator's own accesses are not recorded: as another user.
-  mantenedor(false);
-  EXPECT_EQ(telaDoItemMenu(33), QStringLiteral("frmErrosSistema"));
-  EXPECT_EQ(consultaCentral(QStringLiteral("select count(*) from acesso_item_menu where idf_item_menu = 33")),
-            QStringLiteral("1"));
+  confereItemMenuDeOutroUsuario(33, QStringLiteral("frmErrosSistema"));
 }
 
 }  // namespace

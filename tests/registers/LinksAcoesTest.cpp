@@ -342,10 +342,7 @@ TEST_F(TelaLinksAcoes, ParamHandsOverTheShownLinkAndClosingClearsTheFlag)
 
   // Menu item 2 opens the register and records the access (not for the
   // administrator).
-  mantenedor(false);
-  EXPECT_EQ(telaDoItemMenu(2), QStringLiteral("frmLinksAcoes"));
-  EXPECT_EQ(consultaCentral(QStringLiteral("select count(*) from acesso_item_menu where idf_item_menu = 2")),
-            QStringLiteral("1"));
+  confereItemMenuDeOutroUsuario(2, QStringLiteral("frmLinksAcoes"));
 }
 
 // Lis-05: landscape, the market in the header, the type and flag words, "-"

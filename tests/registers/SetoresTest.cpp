@@ -303,17 +303,8 @@ TEST_F(TelaSetores, TheListingAndMenuItemFive)
                                         QStringLiteral("Total de Setores : 4")}));
   f.btnFecharClick();
 
-  RegistraTelasCadastros();
-  QString mostrada;
-  m_dialogos->onModal([&](QDialog &d) {
-    mostrada = d.objectName();
-    return int(QDialog::Rejected);
-  });
-  ASSERT_TRUE(ExecutaAcao(5));
-  EXPECT_EQ(mostrada, QStringLiteral("frmSetores"));
-  EXPECT_EQ(consultaCentral(QStringLiteral("select cpf_usuario, cod_mercado from acesso_item_menu"
-                                           " where idf_item_menu = 5")),
-            QStringLiteral("11144477735\t0"));
+  EXPECT_EQ(telaDoItemMenu(5), QStringLiteral("frmSetores"));
+  EXPECT_EQ(acessoDoItemMenu(5), QStringLiteral("11144477735\t0"));
 }
 
 }  // namespace

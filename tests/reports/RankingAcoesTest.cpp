@@ -212,23 +212,18 @@ TEST_F(RelatorioRanking, ChartGrowsWithTheZoomAndColoursItsBarsBySign)
 {
   const t_rel_ranking r = relatorio(1, 0);  // six rises, one unchanged, three falls
   const QColor verde(60, 179, 113), vermelho(240, 128, 128);
+  QList<BarrasGrafico> porZoom;
+  ASSERT_NO_FATAL_FAILURE(barrasPorZoom(
+      {100, 125, 150, 90}, [&](int zoom) { return pdf(r, QStringLiteral("zoom%1").arg(zoom)); }, verde, vermelho,
+      QStringLiteral("rel04"), porZoom));
   QList<int> larguras;
-  for (int zoom : {100, 125, 150, 90}) {
-    SCOPED_TRACE(zoom);
-    g_parame.vlr_zoom_graficos = static_cast<SmallInt>(zoom);
-    const QImage img = paginaPdf(pdf(r, QStringLiteral("zoom%1").arg(zoom)));
-    ASSERT_FALSE(img.isNull());
-    // For a person to look at (runs under Xvfb).
-    if (const QString dir = qEnvironmentVariable("VELBROOK_SCREENSHOT_DIR"); !dir.isEmpty())
-      img.save(QDir(dir).filePath(QStringLiteral("rel04_zoom%1.png").arg(zoom)));
-    const QRect verdes = areaCor(img, verde), vermelhas = areaCor(img, vermelho);
-    ASSERT_FALSE(verdes.isEmpty());
-    ASSERT_FALSE(vermelhas.isEmpty());
+  for (const BarrasGrafico &b : porZoom) {
+    SCOPED_TRACE(b.zoom);
     // The rises come first, the falls last; the falls hang below the rises.
-    EXPECT_LT(verdes.left(), vermelhas.left());
-    EXPECT_GT(vermelhas.right(), verdes.right());
-    EXPECT_GT(vermelhas.bottom(), verdes.bottom());
-    larguras << (verdes | vermelhas).width();
+    EXPECT_LT(b.verdes.left(), b.vermelhas.left());
+    EXPECT_GT(b.vermelhas.right(), b.verdes.right());
+    EXPECT_GT(b.vermelhas.bottom(), b.verdes.bottom());
+    larguras << (b.verdes | b.vermelhas).width();
   }
   EXPECT_LT(larguras[0], larguras[1]);
   EXPECT_LT(larguras[1], larguras[2]);

@@ -108,32 +108,25 @@ TEST_F(RelAcoesAltaBaixa, ChartSpansThePageAtEveryZoomInItsTwoColours)
 {
   const t_rel_acoes_alta_baixa r = relatorio();
   const QColor alta(60, 179, 113), baixa(240, 128, 128);
-  QList<QRect> areas;
-  for (int zoom : {100, 125, 150, 110}) {
-    SCOPED_TRACE(zoom);
-    g_parame.vlr_zoom_graficos = static_cast<SmallInt>(zoom);
+  const auto grava = [&](int zoom) {
     const QString arquivo = pdf(r, QStringLiteral("zoom%1").arg(zoom));
     QString erro;
     EXPECT_EQ(LeitorPdf::paginas(arquivo, erro).size(), 1);  // the chart fits the landscape page
-    const QImage img = paginaPdf(arquivo);
-    ASSERT_FALSE(img.isNull());
-    EXPECT_GT(img.width(), img.height());
-    if (const QString dir = qEnvironmentVariable("VELBROOK_SCREENSHOT_DIR"); !dir.isEmpty())
-      img.save(QDir(dir).filePath(QStringLiteral("rel01_zoom%1.png").arg(zoom)));
-    const QRect verdes = areaCor(img, alta), vermelhas = areaCor(img, baixa);
-    ASSERT_FALSE(verdes.isEmpty());
-    ASSERT_FALSE(vermelhas.isEmpty());
+    return arquivo;
+  };
+  QList<BarrasGrafico> porZoom;
+  ASSERT_NO_FATAL_FAILURE(barrasPorZoom({100, 125, 150, 110}, grava, alta, baixa, QStringLiteral("rel01"), porZoom));
+  QList<QRect> areas;
+  for (const BarrasGrafico &b : porZoom) {
+    SCOPED_TRACE(b.zoom);
+    EXPECT_GT(b.pagina.width(), b.pagina.height());
     // Each day's green bar stands left of its red one, the last day's red
     // bar last; 13/12's red bar of 100 is the tallest.
-    EXPECT_LT(verdes.left(), vermelhas.left());
-    EXPECT_GT(vermelhas.right(), verdes.right());
-    EXPECT_LT(vermelhas.top(), verdes.top());
-    // The last day's red bar in the page's last 50 mm, inside its 10 mm
-    // margin.
-    const double mm = img.width() / 297.0;
-    EXPECT_GT(vermelhas.right(), img.width() - 50 * mm);
-    EXPECT_LT(vermelhas.right(), img.width() - 10 * mm);
-    areas << (verdes | vermelhas);
+    EXPECT_LT(b.verdes.left(), b.vermelhas.left());
+    EXPECT_GT(b.vermelhas.right(), b.verdes.right());
+    EXPECT_LT(b.vermelhas.top(), b.verdes.top());
+    confereUltimaBarraNaMargem(b);
+    areas << (b.verdes | b.vermelhas);
   }
   // The larger zooms' designs (1280 x 630 and 1540 x 760 chart pixels
   // against 1025 x 500) are wider than the page: shrunk to its width, they

@@ -360,25 +360,18 @@ TEST_F(VariacaoMedia, Rel07ChartSpansThePageAtEveryZoomAndColoursItsBarsBySign)
   abre();
   defineNro(QStringLiteral("5"));
   const t_rel_variacao r = executa(QStringLiteral("TODAS"));
+  QList<BarrasGrafico> porZoom;
+  ASSERT_NO_FATAL_FAILURE(barrasPorZoom(
+      {100, 125, 150, 90}, [&](int zoom) { return pdf(r, QStringLiteral("zoom%1").arg(zoom)); }, Verde, Vermelho,
+      QStringLiteral("rel07"), porZoom));
   QList<int> larguras;
-  for (int zoom : {100, 125, 150, 90}) {
-    SCOPED_TRACE(zoom);
-    g_parame.vlr_zoom_graficos = static_cast<SmallInt>(zoom);
-    const QImage img = paginaPdf(pdf(r, QStringLiteral("zoom%1").arg(zoom)));
-    ASSERT_FALSE(img.isNull());
-    if (const QString dir = qEnvironmentVariable("VELBROOK_SCREENSHOT_DIR"); !dir.isEmpty())
-      img.save(QDir(dir).filePath(QStringLiteral("rel07_zoom%1.png").arg(zoom)));
-    const QRect verdes = areaCor(img, Verde), vermelhas = areaCor(img, Vermelho);
-    ASSERT_FALSE(verdes.isEmpty());
-    ASSERT_FALSE(vermelhas.isEmpty());
+  for (const BarrasGrafico &b : porZoom) {
+    SCOPED_TRACE(b.zoom);
     // 13/12 rises, 16/12 after it falls below the axis.
-    EXPECT_LT(verdes.right(), vermelhas.left());
-    EXPECT_GT(vermelhas.bottom(), verdes.bottom());
-    // The last day's bar in the page's last 50 mm, inside its 10 mm margin.
-    const double mm = img.width() / 297.0;
-    EXPECT_GT(vermelhas.right(), img.width() - 50 * mm);
-    EXPECT_LT(vermelhas.right(), img.width() - 10 * mm);
-    larguras << vermelhas.right() - verdes.left();
+    EXPECT_LT(b.verdes.right(), b.vermelhas.left());
+    EXPECT_GT(b.vermelhas.bottom(), b.verdes.bottom());
+    confereUltimaBarraNaMargem(b);
+    larguras << b.vermelhas.right() - b.verdes.left();
   }
   // The larger zooms' designs, wider than the page, are shrunk to its
   // width: they take about the room of 100's, which spans the page.
