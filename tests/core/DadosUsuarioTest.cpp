@@ -214,13 +214,7 @@ TEST_F(DadosUsuario, TheSignedInUserRemovesThemselvesHereAndCentrallyAndTheProgr
     g_idf_usuario = 1;
     g_cpf_usuario = cpf;
 
-    int codigo = -1;
-    try {
-      RemoveUsuarioLocal(1, QStringLiteral("N"));
-    } catch (const ProgramEnd::Encerrado &e) {
-      codigo = e.codigo;
-    }
-    EXPECT_EQ(codigo, 0);
+    EXPECT_EQ(CodigoDoFim([] { RemoveUsuarioLocal(1, QStringLiteral("N")); }), 0);
     EXPECT_EQ(m_dialogos->texts(), QStringList{QStringLiteral("Usuário atual removido. O sistema será encerrado.")});
     EXPECT_EQ(frmMensagem, nullptr);
     EXPECT_EQ(valor(QStringLiteral("select coalesce (IDF_ULT_USUARIO, -1) || '/' || coalesce (IDF_ULT_PERFIL, -1)"

@@ -55,15 +55,7 @@ protected:
     Network::setBackend(nullptr);
     DataModuleTest::TearDown();
   }
-  int endedWith(void (*f)())
-  {
-    try {
-      f();
-    } catch (const ProgramEnd::Encerrado &e) {
-      return e.codigo;
-    }
-    return -1;
-  }
+  int endedWith(void (*f)()) { return CodigoDoFim(f); }
   FakeNetwork net;
 };
 

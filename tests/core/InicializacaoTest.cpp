@@ -44,6 +44,7 @@
 #include <QTimer>
 #include <QTest>
 #include <QWindow>
+#include <functional>
 #include <csignal>
 
 namespace {
@@ -446,10 +447,7 @@ TEST_F(Inicializacao, TheNextStartRemovesWhatAKilledRunLeft)
     EXPECT_EQ(consultaLocal(QStringLiteral("select DAT_ACAO, VLR_FECHAMENTO from COTACAO order by DAT_ACAO")),
               QStringLiteral("07/11/2024|10.5;08/11/2024|10.75"));
 
-    TearDownProgramState();
-    m_dtm = std::make_unique<TdtmTabelas>();
-    dtmTabelas = m_dtm.get();
-    m_dialogos->clear();
+    reinicia();
   }
 }
 
@@ -506,6 +504,35 @@ qint64 pidDoCuidado(const QString &pasta)
   return emAndamento.size() == 1 ? emAndamento.first().section(QLatin1Char('.'), -1).toLongLong() : 0;
 }
 
+// The splash's message as it is painted, for an event filter on the
+// application: the texts it showed, in order, each handed to `aoPintar`.
+class OlhoAbertura : public QObject {
+public:
+  explicit OlhoAbertura(std::function<void(const QString &texto)> aoPintar) : m_aoPintar(std::move(aoPintar)) {}
+  bool eventFilter(QObject *o, QEvent *e) override
+  {
+    if (e->type() == QEvent::Paint && frmAbertura && o == frmAbertura->lblAbertura_2) {
+      const QString texto = frmAbertura->lblAbertura_2->text();
+      if (vistos.isEmpty() || vistos.last() != texto)
+        vistos << texto;
+      m_aoPintar(texto);
+    }
+    return false;
+  }
+
+  QStringList vistos;
+
+private:
+  std::function<void(const QString &)> m_aoPintar;
+};
+
+// An empty file at `caminho`: the sign a stand-in tool waits for.
+void criaArquivo(const QString &caminho)
+{
+  QFile f(caminho);
+  (void)f.open(QIODevice::WriteOnly);
+}
+
 class CuidadoAoEncerrar : public InicioTest {
 protected:
   void TearDown() override
@@ -545,15 +572,17 @@ protected:
     m_dtm->FechaConexoes();
     return data;
   }
-  // The program ends again: a fresh data module, as the next run has.
-  void reinicia()
-  {
-    TearDownProgramState();
-    m_dtm = std::make_unique<TdtmTabelas>();
-    dtmTabelas = m_dtm.get();
-    m_dialogos->clear();
-  }
   static QString hoje() { return QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")); }
+  // A start past the sign-in with `olho` on the splash: the code the
+  // program ended with, or -1 when it went on.
+  int iniciaVendo(OlhoAbertura &olho)
+  {
+    qApp->installEventFilter(&olho);
+    entraSemSenha();
+    const int fim = inicia();
+    qApp->removeEventFilter(&olho);
+    return fim;
+  }
 };
 
 // The care the program's end starts, killed at any of its steps (inside
@@ -643,13 +672,7 @@ TEST_F(CuidadoAoEncerrar, SairStartsTheCareWhenTheCompactionIsDue)
     entraSemSenha();
     ASSERT_EQ(inicia(), -1) << m_dialogos->texts().join(QLatin1Char('|')).toStdString();
     ASSERT_NE(frmMenuPrincipal, nullptr);
-    int codigo = -1;
-    try {
-      frmMenuPrincipal->miteSairClick();
-    } catch (const ProgramEnd::Encerrado &e) {
-      codigo = e.codigo;
-    }
-    EXPECT_EQ(codigo, 0);
+    EXPECT_EQ(CodigoDoFim([] { frmMenuPrincipal->miteSairClick(); }), 0);
     // The care needs the file to itself; without one the exit closes it.
     if (devida) {
       EXPECT_FALSE(m_dtm->ibdtbAcoes.Connected());
@@ -705,40 +728,22 @@ TEST_F(CuidadoAoEncerrar, TheNextStartWaitsForTheCareTheLastEndStarted)
   // The window system's events are handled while it waits (a window manager
   // maps and exposes the splash only so): an event posted once the wait
   // began is delivered while the care still runs.
-  struct Olho : QObject {
-    QString segue;
-    QStringList vistos;
-    bool postado = false;
-    bool entregueDuranteCuidado = false;
-    bool eventFilter(QObject *o, QEvent *e) override
-    {
-      if (e->type() == QEvent::Paint && frmAbertura && o == frmAbertura->lblAbertura_2) {
-        const QString texto = frmAbertura->lblAbertura_2->text();
-        if (vistos.isEmpty() || vistos.last() != texto)
-          vistos << texto;
-        if (texto.startsWith(QStringLiteral("Aguarde. Concluindo a cópia de segurança da sessão anterior... "
-                                            "(etapa 1 de 2"))) {
-          if (!postado) {
-            postado = true;
-            QTimer::singleShot(0, qApp, [this] { entregueDuranteCuidado = VerCompactacaoEmAndamento(); });
-          }
-          QFile f(segue);
-          (void)f.open(QIODevice::WriteOnly);
-        }
+  bool postado = false;
+  bool entregueDuranteCuidado = false;
+  OlhoAbertura olho([&](const QString &texto) {
+    if (texto.startsWith(QStringLiteral("Aguarde. Concluindo a cópia de segurança da sessão anterior... "
+                                        "(etapa 1 de 2"))) {
+      if (!postado) {
+        postado = true;
+        QTimer::singleShot(0, qApp, [&entregueDuranteCuidado] { entregueDuranteCuidado = VerCompactacaoEmAndamento(); });
       }
-      return false;
+      criaArquivo(segue);
     }
-  } olho;
-  olho.segue = segue;
-  qApp->installEventFilter(&olho);
-  entraSemSenha();
-  const int fim = inicia();
-
-  qApp->removeEventFilter(&olho);
-  EXPECT_EQ(fim, -1) << m_dialogos->texts().join(QLatin1Char('|')).toStdString();
+  });
+  EXPECT_EQ(iniciaVendo(olho), -1) << m_dialogos->texts().join(QLatin1Char('|')).toStdString();
   EXPECT_TRUE(m_dialogos->texts().isEmpty()) << m_dialogos->texts().join(QLatin1Char('|')).toStdString();
-  EXPECT_TRUE(olho.postado) << "the splash never said the backup's step: " << olho.vistos.join(u'|').toStdString();
-  EXPECT_TRUE(olho.entregueDuranteCuidado) << "the wait handled no event of the window system";
+  EXPECT_TRUE(postado) << "the splash never said the backup's step: " << olho.vistos.join(u'|').toStdString();
+  EXPECT_TRUE(entregueDuranteCuidado) << "the wait handled no event of the window system";
   EXPECT_FALSE(ProcessoVivo(cuidado)) << "the start went on before the care ended";
   EXPECT_FALSE(VerCompactacaoPendente());
   EXPECT_EQ(restosDoCuidado(pastaDados()), QStringList());
@@ -849,30 +854,11 @@ TEST_F(CuidadoAoEncerrar, AStartDuringARestoreWaitsForIt)
   ASSERT_TRUE(aguarda([&] { return QFileInfo::exists(marca + QString::number(quellor)); }));
   ASSERT_TRUE(VerRestauracaoEmAndamento());
 
-  struct Olho : QObject {
-    QString segue;
-    QStringList vistos;
-    bool eventFilter(QObject *o, QEvent *e) override
-    {
-      if (e->type() == QEvent::Paint && frmAbertura && o == frmAbertura->lblAbertura_2) {
-        const QString texto = frmAbertura->lblAbertura_2->text();
-        if (vistos.isEmpty() || vistos.last() != texto)
-          vistos << texto;
-        if (texto == QStringLiteral("Aguardando a restauração...")) {
-          QFile f(segue);
-          (void)f.open(QIODevice::WriteOnly);
-        }
-      }
-      return false;
-    }
-  } olho;
-  olho.segue = segue;
-  qApp->installEventFilter(&olho);
-  entraSemSenha();
-  const int fim = inicia();
-  qApp->removeEventFilter(&olho);
-
-  EXPECT_EQ(fim, -1) << m_dialogos->texts().join(QLatin1Char('|')).toStdString();
+  OlhoAbertura olho([&](const QString &texto) {
+    if (texto == QStringLiteral("Aguardando a restauração..."))
+      criaArquivo(segue);
+  });
+  EXPECT_EQ(iniciaVendo(olho), -1) << m_dialogos->texts().join(QLatin1Char('|')).toStdString();
   EXPECT_TRUE(m_dialogos->texts().isEmpty()) << m_dialogos->texts().join(QLatin1Char('|')).toStdString();
   EXPECT_TRUE(olho.vistos.contains(QStringLiteral("Aguardando a restauração...")))
       << olho.vistos.join(u'|').toStdString();
@@ -962,10 +948,7 @@ TEST_F(Inicializacao, RegistersThenSignsInAfterARestart)
   SalvaImagemTela(frmMenuPrincipal, QStringLiteral("menu-principal-usuario"));
 
   // The program ends and starts again: this time the user signs in.
-  TearDownProgramState();
-  m_dtm = std::make_unique<TdtmTabelas>();
-  dtmTabelas = m_dtm.get();
-  m_dialogos->clear();
+  reinicia();
   m_dialogos->onModal([](QDialog &d) {
     EXPECT_EQ(d.objectName(), QStringLiteral("frmSenhaUsuario"));
     auto *f = static_cast<TfrmSenhaUsuario *>(&d);
@@ -1041,10 +1024,7 @@ TEST_F(Inicializacao, AdministratorRegistersOnAFreshInstallation)
   SalvaImagemTela(frmMenuPrincipal, QStringLiteral("menu-principal-administrador"));
 
   // The next start signs the administrator in with the password chosen.
-  TearDownProgramState();
-  m_dtm = std::make_unique<TdtmTabelas>();
-  dtmTabelas = m_dtm.get();
-  m_dialogos->clear();
+  reinicia();
   m_dialogos->onModal([](QDialog &d) {
     EXPECT_EQ(d.objectName(), QStringLiteral("frmSenhaUsuario"));
     auto *f = static_cast<TfrmSenhaUsuario *>(&d);

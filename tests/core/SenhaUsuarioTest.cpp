@@ -671,12 +671,7 @@ protected:
       resultado = f.result();
       return resultado;
     });
-    try {
-      ExecutaInicializacao();
-    } catch (const ProgramEnd::Encerrado &e) {
-      return e.codigo;
-    }
-    return -1;
+    return CodigoDoFim(ExecutaInicializacao);
   }
 };
 

@@ -817,12 +817,7 @@ TEST_F(SincronizacaoTeste, AServerThatStopsAnsweringEndsThePullWithTheGuardsMess
 
     QElapsedTimer relogio;
     relogio.start();
-    int fim = -1;
-    try {
-      AtuSetoresAcoes();
-    } catch (const ProgramEnd::Encerrado &e) {
-      fim = e.codigo;
-    }
+    const int fim = CodigoDoFim(AtuSetoresAcoes);
     const qint64 ms = relogio.elapsed();
     Network::setBackend(nullptr);
     // What the process's end does to the local transaction.

@@ -333,8 +333,7 @@ TEST(GeradorCotahist, ZipFaultsAreWhatUnzipSees)
     GTEST_SKIP() << "unzip not installed";
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
-  const ParametrosCotahist p = diaMisto();
-  const GeradorCotahist g(p);
+  const GeradorCotahist g(diaMisto());
   const QString zip = dir.filePath(QStringLiteral("COTAHIST_D08112024.ZIP"));
   struct Caso {
     FalhaZip falha;

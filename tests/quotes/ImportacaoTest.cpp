@@ -1295,12 +1295,7 @@ TEST_F(ImportacaoTeste, AFrozenServerDuringTheRetriedUploadIsWaitedForBehindTheW
   });
   QElapsedTimer relogio;
   relogio.start();
-  int fim = -1;
-  try {
-    EnviaArquivosPendentes();
-  } catch (const ProgramEnd::Encerrado &e) {
-    fim = e.codigo;
-  }
+  const int fim = CodigoDoFim(EnviaArquivosPendentes);
   const qint64 ms = relogio.elapsed();
   Network::setBackend(nullptr);
   m_dtm->fdconRemoto.Close();

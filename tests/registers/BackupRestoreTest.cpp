@@ -244,13 +244,7 @@ TEST_F(BackupRestoreTeste, RestoreRefusesAForeignFileAndEndsAfterAGoodOne)
   ASSERT_TRUE(CopiaBancoBackup(copia));
   executaLocal({QStringLiteral("delete from SETOR where IDF_SETOR = 901")});
   escolhe(copia);
-  int codigo = -1;
-  try {
-    executa(true);
-  } catch (const ProgramEnd::Encerrado &e) {
-    codigo = e.codigo;
-  }
-  EXPECT_EQ(codigo, 0);
+  EXPECT_EQ(CodigoDoFim([&] { executa(true); }), 0);
   EXPECT_EQ(m_dialogos->texts(), (QStringList{kAtencao, kSubstitui, QStringLiteral("Restore efetuado."),
                                               QStringLiteral("O sistema será encerrado. Inicie-o novamente.")}));
   EXPECT_FALSE(m_dtm->ibdtbAcoes.Connected());

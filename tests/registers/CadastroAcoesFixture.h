@@ -10,7 +10,6 @@
 #include "core/widgets/Mensagem.h"
 #include "core/widgets/Telas.h"
 #include "registers/Registro.h"
-#include "registers/common/GradeEditavel.h"
 #include "platform/Clock.h"
 #include "tests/platform/LeitorPdf.h"
 #include "tests/support/DataModuleFixture.h"
@@ -112,7 +111,8 @@ protected:
 
   // The grid's OK with Enter pressed on its one question, "Confirma as
   // alterações realizadas?", whose default is Yes.
-  void okComEnter(TGradeEditavel &grade)
+  template <typename Grade>
+  void okComEnter(Grade &grade)
   {
     m_dialogos->clear();
     m_dialogos->answerEnter();

@@ -219,12 +219,7 @@ TEST_F(TelaParLinks, EnterOnTheGridConfirmationSavesTheChanges)
   TParLinksAcoes r;
   r.Mostra();
   r.DefineParametro(2, QStringLiteral("novo"));
-  m_dialogos->clear();
-  m_dialogos->answerEnter();
-  EXPECT_TRUE(r.OK());
-  ASSERT_EQ(m_dialogos->shown().size(), 1);
-  EXPECT_EQ(m_dialogos->shown().first().text, QStringLiteral("Confirma as alterações realizadas?"));
-  EXPECT_FALSE(m_dialogos->shown().first().defaultNo);
+  ASSERT_NO_FATAL_FAILURE(okComEnter(r));
   EXPECT_TRUE(r.Gravou());
   EXPECT_EQ(parametros(), QStringLiteral("Investing|ABCD3|abcd-sa;Investing|ABCD4|novo;Outro|ABCD4|outro"));
   r.Fecha();

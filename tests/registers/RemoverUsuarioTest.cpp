@@ -108,10 +108,7 @@ TEST_F(RemoverUsuarioTeste, RemovesEveryRowMarksTheUserAndSheRegistersAgainAtHer
 
   // Her next start: a removed user is no user, so the registration opens,
   // and registering again makes her a user again.
-  TearDownProgramState();
-  m_dtm = std::make_unique<TdtmTabelas>();
-  dtmTabelas = m_dtm.get();
-  m_dialogos->clear();
+  reinicia();
   QStringList vistos;
   m_dialogos->onModal([&vistos](QDialog &d) {
     vistos << d.objectName();

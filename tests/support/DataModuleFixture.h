@@ -15,6 +15,18 @@
 #include <functional>
 #include <memory>
 
+// Runs `rotina`: the code the program ended with inside it, or -1 when it
+// went on.
+inline int CodigoDoFim(const std::function<void()> &rotina)
+{
+  try {
+    rotina();
+  } catch (const ProgramEnd::Encerrado &e) {
+    return e.codigo;
+  }
+  return -1;
+}
+
 // The text a test shows for a field of a row.
 using TextoCampo = std::function<QString(const TCampo &campo, int coluna)>;
 // Runs the statements on `q` one by one (a failing one is reported by its

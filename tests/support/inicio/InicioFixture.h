@@ -75,12 +75,7 @@ protected:
   // Runs the start-up; the code the program ended with, or -1 when it went on.
   int inicia()
   {
-    try {
-      ExecutaInicializacao();
-    } catch (const ProgramEnd::Encerrado &e) {
-      return e.codigo;
-    }
-    return -1;
+    return CodigoDoFim(ExecutaInicializacao);
   }
   // The sign-in answers for a user already known (the central check is
   // another test's): the start-up goes on past it.
@@ -115,6 +110,11 @@ protected:
       return d.result();
     });
     ASSERT_EQ(inicia(), -1);
+    reinicia();
+  }
+  // The program ends: a fresh data module, as the next run has.
+  void reinicia()
+  {
     TearDownProgramState();
     m_dtm = std::make_unique<TdtmTabelas>();
     dtmTabelas = m_dtm.get();
