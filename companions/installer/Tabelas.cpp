@@ -4,7 +4,6 @@
 #include "core/base/Global.h"
 #include "core/base/Processos.h"
 #include "core/data/BancoDados.h"
-#include "core/data/ComandosSql.h"
 #include "core/data/Global_DB.h"
 #include "core/data/ManutencaoBanco.h"
 #include "platform/Dialogs.h"
@@ -15,8 +14,6 @@
 #include <QDir>
 
 #include <cstdio>
-
-using ComandosSql::escreve;
 
 namespace Instalador {
 
@@ -72,13 +69,7 @@ QString ObtemPageSize()
   VerificaServidor();
   if (!dtmTabelas)
     throw Exception(QStringLiteral("Módulo de dados não criado."));
-  TQuery q{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarR")};
-  escreve(q, {"select vlr_page_size",
-              "  from parametro_sistema"});
-  q.Open();
-  const QString page = q.Eof() ? QString() : q.FieldByName(QStringLiteral("vlr_page_size")).AsString().trimmed();
-  q.Close();
-  return page;
+  return ::LePageSize();
 }
 
 bool VerFerramentasBanco()

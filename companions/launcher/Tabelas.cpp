@@ -80,10 +80,7 @@ QString ObtemCpfUltimoUsuario()
     escreve(q, {"select U.CPF_USUARIO",
                 "  from PARAMETRO_SISTEMA P",
                 "  join USUARIO U on U.IDF_USUARIO = P.IDF_ULT_USUARIO"});
-    q.Open();
-    if (!q.Eof())
-      cpf = q.FieldByName(QStringLiteral("CPF_USUARIO")).AsString().trimmed();
-    q.Close();
+    cpf = PrimeiroValor(q).AsString().trimmed();
   } catch (const Exception &) {
     // The log rows then go without a CPF.
     q.Close();

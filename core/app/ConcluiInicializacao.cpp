@@ -124,9 +124,7 @@ bool AtrazoAtualizacao()
                 "  from usuario",
                 " where cpf_usuario = :CpfUsuario"});
     q.ParamByName(QStringLiteral("CpfUsuario")).AsString(g_cpf_administrador);
-    q.Open();
-    const TDateTime ultima = q.Eof() ? 0 : q.FieldByName(QStringLiteral("dat_ult_cotacao")).AsDateTime();
-    q.Close();
+    const TDateTime ultima = PrimeiroValor(q).AsDateTime();
     return ultima < diasUteisAntes(static_cast<SmallInt>(g_nro_dias_atraso), FromQDate(Clock::hoje()));
   });
 }
@@ -165,8 +163,7 @@ void VersaoBancoLocal(QString &versao)
               "  from rdb$database"});
   q.ParamByName(QStringLiteral("System")).AsString(QStringLiteral("SYSTEM"));
   q.ParamByName(QStringLiteral("EngineVersion")).AsString(QStringLiteral("ENGINE_VERSION"));
-  q.Open();
-  versao = q.Eof() ? QString() : q.FieldByName(QStringLiteral("VERSAO")).AsString();
+  versao = PrimeiroValor(q).AsString();
 }
 
 void VersaoBancoRemoto(QString &versao)
@@ -175,10 +172,7 @@ void VersaoBancoRemoto(QString &versao)
     TQuery q{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarR")};
     escreve(q, {"select nro_versao_atual",
                 "  from versao_banco"});
-    q.Open();
-    const QString v = q.Eof() ? QString() : q.FieldByName(QStringLiteral("nro_versao_atual")).AsString();
-    q.Close();
-    return v;
+    return PrimeiroValor(q).AsString();
   });
 }
 
@@ -221,10 +215,7 @@ bool VerBackupAtrasado()
   TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
   escreve(q, {"select DAT_ULT_BACKUP",
               "  from PARAMETRO_SISTEMA"});
-  q.Open();
-  const TDateTime ultimo = q.Eof() ? 0 : q.FieldByName(QStringLiteral("DAT_ULT_BACKUP")).AsDateTime();
-  q.Close();
-  return ultimo < FromQDate(Clock::hoje()) - g_nro_dias_backup;
+  return PrimeiroValor(q).AsDateTime() < FromQDate(Clock::hoje()) - g_nro_dias_backup;
 }
 
 void ConcluiInicializacao()

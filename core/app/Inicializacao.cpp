@@ -109,10 +109,7 @@ qint64 leInteiro(const QString &sql, const QString &parametro = QString(), qint6
   q.SqlAdd(sql);
   if (!parametro.isEmpty())
     q.ParamByName(parametro).AsInteger(valor);
-  q.Open();
-  const qint64 v = q.Eof() ? 0 : q.Fields(0).AsInteger();
-  q.Close();
-  return v;
+  return PrimeiroValor(q).AsInteger();
 }
 
 void registraNovoUsuario()

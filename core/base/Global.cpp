@@ -4,59 +4,6 @@
 
 #include <QFile>
 
-int32_t g_idf_usuario = 0;
-QString g_cpf_usuario;
-QString g_nom_usuario;
-int32_t g_idf_perfil = 0;
-SmallInt g_qtd_perfis = 0;
-QString g_idt_troca_perfil;
-int32_t g_idf_perfil_destino = 0;
-gt_parame g_parame;
-bool g_idc_novo_usuario = false;
-QString g_des_senha;
-bool g_idc_atraso_atualizacao = false;
-
-QString g_sql_tipo_mercado;
-QString g_sql_lista_negra;
-
-TDateTime g_dat_cot_maxima = 0;
-TDateTime g_dat_cot_minima = 0;
-TDateTime g_dat_cot_atu_rel = 0;
-TDateTime g_dat_cotacao = 0;
-TDateTime g_dat_acao_nova = 0;
-TDateTime g_dat_ini_nro_cotacoes = 0;
-TDateTime g_dat_acao_ini = 0;
-TDateTime g_dat_cot_lim_minima = 0;
-TDateTime g_dat_lim_maxima = 0;
-TDateTime g_dat_lim_minima = 0;
-TDateTime g_dat_cart_recom = 0;
-TDateTime g_dat_calendario = 0;
-TDateTime g_dat_calc_acoes = 0;
-TDateTime g_dat_calc_setores = 0;
-
-QStringList g_lis_feriados;
-QStringList g_lis_nro_cotacoes;
-QStringList g_lis_arquivos_importacao;
-QStringList g_lis_acoes_negrito;
-QStringList g_lis_setores_negrito;
-gt_cotaco g_cotaco;
-gt_acao g_acao;
-std::vector<gt_cotmax> g_cotmax;
-int32_t g_ind_cotmax = 0;
-std::vector<gt_forcri> g_forcri;
-Byte g_qtd_forcri = 0;
-std::vector<gt_altpar> g_altpar;
-gt_parlnk g_parlnk;
-gt_acocar g_acocar;
-gt_percot g_percot;
-
-bool g_idc_recalcula_acoes = false;
-bool g_idc_recalcula_setores = false;
-std::array<bool, 5> g_idc_nova_importacao{};
-std::array<SmallInt, 4> g_cod_mercado_ant{};
-std::array<bool, 7> g_idc_alterou{};
-bool g_idc_mercado_atual_alterado = false;
-
 bool g_idc_selecao = false;
 bool g_idc_inclusao = false;
 QString g_des_condicao;
@@ -64,50 +11,6 @@ QList<gt_parcon> g_par_condicao;
 int32_t g_qtd_registros = 0;
 int32_t g_nro_registro = 0;
 bool g_idc_alteracao = false;
-
-Word g_nro_cotacoes = 0;
-QString g_des_dat_cotacao;
-QString g_des_dat_cotacao_ant;
-QString g_des_nro_cotacoes;
-Word g_nro_cotacoes_ant = 0;
-Word g_nro_cotacoes_disp = 0;
-QString g_des_dat_nro_cotacoes;
-QString g_des_dat_nro_cotacoes_ant;
-QString g_des_msg_validacao;
-
-bool g_idc_calendario = false;
-QString g_cod_calendario;
-Byte g_nro_cot_calendario = 0;
-
-QString g_dir_usuario;
-bool g_idc_erro_banco = false;
-Byte g_cod_erro_banco = 0;
-QString g_des_servidor;
-QString g_ip_servidor;
-QString g_vlr_page_size;
-QString g_dat_ult_importacao;
-bool g_idc_abertura_feriados = false;
-QFile g_arq_desdobra_agrupa;
-
-int32_t g_qtd_itens = 0;
-bool g_idc_acoes_estaveis = false;
-Currency g_vlr_soma_variacao;
-std::array<SmallInt, 2> g_per_alta_baixa{};
-Currency g_vlr_variacao_periodo;
-Currency g_vlr_fech_ini_acao;
-Currency g_vlr_fech_fim_acao;
-bool g_idc_relatorio_vazio = false;
-std::array<SmallInt, 2> g_mes_ano_cart_recom{};
-std::array<SmallInt, 2> g_nro_linha_grade{};
-TColor g_cor_linha_marcada = 0;
-QString g_cod_acao_sel;
-QString g_des_setor_sel;
-double g_vlr_celula_planilha = 0;
-bool g_idc_tela_aberta = false;
-
-QString g_cpf_administrador;
-QString g_des_site;
-QString g_ip_desenvolvimento;
 
 void CarregaConstantesConfiguradas()
 {

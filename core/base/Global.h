@@ -7,14 +7,13 @@
 #include "core/base/Currency.h"
 #include "core/base/DateTime.h"
 
+#include <QFile>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <array>
 #include <cstdint>
 #include <vector>
-
-class QFile;
 
 using SmallInt = int16_t;
 using Word = uint16_t;
@@ -181,69 +180,69 @@ struct gt_parcon {
 };
 
 // ------------------------------------------------ signed-in user and profile
-extern int32_t g_idf_usuario;
-extern QString g_cpf_usuario;
-extern QString g_nom_usuario;
-extern int32_t g_idf_perfil;
-extern SmallInt g_qtd_perfis;
-extern QString g_idt_troca_perfil;
-extern int32_t g_idf_perfil_destino;
-extern gt_parame g_parame;
-extern bool g_idc_novo_usuario;
-extern QString g_des_senha;
-extern bool g_idc_atraso_atualizacao;
+inline int32_t g_idf_usuario = 0;
+inline QString g_cpf_usuario;
+inline QString g_nom_usuario;
+inline int32_t g_idf_perfil = 0;
+inline SmallInt g_qtd_perfis = 0;
+inline QString g_idt_troca_perfil;
+inline int32_t g_idf_perfil_destino = 0;
+inline gt_parame g_parame;
+inline bool g_idc_novo_usuario = false;
+inline QString g_des_senha;
+inline bool g_idc_atraso_atualizacao = false;
 
 // --------------------------------------------------- market and SQL fragments
-extern QString g_sql_tipo_mercado;
-extern QString g_sql_lista_negra;
+inline QString g_sql_tipo_mercado;
+inline QString g_sql_lista_negra;
 
 // ----------------------------------------------------------------- quote dates
-extern TDateTime g_dat_cot_maxima;
-extern TDateTime g_dat_cot_minima;
-extern TDateTime g_dat_cot_atu_rel;
-extern TDateTime g_dat_cotacao;
-extern TDateTime g_dat_acao_nova;
-extern TDateTime g_dat_ini_nro_cotacoes;
-extern TDateTime g_dat_acao_ini;
-extern TDateTime g_dat_cot_lim_minima;
-extern TDateTime g_dat_lim_maxima;
-extern TDateTime g_dat_lim_minima;
-extern TDateTime g_dat_cart_recom;
-extern TDateTime g_dat_calendario;
-extern TDateTime g_dat_calc_acoes;
-extern TDateTime g_dat_calc_setores;
+inline TDateTime g_dat_cot_maxima = 0;
+inline TDateTime g_dat_cot_minima = 0;
+inline TDateTime g_dat_cot_atu_rel = 0;
+inline TDateTime g_dat_cotacao = 0;
+inline TDateTime g_dat_acao_nova = 0;
+inline TDateTime g_dat_ini_nro_cotacoes = 0;
+inline TDateTime g_dat_acao_ini = 0;
+inline TDateTime g_dat_cot_lim_minima = 0;
+inline TDateTime g_dat_lim_maxima = 0;
+inline TDateTime g_dat_lim_minima = 0;
+inline TDateTime g_dat_cart_recom = 0;
+inline TDateTime g_dat_calendario = 0;
+inline TDateTime g_dat_calc_acoes = 0;
+inline TDateTime g_dat_calc_setores = 0;
 
 // ------------------------------------------------------ lists and work records
-extern QStringList g_lis_feriados;
-extern QStringList g_lis_nro_cotacoes;
-extern QStringList g_lis_arquivos_importacao;
-extern QStringList g_lis_acoes_negrito;
-extern QStringList g_lis_setores_negrito;
-extern gt_cotaco g_cotaco;
-extern gt_acao g_acao;
-extern std::vector<gt_cotmax> g_cotmax;
-extern int32_t g_ind_cotmax;
-extern std::vector<gt_forcri> g_forcri;
-extern Byte g_qtd_forcri;
-extern std::vector<gt_altpar> g_altpar;
-extern gt_parlnk g_parlnk;
-extern gt_acocar g_acocar;
-extern gt_percot g_percot;
+inline QStringList g_lis_feriados;
+inline QStringList g_lis_nro_cotacoes;
+inline QStringList g_lis_arquivos_importacao;
+inline QStringList g_lis_acoes_negrito;
+inline QStringList g_lis_setores_negrito;
+inline gt_cotaco g_cotaco;
+inline gt_acao g_acao;
+inline std::vector<gt_cotmax> g_cotmax;
+inline int32_t g_ind_cotmax = 0;
+inline std::vector<gt_forcri> g_forcri;
+inline Byte g_qtd_forcri = 0;
+inline std::vector<gt_altpar> g_altpar;
+inline gt_parlnk g_parlnk;
+inline gt_acocar g_acocar;
+inline gt_percot g_percot;
 
 // ------------------------------------------------ recompute and reload signals
-extern bool g_idc_recalcula_acoes;
-extern bool g_idc_recalcula_setores;
+inline bool g_idc_recalcula_acoes = false;
+inline bool g_idc_recalcula_setores = false;
 // 0 stock ranking, 1 sector ranking, 2 stocks up and down,
 // 3 average variation, 4 entry and exit points.
-extern std::array<bool, 5> g_idc_nova_importacao;
+inline std::array<bool, 5> g_idc_nova_importacao{};
 // 0 average variation, 1 black list, 2 portfolio stocks, 3 stocks register;
 // 99 forces a reload.
-extern std::array<SmallInt, 4> g_cod_mercado_ant;
+inline std::array<SmallInt, 4> g_cod_mercado_ant{};
 inline constexpr SmallInt g_cod_mercado_nenhum = 99;
 // 0 link parameters, 1 not used, 2 portfolio stocks, 3 portfolios,
 // 4 stock filters, 5 black list, 6 analysis parameters.
-extern std::array<bool, 7> g_idc_alterou;
-extern bool g_idc_mercado_atual_alterado;
+inline std::array<bool, 7> g_idc_alterou{};
+inline bool g_idc_mercado_atual_alterado = false;
 
 // -------------------------------------------------------- browse-screen state
 extern bool g_idc_selecao;
@@ -255,49 +254,49 @@ extern int32_t g_nro_registro;
 extern bool g_idc_alteracao;
 
 // --------------------------------------------------------------- report fields
-extern Word g_nro_cotacoes;
-extern QString g_des_dat_cotacao;
-extern QString g_des_dat_cotacao_ant;
-extern QString g_des_nro_cotacoes;
-extern Word g_nro_cotacoes_ant;
-extern Word g_nro_cotacoes_disp;
-extern QString g_des_dat_nro_cotacoes;
-extern QString g_des_dat_nro_cotacoes_ant;
-extern QString g_des_msg_validacao;
+inline Word g_nro_cotacoes = 0;
+inline QString g_des_dat_cotacao;
+inline QString g_des_dat_cotacao_ant;
+inline QString g_des_nro_cotacoes;
+inline Word g_nro_cotacoes_ant = 0;
+inline Word g_nro_cotacoes_disp = 0;
+inline QString g_des_dat_nro_cotacoes;
+inline QString g_des_dat_nro_cotacoes_ant;
+inline QString g_des_msg_validacao;
 
 // ----------------------------------------------------------------- date picker
-extern bool g_idc_calendario;
-extern QString g_cod_calendario;
-extern Byte g_nro_cot_calendario;
+inline bool g_idc_calendario = false;
+inline QString g_cod_calendario;
+inline Byte g_nro_cot_calendario = 0;
 
 // ---------------------------------------------------- start-up, server, files
-extern QString g_dir_usuario;
-extern bool g_idc_erro_banco;
-extern Byte g_cod_erro_banco;
-extern QString g_des_servidor;
-extern QString g_ip_servidor;
-extern QString g_vlr_page_size;
-extern QString g_dat_ult_importacao;
-extern bool g_idc_abertura_feriados;
+inline QString g_dir_usuario;
+inline bool g_idc_erro_banco = false;
+inline Byte g_cod_erro_banco = 0;
+inline QString g_des_servidor;
+inline QString g_ip_servidor;
+inline QString g_vlr_page_size;
+inline QString g_dat_ult_importacao;
+inline bool g_idc_abertura_feriados = false;
 // The split file ("DesdobraAgrupa.txt"), named and opened by its writer.
-extern QFile g_arq_desdobra_agrupa;
+inline QFile g_arq_desdobra_agrupa;
 
 // ------------------------------------------------ work values of screens/reports
-extern int32_t g_qtd_itens;
-extern bool g_idc_acoes_estaveis;
-extern Currency g_vlr_soma_variacao;
-extern std::array<SmallInt, 2> g_per_alta_baixa;
-extern Currency g_vlr_variacao_periodo;
-extern Currency g_vlr_fech_ini_acao;
-extern Currency g_vlr_fech_fim_acao;
-extern bool g_idc_relatorio_vazio;
-extern std::array<SmallInt, 2> g_mes_ano_cart_recom;
-extern std::array<SmallInt, 2> g_nro_linha_grade;
-extern TColor g_cor_linha_marcada;
-extern QString g_cod_acao_sel;
-extern QString g_des_setor_sel;
-extern double g_vlr_celula_planilha;
-extern bool g_idc_tela_aberta;
+inline int32_t g_qtd_itens = 0;
+inline bool g_idc_acoes_estaveis = false;
+inline Currency g_vlr_soma_variacao;
+inline std::array<SmallInt, 2> g_per_alta_baixa{};
+inline Currency g_vlr_variacao_periodo;
+inline Currency g_vlr_fech_ini_acao;
+inline Currency g_vlr_fech_fim_acao;
+inline bool g_idc_relatorio_vazio = false;
+inline std::array<SmallInt, 2> g_mes_ano_cart_recom{};
+inline std::array<SmallInt, 2> g_nro_linha_grade{};
+inline TColor g_cor_linha_marcada = 0;
+inline QString g_cod_acao_sel;
+inline QString g_des_setor_sel;
+inline double g_vlr_celula_planilha = 0;
+inline bool g_idc_tela_aberta = false;
 
 // ------------------------------------------------------------ typed constants
 inline constexpr Word g_qtd_lim_progresso = 750;
@@ -318,9 +317,9 @@ inline constexpr int32_t g_nro_ajuste_largura = 1015;
 
 // The three constants whose values are settings; filled from the settings
 // file by CarregaConstantesConfiguradas before anything reads them.
-extern QString g_cpf_administrador;
-extern QString g_des_site;
-extern QString g_ip_desenvolvimento;
+inline QString g_cpf_administrador;
+inline QString g_des_site;
+inline QString g_ip_desenvolvimento;
 
 // Reads the configured constants from the settings file.
 void CarregaConstantesConfiguradas();

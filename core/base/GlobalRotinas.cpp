@@ -31,15 +31,18 @@ const Mercado g_mercados[] = {
 };
 constexpr SmallInt g_qtd_mercados = static_cast<SmallInt>(std::size(g_mercados));
 
-struct Operador {
-  const char *simbolo;
-  const char *texto;
+// A stored code and the text the screens show for it.
+struct Vocabulo {
+  const char16_t *codigo;
+  const char16_t *texto;
 };
 
-const Operador g_operadores[] = {
-    {">", "MAIOR QUE"},        {"<", "MENOR QUE"}, {">=", "MAIOR OU IGUAL A"},
-    {"<=", "MENOR OU IGUAL A"}, {"=", "IGUAL A"},   {"<>", "DIFERENTE DE"},
+const Vocabulo g_operadores[] = {
+    {u">", u"MAIOR QUE"},        {u"<", u"MENOR QUE"}, {u">=", u"MAIOR OU IGUAL A"},
+    {u"<=", u"MENOR OU IGUAL A"}, {u"=", u"IGUAL A"},   {u"<>", u"DIFERENTE DE"},
 };
+const Vocabulo g_sim_nao[] = {{u"S", u"SIM"}, {u"N", u"NÃO"}};
+const Vocabulo g_tipos_link[] = {{u"G", u"GRÁFICO"}, {u"I", u"INFORMAÇÃO"}};
 
 // The vocabularies compare after upper-casing a..z only: accented letters
 // keep their case ("não" stays "NãO").
@@ -57,6 +60,18 @@ QString MinusculaAscii(QString texto)
     if (c >= u'A' && c <= u'Z')
       c = QChar(c.unicode() + (u'a' - u'A'));
   return texto;
+}
+
+// The other side of `valor` (compared after MaiusculaAscii) in a
+// vocabulary: its text when `doCodigo`, else its code; null when absent.
+template <std::size_t N>
+QString traduz(const Vocabulo (&vocabulario)[N], const QString &valor, bool doCodigo)
+{
+  const QString chave = MaiusculaAscii(valor);
+  for (const Vocabulo &v : vocabulario)
+    if (chave == QStringView(doCodigo ? v.codigo : v.texto))
+      return QString::fromUtf16(doCodigo ? v.texto : v.codigo);
+  return QString();
 }
 
 }  // namespace
@@ -86,43 +101,10 @@ SmallInt ObtemIndiceMercado(const QString &cod_tipo_mercado)
   return 0;
 }
 
-QString ConverteOperadorTexto(const QString &operador)
-{
-  const QString chave = MaiusculaAscii(operador);
-  for (const Operador &o : g_operadores)
-    if (chave == QLatin1String(o.simbolo))
-      return QString::fromLatin1(o.texto);
-  return QString();
-}
-
-QString ConverteTextoOperador(const QString &texto)
-{
-  const QString chave = MaiusculaAscii(texto);
-  for (const Operador &o : g_operadores)
-    if (chave == QLatin1String(o.texto))
-      return QString::fromLatin1(o.simbolo);
-  return QString();
-}
-
-QString ConverteSimNao(const QString &flag)
-{
-  const QString chave = MaiusculaAscii(flag);
-  if (chave == u"S")
-    return QStringLiteral("SIM");
-  if (chave == u"N")
-    return QStringLiteral("NÃO");
-  return QString();
-}
-
-QString ConverteSN(const QString &texto)
-{
-  const QString chave = MaiusculaAscii(texto);
-  if (chave == u"SIM")
-    return QStringLiteral("S");
-  if (chave == u"NÃO")
-    return QStringLiteral("N");
-  return QString();
-}
+QString ConverteOperadorTexto(const QString &operador) { return traduz(g_operadores, operador, true); }
+QString ConverteTextoOperador(const QString &texto) { return traduz(g_operadores, texto, false); }
+QString ConverteSimNao(const QString &flag) { return traduz(g_sim_nao, flag, true); }
+QString ConverteSN(const QString &texto) { return traduz(g_sim_nao, texto, false); }
 
 bool VerSimNao(const QString &texto)
 {
@@ -131,12 +113,8 @@ bool VerSimNao(const QString &texto)
 
 QString ConverteTipoLink(const QString &tipo)
 {
-  const QString chave = MaiusculaAscii(tipo);
-  if (chave == u"G")
-    return QStringLiteral("GRÁFICO");
-  if (chave == u"I")
-    return QStringLiteral("INFORMAÇÃO");
-  return tipo;
+  const QString texto = traduz(g_tipos_link, tipo, true);
+  return texto.isNull() ? tipo : texto;
 }
 
 // ------------------------------------------------------------------- numbers

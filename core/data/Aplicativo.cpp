@@ -57,10 +57,7 @@ TDateTime ObtemDatAplicativo(const QString &nom_aplicativo)
               "  from aplicativo",
               " where nom_aplicativo = :NomAplicativo"});
   q.ParamByName(QStringLiteral("NomAplicativo")).AsString(nom_aplicativo);
-  q.Open();
-  const TDateTime data = q.Eof() ? 0 : q.FieldByName(QStringLiteral("dat_hor_ult_alter")).AsDateTime();
-  q.Close();
-  return data;
+  return PrimeiroValor(q).AsDateTime();
 }
 
 void BaixaAplicativo(const QString &arquivo, TDateTime dat_hor_ult_alter)

@@ -4,41 +4,50 @@
 #include "core/data/Global_DB.h"
 
 #include <QRegularExpression>
+#include <functional>
 
 namespace {
 
 bool converteData(const QString &texto, TDateTime &data) { return TryStrToDate(texto.trimmed(), data); }
 
+// The checks of both quote-date fields: a date, not after `maxima`, not
+// before the lower limit (`minima` works it out once the upper one passed),
+// a day with quotes of the market. `nome` opens the messages, their
+// adjectives agree with it (`feminino`); a refused text becomes the limit it
+// passed, or `anterior`.
+bool validaDataLimites(QString &texto, const QString &anterior, const QString &nome, bool feminino,
+                       TDateTime maxima, const std::function<TDateTime()> &minima)
+{
+  const auto recusa = [&](const QString &mensagem, const QString &volta) {
+    g_des_msg_validacao = nome + QLatin1Char(' ') + mensagem;
+    texto = volta;
+    return false;
+  };
+  const QString invalido = feminino ? QStringLiteral("inválida") : QStringLiteral("inválido");
+  TDateTime data = 0;
+  if (!converteData(texto, data))
+    return recusa((feminino ? QStringLiteral("vazia ou ") : QStringLiteral("vazio ou ")) + invalido + u'.',
+                  anterior);
+  if (data > maxima)
+    return recusa(QStringLiteral("maior que o limite máximo (%1).").arg(DateToStr(maxima)), DateToStr(maxima));
+  const TDateTime limite = minima();
+  if (data < limite)
+    return recusa(QStringLiteral("menor que o limite mínimo (%1).").arg(DateToStr(limite)), DateToStr(limite));
+  if (!ExisteCotacaoData(g_sql_tipo_mercado, data))
+    return recusa(invalido + u'.', anterior);
+  return true;
+}
+
 }  // namespace
 
 bool ValidaDataCotacao(Byte nroCotacoes)
 {
-  TDateTime data = 0;
-  if (!converteData(g_des_dat_cotacao, data)) {
-    g_des_msg_validacao = QStringLiteral("Campo \"Data Cotação\" vazio ou inválido.");
-    g_des_dat_cotacao = g_des_dat_cotacao_ant;
-    return false;
-  }
-  if (data > g_dat_cot_maxima) {
-    g_des_msg_validacao = QStringLiteral("Campo \"Data Cotação\" maior que o limite máximo (%1).")
-                              .arg(DateToStr(g_dat_cot_maxima));
-    g_des_dat_cotacao = DateToStr(g_dat_cot_maxima);
-    return false;
-  }
-  g_dat_cot_lim_minima = SomaDiasUteis(nroCotacoes, QStringLiteral("N"), g_dat_cot_minima, g_dat_cot_maxima,
-                                       g_dat_cot_minima);
-  if (data < g_dat_cot_lim_minima) {
-    g_des_msg_validacao = QStringLiteral("Campo \"Data Cotação\" menor que o limite mínimo (%1).")
-                              .arg(DateToStr(g_dat_cot_lim_minima));
-    g_des_dat_cotacao = DateToStr(g_dat_cot_lim_minima);
-    return false;
-  }
-  if (!ExisteCotacaoData(g_sql_tipo_mercado, data)) {
-    g_des_msg_validacao = QStringLiteral("Campo \"Data Cotação\" inválido.");
-    g_des_dat_cotacao = g_des_dat_cotacao_ant;
-    return false;
-  }
-  return true;
+  return validaDataLimites(g_des_dat_cotacao, g_des_dat_cotacao_ant, QStringLiteral("Campo \"Data Cotação\""),
+                           false, g_dat_cot_maxima, [nroCotacoes] {
+                             g_dat_cot_lim_minima = SomaDiasUteis(nroCotacoes, QStringLiteral("N"), g_dat_cot_minima,
+                                                                  g_dat_cot_maxima, g_dat_cot_minima);
+                             return g_dat_cot_lim_minima;
+                           });
 }
 
 bool ValidaNroCotacoes(Byte minimo)
@@ -82,28 +91,7 @@ bool ValidaNroCotacoes(Byte minimo)
 
 bool ValidaDataNroCotacoes()
 {
-  TDateTime data = 0;
-  if (!converteData(g_des_dat_nro_cotacoes, data)) {
-    g_des_msg_validacao = QStringLiteral("Data do campo \"Nro. Cotações\" vazia ou inválida.");
-    g_des_dat_nro_cotacoes = g_des_dat_nro_cotacoes_ant;
-    return false;
-  }
-  if (data > g_dat_lim_maxima) {
-    g_des_msg_validacao = QStringLiteral("Data do campo \"Nro. Cotações\" maior que o limite máximo (%1).")
-                              .arg(DateToStr(g_dat_lim_maxima));
-    g_des_dat_nro_cotacoes = DateToStr(g_dat_lim_maxima);
-    return false;
-  }
-  if (data < g_dat_lim_minima) {
-    g_des_msg_validacao = QStringLiteral("Data do campo \"Nro. Cotações\" menor que o limite mínimo (%1).")
-                              .arg(DateToStr(g_dat_lim_minima));
-    g_des_dat_nro_cotacoes = DateToStr(g_dat_lim_minima);
-    return false;
-  }
-  if (!ExisteCotacaoData(g_sql_tipo_mercado, data)) {
-    g_des_msg_validacao = QStringLiteral("Data do campo \"Nro. Cotações\" inválida.");
-    g_des_dat_nro_cotacoes = g_des_dat_nro_cotacoes_ant;
-    return false;
-  }
-  return true;
+  return validaDataLimites(g_des_dat_nro_cotacoes, g_des_dat_nro_cotacoes_ant,
+                           QStringLiteral("Data do campo \"Nro. Cotações\""), true, g_dat_lim_maxima,
+                           [] { return g_dat_lim_minima; });
 }

@@ -233,8 +233,7 @@ t_filaco GeraFiltroAcoes(int16_t cod_mercado)
               "   and a.IDF_PERFIL = :IdfPerfil",
               "   and a.COD_MERCADO = :CodMercado",
               "   and a.IDC_ATIVO = :IdcAtivo"});
-  q.ParamByName(QStringLiteral("IdfUsuario")).AsInteger(g_idf_usuario);
-  q.ParamByName(QStringLiteral("IdfPerfil")).AsInteger(g_idf_perfil);
+  AtribuiUsuarioPerfil(q);
   q.ParamByName(QStringLiteral("CodMercado")).AsInteger(cod_mercado);
   q.ParamByName(QStringLiteral("IdcAtivo")).AsString(QStringLiteral("S"));
   q.Open();

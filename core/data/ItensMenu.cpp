@@ -84,10 +84,7 @@ QString primeiroTexto(const QString &coluna)
   r.SqlClear();
   r.SqlAdd(QStringLiteral("select ") + coluna);
   acrescenta(r, {"  from parametro_sistema"});
-  r.Open();
-  const QString texto = r.Eof() ? QString() : r.FieldByName(coluna).AsString().trimmed();
-  r.Close();
-  return texto;
+  return PrimeiroValor(r).AsString().trimmed();
 }
 
 }  // namespace

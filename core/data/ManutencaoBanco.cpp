@@ -278,6 +278,41 @@ QString marcaRestauracao()
   return ArquivoParcial(ObtemArquivoBancoLocal(), QStringLiteral("restaurando"));
 }
 
+// The ids in the data folder's marks named by `marca` (the id its first
+// capture) of the programs of this system that run now, this one left out.
+QList<qint64> marcasDeOutrosProgramas(const QRegularExpression &marca)
+{
+  QList<qint64> pids;
+  const QStringList nomes = QDir(ObtemPastaDados()).entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+  for (const QString &nome : nomes) {
+    const QRegularExpressionMatch m = marca.match(nome);
+    if (!m.hasMatch())
+      continue;
+    const qint64 pid = m.captured(1).toLongLong();
+    if (pid != QCoreApplication::applicationPid() && VerEsteProgramaExecutando(pid))
+      pids << pid;
+  }
+  return pids;
+}
+
+// The waits for another program's work on the database: while `emAndamento`
+// holds, `aCadaVolta` (told whether it is the first turn), then `aoEsperar`,
+// about every 50 ms; whether it had to wait.
+bool esperaEnquanto(bool (*emAndamento)(), void (*aoEsperar)(),
+                    const std::function<void(bool primeira)> &aCadaVolta = {})
+{
+  bool esperou = false;
+  while (emAndamento()) {
+    if (aCadaVolta)
+      aCadaVolta(!esperou);
+    esperou = true;
+    if (aoEsperar)
+      aoEsperar();
+    QThread::msleep(50);
+  }
+  return esperou;
+}
+
 }  // namespace
 
 bool ReservaRestauracao()
@@ -295,29 +330,10 @@ void LiberaRestauracao() { QFile::remove(marcaRestauracao()); }
 bool VerRestauracaoEmAndamento()
 {
   static const QRegularExpression marca(QStringLiteral("^ACOES\\.FDB\\.restaurando\\.([1-9][0-9]{0,9})$"));
-  const QStringList nomes = QDir(ObtemPastaDados()).entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks);
-  for (const QString &nome : nomes) {
-    const QRegularExpressionMatch m = marca.match(nome);
-    if (!m.hasMatch())
-      continue;
-    const qint64 pid = m.captured(1).toLongLong();
-    if (pid != QCoreApplication::applicationPid() && VerEsteProgramaExecutando(pid))
-      return true;
-  }
-  return false;
+  return !marcasDeOutrosProgramas(marca).isEmpty();
 }
 
-bool AguardaRestauracao(void (*aoEsperar)())
-{
-  bool esperou = false;
-  while (VerRestauracaoEmAndamento()) {
-    esperou = true;
-    if (aoEsperar)
-      aoEsperar();
-    QThread::msleep(50);
-  }
-  return esperou;
-}
+bool AguardaRestauracao(void (*aoEsperar)()) { return esperaEnquanto(VerRestauracaoEmAndamento, aoEsperar); }
 
 // ------------------------------------------------------------------- care
 
@@ -398,17 +414,7 @@ bool gravaMarca(const QString &falha)
 QList<qint64> compactacoesAtivas()
 {
   static const QRegularExpression ativo(QStringLiteral("^ACOES\\.FDB\\.compactando\\.([1-9][0-9]{0,9})$"));
-  QList<qint64> pids;
-  const QStringList nomes = QDir(ObtemPastaDados()).entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks);
-  for (const QString &nome : nomes) {
-    const QRegularExpressionMatch m = ativo.match(nome);
-    if (!m.hasMatch())
-      continue;
-    const qint64 pid = m.captured(1).toLongLong();
-    if (pid != QCoreApplication::applicationPid() && VerEsteProgramaExecutando(pid))
-      pids << pid;
-  }
-  return pids;
+  return marcasDeOutrosProgramas(ativo);
 }
 
 }  // namespace
@@ -523,23 +529,17 @@ bool AguardaCompactacao(void (*aoEsperar)())
 
 bool AguardaCompactacao(void (*aoEsperar)(), const std::function<void(const t_andamento_cuidado &)> &andamento)
 {
-  bool esperou = false;
   t_andamento_cuidado mostrado;
   QElapsedTimer desdeLeitura;
-  while (VerCompactacaoEmAndamento()) {
-    if (andamento && (!esperou || desdeLeitura.hasExpired(250))) {
-      const t_andamento_cuidado atual = LeAndamentoCompactacao();
-      if (!esperou || !(atual == mostrado))
-        andamento(atual);
-      mostrado = atual;
-      desdeLeitura.start();
-    }
-    esperou = true;
-    if (aoEsperar)
-      aoEsperar();
-    QThread::msleep(50);
-  }
-  return esperou;
+  return esperaEnquanto(VerCompactacaoEmAndamento, aoEsperar, [&](bool primeira) {
+    if (!andamento || !(primeira || desdeLeitura.hasExpired(250)))
+      return;
+    const t_andamento_cuidado atual = LeAndamentoCompactacao();
+    if (primeira || !(atual == mostrado))
+      andamento(atual);
+    mostrado = atual;
+    desdeLeitura.start();
+  });
 }
 
 namespace {

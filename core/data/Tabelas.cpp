@@ -290,18 +290,15 @@ void ConfiguraConexaoLocal(TConexao &conexao)
   p.ConnectOptions = QStringLiteral("ISC_DPB_LC_CTYPE=UTF8");
 }
 
-QString ObtemPageSize()
+QString LePageSize()
 {
-  return RotinaRemota("ObtemPageSize", QString(), [] {
-    TQuery &q = dtmTabelas->fdqeryAuxiliarR;
-    escreve(q, {"select vlr_page_size",
-                "  from parametro_sistema"});
-    q.Open();
-    const QString page = q.Eof() ? QString() : q.FieldByName(QStringLiteral("vlr_page_size")).AsString().trimmed();
-    q.Close();
-    return page;
-  });
+  TQuery q{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarR")};
+  escreve(q, {"select vlr_page_size",
+              "  from parametro_sistema"});
+  return PrimeiroValor(q).AsString().trimmed();
 }
+
+QString ObtemPageSize() { return RotinaRemota("ObtemPageSize", QString(), LePageSize); }
 
 int ContaRegistrosLocal(TQuery &query)
 {

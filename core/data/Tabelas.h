@@ -87,8 +87,10 @@ void ConfiguraConexaoRemota(const QString &servidor, const QString &porta);
 // (ObtemArquivoBancoLocal), the configured engine user and password, UTF-8.
 void ConfiguraConexaoLocal(TConexao &conexao);
 
-// Page size of the local rebuild, from the server's parameters; empty on
-// error (logged) or without a row.
+// Page size of the local rebuild, from the server's parameters (the first
+// row's vlr_page_size, trimmed); empty without a row. LePageSize lets a
+// failure raise; ObtemPageSize logs it and gives empty.
+QString LePageSize();
 QString ObtemPageSize();
 
 // Rows of an open query (its position kept).

@@ -12,9 +12,16 @@ inline void AtribuiUsuarioMercado(TQuery &q)
   q.ParamByName(QStringLiteral("CodMercado")).AsInteger(g_parame.cod_mercado);
 }
 
-// The same and :IdfPerfil, the current profile.
+// :IdfUsuario and :IdfPerfil, the current user and profile.
+inline void AtribuiUsuarioPerfil(TQuery &q)
+{
+  q.ParamByName(QStringLiteral("IdfUsuario")).AsInteger(g_idf_usuario);
+  q.ParamByName(QStringLiteral("IdfPerfil")).AsInteger(g_idf_perfil);
+}
+
+// The three: the current user, profile and market.
 inline void AtribuiUsuarioPerfilMercado(TQuery &q)
 {
-  AtribuiUsuarioMercado(q);
-  q.ParamByName(QStringLiteral("IdfPerfil")).AsInteger(g_idf_perfil);
+  AtribuiUsuarioPerfil(q);
+  q.ParamByName(QStringLiteral("CodMercado")).AsInteger(g_parame.cod_mercado);
 }

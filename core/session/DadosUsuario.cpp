@@ -6,6 +6,7 @@
 #include "core/data/GuardaTransacao.h"
 #include "core/data/ManutencaoBanco.h"
 #include "core/data/Tabelas.h"
+#include "core/data/UsuarioMercado.h"
 #include "core/widgets/GuardaMensagem.h"
 #include "core/widgets/Mensagem.h"
 #include "platform/Dialogs.h"
@@ -37,10 +38,7 @@ bool existeAcao(TQuery &q, const QString &codAcao)
 {
   escreve(q, {"select COD_ACAO", "  from ACAO", "  where COD_ACAO = :CodAcao"});
   par(q, "CodAcao").AsString(codAcao);
-  q.Open();
-  const bool existe = !q.Eof();
-  q.Close();
-  return existe;
+  return TemLinha(q);
 }
 
 bool faltaParamLinkAcao(TQuery &q, const QString &desLink, const QString &idtTipo, const QString &codAcao)
@@ -572,8 +570,7 @@ int ContaAcoesUsuario()
   TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
   escreve(q, {"select count(*)", "  from ACAO_USUARIO", "  where IDF_USUARIO = :IdfUsuario and",
               "        IDF_PERFIL = :IdfPerfil"});
-  par(q, "IdfUsuario").AsInteger(g_idf_usuario);
-  par(q, "IdfPerfil").AsInteger(g_idf_perfil);
+  AtribuiUsuarioPerfil(q);
   return static_cast<int>(Conta(q));
 }
 
@@ -581,8 +578,7 @@ void RemoveAcoesUsuario()
 {
   TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
   escreve(q, {"delete from ACAO_USUARIO", "  where IDF_USUARIO = :IdfUsuario and", "        IDF_PERFIL = :IdfPerfil"});
-  par(q, "IdfUsuario").AsInteger(g_idf_usuario);
-  par(q, "IdfPerfil").AsInteger(g_idf_perfil);
+  AtribuiUsuarioPerfil(q);
   q.ExecSQL();
   escreve(q, {"delete from ACAO_NEGRITO", "  where IDF_USUARIO = :IdfUsuario"});
   par(q, "IdfUsuario").AsInteger(g_idf_usuario);

@@ -74,13 +74,8 @@ TfrmEsqueciSenha::TfrmEsqueciSenha()
 bool TfrmEsqueciSenha::eventFilter(QObject *objeto, QEvent *evento)
 {
   if (evento->type() == QEvent::KeyPress) {
-    auto *tecla = static_cast<QKeyEvent *>(evento);
-    if (objeto == editEMail)
-      return editEMailKeyDown(tecla);
-    if (objeto == medtNroDDD)
-      return medtNroDDDKeyDown(tecla);
-    if (objeto == medtNroTelefone)
-      return medtNroTelefoneKeyDown(tecla);
+    if (objeto == editEMail || objeto == medtNroDDD || objeto == medtNroTelefone)
+      return avancaComTecla(static_cast<QKeyEvent *>(evento));
   } else if (evento->type() == QEvent::FocusIn
              && static_cast<QFocusEvent *>(evento)->reason() != Qt::ActiveWindowFocusReason) {
     // QLineEdit places the caret after its own focus handling: act after it.
@@ -111,17 +106,6 @@ void TfrmEsqueciSenha::FormShow()
 void TfrmEsqueciSenha::editEMailEnter() { editEMail->end(false); }
 void TfrmEsqueciSenha::medtNroDDDEnter() { medtNroDDD->selectAll(); }
 void TfrmEsqueciSenha::medtNroTelefoneEnter() { medtNroTelefone->selectAll(); }
-
-bool TfrmEsqueciSenha::editEMailKeyDown(QKeyEvent *tecla)
-{
-  if (!VerTeclaAvanca(tecla))
-    return false;
-  focusNextChild();
-  return true;
-}
-
-bool TfrmEsqueciSenha::medtNroDDDKeyDown(QKeyEvent *tecla) { return editEMailKeyDown(tecla); }
-bool TfrmEsqueciSenha::medtNroTelefoneKeyDown(QKeyEvent *tecla) { return editEMailKeyDown(tecla); }
 
 bool TfrmEsqueciSenha::erro(QLineEdit *campo, const QString &mensagem)
 {

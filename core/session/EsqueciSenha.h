@@ -41,9 +41,6 @@ protected:
   bool eventFilter(QObject *objeto, QEvent *evento) override;
 
 private:
-  bool editEMailKeyDown(QKeyEvent *tecla);
-  bool medtNroDDDKeyDown(QKeyEvent *tecla);
-  bool medtNroTelefoneKeyDown(QKeyEvent *tecla);
   bool erro(QLineEdit *campo, const QString &mensagem);
 };
 

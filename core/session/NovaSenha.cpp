@@ -66,11 +66,8 @@ TfrmNovaSenha::TfrmNovaSenha()
 bool TfrmNovaSenha::eventFilter(QObject *objeto, QEvent *evento)
 {
   if (evento->type() == QEvent::KeyPress) {
-    auto *tecla = static_cast<QKeyEvent *>(evento);
-    if (objeto == editDigiteSenha)
-      return editDigiteSenhaKeyDown(tecla);
-    if (objeto == editConfirmeSenha)
-      return editConfirmeSenhaKeyDown(tecla);
+    if (objeto == editDigiteSenha || objeto == editConfirmeSenha)
+      return avancaComTecla(static_cast<QKeyEvent *>(evento));
   } else if (evento->type() == QEvent::FocusIn) {
     if (static_cast<QFocusEvent *>(evento)->reason() != Qt::ActiveWindowFocusReason) {
       if (objeto == editDigiteSenha)
@@ -96,16 +93,6 @@ void TfrmNovaSenha::editConfirmeSenhaEnter()
   if (!editConfirmeSenha->text().isEmpty())
     editConfirmeSenha->end(false);
 }
-
-bool TfrmNovaSenha::editDigiteSenhaKeyDown(QKeyEvent *tecla)
-{
-  if (!VerTeclaAvanca(tecla))
-    return false;
-  focusNextChild();
-  return true;
-}
-
-bool TfrmNovaSenha::editConfirmeSenhaKeyDown(QKeyEvent *tecla) { return editDigiteSenhaKeyDown(tecla); }
 
 void TfrmNovaSenha::cboxMostrarSenhaClick()
 {

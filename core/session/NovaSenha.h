@@ -31,10 +31,6 @@ public:
 
 protected:
   bool eventFilter(QObject *objeto, QEvent *evento) override;
-
-private:
-  bool editDigiteSenhaKeyDown(QKeyEvent *tecla);
-  bool editConfirmeSenhaKeyDown(QKeyEvent *tecla);
 };
 
 extern TfrmNovaSenha *frmNovaSenha;

@@ -5,6 +5,7 @@
 #include "core/data/GlobalPesquisa.h"
 #include "core/data/Global_DB.h"
 #include "core/data/Tabelas.h"
+#include "core/data/UsuarioMercado.h"
 #include "core/widgets/GlobalRotinasTela.h"
 #include "core/widgets/GuardaMensagem.h"
 
@@ -19,8 +20,7 @@ void FiltraPerfil(TQuery &q)
 {
   acrescenta(q, {" where IDF_USUARIO = :IdfUsuario",
                  "   and IDF_PERFIL = :IdfPerfil"});
-  q.ParamByName(QStringLiteral("IdfUsuario")).AsInteger(g_idf_usuario);
-  q.ParamByName(QStringLiteral("IdfPerfil")).AsInteger(g_idf_perfil);
+  AtribuiUsuarioPerfil(q);
 }
 
 namespace {
@@ -85,8 +85,7 @@ int32_t ObtemNroDiasIndices()
   escreve(q, {"select NRO_DIAS_INDICES",
               "  from PARAMETRO_USUARIO"});
   FiltraPerfil(q);
-  q.Open();
-  return q.Eof() ? 0 : static_cast<int32_t>(q.FieldByName(QStringLiteral("NRO_DIAS_INDICES")).AsInteger());
+  return static_cast<int32_t>(PrimeiroValor(q).AsInteger());
 }
 
 void AtualizaNroDiasIndices(int32_t n)

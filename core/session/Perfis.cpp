@@ -23,10 +23,7 @@ QString ObtemDesPerfil(int32_t idfUsuario, int32_t idfPerfil)
               "   and IDF_PERFIL = :IdfPerfil"});
   q.ParamByName(QStringLiteral("IdfUsuario")).AsInteger(idfUsuario);
   q.ParamByName(QStringLiteral("IdfPerfil")).AsInteger(idfPerfil);
-  q.Open();
-  const QString des = q.Eof() ? QString() : q.FieldByName(QStringLiteral("DES_PERFIL")).AsString().trimmed();
-  q.Close();
-  return des;
+  return PrimeiroValor(q).AsString().trimmed();
 }
 
 int ContaPerfisUsuario()
@@ -46,12 +43,7 @@ int32_t ObtemPrimeiroPerfil(int32_t idfUsuario)
               "  from PERFIL",
               "  where IDF_USUARIO = :IdfUsuario"});
   q.ParamByName(QStringLiteral("IdfUsuario")).AsInteger(idfUsuario);
-  q.Open();
-  const int32_t idf = q.Eof() || q.FieldByName(QStringLiteral("IDF_PERFIL")).IsNull()
-                          ? 0
-                          : static_cast<int32_t>(q.FieldByName(QStringLiteral("IDF_PERFIL")).AsInteger());
-  q.Close();
-  return idf;
+  return static_cast<int32_t>(PrimeiroValor(q).AsInteger());
 }
 
 void MostraLegendaPrincipal(const QString &nomUsuario)
@@ -83,9 +75,7 @@ void SelecionaOutroPerfil(int32_t idfPerfil)
               "        IDF_USUARIO = :IdfUsuario"});
   q.ParamByName(QStringLiteral("IdfPerfil")).AsInteger(idfPerfil);
   q.ParamByName(QStringLiteral("IdfUsuario")).AsInteger(g_idf_usuario);
-  q.Open();
-  const int32_t outro = q.Eof() ? 0 : static_cast<int32_t>(q.FieldByName(QStringLiteral("IDF_PERFIL")).AsInteger());
-  q.Close();
+  const auto outro = static_cast<int32_t>(PrimeiroValor(q).AsInteger());
   if (outro == 0)
     return;
   if (g_idt_troca_perfil == QLatin1String("M"))

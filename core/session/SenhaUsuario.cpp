@@ -3,6 +3,7 @@
 #include "core/data/ComandosSql.h"
 #include "core/data/Global_DB.h"
 #include "core/data/Tabelas.h"
+#include "core/data/UsuarioMercado.h"
 #include "core/session/EsqueciSenha.h"
 #include "core/session/NovaSenha.h"
 #include "core/session/Usuario.h"
@@ -24,15 +25,6 @@
 using ComandosSql::escreve;
 
 TfrmSenhaUsuario *frmSenhaUsuario = nullptr;
-
-t_parsen g_parsen;
-QStringList g_lis_idf_usuarios;
-QStringList g_lis_idf_perfis;
-int32_t g_idf_usuario_sel = 0;
-int32_t g_idf_perfil_sel = 0;
-QString g_cpf_usuario_sel;
-Byte g_qtd_erros_usuario = 0;
-Byte g_qtd_erros_senha = 0;
 
 namespace {
 
@@ -441,9 +433,7 @@ void TfrmSenhaUsuario::btnOKClick()
                     "        cod_senha = :CodSenha"});
         q.ParamByName(QStringLiteral("CpfUsuario")).AsString(g_cpf_usuario_sel);
         q.ParamByName(QStringLiteral("CodSenha")).AsInteger(codigo);
-        q.Open();
-        confere = !q.Eof();
-        q.Close();
+        confere = TemLinha(q);
       } catch (const Exception &e) {
         Dialogs::Erro(QStringLiteral("Não foi possível verificar a senha. Tente novamente mais tarde."));
         GravaLogErroSistema(QStringLiteral("VerificaSenha"), e.Message());
@@ -466,20 +456,15 @@ void TfrmSenhaUsuario::btnOKClick()
               "  from PARAMETRO_USUARIO",
               "  where IDF_USUARIO = :IdfUsuario and",
               "        IDF_PERFIL = :IdfPerfil"});
-  q.ParamByName(QStringLiteral("IdfUsuario")).AsInteger(g_idf_usuario);
-  q.ParamByName(QStringLiteral("IdfPerfil")).AsInteger(g_idf_perfil);
-  q.Open();
-  const bool existe = !q.Eof();
-  q.Close();
-  if (existe) {
+  AtribuiUsuarioPerfil(q);
+  if (TemLinha(q)) {
     TQuery u{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar1")};
     escreve(u, {"update PARAMETRO_USUARIO",
                 "  set IDC_LEMBRAR_SENHA = :IdcLembrarSenha",
                 "  where IDF_USUARIO = :IdfUsuario and",
                 "        IDF_PERFIL = :IdfPerfil"});
     u.ParamByName(QStringLiteral("IdcLembrarSenha")).AsString(g_parsen.idc_lembrar_senha);
-    u.ParamByName(QStringLiteral("IdfUsuario")).AsInteger(g_idf_usuario);
-    u.ParamByName(QStringLiteral("IdfPerfil")).AsInteger(g_idf_perfil);
+    AtribuiUsuarioPerfil(u);
     u.ExecSQL();
   }
   if (dtmTabelas->ibtransAcoes.InTransaction())

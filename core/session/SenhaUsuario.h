@@ -23,14 +23,14 @@ struct t_parsen {
   QString idc_lembrar_senha;  // "S" or "N"
 };
 
-extern t_parsen g_parsen;
-extern QStringList g_lis_idf_usuarios;
-extern QStringList g_lis_idf_perfis;
-extern int32_t g_idf_usuario_sel;
-extern int32_t g_idf_perfil_sel;
-extern QString g_cpf_usuario_sel;
-extern Byte g_qtd_erros_usuario;
-extern Byte g_qtd_erros_senha;
+inline t_parsen g_parsen;
+inline QStringList g_lis_idf_usuarios;
+inline QStringList g_lis_idf_perfis;
+inline int32_t g_idf_usuario_sel = 0;
+inline int32_t g_idf_perfil_sel = 0;
+inline QString g_cpf_usuario_sel;
+inline Byte g_qtd_erros_usuario = 0;
+inline Byte g_qtd_erros_senha = 0;
 
 class TfrmSenhaUsuario : public QDialog {
   Q_OBJECT

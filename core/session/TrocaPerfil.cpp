@@ -3,6 +3,7 @@
 #include "core/base/Global.h"
 #include "core/data/ComandosSql.h"
 #include "core/data/Tabelas.h"
+#include "core/data/UsuarioMercado.h"
 #include "core/session/Perfis.h"
 #include "core/widgets/GlobalRotinasTela.h"
 #include "core/widgets/JanelaPrincipal.h"
@@ -78,8 +79,7 @@ void TfrmTrocaPerfil::MontaComboTrocaPerfil()
               "  where IDF_USUARIO = :IdfUsuario and",
               "        IDF_PERFIL <> :IdfPerfil",
               "  order by DES_PERFIL"});
-  q.ParamByName(QStringLiteral("IdfUsuario")).AsInteger(g_idf_usuario);
-  q.ParamByName(QStringLiteral("IdfPerfil")).AsInteger(g_idf_perfil);
+  AtribuiUsuarioPerfil(q);
   q.Open();
   for (; !q.Eof(); q.Next()) {
     cboxDesPerfil->addItem(q.FieldByName(QStringLiteral("DES_PERFIL")).AsString().trimmed());
@@ -114,9 +114,7 @@ bool TfrmTrocaPerfil::eventFilter(QObject *obj, QEvent *event)
     return false;
   }
   if (obj == cboxDesPerfil && event->type() == QEvent::KeyPress
-      && VerTeclaAvanca(static_cast<QKeyEvent *>(event), false)) {
-    focusNextChild();
+      && avancaComTecla(static_cast<QKeyEvent *>(event), false))
     return true;
-  }
   return TDialogoCentrado::eventFilter(obj, event);
 }

@@ -468,10 +468,7 @@ bool existeUsuarioCentral(const QString &cpf)
               "  from usuario",
               "  where cpf_usuario = :CpfUsuario"});
   r.ParamByName(QStringLiteral("CpfUsuario")).AsString(cpf);
-  r.Open();
-  const bool existe = !r.Eof();
-  r.Close();
-  return existe;
+  return TemLinha(r);
 }
 
 }  // namespace
@@ -659,10 +656,7 @@ QString ObtemCpfUsuario(int32_t idfUsuario)
               "  from USUARIO",
               "  where IDF_USUARIO = :IdfUsuario"});
   q.ParamByName(QStringLiteral("IdfUsuario")).AsInteger(idfUsuario);
-  q.Open();
-  const QString cpf = q.Eof() ? QString() : q.FieldByName(QStringLiteral("CPF_USUARIO")).AsString().trimmed();
-  q.Close();
-  return cpf;
+  return PrimeiroValor(q).AsString().trimmed();
 }
 
 QString TraduzUsuario(const QString &cpf)
@@ -675,12 +669,7 @@ QString TraduzUsuario(const QString &cpf)
                     "  from usuario",
                     "  where cpf_usuario = :CpfUsuario"});
         q.ParamByName(QStringLiteral("CpfUsuario")).AsString(cpf);
-        q.Open();
-        QString nome;
-        if (!q.Eof())
-          nome = q.FieldByName(QStringLiteral("nom_usuario")).AsString().trimmed();
-        q.Close();
-        return nome;
+        return PrimeiroValor(q).AsString().trimmed();
       },
       [] { Dialogs::Erro(QStringLiteral("Não foi possível verificar o nome do usuário. Tente novamente mais tarde.")); });
 }
@@ -698,9 +687,7 @@ bool VerificaCpfUsuario(const QString &cpf)
                     "  where cpf_usuario = :CpfUsuario and",
                     "        idt_status = 'A'"});
         q.ParamByName(QStringLiteral("CpfUsuario")).AsString(cpf);
-        q.Open();
-        const bool existe = !q.Eof();
-        q.Close();
+        const bool existe = TemLinha(q);
         if (existe)
           g_des_msg_validacao = QStringLiteral("CPF do usuário já existe.");
         return existe;
@@ -720,7 +707,7 @@ bool VerificaSenhaAdministrador(const QString &senha)
                     "  from usuario",
                     "  where cpf_usuario = :CpfUsuario"});
         q.ParamByName(QStringLiteral("CpfUsuario")).AsString(g_cpf_administrador);
-        const qint64 codigo = Conta(q);
+        const qint64 codigo = PrimeiroValor(q).AsInteger();
         if (codigo != 0 && codigo != ObtemCodigoSenha(senha)) {
           g_des_msg_validacao = QStringLiteral("Senha incorreta.");
           return true;

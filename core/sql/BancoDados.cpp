@@ -423,12 +423,20 @@ std::unique_ptr<TLeituraFb> TQuery::LeituraCliente()
 
 // ------------------------------------------------------------- count probes
 
-qint64 Conta(TQuery &query)
-{
-  query.Open();
-  const qint64 n = query.Fields(0).AsInteger();
-  query.Close();
-  return n;
-}
+qint64 Conta(TQuery &query) { return PrimeiroValor(query).AsInteger(); }
 
 bool Existe(TQuery &query) { return Conta(query) > 0; }
+
+TCampo PrimeiroValor(TQuery &query)
+{
+  const TFechaAoSair fecha(query);
+  query.Open();
+  return query.Eof() ? TCampo() : query.Fields(0);
+}
+
+bool TemLinha(TQuery &query)
+{
+  const TFechaAoSair fecha(query);
+  query.Open();
+  return !query.Eof();
+}

@@ -247,3 +247,11 @@ private:
 // read that value (0 without a row or with a null) and close it.
 qint64 Conta(TQuery &query);
 bool Existe(TQuery &query);
+
+// The one-value lookups, written as the count probes are: the caller writes
+// the statement and binds its parameters; PrimeiroValor opens it, takes the
+// first row's first column (a null value when no row came back, which reads
+// as 0 or empty) and closes it however the reading ends. TemLinha only says
+// whether a row came back.
+TCampo PrimeiroValor(TQuery &query);
+bool TemLinha(TQuery &query);

@@ -133,11 +133,7 @@ private:
                   "  from ACAO",
                   " where COD_ACAO = :CodAcaoNovo"});
     q().ParamByName(QStringLiteral("CodAcaoNovo")).AsString(m_para);
-    q().Open();
-    const QString descricao =
-        q().Eof() ? QString() : q().FieldByName(QStringLiteral("DES_ACAO")).AsString().trimmed();
-    q().Close();
-    return descricao;
+    return PrimeiroValor(q()).AsString().trimmed();
   }
 
   // A stock under each new code that does not exist yet, with the kind,

@@ -14,6 +14,7 @@
 #include <QTimer>
 
 using ComandosSql::acrescenta;
+using ComandosSql::escreve;
 
 namespace {
 
@@ -118,7 +119,7 @@ void AplicaDesdobraAgrupa(const QString &tipo, const QString &codigo, const QStr
   // round each result once as they store it (halves away from zero).
   const QString fator = operador + QStringLiteral(" cast(:VlrProporcao as numeric(18,4))");
   TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
-  acrescenta(q, {"update COTACAO"});
+  escreve(q, {"update COTACAO"});
   q.SqlAdd(QStringLiteral("   set VLR_ABERTURA = VLR_ABERTURA ") + fator + QLatin1Char(','));
   q.SqlAdd(QStringLiteral("       VLR_MAXIMO = VLR_MAXIMO ") + fator + QLatin1Char(','));
   q.SqlAdd(QStringLiteral("       VLR_MINIMO = VLR_MINIMO ") + fator + QLatin1Char(','));
@@ -146,9 +147,9 @@ void DetectaDesdobraAgrupa()
   const TDateTime datMaxima = g_dat_cot_maxima;
 
   TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliarC")};
-  acrescenta(q, {"select a.COD_ACAO,",
-                 "       a.DAT_ACAO,",
-                 "       a.VLR_FECHAMENTO"});
+  escreve(q, {"select a.COD_ACAO,",
+              "       a.DAT_ACAO,",
+              "       a.VLR_FECHAMENTO"});
   AcrescentaCotacoesAcoes(q, {QStringLiteral("b.COD_TIPO_MERCADO = :CodTipoMercado")});
   acrescenta(q, {" order by a.COD_ACAO, a.DAT_ACAO desc"});
   // The spot market, whatever the profile's market is.

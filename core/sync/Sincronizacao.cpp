@@ -47,10 +47,10 @@ int32_t obtemOuCriaSetor(const QString &des_setor)
   if (idf != 0)
     return idf;
   TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar2")};
-  acrescenta(q, {"insert into SETOR",
-                 "  (DES_SETOR)",
-                 "values",
-                 "  (:DesSetor)"});
+  escreve(q, {"insert into SETOR",
+              "  (DES_SETOR)",
+              "values",
+              "  (:DesSetor)"});
   q.ParamByName(QStringLiteral("DesSetor")).AsString(des_setor);
   q.ExecSQL();
   idf = ObtemIdfSetor(des_setor);
@@ -133,9 +133,9 @@ QHash<QString, QString> leSetoresAcoes(QStringList &recusadas)
 bool restamAcoesCodigo(const QString &cod_acao)
 {
   TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar2")};
-  acrescenta(q, {"select count(*) as QTD",
-                 "  from ACAO",
-                 " where COD_ACAO starting with :CodAcao"});
+  escreve(q, {"select count(*) as QTD",
+              "  from ACAO",
+              " where COD_ACAO starting with :CodAcao"});
   q.ParamByName(QStringLiteral("CodAcao")).AsString(cod_acao);
   return Existe(q);
 }
@@ -218,26 +218,24 @@ bool ExisteCorrecaoAplicada(const t_corcot &c)
   TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar2")};
   return sincronizacao::existe(q, corrigeCotacao, Lado::Local, c);
 }
-void GravaCorrecaoAplicada(const t_corcot &c)
+namespace {
+
+// One row written on its side, on a query of its own.
+template <class R>
+void insereNoLado(const Tabela<R> &tabela, Lado lado, const R &linha)
 {
-  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar2")};
-  sincronizacao::insere(q, corrigeCotacao, Lado::Local, c);
+  const bool local = lado == Lado::Local;
+  TQuery q{local ? dtmTabelas->ibdtbAcoes : dtmTabelas->fdconRemoto,
+           local ? QStringLiteral("ibqeryAuxiliar2") : QStringLiteral("fdqeryAuxiliarR")};
+  sincronizacao::insere(q, tabela, lado, linha);
 }
-void GravaAlteracaoAplicada(const t_altaca &a)
-{
-  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar2")};
-  sincronizacao::insere(q, alteracaoAcao, Lado::Local, a);
-}
-void PublicaCorrecaoCotacao(const t_corcot &c)
-{
-  TQuery r{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarR")};
-  sincronizacao::insere(r, corrigeCotacao, Lado::Central, c);
-}
-void PublicaAlteracaoAcao(const t_altaca &a)
-{
-  TQuery r{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarR")};
-  sincronizacao::insere(r, alteracaoAcao, Lado::Central, a);
-}
+
+}  // namespace
+
+void GravaCorrecaoAplicada(const t_corcot &c) { insereNoLado(corrigeCotacao, Lado::Local, c); }
+void GravaAlteracaoAplicada(const t_altaca &a) { insereNoLado(alteracaoAcao, Lado::Local, a); }
+void PublicaCorrecaoCotacao(const t_corcot &c) { insereNoLado(corrigeCotacao, Lado::Central, c); }
+void PublicaAlteracaoAcao(const t_altaca &a) { insereNoLado(alteracaoAcao, Lado::Central, a); }
 
 // ---------------------------------------------------------------- lookups
 
@@ -263,7 +261,7 @@ bool ExisteLinkVerifica(TQuery &q, const QString &des_link_acao, const QString &
 void LimpaTParamLinkAcao()
 {
   TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
-  acrescenta(q, {"delete from T_PARAM_LINK_ACAO"});
+  escreve(q, {"delete from T_PARAM_LINK_ACAO"});
   q.ExecSQL();
 }
 
@@ -279,12 +277,12 @@ void AtuLinksAcoes()
     // Only the address of a link the user has: none is created, and the
     // user's own links stay.
     TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar2")};
-    acrescenta(q, {"update LINK_ACAO",
-                   "   set LINK_ACAO = :LinkAcao",
-                   " where IDF_USUARIO = :IdfUsuario",
-                   "   and COD_MERCADO = :CodMercado",
-                   "   and DES_LINK_ACAO = :DesLinkAcao",
-                   "   and IDT_TIPO = :IdtTipo"});
+    escreve(q, {"update LINK_ACAO",
+                "   set LINK_ACAO = :LinkAcao",
+                " where IDF_USUARIO = :IdfUsuario",
+                "   and COD_MERCADO = :CodMercado",
+                "   and DES_LINK_ACAO = :DesLinkAcao",
+                "   and IDT_TIPO = :IdtTipo"});
     for (const gt_linaca &l : links) {
       q.ParamByName(QStringLiteral("LinkAcao")).AsString(l.link_acao);
       q.ParamByName(QStringLiteral("IdfUsuario")).AsInteger(g_idf_usuario);
@@ -341,9 +339,9 @@ void AtuSetoresAcoes()
       TQuery r{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarR")};
       const std::vector<t_atuset> renomeacoes = sincronizacao::leCentral(r, alteracaoSetor);
       TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar2")};
-      acrescenta(q, {"update SETOR",
-                     "   set DES_SETOR = :DesSetorPara",
-                     " where DES_SETOR = :DesSetorDe"});
+      escreve(q, {"update SETOR",
+                  "   set DES_SETOR = :DesSetorPara",
+                  " where DES_SETOR = :DesSetorDe"});
       for (const t_atuset &a : renomeacoes) {
         q.ParamByName(QStringLiteral("DesSetorPara")).AsString(a.des_setor_para);
         q.ParamByName(QStringLiteral("DesSetorDe")).AsString(a.des_setor_de);
@@ -366,19 +364,19 @@ void AtuSetoresAcoes()
 
     QStringList semSetor;
     TQuery l{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliarC")};
-    acrescenta(l, {"select COD_ACAO",
-                   "  from ACAO",
-                   " where IDF_SETOR is null",
-                   " order by COD_ACAO"});
+    escreve(l, {"select COD_ACAO",
+                "  from ACAO",
+                " where IDF_SETOR is null",
+                " order by COD_ACAO"});
     l.Open();
     for (; !l.Eof(); l.Next())
       semSetor << texto(l, "COD_ACAO");
     l.Close();
 
     TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar2")};
-    acrescenta(q, {"update ACAO",
-                   "   set IDF_SETOR = :IdfSetor",
-                   " where COD_ACAO = :CodAcao"});
+    escreve(q, {"update ACAO",
+                "   set IDF_SETOR = :IdfSetor",
+                " where COD_ACAO = :CodAcao"});
     for (const QString &cod_acao : semSetor) {
       try {
         const QString des_setor = setorCentral.value(cod_acao);
@@ -408,10 +406,10 @@ void AtuTrocaSetores()
     // Every share class of the company still in the old sector; a stock the
     // user moved elsewhere stays where it is.
     TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar2")};
-    acrescenta(q, {"update ACAO",
-                   "   set IDF_SETOR = :IdfSetorPara",
-                   " where COD_ACAO like :CodAcao",
-                   "   and IDF_SETOR = :IdfSetorDe"});
+    escreve(q, {"update ACAO",
+                "   set IDF_SETOR = :IdfSetorPara",
+                " where COD_ACAO like :CodAcao",
+                "   and IDF_SETOR = :IdfSetorDe"});
     for (const t_troset &t : trocas) {
       // Kept by no twin: refused (and logged) again at every pull.
       if (!codigoPublicadoValido(t.cod_acao)) {
@@ -490,10 +488,10 @@ int ContaParamLinksFaltantes()
   const QString mercado = ObtemSqlTipoMercado(g_parame.cod_mercado);
 
   TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliarC")};
-  acrescenta(q, {"delete from ACAO_LINK_VERIFICA",
-                 " where COD_ACAO in",
-                 "  (select COD_ACAO",
-                 "     from PARAM_LINK_ACAO)"});
+  escreve(q, {"delete from ACAO_LINK_VERIFICA",
+              " where COD_ACAO in",
+              "  (select COD_ACAO",
+              "     from PARAM_LINK_ACAO)"});
   q.ExecSQL();
   dtmTabelas->ibtransAcoes.Commit();
 

@@ -27,6 +27,14 @@ void TDialogoCentrado::fixaDialogo(const QString &nome, const QString &titulo, i
   setFixedSize(largura, altura);
 }
 
+bool TDialogoCentrado::avancaComTecla(const QKeyEvent *tecla, bool comSetaAbaixo)
+{
+  if (!VerTeclaAvanca(tecla, comSetaAbaixo))
+    return false;
+  focusNextChild();
+  return true;
+}
+
 void TDialogoCentrado::centraliza()
 {
   if (m_centro == Centro::Tela)

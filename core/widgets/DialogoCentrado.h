@@ -6,6 +6,8 @@
 
 #include <QDialog>
 
+class QKeyEvent;
+
 class TDialogoCentrado : public QDialog {
   Q_OBJECT
 public:
@@ -25,6 +27,9 @@ protected:
   // A dialog of a fixed size with its name and caption, whose title bar has
   // only the close button.
   void fixaDialogo(const QString &nome, const QString &titulo, int largura, int altura);
+  // The key that moves on from a field as Tab does (Enter, and Down when
+  // `comSetaAbaixo`): the focus goes to the next field; true when it went.
+  bool avancaComTecla(const QKeyEvent *tecla, bool comSetaAbaixo = true);
 
 private:
   void centraliza();

@@ -86,6 +86,26 @@ void closeBox(Box *&current)
   ProcessaPintura();
 }
 
+// A fresh box replaces the current one, which goes: a box left behind
+// would stay on top of every later dialog and take its clicks.
+template <class Box>
+void openBox(Box *&current, QLabel *Box::*label, const QString &text)
+{
+  closeBox(current);
+  current = new Box();
+  setFittedText(current->*label, text.trimmed());
+  showNow(current);
+}
+
+template <class Box>
+void updateBox(Box *current, QLabel *Box::*label, const QString &text)
+{
+  if (!current)
+    return;
+  setFittedText(current->*label, text.trimmed());
+  current->repaint();
+}
+
 }  // namespace
 
 void ConfiguraGauge(QProgressBar *gauge)
@@ -101,12 +121,23 @@ void ConfiguraGauge(QProgressBar *gauge)
       "QProgressBar::chunk { background: %1; }").arg(bar.name()));
 }
 
+namespace {
+
+// The two boxes that only inform: they never take the focus from the window
+// under them.
+void setUpInformingBox(QWidget *box, const char *name)
+{
+  box->setObjectName(QString::fromLatin1(name));
+  box->setWindowTitle(QStringLiteral("Mensagem"));
+  box->setAttribute(Qt::WA_ShowWithoutActivating);
+  box->setFixedSize(314, 73);
+}
+
+}  // namespace
+
 TfrmMensagem::TfrmMensagem() : QWidget(nullptr, BoxFlags)
 {
-  setObjectName(QStringLiteral("frmMensagem"));
-  setWindowTitle(QStringLiteral("Mensagem"));
-  setAttribute(Qt::WA_ShowWithoutActivating);
-  setFixedSize(314, 73);
+  setUpInformingBox(this, "frmMensagem");
   lblMensagem = centredLabel(this, 2, 25, 310, 16);
   lblMensagem->setObjectName(QStringLiteral("lblMensagem"));
   centre(this, false);
@@ -115,10 +146,7 @@ TfrmMensagem::TfrmMensagem() : QWidget(nullptr, BoxFlags)
 TfrmMensGauge::TfrmMensGauge()
     : QWidget(nullptr, BoxFlags), ggeMensGauge(new QProgressBar(this)), progresso(ggeMensGauge)
 {
-  setObjectName(QStringLiteral("frmMensGauge"));
-  setWindowTitle(QStringLiteral("Mensagem"));
-  setAttribute(Qt::WA_ShowWithoutActivating);
-  setFixedSize(314, 73);
+  setUpInformingBox(this, "frmMensGauge");
   lblMensGauge = centredLabel(this, 2, 15, 310, 16);
   lblMensGauge->setObjectName(QStringLiteral("lblMensGauge"));
   ggeMensGauge->setObjectName(QStringLiteral("ggeMensGauge"));
@@ -308,50 +336,17 @@ bool VerCancelarFocado()
   return frmMensCancela && frmMensCancela->focusWidget() == frmMensCancela->btnCancelar;
 }
 
-void MostraMensagem(const QString &texto)
-{
-  // A fresh box replaces the current one, which goes: a box left behind
-  // would stay on top of every later dialog and take its clicks.
-  closeBox(frmMensagem);
-  frmMensagem = new TfrmMensagem();
-  setFittedText(frmMensagem->lblMensagem, texto.trimmed());
-  showNow(frmMensagem);
-}
-
-void AtualizaMensagem(const QString &texto)
-{
-  if (!frmMensagem)
-    return;
-  setFittedText(frmMensagem->lblMensagem, texto.trimmed());
-  frmMensagem->repaint();
-}
-
+void MostraMensagem(const QString &texto) { openBox(frmMensagem, &TfrmMensagem::lblMensagem, texto); }
+void AtualizaMensagem(const QString &texto) { updateBox(frmMensagem, &TfrmMensagem::lblMensagem, texto); }
 void FechaMensagem() { closeBox(frmMensagem); }
 
-void MostraMensGauge(const QString &texto)
-{
-  closeBox(frmMensGauge);
-  frmMensGauge = new TfrmMensGauge();
-  setFittedText(frmMensGauge->lblMensGauge, texto.trimmed());
-  showNow(frmMensGauge);
-}
-
-void AtualizaMensGauge(const QString &texto)
-{
-  if (!frmMensGauge)
-    return;
-  setFittedText(frmMensGauge->lblMensGauge, texto.trimmed());
-  frmMensGauge->repaint();
-}
-
+void MostraMensGauge(const QString &texto) { openBox(frmMensGauge, &TfrmMensGauge::lblMensGauge, texto); }
+void AtualizaMensGauge(const QString &texto) { updateBox(frmMensGauge, &TfrmMensGauge::lblMensGauge, texto); }
 void FechaMensGauge() { closeBox(frmMensGauge); }
 
 void MostraMensCancela(const QString &texto)
 {
-  closeBox(frmMensCancela);
-  frmMensCancela = new TfrmMensCancela();
-  setFittedText(frmMensCancela->lblMensCancela, texto.trimmed());
-  showNow(frmMensCancela);
+  openBox(frmMensCancela, &TfrmMensCancela::lblMensCancela, texto);
   frmMensCancela->activateWindow();
 }
 
