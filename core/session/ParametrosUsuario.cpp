@@ -226,8 +226,8 @@ void CopiaLinksPadrao(SmallInt mercado)
   if (mercado == 4)
     acrescenta(q, {"   and DES_LINK_ACAO = :DesGoogle"});
   else
-    acrescenta(q, {"   and DES_LINK_ACAO in (:DesGoogle, :DesTradingView)",
-                   " order by COD_MERCADO"});
+    acrescenta(q, {"   and DES_LINK_ACAO in (:DesGoogle, :DesTradingView)"});
+  acrescenta(q, {" order by COD_MERCADO"});
   q.ParamByName(QStringLiteral("IdfUsuario")).AsInteger(g_idf_usuario);
   q.ParamByName(QStringLiteral("CodMercado")).AsInteger(mercado);
   q.ParamByName(QStringLiteral("IdtTipo")).AsString(QStringLiteral("G"));

@@ -129,8 +129,8 @@ void AplicaDesdobraAgrupa(const QString &tipo, const QString &codigo, const QStr
   if (modoCodigo == QLatin1String("U"))
     acrescenta(q, {" where COD_ACAO = :CodAcao"});
   else
-    acrescenta(q, {" where COD_ACAO starting with :CodAcao",
-                   "   and DAT_ACAO <= :DatAcao"});
+    acrescenta(q, {" where COD_ACAO starting with :CodAcao"});
+  acrescenta(q, {"   and DAT_ACAO <= :DatAcao"});
   q.ParamByName(QStringLiteral("VlrProporcao")).AsCurrency(*p);
   q.ParamByName(QStringLiteral("CodAcao")).AsString(codigo.trimmed());
   q.ParamByName(QStringLiteral("DatAcao")).AsDate(datAcao);
