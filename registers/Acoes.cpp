@@ -14,6 +14,7 @@
 #include "core/widgets/Mensagem.h"
 #include "core/widgets/Telas.h"
 #include "platform/Dialogs.h"
+#include "registers/TrocaSetor.h"
 #include "registers/common/MaiusculasDigitadas.h"
 #include "registers/common/TelaMenu.h"
 
@@ -97,7 +98,7 @@ void voltaSelecao(TControleNavegacao &c)
 // local transaction, which closes the selection: read it again in place.
 void retomaSelecao(TControleNavegacao &c)
 {
-  if (!g_idc_selecao && g_qtd_registros > 0)
+  if (!c.Estado().idc_selecao && c.Estado().qtd_registros > 0)
     c.Reconta();
 }
 
@@ -159,17 +160,16 @@ int ContaAcoesSemSetor()
   return static_cast<int>(Conta(q));
 }
 
-int ContaSetoresSelecao(QString &desSetor)
+int ContaSetoresSelecao(const t_estado_navegacao &selecao, QString &desSetor)
 {
   TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
   escreve(q, {"select c.DES_SETOR,",
               "       count(*)",
               "  from ACAO b",
               "  join SETOR c on c.IDF_SETOR = b.IDF_SETOR"});
-  q.SqlAdd(QStringLiteral("  where ") + JuntaCondicoes({g_sql_tipo_mercado, g_des_condicao}));
+  q.SqlAdd(QStringLiteral("  where ") + JuntaCondicoes({g_sql_tipo_mercado, selecao.des_condicao}));
   acrescenta(q, {"  group by c.DES_SETOR"});
-  for (const gt_parcon &p : g_par_condicao)
-    q.ParamByName(p.nome).Valor = p.valor;
+  AtribuiCondicaoPesquisa(q, selecao);
   int grupos = 0;
   desSetor.clear();
   q.Open();
@@ -212,17 +212,17 @@ TDescricaoNavegacao DescricaoAcoes(std::function<void()> recarregaCodigos)
   des.tamanho = 30;
   TCampoNavegacao tipo = campo("cboxCodTipoAcao", u"Tipo", Controle::Combo, "COD_TIPO_ACAO", false);
   tipo.soPesquisa = true;
-  tipo.montaCondicao = [](const QString &texto) {
+  tipo.montaCondicao = [](t_estado_navegacao &estado, const QString &texto) {
     g_regsel.cod_tipo_acao = texto;
-    MontaCondicaoPesquisa(QStringLiteral("b.COD_TIPO_ACAO"), texto, QStringLiteral("C"), true, false,
+    MontaCondicaoPesquisa(estado, QStringLiteral("b.COD_TIPO_ACAO"), texto, QStringLiteral("C"), true, false,
                           TamanhoColuna(u"ACAO.COD_TIPO_ACAO"));
   };
   TCampoNavegacao setor = campo("cboxDesSetor", u"Setor", Controle::Combo, "DES_SETOR", false);
   setor.colunaPesquisa = QStringLiteral("c.DES_SETOR");
   setor.soPesquisa = true;
-  setor.montaCondicao = [](const QString &texto) {
+  setor.montaCondicao = [](t_estado_navegacao &estado, const QString &texto) {
     g_regsel.des_setor = texto;
-    MontaCondicaoPesquisa(QStringLiteral("c.DES_SETOR"), texto, QStringLiteral("C"), true, false,
+    MontaCondicaoPesquisa(estado, QStringLiteral("c.DES_SETOR"), texto, QStringLiteral("C"), true, false,
                           TamanhoColuna(u"SETOR.DES_SETOR"));
   };
   d.campos = {codigo, des, tipo, setor};
@@ -263,7 +263,8 @@ TDescricaoNavegacao DescricaoAcoes(std::function<void()> recarregaCodigos)
   };
   d.botoes << botao(kDesdobra, "bbtnDesdobra", u"&Desdobra", u"Desdobramento/Agrupamento das cotações da ação atual",
                     true, [](TControleNavegacao &c) {
-                      const QString recusa = RecusaOperacaoAcoes(kDesdobra, g_qtd_registros, 0, g_parame.cod_mercado);
+                      const QString recusa =
+                          RecusaOperacaoAcoes(kDesdobra, c.Estado().qtd_registros, 0, g_parame.cod_mercado);
                       if (!recusa.isEmpty()) {
                         Dialogs::Erro(recusa);
                         return;
@@ -276,7 +277,8 @@ TDescricaoNavegacao DescricaoAcoes(std::function<void()> recarregaCodigos)
                     });
   d.botoes << botao(kAltera, "bbtnAltera", u"Alt&era", u"Altera o código da ação", true,
                     [recarregaCodigos](TControleNavegacao &c) {
-                      const QString recusa = RecusaOperacaoAcoes(kAltera, g_qtd_registros, 0, g_parame.cod_mercado);
+                      const QString recusa =
+                          RecusaOperacaoAcoes(kAltera, c.Estado().qtd_registros, 0, g_parame.cod_mercado);
                       if (!recusa.isEmpty()) {
                         Dialogs::Erro(recusa);
                         return;
@@ -293,13 +295,16 @@ TDescricaoNavegacao DescricaoAcoes(std::function<void()> recarregaCodigos)
   d.botoes << botao(kTroca, "bbtnTroca", u"T&roca", u"Troca o setor dos registros selecionados", true,
                     [](TControleNavegacao &c) {
                       QString desSetor;
-                      const int setores = ContaSetoresSelecao(desSetor);
-                      const QString recusa = RecusaOperacaoAcoes(kTroca, g_qtd_registros, setores, g_parame.cod_mercado);
+                      const int setores = ContaSetoresSelecao(c.Estado(), desSetor);
+                      const QString recusa =
+                          RecusaOperacaoAcoes(kTroca, c.Estado().qtd_registros, setores, g_parame.cod_mercado);
                       if (!recusa.isEmpty()) {
                         Dialogs::Erro(recusa);
                         return;
                       }
                       g_des_setor_sel = desSetor;
+                      if (auto *troca = qobject_cast<TfrmTrocaSetor *>(ObtemTela(QStringLiteral("TfrmTrocaSetor"))))
+                        troca->Selecao = c.Estado();
                       if (MostraTela(QStringLiteral("TfrmTrocaSetor")) == QDialog::Accepted)
                         voltaSelecao(c);
                       else

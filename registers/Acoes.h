@@ -40,10 +40,11 @@ QStringList SelecionaCodAcoes(const QString &condicaoMercado, const std::functio
 QStringList SelecionaTiposAcao(const QString &condicaoMercado);
 // Stocks of every market without a sector.
 int ContaAcoesSemSetor();
-// The sectors of the selected stocks (market g_sql_tipo_mercado, condition
-// g_des_condicao with g_par_condicao bound); stocks without a sector are not
-// counted. The number of sectors, the last one's description in `desSetor`.
-int ContaSetoresSelecao(QString &desSetor);
+// The sectors of the selected stocks (market g_sql_tipo_mercado, the
+// selection's condition with its values bound); stocks without a sector are
+// not counted. The number of sectors, the last one's description in
+// `desSetor`.
+int ContaSetoresSelecao(const t_estado_navegacao &selecao, QString &desSetor);
 
 // The refusal of an operation button ("Desdobra", "Altera", "Troca") for
 // the selection's record count, its number of sectors and the market; empty

@@ -285,8 +285,8 @@ QPlainTextEdit *TfrmAlteraBanco::reditDesSQL() const { return qobject_cast<QPlai
 bool TfrmAlteraBanco::eventFilter(QObject *obj, QEvent *event)
 {
   // reditDesSQLMouseDown: a shown script is never edited.
-  if (obj == reditDesSQL()->viewport() && event->type() == QEvent::MouseButtonPress && !g_idc_selecao
-      && !g_idc_inclusao) {
+  if (obj == reditDesSQL()->viewport() && event->type() == QEvent::MouseButtonPress
+      && !Estado().idc_selecao && !Estado().idc_inclusao) {
     Dialogs::Erro(kMsgNaoAltera);
     Botao(QStringLiteral("Sel"))->setFocus();
     return true;

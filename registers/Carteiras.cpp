@@ -767,7 +767,7 @@ TDescricaoNavegacao DescricaoCarteiras(std::shared_ptr<t_regant_carteiras> regan
     g_idc_alterou[kAlterouCarteiras] = true;
   };
   d.entraCampo = [](TControleNavegacao &c, int i) {
-    if (!g_idc_inclusao || !c.Texto(i).trimmed().isEmpty())
+    if (!c.Estado().idc_inclusao || !c.Texto(i).trimmed().isEmpty())
       return QString();
     if (i == kCampoNom)
       c.DefineTexto(i, QStringLiteral("Carteira "));
@@ -909,7 +909,7 @@ void TfrmCarteiras::btnAtualizarClick()
     break;
   case TAtualizacaoCarteiras::Falhou:
     // The rollback closed the selection: read again where it was.
-    if (!g_idc_selecao && !g_idc_inclusao && g_qtd_registros > 0) {
+    if (const t_estado_navegacao &e = c.Estado(); !e.idc_selecao && !e.idc_inclusao && e.qtd_registros > 0) {
       c.Reconta();
       c.DestacaBotao(c.Destacado());
     }

@@ -451,7 +451,7 @@ TDescricaoNavegacao DescricaoLinksAcoes()
   d.lista = ListaNavegacao([] { return TfrmLisLinksAcoes::Definicao(ObtemDesMercado(g_parame.cod_mercado)); },
                            TfrmLisLinksAcoes::Registros);
   d.entraCampo = [](TControleNavegacao &c, int campo) {
-    if (campo == kAtivo && g_idc_inclusao && c.Texto(kAtivo).isEmpty())
+    if (campo == kAtivo && c.Estado().idc_inclusao && c.Texto(kAtivo).isEmpty())
       c.DefineTexto(kAtivo, QStringLiteral("SIM"));
     return QString();
   };
@@ -478,7 +478,7 @@ TDescricaoNavegacao DescricaoLinksAcoes()
       return;
     }
     ImportaLinksAcoes();
-    g_nro_registro = 0;
+    c.Estado().nro_registro = 0;
     c.LimpaCampos(QStringLiteral("S"));
     c.DestacaBotao(QStringLiteral("Sel"));
     c.DefineFoco(QStringLiteral("editDesLinkAcao"));

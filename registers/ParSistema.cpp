@@ -173,7 +173,6 @@ bool TfrmParSistema::eventFilter(QObject *objeto, QEvent *e)
 void TfrmParSistema::FormShow()
 {
   InicializaFormParSistema();
-  g_idc_alteracao = false;
   // No field is active at first.
   sbarParSistema->setFocus();
 }
@@ -219,10 +218,9 @@ void TfrmParSistema::btnFecharClick()
     return;
   }
   // Compared untrimmed: blanks typed around a value count as a change.
-  if (!(atual == t_regant))
-    g_idc_alteracao = true;
+  const bool alterou = !(atual == t_regant);
   // The server's parameters serve every installation.
-  if (g_idc_alteracao && Dialogs::Confirmacao(QStringLiteral("Confirma a alteração dos parâmetros?")))
+  if (alterou && Dialogs::Confirmacao(QStringLiteral("Confirma a alteração dos parâmetros?")))
     AtualizaParSistema(atual);
   accept();
 }

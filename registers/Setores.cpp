@@ -225,7 +225,7 @@ TfrmSetores::TfrmSetores(QWidget *parent) : TfrmNavegacao(DescricaoSetores(), nu
 {
   auto *e = qobject_cast<QLineEdit *>(editDesSetor());
   // Letters as typed while searching, upper case for a record.
-  ConverteAoDigitar(e, [](const QString &texto) { return g_idc_selecao ? texto : texto.toUpper(); });
+  ConverteAoDigitar(e, [this](const QString &texto) { return Estado().idc_selecao ? texto : texto.toUpper(); });
 
   btnBrowser = CriaBotaoNavegador(this, QStringLiteral("Abre o link de classificação setorial"));
   connect(btnBrowser, &QPushButton::clicked, this, [] { AbreLinkClasSetor(); });

@@ -52,16 +52,16 @@ QStringList PrefixosTrocaSetor(const QStringList &codigos)
   return primeiros;
 }
 
-QStringList SelecionaAcoesTrocaSetor()
+QStringList SelecionaAcoesTrocaSetor(const t_estado_navegacao &selecao)
 {
   TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliarC1")};
   escreve(q, {"select b.COD_ACAO",
               "  from ACAO b, SETOR c",
               " where b.IDF_SETOR = c.IDF_SETOR"});
   AcrescentaCondicao(q, g_sql_tipo_mercado);
-  AcrescentaCondicao(q, g_des_condicao);
+  AcrescentaCondicao(q, selecao.des_condicao);
   acrescenta(q, {" order by b.COD_ACAO"});
-  AtribuiCondicaoPesquisa(q);
+  AtribuiCondicaoPesquisa(q, selecao);
   q.Open();
   QStringList codigos;
   for (; !q.Eof(); q.Next())
@@ -168,14 +168,14 @@ void TfrmTrocaSetor::btnOKClick()
     cboxDesSetor->setFocus();
     return;
   }
-  const QString pergunta = g_qtd_registros == 1
+  const QString pergunta = Selecao.qtd_registros == 1
                                ? QStringLiteral("Confirma a troca de setor do registro selecionado?")
                                : QStringLiteral("Confirma a troca de setor dos registros selecionados?");
   if (!Dialogs::Confirmacao(pergunta + QStringLiteral("\nAs ações de outros mercados também serão atualizadas."), Dialogs::Padrao::Nao)) {
     cboxDesSetor->setFocus();
     return;
   }
-  const QStringList codigos = SelecionaAcoesTrocaSetor();
+  const QStringList codigos = SelecionaAcoesTrocaSetor(Selecao);
   if (!TrocaSetorAcoes(codigos, editSetorDe->text(), para, VerUsuarioAdministrador()))
     return;  // the dialog stays with its inputs for another try
   g_dat_calc_setores = 0;

@@ -3,9 +3,11 @@
 // sector, to another sector, with every stock of any market that shares the
 // first four characters of a selected code, and publishes one move per
 // prefix for the other installations. Opened by the stock register, which
-// leaves the selection's sector in g_des_setor_sel and its condition in
-// g_sql_tipo_mercado, g_des_condicao and g_par_condicao.
+// leaves the selection's sector in g_des_setor_sel and hands the dialog its
+// selection (condition and count) before showing it; the market is
+// g_sql_tipo_mercado.
 
+#include "core/data/GlobalPesquisa.h"
 #include "registers/common/DialogoTela.h"
 
 #include <QList>
@@ -24,7 +26,7 @@ bool ExisteSetor(const QString &des_setor);
 QStringList PrefixosTrocaSetor(const QStringList &codigos);
 
 // The codes of the register's selection that have a sector, in code order.
-QStringList SelecionaAcoesTrocaSetor();
+QStringList SelecionaAcoesTrocaSetor(const t_estado_navegacao &selecao);
 
 // Moves every stock whose code begins with the prefix of one of `codigos`
 // (as PrefixosTrocaSetor gives them) to `para`, and for a maintainer
@@ -41,6 +43,9 @@ public:
   QComboBox *cboxDesSetor;
   QPushButton *btnOK;
   QPushButton *btnFechar;
+
+  // The stock register's selection the move applies to.
+  t_estado_navegacao Selecao;
 
   void FormShow() override;
   void btnOKClick();

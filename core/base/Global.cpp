@@ -4,14 +4,6 @@
 
 #include <QFile>
 
-bool g_idc_selecao = false;
-bool g_idc_inclusao = false;
-QString g_des_condicao;
-QList<gt_parcon> g_par_condicao;
-int32_t g_qtd_registros = 0;
-int32_t g_nro_registro = 0;
-bool g_idc_alteracao = false;
-
 void CarregaConstantesConfiguradas()
 {
   g_cpf_administrador = Settings::value(Settings::GeralCpfAdministrador).trimmed();
@@ -36,8 +28,6 @@ void FinalizaGlobal()
   g_des_senha.clear();
   g_sql_tipo_mercado.clear();
   g_sql_lista_negra.clear();
-  g_des_condicao.clear();
-  g_par_condicao.clear();
 }
 
 void ReiniciaGlobal()
@@ -69,12 +59,6 @@ void ReiniciaGlobal()
   g_cod_mercado_ant.fill(0);
   g_idc_alterou.fill(false);
   g_idc_mercado_atual_alterado = false;
-
-  g_idc_selecao = false;
-  g_idc_inclusao = false;
-  g_qtd_registros = 0;
-  g_nro_registro = 0;
-  g_idc_alteracao = false;
 
   g_nro_cotacoes = 0;
   g_nro_cotacoes_ant = 0;

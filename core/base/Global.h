@@ -244,15 +244,6 @@ inline constexpr SmallInt g_cod_mercado_nenhum = 99;
 inline std::array<bool, 7> g_idc_alterou{};
 inline bool g_idc_mercado_atual_alterado = false;
 
-// -------------------------------------------------------- browse-screen state
-extern bool g_idc_selecao;
-extern bool g_idc_inclusao;
-extern QString g_des_condicao;
-extern QList<gt_parcon> g_par_condicao;
-extern int32_t g_qtd_registros;
-extern int32_t g_nro_registro;
-extern bool g_idc_alteracao;
-
 // --------------------------------------------------------------- report fields
 inline Word g_nro_cotacoes = 0;
 inline QString g_des_dat_cotacao;

@@ -71,13 +71,13 @@ QString padraoContem(const QString &w, int tamanho)
 }
 
 // A new parameter of the search; its name as the text writes it.
-QString novoParametro(const QString &tipo, const QVariant &valor)
+QString novoParametro(QList<gt_parcon> &parametros, const QString &tipo, const QVariant &valor)
 {
   gt_parcon p;
-  p.nome = QStringLiteral("Pesquisa") + QString::number(g_par_condicao.size() + 1);
+  p.nome = QStringLiteral("Pesquisa") + QString::number(parametros.size() + 1);
   p.tipo = tipo;
   p.valor = valor;
-  g_par_condicao << p;
+  parametros << p;
   return QLatin1Char(':') + p.nome;
 }
 
@@ -127,13 +127,14 @@ QString faixa(const QString &campo, const QStringList &parametros)
   return campo + QStringLiteral(" between ") + parametros.join(QStringLiteral(" and "));
 }
 
-QString condicaoNumero(const QString &campo, QString w, const QString &op, const QString &tipo)
+QString condicaoNumero(QList<gt_parcon> &valores, const QString &campo, QString w, const QString &op,
+                       const QString &tipo)
 {
   w.replace(u',', u'.');
   const auto parametros = [&](QChar separador) {
     QStringList p;
     for (const QString &item : w.split(separador))
-      p << novoParametro(tipo, numero(item));
+      p << novoParametro(valores, tipo, numero(item));
     return p;
   };
   QStringList partes;
@@ -142,17 +143,17 @@ QString condicaoNumero(const QString &campo, QString w, const QString &op, const
   if (w.contains(u':'))
     partes << faixa(campo, parametros(u':'));
   if (partes.isEmpty())
-    partes << campo + QLatin1Char(' ') + op + QLatin1Char(' ') + novoParametro(tipo, numero(w));
+    partes << campo + QLatin1Char(' ') + op + QLatin1Char(' ') + novoParametro(valores, tipo, numero(w));
   return partes.join(QStringLiteral(" and "));
 }
 
-QString condicaoTexto(const QString &campo, const QString &w, const QString &op,
+QString condicaoTexto(QList<gt_parcon> &valores, const QString &campo, const QString &w, const QString &op,
                       const QString &tipo, bool total, bool contem, int tamanho)
 {
   const auto parametros = [&](QChar separador) {
     QStringList p;
     for (const QString &item : w.split(separador))
-      p << novoParametro(tipo, cabe(item, tamanho));
+      p << novoParametro(valores, tipo, cabe(item, tamanho));
     return p;
   };
   if (w.contains(u'|'))
@@ -161,13 +162,14 @@ QString condicaoTexto(const QString &campo, const QString &w, const QString &op,
     return faixa(campo, parametros(u':'));
   const QString coluna = QStringLiteral("upper (") + campo + QStringLiteral(") ");
   if (op != QLatin1String("="))
-    return coluna + op + QLatin1Char(' ') + novoParametro(tipo, cabe(maiuscula(w, total), tamanho));
+    return coluna + op + QLatin1Char(' ') + novoParametro(valores, tipo, cabe(maiuscula(w, total), tamanho));
   if (contem)
-    return coluna + QStringLiteral("like ") + novoParametro(tipo, padraoContem(maiuscula(w, total), tamanho));
-  return coluna + QStringLiteral("= ") + novoParametro(tipo, cabe(maiuscula(w, total), tamanho));
+    return coluna + QStringLiteral("like ") + novoParametro(valores, tipo, padraoContem(maiuscula(w, total), tamanho));
+  return coluna + QStringLiteral("= ") + novoParametro(valores, tipo, cabe(maiuscula(w, total), tamanho));
 }
 
-QString condicaoData(const QString &campo, const QString &w, const QString &op, const QString &tipo)
+QString condicaoData(QList<gt_parcon> &valores, const QString &campo, const QString &w, const QString &op,
+                     const QString &tipo)
 {
   const QChar separador = w.contains(u'|') ? u'|' : w.contains(u':') ? u':' : QChar();
   const QStringList itens = separador.isNull() ? QStringList{w} : w.split(separador);
@@ -177,12 +179,12 @@ QString condicaoData(const QString &campo, const QString &w, const QString &op, 
     if (!TryStrToDate(item, d))
       // An impossible date matches nothing.
       return campo + QLatin1Char(' ') + op + QLatin1Char(' ')
-             + novoParametro(tipo, QDate(1900, 1, 1));
+             + novoParametro(valores, tipo, QDate(1900, 1, 1));
     datas << ToQDate(d);
   }
   QStringList parametros;
   for (const QDate &d : datas)
-    parametros << novoParametro(tipo, d);
+    parametros << novoParametro(valores, tipo, d);
   if (separador == u'|')
     return lista(campo, parametros);
   if (separador == u':')
@@ -223,9 +225,10 @@ QString VerAlfanumerico(const QString &texto)
   return QString();
 }
 
-void MontaCondicaoPesquisa(const QString &campo, const QString &valor, const QString &tipo,
-                           bool maiusculaTotal, bool contem, int tamanhoColuna)
+void MontaCondicaoPesquisa(t_estado_navegacao &estado, const QString &campo, const QString &valor,
+                           const QString &tipo, bool maiusculaTotal, bool contem, int tamanhoColuna)
 {
+  QList<gt_parcon> &valores = estado.par_condicao;
   QString v = VerAlfanumerico(valor);
   if (v.isEmpty())
     return;
@@ -236,32 +239,34 @@ void MontaCondicaoPesquisa(const QString &campo, const QString &valor, const QSt
 
   QString condicao;
   if (tipo == QLatin1String("N"))
-    condicao = condicaoNumero(campo, ObtemValorSemOperador(v.trimmed()), op, tipo);
+    condicao = condicaoNumero(valores, campo, ObtemValorSemOperador(v.trimmed()), op, tipo);
   else if (tipo == QLatin1String("C"))
-    condicao = condicaoTexto(campo, semOperadores(v.trimmed()), op, tipo, maiusculaTotal, contem, tamanhoColuna);
+    condicao = condicaoTexto(valores, campo, semOperadores(v.trimmed()), op, tipo, maiusculaTotal, contem,
+                             tamanhoColuna);
   else if (tipo == QLatin1String("O"))
-    condicao = QStringLiteral("upper (") + campo + QStringLiteral(") = ") + novoParametro(tipo, cabe(v, tamanhoColuna));
+    condicao = QStringLiteral("upper (") + campo + QStringLiteral(") = ")
+               + novoParametro(valores, tipo, cabe(v, tamanhoColuna));
   else if (tipo == QLatin1String("M"))
     condicao = QStringLiteral("upper (") + campo + QStringLiteral(") ") + op + QLatin1Char(' ')
-               + novoParametro(tipo, cabe(maiuscula(semOperadores(v), maiusculaTotal), tamanhoColuna));
+               + novoParametro(valores, tipo, cabe(maiuscula(semOperadores(v), maiusculaTotal), tamanhoColuna));
   else if (tipo == QLatin1String("D"))
-    condicao = condicaoData(campo, ObtemValorSemOperador(v.trimmed()), op, tipo);
+    condicao = condicaoData(valores, campo, ObtemValorSemOperador(v.trimmed()), op, tipo);
   else if (tipo == QLatin1String("DT")) {
     QDateTime dataHora;
     if (!paraDataHora(ObtemValorSemOperador(v.trimmed()), dataHora))
       dataHora = QDateTime(QDate(1900, 1, 1), QTime(0, 0, 0));
-    condicao = campo + QLatin1Char(' ') + op + QLatin1Char(' ') + novoParametro(tipo, dataHora);
+    condicao = campo + QLatin1Char(' ') + op + QLatin1Char(' ') + novoParametro(valores, tipo, dataHora);
   }
   if (condicao.isEmpty())
     return;
-  if (!g_des_condicao.isEmpty())
-    g_des_condicao += QStringLiteral(" and ");
-  g_des_condicao += condicao;
+  if (!estado.des_condicao.isEmpty())
+    estado.des_condicao += QStringLiteral(" and ");
+  estado.des_condicao += condicao;
 }
 
-void AtribuiCondicaoPesquisa(TQuery &query)
+void AtribuiCondicaoPesquisa(TQuery &query, const t_estado_navegacao &estado)
 {
-  for (const gt_parcon &p : g_par_condicao) {
+  for (const gt_parcon &p : estado.par_condicao) {
     if (p.tipo == QLatin1String("N") && p.valor.typeId() == QMetaType::QString)
       throw EDatabaseError(QStringLiteral("O valor \"%1\" não é um número válido.")
                                .arg(p.valor.toString().trimmed()));

@@ -4,34 +4,51 @@
 
 #include "core/base/Global.h"
 
-// ------------------------------------------------------- search conditions
-
 class TQuery;
 
-// Appends to g_des_condicao (joined by " and ") the condition of one search
-// field: `campo` the column as the query names it, `valor` the typed text,
-// `tipo` "N" number, "C" text in upper case, "O" text as typed, "M" text in
-// upper case with its blanks, "D" date, "DT" date and time. An optional
-// leading operator, "|" lists, ":" ranges and "*" wildcards; `maiusculaTotal`
-// upper-cases accented letters too, `contem` finds a "C" text anywhere in the
-// column. Every value goes to g_par_condicao as :Pesquisa1, :Pesquisa2...;
+// The state of one browse screen, owned by its frame and handed to the rules
+// that read it: the mode, the search condition with its values and the
+// position in the selection. A screen opened from another keeps its own, so
+// neither changes the other's condition or position.
+struct t_estado_navegacao {
+  bool idc_selecao = false;   // selection mode: the fields take criteria
+  bool idc_inclusao = false;  // inclusion mode: the fields take a new record
+  // The typed criteria as statement text ("1 = 1" for none) and the values
+  // it binds, :Pesquisa1, :Pesquisa2...
+  QString des_condicao;
+  QList<gt_parcon> par_condicao;
+  int32_t qtd_registros = 0;  // records of the selection
+  int32_t nro_registro = 0;   // the one shown, 1..qtd_registros; 0 none
+  bool idc_alteracao = false;  // the last validation found a changed field
+};
+
+// ------------------------------------------------------- search conditions
+
+// Appends to the state's des_condicao (joined by " and ") the condition of
+// one search field: `campo` the column as the query names it, `valor` the
+// typed text, `tipo` "N" number, "C" text in upper case, "O" text as typed,
+// "M" text in upper case with its blanks, "D" date, "DT" date and time. An
+// optional leading operator, "|" lists, ":" ranges and "*" wildcards;
+// `maiusculaTotal` upper-cases accented letters too, `contem` finds a "C"
+// text anywhere in the column. Every value goes to par_condicao as
+// :Pesquisa1, :Pesquisa2...;
 // only the six comparison operators reach the text (any other run of "=",
 // "<" and ">" compares with "="). `tamanhoColuna`, the characters a text
 // column holds (0: not known), bounds every text value: one longer is cut to
 // it, and a pattern searched anywhere gives up the wildcards it has no room
 // for, since the database refuses a longer value outright.
-void MontaCondicaoPesquisa(const QString &campo, const QString &valor, const QString &tipo,
-                           bool maiusculaTotal, bool contem, int tamanhoColuna = 0);
+void MontaCondicaoPesquisa(t_estado_navegacao &estado, const QString &campo, const QString &valor,
+                           const QString &tipo, bool maiusculaTotal, bool contem, int tamanhoColuna = 0);
 // The run of "=", "<" and ">" at the start of the value; "=" when none.
 QString ObtemOperador(const QString &valor);
 // The text without any "=", "<", ">" and ".".
 QString ObtemValorSemOperador(const QString &texto);
 // The text itself when it holds an ASCII letter or digit; else empty.
 QString VerAlfanumerico(const QString &texto);
-// Binds g_par_condicao to the statement that holds g_des_condicao. A number
-// field whose text is not a number raises EDatabaseError, as the statement
-// would fail on it.
-void AtribuiCondicaoPesquisa(TQuery &query);
+// Binds the state's par_condicao to the statement that holds its
+// des_condicao. A number field whose text is not a number raises
+// EDatabaseError, as the statement would fail on it.
+void AtribuiCondicaoPesquisa(TQuery &query, const t_estado_navegacao &estado);
 
 // ------------------------------------------------------ joining conditions
 

@@ -168,13 +168,13 @@ void TControleNavegacao::LimpaCampos(const QString &modo)
     m_camposHabilitados[i] = true;
   }
   if (modo == kSelecao) {
-    g_idc_selecao = true;
-    g_idc_inclusao = false;
+    m_estado.idc_selecao = true;
+    m_estado.idc_inclusao = false;
     status(QString());
   } else {
-    g_idc_selecao = false;
-    g_idc_inclusao = true;
-    if (g_nro_registro == 0)
+    m_estado.idc_selecao = false;
+    m_estado.idc_inclusao = true;
+    if (m_estado.nro_registro == 0)
       status(QString());
   }
   if (m_descricao.aposLimpar)
@@ -218,12 +218,12 @@ bool TControleNavegacao::FalhaCampo(int campo, const QString &mensagem)
 
 bool TControleNavegacao::ValidaCampos(const QString &modo, const QString &origem)
 {
-  g_idc_alteracao = false;
+  m_estado.idc_alteracao = false;
   m_modoValidacao = modo;
   const bool alteracao = modo == kAlteracao;
   if (alteracao) {
-    g_idc_alteracao = m_textos != m_lembrados;
-    if (!g_idc_alteracao)
+    m_estado.idc_alteracao = m_textos != m_lembrados;
+    if (!m_estado.idc_alteracao)
       return true;
   }
   for (int i = 0; i < QtdCampos(); ++i) {
@@ -268,40 +268,40 @@ bool TControleNavegacao::ValidaCampos(const QString &modo, const QString &origem
 
 bool TControleNavegacao::MontaCondicao()
 {
-  g_des_condicao.clear();
-  g_par_condicao.clear();
+  m_estado.des_condicao.clear();
+  m_estado.par_condicao.clear();
   for (int i = 0; i < QtdCampos(); ++i) {
     const TCampoNavegacao &c = m_descricao.campos[i];
     if (c.colunaPesquisa.isEmpty() && !c.montaCondicao)
       continue;
-    const qsizetype antes = g_par_condicao.size();
+    const qsizetype antes = m_estado.par_condicao.size();
     if (c.montaCondicao)
-      c.montaCondicao(m_textos[i]);
+      c.montaCondicao(m_estado, m_textos[i]);
     else
-      MontaCondicaoPesquisa(c.colunaPesquisa, c.valorPesquisa ? c.valorPesquisa(m_textos[i]) : m_textos[i],
+      MontaCondicaoPesquisa(m_estado, c.colunaPesquisa, c.valorPesquisa ? c.valorPesquisa(m_textos[i]) : m_textos[i],
                             c.tipo, c.acentos, c.contem, c.tamanhoColuna);
     // A number the statement could not compare: no search at all.
-    for (qsizetype k = antes; k < g_par_condicao.size(); ++k) {
-      const gt_parcon &p = g_par_condicao[k];
+    for (qsizetype k = antes; k < m_estado.par_condicao.size(); ++k) {
+      const gt_parcon &p = m_estado.par_condicao[k];
       if (p.tipo == QLatin1String("N") && p.valor.typeId() == QMetaType::QString) {
-        g_des_condicao.clear();
-        g_par_condicao.clear();
+        m_estado.des_condicao.clear();
+        m_estado.par_condicao.clear();
         m_modoValidacao = kSelecao;
         return FalhaCampo(i, QStringLiteral("Campo \"%1\" vazio ou inválido.").arg(c.rotulo));
       }
     }
   }
-  if (g_des_condicao.isEmpty())
-    g_des_condicao = QStringLiteral("1 = 1");
+  if (m_estado.des_condicao.isEmpty())
+    m_estado.des_condicao = QStringLiteral("1 = 1");
   return true;
 }
 
 namespace {
 
-QString monta(const QString &select, const QString &fixas, const QString &ordem)
+QString monta(const QString &select, const QString &fixas, const QString &condicao, const QString &ordem)
 {
   // An empty search condition adds nothing to the fixed ones.
-  QString sql = select + QStringLiteral("\n  where ") + JuntaCondicoes({fixas, g_des_condicao});
+  QString sql = select + QStringLiteral("\n  where ") + JuntaCondicoes({fixas, condicao});
   if (!ordem.isEmpty())
     sql += QStringLiteral("\n  order by ") + ordem;
   return sql;
@@ -311,35 +311,35 @@ QString monta(const QString &select, const QString &fixas, const QString &ordem)
 
 QString TControleNavegacao::SqlSelecao() const
 {
-  return monta(m_descricao.select, m_descricao.condicoesFixas, m_descricao.ordem);
+  return monta(m_descricao.select, m_descricao.condicoesFixas, m_estado.des_condicao, m_descricao.ordem);
 }
 
 QString TControleNavegacao::SqlListagem() const
 {
   return monta(m_descricao.selectListagem.isEmpty() ? m_descricao.select : m_descricao.selectListagem,
-               m_descricao.condicoesFixas,
+               m_descricao.condicoesFixas, m_estado.des_condicao,
                m_descricao.ordemListagem.isEmpty() ? m_descricao.ordem : m_descricao.ordemListagem);
 }
 
 void TControleNavegacao::atualizaBotoesPosicao()
 {
-  const bool depoisDoPrimeiro = g_nro_registro > 1;
-  const bool antesDoUltimo = g_nro_registro < g_qtd_registros;
+  const bool depoisDoPrimeiro = m_estado.nro_registro > 1;
+  const bool antesDoUltimo = m_estado.nro_registro < m_estado.qtd_registros;
   HabilitaBotao(QStringLiteral("Pri"), depoisDoPrimeiro);
   HabilitaBotao(QStringLiteral("Ant"), depoisDoPrimeiro);
   HabilitaBotao(QStringLiteral("prX"), antesDoUltimo);
   HabilitaBotao(QStringLiteral("Ult"), antesDoUltimo);
   QString texto;
-  ObtemMsgPosicaoRegistros(g_nro_registro, g_qtd_registros, kSelecao, texto);
+  ObtemMsgPosicaoRegistros(m_estado.nro_registro, m_estado.qtd_registros, kSelecao, texto);
   status(texto);
 }
 
 void TControleNavegacao::Reconta()
 {
-  g_qtd_registros = m_origem.Reconta();
-  g_nro_registro = std::min(g_nro_registro, g_qtd_registros);
-  if (g_qtd_registros > 0) {
-    m_origem.Posiciona(g_nro_registro);
+  m_estado.qtd_registros = m_origem.Reconta();
+  m_estado.nro_registro = std::min(m_estado.nro_registro, m_estado.qtd_registros);
+  if (m_estado.qtd_registros > 0) {
+    m_origem.Posiciona(m_estado.nro_registro);
     MostraRegistro();
     atualizaBotoesPosicao();
   }
@@ -349,8 +349,8 @@ void TControleNavegacao::Reconta()
 
 void TControleNavegacao::Mostra()
 {
-  g_nro_registro = 0;
-  g_qtd_registros = 0;
+  m_estado.nro_registro = 0;
+  m_estado.qtd_registros = 0;
   m_manutencao = std::any_of(m_descricao.botoes.begin(), m_descricao.botoes.end(),
                              [](const TBotaoNavegacao &b) { return b.soManutencao; })
                  && VerUsuarioAdministrador();
@@ -363,7 +363,7 @@ void TControleNavegacao::Seleciona()
 {
   DestacaBotao(QStringLiteral("Sel"));
   const QString primeiro = m_descricao.campos.isEmpty() ? QString() : m_descricao.campos.first().nome;
-  if (!g_idc_selecao) {
+  if (!m_estado.idc_selecao) {
     LimpaCampos(kSelecao);
     m_foco = primeiro;
     return;
@@ -383,13 +383,13 @@ void TControleNavegacao::Seleciona()
     } espera{m_avisos};
     if (m_avisos.mostraMensagem)
       m_avisos.mostraMensagem(QStringLiteral("Aguarde. Selecionando os registros..."));
-    total = m_origem.Abre(SqlSelecao(), valoresFixos(), g_par_condicao);
+    total = m_origem.Abre(SqlSelecao(), valoresFixos(), m_estado.par_condicao);
   }
   if (total < 0)
     return;
-  g_qtd_registros = total;
+  m_estado.qtd_registros = total;
   if (total == 0) {
-    g_nro_registro = 0;
+    m_estado.nro_registro = 0;
     status(QStringLiteral("Nenhum registro encontrado"));
     aviso();
     Dialogs::Informacao(QStringLiteral("Nenhum registro encontrado."));
@@ -398,7 +398,7 @@ void TControleNavegacao::Seleciona()
     m_foco = primeiro;
     return;
   }
-  g_nro_registro = 1;
+  m_estado.nro_registro = 1;
   m_origem.Posiciona(1);
   MostraRegistro();
   atualizaBotoesPosicao();
@@ -407,8 +407,8 @@ void TControleNavegacao::Seleciona()
   for (const TBotaoNavegacao &b : m_descricao.botoes)
     if (b.vinculado)
       HabilitaBotao(b.palavra, true);
-  g_idc_selecao = false;
-  g_idc_inclusao = false;
+  m_estado.idc_selecao = false;
+  m_estado.idc_inclusao = false;
   if (total == 1) {
     m_foco = QStringLiteral("Sel");
   } else {
@@ -429,8 +429,8 @@ void TControleNavegacao::Primeiro()
   DestacaBotao(QStringLiteral("Pri"));
   if (!validaMovimento())
     return;
-  g_nro_registro = 1;
-  m_origem.Posiciona(g_nro_registro);
+  m_estado.nro_registro = 1;
+  m_origem.Posiciona(m_estado.nro_registro);
   MostraRegistro();
   atualizaBotoesPosicao();
   DestacaBotao(QStringLiteral("prX"));
@@ -444,11 +444,12 @@ void TControleNavegacao::Proximo()
   DestacaBotao(QStringLiteral("prX"));
   if (!validaMovimento())
     return;
-  ++g_nro_registro;
-  m_origem.Posiciona(g_nro_registro);
+  ++m_estado.nro_registro;
+  m_origem.Posiciona(m_estado.nro_registro);
   MostraRegistro();
   atualizaBotoesPosicao();
-  const QString proximo = g_nro_registro == g_qtd_registros ? QStringLiteral("Ant") : QStringLiteral("prX");
+  const QString proximo =
+      m_estado.nro_registro == m_estado.qtd_registros ? QStringLiteral("Ant") : QStringLiteral("prX");
   DestacaBotao(proximo);
   m_foco = proximo;
 }
@@ -460,11 +461,11 @@ void TControleNavegacao::Anterior()
   DestacaBotao(QStringLiteral("Ant"));
   if (!validaMovimento())
     return;
-  --g_nro_registro;
-  m_origem.Posiciona(g_nro_registro);
+  --m_estado.nro_registro;
+  m_origem.Posiciona(m_estado.nro_registro);
   MostraRegistro();
   atualizaBotoesPosicao();
-  const QString proximo = g_nro_registro == 1 ? QStringLiteral("prX") : QStringLiteral("Ant");
+  const QString proximo = m_estado.nro_registro == 1 ? QStringLiteral("prX") : QStringLiteral("Ant");
   DestacaBotao(proximo);
   m_foco = proximo;
 }
@@ -476,8 +477,8 @@ void TControleNavegacao::Ultimo()
   DestacaBotao(QStringLiteral("Ult"));
   if (!validaMovimento())
     return;
-  g_nro_registro = g_qtd_registros;
-  m_origem.Posiciona(g_nro_registro);
+  m_estado.nro_registro = m_estado.qtd_registros;
+  m_origem.Posiciona(m_estado.nro_registro);
   MostraRegistro();
   atualizaBotoesPosicao();
   DestacaBotao(QStringLiteral("Ant"));
@@ -494,11 +495,11 @@ void TControleNavegacao::Inclui()
   const QString primeiro = !m_descricao.focoInclusao.isEmpty() ? m_descricao.focoInclusao
                            : m_descricao.campos.isEmpty()      ? QString()
                                                                : m_descricao.campos.first().nome;
-  if (!g_idc_inclusao) {
-    g_nro_registro = 0;
+  if (!m_estado.idc_inclusao) {
+    m_estado.nro_registro = 0;
     // What was typed for a search (one that found nothing, say) is not
     // thrown away: the new record starts from it.
-    m_mantemCriterios = m_descricao.incluiDosCriterios && g_idc_selecao;
+    m_mantemCriterios = m_descricao.incluiDosCriterios && m_estado.idc_selecao;
     LimpaCampos(kInclusao);
     m_mantemCriterios = false;
     m_foco = primeiro;
@@ -506,9 +507,9 @@ void TControleNavegacao::Inclui()
   }
   if (!ValidaCampos(kInclusao, kNavegacao))
     return;
-  ++g_nro_registro;
+  ++m_estado.nro_registro;
   QString texto;
-  ObtemMsgRegistros(g_nro_registro, kInclusao, texto);
+  ObtemMsgRegistros(m_estado.nro_registro, kInclusao, texto);
   status(texto);
   LimpaCampos(kInclusao);
   m_foco = primeiro;
@@ -525,18 +526,18 @@ void TControleNavegacao::Remove()
     return;
   if (m_descricao.remove)
     m_descricao.remove(*this);
-  g_qtd_registros = m_origem.Reconta();
-  if (g_qtd_registros > 0) {
+  m_estado.qtd_registros = m_origem.Reconta();
+  if (m_estado.qtd_registros > 0) {
     // The record before the removed one; the new first when it was the first.
-    if (g_nro_registro > 1)
-      --g_nro_registro;
-    g_nro_registro = std::min(g_nro_registro, g_qtd_registros);
-    m_origem.Posiciona(g_nro_registro);
+    if (m_estado.nro_registro > 1)
+      --m_estado.nro_registro;
+    m_estado.nro_registro = std::min(m_estado.nro_registro, m_estado.qtd_registros);
+    m_origem.Posiciona(m_estado.nro_registro);
     MostraRegistro();
     atualizaBotoesPosicao();
     return;
   }
-  g_nro_registro = 0;
+  m_estado.nro_registro = 0;
   LimpaCampos(kSelecao);
   DestacaBotao(QStringLiteral("Sel"));
   m_foco = m_descricao.campos.isEmpty() ? QString() : m_descricao.campos.first().nome;
@@ -547,7 +548,7 @@ void TControleNavegacao::Lista()
   if (!Habilitado(QStringLiteral("Lis")))
     return;
   DestacaBotao(QStringLiteral("Lis"));
-  m_origem.Lista(SqlListagem(), valoresFixos(), g_par_condicao, m_descricao.rotinaListagem,
+  m_origem.Lista(SqlListagem(), valoresFixos(), m_estado.par_condicao, m_descricao.rotinaListagem,
                  [this](TQuery *relatorio) {
                    if (m_descricao.lista)
                      m_descricao.lista(*this, relatorio);
@@ -566,9 +567,9 @@ void TControleNavegacao::BotaoExtra(const QString &palavra)
 
 bool TControleNavegacao::Fecha()
 {
-  if (m_descricao.somenteLeitura || g_idc_selecao)
+  if (m_descricao.somenteLeitura || m_estado.idc_selecao)
     return true;
-  if (g_idc_inclusao)
+  if (m_estado.idc_inclusao)
     return (m_descricao.camposVazios ? m_descricao.camposVazios(*this) : VerCamposVazios())
            || ValidaCampos(kInclusao, kFechar);
   return ValidaCampos(kAlteracao, kFechar);
@@ -578,7 +579,7 @@ QString TControleNavegacao::EntraCampo(int campo)
 {
   if (campo < 0 || campo >= QtdCampos())
     return QString();
-  if (m_descricao.campos[campo].soPesquisa && !g_idc_selecao)
+  if (m_descricao.campos[campo].soPesquisa && !m_estado.idc_selecao)
     return QStringLiteral("Sel");
   return m_descricao.entraCampo ? m_descricao.entraCampo(*this, campo) : QString();
 }

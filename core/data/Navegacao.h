@@ -1,10 +1,9 @@
 #pragma once
 // The register browse frame without widgets. A register screen describes
 // itself once (TDescricaoNavegacao: caption, fields, select, fixed conditions,
-// order, capabilities, its own routines as hooks); TControleNavegacao holds
-// the mode, the position and the record count in the shared browse globals
-// (g_idc_selecao, g_idc_inclusao, g_des_condicao, g_qtd_registros,
-// g_nro_registro, g_idc_alteracao), the field texts and the remembered ones,
+// order, capabilities, its own routines as hooks); TControleNavegacao owns
+// the screen's state (t_estado_navegacao: the mode, the search condition, the
+// position and the record count), the field texts and the remembered ones,
 // and answers which buttons are enabled, which one is pressed, where the focus
 // goes and what the status bar says. The dialog (core/widgets/TelaNavegacao.h)
 // only copies the typed texts in, forwards each event and shows the state.
@@ -13,6 +12,7 @@
 // and "I" of ValidaCampos, and its origins "N" (a move or Inc) and "F"
 // (Fechar) keep their one-letter values: the members' own routines take them.
 
+#include "core/data/GlobalPesquisa.h"
 #include "core/data/OrigemRegistros.h"
 
 #include <QList>
@@ -65,10 +65,10 @@ struct TCampoNavegacao {
   // The field's text for the column's value; trimmed text, dates in
   // dd/MM/yyyy (and hh:mm:ss for "DT") when empty.
   std::function<QString(const QVariant &valor)> formata;
-  // Appends the field's condition itself (to g_des_condicao and
-  // g_par_condicao, values bound) in place of MontaCondicaoPesquisa: a
-  // value MontaCondicaoPesquisa cannot take, such as an operator symbol.
-  std::function<void(const QString &texto)> montaCondicao;
+  // Appends the field's condition itself (to the state's des_condicao and
+  // par_condicao, values bound) in place of MontaCondicaoPesquisa: a value
+  // MontaCondicaoPesquisa cannot take, such as an operator symbol.
+  std::function<void(t_estado_navegacao &estado, const QString &texto)> montaCondicao;
 
   // The field showing `coluna` and searching by it, with its schema columns
   // and its own most characters (0: the columns' own); the rest as above.
@@ -211,6 +211,10 @@ public:
   void DefineAvisos(TAvisosNavegacao avisos) { m_avisos = std::move(avisos); }
 
   // ---------------------------------------------------------------- state
+  // The screen's mode, condition and position. The screens' hooks read it;
+  // one that rereads or empties the selection itself sets the position.
+  const t_estado_navegacao &Estado() const { return m_estado; }
+  t_estado_navegacao &Estado() { return m_estado; }
   int QtdCampos() const { return static_cast<int>(m_textos.size()); }
   int IndiceCampo(const QString &nome) const;
   QString Texto(int campo) const { return m_textos.value(campo); }
@@ -257,12 +261,12 @@ public:
   void MostraRegistro();
   bool ValidaCampos(const QString &modo, const QString &origem);
   bool VerCamposVazios() const;
-  // Builds g_des_condicao and g_par_condicao from the typed fields; false
+  // Builds the state's condition and its values from the typed fields; false
   // (message shown, field focused, no condition) when a number field holds
   // something that is not a number.
   bool MontaCondicao();
   // The statement of the selection or of the listing with the fixed
-  // conditions and g_des_condicao.
+  // conditions and the state's condition.
   QString SqlSelecao() const;
   QString SqlListagem() const;
 
@@ -284,6 +288,7 @@ private:
   TDescricaoNavegacao m_descricao;
   TOrigemRegistros &m_origem;
   TAvisosNavegacao m_avisos;
+  t_estado_navegacao m_estado;
   QStringList m_textos;
   QStringList m_lembrados;
   QList<bool> m_camposHabilitados;

@@ -212,7 +212,7 @@ void TfrmUsuario::FormShow()
 {
   m_errosSenhaAdministrador = 0;
   if (g_idc_novo_usuario) {
-    g_nro_registro = 0;
+    m_nroRegistro = 0;
     AtualizarUsuario(kModoInclusao);
     DestacaBotaoUsuario(QStringLiteral("Inc"));
     medtCPFUsuario->setFocus();
@@ -282,7 +282,7 @@ void TfrmUsuario::AtualizarUsuario(const QString &modo)
     e->setPalette(QPalette());
     e->clear();
   }
-  if (selecao || g_nro_registro == 0)
+  if (selecao || m_nroRegistro == 0)
     sbarUsuario->clearMessage();
   g_regant = t_regant{};
 
@@ -291,7 +291,7 @@ void TfrmUsuario::AtualizarUsuario(const QString &modo)
     bbtnInclui->hide();
     bbtnRemove->show();
     medtCPFUsuario->setEnabled(false);
-    g_idc_inclusao = false;
+    m_inclusao = false;
     try {
       TQuery q{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarRC")};
       escreve(q, {"select cpf_usuario,",
@@ -303,8 +303,7 @@ void TfrmUsuario::AtualizarUsuario(const QString &modo)
                   "  where cpf_usuario = :CpfUsuario"});
       q.ParamByName(QStringLiteral("CpfUsuario")).AsString(g_cpf_usuario);
       q.Open();
-      g_qtd_registros = 1;
-      g_nro_registro = 1;
+      m_nroRegistro = 1;
       if (!q.Eof())
         CarregaCamposUsuario(q);
       q.Close();
@@ -317,7 +316,7 @@ void TfrmUsuario::AtualizarUsuario(const QString &modo)
     bbtnInclui->show();
     bbtnRemove->hide();
     medtCPFUsuario->setEnabled(true);
-    g_idc_inclusao = true;
+    m_inclusao = true;
   }
 }
 
@@ -359,7 +358,6 @@ bool TfrmUsuario::VerCamposUsuarioVazios() const
 
 bool TfrmUsuario::ValidaUsuario(const QString &modo, const QString &origem)
 {
-  g_idc_alteracao = false;
   g_idc_erro_validacao_usuario = false;
   const bool inclusao = modo == kModoInclusao;
 
@@ -435,11 +433,11 @@ bool TfrmUsuario::ValidaUsuario(const QString &modo, const QString &origem)
     return recusaSenhaAdministrador();
 
   if (!inclusao) {
-    g_idc_alteracao = TextoCpf() != g_regant.cpf_usuario || editNomUsuario->text() != g_regant.nom_usuario
-                      || editEMail->text() != g_regant.des_e_mail || medtNroDDD->text() != g_regant.nro_ddd
-                      || TextoTelefone() != g_regant.nro_telefone
-                      || editSenha->text().trimmed() != g_des_senha_mascara;
-    if (g_idc_alteracao && Dialogs::Confirmacao(QStringLiteral("Confirma a alteração do usuário?")))
+    const bool alterou = TextoCpf() != g_regant.cpf_usuario || editNomUsuario->text() != g_regant.nom_usuario
+                         || editEMail->text() != g_regant.des_e_mail || medtNroDDD->text() != g_regant.nro_ddd
+                         || TextoTelefone() != g_regant.nro_telefone
+                         || editSenha->text().trimmed() != g_des_senha_mascara;
+    if (alterou && Dialogs::Confirmacao(QStringLiteral("Confirma a alteração do usuário?")))
       AtualizaUsuario();
     return true;
   }
@@ -628,7 +626,7 @@ void TfrmUsuario::bbtnIncluiClick()
 
 void TfrmUsuario::btnFecharClick()
 {
-  if (g_idc_inclusao) {
+  if (m_inclusao) {
     if (VerCamposUsuarioVazios())
       reject();
     else if (ValidaUsuario(kModoInclusao, QStringLiteral("F")))

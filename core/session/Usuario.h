@@ -83,6 +83,10 @@ private:
   // Wrong administrator passwords in this showing; the third closes the
   // dialog, as the sign-in does.
   int m_errosSenhaAdministrador = 0;
+  // Inclusion mode (a new user) or the update of the signed-in one; the
+  // record shown, 0 before the first inclusion.
+  bool m_inclusao = false;
+  int32_t m_nroRegistro = 0;
 };
 
 extern TfrmUsuario *frmUsuario;

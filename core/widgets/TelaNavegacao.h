@@ -26,6 +26,7 @@ public:
   ~TfrmNavegacao() override;
 
   TControleNavegacao &Controle() { return *m_controle; }
+  const t_estado_navegacao &Estado() const { return m_controle->Estado(); }
 
   QFrame *pnlBotoes = nullptr;
   // The bar's buttons by their words ("Sel" ... "Lis") and the screen's own

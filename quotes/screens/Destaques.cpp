@@ -336,7 +336,7 @@ void LimpaCamposDestaques(TControleNavegacao &c, const QString &modo)
 
 QString EntraCampoDestaques(TControleNavegacao &c, int campo)
 {
-  if (!g_idc_inclusao)
+  if (!c.Estado().idc_inclusao)
     return QString();
   switch (campo) {
   case kCampoOperador:
@@ -355,7 +355,7 @@ QString EntraCampoDestaques(TControleNavegacao &c, int campo)
 
 QString SaiCampoDestaques(TControleNavegacao &c, int campo)
 {
-  if (campo != kCampoIndicador || !g_idc_inclusao || c.Texto(kCampoIndicador).trimmed().isEmpty()
+  if (campo != kCampoIndicador || !c.Estado().idc_inclusao || c.Texto(kCampoIndicador).trimmed().isEmpty()
       || c.Texto(kCampoIndicador) == indicadorDisposto())
     return QString();
   HabilitaCamposIndicador(c);
@@ -467,15 +467,15 @@ TDescricaoNavegacao DescricaoDestaques(const QStringList &indicadores)
   operador.formata = [](const QVariant &v) { return ConverteOperadorTexto(v.toString().trimmed()); };
   operador.colunaPesquisa.clear();
   // The symbol of the chosen words; any other text searches nothing.
-  operador.montaCondicao = [](const QString &texto) {
+  operador.montaCondicao = [](t_estado_navegacao &estado, const QString &texto) {
     const QString simbolo = ConverteTextoOperador(texto);
     if (simbolo.isEmpty())
       return;
-    const QString nome = QStringLiteral("Pesquisa%1").arg(g_par_condicao.size() + 1);
-    if (!g_des_condicao.isEmpty())
-      g_des_condicao += QStringLiteral(" and ");
-    g_des_condicao += QStringLiteral("a.COD_OPERADOR = :") + nome;
-    g_par_condicao << gt_parcon{nome, QStringLiteral("O"), simbolo};
+    const QString nome = QStringLiteral("Pesquisa%1").arg(estado.par_condicao.size() + 1);
+    if (!estado.des_condicao.isEmpty())
+      estado.des_condicao += QStringLiteral(" and ");
+    estado.des_condicao += QStringLiteral("a.COD_OPERADOR = :") + nome;
+    estado.par_condicao << gt_parcon{nome, QStringLiteral("O"), simbolo};
   };
   TCampoNavegacao valor = campo(kCampoValor, u"Valor", C::Texto, 13, "VLR_CRITERIO", "N");
   valor.formata = FormataVlrCriterio;
@@ -816,8 +816,8 @@ void ImportaDestaques(TControleNavegacao &c)
   }
   // The full commit closed the selection.
   c.Origem().Fecha();
-  g_nro_registro = 0;
-  g_qtd_registros = 0;
+  c.Estado().nro_registro = 0;
+  c.Estado().qtd_registros = 0;
   c.LimpaCampos(QStringLiteral("S"));
   c.DestacaBotao(QStringLiteral("Sel"));
   c.DefineFoco(nomeCampo(kCampoFiltro));

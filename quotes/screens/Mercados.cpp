@@ -207,8 +207,8 @@ void TfrmMercados::btnFecharClick()
     Dialogs::Erro(QStringLiteral("Escolha pelo menos um mercado."));
     return;
   }
-  g_idc_alteracao = VerAlteracaoMercados();
-  if (g_idc_alteracao) {
+  Alterou = VerAlteracaoMercados();
+  if (Alterou) {
     GravaMercadosEstaveis(marcados);
     // The highlights were computed under the old choice. A market chosen on
     // the screen but not yet saved is the profile's next one: its

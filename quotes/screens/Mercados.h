@@ -47,6 +47,9 @@ public:
 
   // The market chosen on the parameters screen while the dialog is open.
   SmallInt MercadoTela = 0;
+  // Whether the parameters screen's visit changed the markets: handed in
+  // when the dialog opens, set by every Fechar to whether it stored a change.
+  bool Alterou = false;
 
   void FormShow();
   void btnFecharClick();

@@ -681,7 +681,7 @@ void TfrmParametros::FormShow()
   cboxIdcAcaoEstavelChange();
   m_mercadoValido = m_retrato.cod_mercado;
   g_idc_alterou[6] = false;
-  g_idc_alteracao = false;
+  m_mercadosAlterados = false;
   btnFechar->setFocus(Qt::OtherFocusReason);
 }
 
@@ -708,7 +708,9 @@ void TfrmParametros::btnMercadosClick()
   if (!frmMercados)
     frmMercados = new TfrmMercados(this);
   frmMercados->MercadoTela = ItemMercado();
+  frmMercados->Alterou = m_mercadosAlterados;
   Dialogs::Executa(*frmMercados);
+  m_mercadosAlterados = frmMercados->Alterou;
 }
 
 void TfrmParametros::btnRestaurarClick()
@@ -768,7 +770,7 @@ void TfrmParametros::btnFecharClick()
     repoeCampo(v.campo);
     return;
   }
-  if (!VerAlteracaoParametros(m_retrato, v.valores, g_idc_mercado_atual_alterado || g_idc_alteracao)) {
+  if (!VerAlteracaoParametros(m_retrato, v.valores, g_idc_mercado_atual_alterado || m_mercadosAlterados)) {
     done(QDialog::Accepted);
     return;
   }

@@ -136,6 +136,8 @@ public:
   void MostraTextos(const t_texparam &textos);
   // The row as the screen showed it at opening.
   const gt_parame &Retrato() const { return m_retrato; }
+  // The markets dialog stored a change during this visit.
+  bool MercadosAlterados() const { return m_mercadosAlterados; }
   // The control of a checked field.
   QWidget *Campo(CampoParametro campo) const;
 
@@ -150,4 +152,5 @@ private:
   QButtonGroup *m_itensMercado;
   gt_parame m_retrato;
   SmallInt m_mercadoValido = 0;
+  bool m_mercadosAlterados = false;
 };

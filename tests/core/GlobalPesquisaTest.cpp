@@ -13,10 +13,10 @@ using ComandosSql::acrescenta;
 namespace {
 
 // "Pesquisa1=int 10; Pesquisa2=texto 'A'": name, bound type and value.
-QString descreveParametros()
+QString descreveParametros(const t_estado_navegacao &estado)
 {
   QStringList itens;
-  for (const gt_parcon &p : g_par_condicao) {
+  for (const gt_parcon &p : estado.par_condicao) {
     QString valor;
     switch (p.valor.typeId()) {
     case QMetaType::LongLong: valor = QStringLiteral("int ") + p.valor.toString(); break;
@@ -37,10 +37,11 @@ class Pesquisa : public ::testing::Test {
 protected:
   void SetUp() override
   {
-    g_des_condicao.clear();
-    g_par_condicao.clear();
+    m_estado = {};
   }
   void TearDown() override { SetUp(); }
+
+  t_estado_navegacao m_estado;
 };
 
 struct CasoCondicao {
@@ -106,12 +107,12 @@ TEST_F(Pesquisa, BuildsOneFieldsConditionWithBoundValues)
   };
   for (const CasoCondicao &c : casos) {
     SetUp();
-    MontaCondicaoPesquisa(QString::fromLatin1(c.campo), QString::fromUtf16(c.valor),
+    MontaCondicaoPesquisa(m_estado, QString::fromLatin1(c.campo), QString::fromUtf16(c.valor),
                           QString::fromLatin1(c.tipo), c.total, c.contem);
     const QString caso = QStringLiteral("%1 %2 [%3]")
                              .arg(QLatin1String(c.campo), QString::fromUtf16(c.valor), QLatin1String(c.tipo));
-    EXPECT_EQ(g_des_condicao, QString::fromLatin1(c.condicao)) << caso.toStdString();
-    EXPECT_EQ(descreveParametros(), QString::fromUtf16(c.parametros)) << caso.toStdString();
+    EXPECT_EQ(m_estado.des_condicao, QString::fromLatin1(c.condicao)) << caso.toStdString();
+    EXPECT_EQ(descreveParametros(m_estado), QString::fromUtf16(c.parametros)) << caso.toStdString();
   }
 }
 
@@ -145,22 +146,23 @@ TEST_F(Pesquisa, ATextValueNeverExceedsItsColumn)
   };
   for (const auto &c : casos) {
     SetUp();
-    MontaCondicaoPesquisa(QStringLiteral("C"), QString::fromUtf16(c.valor), QString::fromLatin1(c.tipo), true,
+    MontaCondicaoPesquisa(m_estado, QStringLiteral("C"), QString::fromUtf16(c.valor), QString::fromLatin1(c.tipo), true,
                           c.contem, c.tamanho);
     const std::string caso = QString::fromUtf16(c.valor).toStdString() + " /" + std::to_string(c.tamanho);
-    EXPECT_EQ(g_des_condicao, QString::fromLatin1(c.condicao)) << caso;
-    EXPECT_EQ(descreveParametros(), QString::fromUtf16(c.parametros)) << caso;
+    EXPECT_EQ(m_estado.des_condicao, QString::fromLatin1(c.condicao)) << caso;
+    EXPECT_EQ(descreveParametros(m_estado), QString::fromUtf16(c.parametros)) << caso;
   }
 }
 
 TEST_F(Pesquisa, FurtherFieldsJoinWithAndAndNumberOnFromTheFirst)
 {
-  MontaCondicaoPesquisa(QStringLiteral("b.COD_ACAO"), QStringLiteral("petr"), QStringLiteral("C"), true, true);
-  MontaCondicaoPesquisa(QStringLiteral("b.DES_ACAO"), QStringLiteral(""), QStringLiteral("C"), true, true);
-  MontaCondicaoPesquisa(QStringLiteral("NRO_ITENS"), QStringLiteral("1:9"), QStringLiteral("N"), false, true);
-  EXPECT_EQ(g_des_condicao, QStringLiteral("upper (b.COD_ACAO) like :Pesquisa1 and "
+  MontaCondicaoPesquisa(m_estado, QStringLiteral("b.COD_ACAO"), QStringLiteral("petr"), QStringLiteral("C"), true,
+                        true);
+  MontaCondicaoPesquisa(m_estado, QStringLiteral("b.DES_ACAO"), QStringLiteral(""), QStringLiteral("C"), true, true);
+  MontaCondicaoPesquisa(m_estado, QStringLiteral("NRO_ITENS"), QStringLiteral("1:9"), QStringLiteral("N"), false, true);
+  EXPECT_EQ(m_estado.des_condicao, QStringLiteral("upper (b.COD_ACAO) like :Pesquisa1 and "
                                            "NRO_ITENS between :Pesquisa2 and :Pesquisa3"));
-  EXPECT_EQ(descreveParametros(), QStringLiteral("Pesquisa1=texto '%PETR%'; Pesquisa2=int 1; Pesquisa3=int 9"));
+  EXPECT_EQ(descreveParametros(m_estado), QStringLiteral("Pesquisa1=texto '%PETR%'; Pesquisa2=int 1; Pesquisa3=int 9"));
 }
 
 // No filter, no black list or no market adds nothing to a statement.
@@ -288,40 +290,40 @@ protected:
       q.ExecSQL();
     }
     m_dtm->ibtransAcoes.Commit();
-    g_des_condicao.clear();
-    g_par_condicao.clear();
+    m_estado = {};
   }
   QStringList seleciona()
   {
     TQuery &q = m_dtm->ibqeryAuxiliarC;
     escreve(q, {"select DES_SETOR from SETOR"});
-    q.SqlAdd(QStringLiteral(" where ") + g_des_condicao);
+    q.SqlAdd(QStringLiteral(" where ") + m_estado.des_condicao);
     acrescenta(q, {" order by DES_SETOR"});
-    AtribuiCondicaoPesquisa(q);
+    AtribuiCondicaoPesquisa(q, m_estado);
     q.Open();
     QStringList linhas;
     for (; !q.Eof(); q.Next())
       linhas << q.FieldByName(QStringLiteral("DES_SETOR")).AsString();
     return linhas;
   }
+  t_estado_navegacao m_estado;
 };
 
 TEST_F(PesquisaLocal, BoundConditionSelectsTheMatchingSectors)
 {
-  MontaCondicaoPesquisa(QStringLiteral("DES_SETOR"), QStringLiteral("s.a*"), QStringLiteral("C"), true, true);
-  MontaCondicaoPesquisa(QStringLiteral("IDF_SETOR"), QStringLiteral("<=40"), QStringLiteral("N"), false, true);
+  MontaCondicaoPesquisa(m_estado, QStringLiteral("DES_SETOR"), QStringLiteral("s.a*"), QStringLiteral("C"), true, true);
+  MontaCondicaoPesquisa(m_estado, QStringLiteral("IDF_SETOR"), QStringLiteral("<=40"), QStringLiteral("N"), false,
+                        true);
   EXPECT_EQ(seleciona(), QStringList{QStringLiteral("Bancos S.A.")});
 
-  g_des_condicao.clear();
-  g_par_condicao.clear();
-  MontaCondicaoPesquisa(QStringLiteral("DES_SETOR"), QStringLiteral("FUNDOS|Bancos SA"), QStringLiteral("C"),
+  m_estado = {};
+  MontaCondicaoPesquisa(m_estado, QStringLiteral("DES_SETOR"), QStringLiteral("FUNDOS|Bancos SA"), QStringLiteral("C"),
                         true, true);
   EXPECT_EQ(seleciona(), (QStringList{QStringLiteral("Bancos SA"), QStringLiteral("FUNDOS")}));
 
   // A hostile operator run compares with "=".
-  g_des_condicao.clear();
-  g_par_condicao.clear();
-  MontaCondicaoPesquisa(QStringLiteral("IDF_SETOR"), QStringLiteral("=<=>23"), QStringLiteral("N"), false, true);
+  m_estado = {};
+  MontaCondicaoPesquisa(m_estado, QStringLiteral("IDF_SETOR"), QStringLiteral("=<=>23"), QStringLiteral("N"), false,
+                        true);
   EXPECT_EQ(seleciona(), QStringList{QStringLiteral("FUNDOS")});
 }
 
@@ -372,17 +374,16 @@ TEST_F(PesquisaLocal, ATextLongerThanItsColumnSearchesWhatTheColumnHolds)
       if (central && qstrcmp(c.tabela, "ACAO") != 0)
         continue;
       SCOPED_TRACE(c.valor.toStdString() + (central ? " (central)" : ""));
-      g_des_condicao.clear();
-      g_par_condicao.clear();
+      m_estado = {};
       const QString coluna = central ? QStringLiteral("cod_acao") : QString::fromLatin1(c.coluna);
-      MontaCondicaoPesquisa(coluna, c.valor, QStringLiteral("C"), true, c.contem, c.tamanho);
+      MontaCondicaoPesquisa(m_estado, coluna, c.valor, QStringLiteral("C"), true, c.contem, c.tamanho);
       TQuery &q = central ? m_dtm->fdqeryAuxiliarRC : m_dtm->ibqeryAuxiliarC;
       q.SqlClear();
       q.SqlAdd(QStringLiteral("select %1 from %2").arg(coluna, central ? QStringLiteral("acao_lista_negra")
                                                                         : QString::fromLatin1(c.tabela)));
-      q.SqlAdd(QStringLiteral(" where ") + g_des_condicao);
+      q.SqlAdd(QStringLiteral(" where ") + m_estado.des_condicao);
       acrescenta(q, {" order by 1"});
-      AtribuiCondicaoPesquisa(q);
+      AtribuiCondicaoPesquisa(q, m_estado);
       QStringList linhas;
       try {
         q.Open();
@@ -399,7 +400,7 @@ TEST_F(PesquisaLocal, ATextLongerThanItsColumnSearchesWhatTheColumnHolds)
 
 TEST_F(PesquisaLocal, ANumberFieldWithoutANumberFailsTheQuery)
 {
-  MontaCondicaoPesquisa(QStringLiteral("IDF_SETOR"), QStringLiteral("3x"), QStringLiteral("N"), false, true);
+  MontaCondicaoPesquisa(m_estado, QStringLiteral("IDF_SETOR"), QStringLiteral("3x"), QStringLiteral("N"), false, true);
   try {
     seleciona();
     FAIL() << "the query ran";

@@ -132,9 +132,9 @@ TEST_F(Navegacao, ButtonsFocusAndStatusByRecordCountAndPosition)
     EXPECT_EQ(c.Destacado(), QString::fromLatin1(k.destacado)) << caso;
     EXPECT_EQ(c.Status(), QString::fromUtf16(k.status)) << caso;
     EXPECT_EQ(c.Texto(0), QString::fromLatin1(k.mostrado)) << caso;
-    EXPECT_EQ(g_qtd_registros, k.n) << caso;
-    EXPECT_EQ(g_idc_selecao, k.n == 0) << caso;
-    EXPECT_FALSE(g_idc_inclusao) << caso;
+    EXPECT_EQ(c.Estado().qtd_registros, k.n) << caso;
+    EXPECT_EQ(c.Estado().idc_selecao, k.n == 0) << caso;
+    EXPECT_FALSE(c.Estado().idc_inclusao) << caso;
     EXPECT_EQ(m_dialogos.texts(), k.n == 0 ? QStringList{QStringLiteral("Nenhum registro encontrado.")} : QStringList{})
         << caso;
   }
@@ -147,19 +147,19 @@ TEST_F(Navegacao, TheConditionComesFromTheTypedFieldsAndItsValuesAreBound)
   c.Mostra();
   c.Seleciona();
   // Nothing typed: every record of the fixed scope.
-  EXPECT_EQ(g_des_condicao, QStringLiteral("1 = 1"));
+  EXPECT_EQ(c.Estado().des_condicao, QStringLiteral("1 = 1"));
   EXPECT_EQ(m_origem.sql, QStringLiteral("select DES_SETOR, NRO_ORDEM\n  from TOY\n"
                                          "  where IDF_USUARIO = :IdfUsuario and 1 = 1\n  order by DES_SETOR"));
   EXPECT_EQ(m_origem.fixos, (TValoresFixos{{QStringLiteral("IdfUsuario"), 7}}));
   EXPECT_TRUE(m_origem.condicao.isEmpty());
-  EXPECT_EQ(g_qtd_registros, 3);
+  EXPECT_EQ(c.Estado().qtd_registros, 3);
 
   // A quote in the typed text stays a value.
   c.Seleciona();
   c.DefineTexto(0, QStringLiteral("o'ção"));
   c.DefineTexto(1, QStringLiteral(">=2"));
   c.Seleciona();
-  EXPECT_EQ(g_des_condicao, QStringLiteral("upper (DES_SETOR) like :Pesquisa1 and NRO_ORDEM >= :Pesquisa2"));
+  EXPECT_EQ(c.Estado().des_condicao, QStringLiteral("upper (DES_SETOR) like :Pesquisa1 and NRO_ORDEM >= :Pesquisa2"));
   EXPECT_FALSE(m_origem.sql.contains(QStringLiteral("ção"))) << m_origem.sql.toStdString();
   ASSERT_EQ(m_origem.condicao.size(), 2);
   EXPECT_EQ(m_origem.condicao[0].valor, QVariant(QStringLiteral("%O'ÇÃO%")));
@@ -176,9 +176,64 @@ TEST_F(Navegacao, TheConditionComesFromTheTypedFieldsAndItsValuesAreBound)
   ASSERT_EQ(m_origem.condicaoListagem.size(), 2);
   EXPECT_EQ(m_origem.condicaoListagem[0].valor, m_origem.condicao[0].valor);
   EXPECT_EQ(m_origem.condicaoListagem[1].valor, m_origem.condicao[1].valor);
-  EXPECT_EQ(g_nro_registro, 2);
-  EXPECT_FALSE(g_idc_selecao);
+  EXPECT_EQ(c.Estado().nro_registro, 2);
+  EXPECT_FALSE(c.Estado().idc_selecao);
   EXPECT_EQ(c.Destacado(), QStringLiteral("Lis"));
+}
+
+// A selection screen opened from a register's button runs its own search;
+// the register comes back with its own condition, count and position, so
+// its listing and its moves go on where they were.
+TEST_F(Navegacao, AScreenOpenedFromAnotherKeepsItsOwnConditionAndPosition)
+{
+  preenche(5);
+  OrigemMemoria origemSelecao;
+  for (int i = 1; i <= 3; ++i)
+    origemSelecao.linhas << linha(QStringLiteral("BANCO %1").arg(i), 10 + i);
+  TControleNavegacao selecao(descricaoToy(origemSelecao), origemSelecao);
+
+  TDescricaoNavegacao d = descricaoToy(m_origem);
+  TBotaoNavegacao abre = TBotaoNavegacao::De("btnSelecao", u"Selecao", u"Seleção", u"Abre a seleção");
+  abre.vinculado = true;
+  abre.acao = [&](TControleNavegacao &) {
+    selecao.Mostra();
+    selecao.DefineTexto(0, QStringLiteral("banco"));
+    selecao.Seleciona();
+    selecao.Ultimo();
+  };
+  d.botoes << abre;
+  TControleNavegacao registro(d, m_origem);
+  registro.Mostra();
+  registro.DefineTexto(0, QStringLiteral("setor"));
+  registro.DefineTexto(1, QStringLiteral(">=2"));
+  registro.Seleciona();
+  registro.Proximo();
+  const QString condicao = QStringLiteral("upper (DES_SETOR) like :Pesquisa1 and NRO_ORDEM >= :Pesquisa2");
+  ASSERT_EQ(registro.Estado().des_condicao, condicao);
+
+  registro.BotaoExtra(QStringLiteral("Selecao"));
+  EXPECT_EQ(selecao.Estado().des_condicao, QStringLiteral("upper (DES_SETOR) like :Pesquisa1"));
+  ASSERT_EQ(selecao.Estado().par_condicao.size(), 1);
+  EXPECT_EQ(selecao.Estado().par_condicao[0].valor, QVariant(QStringLiteral("%BANCO%")));
+  EXPECT_EQ(selecao.Estado().qtd_registros, 3);
+  EXPECT_EQ(selecao.Estado().nro_registro, 3);
+
+  const t_estado_navegacao &e = registro.Estado();
+  EXPECT_EQ(e.des_condicao, condicao);
+  ASSERT_EQ(e.par_condicao.size(), 2);
+  EXPECT_EQ(e.par_condicao[0].valor, QVariant(QStringLiteral("%SETOR%")));
+  EXPECT_EQ(e.par_condicao[1].valor, QVariant(qlonglong(2)));
+  EXPECT_EQ(e.qtd_registros, 5);
+  EXPECT_EQ(e.nro_registro, 2);
+  EXPECT_FALSE(e.idc_selecao);
+
+  registro.Lista();
+  EXPECT_TRUE(m_origem.sqlListagem.contains(condicao)) << m_origem.sqlListagem.toStdString();
+  ASSERT_EQ(m_origem.condicaoListagem.size(), 2);
+  EXPECT_EQ(m_origem.condicaoListagem[0].valor, QVariant(QStringLiteral("%SETOR%")));
+  registro.Proximo();
+  EXPECT_EQ(registro.Texto(0), QStringLiteral("SETOR 3"));
+  EXPECT_EQ(registro.Status(), QStringLiteral("3/5 registro(s) selecionado(s)"));
 }
 
 TEST_F(Navegacao, ANumberFieldThatIsNoNumberStopsTheSearch)
@@ -196,9 +251,9 @@ TEST_F(Navegacao, ANumberFieldThatIsNoNumberStopsTheSearch)
     const std::string caso = QString::fromUtf16(valor).toStdString();
     EXPECT_EQ(m_dialogos.texts(), QStringList{QStringLiteral("Campo \"Ordem\" vazio ou inválido.")}) << caso;
     EXPECT_EQ(m_origem.aberturas, 0) << caso;
-    EXPECT_TRUE(g_idc_selecao) << caso;
-    EXPECT_TRUE(g_des_condicao.isEmpty()) << caso;
-    EXPECT_TRUE(g_par_condicao.isEmpty()) << caso;
+    EXPECT_TRUE(c.Estado().idc_selecao) << caso;
+    EXPECT_TRUE(c.Estado().des_condicao.isEmpty()) << caso;
+    EXPECT_TRUE(c.Estado().par_condicao.isEmpty()) << caso;
     EXPECT_EQ(c.Foco(), QStringLiteral("editNroOrdem")) << caso;
     // The typed criteria stay for the user to mend.
     EXPECT_EQ(c.Texto(1), QString::fromUtf16(valor)) << caso;
@@ -224,14 +279,15 @@ TEST_F(Navegacao, EachFieldSearchesItsColumnByItsKindAndOptions)
   // A field that builds its own condition, numbered along with the others.
   TCampoNavegacao operador;
   operador.nome = QStringLiteral("cboxCodOperador");
-  operador.montaCondicao = [](const QString &texto) {
+  operador.montaCondicao = [](t_estado_navegacao &e, const QString &texto) {
     const QString simbolo = ConverteTextoOperador(texto);
     if (simbolo.isEmpty())
       return;
-    if (!g_des_condicao.isEmpty())
-      g_des_condicao += QStringLiteral(" and ");
-    g_des_condicao += QStringLiteral("COD_OPERADOR = :Pesquisa%1").arg(g_par_condicao.size() + 1);
-    g_par_condicao << gt_parcon{QStringLiteral("Pesquisa%1").arg(g_par_condicao.size() + 1), QStringLiteral("O"), simbolo};
+    if (!e.des_condicao.isEmpty())
+      e.des_condicao += QStringLiteral(" and ");
+    e.des_condicao += QStringLiteral("COD_OPERADOR = :Pesquisa%1").arg(e.par_condicao.size() + 1);
+    e.par_condicao << gt_parcon{QStringLiteral("Pesquisa%1").arg(e.par_condicao.size() + 1), QStringLiteral("O"),
+                                simbolo};
   };
   d.campos << operador;
   // A field the screen shows but does not search.
@@ -245,7 +301,7 @@ TEST_F(Navegacao, EachFieldSearchesItsColumnByItsKindAndOptions)
   for (int i = 0; i < 10; ++i)
     c.DefineTexto(i, QString::fromUtf16(textos[i]));
   ASSERT_TRUE(c.MontaCondicao());
-  EXPECT_EQ(g_des_condicao, QStringLiteral("upper (b.COD_ACAO) like :Pesquisa1 and "
+  EXPECT_EQ(c.Estado().des_condicao, QStringLiteral("upper (b.COD_ACAO) like :Pesquisa1 and "
                                            "upper (DES_LINK_ACAO) like :Pesquisa2 and "
                                            "upper (b.COD_TIPO_ACAO) = :Pesquisa3 and "
                                            "nro_ordem <= :Pesquisa4 and "
@@ -263,15 +319,15 @@ TEST_F(Navegacao, EachFieldSearchesItsColumnByItsKindAndOptions)
                                      QStringLiteral("123"),
                                      QStringLiteral("%N%"),
                                      QStringLiteral(">=")};
-  ASSERT_EQ(g_par_condicao.size(), esperados.size());
+  ASSERT_EQ(c.Estado().par_condicao.size(), esperados.size());
   for (qsizetype i = 0; i < esperados.size(); ++i)
-    EXPECT_EQ(g_par_condicao[i].valor, esperados[i]) << i;
+    EXPECT_EQ(c.Estado().par_condicao[i].valor, esperados[i]) << i;
 
   // Empty fields add nothing; only the typed one remains.
   for (int i = 0; i < 10; ++i)
     c.DefineTexto(i, i == 2 ? QStringLiteral("pn") : QString());
   ASSERT_TRUE(c.MontaCondicao());
-  EXPECT_EQ(g_des_condicao, QStringLiteral("upper (b.COD_TIPO_ACAO) = :Pesquisa1"));
+  EXPECT_EQ(c.Estado().des_condicao, QStringLiteral("upper (b.COD_TIPO_ACAO) = :Pesquisa1"));
 }
 
 // A field that knows its column's length never searches with a longer
@@ -298,9 +354,9 @@ TEST_F(Navegacao, ASearchTextLongerThanItsColumnIsCutToIt)
   const QList<QVariant> esperados = {QString(59, u'A') + QLatin1Char('%'), QStringLiteral("PETR4PETR4PE"),
                                      QStringLiteral("ONP"), QStringLiteral("S"),
                                      QLatin1Char('%') + QString(300, u'O') + QLatin1Char('%')};
-  ASSERT_EQ(g_par_condicao.size(), esperados.size());
+  ASSERT_EQ(c.Estado().par_condicao.size(), esperados.size());
   for (qsizetype i = 0; i < esperados.size(); ++i)
-    EXPECT_EQ(g_par_condicao[i].valor, esperados[i]) << i;
+    EXPECT_EQ(c.Estado().par_condicao[i].valor, esperados[i]) << i;
 }
 
 TEST_F(Navegacao, IncPressedThreeTimesInsertsTwoWithoutAsking)
@@ -309,8 +365,8 @@ TEST_F(Navegacao, IncPressedThreeTimesInsertsTwoWithoutAsking)
   TControleNavegacao c(descricaoToy(m_origem), m_origem);
   c.Mostra();
   c.Inclui();
-  EXPECT_TRUE(g_idc_inclusao);
-  EXPECT_FALSE(g_idc_selecao);
+  EXPECT_TRUE(c.Estado().idc_inclusao);
+  EXPECT_FALSE(c.Estado().idc_selecao);
   EXPECT_EQ(habilitados(c), QStringLiteral("Sel Inc"));
   EXPECT_EQ(c.Foco(), QStringLiteral("editDesSetor"));
   c.DefineTexto(0, QStringLiteral("BANCOS"));
@@ -320,7 +376,7 @@ TEST_F(Navegacao, IncPressedThreeTimesInsertsTwoWithoutAsking)
   c.Inclui();
   EXPECT_EQ(m_origem.linhas, (QList<QVariantMap>{linha(QStringLiteral("BANCOS")), linha(QStringLiteral("ENERGIA"))}));
   EXPECT_EQ(c.Status(), QStringLiteral("2 registro(s) incluído(s)"));
-  EXPECT_EQ(g_nro_registro, 2);
+  EXPECT_EQ(c.Estado().nro_registro, 2);
   EXPECT_TRUE(c.VerCamposVazios());
   EXPECT_EQ(c.Foco(), QStringLiteral("editDesSetor"));
   EXPECT_TRUE(m_dialogos.texts().isEmpty());
@@ -335,7 +391,7 @@ TEST_F(Navegacao, IncPressedThreeTimesInsertsTwoWithoutAsking)
 
   // Sel leaves the inclusion without saving; the record limit is tested first.
   c.Seleciona();
-  EXPECT_TRUE(g_idc_selecao);
+  EXPECT_TRUE(c.Estado().idc_selecao);
   EXPECT_EQ(c.Status(), QString());
   EXPECT_EQ(m_origem.linhas.size(), 2);
 }
@@ -370,7 +426,7 @@ TEST_F(Navegacao, ARecordLimitStopsIncBeforeAnythingElse)
   c.Mostra();
   c.Inclui();
   EXPECT_EQ(consultas, 1);
-  EXPECT_FALSE(g_idc_inclusao);
+  EXPECT_FALSE(c.Estado().idc_inclusao);
   EXPECT_EQ(c.Destacado(), QStringLiteral("Sel"));
 }
 
@@ -400,11 +456,11 @@ TEST_F(Navegacao, RemovalShowsThePreviousRecordOrTheNewFirstAndRecounts)
     c.Mostra();
     executa(c, QString::fromLatin1(k.passos));
     EXPECT_EQ(m_dialogos.texts(), QStringList{QStringLiteral("Confirma a exclusão do registro?")}) << caso;
-    EXPECT_EQ(g_qtd_registros, k.n - 1) << caso;
+    EXPECT_EQ(c.Estado().qtd_registros, k.n - 1) << caso;
     EXPECT_EQ(c.Texto(0), QString::fromLatin1(k.mostrado)) << caso;
     EXPECT_EQ(c.Status(), QString::fromUtf16(k.status)) << caso;
     EXPECT_EQ(habilitados(c), QString::fromLatin1(k.habilitados)) << caso;
-    EXPECT_EQ(g_idc_selecao, k.selecao) << caso;
+    EXPECT_EQ(c.Estado().idc_selecao, k.selecao) << caso;
   }
 
   // No keeps the record; the screen's own refusal comes before the question.
@@ -434,24 +490,24 @@ TEST_F(Navegacao, AnEditedRecordIsValidatedBeforeEveryMove)
   // Unchanged: moves without a question.
   c.Proximo();
   EXPECT_TRUE(m_dialogos.texts().isEmpty());
-  EXPECT_EQ(g_nro_registro, 2);
+  EXPECT_EQ(c.Estado().nro_registro, 2);
 
   // Changed, answered No: moves on, the database keeps the old text.
   c.DefineTexto(0, QStringLiteral("OUTRO"));
   m_dialogos.answer(false);
   c.Proximo();
   EXPECT_EQ(m_dialogos.texts(), QStringList{QStringLiteral("Confirma a alteração do registro?")});
-  EXPECT_EQ(g_nro_registro, 3);
+  EXPECT_EQ(c.Estado().nro_registro, 3);
   EXPECT_EQ(m_origem.linhas[1].value(QStringLiteral("DES_SETOR")), QVariant(QStringLiteral("SETOR 2")));
   EXPECT_EQ(c.Texto(0), QStringLiteral("SETOR 3"));
-  EXPECT_TRUE(g_idc_alteracao);
+  EXPECT_TRUE(c.Estado().idc_alteracao);
 
   // An emptied mandatory field: the message, the text back, no move.
   m_dialogos.clear();
   c.DefineTexto(0, QStringLiteral("  "));
   c.Anterior();
   EXPECT_EQ(m_dialogos.texts(), QStringList{QStringLiteral("Campo \"Setor\" não pode ficar vazio.")});
-  EXPECT_EQ(g_nro_registro, 3);
+  EXPECT_EQ(c.Estado().nro_registro, 3);
   EXPECT_EQ(c.Texto(0), QStringLiteral("SETOR 3"));
   EXPECT_EQ(c.Foco(), QStringLiteral("editDesSetor"));
 
@@ -461,7 +517,7 @@ TEST_F(Navegacao, AnEditedRecordIsValidatedBeforeEveryMove)
   c.Primeiro();
   EXPECT_EQ(m_dialogos.texts(), QStringList{QStringLiteral("Confirma a alteração do registro?")});
   EXPECT_EQ(m_origem.linhas[2].value(QStringLiteral("DES_SETOR")), QVariant(QStringLiteral("NOVO")));
-  EXPECT_EQ(g_nro_registro, 1);
+  EXPECT_EQ(c.Estado().nro_registro, 1);
 
   // A screen's own check refuses a value.
   TDescricaoNavegacao d = descricaoToy(m_origem);
@@ -477,7 +533,7 @@ TEST_F(Navegacao, AnEditedRecordIsValidatedBeforeEveryMove)
   outro.Ultimo();
   EXPECT_EQ(m_dialogos.texts(), QStringList{QStringLiteral("Setor com a descrição \"SETOR 2\" já existe.")});
   EXPECT_EQ(outro.Texto(0), QStringLiteral("SETOR 1"));
-  EXPECT_EQ(g_nro_registro, 1);
+  EXPECT_EQ(outro.Estado().nro_registro, 1);
 
   // A read-only screen neither asks nor saves on a move.
   d.somenteLeitura = true;
@@ -488,7 +544,7 @@ TEST_F(Navegacao, AnEditedRecordIsValidatedBeforeEveryMove)
   leitura.DefineTexto(0, QStringLiteral("X"));
   leitura.Proximo();
   EXPECT_TRUE(m_dialogos.texts().isEmpty());
-  EXPECT_EQ(g_nro_registro, 2);
+  EXPECT_EQ(leitura.Estado().nro_registro, 2);
 }
 
 // A change the screen could not store (its hook said so) keeps the typed
@@ -511,7 +567,7 @@ TEST_F(Navegacao, AChangeThatCouldNotBeStoredKeepsTheTextAndTheRecord)
   c.DefineTexto(1, QStringLiteral("9"));
   c.Proximo();
   EXPECT_EQ(m_dialogos.texts(), QStringList{QStringLiteral("Confirma a alteração do registro?")});
-  EXPECT_EQ(g_nro_registro, 2);
+  EXPECT_EQ(c.Estado().nro_registro, 2);
   EXPECT_EQ(c.Texto(1), QStringLiteral("9"));
   EXPECT_EQ(c.Foco(), QStringLiteral("editNroOrdem"));
   EXPECT_FALSE(c.Fecha());
@@ -521,7 +577,7 @@ TEST_F(Navegacao, AChangeThatCouldNotBeStoredKeepsTheTextAndTheRecord)
   m_dialogos.clear();
   c.Proximo();
   EXPECT_EQ(m_dialogos.texts(), QStringList{QStringLiteral("Confirma a alteração do registro?")});
-  EXPECT_EQ(g_nro_registro, 3);
+  EXPECT_EQ(c.Estado().nro_registro, 3);
   EXPECT_EQ(m_origem.linhas[1].value(QStringLiteral("NRO_ORDEM")), QVariant(9));
 }
 
@@ -597,7 +653,7 @@ TEST_F(Navegacao, CapabilitiesAndScreenButtons)
   EXPECT_TRUE(c.Habilitado(QStringLiteral("Importar")));
   EXPECT_TRUE(c.EntraCampo(1).isEmpty());
   c.Inclui();
-  EXPECT_FALSE(g_idc_inclusao);
+  EXPECT_FALSE(c.Estado().idc_inclusao);
 
   c.Seleciona();
   EXPECT_TRUE(c.Habilitado(QStringLiteral("Desdobra")));

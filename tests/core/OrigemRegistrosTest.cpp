@@ -82,7 +82,7 @@ TEST_F(OrigemRegistros, LocalSelectionFiltersByBoundValuesStepsRemovesAndLists)
   // Nothing typed: every sector but the fixed condition's, on the screen's
   // own query.
   c.Seleciona();
-  EXPECT_EQ(g_qtd_registros, 4);
+  EXPECT_EQ(c.Estado().qtd_registros, 4);
   EXPECT_EQ(c.Texto(0), QStringLiteral("Bancos"));
   EXPECT_EQ(origem.Selecao().Nome(), QStringLiteral("ibqeryToySetores"));
   EXPECT_FALSE(m_dtm->Compartilhadas().contains(&origem.Selecao()));
@@ -99,22 +99,22 @@ TEST_F(OrigemRegistros, LocalSelectionFiltersByBoundValuesStepsRemovesAndLists)
       {u"fundos", 0, u""},
   };
   for (const Caso &k : casos) {
-    if (!g_idc_selecao)
+    if (!c.Estado().idc_selecao)
       c.Seleciona();  // back to selection
     c.DefineTexto(0, QString::fromUtf16(k.digitado));
     m_dialogos->clear();
     c.Seleciona();
     const std::string caso = QString::fromUtf16(k.digitado).toStdString();
-    EXPECT_EQ(g_qtd_registros, k.total) << caso;
+    EXPECT_EQ(c.Estado().qtd_registros, k.total) << caso;
     EXPECT_EQ(c.Texto(0), QString::fromUtf16(k.primeiro)) << caso;
     EXPECT_EQ(m_dialogos->texts(), k.total ? QStringList{} : QStringList{QStringLiteral("Nenhum registro encontrado.")})
         << caso;
   }
 
-  ASSERT_TRUE(g_idc_selecao);
+  ASSERT_TRUE(c.Estado().idc_selecao);
   c.DefineTexto(0, QStringLiteral("i"));
   c.Seleciona();
-  ASSERT_EQ(g_qtd_registros, 3);  // Caixa D'Água, Elétricas do Sul, Energia Elétrica
+  ASSERT_EQ(c.Estado().qtd_registros, 3);  // Caixa D'Água, Elétricas do Sul, Energia Elétrica
   c.Ultimo();
   EXPECT_EQ(c.Texto(0), QStringLiteral("Energia Elétrica"));
   c.Anterior();
@@ -122,8 +122,8 @@ TEST_F(OrigemRegistros, LocalSelectionFiltersByBoundValuesStepsRemovesAndLists)
 
   // The removal re-runs the selection and shows the record before.
   c.Remove();
-  EXPECT_EQ(g_qtd_registros, 2);
-  EXPECT_EQ(g_nro_registro, 1);
+  EXPECT_EQ(c.Estado().qtd_registros, 2);
+  EXPECT_EQ(c.Estado().nro_registro, 1);
   EXPECT_EQ(c.Texto(0), QStringLiteral("Caixa D'Água"));
   EXPECT_EQ(consultaLocal(QStringLiteral("select count(*) from SETOR where IDF_SETOR = 33")), QStringLiteral("0"));
 
@@ -155,7 +155,7 @@ TEST_F(OrigemRegistros, CentralSelectionAndAFailureLoggedUnderTheRoutine)
   c.Mostra();
   c.DefineTexto(0, QStringLiteral("01/02/2024"));
   c.Seleciona();
-  EXPECT_EQ(g_qtd_registros, 2);
+  EXPECT_EQ(c.Estado().qtd_registros, 2);
   EXPECT_EQ(c.Texto(0), QStringLiteral("01/02/2024"));
   EXPECT_EQ(c.Texto(1), QStringLiteral("1"));
   c.Proximo();
@@ -171,7 +171,7 @@ TEST_F(OrigemRegistros, CentralSelectionAndAFailureLoggedUnderTheRoutine)
   falha.DefineTexto(1, QStringLiteral("1"));
   m_dialogos->clear();
   falha.Seleciona();
-  EXPECT_TRUE(g_idc_selecao);
+  EXPECT_TRUE(falha.Estado().idc_selecao);
   EXPECT_EQ(falha.Texto(1), QStringLiteral("1"));
   EXPECT_TRUE(m_dialogos->texts().isEmpty()) << m_dialogos->texts().join(QLatin1Char('|')).toStdString();
   EXPECT_EQ(consultaCentral(QStringLiteral("select count(*) from log_erro_sistema where des_erro = "
@@ -212,7 +212,7 @@ TEST_F(OrigemRegistros, HelpersOnEverySharedQueryLeaveTheScreensSelectionInPlace
     TControleNavegacao c(k.descricao, origem);
     c.Mostra();
     c.Seleciona();
-    ASSERT_EQ(g_qtd_registros, 3);
+    ASSERT_EQ(c.Estado().qtd_registros, 3);
     int passo = 0;
     for (TQuery *q : m_dtm->Compartilhadas()) {
       q->SqlClear();
@@ -227,7 +227,7 @@ TEST_F(OrigemRegistros, HelpersOnEverySharedQueryLeaveTheScreensSelectionInPlace
         c.Primeiro();
       else
         c.Proximo();
-      EXPECT_EQ(g_nro_registro, passo + 1) << q->Nome().toStdString();
+      EXPECT_EQ(c.Estado().nro_registro, passo + 1) << q->Nome().toStdString();
       EXPECT_EQ(c.Valor(QString::fromLatin1(k.coluna)).toString().trimmed(), k.valores[passo])
           << q->Nome().toStdString();
     }

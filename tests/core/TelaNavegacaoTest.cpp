@@ -191,7 +191,7 @@ TEST_F(TelaNavegacao, RendersTheDescriptionAndForwardsEveryEvent)
   // Shown again: selection mode with empty fields.
   f.show();
   QCoreApplication::processEvents();
-  EXPECT_TRUE(g_idc_selecao);
+  EXPECT_TRUE(f.Estado().idc_selecao);
   EXPECT_TRUE(f.TextoCampo(0).isEmpty());
   EXPECT_FALSE(f.Botao(QStringLiteral("Lis"))->isEnabled());
   f.close();

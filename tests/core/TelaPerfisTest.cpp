@@ -256,7 +256,7 @@ TEST_F(TelaPerfis, InsertionCopiesTheCurrentProfileAndMakesItCurrent)
   EXPECT_EQ(m_dialogos->modalsRun(), 0);
   EXPECT_EQ(status(f), QStringLiteral("2 registro(s) incluído(s)"));
   EXPECT_TRUE(f.TextoCampo(0).isEmpty());
-  EXPECT_TRUE(g_idc_inclusao);
+  EXPECT_TRUE(f.Estado().idc_inclusao);
   // Both committed: a rollback now takes nothing back.
   m_dtm->ibtransAcoes.Rollback();
   EXPECT_EQ(nomes(), QStringLiteral("1|Principal;2|Curto;10|Novo;11|Segundo"));
@@ -306,7 +306,7 @@ TEST_F(TelaPerfis, InsertionCopiesTheCurrentProfileAndMakesItCurrent)
   for (const bool sim : {false, true}) {
     SCOPED_TRACE(sim);
     f.show();
-    EXPECT_TRUE(g_idc_selecao);
+    EXPECT_TRUE(f.Estado().idc_selecao);
     clica(f, "Inc");
     m_dialogos->clear();
     digita(f, QStringLiteral("Terceiro"));
@@ -403,7 +403,7 @@ TEST_F(TelaPerfis, RemovalMovesTheCurrentProfileToTheLowestOther)
   m_dialogos->clear();
   clica(f, "Rem");
   EXPECT_EQ(textos(), QStringLiteral("Confirma a exclusão do perfil?"));
-  EXPECT_TRUE(g_idc_selecao);
+  EXPECT_TRUE(f.Estado().idc_selecao);
   EXPECT_TRUE(f.TextoCampo(0).isEmpty());
   EXPECT_EQ(habilitados(f), QStringLiteral("Sel Inc"));
   EXPECT_TRUE(f.Botao(QStringLiteral("Sel"))->font().bold());
@@ -424,7 +424,7 @@ TEST_F(TelaPerfis, TheListingHasTheSelectionsProfilesAndTheirCount)
   TfrmPerfis f;
   f.show();
   const auto lista = [&](const QString &criterio) {
-    if (!g_idc_selecao)
+    if (!f.Estado().idc_selecao)
       clica(f, "Sel");
     digita(f, criterio);
     clica(f, "Sel");

@@ -398,7 +398,7 @@ TEST_F(DestaquesBanco, AnInsertionStoresTheRowAndEmptiesOnlyItsOwnCache)
 
   TControleNavegacao &c = controle();
   c.Inclui();
-  ASSERT_TRUE(g_idc_inclusao);
+  ASSERT_TRUE(c.Estado().idc_inclusao);
   digita(c, kFiltro);
   c.Inclui();
   EXPECT_EQ(criterios(), QString::fromUtf16(u"Preço mínimo|11|F|>|5.0000|-|-|-|-|S"));
@@ -424,10 +424,10 @@ TEST_F(DestaquesBanco, AnInsertionStoresTheRowAndEmptiesOnlyItsOwnCache)
 TEST_F(DestaquesBanco, IncStartsTheNewCriterionFromTheTypedSearchValues)
 {
   TControleNavegacao &c = controle();
-  ASSERT_TRUE(g_idc_selecao);
+  ASSERT_TRUE(c.Estado().idc_selecao);
   digita(c, nove({u"Preço mínimo", u"FECHAMENTO", u"MAIOR QUE", u"5", u"14", u"", u"", u"", u""}));
   c.Inclui();
-  ASSERT_TRUE(g_idc_inclusao);
+  ASSERT_TRUE(c.Estado().idc_inclusao);
   const QString inicio = QString::fromUtf16(u"Preço mínimo|FECHAMENTO|MAIOR QUE|5|||||");
   EXPECT_EQ(textos(c), inicio);
   EXPECT_FALSE(c.CampoHabilitado(kCampoNroDiasCotacoes));
@@ -466,7 +466,7 @@ TEST_F(DestaquesBanco, TheTwentyFirstRowIsRefusedAndItsFieldsStay)
   EXPECT_EQ(m_dialogos->texts(), QStringList{msg});
   EXPECT_EQ(ObtemQtdCriterios(), 20);
   EXPECT_EQ(textos(c), kClassificacao.join(QLatin1Char('|')));
-  EXPECT_TRUE(g_idc_inclusao);
+  EXPECT_TRUE(c.Estado().idc_inclusao);
   // Closing asks the same before the question of the insertion.
   m_dialogos->clear();
   EXPECT_FALSE(c.Fecha());
@@ -478,8 +478,8 @@ TEST_F(DestaquesBanco, TheTwentyFirstRowIsRefusedAndItsFieldsStay)
   m_dialogos->clear();
   c.Inclui();
   EXPECT_EQ(m_dialogos->texts(), QStringList{msg});
-  EXPECT_TRUE(g_idc_selecao);
-  EXPECT_FALSE(g_idc_inclusao);
+  EXPECT_TRUE(c.Estado().idc_selecao);
+  EXPECT_FALSE(c.Estado().idc_inclusao);
 }
 
 TEST_F(DestaquesBanco, DuplicatesAndFieldChecksOfAnInsertion)
@@ -538,7 +538,7 @@ TEST_F(DestaquesBanco, AChangedRowIsSavedHereAndOnRequestInTheOtherProfiles)
   executaLocal(preparo);
   TControleNavegacao &c = controle();
   c.Seleciona();
-  ASSERT_EQ(g_qtd_registros, 2);
+  ASSERT_EQ(c.Estado().qtd_registros, 2);
   ASSERT_EQ(c.Texto(kCampoFiltro), QString::fromUtf16(u"Preço mínimo"));
 
   // A wrong value goes back to the shown one, and nothing moves.
@@ -546,7 +546,7 @@ TEST_F(DestaquesBanco, AChangedRowIsSavedHereAndOnRequestInTheOtherProfiles)
   c.Proximo();
   EXPECT_EQ(m_dialogos->texts(), QStringList{QStringLiteral("Campo \"Valor\" não pode ser zero ou negativo.")});
   EXPECT_EQ(c.Texto(kCampoValor), QStringLiteral("5,00"));
-  EXPECT_EQ(g_nro_registro, 1);
+  EXPECT_EQ(c.Estado().nro_registro, 1);
 
   // Changed and confirmed, with "No" for the other profiles: only this row.
   m_dialogos->clear();
@@ -559,7 +559,7 @@ TEST_F(DestaquesBanco, AChangedRowIsSavedHereAndOnRequestInTheOtherProfiles)
   EXPECT_EQ(criterios(0, 1), QString::fromUtf16(u"Preço mínimo|11|F|>|7.5000|-|-|-|-|S;Volume|16|F|>|1000000.0000|-|-|-|-|S"));
   EXPECT_EQ(criterios(0, 2), QString::fromUtf16(u"Preço mínimo|11|F|>|3.0000|-|-|-|-|S"));
   EXPECT_EQ(caches(), QStringLiteral("A|0|1|2;A|3|1|2;C|0|1|2;C|3|1|2"));
-  EXPECT_EQ(g_nro_registro, 2);
+  EXPECT_EQ(c.Estado().nro_registro, 2);
   EXPECT_TRUE(g_idc_alterou[4]);
 
   // Back, renamed and deactivated, "Yes" for the other profiles: the row of
@@ -590,7 +590,7 @@ TEST_F(DestaquesBanco, ARenameForTheOtherProfilesToADescriptionTheyUseIsRefused)
   const QString outro = QString::fromUtf16(u"Preço mínimo|11|F|>|3.0000|-|-|-|-|S;Preço base|11|F|>|4.0000|-|-|-|-|S");
   TControleNavegacao &c = controle();
   c.Seleciona();
-  ASSERT_EQ(g_qtd_registros, 1);
+  ASSERT_EQ(c.Estado().qtd_registros, 1);
   m_dialogos->clear();
   c.DefineTexto(kCampoFiltro, QString::fromUtf16(u"Preço base"));
   m_dialogos->answer(true);
@@ -625,7 +625,7 @@ TEST_F(DestaquesBanco, TheSearchTakesTheOperatorsSymbolAndRefusesANumberThatIsNo
   // Nothing typed: every row, filters first, then by description.
   c.Seleciona();
   QStringList vistos;
-  for (int i = 0; i < g_qtd_registros; ++i) {
+  for (int i = 0; i < c.Estado().qtd_registros; ++i) {
     vistos << c.Texto(kCampoFiltro);
     c.Proximo();
   }
@@ -635,21 +635,21 @@ TEST_F(DestaquesBanco, TheSearchTakesTheOperatorsSymbolAndRefusesANumberThatIsNo
   c.Seleciona();
   c.DefineTexto(kCampoOperador, QStringLiteral("MENOR QUE"));
   c.Seleciona();
-  EXPECT_EQ(g_qtd_registros, 2);
+  EXPECT_EQ(c.Estado().qtd_registros, 2);
   EXPECT_EQ(c.Texto(kCampoFiltro), QStringLiteral("Barato"));
 
   c.Seleciona();
   c.DefineTexto(kCampoOperador, QStringLiteral("MENOR QUE"));
   c.DefineTexto(kCampoValor, QStringLiteral("<10"));
   c.Seleciona();
-  EXPECT_EQ(g_qtd_registros, 1);
+  EXPECT_EQ(c.Estado().qtd_registros, 1);
 
   m_dialogos->clear();
   c.Seleciona();
   c.DefineTexto(kCampoNroItens, QStringLiteral("cinco"));
   c.Seleciona();
   EXPECT_EQ(m_dialogos->texts(), QStringList{QStringLiteral("Campo \"Número de Itens\" vazio ou inválido.")});
-  EXPECT_TRUE(g_idc_selecao);
+  EXPECT_TRUE(c.Estado().idc_selecao);
   EXPECT_EQ(c.Foco(), QStringLiteral("editNroItens"));
 }
 
@@ -699,7 +699,7 @@ TEST_F(DestaquesBanco, TheImportBringsTheOtherMarketsActiveRowsWithinTheLimits)
 
   TControleNavegacao &c = controle();
   c.Seleciona();
-  ASSERT_EQ(g_qtd_registros, 19);
+  ASSERT_EQ(c.Estado().qtd_registros, 19);
   m_dialogos->answer(true);
   c.BotaoExtra(QStringLiteral("Importar"));
   EXPECT_EQ(m_dialogos->texts(),
@@ -720,7 +720,7 @@ TEST_F(DestaquesBanco, TheImportBringsTheOtherMarketsActiveRowsWithinTheLimits)
   EXPECT_EQ(caches(), QStringLiteral("A|0|1|1;C|0|1|1"));
   EXPECT_EQ(g_dat_calc_setores, 0);
   // Back to selection with nothing shown.
-  EXPECT_TRUE(g_idc_selecao);
+  EXPECT_TRUE(c.Estado().idc_selecao);
   EXPECT_EQ(c.Destacado(), QStringLiteral("Sel"));
   EXPECT_EQ(c.Foco(), QStringLiteral("editDesCriterio"));
   EXPECT_FALSE(c.Habilitado(QStringLiteral("Rem")));
@@ -1008,7 +1008,7 @@ TEST_F(DestaquesTela, TheScreenInItsThreeModes)
   f.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
   f.Botao(QStringLiteral("Inc"))->click();
-  EXPECT_TRUE(g_idc_inclusao);
+  EXPECT_TRUE(f.Estado().idc_inclusao);
   EXPECT_EQ(f.focusWidget(), f.Campo(kCampoFiltro));
   edit(f, kCampoFiltro)->insert(QString::fromUtf16(u"Preço máximo"));
   QTest::keyClick(f.Campo(kCampoFiltro), Qt::Key_Return);

@@ -380,7 +380,6 @@ protected:
         QStringLiteral(" a.COD_ACAO not in   (select COD_ACAO      from ACAO_LISTA_NEGRA      where IDF_USUARIO = ")
         + QString::number(usuario) + QStringLiteral(")");
     g_idc_mercado_atual_alterado = false;
-    g_idc_alteracao = false;
   }
   // Changes the signed-in profile's row and loads it again.
   void alteraLinha(const QString &atribuicoes)
@@ -475,7 +474,6 @@ TEST_F(ParametrosTela, OpeningShowsTheRowAsStoredAndStartsAVisit)
                              " PER_VERDE_IFR = 71, PER_VERMELHO_IFR = 29, VLR_NEGRITO_PV = 99.99,"
                              " PER_NEGRITO_NN_NP = 33, PER_NEGRITO_SV = 44, VLR_NEGRITO_DFM = 3"));
   g_idc_alterou[6] = true;
-  g_idc_alteracao = true;
   TfrmParametros &t = abre();
   EXPECT_EQ(t.windowTitle(), QStringLiteral("Parâmetros"));
   EXPECT_EQ(t.rgrpMercado->title(), QStringLiteral(" Mercado "));
@@ -495,7 +493,7 @@ TEST_F(ParametrosTela, OpeningShowsTheRowAsStoredAndStartsAVisit)
   for (size_t i = 0; i < std::size(esperados); ++i)
     EXPECT_EQ(vistos[i], esperados[i]) << i;
   EXPECT_FALSE(g_idc_alterou[6]);
-  EXPECT_FALSE(g_idc_alteracao);
+  EXPECT_FALSE(t.MercadosAlterados());
   EXPECT_EQ(t.focusWidget(), t.btnFechar);
   EXPECT_EQ(t.btnRestaurar->focusPolicy() & Qt::TabFocus, 0) << "Restaurar is no tab stop";
   EXPECT_TRUE(t.btnMercados->isEnabled());
@@ -1016,10 +1014,10 @@ TEST_F(ParametrosTela, TheMarketsDialogStoresAtOnceAndDropsTheHighlights)
   g_dat_calc_acoes = g_dat_calc_setores = 47000;
   d.cboxVista->setChecked(true);
   d.cboxOpcoes->setChecked(true);
-  g_idc_alteracao = true;
+  d.Alterou = true;
   d.btnFecharClick();
   EXPECT_FALSE(d.isVisible());
-  EXPECT_FALSE(g_idc_alteracao);
+  EXPECT_FALSE(d.Alterou);
   EXPECT_EQ(destaques(), QStringLiteral("0/4;0/6;5/4"));
   EXPECT_EQ(g_dat_calc_acoes, 47000);
 
@@ -1029,7 +1027,7 @@ TEST_F(ParametrosTela, TheMarketsDialogStoresAtOnceAndDropsTheHighlights)
   d.cboxTermo->setChecked(true);
   d.cboxOpcoes->setChecked(false);
   d.btnFecharClick();
-  EXPECT_TRUE(g_idc_alteracao);
+  EXPECT_TRUE(d.Alterou);
   EXPECT_FALSE(g_idc_mercado_atual_alterado);
   EXPECT_EQ(flags(kPrimeiroAdmin), QStringLiteral("0|||||5"));
   EXPECT_EQ(flags(kSegundoAdmin), QStringLiteral("|||||"));
@@ -1062,7 +1060,7 @@ TEST_F(ParametrosTela, AChangeInTheMarketsDialogMakesTheScreenAskAndSave)
   t.btnMercadosClick();
   ASSERT_EQ(m_dialogos->modalsRun(), 1);
   ASSERT_NE(t.frmMercados, nullptr);
-  EXPECT_TRUE(g_idc_alteracao);
+  EXPECT_TRUE(t.MercadosAlterados());
   EXPECT_TRUE(g_idc_mercado_atual_alterado) << "the screen's market changed";
   EXPECT_EQ(destaques(), QStringLiteral("5/4"));
   EXPECT_EQ(flags(kPrimeiroAdmin), QStringLiteral("0||||4|"));

@@ -95,7 +95,7 @@ protected:
   // Selects with the texts typed into Ação, Tipo and Setor.
   void seleciona(TfrmAcoes &f, const QString &acao, const QString &tipo = {}, const QString &setor = {})
   {
-    if (!g_idc_selecao)
+    if (!f.Estado().idc_selecao)
       clica(f, QStringLiteral("Sel"));
     digita(f.cboxCodAcao(), acao);
     digita(f.cboxCodTipoAcao(), tipo);
@@ -179,7 +179,7 @@ TEST_F(TelaAcoes, BrowsesTheMarketsStocksWithTypeSectorAndMark)
       SCOPED_TRACE(c.setor);
       m_dialogos->clear();
       seleciona(f, QString::fromUtf8(c.acao), QString::fromUtf8(c.tipo), QString::fromUtf8(c.setor));
-      EXPECT_EQ(g_qtd_registros, c.total);
+      EXPECT_EQ(f.Estado().qtd_registros, c.total);
       EXPECT_EQ(f.TextoCampo(0), c.primeiro ? QString::fromLatin1(c.primeiro) : QString());
       EXPECT_EQ(textos(), c.total ? QString() : QStringLiteral("Nenhum registro encontrado."));
     }
@@ -301,7 +301,7 @@ TEST_F(TelaAcoes, TheOperationButtonsGuardTheSelectionAndOpenTheirDialogs)
     g_cod_acao_sel.clear();
     g_des_setor_sel.clear();
     seleciona(f, QString::fromLatin1(c.acao), {}, QString::fromLatin1(c.setor));
-    ASSERT_FALSE(g_idc_selecao);
+    ASSERT_FALSE(f.Estado().idc_selecao);
     const QString antes = f.TextoCampo(0);
     QString aberto;
     m_dialogos->clear();
@@ -321,9 +321,9 @@ TEST_F(TelaAcoes, TheOperationButtonsGuardTheSelectionAndOpenTheirDialogs)
     if (*c.selecionado) {
       EXPECT_EQ(selecionado, QString::fromLatin1(c.selecionado));
     }
-    EXPECT_EQ(g_idc_selecao, c.selecao);
+    EXPECT_EQ(f.Estado().idc_selecao, c.selecao);
     EXPECT_EQ(f.TextoCampo(0), c.selecao ? QString() : antes);
-    if (!c.selecao && g_qtd_registros > 1) {
+    if (!c.selecao && f.Estado().qtd_registros > 1) {
       // The selection is still there to step through.
       clica(f, QStringLiteral("prX"));
       EXPECT_FALSE(f.TextoCampo(0).isEmpty());
@@ -359,7 +359,7 @@ TEST_F(TelaAcoes, SetoresInformsWhenNoneLacksASectorAndACodeChangeReloadsTheCode
   });
   clica(f, QStringLiteral("Altera"));
   EXPECT_EQ(itens(f.cboxCodAcao()), QStringLiteral("ABCD3 ABCD4 ABCE3 NOVA3 WXYZ3"));
-  EXPECT_TRUE(g_idc_selecao);
+  EXPECT_TRUE(f.Estado().idc_selecao);
   EXPECT_EQ(f.Controle().Foco(), QStringLiteral("cboxCodAcao"));
 }
 
@@ -375,7 +375,7 @@ TEST_F(TelaAcoes, StockRegisterComesBackFromStocksWithoutSector)
   for (const bool peloOK : {true, false}) {
     SCOPED_TRACE(peloOK ? "OK" : "close box");
     seleciona(f, QStringLiteral("ABCD"));
-    ASSERT_EQ(g_qtd_registros, 2);
+    ASSERT_EQ(f.Estado().qtd_registros, 2);
     clica(f, QStringLiteral("prX"));
     int linhas = -1;
     m_dialogos->onModal([&](QDialog &d) {
@@ -395,7 +395,7 @@ TEST_F(TelaAcoes, StockRegisterComesBackFromStocksWithoutSector)
     clica(f, QStringLiteral("Setores"));
     EXPECT_EQ(linhas, 2);  // ABCE3 and the fractional ABCD3F
     EXPECT_EQ(textos(), QString());
-    EXPECT_FALSE(g_idc_selecao);
+    EXPECT_FALSE(f.Estado().idc_selecao);
     EXPECT_EQ(campos(f), QStringLiteral("ABCD4|ABCD PN|PN|BANCOS"));
     EXPECT_EQ(f.sbarNavegacao->currentMessage(), QStringLiteral("2/2 registro(s) selecionado(s)"));
     if (peloOK)
@@ -417,12 +417,12 @@ TEST_F(TelaAcoes, TypeAndSectorCannotChangeWhileBrowsing)
   };
   EXPECT_EQ(habilitados(), QStringLiteral("Tipo Setor"));
   seleciona(f, QStringLiteral("ABCD"));
-  ASSERT_FALSE(g_idc_selecao);
+  ASSERT_FALSE(f.Estado().idc_selecao);
   EXPECT_EQ(habilitados(), QStringLiteral("- -"));
   clica(f, QStringLiteral("prX"));
   EXPECT_EQ(habilitados(), QStringLiteral("- -"));
   clica(f, QStringLiteral("Sel"));
-  ASSERT_TRUE(g_idc_selecao);
+  ASSERT_TRUE(f.Estado().idc_selecao);
   EXPECT_EQ(habilitados(), QStringLiteral("Tipo Setor"));
 }
 
@@ -435,7 +435,7 @@ TEST_F(TelaAcoes, TheSearchFieldsNeverCompleteWhatIsTyped)
   QTest::keyClicks(f.cboxCodAcao()->lineEdit(), QStringLiteral("abcd"));
   EXPECT_EQ(f.cboxCodAcao()->currentText(), QStringLiteral("ABCD"));
   clica(f, QStringLiteral("Sel"));
-  EXPECT_EQ(g_qtd_registros, 2);
+  EXPECT_EQ(f.Estado().qtd_registros, 2);
 }
 
 // The sector count of a selection reads the same bound condition as the
@@ -450,11 +450,11 @@ TEST_F(TelaAcoes, TheSectorCountBindsTheTypedTexts)
   } casos[] = {{"ABCD", 1, "BANCOS"}, {"", 2, "ENERGIA"}, {"ABCE3", 0, ""}, {"' or ''='", 0, ""}};
   for (const Caso &c : casos) {
     SCOPED_TRACE(c.acao);
-    g_des_condicao.clear();
-    g_par_condicao.clear();
-    MontaCondicaoPesquisa(QStringLiteral("b.COD_ACAO"), QString::fromLatin1(c.acao), QStringLiteral("C"), true, true);
+    t_estado_navegacao selecao;
+    MontaCondicaoPesquisa(selecao, QStringLiteral("b.COD_ACAO"), QString::fromLatin1(c.acao), QStringLiteral("C"),
+                          true, true);
     QString ultimo = QStringLiteral("?");
-    EXPECT_EQ(ContaSetoresSelecao(ultimo), c.setores);
+    EXPECT_EQ(ContaSetoresSelecao(selecao, ultimo), c.setores);
     EXPECT_EQ(ultimo, QString::fromLatin1(c.ultimo));
   }
   EXPECT_EQ(ContaAcoesSemSetor(), 2);  // ABCE3 and the fractional ABCD3F
@@ -471,7 +471,7 @@ TEST_F(TelaAcoes, TheListingHeaderNamesTheMarketTypeAndSector)
   f.show();
 
   seleciona(f, QString());
-  ASSERT_EQ(g_qtd_registros, 1234);
+  ASSERT_EQ(f.Estado().qtd_registros, 1234);
   const QString todos = pasta.filePath(QStringLiteral("lis-01.pdf"));
   const QStringList linhas = listaPdf(todos, [&] { clica(f, QStringLiteral("Lis")); });
   salvaPagina(todos, QStringLiteral("lis-01-pagina1"));
@@ -492,7 +492,7 @@ TEST_F(TelaAcoes, TheListingHeaderNamesTheMarketTypeAndSector)
                                     QStringLiteral("Ação Descrição Tipo Setor"),
                                     QStringLiteral("ABCD4 ABCD PN PN BANCOS"), QStringLiteral("Total de Ações : 1")}));
   // Lis leaves the selection as it was.
-  EXPECT_FALSE(g_idc_selecao);
+  EXPECT_FALSE(f.Estado().idc_selecao);
   EXPECT_EQ(f.TextoCampo(0), QStringLiteral("ABCD4"));
 }
 

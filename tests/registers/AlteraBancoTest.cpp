@@ -184,7 +184,7 @@ TEST_F(TelaAlteraBanco, InclusionNumbersTheDaysScriptsAndRemovalTakesBothKeys)
   f.show();
   qobject_cast<QLineEdit *>(f.medtDatAlteracao())->setText(QStringLiteral("11/03/2024"));
   clica(f, "Sel");
-  ASSERT_EQ(g_qtd_registros, 3);
+  ASSERT_EQ(f.Estado().qtd_registros, 3);
   EXPECT_EQ(f.reditDesSQL()->toPlainText(), QStringLiteral("UPDATE A SET X = 1;\nUPDATE B SET Y = 2;"));
   for (int i = 0; i < 2; ++i) {
     m_dialogos->clear();
@@ -241,7 +241,7 @@ TEST_F(TelaAlteraBanco, ARefusedCentralInsertLeavesNoLocalKey)
   executaLocal({QStringLiteral("insert into ALTERACAO_BANCO values ('2024-03-11', 1)")});
   clica(f, "Sel");
   clica(f, "Sel");
-  ASSERT_EQ(g_qtd_registros, 1);
+  ASSERT_EQ(f.Estado().qtd_registros, 1);
   executaCentral(QStringLiteral("create trigger recusa_remocao before delete on alteracao_banco for each row"
                                 " signal sqlstate '45000' set message_text = 'recusado'"));
   m_dialogos->clear();
@@ -320,7 +320,7 @@ TEST_F(TelaAlteraBanco, AnIncludedScriptIsSignedAndShownWithoutItsSignature)
 
   clica(f, "Sel");
   clica(f, "Sel");
-  ASSERT_EQ(g_qtd_registros, 2);
+  ASSERT_EQ(f.Estado().qtd_registros, 2);
   EXPECT_EQ(f.reditDesSQL()->toPlainText(), QStringLiteral("ALTER TABLE C\n  ADD Z INTEGER;"));
   SalvaImagemTela(&f, QStringLiteral("alterabanco-assinado"));
   // The untouched script moves on without a word.
@@ -348,7 +348,7 @@ TEST_F(TelaAlteraBanco, AShownScriptIsNeverChanged)
   TfrmAlteraBanco f;
   f.show();
   clica(f, "Sel");
-  ASSERT_EQ(g_qtd_registros, 3);
+  ASSERT_EQ(f.Estado().qtd_registros, 3);
   SalvaImagemTela(&f, QStringLiteral("alterabanco-consulta"));
   m_dialogos->clear();
   clica(f, "prX");
@@ -429,12 +429,12 @@ TEST_F(TelaAlteraBanco, OnlyTheInclusionsQuestionIsGuarded)
   EXPECT_EQ(chaves(), QStringLiteral("08/03/2024|1"));
   EXPECT_EQ(centrais(), QStringLiteral("2024-03-08#1#%1#sem assinatura").arg(hex(QStringLiteral("A;"))));
   EXPECT_TRUE(f.isVisible());
-  EXPECT_TRUE(g_idc_inclusao);
+  EXPECT_TRUE(f.Estado().idc_inclusao);
   EXPECT_EQ(f.TextoCampo(2), QStringLiteral("DROP TABLE D;"));
 
   clica(f, "Sel");
   clica(f, "Sel");
-  ASSERT_EQ(g_qtd_registros, 1);
+  ASSERT_EQ(f.Estado().qtd_registros, 1);
   m_dialogos->clear();
   m_dialogos->answerEnter();
   clica(f, "Rem");
@@ -455,7 +455,7 @@ TEST_F(TelaAlteraBanco, TheListingAndMenuItem28)
   TfrmAlteraBanco f;
   f.show();
   clica(f, "Sel");
-  ASSERT_EQ(g_qtd_registros, 2);
+  ASSERT_EQ(f.Estado().qtd_registros, 2);
   const QStringList linhas = listagem(QStringLiteral("alterabanco-lis-10"), QStringLiteral("Listagem de Alterações no Banco"),
                                       QStringLiteral("Lis-10"), [&] { clica(f, "Lis"); });
   ASSERT_GE(linhas.size(), 6);

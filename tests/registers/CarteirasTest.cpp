@@ -309,7 +309,7 @@ TEST_F(TelaCarteiras, UpdateCopiesTheAdministratorsPortfoliosOfTheMarket)
             consultaLocal(QStringLiteral("select max (IDF_CART_RECOM) from CARTEIRA_RECOMENDADA")));
   EXPECT_EQ(g_dat_cart_recom, dia(2024, 3, 1));
   EXPECT_EQ(g_dat_calc_acoes, 0);
-  EXPECT_TRUE(g_idc_selecao);
+  EXPECT_TRUE(f.Estado().idc_selecao);
   f.btnFecharClick();
   EXPECT_EQ(centrais(cpfAdministrador(), 0), QStringLiteral("BB/CarteiraCarteira X:ABCD4=100;"
                                                             "Ágora/Carteira Top 10:ABCD3=50,EFGH3=30,XXXX3=20"));
@@ -436,14 +436,14 @@ TEST_F(TelaCarteiras, AMaintainersRemovalLeavesTheServerOnClosing)
   m_dialogos->onModal([](QDialog &) { return int(QDialog::Accepted); });
   clica(f, "Importa");
   EXPECT_EQ(m_dialogos->modalsRun(), 1);
-  EXPECT_TRUE(g_idc_selecao);
+  EXPECT_TRUE(f.Estado().idc_selecao);
   EXPECT_EQ(f.TextoCampo(kCampoDes), QString());
   EXPECT_FALSE(f.Botao(QStringLiteral("Ações"))->isEnabled());
   digita(f, kCampoDes, QStringLiteral("XP"));
   clica(f, "Sel");
   clica(f, "Rem");
   EXPECT_EQ(textos(), QStringLiteral("Confirma a exclusão do registro?"));
-  EXPECT_TRUE(g_idc_selecao);
+  EXPECT_TRUE(f.Estado().idc_selecao);
   EXPECT_EQ(locais(1, 0), QStringLiteral("AGORA/Carteira Top 10/S:ABCD3=60,EFGH3=40"));
   EXPECT_EQ(consultaLocal(QStringLiteral("select gen_id (GEN_CARTEIRA_RECOMENDADA_ID, 0) from rdb$database")),
             QStringLiteral("1"));

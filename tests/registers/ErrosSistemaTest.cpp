@@ -70,7 +70,7 @@ TEST_F(TelaErrosSistema, RemovalTakesEveryRowOfThatUserAndSecond)
   edit(f.medtDesVersao())->setText(QStringLiteral("100023"));
   SalvaImagemTela(&f, QStringLiteral("errossistema-selecao"));
   clica(f, "Sel");
-  ASSERT_EQ(g_qtd_registros, 3);
+  ASSERT_EQ(f.Estado().qtd_registros, 3);
   EXPECT_EQ(f.TextoCampo(0), QStringLiteral("111.444.777-35"));
   EXPECT_EQ(f.TextoCampo(1), QStringLiteral("08/03/2024 10:15:30"));
   EXPECT_EQ(f.TextoCampo(2), QStringLiteral("AtualizaFeriados"));
@@ -92,7 +92,7 @@ TEST_F(TelaErrosSistema, RemovalTakesEveryRowOfThatUserAndSecond)
   EXPECT_EQ(f.TextoCampo(1), QStringLiteral("08/03/2024 10:15:31"));
   // The last row of the selection gone: back to an empty selection.
   clica(f, "Rem");
-  EXPECT_TRUE(g_idc_selecao);
+  EXPECT_TRUE(f.Estado().idc_selecao);
   EXPECT_EQ(f.TextoCampo(0), QString());
   EXPECT_FALSE(f.Botao(QStringLiteral("Rem"))->isEnabled());
   EXPECT_EQ(linhasLog(), QStringLiteral("22233344405 10:15:30 SelecionaAcoes"));
@@ -108,7 +108,7 @@ TEST_F(TelaErrosSistema, TheListingAndMenuItem33)
   TfrmErrosSistema f;
   f.show();
   clica(f, "Sel");
-  ASSERT_EQ(g_qtd_registros, 4);
+  ASSERT_EQ(f.Estado().qtd_registros, 4);
   const QStringList linhas = listagem(QStringLiteral("errossistema-lis-11"), QStringLiteral("Listagem de Erros do Sistema"),
                                       QStringLiteral("Lis-11"), [&] { clica(f, "Lis"); });
   ASSERT_GE(linhas.size(), 6);

@@ -92,7 +92,7 @@ protected:
   }
   void seleciona(TfrmLinksAcoes &f, const QString &des)
   {
-    if (!g_idc_selecao)
+    if (!f.Estado().idc_selecao)
       clica(f, "Sel");
     digita(f, des, QString(), QString(), QString());
     clica(f, "Sel");
@@ -115,8 +115,8 @@ TEST_F(TelaLinksAcoes, TheLimitCountsInactiveLinksAndImportarNeverMakesAnElevent
   m_dialogos->clear();
   clica(f, "Inc");
   EXPECT_EQ(textos(), MsgLimiteLinks());
-  EXPECT_FALSE(g_idc_inclusao);
-  EXPECT_TRUE(g_idc_selecao);
+  EXPECT_FALSE(f.Estado().idc_inclusao);
+  EXPECT_TRUE(f.Estado().idc_selecao);
 
   // Market 2 holds the inactive one (active there), two new links and an
   // inactive one that is never copied.
@@ -139,7 +139,7 @@ TEST_F(TelaLinksAcoes, TheLimitCountsInactiveLinksAndImportarNeverMakesAnElevent
     EXPECT_EQ(m_dialogos->texts(),
               (QStringList{QStringLiteral("Os links de ações de outros mercados serão importados. Confirma?"),
                            MsgLimiteLinks(), QStringLiteral("Importação concluída.")}));
-    EXPECT_TRUE(g_idc_selecao);
+    EXPECT_TRUE(f.Estado().idc_selecao);
     const QString depois = links(0);
     if (vez == 1) {
       primeira = depois;
@@ -164,7 +164,7 @@ TEST_F(TelaLinksAcoes, InsertionChecksEachFieldInOrder)
   TfrmLinksAcoes f;
   f.show();
   clica(f, "Inc");
-  ASSERT_TRUE(g_idc_inclusao);
+  ASSERT_TRUE(f.Estado().idc_inclusao);
   const struct {
     const char *des, *link, *tipo, *ativo, *mensagem;
   } casos[] = {
@@ -238,7 +238,7 @@ TEST_F(TelaLinksAcoes, ParametersLockTheKeyAndRemovalDeletesThem)
   m_dialogos->clear();
   clica(f, "Rem");
   EXPECT_EQ(textos(), QStringLiteral("Confirma a exclusão do registro?"));
-  EXPECT_TRUE(g_idc_selecao);
+  EXPECT_TRUE(f.Estado().idc_selecao);
   EXPECT_EQ(links(0), QString());
   EXPECT_EQ(links(3), QStringLiteral("SITE|G|http://SITE/3/COD_ACAO|S"));
   EXPECT_EQ(consultaLocal(QStringLiteral("select DES_LINK_ACAO, IDT_TIPO, COD_ACAO from PARAM_LINK_ACAO")),
@@ -355,7 +355,7 @@ TEST_F(TelaLinksAcoes, TheListingShowsWordsOrADash)
   TfrmLinksAcoes f;
   f.show();
   seleciona(f, QString());
-  ASSERT_EQ(g_qtd_registros, 3);
+  ASSERT_EQ(f.Estado().qtd_registros, 3);
   SalvaImagemTela(&f, QStringLiteral("links-acoes"));
   QTemporaryDir dir;
   const QString pdf = dir.filePath(QStringLiteral("lis05.pdf"));

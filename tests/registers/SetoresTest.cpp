@@ -52,7 +52,7 @@ protected:
   }
   void seleciona(TfrmSetores &f, const QString &texto)
   {
-    if (!g_idc_selecao)
+    if (!f.Estado().idc_selecao)
       clica(f, "Sel");
     digita(f, texto);
     clica(f, "Sel");
@@ -156,7 +156,7 @@ TEST_F(TelaSetores, RemovalRefusesSectorsInUseAndTheFundsSector)
   f.show();
   seleciona(f, QString());
   // BANCOS ENERGIA FUNDOS MUITOS VAZIO
-  ASSERT_EQ(g_qtd_registros, 5);
+  ASSERT_EQ(f.Estado().qtd_registros, 5);
   SalvaImagemTela(&f, QStringLiteral("setores-consulta"));
 
   const struct {
@@ -178,7 +178,7 @@ TEST_F(TelaSetores, RemovalRefusesSectorsInUseAndTheFundsSector)
     EXPECT_EQ(m_dialogos->texts(),
               (QStringList{QStringLiteral("Confirma a exclusão do registro?"), QString::fromUtf16(c.mensagem)}));
     EXPECT_EQ(f.TextoCampo(0), QString::fromLatin1(c.mostrado));
-    EXPECT_EQ(g_qtd_registros, 5);
+    EXPECT_EQ(f.Estado().qtd_registros, 5);
   }
   EXPECT_EQ(setores(), QStringLiteral("23|FUNDOS;24|BANCOS;25|ENERGIA;26|VAZIO;27|MUITOS"));
 
@@ -204,7 +204,7 @@ TEST_F(TelaSetores, RemovalRefusesSectorsInUseAndTheFundsSector)
   m_dialogos->clear();
   clica(f, "Rem");
   EXPECT_EQ(textos(), QStringLiteral("Confirma a exclusão do registro?"));
-  EXPECT_TRUE(g_idc_selecao);
+  EXPECT_TRUE(f.Estado().idc_selecao);
   EXPECT_EQ(setores(), QString());
   EXPECT_EQ(gerador(), QStringLiteral("23"));
 }

@@ -72,16 +72,17 @@ protected:
   void seleciona(const QString &codigo, int quantidade)
   {
     g_sql_tipo_mercado = ObtemSqlTipoMercado(0);
-    g_des_condicao.clear();
-    g_par_condicao.clear();
-    MontaCondicaoPesquisa(QStringLiteral("b.COD_ACAO"), codigo, QStringLiteral("C"), true, true);
-    MontaCondicaoPesquisa(QStringLiteral("c.DES_SETOR"), QStringLiteral("ENERGIA"), QStringLiteral("C"), true, false);
-    g_qtd_registros = quantidade;
+    m_selecao = {};
+    MontaCondicaoPesquisa(m_selecao, QStringLiteral("b.COD_ACAO"), codigo, QStringLiteral("C"), true, true);
+    MontaCondicaoPesquisa(m_selecao, QStringLiteral("c.DES_SETOR"), QStringLiteral("ENERGIA"), QStringLiteral("C"),
+                          true, false);
+    m_selecao.qtd_registros = quantidade;
     g_des_setor_sel = QStringLiteral("ENERGIA");
   }
   TfrmTrocaSetor &abre()
   {
     m_tela = std::make_unique<TfrmTrocaSetor>();
+    m_tela->Selecao = m_selecao;
     m_tela->show();
     return *m_tela;
   }
@@ -95,6 +96,7 @@ protected:
                                           "des_setor_para, '@', dat_inclusao) order by idf_tro_setor), '') from troca_setor"));
   }
 
+  t_estado_navegacao m_selecao;
   std::unique_ptr<TfrmTrocaSetor> m_tela;
   bool m_renomeada = false;
 };
@@ -102,7 +104,7 @@ protected:
 TEST_F(TrocaSetorTeste, MoveOfAbcd3AndAbcd4IsOneUpdateAndOneCentralRow)
 {
   seleciona(QStringLiteral("ABCD"), 2);
-  EXPECT_EQ(SelecionaAcoesTrocaSetor(), (QStringList{QStringLiteral("ABCD3"), QStringLiteral("ABCD4")}));
+  EXPECT_EQ(SelecionaAcoesTrocaSetor(m_selecao), (QStringList{QStringLiteral("ABCD3"), QStringLiteral("ABCD4")}));
   TfrmTrocaSetor &t = abre();
   EXPECT_EQ(t.editSetorDe->text(), QStringLiteral("ENERGIA"));
   EXPECT_EQ(t.cboxDesSetor->count(), 3);  // BANCOS, FUNDOS, VAREJO
