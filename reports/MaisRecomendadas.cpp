@@ -58,12 +58,12 @@ QList<t_linha_recomendada> ObtemMaisRecomendadas(bool setores, const t_param_rec
                  "        c.COD_ACAO = a.COD_ACAO and",
                  "        c.COD_ACAO = b.COD_ACAO and"});
   if (setores)
-    acrescenta(q, {"        b.IDF_SETOR = e.IDF_SETOR and",
-                   "        d.IDC_ATIVA = 'S' and",
-                   "        d.IDF_USUARIO = :IdfUsuario and",
-                   "        d.COD_MERCADO = :CodMercado and",
-                   "        c.DAT_CART_RECOM = :DatCartRecom and",
-                   "        a.DAT_ACAO = :DatAcao"});
+    acrescenta(q, {"        b.IDF_SETOR = e.IDF_SETOR and"});
+  acrescenta(q, {"        d.IDC_ATIVA = 'S' and",
+                 "        d.IDF_USUARIO = :IdfUsuario and",
+                 "        d.COD_MERCADO = :CodMercado and",
+                 "        c.DAT_CART_RECOM = :DatCartRecom and",
+                 "        a.DAT_ACAO = :DatAcao"});
   AcrescentaCondicao(q, p.filtro.texto);
   if (setores) {
     acrescenta(q, {"  group by e.DES_SETOR",

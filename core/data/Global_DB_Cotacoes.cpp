@@ -475,8 +475,8 @@ QStringList SelecionaSetoresCombo(const QString &modo)
               "  from SETOR"});
   // The sector change offers every sector but the one being moved from.
   if (troca)
-    acrescenta(q, {" where DES_SETOR <> :DesSetor",
-                   " order by DES_SETOR"});
+    acrescenta(q, {" where DES_SETOR <> :DesSetor"});
+  acrescenta(q, {" order by DES_SETOR"});
   if (troca)
     q.ParamByName(QStringLiteral("DesSetor")).AsString(g_des_setor_sel);
   q.Open();

@@ -604,9 +604,9 @@ void TfrmUsuario::AtualizaUsuario()
                   "      des_e_mail = :DesEMail,",
                   "      nro_ddd = :NroDdd,"});
       if (novaSenha)
-        acrescenta(w, {"      cod_senha = :CodSenha,",
-                       "      nro_telefone = :NroTelefone",
-                       "  where cpf_usuario = :CpfUsuario"});
+        acrescenta(w, {"      cod_senha = :CodSenha,"});
+      acrescenta(w, {"      nro_telefone = :NroTelefone",
+                     "  where cpf_usuario = :CpfUsuario"});
       w.ParamByName(QStringLiteral("NomUsuario")).AsString(editNomUsuario->text().trimmed());
       w.ParamByName(QStringLiteral("DesEMail")).AsString(editEMail->text().trimmed());
       w.ParamByName(QStringLiteral("NroDdd")).AsString(medtNroDDD->text().trimmed());
