@@ -4,6 +4,7 @@
 #include "core/base/Global.h"
 #include "core/base/GlobalRotinas.h"
 #include "core/data/ComandosSql.h"
+#include "core/data/GlobalPesquisa.h"
 #include "core/data/Global_DB.h"
 #include "core/data/Tabelas.h"
 #include "core/sync/AlteracaoCodigo.h"
@@ -41,11 +42,8 @@ bool existeCotacaoAcao(const QString &codigo)
 QStringList SelecionaCandidatosAlteraCodigo(const QString &codigoDe)
 {
   TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
-  escreve(q, {"select b.COD_ACAO, min(a.DAT_ACAO) as DAT_ACAO",
-              "  from COTACAO a, ACAO b",
-              " where a.COD_ACAO = b.COD_ACAO",
-              "   and b.COD_ACAO <> :CodAcao"});
-  q.SqlAdd(QStringLiteral("   and") + condicaoVista());
+  escreve(q, {"select b.COD_ACAO, min(a.DAT_ACAO) as DAT_ACAO"});
+  AcrescentaCotacoesAcoes(q, {QStringLiteral("b.COD_ACAO <> :CodAcao"), condicaoVista()});
   acrescenta(q, {" group by b.COD_ACAO",
                  "having min(a.DAT_ACAO) > :DatAcao",
                  " order by 2 desc, 1"});

@@ -4,6 +4,7 @@
 #include "core/base/Global.h"
 #include "core/base/GlobalRotinas.h"
 #include "core/data/ComandosSql.h"
+#include "core/data/GlobalPesquisa.h"
 #include "core/data/Global_DB.h"
 #include "core/data/GuardaTransacao.h"
 #include "core/data/Tabelas.h"
@@ -177,11 +178,8 @@ void TParLinksAcoes::CarregaRegistros()
     m_verificados.insert(q.FieldByName(QStringLiteral("COD_ACAO")).AsString().trimmed());
   q.Close();
 
-  escreve(q, {"select b.COD_ACAO, b.DES_ACAO, b.COD_TIPO_ACAO, min (a.DAT_ACAO) as DAT_ACAO",
-              "  from COTACAO a, ACAO b",
-              " where a.COD_ACAO = b.COD_ACAO"});
-  if (!mercado.isEmpty())
-    q.SqlAdd(QStringLiteral("   and") + mercado);
+  escreve(q, {"select b.COD_ACAO, b.DES_ACAO, b.COD_TIPO_ACAO, min (a.DAT_ACAO) as DAT_ACAO"});
+  AcrescentaCotacoesAcoes(q, {mercado});
   acrescenta(q, {" group by b.COD_ACAO, b.DES_ACAO, b.COD_TIPO_ACAO",
                  " order by b.COD_ACAO"});
   q.Open();

@@ -7,6 +7,7 @@
 #include "core/data/ComandosSql.h"
 #include "core/data/GlobalPesquisa.h"
 #include "core/data/Tabelas.h"
+#include "core/widgets/GuardaMensagem.h"
 #include "core/widgets/Mensagem.h"
 #include "quotes/engine/CotacoesCalculo.h"
 #include "reports/common/ParamRelatorio.h"
@@ -55,15 +56,12 @@ t_periodo_cotacoes MontaPeriodoCotacoes(TDateTime datFim, int n, const QString &
 
 void AcrescentaSelecaoPeriodo(TQuery &q, const t_periodo_cotacoes &p)
 {
-  acrescenta(q, {"  from COTACAO a, ACAO b",
-                 "  where a.COD_ACAO = b.COD_ACAO and",
-                 "        a.DAT_ACAO between :DatAcaoIni and :DatAcaoFim"});
+  // One stock's quotes need no filter.
+  QStringList condicoes{QStringLiteral("a.DAT_ACAO between :DatAcaoIni and :DatAcaoFim")};
   if (!p.cod_acao.isEmpty())
-    acrescenta(q, {"    and a.COD_ACAO = :CodAcao"});
-  AcrescentaCondicao(q, g_sql_tipo_mercado);
-  if (p.cod_acao.isEmpty())
-    AcrescentaCondicao(q, p.filtro.texto);
-  AcrescentaListaNegraRelatorio(q);
+    condicoes << QStringLiteral("a.COD_ACAO = :CodAcao");
+  const QString filtro = p.cod_acao.isEmpty() ? p.filtro.texto : QString();
+  AcrescentaCotacoesAcoes(q, condicoes + CondicoesEscopo(g_sql_tipo_mercado, filtro));
 }
 
 void AtribuiSelecaoPeriodo(TQuery &q, const t_periodo_cotacoes &p, TDateTime datAcaoIni)
@@ -152,6 +150,16 @@ QList<t_cotacao_periodo> TLeituraPeriodo::Le(TProgresso &progresso)
   g_qtd_itens = static_cast<int32_t>(linhas.size());
   progresso.inicia(g_qtd_itens);
   return linhas;
+}
+
+void TLeituraPeriodo::Calcula(const QString &mensagem, const Calculo &calcula)
+{
+  TGuardaMensagem caixa(TGuardaMensagem::Caixa::MensGauge, mensagem);
+  TProgresso &progresso = caixa.Progresso();
+  const QList<t_cotacao_periodo> linhas = Le(progresso);
+  int lidas = 0;
+  calcula(linhas, [&progresso, &lidas] { progresso.avanca(++lidas); });
+  progresso.conclui();
 }
 
 QList<t_cotacao_periodo> LeCotacoesPeriodo(const t_periodo_cotacoes &p, TDateTime datAcaoIni)
@@ -252,7 +260,8 @@ bool ValidaAcaoVariacao(const QString &texto)
     return false;
   TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
   acrescenta(q, {"select count(*)"});
-  AcrescentaCotacoesRelatorio(q, QStringLiteral("a.COD_ACAO = :CodAcao"));
+  AcrescentaCotacoesAcoes(q, QStringList{QStringLiteral("a.COD_ACAO = :CodAcao")}
+                                 + CondicoesEscopo(g_sql_tipo_mercado, QString()));
   q.ParamByName(QStringLiteral("CodAcao")).AsString(texto);
   return Conta(q) > 0;
 }

@@ -53,6 +53,10 @@ public:
   // Le under a wait box's bar: the bar stands at 0 while the rows are read;
   // their number, then known, is its maximum and g_qtd_itens.
   QList<t_cotacao_periodo> Le(TProgresso &progresso);
+  // Le in a progress box showing `mensagem`, the rows then handed to
+  // `calcula` with the step that moves the bar one row on.
+  using Calculo = std::function<void(const QList<t_cotacao_periodo> &linhas, const std::function<void()> &progresso)>;
+  void Calcula(const QString &mensagem, const Calculo &calcula);
   // Whether the rows come through the driver's selection, open here.
   bool PeloDriver() const;
 

@@ -184,7 +184,8 @@ Currency ProcuraFechamentoAcao(TQuery &q, const QString &cod_acao, TDateTime dat
 
 void AcrescentaSelecaoEntrada(TQuery &q, const t_filaco &filtro)
 {
-  AcrescentaCotacoesRelatorio(q, QStringLiteral("a.DAT_ACAO between :DatAcaoIni and :DatAcaoFim"), filtro.texto);
+  AcrescentaCotacoesAcoes(q, QStringList{QStringLiteral("a.DAT_ACAO between :DatAcaoIni and :DatAcaoFim")}
+                                 + CondicoesEscopo(g_sql_tipo_mercado, filtro.texto));
 }
 
 void AtribuiSelecaoEntrada(TQuery &q, const t_calculo_entrada &c)

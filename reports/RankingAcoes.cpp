@@ -163,7 +163,8 @@ Currency CalculaValor100(const t_varset &v, Currency valor) { return v.vlr_a * v
 
 void AcrescentaSelecaoRanking(TQuery &q, const t_filaco &filtro)
 {
-  AcrescentaCotacoesRelatorio(q, QStringLiteral("a.DAT_ACAO = :DatAcao"), filtro.texto);
+  AcrescentaCotacoesAcoes(q, QStringList{QStringLiteral("a.DAT_ACAO = :DatAcao")}
+                                 + CondicoesEscopo(g_sql_tipo_mercado, filtro.texto));
 }
 
 void AtribuiSelecaoRanking(TQuery &q, TDateTime datAcao, const t_filaco &filtro)

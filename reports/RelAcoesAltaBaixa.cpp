@@ -3,7 +3,6 @@
 #include "core/base/DiasUteis.h"
 #include "core/base/GlobalRotinas.h"
 #include "core/data/Global_DB.h"
-#include "core/session/Perfis.h"
 #include "reports/common/CabecalhoRelatorio.h"
 #include "reports/common/CoresRelatorio.h"
 
@@ -18,7 +17,7 @@ const QColor CorBaixa(240, 128, 128);
 
 using CabecalhoRelatorio::rotulo;
 using CabecalhoRelatorio::valor;
-using CabecalhoRelatorio::espaco;
+using CabecalhoRelatorio::LinhaPeriodo;
 using CabecalhoRelatorio::LarguraPaisagemMm;
 
 }  // namespace
@@ -51,16 +50,7 @@ Listagem::Definicao DefinicaoRelAcoesAltaBaixa(const t_rel_acoes_alta_baixa &r)
   d.titulo = QStringLiteral("Ações em Alta e Baixa");
   d.paisagem = true;
 
-  TDateTime fim = 0;
-  TryStrToDate(g_percot.data_fim, fim);
-  g_dat_cot_atu_rel = fim;
-  const QColor corFim = VerRelatorioDesatualizado() ? CorVermelha : CorVerde;
-  d.cabecalho = {Linha{
-      rotulo(QStringLiteral("Perfil :")), valor(ObtemDesPerfil(g_idf_usuario, g_idf_perfil).toUpper()), espaco(),
-      rotulo(QStringLiteral("Mercado :")), valor(ObtemDesMercado(g_parame.cod_mercado).toUpper()), espaco(),
-      rotulo(QStringLiteral("Período Cotações :")), valor(g_percot.data_ini), valor(QStringLiteral("a")),
-      valor(g_percot.data_fim, corFim), espaco(),
-      rotulo(QStringLiteral("Nro. Cotações :")), valor(r.des_nro)}};
+  d.cabecalho = {LinhaPeriodo(r.des_nro)};
 
   const t_grafico_relatorio grafico = GraficoRelAcoesAltaBaixa(r);
   const t_percentuais periodo = r.periodo;

@@ -3,7 +3,6 @@
 #include "core/base/DiasUteis.h"
 #include "core/base/GlobalRotinas.h"
 #include "core/data/Global_DB.h"
-#include "core/session/Perfis.h"
 #include "core/widgets/GlobalRotinasTela.h"
 #include "core/widgets/GuardaMensagem.h"
 #include "core/widgets/Mensagem.h"
@@ -24,6 +23,9 @@ using Listagem::Linha;
 
 using CabecalhoRelatorio::rotulo;
 using CabecalhoRelatorio::valor;
+using CabecalhoRelatorio::CelulasMercado;
+using CabecalhoRelatorio::CelulasPerfil;
+using CabecalhoRelatorio::CelulasPeriodo;
 
 const QString SemSuporte = QStringLiteral("    -");
 const QString SemSuportePlanilha = QStringLiteral("          -");
@@ -84,17 +86,12 @@ Listagem::Definicao DefinicaoRelPontoEntrada(const t_rel_ponto_entrada &r, QList
   d.titulo = QStringLiteral("Pontos de Entrada e Saída");
   d.paisagem = true;
 
-  TDateTime fim = 0;
-  TryStrToDate(g_percot.data_fim, fim);
-  g_dat_cot_atu_rel = fim;
-  const QColor corFim = VerRelatorioDesatualizado() ? CorVermelha : CorVerde;
   d.cabecalho = {
-      Linha{rotulo(QStringLiteral("Perfil :")), valor(ObtemDesPerfil(g_idf_usuario, g_idf_perfil).toUpper()),
-            rotulo(QStringLiteral("Mercado :")), valor(ObtemDesMercado(g_parame.cod_mercado).toUpper())},
-      Linha{rotulo(QStringLiteral("Período Cotações :")), valor(g_percot.data_ini), valor(QStringLiteral("a")),
-            valor(g_percot.data_fim, corFim), rotulo(QStringLiteral("Nro. Cotações :")), valor(r.des_nro),
-            rotulo(QStringLiteral("Valores :")), valor(r.des_valores), rotulo(QStringLiteral("Nro. Ações :")),
-            valor(r.des_nro_acoes), rotulo(QStringLiteral("Nro. Min. Vezes :")), valor(r.des_nro_min_vezes)},
+      CelulasPerfil() + CelulasMercado(),
+      CelulasPeriodo()
+          + Linha{rotulo(QStringLiteral("Nro. Cotações :")), valor(r.des_nro), rotulo(QStringLiteral("Valores :")),
+                  valor(r.des_valores), rotulo(QStringLiteral("Nro. Ações :")), valor(r.des_nro_acoes),
+                  rotulo(QStringLiteral("Nro. Min. Vezes :")), valor(r.des_nro_min_vezes)},
   };
   d.colunas = {Coluna(QStringLiteral("Item"), LarguraItem, Qt::AlignRight),
                Coluna(QString(), LarguraEspacoItem),

@@ -4,7 +4,6 @@
 #include "core/base/DiasUteis.h"
 #include "core/base/GlobalRotinas.h"
 #include "core/data/Global_DB.h"
-#include "core/session/Perfis.h"
 #include "core/widgets/GlobalRotinasTela.h"
 #include "reports/common/CabecalhoRelatorio.h"
 #include "reports/common/CoresRelatorio.h"
@@ -20,6 +19,7 @@ const QColor CorPreta(0, 0, 0);
 using CabecalhoRelatorio::rotulo;
 using CabecalhoRelatorio::valor;
 using CabecalhoRelatorio::espaco;
+using CabecalhoRelatorio::LinhaPeriodo;
 using CabecalhoRelatorio::LarguraPaisagemMm;
 
 // The period's variation and, for one stock, its first and last closes. The
@@ -82,17 +82,9 @@ Listagem::Definicao DefinicaoRelVariacao(const t_rel_variacao &r, QList<Listagem
   d.titulo = QStringLiteral("Variacão Média das Ações");
   d.paisagem = true;
 
-  TDateTime fim = 0;
-  TryStrToDate(g_percot.data_fim, fim);
-  g_dat_cot_atu_rel = fim;
-  const QColor corFim = VerRelatorioDesatualizado() ? CorVermelha : CorVerde;
-  d.cabecalho = {Linha{
-      rotulo(QStringLiteral("Perfil :")), valor(ObtemDesPerfil(g_idf_usuario, g_idf_perfil).toUpper()), espaco(),
-      rotulo(QStringLiteral("Mercado :")), valor(ObtemDesMercado(g_parame.cod_mercado).toUpper()), espaco(),
-      rotulo(QStringLiteral("Período Cotações :")), valor(g_percot.data_ini), valor(QStringLiteral("a")),
-      valor(g_percot.data_fim, corFim), espaco(),
-      rotulo(QStringLiteral("Nro. Cotações :")), valor(r.des_nro), espaco(),
-      rotulo(QStringLiteral("Ação :")), valor(r.des_acao, CorVariacao(r.periodo, CorMarinho))}};
+  d.cabecalho = {LinhaPeriodo(r.des_nro)
+                 + Linha{espaco(), rotulo(QStringLiteral("Ação :")),
+                         valor(r.des_acao, CorVariacao(r.periodo, CorMarinho))}};
 
   // The days are the chart's; the detail band prints nothing.
   registros.clear();

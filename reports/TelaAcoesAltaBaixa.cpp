@@ -56,14 +56,10 @@ void TfrmAcoesAltaBaixa::btnOKClick()
   {
     LimpezaTRelCotacao limpeza;
     t_resultado_alta_baixa r;
-    {
-      TGuardaMensagem caixa(TGuardaMensagem::Caixa::MensGauge, QStringLiteral("Aguarde. Selecionando as cotações..."));
-      TProgresso &progresso = caixa.Progresso();
-      const QList<t_cotacao_periodo> linhas = leitura.Le(progresso);
-      int lidas = 0;
-      r = CalculaAcoesAltaBaixa(periodo, linhas, [&progresso, &lidas] { progresso.avanca(++lidas); });
-      progresso.conclui();
-    }
+    leitura.Calcula(QStringLiteral("Aguarde. Selecionando as cotações..."),
+                    [&](const QList<t_cotacao_periodo> &linhas, const std::function<void()> &progresso) {
+                      r = CalculaAcoesAltaBaixa(periodo, linhas, progresso);
+                    });
     if (r.contadas == 0) {
       HabilitaBotoes(true);
       Dialogs::Erro(QStringLiteral("Nenhuma registro encontrado para o relatório."));

@@ -140,14 +140,10 @@ void TfrmVariacaoMedia::btnOKClick()
   {
     LimpezaTRelCotacao limpeza;
     t_resultado_variacao r;
-    {
-      TGuardaMensagem caixa(TGuardaMensagem::Caixa::MensGauge, QStringLiteral("Aguarde. Calculando as variações..."));
-      TProgresso &progresso = caixa.Progresso();
-      const QList<t_cotacao_periodo> linhas = leitura.Le(progresso);
-      int lidas = 0;
-      r = CalculaVariacaoMedia(periodo, linhas, [&progresso, &lidas] { progresso.avanca(++lidas); });
-      progresso.conclui();
-    }
+    leitura.Calcula(QStringLiteral("Aguarde. Calculando as variações..."),
+                    [&](const QList<t_cotacao_periodo> &linhas, const std::function<void()> &progresso) {
+                      r = CalculaVariacaoMedia(periodo, linhas, progresso);
+                    });
     m_relatorio = t_rel_variacao();
     m_relatorio.des_nro = editDiasCotacoes->text().trimmed();
     m_relatorio.des_acao = texto;

@@ -312,11 +312,18 @@ void AcrescentaCotacoesAcoes(TQuery &query, const QStringList &condicoes, const 
     query.SqlAdd(linha);
 }
 
+bool OcultaListaNegra() { return g_parame.idc_acao_lista_negra.toUpper() == QLatin1String("N"); }
+
 QStringList CondicoesFiltro(const QString &filtro, const QString &listaNegra)
 {
-  if (g_parame.idc_acao_lista_negra.toUpper() == QLatin1String("N"))
+  if (OcultaListaNegra())
     return {filtro, listaNegra};
   return {filtro};
+}
+
+QStringList CondicoesEscopo(const QString &mercado, const QString &filtro)
+{
+  return QStringList{mercado} + CondicoesFiltro(filtro, g_sql_lista_negra);
 }
 
 void ObtemMsgRegistros(int32_t qtd, const QString &modo, QString &texto)

@@ -66,9 +66,17 @@ QStringList LinhasCondicao(const QString &condicao);
 // each condition as AcrescentaCondicao appends it.
 void AcrescentaCotacoesAcoes(TQuery &query, const QStringList &condicoes, const QString &outrasTabelas = {});
 QStringList LinhasCotacoesAcoes(const QStringList &condicoes, const QString &outrasTabelas = {});
+// Whether the profile leaves the black-listed stocks out of the quote
+// selections (idc_acao_lista_negra "N", in either case).
+bool OcultaListaNegra();
 // The selection's filter, then the black list when the black-listed stocks
-// stay out (idc_acao_lista_negra "N").
+// stay out (OcultaListaNegra).
 QStringList CondicoesFiltro(const QString &filtro, const QString &listaNegra);
+// What narrows a screen's or a report's quotes besides their own conditions:
+// the market's condition (ObtemSqlTipoMercado), the stock filter's text (its
+// values bound by AtribuiFiltroAcoes; empty for none) and the user's black
+// list (g_sql_lista_negra) as CondicoesFiltro applies it.
+QStringList CondicoesEscopo(const QString &mercado, const QString &filtro);
 
 // Status texts of the browse screens: mode "S" selected, "I" included.
 void ObtemMsgRegistros(int32_t qtd, const QString &modo, QString &texto);

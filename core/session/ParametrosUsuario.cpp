@@ -1,5 +1,6 @@
 #include "core/session/ParametrosUsuario.h"
 
+#include "core/base/GlobalRotinas.h"
 #include "core/data/BancoDados.h"
 #include "core/data/ComandosSql.h"
 #include "core/data/GlobalPesquisa.h"
@@ -124,11 +125,8 @@ bool VerMercadoHabilitado(SmallInt mercado)
 
 bool TemCotacaoMercado(SmallInt mercado)
 {
-  // The exchange's market-type codes of each market.
-  static const char *const kCodigos[] = {
-      "'010'", "'050', '060'", "'017'", "'020'", "'012', '013', '070', '080'", "'030'",
-  };
-  if (mercado < 0 || mercado > 5)
+  const QString condicaoMercado = ObtemSqlTipoMercado(mercado);
+  if (condicaoMercado.isEmpty())
     return false;
   std::optional<TGuardaMensagem> espera;
   if (mercado == 4)
@@ -141,9 +139,7 @@ bool TemCotacaoMercado(SmallInt mercado)
   acrescenta(q, {"select count(*)",
                  "  from rdb$database",
                  "  where exists (select 1"});
-  AcrescentaCotacoesAcoes(q, QStringList{QStringLiteral("b.COD_TIPO_MERCADO in (") + QLatin1String(kCodigos[mercado])
-                                          + QStringLiteral(")")}
-                                 + CondicoesFiltro(filtro.texto, g_sql_lista_negra));
+  AcrescentaCotacoesAcoes(q, CondicoesEscopo(condicaoMercado, filtro.texto));
   acrescenta(q, {")"});
   AtribuiFiltroAcoes(q, filtro);
   return Existe(q);

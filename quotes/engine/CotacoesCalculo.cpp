@@ -105,15 +105,8 @@ void montaSelecaoAcoes(TQuery &q, const t_estado_cotacoes &estado, Selecao selec
     acrescenta(q, {"select distinct a.COD_ACAO"});
     break;
   case Selecao::Linhas:
-    acrescenta(q, {"select distinct a.COD_ACAO,",
-                   "       b.DES_ACAO,",
-                   "       b.COD_TIPO_ACAO,"});
-    for (const char *preco : {"VLR_FECHAMENTO", "VLR_ABERTURA", "VLR_MAXIMO", "VLR_MINIMO"})
-      q.SqlAdd(QStringLiteral("       ") + ColunaDecimalTexto(QStringLiteral("a."), QLatin1String(preco))
-               + QLatin1Char(','));
-    acrescenta(q, {"       a.QTD_TITULOS,"});
-    q.SqlAdd(QStringLiteral("       ") + ColunaDecimalTexto(QStringLiteral("a."), QStringLiteral("VLR_VOLUME"))
-             + QLatin1Char(','));
+    acrescenta(q, {"select distinct a.COD_ACAO,"});
+    AcrescentaColunasAcao(q);
     acrescenta(q, {"       (select count(*)",
                    "          from ACAO_CART_RECOM e, CARTEIRA_RECOMENDADA f",
                    "         where e.IDF_CART_RECOM = f.IDF_CART_RECOM",
@@ -155,10 +148,11 @@ void montaSelecaoAcoes(TQuery &q, const t_estado_cotacoes &estado, Selecao selec
   // The market and black-list conditions are fragments the program builds
   // from the market index and the user's id; the filter carries its values
   // as parameters.
-  condicoes << estado.sql_mercado;
   const bool filtro = filtroNaSelecao(selecao, aba);
   if (filtro)
-    condicoes << CondicoesFiltro(estado.filtro.texto, g_sql_lista_negra);
+    condicoes << CondicoesEscopo(estado.sql_mercado, estado.filtro.texto);
+  else
+    condicoes << estado.sql_mercado;
   AcrescentaCotacoesAcoes(q, condicoes, outrasTabelas);
   if (selecao != Selecao::Contagem)
     acrescenta(q, {" order by a.COD_ACAO"});
@@ -821,6 +815,20 @@ void GravaAcaoDestaque(TDateTime dat_acao, TQuery &u, TQuery &q)
 }
 
 // --------------------------------------------------------------- shared
+
+void AcrescentaColunasAcao(TQuery &q)
+{
+  acrescenta(q, {"       b.DES_ACAO,",
+                 "       b.COD_TIPO_ACAO,"});
+  // Decimals come as their exact text: the driver would otherwise look each
+  // decimal column up in the catalogue on every reading.
+  for (const char *preco : {"VLR_FECHAMENTO", "VLR_ABERTURA", "VLR_MAXIMO", "VLR_MINIMO"})
+    q.SqlAdd(QStringLiteral("       ") + ColunaDecimalTexto(QStringLiteral("a."), QLatin1String(preco))
+             + QLatin1Char(','));
+  acrescenta(q, {"       a.QTD_TITULOS,"});
+  q.SqlAdd(QStringLiteral("       ") + ColunaDecimalTexto(QStringLiteral("a."), QStringLiteral("VLR_VOLUME"))
+           + QLatin1Char(','));
+}
 
 std::vector<t_acacal> ObtemAcoesCalculo(const t_estado_cotacoes &estado)
 {

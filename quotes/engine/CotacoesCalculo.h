@@ -191,6 +191,10 @@ struct t_acacal {
   SmallInt qtd_carteiras = 0;
 };
 
+// The stock query's columns after "a.COD_ACAO,": b.DES_ACAO, b.COD_TIPO_ACAO,
+// the four prices, a.QTD_TITULOS and a.VLR_VOLUME (the fields of t_acacal
+// from the second on), a line each ending in a comma.
+void AcrescentaColunasAcao(TQuery &q);
 // The current tab's stock list, read with one statement in code order.
 std::vector<t_acacal> ObtemAcoesCalculo(const t_estado_cotacoes &estado);
 // g_cotaco := the stock's row, every indicator field emptied.

@@ -31,18 +31,14 @@ const QString &textoInsercao()
 }
 
 // Everything after the columns of the stock selection but the ordering: the
-// stocks quoted on the screen date under the market and filter conditions,
-// black-listed ones left out when the profile hides them. The count and the
-// stock loop share it.
-void acrescentaSelecaoAcoes(TQuery &q, const t_estado_setores &estado)
+// stocks quoted on the screen date, under `condicoes` (a sector's stocks)
+// and the market and filter conditions, black-listed ones left out when the
+// profile hides them. The count, the stock loop and a sector's stocks share
+// it.
+void acrescentaSelecaoAcoes(TQuery &q, const t_estado_setores &estado, const QStringList &condicoes = {})
 {
-  acrescenta(q, {"  from COTACAO a, ACAO b",
-                 "  where a.COD_ACAO = b.COD_ACAO and",
-                 "        a.DAT_ACAO = :DatAcao"});
-  AcrescentaCondicao(q, estado.sql_mercado);
-  AcrescentaCondicao(q, estado.filtro.texto);
-  if (g_parame.idc_acao_lista_negra.toUpper() == QLatin1String("N"))
-    AcrescentaCondicao(q, g_sql_lista_negra);
+  AcrescentaCotacoesAcoes(q, condicoes + QStringList{QStringLiteral("a.DAT_ACAO = :DatAcao")}
+                                 + CondicoesEscopo(estado.sql_mercado, estado.filtro.texto));
 }
 
 void atribuiSelecaoAcoes(TQuery &q, const t_estado_setores &estado)
@@ -70,17 +66,9 @@ void mantemCaixaPintada()
   ProcessaPintura();
 }
 
-// One stock of the selection, as the loop fills g_cotaco from it.
-struct t_linha_acao {
-  QString cod_acao;
-  QString des_acao;
-  QString cod_tipo_acao;
-  Currency vlr_fechamento;
-  Currency vlr_abertura;
-  Currency vlr_maximo;
-  Currency vlr_minimo;
-  int64_t qtd_titulos = 0;
-  Currency vlr_volume;
+// One stock of the selection, as the loop fills g_cotaco from it: the stock
+// engine's row with the stock's sector (no portfolio count here).
+struct t_linha_acao : t_acacal {
   int32_t idf_setor = 0;
 };
 
@@ -135,17 +123,8 @@ void CalculaIndicadoresSetores(t_estado_setores &estado)
   std::vector<t_setor> setores;  // the sectors of those stocks, as the register names them
   {
     TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliarC")};
-    acrescenta(q, {"select a.COD_ACAO,",
-                   "       b.DES_ACAO,",
-                   "       b.COD_TIPO_ACAO,"});
-    // Decimals come as their exact text: the driver would otherwise look
-    // each decimal column up in the catalogue on every reading.
-    for (const char *preco : {"VLR_FECHAMENTO", "VLR_ABERTURA", "VLR_MAXIMO", "VLR_MINIMO"})
-      q.SqlAdd(QStringLiteral("       ") + ColunaDecimalTexto(QStringLiteral("a."), QLatin1String(preco))
-               + QLatin1Char(','));
-    acrescenta(q, {"       a.QTD_TITULOS,"});
-    q.SqlAdd(QStringLiteral("       ") + ColunaDecimalTexto(QStringLiteral("a."), QStringLiteral("VLR_VOLUME"))
-             + QLatin1Char(','));
+    acrescenta(q, {"select a.COD_ACAO,"});
+    AcrescentaColunasAcao(q);
     acrescenta(q, {"       b.IDF_SETOR,"});
     // The sector's description comes along: the averages need no statement
     // of their own.
@@ -362,15 +341,8 @@ std::vector<t_acao> ObtemAcoesSetor(const t_estado_setores &estado, int32_t idf_
   TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliarC1")};
   acrescenta(q, {"select distinct a.COD_ACAO,",
                  "                b.DES_ACAO,",
-                 "                b.COD_TIPO_ACAO",
-                 "  from COTACAO a, ACAO b",
-                 "  where a.COD_ACAO = b.COD_ACAO and",
-                 "        b.IDF_SETOR = :IdfSetor and ",
-                 "        a.DAT_ACAO = :DatAcao"});
-  AcrescentaCondicao(q, estado.sql_mercado);
-  AcrescentaCondicao(q, estado.filtro.texto);
-  if (g_parame.idc_acao_lista_negra.toUpper() == QLatin1String("N"))
-    AcrescentaCondicao(q, g_sql_lista_negra);
+                 "                b.COD_TIPO_ACAO"});
+  acrescentaSelecaoAcoes(q, estado, {QStringLiteral("b.IDF_SETOR = :IdfSetor")});
   acrescenta(q, {"  order by a.COD_ACAO"});
   q.ParamByName(QStringLiteral("IdfSetor")).AsInteger(idf_setor);
   atribuiSelecaoAcoes(q, estado);

@@ -4,6 +4,7 @@
 #include "core/base/GlobalRotinas.h"
 #include "core/data/ClienteFirebird.h"
 #include "core/data/ComandosSql.h"
+#include "core/data/GlobalPesquisa.h"
 #include "core/data/Global_DB.h"
 #include "core/data/Tabelas.h"
 #include "core/widgets/Mensagem.h"
@@ -159,13 +160,6 @@ std::vector<TDateTime> sondasFechamentoAnterior(TDateTime datIni, TDateTime datF
   return SondasFechamentoAnterior(datIni, datFim, diasFeriados(), g_dat_cot_minima);
 }
 
-void acrescentaCondicao(TQuery &q, const QString &fragmento)
-{
-  if (!fragmento.trimmed().isEmpty())
-    q.SqlAdd(QStringLiteral("   and") + (fragmento.startsWith(QLatin1Char(' ')) ? QString() : QStringLiteral(" "))
-             + fragmento);
-}
-
 // The range a stock's quotes are read over: the window and every probe of
 // the previous close.
 void intervaloLeitura(TDateTime datIni, TDateTime datFim, const std::vector<TDateTime> &sondas,
@@ -216,15 +210,10 @@ void contaLinha()
 Serie leSerie(const QString &codigo, const QString &fragmento, TDateTime de, TDateTime ate)
 {
   TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliarC1")};
-  QStringList linhas{QStringLiteral("select ") + g_colunas_cotacao, QStringLiteral("  from COTACAO a, ACAO b"),
-                     QStringLiteral(" where a.COD_ACAO = b.COD_ACAO"), QStringLiteral("   and a.COD_ACAO = :CodAcao"),
-                     QStringLiteral("   and a.DAT_ACAO between :DatAcaoIni and :DatAcaoFim")};
-  if (!fragmento.trimmed().isEmpty())
-    linhas << QStringLiteral("   and") + (fragmento.startsWith(QLatin1Char(' ')) ? QString() : QStringLiteral(" "))
-                  + fragmento;
-  linhas << QStringLiteral(" order by a.DAT_ACAO desc");
-  for (const QString &l : std::as_const(linhas))
-    q.SqlAdd(l);
+  q.SqlAdd(QStringLiteral("select ") + g_colunas_cotacao);
+  AcrescentaCotacoesAcoes(q, {QStringLiteral("a.COD_ACAO = :CodAcao"),
+                              QStringLiteral("a.DAT_ACAO between :DatAcaoIni and :DatAcaoFim"), fragmento});
+  acrescenta(q, {" order by a.DAT_ACAO desc"});
   q.ParamByName(QStringLiteral("CodAcao")).AsString(codigo);
   q.ParamByName(QStringLiteral("DatAcaoIni")).AsDate(de);
   q.ParamByName(QStringLiteral("DatAcaoFim")).AsDate(ate);
@@ -265,7 +254,7 @@ void leJanelasQt(const QString &fragmento, TDateTime datFim, TDateTime de, TDate
   const TLeituraUnidirecional umaVia(q);
   q.SqlAdd(QStringLiteral("select a.COD_ACAO, ") + g_colunas_cotacao);
   q.SqlAdd(g_juncao_janelas);
-  acrescentaCondicao(q, fragmento);
+  AcrescentaCondicao(q, fragmento);
   q.ParamByName(QStringLiteral("DatAcaoRef")).AsDate(datFim);
   q.ParamByName(QStringLiteral("DatAcaoIni")).AsDate(de);
   q.ParamByName(QStringLiteral("DatAcaoFim")).AsDate(ate);
@@ -307,9 +296,8 @@ int64_t leJanelasCliente(const QString &fragmento, TDateTime datFim, TDateTime d
   sql.replace(QLatin1String(":DatAcaoRef"), QLatin1String("?"))
       .replace(QLatin1String(":DatAcaoIni"), QLatin1String("?"))
       .replace(QLatin1String(":DatAcaoFim"), QLatin1String("?"));
-  if (!fragmento.trimmed().isEmpty())
-    sql += QStringLiteral("   and") + (fragmento.startsWith(QLatin1Char(' ')) ? QString() : QStringLiteral(" "))
-           + fragmento;
+  for (const QString &linha : LinhasCondicao(fragmento))
+    sql += linha;
   if (!faixa.inicio.isEmpty())
     sql += QStringLiteral("   and b.COD_ACAO >= ?");
   if (!faixa.fim.isEmpty())
@@ -667,7 +655,7 @@ void CarregaCotMax()
                    "                       from COTACAO x",
                    "                      where x.COD_ACAO = b.COD_ACAO",
                    "                      order by x.COD_ACAO, x.DAT_ACAO)"});
-    acrescentaCondicao(q, ObtemSqlTipoMercado(g_parame.cod_mercado));
+    AcrescentaCondicao(q, ObtemSqlTipoMercado(g_parame.cod_mercado));
     acrescenta(q, {" order by b.COD_ACAO"});
     q.Open();
     ++g_leitura.comandos;

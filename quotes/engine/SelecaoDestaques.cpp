@@ -3,6 +3,7 @@
 #include "core/base/DiasUteis.h"
 #include "core/data/BancoDados.h"
 #include "core/data/ComandosSql.h"
+#include "core/data/GlobalPesquisa.h"
 #include "core/data/Global_DB.h"
 #include "core/data/Tabelas.h"
 #include "quotes/engine/Indicadores.h"
@@ -12,6 +13,7 @@
 #include <vector>
 
 using ComandosSql::acrescenta;
+using ComandosSql::escreve;
 
 namespace {
 
@@ -162,12 +164,8 @@ int ObtemNroDiasCotacao(const QString &sql_mercado, TDateTime datIni, TDateTime 
         return e.qtd;
 
   TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
-  acrescenta(q, {"select count (distinct a.DAT_ACAO)",
-                 "  from COTACAO a, ACAO b",
-                 " where a.COD_ACAO = b.COD_ACAO",
-                 "   and a.DAT_ACAO between :DatAcaoIni and :DatAcaoFim"});
-  if (!sql_mercado.trimmed().isEmpty())
-    q.SqlAdd(QStringLiteral("   and") + sql_mercado);
+  escreve(q, {"select count (distinct a.DAT_ACAO)"});
+  AcrescentaCotacoesAcoes(q, {QStringLiteral("a.DAT_ACAO between :DatAcaoIni and :DatAcaoFim"), sql_mercado});
   q.ParamByName(QStringLiteral("DatAcaoIni")).AsDate(datIni);
   q.ParamByName(QStringLiteral("DatAcaoFim")).AsDate(datFim);
   const int qtd = static_cast<int>(Conta(q));

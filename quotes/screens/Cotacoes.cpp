@@ -34,6 +34,7 @@
 #include <QToolTip>
 
 using ComandosSql::acrescenta;
+using ComandosSql::escreve;
 
 namespace {
 
@@ -327,23 +328,15 @@ void TfrmCotacoes::MontaComboSetores()
   m_e->calculo.filtro = GeraFiltroAcoes(g_parame.cod_mercado);
   const bool estaveis = g_parame.idc_acao_estavel.toUpper() == QLatin1String("S") && g_idc_acoes_estaveis;
   TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliarC1")};
-  acrescenta(q, {"select distinct c.DES_SETOR",
-                 "  from COTACAO a, ACAO b, SETOR c",
-                 "  where a.COD_ACAO = b.COD_ACAO and",
-                 "        b.IDF_SETOR = c.IDF_SETOR and",
-                 "        a.DAT_ACAO = :DatAcao"});
-  if (estaveis) {
-    acrescenta(q, {"   and (select count(*)",
-                   "          from COTACAO",
-                   "          where DAT_ACAO between :DatCotacao1 and :DatCotacao2 and",
-                   "                COD_ACAO = a.COD_ACAO) = :NroCotacoes"});
-  }
+  QStringList condicoes{QStringLiteral("b.IDF_SETOR = c.IDF_SETOR"), QStringLiteral("a.DAT_ACAO = :DatAcao")};
+  if (estaveis)
+    condicoes << QStringLiteral("(select count(*) from COTACAO where DAT_ACAO between :DatCotacao1 and :DatCotacao2"
+                                " and COD_ACAO = a.COD_ACAO) = :NroCotacoes");
   // The market and black-list conditions are built by the program from the
   // market index and the user's id; the filter carries its values bound.
-  AcrescentaCondicao(q, m_e->calculo.sql_mercado);
-  AcrescentaCondicao(q, m_e->calculo.filtro.texto);
-  if (g_parame.idc_acao_lista_negra.toUpper() == QLatin1String("N"))
-    AcrescentaCondicao(q, g_sql_lista_negra);
+  escreve(q, {"select distinct c.DES_SETOR"});
+  AcrescentaCotacoesAcoes(q, condicoes + CondicoesEscopo(m_e->calculo.sql_mercado, m_e->calculo.filtro.texto),
+                          QStringLiteral("SETOR c"));
   acrescenta(q, {"  order by c.DES_SETOR"});
   q.ParamByName(QStringLiteral("DatAcao")).AsDate(m_e->calculo.dat_acao);
   if (estaveis) {

@@ -6,6 +6,7 @@
 #include "core/data/GlobalPesquisa.h"
 #include "core/data/Global_DB.h"
 #include "core/data/GuardaTransacao.h"
+#include "core/data/UsuarioMercado.h"
 #include "core/data/Tabelas.h"
 #include "core/session/DadosUsuario.h"
 #include "core/session/Perfis.h"
@@ -73,13 +74,6 @@ QString msgLimite()
   return QStringLiteral("Número máximo de \"Filtros de Ações\" atingido (%1).").arg(g_qtd_max_criterios);
 }
 
-void bindEscopo(TQuery &q)
-{
-  q.ParamByName(QStringLiteral("IdfUsuario")).AsInteger(g_idf_usuario);
-  q.ParamByName(QStringLiteral("IdfPerfil")).AsInteger(g_idf_perfil);
-  q.ParamByName(QStringLiteral("CodMercado")).AsInteger(g_parame.cod_mercado);
-}
-
 // The row's values that every write sets; no operator, value, count, order
 // or observation is stored as no value.
 void atribuiValores(TQuery &q, const gt_crides &c)
@@ -119,7 +113,7 @@ int32_t idfCriterioDescricao(const QString &des_criterio)
                  "   and IDF_PERFIL = :IdfPerfil",
                  "   and COD_MERCADO = :CodMercado",
                  "   and DES_CRITERIO = :DesCriterio"});
-  bindEscopo(q);
+  AtribuiUsuarioPerfilMercado(q);
   q.ParamByName(QStringLiteral("DesCriterio")).AsString(des_criterio);
   q.Open();
   const int32_t idf = q.Eof() ? 0 : static_cast<int32_t>(q.FieldByName(QStringLiteral("IDF_CRITERIO")).AsInteger());
@@ -143,7 +137,7 @@ qint64 contaCriterios(const QStringList &condicoes, const std::function<void(TQu
   acrescenta(q, {"   and a.COD_MERCADO = :CodMercado"});
   for (const QString &c : condicoes)
     q.SqlAdd(QStringLiteral("   and ") + c);
-  bindEscopo(q);
+  AtribuiUsuarioPerfilMercado(q);
   if (atribui)
     atribui(q);
   return Conta(q);
@@ -626,7 +620,7 @@ void insereCriterio(const gt_crides &c)
                  "   :CodOperador, :VlrCriterio, :NroDiasCotacoes, :NroItens, :IdcDecrescente,",
                  "   :DesObservacao, :IdcAtivo)"});
   q.ParamByName(QStringLiteral("DesCriterio")).AsString(c.des_criterio);
-  bindEscopo(q);
+  AtribuiUsuarioPerfilMercado(q);
   q.ParamByName(QStringLiteral("IdfIndicador")).AsInteger(c.idf_indicador);
   q.ParamByName(QStringLiteral("IdtTipo")).AsString(c.idt_tipo);
   atribuiValores(q, c);
@@ -689,7 +683,7 @@ void AtualizaCriterioOutrosPerfis(const QString &desAnterior, const QStringList 
                  "   and COD_MERCADO = :CodMercado",
                  "   and IDF_PERFIL <> :IdfPerfil"});
   q.ParamByName(QStringLiteral("DesCriterio1")).AsString(desAnterior);
-  bindEscopo(q);
+  AtribuiUsuarioPerfilMercado(q);
   q.ExecSQL();
   for (const char *tabela : {"CONTR_ACAO_DESTAQUE", "ACAO_DESTAQUE"}) {
     q.SqlClear();
@@ -697,7 +691,7 @@ void AtualizaCriterioOutrosPerfis(const QString &desAnterior, const QStringList 
     acrescenta(q, {" where COD_MERCADO = :CodMercado",
                    "   and IDF_USUARIO = :IdfUsuario",
                    "   and IDF_PERFIL <> :IdfPerfil"});
-    bindEscopo(q);
+    AtribuiUsuarioPerfilMercado(q);
     q.ExecSQL();
   }
   dtmTabelas->ibtransAcoes.CommitRetaining();
@@ -736,7 +730,7 @@ QList<gt_crides> criteriosAtivos(bool outrosMercados)
   acrescenta(q, {"   and IDC_ATIVO = :IdcAtivo"});
   q.SqlAdd(outrosMercados ? QStringLiteral(" order by COD_MERCADO, IDF_CRITERIO")
                           : QStringLiteral(" order by IDT_TIPO desc, IDF_CRITERIO"));
-  bindEscopo(q);
+  AtribuiUsuarioPerfilMercado(q);
   q.ParamByName(QStringLiteral("IdcAtivo")).AsString(kSim);
   q.Open();
   QList<gt_crides> linhas;

@@ -5,6 +5,7 @@
 #include "core/base/TabelaMemoria.h"
 #include "core/data/BancoDados.h"
 #include "core/data/ComandosSql.h"
+#include "core/data/GlobalPesquisa.h"
 #include "core/data/Global_DB.h"
 #include "core/data/Tabelas.h"
 #include "quotes/engine/CotacoesCalculo.h"
@@ -108,8 +109,7 @@ QSet<QString> leAcoesNovas(const QString &condicaoMercado)
                  "                     from COTACAO a",
                  "                    where a.COD_ACAO = b.COD_ACAO",
                  "                      and a.DAT_ACAO < :DatAcaoNova)"});
-  if (!condicaoMercado.trimmed().isEmpty())
-    q.SqlAdd(QStringLiteral("   and") + condicaoMercado);
+  AcrescentaCondicao(q, condicaoMercado);
   q.ParamByName(QStringLiteral("DatAcaoNova")).AsDate(g_dat_acao_nova);
   q.Open();
   QSet<QString> novas;

@@ -85,22 +85,6 @@ const t_membro_relatorio &ObtemMembroRelatorio(MembroRelatorio membro)
   return g_membros[static_cast<size_t>(membro)];
 }
 
-void AcrescentaListaNegraRelatorio(TQuery &q)
-{
-  if (g_parame.idc_acao_lista_negra.toUpper() == QLatin1String("N"))
-    AcrescentaCondicao(q, g_sql_lista_negra);
-}
-
-void AcrescentaCotacoesRelatorio(TQuery &q, const QString &condicao, const QString &filtro)
-{
-  acrescenta(q, {"  from COTACAO a, ACAO b",
-                 "  where a.COD_ACAO = b.COD_ACAO and"});
-  q.SqlAdd(QStringLiteral("        ") + condicao);
-  AcrescentaCondicao(q, g_sql_tipo_mercado);
-  AcrescentaCondicao(q, filtro);
-  AcrescentaListaNegraRelatorio(q);
-}
-
 QString ObtemMsgSemAcoes(SmallInt cod_mercado)
 {
   return QStringLiteral("Nenhuma ação encontrada para o ") + ObtemDesMercado(cod_mercado) + QLatin1Char('.');

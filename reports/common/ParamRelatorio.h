@@ -59,14 +59,6 @@ enum class CampoRelatorio { Nenhum, Data, Nro, DatNro };
 // "Nenhuma ação encontrada para o Mercado à Vista." and the others.
 QString ObtemMsgSemAcoes(SmallInt cod_mercado);
 
-// The reports' quote selections leave the black list's stocks out unless the
-// profile keeps them: its condition, when it applies, as the next line.
-void AcrescentaListaNegraRelatorio(TQuery &q);
-// After the select list, the reports' quotes joined to their stocks: the
-// join and `condicao` (the quotes' days or stock), the session's market,
-// `filtro` (nothing when empty) and the black list as above.
-void AcrescentaCotacoesRelatorio(TQuery &q, const QString &condicao, const QString &filtro = {});
-
 class TParamRelatorio {
 public:
   explicit TParamRelatorio(MembroRelatorio membro);

@@ -215,6 +215,35 @@ TEST(PesquisaCondicoes, JoinsQuotesToStocksWithTheirConditions)
   g_parame.idc_acao_lista_negra = idcAntes;
 }
 
+// Every screen and report narrows its quotes by the same three conditions:
+// the market, the filter when there is one, and the session's black list
+// while the profile leaves those stocks out, its flag read in either case.
+TEST(PesquisaCondicoes, TheScopeIsTheMarketTheFilterAndTheBlackList)
+{
+  const QString idcAntes = g_parame.idc_acao_lista_negra;
+  const QString listaAntes = g_sql_lista_negra;
+  g_sql_lista_negra = QStringLiteral(" a.COD_ACAO not in (select 1)");
+  const QString mercado = QStringLiteral(" b.COD_TIPO_MERCADO in ('010')");
+  const struct {
+    const char *idcListaNegra, *filtro;
+    bool oculta;
+    QStringList condicoes;
+  } casos[] = {
+      {"N", "b.COD_TIPO_ACAO = :Filtro1", true,
+       {mercado, QStringLiteral("b.COD_TIPO_ACAO = :Filtro1"), QStringLiteral(" a.COD_ACAO not in (select 1)")}},
+      {"n", "", true, {mercado, QString(), QStringLiteral(" a.COD_ACAO not in (select 1)")}},
+      {"S", "b.COD_TIPO_ACAO = :Filtro1", false, {mercado, QStringLiteral("b.COD_TIPO_ACAO = :Filtro1")}},
+      {"", "", false, {mercado, QString()}},
+  };
+  for (const auto &c : casos) {
+    g_parame.idc_acao_lista_negra = QString::fromLatin1(c.idcListaNegra);
+    EXPECT_EQ(OcultaListaNegra(), c.oculta) << c.idcListaNegra;
+    EXPECT_EQ(CondicoesEscopo(mercado, QString::fromLatin1(c.filtro)), c.condicoes) << c.idcListaNegra;
+  }
+  g_parame.idc_acao_lista_negra = idcAntes;
+  g_sql_lista_negra = listaAntes;
+}
+
 TEST_F(Pesquisa, OperatorAndValueHelpers)
 {
   struct {
