@@ -243,7 +243,8 @@ bool restaura(const QString &usuario, const QString &backup, void (*aoEsperar)()
   };
   const auto desiste = [&](const QString &novo) {
     avanca(QStringLiteral("adiamento"));
-    QFile::remove(novo);
+    if (!novo.isEmpty())
+      QFile::remove(novo);
     if (adiada)
       *adiada = true;
     return false;
