@@ -323,7 +323,7 @@ int ExecutaCuidadoBench(int argc, char **argv)
   return codigo;
 }
 
-TCuidadoBench AguardaCuidadoBench(const QString &arquivo)
+TCuidadoBench AguardaCuidadoBench(const QString &arquivo, bool aceitaAdiada)
 {
   for (int i = 0; i < 30 * 60 * 20 && !QFileInfo::exists(arquivo); ++i)
     QThread::msleep(50);
@@ -335,7 +335,7 @@ TCuidadoBench AguardaCuidadoBench(const QString &arquivo)
   c.codigo = partes[0].toInt();
   c.totalMs = partes[1].toDouble();
   c.ferramentasMs = partes[2].toDouble();
-  if (c.codigo != 0)
+  if (c.codigo != 0 && !(aceitaAdiada && c.codigo == 3))
     throw Falha(QStringLiteral("a compactação após o encerramento terminou com o código %1").arg(c.codigo));
   return c;
 }

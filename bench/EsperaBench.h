@@ -93,11 +93,13 @@ void ImprimeEsperaBench(const char *caso, double totalMs, double ferramentasMs);
 // arguments; when it ends it writes into `arquivo` its exit code, its time
 // and its tools' time. DefineCuidadoBench makes the end start it;
 // ExecutaCuidadoBench is that program's body (-1 when the arguments are not
-// its own); AguardaCuidadoBench waits for its file (and removes it).
+// its own); AguardaCuidadoBench waits for its file (and removes it), and
+// takes any exit code but 0 for a failure, and 3 (the restore put off at a
+// start's request) too unless `aceitaAdiada`.
 struct TCuidadoBench {
   int codigo = -1;
   double totalMs = 0, ferramentasMs = 0;
 };
 void DefineCuidadoBench(const QString &arquivo);
 int ExecutaCuidadoBench(int argc, char **argv);
-TCuidadoBench AguardaCuidadoBench(const QString &arquivo);
+TCuidadoBench AguardaCuidadoBench(const QString &arquivo, bool aceitaAdiada = false);

@@ -40,7 +40,11 @@
 // compaction (its time and its tools' time are printed), and only then
 // checks the database; on the restore day it also times a start of the same
 // day right after that end, which waits for the compaction
-// ("wait start_during_care").
+// ("wait start_during_care"). On a database as large as the full year's,
+// that start puts the compaction's restore off and waits for its backup
+// alone; the start's own end then runs the compaction again, backup and
+// restore, and that second one is the compaction the bench waits for,
+// times and checks.
 //
 //   bench_inicializacao [--acoes N] [--dias N] [--repeticoes N] [--ano-completo] [--pasta DIR]
 //
@@ -373,8 +377,9 @@ struct Figuras {
   std::vector<double> senha, ferramentasSenha;
   // The program's end to its exit; the compaction it started, its tools.
   std::vector<double> fim, compactacao, ferramentasCompactacao;
-  // A start of the same day right after that end, while the compaction runs.
-  std::vector<double> durante;
+  // A start of the same day right after that end, while the compaction runs;
+  // the compaction whose restore it put off.
+  std::vector<double> durante, adiada;
 };
 
 int executa(const TOpcoesCargaBench &o)
@@ -529,6 +534,7 @@ int executa(const TOpcoesCargaBench &o)
       figuras[i].ferramentasSenha.push_back(e.ferramentasSenha);
       figuras[i].fim.push_back(e.fim);
       if (c.esperada == t_manutencao::Compactacao) {
+        bool duranteCuidado = false;
         // The restore day: the same day's next start, right after the end,
         // waits for the compaction that end started.
         if (c.diasRestore >= g_nro_dias_restore) {
@@ -544,9 +550,16 @@ int executa(const TOpcoesCargaBench &o)
             seguinte.nome = "later start of the same day, the compaction of the last end running";
             figuras[i].durante.push_back(executaPrograma(seguinte, false).janela);
             QFile::remove(entrada);
+            duranteCuidado = true;
           }
         }
-        const TCuidadoBench cuidado = AguardaCuidadoBench(resultadoCuidado);
+        TCuidadoBench cuidado = AguardaCuidadoBench(resultadoCuidado, duranteCuidado);
+        if (cuidado.codigo == 3) {
+          // That start put the restore off; its own end ran the compaction
+          // again, which restores.
+          figuras[i].adiada.push_back(cuidado.totalMs);
+          cuidado = AguardaCuidadoBench(resultadoCuidado);
+        }
         figuras[i].compactacao.push_back(cuidado.totalMs);
         figuras[i].ferramentasCompactacao.push_back(cuidado.ferramentasMs);
       }
@@ -631,6 +644,10 @@ int executa(const TOpcoesCargaBench &o)
     ImprimeEsperaBench("end_with_care", MedianaBench(figuras[i].fim), 0);
     if (!figuras[i].durante.empty())
       ImprimeEsperaBench("start_during_care", MedianaBench(figuras[i].durante), 0);
+    if (!figuras[i].adiada.empty())
+      std::printf("  that start put the compaction's restore off in %zu of %zu runs (that compaction: total_ms=%.0f);"
+                  " its own end's compaction restored:\n",
+                  figuras[i].adiada.size(), figuras[i].durante.size(), MedianaBench(figuras[i].adiada));
     std::printf("  the compaction after that end: total_ms=%.0f tool_ms=%.0f\n", MedianaBench(figuras[i].compactacao),
                 MedianaBench(figuras[i].ferramentasCompactacao));
   }

@@ -63,7 +63,7 @@ QString Caminho(Ferramenta ferramenta)
 }
 
 Resultado Executa(Ferramenta ferramenta, const QStringList &argumentos, int timeoutMs,
-                  void (*aoEsperar)())
+                  void (*aoEsperar)(), bool (*interromper)())
 {
   Resultado r;
   const QString program = Caminho(ferramenta);
@@ -87,12 +87,13 @@ Resultado Executa(Ferramenta ferramenta, const QStringList &argumentos, int time
     waited += 50;
     if (aoEsperar)
       aoEsperar();
-    if (waited >= timeoutMs) {
+    const bool desistiu = interromper && interromper();
+    if (desistiu || waited >= timeoutMs) {
       p.kill();
       p.waitForFinished(5000);
       r.saida = QString::fromLocal8Bit(p.readAll());
       r.codigoSaida = -1;
-      r.esgotouTempo = true;
+      (desistiu ? r.interrompido : r.esgotouTempo) = true;
       return r;
     }
   }

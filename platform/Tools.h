@@ -17,6 +17,7 @@ struct Resultado {
   int codigoSaida = -1;  // its exit code (valid when iniciou)
   QString saida;         // what it wrote, both streams
   bool esgotouTempo = false;  // stopped for running longer than allowed
+  bool interrompido = false;  // stopped because its caller gave it up
   bool ok() const { return iniciou && codigoSaida == 0; }
 };
 
@@ -25,9 +26,12 @@ struct Resultado {
 QString Caminho(Ferramenta ferramenta);
 
 // Runs the tool and waits for it (at most `timeoutMs`); `aoEsperar` is called
-// about every 50 ms while it runs (to repaint a splash).
+// about every 50 ms while it runs (to repaint a splash). When `interromper`
+// says so (asked as often), the tool is stopped at once and the result says
+// it was given up.
 Resultado Executa(Ferramenta ferramenta, const QStringList &argumentos,
-                  int timeoutMs = 30 * 60 * 1000, void (*aoEsperar)() = nullptr);
+                  int timeoutMs = 30 * 60 * 1000, void (*aoEsperar)() = nullptr,
+                  bool (*interromper)() = nullptr);
 
 // Wall time spent inside Executa in this process so far, in milliseconds:
 // what a timing program reads to tell the tools' share of a wait.

@@ -51,6 +51,9 @@ void aguardaCuidadosBanco()
   bool esperou = false;
   for (;;) {
     if (VerCompactacaoEmAndamento()) {
+      // The user is waiting: the restore is put off to a later end, and the
+      // wait is the backup's rest alone.
+      AdiaRestauracaoEmAndamento();
       AguardaCompactacao(AvisaReexibicao, [](const t_andamento_cuidado &a) {
         AvisaAndamento(TextoAndamentoCompactacao(a), a.percentual);
       });

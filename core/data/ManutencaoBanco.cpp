@@ -37,6 +37,11 @@ constexpr int idfSetorFundos = 23;
 
 constexpr int tempoMaximoFerramenta = 30 * 60 * 1000;
 
+// From this size of ACOES.FDB on, a start puts the care's restore off: a
+// year of every record (370 MB) spent 31 s of its 46 s care restoring on a
+// busy machine; below this size the restore ends within about a second.
+constexpr qint64 tamanhoMinimoAdiamento = 32LL * 1024 * 1024;
+
 TDateTime hoje() { return FromQDate(Clock::hoje()); }
 
 QString nomeFerramenta(Tools::Ferramenta f)
@@ -54,14 +59,18 @@ constexpr QFileDevice::Permissions somenteUsuario = QFileDevice::ReadOwner | QFi
 // One tool step; a step counts as done only with exit code 0. `erro` gets
 // the step and the tool's own words; `resultado` what the tool did.
 bool passo(Tools::Ferramenta f, const QString &usuario, const QStringList &argumentos,
-           void (*aoEsperar)(), QString *erro, Tools::Resultado *resultado = nullptr)
+           void (*aoEsperar)(), QString *erro, Tools::Resultado *resultado = nullptr,
+           bool (*interromper)() = nullptr)
 {
-  const Tools::Resultado r =
-      Tools::Executa(f, QStringList{QStringLiteral("-user"), usuario} + argumentos, tempoMaximoFerramenta, aoEsperar);
+  const Tools::Resultado r = Tools::Executa(f, QStringList{QStringLiteral("-user"), usuario} + argumentos,
+                                            tempoMaximoFerramenta, aoEsperar, interromper);
   if (resultado)
     *resultado = r;
   if (r.ok())
     return true;
+  // Given up by its caller: no failure to report.
+  if (r.interrompido)
+    return false;
   s_falaFerramenta = LimpaSaidaFerramenta(r.saida);
   if (erro) {
     const QString etapa = nomeFerramenta(f) + QLatin1Char(' ') + argumentos.value(0);
@@ -188,7 +197,7 @@ void usaAoAvancarCompactacao(std::function<void(const QString &etapa)> chamada) 
 void LimpaArquivosParciais()
 {
   static const QRegularExpression parcial(
-      QStringLiteral("^ACOES\\.(FDB|fbk)\\.(copiando|restaurando|recebendo|compactando)\\.([1-9][0-9]{0,9})$"));
+      QStringLiteral("^ACOES\\.(FDB|fbk)\\.(copiando|restaurando|recebendo|compactando|adiar)\\.([1-9][0-9]{0,9})$"));
   const QFileInfoList arquivos =
       QDir(ObtemPastaDados()).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoSymLinks);
   for (const QFileInfo &arquivo : arquivos) {
@@ -221,14 +230,30 @@ bool CopiaBancoLocal(const QString &usuario, void (*aoEsperar)(), QString *erro,
   return false;
 }
 
-bool RestauraBancoLocal(const QString &usuario, const QString &backup, void (*aoEsperar)(), QString *erro,
-                        QString *mensagem)
+namespace {
+
+// The restore of RestauraBancoLocal. With `adiar`, asked before it begins,
+// while each tool runs and before the new file takes the old one's place: a
+// restore put off there stops its tool, removes its new file and gives false
+// with `adiada` set and no failure; ACOES.FDB is left as it was.
+bool restaura(const QString &usuario, const QString &backup, void (*aoEsperar)(), QString *erro,
+              QString *mensagem, bool (*adiar)(), bool *adiada)
 {
   const auto falha = [&](const QString &texto) {
     if (mensagem)
       *mensagem = texto;
     return false;
   };
+  const auto desiste = [&](const QString &novo) {
+    avanca(QStringLiteral("adiamento"));
+    if (!novo.isEmpty())
+      QFile::remove(novo);
+    if (adiada)
+      *adiada = true;
+    return false;
+  };
+  if (adiar && adiar())
+    return desiste(QString());
   if (Tools::Caminho(Tools::Ferramenta::Gbak).isEmpty() || Tools::Caminho(Tools::Ferramenta::Gfix).isEmpty()) {
     if (erro)
       *erro = QStringLiteral("gbak ou gfix não encontrado.");
@@ -245,7 +270,9 @@ bool RestauraBancoLocal(const QString &usuario, const QString &backup, void (*ao
   Tools::Resultado r;
   if (!passo(Tools::Ferramenta::Gbak, usuario,
              {QStringLiteral("-rep"), QStringLiteral("-page"), NormalizaPageSize(g_vlr_page_size), backup, novo},
-             aoEsperar, erro, &r)) {
+             aoEsperar, erro, &r, adiar)) {
+    if (r.interrompido)
+      return desiste(novo);
     QFile::remove(novo);
     return falha(falhaFerramenta(
         Tools::Ferramenta::Gbak, r,
@@ -256,17 +283,30 @@ bool RestauraBancoLocal(const QString &usuario, const QString &backup, void (*ao
   // last and no transaction between its oldest interesting and its oldest
   // active one, so a sweep would only read every page and change nothing.
   if (!passo(Tools::Ferramenta::Gfix, usuario, {QStringLiteral("-h"), QStringLiteral("0"), novo}, aoEsperar, erro,
-             &r)) {
+             &r, adiar)) {
+    if (r.interrompido)
+      return desiste(novo);
     QFile::remove(novo);
     return falha(falhaFerramenta(
         Tools::Ferramenta::Gfix, r,
         QStringLiteral("O banco restaurado do arquivo \"%1\" não pôde ser preparado pela ferramenta \"gfix\".")
             .arg(caminhoCompleto(backup))));
   }
+  // The last moment it can be put off: from the rename on it is done.
+  if (adiar && adiar())
+    return desiste(novo);
   avanca(QStringLiteral("restauracao"));
   if (!substitui(novo, ObtemArquivoBancoLocal(), erro))
     return falha(QStringLiteral("Falha ao substituir o arquivo \"%1\".").arg(caminhoCompleto(ObtemArquivoBancoLocal())));
   return true;
+}
+
+}  // namespace
+
+bool RestauraBancoLocal(const QString &usuario, const QString &backup, void (*aoEsperar)(), QString *erro,
+                        QString *mensagem)
+{
+  return restaura(usuario, backup, aoEsperar, erro, mensagem, nullptr, nullptr);
 }
 
 // ------------------------------------------------------ restore under way
@@ -340,8 +380,11 @@ bool AguardaRestauracao(void (*aoEsperar)()) { return esperaEnquanto(VerRestaura
 namespace {
 
 // The compaction's steps; false with the failed step in `erro` (for the
-// log) and what the user is to be told in `mensagem`.
-bool compacta(QString *erro, QString *mensagem = nullptr, const std::function<void(int etapas)> &aoDecidir = {})
+// log) and what the user is to be told in `mensagem`. With `adiar`, the
+// restore may be put off (restaura): true then, with `adiada` set and no
+// restore date recorded.
+bool compacta(QString *erro, QString *mensagem = nullptr, const std::function<void(int etapas)> &aoDecidir = {},
+              bool (*adiar)() = nullptr, bool *adiada = nullptr)
 {
   if (Tools::Caminho(Tools::Ferramenta::Gbak).isEmpty())
     return true;
@@ -365,8 +408,12 @@ bool compacta(QString *erro, QString *mensagem = nullptr, const std::function<vo
 
   banco.Close();
   const QString backup = ObtemArquivoBackupLocal();
-  if (!RestauraBancoLocal(banco.Parametros().UserName, backup, repintaAbertura, erro, mensagem))
-    return false;
+  bool foiAdiada = false;
+  if (!restaura(banco.Parametros().UserName, backup, repintaAbertura, erro, mensagem, adiar, &foiAdiada)) {
+    if (adiada)
+      *adiada = foiAdiada;
+    return foiAdiada;
+  }
   GravaDatUltRestore();
   return true;
 }
@@ -395,6 +442,14 @@ QString arquivoEmAndamento(qint64 pid)
 {
   return ArquivoParcial(ObtemArquivoBancoLocal(), QStringLiteral("compactando"), pid);
 }
+
+// A start's request that the care program `pid` put its restore off.
+QString arquivoAdiamento(qint64 pid)
+{
+  return ArquivoParcial(ObtemArquivoBancoLocal(), QStringLiteral("adiar"), pid);
+}
+
+bool restauracaoAdiadaPedida() { return QFileInfo::exists(arquivoAdiamento(QCoreApplication::applicationPid())); }
 
 // The mark holds the last failure of the care, empty when none: on its
 // first line what the user is told, then what the log gets. It takes its
@@ -467,6 +522,7 @@ int ExecutaCompactacaoPendente(const QStringList &argumentos)
   if (dia.isValid())
     Clock::fixa(QDateTime(dia, QTime::currentTime()));
   const auto conclui = [](int codigo) {
+    QFile::remove(arquivoAdiamento(QCoreApplication::applicationPid()));
     QFile::remove(arquivoEmAndamento(QCoreApplication::applicationPid()));
     return codigo;
   };
@@ -481,6 +537,7 @@ int ExecutaCompactacaoPendente(const QStringList &argumentos)
   QString erro;
   QString mensagem;
   bool ok = false;
+  bool adiada = false;
   s_falaFerramenta.clear();
   // A start that waits for this care reads its number of steps here.
   const auto anunciaEtapas = [](int etapas) {
@@ -492,7 +549,7 @@ int ExecutaCompactacaoPendente(const QStringList &argumentos)
     }
   };
   try {
-    ok = compacta(&erro, &mensagem, anunciaEtapas);
+    ok = compacta(&erro, &mensagem, anunciaEtapas, restauracaoAdiadaPedida, &adiada);
   } catch (const Exception &e) {
     DesfazTransacao(tabelas.ibtransAcoes);
     erro = e.Message();
@@ -501,6 +558,11 @@ int ExecutaCompactacaoPendente(const QStringList &argumentos)
   }
   tabelas.FechaConexoes();
   dtmTabelas = anterior;
+  if (ok && adiada) {
+    // The backup is kept; the mark stays, so the next end backs up again
+    // (the session's work included) and restores from that.
+    return conclui(3);
+  }
   if (ok) {
     avanca(QStringLiteral("marca"));
     QFile::remove(arquivoMarca());
@@ -521,6 +583,28 @@ int ExecutaCompactacaoPendente(const QStringList &argumentos)
 }
 
 bool VerCompactacaoEmAndamento() { return !compactacoesAtivas().isEmpty(); }
+
+namespace {
+
+qint64 s_tamanhoAdiamento = 0;
+
+}  // namespace
+
+void usaTamanhoAdiamento(qint64 bytes) { s_tamanhoAdiamento = bytes; }
+
+bool AdiaRestauracaoEmAndamento()
+{
+  const qint64 minimo = s_tamanhoAdiamento > 0 ? s_tamanhoAdiamento : tamanhoMinimoAdiamento;
+  if (QFileInfo(ObtemArquivoBancoLocal()).size() < minimo)
+    return false;
+  const QList<qint64> pids = compactacoesAtivas();
+  for (const qint64 pid : pids) {
+    QFile f(arquivoAdiamento(pid));
+    if (f.open(QIODevice::WriteOnly | QIODevice::NewOnly, somenteUsuario))
+      f.close();
+  }
+  return !pids.isEmpty();
+}
 
 bool AguardaCompactacao(void (*aoEsperar)())
 {
@@ -576,7 +660,13 @@ t_andamento_cuidado LeAndamentoCompactacao()
   const QString backup = ObtemArquivoBackupLocal();
   const QString restaurado = ArquivoParcial(banco, QStringLiteral("restaurando"), pid);
   const QString copia = ArquivoParcial(backup, QStringLiteral("copiando"), pid);
-  if (QFileInfo::exists(restaurado)) {
+  // Asked to put its restore off, the care has the backup alone left.
+  const bool adiada = QFileInfo::exists(arquivoAdiamento(pid));
+  if (adiada)
+    a.total = std::min(a.total, 1);
+  if (adiada && QFileInfo::exists(restaurado)) {
+    a.etapa = t_andamento_cuidado::Etapa::Adiamento;
+  } else if (QFileInfo::exists(restaurado)) {
     a.etapa = t_andamento_cuidado::Etapa::Restauracao;
     a.numero = 2;
     a.total = 2;
@@ -595,6 +685,9 @@ t_andamento_cuidado LeAndamentoCompactacao()
 
 QString TextoAndamentoCompactacao(const t_andamento_cuidado &a)
 {
+  if (a.etapa == t_andamento_cuidado::Etapa::Adiamento)
+    return QStringLiteral("Aguarde. Interrompendo a restauração do banco de dados da sessão anterior; ela será "
+                          "feita num próximo encerramento...");
   QString texto = a.etapa == t_andamento_cuidado::Etapa::Restauracao
                       ? QStringLiteral("Aguarde. Concluindo a restauração do banco de dados da sessão anterior...")
                       : QStringLiteral("Aguarde. Concluindo a cópia de segurança da sessão anterior...");

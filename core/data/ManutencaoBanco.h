@@ -18,6 +18,10 @@
 // the next end runs it again. While it runs, the file
 // ACOES.FDB.compactando.<its process id> says so, and every program that
 // opens or replaces the local database, or reads ACOES.fbk, waits for it.
+// A start of the program that finds it running on a large database asks it
+// to put its restore off (AdiaRestauracaoEmAndamento): the backup ends and is
+// kept, the restore stops where it is, and the mark stays for a later end to
+// run both again.
 
 #include "core/base/DateTime.h"
 
@@ -31,7 +35,9 @@
 // The partial file that is to take the place of `destino`, in its folder:
 // `destino` + "." + `etapa` + "." + this program's process id. Steps:
 // "copiando" (a backup), "restaurando" (a restore), "recebendo" (a copy
-// brought back by the user), "compactando" (the care program at work).
+// brought back by the user), "compactando" (the care program at work),
+// "adiar" (a start's request that the care program of that id put its
+// restore off).
 // With `pid`, another program's (a care program's, as its waiter reads it).
 QString ArquivoParcial(const QString &destino, const QString &etapa, qint64 pid = 0);
 
@@ -112,22 +118,34 @@ qint64 IniciaCompactacaoPendente();
 // The care program's body, `argumentos` being "--compactacao", the user
 // folder, the page size and the day (yyyy-MM-dd): the steps of CompactaBanco
 // on that day; the mark removed when they all succeeded, otherwise kept
-// with the failure for the next start to log. 0 done (or nothing due), 1 a
-// step failed, 2 wrong arguments.
+// with the failure for the next start to log. A start's request to put the
+// restore off, seen before the restored file takes its place, stops the
+// restore with ACOES.FDB as it was and no restore date, the new backup kept
+// and the mark kept with no failure. 0 done (or nothing due), 1 a step
+// failed, 2 wrong arguments, 3 the restore put off.
 int ExecutaCompactacaoPendente(const QStringList &argumentos);
 
 // A care program runs now on this data folder.
 bool VerCompactacaoEmAndamento();
+// When ACOES.FDB is large enough for its restore to make a start wait
+// (32 MB), asks the care programs that run now to put their restore off, so
+// that the start waits for the backup alone and a later end restores; whether
+// it asked any.
+bool AdiaRestauracaoEmAndamento();
+// Test seam: the size from which AdiaRestauracaoEmAndamento asks (0 brings
+// back its own).
+void usaTamanhoAdiamento(qint64 bytes);
 // Waits while a care program runs, calling `aoEsperar` about every 50 ms;
 // whether it had to wait.
 bool AguardaCompactacao(void (*aoEsperar)());
 
 // How far the care program of this data folder is: its step (1 the backup,
-// 2 the restore from it), how many it has (0 until it has said), and the
-// share of the step's file written, estimated from the size it is to reach
-// (-1 when there is nothing to measure yet).
+// 2 the restore from it), how many it has (0 until it has said; 1 once its
+// restore is to be put off), and the share of the step's file written,
+// estimated from the size it is to reach (-1 when there is nothing to
+// measure yet). Adiamento: its restore being stopped (no step, no share).
 struct t_andamento_cuidado {
-  enum class Etapa { Copia, Restauracao };
+  enum class Etapa { Copia, Restauracao, Adiamento };
   Etapa etapa = Etapa::Copia;
   int numero = 0;
   int total = 0;
@@ -154,7 +172,8 @@ void DefineProgramaCompactacao(const QString &programa, const QStringList &argum
 
 // Test seam: a call made as each step is about to take effect ("copia",
 // "restauracao": before the new file takes the old one's place; "marca":
-// before the mark is removed).
+// before the mark is removed; "adiamento": a restore put off, before its new
+// file is removed).
 void usaAoAvancarCompactacao(std::function<void(const QString &etapa)> chamada);
 
 // Deletes the quotes and highlights before `datCorte`, then everything that

@@ -493,7 +493,7 @@ TEST_F(Inicializacao, TheNextStartPutsBackThePageCacheOfAKilledLargeImport)
 // The data folder's files a care step leaves while it works or when killed.
 QStringList restosDoCuidado(const QString &pasta)
 {
-  static const QRegularExpression resto(QStringLiteral("\\.(copiando|restaurando|compactando)\\."));
+  static const QRegularExpression resto(QStringLiteral("\\.(copiando|restaurando|compactando|adiar)\\."));
   return QDir(pasta).entryList(QDir::Files).filter(resto);
 }
 
@@ -538,7 +538,23 @@ protected:
   void TearDown() override
   {
     DefineProgramaCompactacao(QString());
+    usaTamanhoAdiamento(0);
     InicioTest::TearDown();
+  }
+  // A start's request that the care `pid` put its restore off, made as the
+  // start makes it; the start's process list shows the care as a program of
+  // the system (the helper that stands for it here is not one).
+  void pedeAdiamento(qint64 pid)
+  {
+    const QDir proc(m_procVazio.path());
+    const QString id = QString::number(pid);
+    ASSERT_NO_FATAL_FAILURE(GravaArquivo(proc.filePath(id + QStringLiteral("/stat")),
+                                         (id + QStringLiteral(" (velbrook) S 1 ") + id).toUtf8()));
+    ASSERT_TRUE(QFile::link(QCoreApplication::applicationFilePath(), proc.filePath(id + QStringLiteral("/exe"))));
+    usaTamanhoAdiamento(1);
+    EXPECT_TRUE(AdiaRestauracaoEmAndamento());
+    usaTamanhoAdiamento(0);
+    QDir(proc.filePath(id)).removeRecursively();
   }
   // A database with two committed quotes whose restore is due, and the
   // compaction marked due; disconnected.
@@ -587,14 +603,16 @@ protected:
 
 // The care the program's end starts, killed at any of its steps (inside
 // each tool, before either new file takes its place, after the restore took
-// it but before the mark is cleared), loses nothing committed: the next start
-// opens the database with every quote, leaves no partial file behind and
-// keeps the care due; a later end runs it to its end (backup, restore and its
-// date, the mark cleared).
+// it but before the mark is cleared, while it puts its restore off at a
+// start's request), loses nothing committed: the next start opens the
+// database with every quote, leaves no partial file behind and keeps the
+// care due; a later end runs it to its end (backup, restore and its date,
+// the mark cleared).
 TEST_F(CuidadoAoEncerrar, AKillAtAnyStepLosesNothingAndALaterEndCompletesIt)
 {
   struct Caso {
     const char *nome, *ferramenta, *opcao, *etapa;
+    bool adia = false;  // the start asks it to put the restore off while the tool works
   } casos[] = {
       {"in gbak -b", "gbak", "-b", "-"},
       {"in gbak -rep", "gbak", "-rep", "-"},
@@ -602,6 +620,9 @@ TEST_F(CuidadoAoEncerrar, AKillAtAnyStepLosesNothingAndALaterEndCompletesIt)
       {"before the backup takes its place", nullptr, nullptr, "copia"},
       {"before the restored file takes its place", nullptr, nullptr, "restauracao"},
       {"after the restore, before the mark is cleared", nullptr, nullptr, "marca"},
+      {"putting the restore off, its tool stopped, before its new file is removed", "gbak", "-rep", "adiamento",
+       true},
+      {"in gbak -b, asked to put the restore off", "gbak", "-b", "-", true},
   };
   const QString esperadas = QStringLiteral("07/11/2024|10.5;08/11/2024|10.75");
   for (const Caso &c : casos) {
@@ -627,10 +648,19 @@ TEST_F(CuidadoAoEncerrar, AKillAtAnyStepLosesNothingAndALaterEndCompletesIt)
       QFile f(arquivoPid);
       ASSERT_TRUE(f.open(QIODevice::ReadOnly));
       const qint64 ferramenta = f.readAll().trimmed().toLongLong();
-      ::kill(static_cast<pid_t>(cuidado), SIGKILL);
+      if (c.adia) {
+        ASSERT_NO_FATAL_FAILURE(pedeAdiamento(cuidado));
+      }
+      // Asked during the restore, the care stops its tool and kills itself
+      // at the case's step.
+      if (qstrcmp(c.etapa, "-") == 0)
+        ::kill(static_cast<pid_t>(cuidado), SIGKILL);
       EXPECT_TRUE(aguarda([&] { return !ProcessoVivo(ferramenta); })) << "the tool outlived the care";
     }
-    ASSERT_TRUE(aguarda([&] { return !ProcessoVivo(cuidado); }, 60000));
+    const bool terminou = aguarda([&] { return !ProcessoVivo(cuidado); }, 60000);
+    if (!terminou)
+      ::kill(static_cast<pid_t>(cuidado), SIGKILL);
+    ASSERT_TRUE(terminou);
     EXPECT_TRUE(VerCompactacaoPendente());
 
     entraSemSenha();
@@ -749,6 +779,96 @@ TEST_F(CuidadoAoEncerrar, TheNextStartWaitsForTheCareTheLastEndStarted)
   EXPECT_EQ(restosDoCuidado(pastaDados()), QStringList());
   m_dtm->FechaConexoes();
   EXPECT_EQ(cotacoes(), QStringLiteral("07/11/2024|10.5;08/11/2024|10.75"));
+  EXPECT_EQ(ultimoRestore(), hoje());
+}
+
+// On a database large enough for its restore to make the user wait, a start
+// while the last end's care runs asks it to put the restore off: it waits
+// for the backup alone, saying so (one step), and opens the database as it
+// was, the new backup whole and the care still due. The session's work then
+// goes into the next end's backup, and that end restores from it.
+TEST_F(CuidadoAoEncerrar, AStartPutsTheCaresRestoreOffAndTheNextEndRestores)
+{
+  preparaBanco();
+  // gbak's backup waits until the start has been seen waiting for it; a
+  // restore would leave its call in the log.
+  QTemporaryDir ferramentas;
+  const QString segue = ferramentas.filePath(QStringLiteral("segue"));
+  const QString restauracoes = ferramentas.filePath(QStringLiteral("restauracoes"));
+  ASSERT_NO_FATAL_FAILURE(GravaArquivo(
+      ferramentas.filePath(QStringLiteral("gbak")),
+      QStringLiteral("#!/bin/sh\ncase \" $* \" in *\" -b \"*) for i in $(seq 1200); do [ -e '%1' ] && break; "
+                     "sleep 0.05; done;; *\" -rep \"*) echo rep >> '%2';; esac\nexec '%3' \"$@\"\n")
+          .arg(segue, restauracoes, QStandardPaths::findExecutable(QStringLiteral("gbak")))
+          .toUtf8(),
+      true));
+  conecta();
+  DefineProgramaCompactacao(QStringLiteral(PROGRAMA_VELBROOK));
+  const QByteArray caminhoAntes = qgetenv("PATH");
+  qputenv("PATH", QFile::encodeName(ferramentas.path()) + ':' + caminhoAntes);
+  ConcluiEncerramento();
+  const qint64 cuidado = pidDoCuidado(pastaDados());
+  ASSERT_GT(cuidado, 0);
+  const auto terminaCuidado = qScopeGuard([cuidado] { ::kill(static_cast<pid_t>(cuidado), SIGKILL); });
+  ASSERT_TRUE(QFile::link(QStringLiteral("/proc/%1").arg(cuidado), QDir(m_procVazio.path()).filePath(QString::number(cuidado))));
+  usaTamanhoAdiamento(1);
+
+  struct Olho : QObject {
+    QString segue;
+    QStringList vistos;
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+      if (e->type() == QEvent::Paint && frmAbertura && o == frmAbertura->lblAbertura_2) {
+        const QString texto = frmAbertura->lblAbertura_2->text();
+        if (vistos.isEmpty() || vistos.last() != texto)
+          vistos << texto;
+        if (texto.startsWith(QStringLiteral("Aguarde. Concluindo a cópia de segurança da sessão anterior... "
+                                            "(etapa 1 de 1"))) {
+          QFile f(segue);
+          (void)f.open(QIODevice::WriteOnly);
+        }
+      }
+      return false;
+    }
+  } olho;
+  olho.segue = segue;
+  qApp->installEventFilter(&olho);
+  entraSemSenha();
+  const int fim = inicia();
+  qApp->removeEventFilter(&olho);
+  usaTamanhoAdiamento(0);
+
+  EXPECT_EQ(fim, -1) << m_dialogos->texts().join(QLatin1Char('|')).toStdString();
+  EXPECT_TRUE(m_dialogos->texts().isEmpty()) << m_dialogos->texts().join(QLatin1Char('|')).toStdString();
+  EXPECT_TRUE(QFile::exists(segue)) << "the splash never said the backup was the one step left: "
+                                    << olho.vistos.join(u'|').toStdString();
+  EXPECT_FALSE(olho.vistos.join(u'|').contains(QStringLiteral("restauração"))) << olho.vistos.join(u'|').toStdString();
+  EXPECT_FALSE(ProcessoVivo(cuidado)) << "the start went on before the care ended";
+  EXPECT_FALSE(QFile::exists(restauracoes)) << "the care restored all the same";
+  EXPECT_TRUE(VerCompactacaoPendente());
+  EXPECT_EQ(restosDoCuidado(pastaDados()), QStringList());
+  EXPECT_EQ(consultaLocal(QStringLiteral("select DAT_ACAO, VLR_FECHAMENTO from COTACAO order by DAT_ACAO")),
+            QStringLiteral("07/11/2024|10.5;08/11/2024|10.75"));
+  EXPECT_EQ(consultaLocal(QStringLiteral("select DAT_ULT_RESTORE from PARAMETRO_SISTEMA")),
+            QStringLiteral("01/01/2024"));
+  const QString prova = ferramentas.filePath(QStringLiteral("PROVA.FDB"));
+  const Tools::Resultado r =
+      Tools::Executa(Tools::Ferramenta::Gbak, {QStringLiteral("-user"), QStringLiteral("SYSDBA"), QStringLiteral("-c"),
+                                               pastaDados() + QStringLiteral("ACOES.fbk"), prova});
+  EXPECT_TRUE(r.ok()) << r.saida.toStdString();
+
+  // The session's work, then its end: the care backs it up and restores.
+  executaLocal({QStringLiteral("insert into COTACAO (COD_ACAO, DAT_ACAO, VLR_FECHAMENTO) "
+                               "values ('ABCD3', '2024-11-11', 11)")});
+  ConcluiEncerramento();
+  qputenv("PATH", caminhoAntes);
+  const qint64 seguinte = pidDoCuidado(pastaDados());
+  ASSERT_GT(seguinte, 0);
+  ASSERT_TRUE(aguarda([&] { return !ProcessoVivo(seguinte); }, 120000));
+  EXPECT_TRUE(QFile::exists(restauracoes)) << "the next end did not restore";
+  EXPECT_FALSE(VerCompactacaoPendente());
+  EXPECT_EQ(restosDoCuidado(pastaDados()), QStringList());
+  EXPECT_EQ(cotacoes(), QStringLiteral("07/11/2024|10.5;08/11/2024|10.75;11/11/2024|11"));
   EXPECT_EQ(ultimoRestore(), hoje());
 }
 

@@ -6,6 +6,7 @@
 #include "platform/Settings.h"
 #include "platform/Tools.h"
 #include "tests/support/DataModuleFixture.h"
+#include "tests/support/EstadoProcesso.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -73,6 +74,9 @@ TEST(AndamentoCuidado, TheSplashSaysTheStepAndHowFar)
       {{E::Copia, 1, 0, 7}, "Aguarde. Concluindo a cópia de segurança da sessão anterior... (7%)"},
       {{E::Restauracao, 2, 2, 99},
        "Aguarde. Concluindo a restauração do banco de dados da sessão anterior... (etapa 2 de 2, 99%)"},
+      {{E::Adiamento, 0, 1, -1},
+       "Aguarde. Interrompendo a restauração do banco de dados da sessão anterior; ela será feita num próximo "
+       "encerramento..."},
   };
   for (const auto &c : casos)
     EXPECT_EQ(TextoAndamentoCompactacao(c.a), QString::fromUtf8(c.texto)) << c.texto;
@@ -459,6 +463,106 @@ TEST_F(ManutencaoBanco, TheCareAfterTheEndRunsTheCompactionOnItsDayAndClearsTheM
   // Without a program to start, the end leaves the care due.
   EXPECT_EQ(IniciaCompactacaoPendente(), -1);
   EXPECT_TRUE(VerCompactacaoPendente());
+}
+
+// A start's request to put the restore off, seen before the restore, while
+// gbak restores or while gfix works on the new file, stops it there: the tool
+// stopped, its new file removed, ACOES.FDB and its restore date as they were,
+// the new backup kept (and restorable), the mark kept with no failure in it
+// and the request gone. The next care, with no request, restores.
+TEST_F(ManutencaoBanco, ARestorePutOffAtAStartsRequestStaysDueForTheNextCare)
+{
+  fixaDia(QDate(2031, 3, 20));
+  const QString id = QString::number(QCoreApplication::applicationPid());
+  const QString pedido = banco() + QStringLiteral(".adiar.") + id;
+  const QString copia = QStringLiteral("gbak -user SYSDBA -b D/ACOES.FDB D/ACOES.fbk.copiando.") + id;
+  const QString restauracao = QStringLiteral("gbak -user SYSDBA -rep -page 16384 D/ACOES.fbk D/ACOES.FDB.restaurando.") + id;
+  const QString gfix = QStringLiteral("gfix -user SYSDBA -h 0 D/ACOES.FDB.restaurando.") + id;
+  struct Caso {
+    const char *nome;
+    const char *ferramenta, *opcao;  // the step during which the request comes; none: before the care
+    QStringList chamadas;
+  } casos[] = {
+      {"before the care", nullptr, nullptr, {copia}},
+      {"in gbak -rep", "gbak", "-rep", {copia, restauracao}},
+      {"in gfix -h", "gfix", "-h", {copia, restauracao, gfix}},
+  };
+  for (const Caso &c : casos) {
+    SCOPED_TRACE(c.nome);
+    m_dtm->FechaConexoes();
+    QFile::remove(banco());
+    QFile::remove(pastaDados() + QStringLiteral("ACOES.fbk"));
+    restauraBancoLocal();
+    conecta();
+    local({QStringLiteral("insert into PARAMETRO_SISTEMA (DAT_ULT_RESTORE) values ('2031-03-01')"),
+           QStringLiteral("insert into FERIADO (DAT_FERIADO, DES_FERIADO) values ('2031-04-18', 'PAIXÃO DE CRISTO')")});
+    MarcaCompactacaoPendente();
+    m_dtm->FechaConexoes();
+
+    // The tools log their calls; the case's step makes the request as the
+    // start makes it and then works on until it is stopped.
+    QTemporaryDir dir;
+    const QString log = dir.filePath(QStringLiteral("chamadas.txt"));
+    const QString pidFerramenta = dir.filePath(QStringLiteral("pid"));
+    for (const char *nome : {"gbak", "gfix"}) {
+      QString script = QStringLiteral("#!/bin/sh\necho \"%1 $*\" >> '%2'\n").arg(QString::fromLatin1(nome), log);
+      if (c.ferramenta && qstrcmp(nome, c.ferramenta) == 0)
+        script += QStringLiteral("case \" $* \" in *\" %1 \"*) echo $$ > '%2'; : > '%3'; exec sleep 300;; esac\n")
+                      .arg(QString::fromLatin1(c.opcao), pidFerramenta, pedido);
+      script += QStringLiteral("exec '%1' \"$@\"\n").arg(QStandardPaths::findExecutable(QString::fromLatin1(nome)));
+      QFile f(dir.filePath(QString::fromLatin1(nome)));
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+      f.write(script.toUtf8());
+      f.close();
+      f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    Tools::usaPastaFerramentas(dir.path());
+    if (!c.ferramenta) {
+      QFile f(pedido);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    // A restore puts its new file in the old one's place: another file.
+    const auto arquivoDoBanco = [this] {
+      struct stat st {};
+      return ::stat(QFile::encodeName(banco()).constData(), &st) == 0 ? st.st_ino : ino_t(0);
+    };
+    const ino_t antes = arquivoDoBanco();
+
+    EXPECT_EQ(ExecutaCompactacaoPendente(argumentosCuidado(QDate(2031, 3, 20), QStringLiteral("16384"))), 3);
+    Tools::usaPastaFerramentas(QString());
+    EXPECT_EQ(QString::fromUtf8(readAll(log)).replace(pastaDados(), QStringLiteral("D/")).split(u'\n', Qt::SkipEmptyParts),
+              c.chamadas);
+    if (c.ferramenta) {
+      QFile f(pidFerramenta);
+      ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+      EXPECT_FALSE(ProcessoVivo(f.readAll().trimmed().toLongLong())) << "the tool outlived the care";
+    }
+    EXPECT_EQ(arquivoDoBanco(), antes);
+    EXPECT_TRUE(VerCompactacaoPendente());
+    EXPECT_TRUE(readAll(marca()).isEmpty());
+    for (const QString &resto : {pedido, ArquivoParcial(banco(), QStringLiteral("restaurando")),
+                                 pastaDados() + QStringLiteral("ACOES.FDB.compactando.") + id})
+      EXPECT_FALSE(QFileInfo::exists(resto)) << resto.toStdString();
+    // The backup made before the restore was put off is whole: gbak restores it.
+    const QString prova = dir.filePath(QStringLiteral("PROVA.FDB"));
+    const Tools::Resultado r = Tools::Executa(
+        Tools::Ferramenta::Gbak, {QStringLiteral("-user"), QStringLiteral("SYSDBA"), QStringLiteral("-c"),
+                                  pastaDados() + QStringLiteral("ACOES.fbk"), prova});
+    EXPECT_TRUE(r.ok()) << r.saida.toStdString();
+    conecta();
+    EXPECT_EQ(linhas(QStringLiteral("select DAT_ULT_RESTORE, MON$PAGE_SIZE from PARAMETRO_SISTEMA, MON$DATABASE")),
+              QStringList{QStringLiteral("01/03/2031 8192")});
+    m_dtm->FechaConexoes();
+
+    // The next end's care, not asked to put it off, restores.
+    EXPECT_EQ(ExecutaCompactacaoPendente(argumentosCuidado(QDate(2031, 3, 21), QStringLiteral("16384"))), 0);
+    EXPECT_FALSE(VerCompactacaoPendente());
+    conecta();
+    EXPECT_EQ(linhas(QStringLiteral("select DAT_ULT_RESTORE, MON$PAGE_SIZE from PARAMETRO_SISTEMA, MON$DATABASE")),
+              QStringList{QStringLiteral("21/03/2031 16384")});
+    EXPECT_EQ(linhas(QStringLiteral("select DES_FERIADO from FERIADO where DAT_FERIADO = '2031-04-18'")),
+              QStringList{QStringLiteral("PAIXÃO DE CRISTO")});
+  }
 }
 
 // A failed step of the care after the end keeps the mark, so the next end

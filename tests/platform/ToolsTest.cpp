@@ -76,6 +76,42 @@ TEST(Tools, StopsAToolThatRunsTooLong)
   Tools::usaPastaFerramentas(QString());
 }
 
+// A caller that gives the tool up stops it at once (its process gone, the
+// result saying why); one that never does lets it end as it ends.
+TEST(Tools, StopsAToolItsCallerGivesUp)
+{
+  QTemporaryDir dir;
+  static QString arquivoPid;
+  arquivoPid = dir.filePath(QStringLiteral("pid"));
+  writeTool(dir.filePath(QStringLiteral("gbak")),
+            "echo $$ > \"$1.tmp\" && mv \"$1.tmp\" \"$1\"\n[ \"$2\" = para ] && exit 0\nexec sleep 30\n");
+  Tools::usaPastaFerramentas(dir.path());
+  const struct {
+    const char *nome;
+    bool (*interromper)();
+    const char *modo;
+    bool interrompido;
+  } casos[] = {
+      {"given up once it runs", [] { return QFile::exists(arquivoPid); }, "dorme", true},
+      {"never given up", [] { return false; }, "para", false},
+  };
+  for (const auto &c : casos) {
+    SCOPED_TRACE(c.nome);
+    QFile::remove(arquivoPid);
+    const Tools::Resultado r =
+        Tools::Executa(Tools::Ferramenta::Gbak, {arquivoPid, QString::fromLatin1(c.modo)}, 60000, nullptr,
+                       c.interromper);
+    EXPECT_TRUE(r.iniciou);
+    EXPECT_EQ(r.interrompido, c.interrompido);
+    EXPECT_FALSE(r.esgotouTempo);
+    EXPECT_EQ(r.ok(), !c.interrompido);
+    QFile f(arquivoPid);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(ProcessoVivo(f.readAll().trimmed().toLongLong())) << "the tool outlived its run";
+  }
+  Tools::usaPastaFerramentas(QString());
+}
+
 // A tool that asks a question (gbak asks for the next volume of a truncated
 // backup) reads the end of its input at once and ends, instead of waiting for
 // an answer until it is stopped.
