@@ -9,6 +9,7 @@
 #include "core/session/NovaSenha.h"
 #include "core/session/SenhaUsuario.h"
 #include "core/session/Usuario.h"
+#include "core/sync/Sincronizacao.h"
 #include "core/widgets/Abertura.h"
 #include "core/widgets/Mensagem.h"
 #include "core/widgets/Telas.h"
@@ -105,6 +106,46 @@ TEST(FormatoData, OnlyAShortDateOfDayMonthAndFourDigitYearIsAccepted)
   EXPECT_TRUE(VerFormatoDataCurta());
   EXPECT_EQ(QLocale().toString(QDate(2024, 12, 31), QLocale::ShortFormat), QStringLiteral("31/12/2024"));
   QLocale::setDefault(QLocale::system());
+}
+
+// The pulls call the wait box's callbacks once per stock, ten thousand times
+// after a daily import into a year: the box the program installs takes a new
+// text at once and paints the same one again at most every 50 ms.
+TEST(AvisosSincronizacao, TheBoxTakesANewTextAtOnceAndPaintsTheSameOneSparingly)
+{
+  struct Pinturas : QObject {
+    int n = 0;
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+      n += e->type() == QEvent::Paint;
+      return false;
+    }
+  } pinturas;
+  InstalaAvisosSincronizacao();
+  const auto fim = qScopeGuard([] {
+    FechaMensagem();
+    DefineAvisosSincronizacao({});
+  });
+  MostraMensagem(QStringLiteral("Aguarde. Finalizando a importação..."));
+  ASSERT_TRUE(frmMensagem);
+  frmMensagem->installEventFilter(&pinturas);
+  const QString texto = QStringLiteral("Aguarde. Verificando os parâmetros das ações...");
+  avisosSincronizacao().Andamento(texto);
+  EXPECT_EQ(frmMensagem->lblMensagem->text(), texto);
+  EXPECT_EQ(pinturas.n, 1);
+
+  QElapsedTimer relogio;
+  relogio.start();
+  for (int i = 0; i < 5000; ++i) {
+    avisosSincronizacao().Andamento(texto);
+    avisosSincronizacao().Repinta();
+  }
+  EXPECT_LE(pinturas.n, 1 + relogio.elapsed() / 50 + 1);
+  const int antes = pinturas.n;
+  QTest::qWait(60);
+  avisosSincronizacao().Andamento(texto);
+  EXPECT_EQ(pinturas.n, antes + 1);
+  EXPECT_EQ(frmMensagem->lblMensagem->text(), texto);
 }
 
 // Started without a Brazilian time locale (a plain shell, the desktop, the
