@@ -533,6 +533,51 @@ TEST_F(Inicializacao, TheNextStartPutsBackThePageCacheOfAKilledLargeImport)
             QStringLiteral("08/11/2024|10.75"));
 }
 
+// A load sized to itself over a value the user stored, killed: the next
+// start puts that value back (the file beside the database names it), and
+// nothing committed is lost.
+TEST_F(Inicializacao, TheNextStartPutsBackTheValueStoredBeforeAKilledSizedImport)
+{
+  const auto guardadas = [&] {
+    TAnexoFb anexo(m_dtm->ibdtbAcoes);
+    return anexo.PaginasCacheGuardadas();
+  };
+  restauraBancoLocal();
+  conecta();
+  executaLocal({QStringLiteral("insert into ACAO (COD_ACAO, DES_ACAO) values ('ABCD3', 'ABCD ON')"),
+                QStringLiteral("insert into COTACAO (COD_ACAO, DAT_ACAO, VLR_FECHAMENTO) "
+                               "values ('ABCD3', '2024-11-08', 10.75)")});
+  const QString banco = m_dtm->ibdtbAcoes.Parametros().DatabaseName;
+  m_dtm->FechaConexoes();
+  const Tools::Resultado gfix = Tools::Executa(
+      Tools::Ferramenta::Gfix, {QStringLiteral("-user"), QStringLiteral("SYSDBA"), QStringLiteral("-buffers"),
+                                QStringLiteral("3000"), banco});
+  ASSERT_TRUE(gfix.ok()) << gfix.saida.toStdString();
+
+  QProcess programa;
+  programa.start(QStringLiteral(CUIDADO_INTERROMPIDO), {g_dir_usuario, QString(), QStringLiteral("carga-dimensionada")});
+  ASSERT_TRUE(programa.waitForStarted());
+  QByteArray saida;
+  ASSERT_TRUE(aguarda([&] {
+    saida += programa.readAllStandardOutput();
+    return saida.contains("carregando") || programa.state() == QProcess::NotRunning;
+  }, 120000));  // the engine fills a cache of some 900 MB first
+  ASSERT_TRUE(saida.contains("carregando")) << "the load never began: " << saida.toStdString();
+  ::kill(static_cast<pid_t>(programa.processId()), SIGKILL);
+  programa.waitForFinished();
+
+  conecta();
+  ASSERT_GE(guardadas(), PaginasCacheCarga(8192));
+  ASSERT_TRUE(QFile::exists(banco + QStringLiteral(".cache-carga")));
+  m_dtm->FechaConexoes();
+  entraSemSenha();
+  EXPECT_EQ(inicia(), -1) << m_dialogos->texts().join(QLatin1Char('|')).toStdString();
+  EXPECT_EQ(guardadas(), 3000);
+  EXPECT_FALSE(QFile::exists(banco + QStringLiteral(".cache-carga")));
+  EXPECT_EQ(consultaLocal(QStringLiteral("select DAT_ACAO, VLR_FECHAMENTO from COTACAO order by DAT_ACAO")),
+            QStringLiteral("08/11/2024|10.75"));
+}
+
 // The data folder's files a care step leaves while it works or when killed.
 QStringList restosDoCuidado(const QString &pasta)
 {
