@@ -16,7 +16,7 @@
 //                    [--repeticoes-literal N] [--repeticoes-ano N] [--buffers N] [--escrita-assincrona]
 //                    [--sem-cache-carga]
 //                    [--blocos N,N,...] [--so-dia] [--so-reais] [--sem-qt-ano] [--ordena] [--reais DIR] [--pasta DIR]
-//   bench_importacao --ano-completo [--dias N] [--repeticoes N] [--reais DIR] [--pasta DIR]
+//   bench_importacao --ano-completo [--dias N] [--repeticoes N] [--so-dia] [--reais DIR] [--pasta DIR]
 //
 // --blocos adds runs of (a) with those numbers of quotes per insert
 // statement, on the daily file and on the real year; --so-dia builds the
@@ -30,9 +30,18 @@
 // day as the next daily file into the full year of every record
 // (EsperaBench.h) on an ordinary day (import_day) and on a restore day
 // (import_day_restore), and the year of real records into an empty database
-// (import_real_year); each printed as "wait <case> total_ms=<n> tool_ms=<n>"
-// (tool_ms: the time inside gbak and gfix), each checked afterwards: its
-// quotes, the care dates, a backup that restores to them. The import marks
+// (import_real_year), and the full year as one yearly file into an empty
+// database (import_year_file); each printed as "wait <case> total_ms=<n>
+// tool_ms=<n>" (tool_ms: the time inside gbak and gfix), each checked
+// afterwards: its quotes, the care dates, a backup that restores to them.
+// Against each run of import_day, an independent insertion of the same
+// rows through the client library's own interfaces into a copy of the same
+// year database (its page size, cache and forced writes), taking turns with
+// it: "ratio import_day_to_insertion=<x>", the median of the runs' ratios;
+// after each run of import_year_file, the same insertion of its rows into
+// a copy of the empty database on a page cache sized to the load (the
+// pages of the file the import left): "ratio import_year_to_sized_load=<x>".
+// --so-dia: import_day and its insertion only. The import marks
 // the compaction due: after the final message the bench ends as the program
 // ends (connections closed, the compaction started in a program of its own,
 // this one again with --cuidado-bench), times that end ("wait end_with_care"
@@ -42,6 +51,7 @@
 
 #include "bench/AmbienteBench.h"
 #include "bench/EsperaBench.h"
+#include "bench/InsercaoBench.h"
 #include "core/app/Inicializacao.h"
 #include "core/base/GlobalRotinas.h"
 #include "core/data/CacheCarga.h"
@@ -49,6 +59,7 @@
 #include "core/data/Global_DB.h"
 #include "core/data/ManutencaoBanco.h"
 #include "platform/Clock.h"
+#include "platform/Memoria.h"
 #include "platform/ShellOpen.h"
 #include "core/base/Global.h"
 #include "core/data/ClienteFirebird.h"
@@ -1395,6 +1406,8 @@ int executaEspera(const Opcoes &o)
   TUsuarioEspera usuario;
   Dialogs::setResponder(&usuario);
   ShellOpen::setOpener([](const QString &) { return true; });
+  // The wait boxes of the pulls painted as the program paints them.
+  InstalaAvisosSincronizacao();
   g_vlr_page_size = QStringLiteral("8192");
 
   const QString arquivo = ObtemArquivoBancoLocal();
@@ -1440,6 +1453,15 @@ int executaEspera(const Opcoes &o)
   const QString zipReal = dir.filePath(QStringLiteral("COTAHIST_A2016.ZIP"));
   if (!MontaArquivoCentral(textoReal, zipReal))
     throw Falha(zipReal + QStringLiteral(": não foi possível gravar"));
+  // The full year's records as a yearly file, into the empty database.
+  QString textoAno, zipAno;
+  if (!o.soDia) {
+    textoAno = dir.filePath(QStringLiteral("COTAHIST_A%1.TXT").arg(datas.back().year()));
+    GravaTextoDiasBench(real, datas, textoAno);
+    zipAno = dir.filePath(QStringLiteral("COTAHIST_A%1.ZIP").arg(datas.back().year()));
+    if (!MontaArquivoCentral(textoAno, zipAno))
+      throw Falha(zipAno + QStringLiteral(": não foi possível gravar"));
+  }
   qint64 registrosReais = 0;
   {
     Leitor leitor(textoReal);
@@ -1462,11 +1484,14 @@ int executaEspera(const Opcoes &o)
     bool restauraHoje;
     qint64 cotacoes;  // after the import
   };
-  const std::vector<Caso> casos = {
+  std::vector<Caso> casos = {
       {"import_day", zipDia, modelo, dia, false, cotacoesAno + real.registros.size()},
       {"import_day_restore", zipDia, modelo, dia, true, cotacoesAno + real.registros.size()},
       {"import_real_year", zipReal, vazio, QDate(2017, 1, 16), false, registrosReais},
+      {"import_year_file", zipAno, vazio, QDate(datas.back().year() + 1, 1, 15), false, cotacoesAno},
   };
+  if (o.soDia)
+    casos.resize(1);
   std::vector<std::vector<double>> totais(casos.size()), ferramentas(casos.size());
   // Where the wait splits: the commit of the quotes (the import's hook just
   // after it), the tools' time up to there.
@@ -1481,9 +1506,42 @@ int executaEspera(const Opcoes &o)
   std::vector<std::vector<double>> fins(casos.size()), compactacoes(casos.size()),
       ferramentasCompactacao(casos.size());
   const QString resultadoCuidado = dir.filePath(QStringLiteral("cuidado.txt"));
+  // The independent insertion of the daily file's rows into a copy of the
+  // same year database, taking turns with the daily import (before it on
+  // even runs, after it on odd ones); the day's rows each leaves.
+  const QString copiaInsercao = dir.filePath(QStringLiteral("insercao.fdb"));
+  std::vector<double> insercoesIndependentes;
+  TInsercaoBench ultimaInsercao;
+  TDiaBench diaInsercao, diaImportacao;
+  QString motorImportacao;
+  auto insereIndependente = [&](int r) {
+    ProgressoBench(QStringLiteral("run %1 of %2: the independent insertion of the day").arg(r + 1).arg(o.repeticoes));
+    dtm.FechaConexoes();
+    CopiaBench(modelo, copiaInsercao);
+    ultimaInsercao = InsereTextoBench(copiaInsercao, textoDia);
+    insercoesIndependentes.push_back(ultimaInsercao.ms);
+    const TDiaBench linhas = LeDiaBench(copiaInsercao, dia);
+    if (ultimaInsercao.cotacoes != real.registros.size() || linhas.cotacoes != real.registros.size())
+      throw Falha(QStringLiteral("a inserção independente deixou %1").arg(linhas.Texto()));
+    diaInsercao = linhas;
+    QFile::remove(copiaInsercao);
+  };
+  // The yearly file's load against the same rows inserted independently
+  // into a copy of the empty database with a page cache sized to the load:
+  // the pages of the file the import left (measured after its first run),
+  // the independent insertion right after each import.
+  std::vector<double> cargasAno;
+  int paginasAno = 0;
+  qint64 bytesAno = 0;
+  TInsercaoBench insercaoAno;
+  TDiaBench cotacoesImportadasAno, cotacoesInseridasAno;
   for (int r = 0; r < o.repeticoes; ++r) {
     for (size_t i = 0; i < casos.size(); ++i) {
       const Caso &c = casos[i];
+      if (i == 0 && r % 2 == 0)
+        insereIndependente(r);
+      if (i == 1 && r % 2 == 1)
+        insereIndependente(r);
       ProgressoBench(QStringLiteral("run %1 of %2: %3").arg(r + 1).arg(o.repeticoes).arg(QLatin1String(c.nome)));
       dtm.FechaConexoes();
       CopiaBench(c.base, arquivo);
@@ -1506,6 +1564,8 @@ int executaEspera(const Opcoes &o)
       g_dat_cot_maxima = ObtemDatCotMaxima(mercado0);
       g_dat_cot_minima = ObtemDatCotMinima(mercado0);
       dtmTabelas->ibtransAcoes.Commit();
+      if (i == 0 && motorImportacao.isEmpty())
+        motorImportacao = descreveMotor();
 
       usuario.Recomeca(escolhido);
       if (!ExecutaAbrirImporta(QStringLiteral("N")) || !usuario.final || usuario.outras > 0)
@@ -1515,6 +1575,10 @@ int executaEspera(const Opcoes &o)
       insercoes[i].push_back(double(fimInsercao - usuario.escolhido) / 1e6);
       ferramentasInsercao[i].push_back(double(ferramentasFimInsercao - usuario.ferramentasEscolha));
       std::fprintf(stderr, "... %s: \"%s\"\n", c.nome, qPrintable(usuario.mensagem));
+      if (c.zip == zipAno && paginasAno == 0) {
+        bytesAno = QFileInfo(arquivo).size();
+        paginasAno = int((bytesAno + 8191) / 8192);
+      }
 
       // The program's end: the connections closed, the compaction the
       // import marked due started; it runs after the exit.
@@ -1542,10 +1606,33 @@ int executaEspera(const Opcoes &o)
       if (linha != esperada)
         throw Falha(QStringLiteral("%1: o banco ficou \"%2\", devia ficar \"%3\"").arg(QLatin1String(c.nome), linha, esperada));
       dtm.FechaConexoes();
+      if (c.zip == zipDia)
+        diaImportacao = LeDiaBench(arquivo, dia);
+      if (c.zip == zipAno)
+        cotacoesImportadasAno = LeDiaBench(arquivo, QDate());
       ConfereBackupBench(dtm, backup, dir, c.cotacoes);
       Clock::libera();
+      if (c.zip == zipAno) {
+        ProgressoBench(QStringLiteral("run %1 of %2: the independent load of the yearly file, %3 pages of cache")
+                           .arg(r + 1)
+                           .arg(o.repeticoes)
+                           .arg(paginasAno));
+        CopiaBench(vazio, copiaInsercao);
+        insercaoAno = InsereTextoBench(copiaInsercao, textoAno, paginasAno);
+        cargasAno.push_back(insercaoAno.ms);
+        cotacoesInseridasAno = LeDiaBench(copiaInsercao, QDate());
+        QFile::remove(copiaInsercao);
+        if (cotacoesInseridasAno != cotacoesImportadasAno)
+          throw Falha(QStringLiteral("o ano importado (%1) difere do inserido à parte (%2)")
+                          .arg(cotacoesImportadasAno.Texto(), cotacoesInseridasAno.Texto()));
+      }
     }
+    if (casos.size() == 1 && r % 2 == 1)
+      insereIndependente(r);
   }
+  if (diaImportacao != diaInsercao)
+    throw Falha(QStringLiteral("o dia importado (%1) difere do inserido à parte (%2)")
+                    .arg(diaImportacao.Texto(), diaInsercao.Texto()));
   std::printf("\nImport as the user waits for it: from the file chosen to the final message\n");
   std::printf("  the full year: %s quotes (the real day's %s records on %d business days, %s to %s);\n"
               "  the daily file of %s; the real year: %s records; median of %d run(s)\n\n",
@@ -1563,10 +1650,51 @@ int executaEspera(const Opcoes &o)
                 MedianaBench(ferramentas[i]) - MedianaBench(ferramentasInsercao[i]));
   // The end after the restore day's import starts the whole compaction; its
   // tools run after the exit, none in the wait.
-  ImprimeEsperaBench("end_with_care", MedianaBench(fins[1]), 0);
+  if (casos.size() > 1)
+    ImprimeEsperaBench("end_with_care", MedianaBench(fins[1]), 0);
   for (size_t i = 0; i < casos.size(); ++i)
     std::printf("  %s: the program's end %.0f ms; the compaction after it total_ms=%.0f tool_ms=%.0f\n",
                 casos[i].nome, MedianaBench(fins[i]), MedianaBench(compactacoes[i]), MedianaBench(ferramentasCompactacao[i]));
+
+  // The daily wait against the independent insertion of its rows, run by
+  // run in the order they ran.
+  std::printf("\nThe daily file's whole wait against an independent insertion of its %s rows into a copy of the\n"
+              "same year database (the client library's own interfaces, one transaction, %d-row execute blocks)\n",
+              qPrintable(InteiroBench(real.registros.size())), 32);
+  std::printf("  the import ran on:    %s\n", qPrintable(motorImportacao));
+  std::printf("  the insertion ran on: %s\n", qPrintable(ultimaInsercao.motor.Texto()));
+  std::vector<double> razoes;
+  for (size_t r = 0; r < insercoesIndependentes.size(); ++r) {
+    razoes.push_back(totais[0][r] / insercoesIndependentes[r]);
+    std::printf("    run %zu: import_day %7.0f ms, insertion %7.0f ms, %.2fx\n", r + 1, totais[0][r],
+                insercoesIndependentes[r], razoes.back());
+  }
+  std::printf("  the day's rows, the same after both: %s\n", qPrintable(diaImportacao.Texto()));
+  std::printf("wait insertion_day total_ms=%.0f tool_ms=0\n", MedianaBench(insercoesIndependentes));
+  const double razaoDia = MedianaBench(razoes);
+  std::printf("ratio import_day_to_insertion=%.2f (median of the runs' ratios; goal <= 1.15: %s)\n", razaoDia,
+              razaoDia <= 1.15 ? "met" : "NOT met");
+  if (!cargasAno.empty()) {
+    const size_t k = casos.size() - 1;
+    std::printf("\nThe yearly file of %s quotes into the empty database against an independent load of its rows\n"
+                "(the same insertion) on a page cache sized to the load: the pages of the file the import left,\n"
+                "%s bytes, %.0f a quote\n",
+                qPrintable(InteiroBench(cotacoesAno)), qPrintable(InteiroBench(bytesAno)),
+                double(bytesAno) / double(cotacoesAno));
+    std::printf("  the import's own cache for it: %d pages (the memory available now); the load ran on: %s\n",
+                PaginasCacheDimensionada(cotacoesAno, 8192, Memoria::BytesDisponiveis()),
+                qPrintable(insercaoAno.motor.Texto()));
+    std::vector<double> razoesAno;
+    for (size_t r = 0; r < cargasAno.size(); ++r) {
+      razoesAno.push_back(totais[k][r] / cargasAno[r]);
+      std::printf("    run %zu: import_year_file %7.0f ms, load %7.0f ms, %.2fx\n", r + 1, totais[k][r], cargasAno[r],
+                  razoesAno.back());
+    }
+    std::printf("wait load_year_sized_cache total_ms=%.0f tool_ms=0\n", MedianaBench(cargasAno));
+    const double razaoAno = MedianaBench(razoesAno);
+    std::printf("ratio import_year_to_sized_load=%.2f (median of the runs' ratios; goal <= 1.15: %s)\n", razaoAno,
+                razaoAno <= 1.15 ? "met" : "NOT met");
+  }
   std::printf("Results: every import left its quotes, its care dates and a backup that restores to them.\n");
   std::fflush(stdout);
   usaAntesDoEnvioCentral({});

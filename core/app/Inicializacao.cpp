@@ -31,8 +31,11 @@
 #include <QApplication>
 #include <QDate>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLocale>
+
+#include <memory>
 
 using ComandosSql::escreve;
 
@@ -182,21 +185,49 @@ void entraUsuario()
   ConcluiInicializacao();
 }
 
-// The wait boxes that the pulls and the code change keep painted.
+// Between two paintings of a wait box that a pull keeps alive.
+constexpr qint64 IntervaloPinturaMs = 50;
+
+}  // namespace
+
 void InstalaAvisosSincronizacao()
 {
+  // The pulls call these once per stock, ten thousand times after an import
+  // into a year of every record: the box is painted again at most every
+  // IntervaloPinturaMs (a new text at once), which still looks alive.
+  struct Pintura {
+    QElapsedTimer desde;
+    QString texto;
+    bool devida()
+    {
+      if (desde.isValid() && desde.elapsed() < IntervaloPinturaMs)
+        return false;
+      desde.start();
+      return true;
+    }
+  };
+  const auto pintura = std::make_shared<Pintura>();
   AvisosSincronizacao a;
-  a.Andamento = AtualizaMensagem;
+  a.Andamento = [pintura](const QString &texto) {
+    if (texto != pintura->texto) {
+      pintura->texto = texto;
+      pintura->desde.start();
+      AtualizaMensagem(texto);
+    } else if (pintura->devida()) {
+      AtualizaMensagem(texto);
+    }
+  };
   a.Reexibe = [] {
     if (frmMensagem)
       frmMensagem->show();
     ProcessaPintura();
   };
-  a.Repinta = ProcessaPintura;
+  a.Repinta = [pintura] {
+    if (pintura->devida())
+      ProcessaPintura();
+  };
   DefineAvisosSincronizacao(std::move(a));
 }
-
-}  // namespace
 
 void ConcluiEncerramento()
 {

@@ -9,6 +9,10 @@
 // fatal condition ends the program through ProgramEnd.
 void ExecutaInicializacao();
 
+// The wait boxes that the pulls and the code change keep painted; the
+// start-up installs them.
+void InstalaAvisosSincronizacao();
+
 // The ordinary end's last step ("Sair", or the main window closed): when
 // the compaction is due, the connections are closed and the care program is
 // started, to run after this program has ended.

@@ -12,8 +12,10 @@
 // copies the file (a backup keeps the header's value). Nothing else of the
 // file changes, and what other programs read of it (page size, data) stays.
 //
-// A program killed during the load leaves the load's value stored: the
-// start-up puts the engine's default back (RepoeCacheBancoLocal).
+// While the load's value is stored, a file beside the database (its name
+// and ".cache-carga") holds the value stored before it. A program killed
+// during the load leaves both: the start-up puts that value back
+// (RepoeCacheBancoLocal).
 
 #include <cstdint>
 
@@ -24,8 +26,21 @@
 constexpr int64_t RegistrosCargaGrande = 1000000;
 
 // The load's cache for a page size: a fixed amount of memory (256 MB), in
-// pages. A stored value equal to it is taken as left by a load.
+// pages. A stored value equal to it, with no file of the value before, is
+// taken as left by a load.
 int PaginasCacheCarga(int tamanhoPagina);
+
+// What a load of quotes leaves in the file per quote, indexes included, with
+// the room the index splits leave (a yearly file of three million quotes
+// into an empty database leaves some 0.9 GB).
+constexpr int64_t BytesPorCotacaoCarga = 300;
+
+// The cache sized to a load of `registros` quotes: pages enough to hold what
+// it leaves in the file, so that no index page is written out and read back
+// while it runs; never below PaginasCacheCarga, never above a quarter of
+// `bytesDisponiveis`, the memory the system could give now (0: unknown, the
+// fixed cache).
+int PaginasCacheDimensionada(int64_t registros, int tamanhoPagina, int64_t bytesDisponiveis);
 
 // For the life of the object, the local database's stored page cache is the
 // load's one. Nothing changes below RegistrosCargaGrande records, without
@@ -34,7 +49,10 @@ int PaginasCacheCarga(int tamanhoPagina);
 // failure is logged under "CacheCarga" and the load goes on as before.
 class TCacheCarga {
 public:
-  explicit TCacheCarga(int64_t registros);
+  // Fixo: PaginasCacheCarga; DaCarga: PaginasCacheDimensionada with the
+  // memory available now.
+  enum class Tamanho { Fixo, DaCarga };
+  explicit TCacheCarga(int64_t registros, Tamanho tamanho = Tamanho::Fixo);
   ~TCacheCarga();
   TCacheCarga(const TCacheCarga &) = delete;
   TCacheCarga &operator=(const TCacheCarga &) = delete;
@@ -47,7 +65,9 @@ private:
   int m_anterior = 0;
 };
 
-// Puts the engine's default back when the stored page cache is a load's own
-// (a load that never ended); any other value stays. One question to the
-// open local connection when nothing is left; failures are logged.
+// Puts back what a load that never ended changed: the value its file beside
+// the database names (the file then goes), or, without that file, the
+// engine's default when the stored page cache is the fixed load's one; any
+// other value stays. One question to the open local connection when nothing
+// is left; failures are logged.
 void RepoeCacheBancoLocal();

@@ -677,7 +677,9 @@ bool MontaArquivoCentral(const QString &texto, const QString &arquivoZip)
     zip_discard(z);
     return false;
   }
-  zip_set_file_compression(z, static_cast<zip_uint64_t>(indice), ZIP_CM_DEFLATE, 9);
+  // The fastest deflate: the user waits for it after every daily import, and
+  // the strongest level takes some twenty times as long for a quarter less.
+  zip_set_file_compression(z, static_cast<zip_uint64_t>(indice), ZIP_CM_DEFLATE, 1);
   // The archive is written at close, while `conteudo` still lives.
   if (zip_close(z) != 0) {
     zip_discard(z);

@@ -244,7 +244,7 @@ Desfecho incluiCotacoes(const QList<TArquivoCotahist> &arquivos, const QStringLi
   g_qtd_cotacoes_importadas = 0;
   // A large load runs on a page cache of its own, put back once both
   // transactions below have ended, whichever way.
-  const TCacheCarga cache(g_qtd_itens);
+  const TCacheCarga cache(g_qtd_itens, TCacheCarga::Tamanho::DaCarga);
   // Every statement of the insertion runs in the insertion's own
   // transaction, committed just before the local connection's; any other
   // way out rolls both back.

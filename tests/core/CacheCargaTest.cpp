@@ -2,8 +2,12 @@
 #include "core/data/ClienteFirebird.h"
 #include "core/data/ComandosSql.h"
 #include "core/data/Tabelas.h"
+#include "platform/Memoria.h"
 #include "platform/Tools.h"
 #include "tests/support/DataModuleFixture.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <stdexcept>
 
@@ -15,11 +19,31 @@ class CacheCarga : public LocalDataModuleTest {
 protected:
   void TearDown() override
   {
+    Memoria::usaTabela(QString());
     Tools::usaPastaFerramentas(QString());
     DataModuleTest::TearDown();
   }
 
   QString banco() const { return pastaDados() + QStringLiteral("ACOES.FDB"); }
+  QString anterior() const { return banco() + QStringLiteral(".cache-carga"); }
+
+  // The system's memory as a table that says `bytes` are available.
+  void disponivel(int64_t bytes)
+  {
+    QFile f(m_pasta.filePath(QStringLiteral("meminfo")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(QByteArray("MemTotal: 99999999 kB\nMemAvailable: ") + QByteArray::number(bytes / 1024) + " kB\n");
+    f.close();
+    Memoria::usaTabela(f.fileName());
+  }
+  void escreveAnterior(const QByteArray &texto)
+  {
+    QFile f(anterior());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(texto);
+  }
+
+  QTemporaryDir m_pasta;
 
   // The value stored in the header, and the cache the engine runs with.
   int guardadas()
@@ -118,6 +142,89 @@ TEST_F(CacheCarga, TheStartUpPutsBackOnlyTheValueOfALoad)
     conecta();
     RepoeCacheBancoLocal();
     EXPECT_EQ(guardadas(), c.depois);
+  }
+}
+
+// The cache sized to the load holds what the load leaves in the file, within
+// a quarter of the memory available and never below the fixed one.
+TEST(PaginasCacheDimensionada, HoldsTheLoadWithinAQuarterOfTheMemoryAvailable)
+{
+  constexpr int64_t GB = 1024ll * 1024 * 1024;
+  struct Caso {
+    const char *nome;
+    int64_t registros;
+    int pagina;
+    int64_t disponivel;
+    int paginas;
+  } casos[] = {
+      // 3,044,274 x 300 bytes in 8 KB pages, rounded up.
+      {"the full year, plenty of memory", 3044274, 8192, 20 * GB, 111485},
+      {"the same in 16 KB pages", 3044274, 16384, 20 * GB, 55743},
+      {"a quarter of 2 GB is less", 3044274, 8192, 2 * GB, 65536},
+      {"a quarter of 512 MB is below the fixed cache", 3044274, 8192, GB / 2, 32768},
+      {"the memory unknown", 3044274, 8192, 0, 32768},
+      {"a load the fixed cache holds", 500000, 8192, 20 * GB, 32768},
+  };
+  for (const Caso &c : casos) {
+    SCOPED_TRACE(c.nome);
+    EXPECT_EQ(PaginasCacheDimensionada(c.registros, c.pagina, c.disponivel), c.paginas);
+  }
+}
+
+// A load sized to itself stores its own value, with the value before in the
+// file beside the database; both go back at the end, whichever way.
+TEST_F(CacheCarga, ALoadSizedToItselfKeepsTheValueBeforeBesideTheDatabase)
+{
+  disponivel(8ll * 1024 * 1024 * 1024);
+  const int sized = PaginasCacheDimensionada(3000000, 8192, 8ll * 1024 * 1024 * 1024);
+  ASSERT_GT(sized, PaginasCacheCarga(8192));
+  for (const bool falha : {false, true}) {
+    SCOPED_TRACE(falha ? "a failed load" : "a load");
+    guarda(3000);
+    conecta();
+    try {
+      const TCacheCarga cache(3000000, TCacheCarga::Tamanho::DaCarga);
+      EXPECT_TRUE(cache.Ativo());
+      EXPECT_EQ(guardadas(), sized);
+      EXPECT_EQ(emUso(), sized);
+      QFile f(anterior());
+      ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+      EXPECT_EQ(f.readAll().trimmed(), QByteArray("3000"));
+      if (falha)
+        throw std::runtime_error("a carga falhou");
+    } catch (const std::runtime_error &) {
+    }
+    EXPECT_EQ(guardadas(), 3000);
+    EXPECT_FALSE(QFile::exists(anterior()));
+  }
+}
+
+// The start-up after a load that never ended puts back the value its file
+// names, whatever value the load stored, and the file goes; without the
+// file the fixed load's value alone is taken as a load's.
+TEST_F(CacheCarga, TheStartUpPutsBackTheValueTheFileBesideNames)
+{
+  struct Caso {
+    const char *nome;
+    int guardado;
+    const char *arquivo;  // nullptr: none
+    int depois;
+  } casos[] = {
+      {"killed during a sized load", 111486, "3000\n", 3000},
+      {"killed during a fixed load over the default", 32768, "0\n", 0},
+      {"killed after the value went back", 3000, "3000\n", 3000},
+      {"a file that says nothing", 111486, "", 0},
+      {"no file, a value of the user's", 111486, nullptr, 111486},
+  };
+  for (const Caso &c : casos) {
+    SCOPED_TRACE(c.nome);
+    guarda(c.guardado);
+    if (c.arquivo)
+      escreveAnterior(c.arquivo);
+    conecta();
+    RepoeCacheBancoLocal();
+    EXPECT_EQ(guardadas(), c.depois);
+    EXPECT_FALSE(QFile::exists(anterior()));
   }
 }
 

@@ -9,6 +9,7 @@
 #include "core/session/NovaSenha.h"
 #include "core/session/SenhaUsuario.h"
 #include "core/session/Usuario.h"
+#include "core/sync/Sincronizacao.h"
 #include "core/widgets/Abertura.h"
 #include "core/widgets/Mensagem.h"
 #include "core/widgets/Telas.h"
@@ -106,6 +107,46 @@ TEST(FormatoData, OnlyAShortDateOfDayMonthAndFourDigitYearIsAccepted)
   EXPECT_TRUE(VerFormatoDataCurta());
   EXPECT_EQ(QLocale().toString(QDate(2024, 12, 31), QLocale::ShortFormat), QStringLiteral("31/12/2024"));
   QLocale::setDefault(QLocale::system());
+}
+
+// The pulls call the wait box's callbacks once per stock, ten thousand times
+// after a daily import into a year: the box the program installs takes a new
+// text at once and paints the same one again at most every 50 ms.
+TEST(AvisosSincronizacao, TheBoxTakesANewTextAtOnceAndPaintsTheSameOneSparingly)
+{
+  struct Pinturas : QObject {
+    int n = 0;
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+      n += e->type() == QEvent::Paint;
+      return false;
+    }
+  } pinturas;
+  InstalaAvisosSincronizacao();
+  const auto fim = qScopeGuard([] {
+    FechaMensagem();
+    DefineAvisosSincronizacao({});
+  });
+  MostraMensagem(QStringLiteral("Aguarde. Finalizando a importação..."));
+  ASSERT_TRUE(frmMensagem);
+  frmMensagem->installEventFilter(&pinturas);
+  const QString texto = QStringLiteral("Aguarde. Verificando os parâmetros das ações...");
+  avisosSincronizacao().Andamento(texto);
+  EXPECT_EQ(frmMensagem->lblMensagem->text(), texto);
+  EXPECT_EQ(pinturas.n, 1);
+
+  QElapsedTimer relogio;
+  relogio.start();
+  for (int i = 0; i < 5000; ++i) {
+    avisosSincronizacao().Andamento(texto);
+    avisosSincronizacao().Repinta();
+  }
+  EXPECT_LE(pinturas.n, 1 + relogio.elapsed() / 50 + 1);
+  const int antes = pinturas.n;
+  QTest::qWait(60);
+  avisosSincronizacao().Andamento(texto);
+  EXPECT_EQ(pinturas.n, antes + 1);
+  EXPECT_EQ(frmMensagem->lblMensagem->text(), texto);
 }
 
 // Started without a Brazilian time locale (a plain shell, the desktop, the
@@ -486,6 +527,51 @@ TEST_F(Inicializacao, TheNextStartPutsBackThePageCacheOfAKilledLargeImport)
   entraSemSenha();
   EXPECT_EQ(inicia(), -1) << m_dialogos->texts().join(QLatin1Char('|')).toStdString();
   EXPECT_EQ(guardadas(), 0);
+  EXPECT_EQ(consultaLocal(QStringLiteral("select DAT_ACAO, VLR_FECHAMENTO from COTACAO order by DAT_ACAO")),
+            QStringLiteral("08/11/2024|10.75"));
+}
+
+// A load sized to itself over a value the user stored, killed: the next
+// start puts that value back (the file beside the database names it), and
+// nothing committed is lost.
+TEST_F(Inicializacao, TheNextStartPutsBackTheValueStoredBeforeAKilledSizedImport)
+{
+  const auto guardadas = [&] {
+    TAnexoFb anexo(m_dtm->ibdtbAcoes);
+    return anexo.PaginasCacheGuardadas();
+  };
+  restauraBancoLocal();
+  conecta();
+  executaLocal({QStringLiteral("insert into ACAO (COD_ACAO, DES_ACAO) values ('ABCD3', 'ABCD ON')"),
+                QStringLiteral("insert into COTACAO (COD_ACAO, DAT_ACAO, VLR_FECHAMENTO) "
+                               "values ('ABCD3', '2024-11-08', 10.75)")});
+  const QString banco = m_dtm->ibdtbAcoes.Parametros().DatabaseName;
+  m_dtm->FechaConexoes();
+  const Tools::Resultado gfix = Tools::Executa(
+      Tools::Ferramenta::Gfix, {QStringLiteral("-user"), QStringLiteral("SYSDBA"), QStringLiteral("-buffers"),
+                                QStringLiteral("3000"), banco});
+  ASSERT_TRUE(gfix.ok()) << gfix.saida.toStdString();
+
+  QProcess programa;
+  programa.start(QStringLiteral(CUIDADO_INTERROMPIDO), {g_dir_usuario, QString(), QStringLiteral("carga-dimensionada")});
+  ASSERT_TRUE(programa.waitForStarted());
+  QByteArray saida;
+  ASSERT_TRUE(aguarda([&] {
+    saida += programa.readAllStandardOutput();
+    return saida.contains("carregando") || programa.state() == QProcess::NotRunning;
+  }, 120000));  // the engine fills a cache of some 900 MB first
+  ASSERT_TRUE(saida.contains("carregando")) << "the load never began: " << saida.toStdString();
+  ::kill(static_cast<pid_t>(programa.processId()), SIGKILL);
+  programa.waitForFinished();
+
+  conecta();
+  ASSERT_GE(guardadas(), PaginasCacheCarga(8192));
+  ASSERT_TRUE(QFile::exists(banco + QStringLiteral(".cache-carga")));
+  m_dtm->FechaConexoes();
+  entraSemSenha();
+  EXPECT_EQ(inicia(), -1) << m_dialogos->texts().join(QLatin1Char('|')).toStdString();
+  EXPECT_EQ(guardadas(), 3000);
+  EXPECT_FALSE(QFile::exists(banco + QStringLiteral(".cache-carga")));
   EXPECT_EQ(consultaLocal(QStringLiteral("select DAT_ACAO, VLR_FECHAMENTO from COTACAO order by DAT_ACAO")),
             QStringLiteral("08/11/2024|10.75"));
 }

@@ -1,9 +1,10 @@
 // A program that runs one tool sequence of the database care, for the tests
 // that kill it halfway: argument 1 the user folder, 2 the folder the tools
 // are taken from, 3 "copia" (the backup), "restaura" (the restore from
-// ACOES.fbk) or "carga" (a large load: its page cache stored, a quote
+// ACOES.fbk), "carga" (a large load: its page cache stored, a quote
 // inserted and not committed, then "carregando" on the standard output and
-// a wait to be killed). Or the care the program's end starts: "compactacao",
+// a wait to be killed) or "carga-dimensionada" (the same with the cache
+// sized to a load of three million quotes). Or the care the program's end starts: "compactacao",
 // the tools folder ("-": the normal search), the step at which it kills
 // itself ("-": none; see usaAoAvancarCompactacao), then the care's own
 // arguments.
@@ -41,13 +42,15 @@ int main(int argc, char **argv)
     return 2;
   g_dir_usuario = argumentos[1];
   Tools::usaPastaFerramentas(argumentos[2]);
-  if (argumentos[3] == QLatin1String("carga")) {
+  if (argumentos[3] == QLatin1String("carga") || argumentos[3] == QLatin1String("carga-dimensionada")) {
     PreparaAmbienteFirebird();
     TdtmTabelas dtm;
     dtmTabelas = &dtm;
     ConfiguraConexaoLocal(dtm.ibdtbAcoes);
     dtm.ibdtbAcoes.Open();
-    const TCacheCarga cache(RegistrosCargaGrande);
+    const bool dimensionada = argumentos[3] == QLatin1String("carga-dimensionada");
+    const TCacheCarga cache(dimensionada ? 3000000 : RegistrosCargaGrande,
+                            dimensionada ? TCacheCarga::Tamanho::DaCarga : TCacheCarga::Tamanho::Fixo);
     if (!cache.Ativo())
       return 1;
     TQuery &q = dtm.ibqeryAuxiliar;
