@@ -1618,7 +1618,18 @@ int executaEspera(const Opcoes &o)
                            .arg(o.repeticoes)
                            .arg(paginasAno));
         CopiaBench(vazio, copiaInsercao);
-        insercaoAno = InsereTextoBench(copiaInsercao, textoAno, paginasAno);
+        // Stored in the header, as the import stores its own: the engine
+        // takes no cache asked for by an attachment.
+        const Tools::Resultado gfix = Tools::Executa(
+            Tools::Ferramenta::Gfix, {QStringLiteral("-user"), QStringLiteral("SYSDBA"), QStringLiteral("-buffers"),
+                                      QString::number(paginasAno), copiaInsercao});
+        if (!gfix.ok())
+          throw Falha(QStringLiteral("gfix -buffers %1: %2").arg(paginasAno).arg(gfix.saida.trimmed()));
+        insercaoAno = InsereTextoBench(copiaInsercao, textoAno);
+        if (insercaoAno.motor.paginasCache != paginasAno)
+          throw Falha(QStringLiteral("a carga independente rodou com %1 páginas de cache, não %2")
+                          .arg(insercaoAno.motor.paginasCache)
+                          .arg(paginasAno));
         cargasAno.push_back(insercaoAno.ms);
         cotacoesInseridasAno = LeDiaBench(copiaInsercao, QDate());
         QFile::remove(copiaInsercao);

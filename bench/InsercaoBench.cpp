@@ -38,7 +38,7 @@ constexpr int nColunas = 9;
 // transaction not committed is rolled back).
 class Anexo {
 public:
-  explicit Anexo(const QString &arquivo, int paginasCache = 0)
+  explicit Anexo(const QString &arquivo)
   {
     Firebird::IMaster *mestre = Firebird::fb_get_master_interface();
     m_estado = mestre->getStatus();
@@ -47,8 +47,6 @@ public:
       Firebird::IXpbBuilder *dpb = mestre->getUtilInterface()->getXpbBuilder(&s, Firebird::IXpbBuilder::DPB, nullptr, 0);
       dpb->insertString(&s, isc_dpb_user_name, "SYSDBA");
       dpb->insertString(&s, isc_dpb_lc_ctype, "UTF8");
-      if (paginasCache > 0)
-        dpb->insertInt(&s, isc_dpb_num_buffers, paginasCache);
       Firebird::IProvider *provedor = mestre->getDispatcher();
       const QByteArray caminho = arquivo.toUtf8();
       m_anexo = provedor->attachDatabase(&s, caminho.constData(), dpb->getBufferLength(&s), dpb->getBuffer(&s));
@@ -335,11 +333,11 @@ QString TDiaBench::Texto() const
   return QStringLiteral("%1 quotes, closes %2, shares %3").arg(cotacoes).arg(somaFechamento).arg(somaTitulos);
 }
 
-TInsercaoBench InsereTextoBench(const QString &arquivo, const QString &txt, int paginasCache)
+TInsercaoBench InsereTextoBench(const QString &arquivo, const QString &txt)
 {
   TInsercaoBench resultado;
   // Attached before the clock starts, as the program is before the import.
-  Anexo a(arquivo, paginasCache);
+  Anexo a(arquivo);
   resultado.motor = leMotor(a);
   QElapsedTimer relogio;
   relogio.start();

@@ -39,11 +39,9 @@ struct TInsercaoBench {
 // Inserts every quote record of the text `txt` into the database file
 // `arquivo` (embedded, user SYSDBA, UTF8): the stocks it lacks first, in
 // ACAO with no sector, then the quotes in execute blocks of 32 rows (the
-// rest one by one), all in one transaction, committed. `paginasCache` > 0:
-// the attachment asks for that page cache (the first one to open the file
-// sizes it). Raises Falha with the engine's text on any failure (a quote
-// already there, say).
-TInsercaoBench InsereTextoBench(const QString &arquivo, const QString &txt, int paginasCache = 0);
+// rest one by one), all in one transaction, committed. Raises Falha with
+// the engine's text on any failure (a quote already there, say).
+TInsercaoBench InsereTextoBench(const QString &arquivo, const QString &txt);
 
 // The rows of the day `dia` in the database file `arquivo`; an invalid date:
 // every quote's.

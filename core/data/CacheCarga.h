@@ -31,9 +31,9 @@ constexpr int64_t RegistrosCargaGrande = 1000000;
 int PaginasCacheCarga(int tamanhoPagina);
 
 // What a load of quotes leaves in the file per quote, indexes included, with
-// the room the index splits leave (a yearly file of three million quotes
-// into an empty database leaves some 0.9 GB).
-constexpr int64_t BytesPorCotacaoCarga = 300;
+// some room to spare: a yearly file of 3,056,500 quotes into an empty
+// database leaves 391 MB, 128 bytes a quote.
+constexpr int64_t BytesPorCotacaoCarga = 160;
 
 // The cache sized to a load of `registros` quotes: pages enough to hold what
 // it leaves in the file, so that no index page is written out and read back

@@ -157,10 +157,10 @@ TEST(PaginasCacheDimensionada, HoldsTheLoadWithinAQuarterOfTheMemoryAvailable)
     int64_t disponivel;
     int paginas;
   } casos[] = {
-      // 3,044,274 x 300 bytes in 8 KB pages, rounded up.
-      {"the full year, plenty of memory", 3044274, 8192, 20 * GB, 111485},
-      {"the same in 16 KB pages", 3044274, 16384, 20 * GB, 55743},
-      {"a quarter of 2 GB is less", 3044274, 8192, 2 * GB, 65536},
+      // 3,044,274 x 160 bytes in 8 KB pages, rounded up.
+      {"the full year, plenty of memory", 3044274, 8192, 20 * GB, 59459},
+      {"the same in 16 KB pages", 3044274, 16384, 20 * GB, 29730},
+      {"a quarter of 1.5 GB is less", 3044274, 8192, 3 * GB / 2, 49152},
       {"a quarter of 512 MB is below the fixed cache", 3044274, 8192, GB / 2, 32768},
       {"the memory unknown", 3044274, 8192, 0, 32768},
       {"a load the fixed cache holds", 500000, 8192, 20 * GB, 32768},
