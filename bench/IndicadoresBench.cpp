@@ -26,6 +26,15 @@
 //
 //   recompute change=<date|N> N=<n> engine_ms=<median> honest_ms=<median> ratio=<x> (goal <= 1.2: ...)
 //
+// and the date change's run against the lean loop (LacoEnxuto: one
+// attachment, one read-only transaction and its two statements kept across
+// the runs), then the stock screen's N typed 20 -> 250 + Enter to the
+// repainted grid on cold pages against the lean loop's cold run:
+//
+//   ratio recompute_n20=<x>
+//   ratio recompute_n250=<x>
+//   ratio n_change_screen_cold=<x>
+//
 // Run by hand (it takes a few minutes); never by CI.
 
 #include "bench/AmbienteBench.h"
@@ -48,6 +57,9 @@
 #include "quotes/engine/Indicadores.h"
 #include "quotes/engine/IndicadoresJanela.h"
 #include "quotes/engine/SelecaoDestaques.h"
+#include "quotes/screens/Cotacoes.h"
+#include "quotes/screens/GradeCotacoes.h"
+#include "quotes/screens/TelaIndicadores.h"
 #include "tests/quotes/IndicadoresLiteral.h"
 
 #include <QApplication>
@@ -59,6 +71,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QHash>
 #include <QLocale>
 #include <QSqlDatabase>
@@ -78,6 +93,7 @@
 #include <ctime>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <stdexcept>
 #include <vector>
@@ -529,6 +545,9 @@ public:
   {
     ConectaBancoBench(m_dtm, m_arquivo);
   }
+  // Every attachment of the connection ended (nothing else attached: the
+  // engine shuts the database).
+  void fecha() { m_dtm.FechaConexoes(); }
   void reconecta(bool disco)
   {
     m_dtm.FechaConexoes();
@@ -957,6 +976,406 @@ void honestoTodas()
   FechaMensGauge();
 }
 
+// ------------------------------------------- the recompute's lean loop
+
+// The message buffer of a prepared statement's parameters or row: each
+// field's type, scale, length and place, read once at the preparation.
+class MensagemFb {
+public:
+  void define(Firebird::ThrowStatusWrapper &s, Firebird::IMessageMetadata *m)
+  {
+    const unsigned n = m->getCount(&s);
+    m_campos.resize(n);
+    for (unsigned k = 0; k < n; ++k) {
+      Campo &c = m_campos[k];
+      c.tipo = m->getType(&s, k) & ~1u;
+      c.escala = m->getScale(&s, k);
+      c.comprimento = m->getLength(&s, k);
+      c.posicao = m->getOffset(&s, k);
+      c.nulo = m->getNullOffset(&s, k);
+    }
+    m_buffer.assign(m->getMessageLength(&s), 0);
+  }
+  unsigned char *dados() { return m_buffer.data(); }
+  unsigned tipo(unsigned k) const { return m_campos[k].tipo; }
+  int escala(unsigned k) const { return m_campos[k].escala; }
+  unsigned posicao(unsigned k) const { return m_campos[k].posicao; }
+  unsigned posicaoNulo(unsigned k) const { return m_campos[k].nulo; }
+
+  bool nulo(unsigned k) const
+  {
+    short n;
+    std::memcpy(&n, m_buffer.data() + m_campos[k].nulo, sizeof n);
+    return n != 0;
+  }
+  // A whole number of any integer or scaled field, with `casas` decimals;
+  // a null is 0.
+  int64_t escalado(unsigned k, int casas) const
+  {
+    if (nulo(k))
+      return 0;
+    const Campo &c = m_campos[k];
+    const unsigned char *p = m_buffer.data() + c.posicao;
+    int64_t v = 0;
+    if (c.tipo == SQL_SHORT) {
+      int16_t x;
+      std::memcpy(&x, p, sizeof x);
+      v = x;
+    } else if (c.tipo == SQL_LONG) {
+      int32_t x;
+      std::memcpy(&x, p, sizeof x);
+      v = x;
+    } else if (c.tipo == SQL_INT64) {
+      std::memcpy(&v, p, sizeof v);
+    } else {
+      throw Falha(QStringLiteral("laço enxuto: campo %1 não é numérico").arg(k));
+    }
+    for (int e = c.escala; e < -casas; ++e) {
+      if (v % 10 != 0)
+        throw Falha(QStringLiteral("laço enxuto: campo %1 perderia casas decimais").arg(k));
+      v /= 10;
+    }
+    for (int e = -casas; e < c.escala; ++e)
+      v *= 10;
+    return v;
+  }
+  // A text field without its trailing blanks; a null is empty.
+  QString texto(unsigned k) const
+  {
+    if (nulo(k))
+      return QString();
+    const Campo &c = m_campos[k];
+    const unsigned char *p = m_buffer.data() + c.posicao;
+    if (c.tipo == SQL_VARYING) {
+      unsigned short n;
+      std::memcpy(&n, p, sizeof n);
+      return QString::fromUtf8(reinterpret_cast<const char *>(p + sizeof n), n).trimmed();
+    }
+    if (c.tipo == SQL_TEXT)
+      return QString::fromUtf8(reinterpret_cast<const char *>(p), c.comprimento).trimmed();
+    throw Falha(QStringLiteral("laço enxuto: campo %1 não é texto").arg(k));
+  }
+
+  void defineInteiro(unsigned k, int64_t v)
+  {
+    const Campo &c = m_campos[k];
+    unsigned char *p = m_buffer.data() + c.posicao;
+    if (c.escala != 0)
+      throw Falha(QStringLiteral("laço enxuto: parâmetro %1 não é inteiro").arg(k));
+    if (c.tipo == SQL_SHORT) {
+      const int16_t x = int16_t(v);
+      std::memcpy(p, &x, sizeof x);
+    } else if (c.tipo == SQL_LONG) {
+      const int32_t x = int32_t(v);
+      std::memcpy(p, &x, sizeof x);
+    } else if (c.tipo == SQL_INT64) {
+      std::memcpy(p, &v, sizeof v);
+    } else {
+      throw Falha(QStringLiteral("laço enxuto: parâmetro %1 não é inteiro").arg(k));
+    }
+    zeraNulo(k);
+  }
+  void defineData(unsigned k, TDateTime dia)
+  {
+    if (m_campos[k].tipo != SQL_TYPE_DATE)
+      throw Falha(QStringLiteral("laço enxuto: parâmetro %1 não é data").arg(k));
+    // Day 0 is 17/11/1858 for the engine, 30/12/1899 here.
+    const ISC_DATE d = ISC_DATE(int64_t(dia) + 15018);
+    std::memcpy(m_buffer.data() + m_campos[k].posicao, &d, sizeof d);
+    zeraNulo(k);
+  }
+  void defineTexto(unsigned k, const QByteArray &utf8)
+  {
+    const Campo &c = m_campos[k];
+    unsigned char *p = m_buffer.data() + c.posicao;
+    const size_t n = std::min<size_t>(size_t(utf8.size()), c.comprimento);
+    if (c.tipo == SQL_VARYING) {
+      const unsigned short comprimento = static_cast<unsigned short>(n);
+      std::memcpy(p, &comprimento, sizeof comprimento);
+      std::memcpy(p + sizeof comprimento, utf8.constData(), n);
+    } else if (c.tipo == SQL_TEXT) {
+      std::memset(p, ' ', c.comprimento);
+      std::memcpy(p, utf8.constData(), n);
+    } else {
+      throw Falha(QStringLiteral("laço enxuto: parâmetro %1 não é texto").arg(k));
+    }
+    zeraNulo(k);
+  }
+
+private:
+  void zeraNulo(unsigned k) { std::memset(m_buffer.data() + m_campos[k].nulo, 0, sizeof(short)); }
+
+  struct Campo {
+    unsigned tipo = 0, comprimento = 0, posicao = 0, nulo = 0;
+    int escala = 0;
+  };
+  std::vector<Campo> m_campos;
+  std::vector<unsigned char> m_buffer;
+};
+
+// The lines of a lean run and the totals the screen shows of them.
+struct ResultadoEnxuto {
+  std::vector<gt_cotaco> linhas;
+  int32_t alta = 0, estavel = 0, baixa = 0;
+  Currency soma;
+};
+
+// The baseline the stock screen's recompute is held against: the least an
+// honest per-stock loop can ask of the engine for the same lines. One
+// attachment of its own and one read-only snapshot transaction, made once
+// with both statements prepared (the tab's stock list and one stock's
+// window), all kept from run to run; the stock list and every window read
+// through the client library's object interface, the values taken from the
+// message buffers as the engine stores them. Each line is the engine's
+// arithmetic (CalculaIndicadoresJanela) over the stock's window, its
+// stability count from the same rows; no progress box, no grid: the lines
+// go to a vector (Publica puts them in the grid table afterwards, untimed,
+// for the comparison). Written here without the engine's reading code; the
+// stock list is tab 0's without a filter, which is what this bench sets.
+class LacoEnxuto {
+public:
+  LacoEnxuto(const TConexao &conexao, const QString &mercado, const QString &listaNegra)
+  {
+    Firebird::IMaster *mestre = Firebird::fb_get_master_interface();
+    m_estado = mestre->getStatus();
+    Firebird::ThrowStatusWrapper s(m_estado);
+    try {
+      Firebird::IXpbBuilder *dpb =
+          mestre->getUtilInterface()->getXpbBuilder(&s, Firebird::IXpbBuilder::DPB, nullptr, 0);
+      const TParametrosConexao &p = conexao.Parametros();
+      dpb->insertString(&s, isc_dpb_user_name, p.UserName.toUtf8().constData());
+      if (!p.Password.isEmpty())
+        dpb->insertString(&s, isc_dpb_password, p.Password.toUtf8().constData());
+      dpb->insertString(&s, isc_dpb_lc_ctype, "UTF8");
+      const QByteArray caminho =
+          (p.HostName.isEmpty() ? p.DatabaseName : p.HostName + QLatin1Char(':') + p.DatabaseName).toUtf8();
+      Firebird::IProvider *provedor = mestre->getDispatcher();
+      m_anexo = provedor->attachDatabase(&s, caminho.constData(), dpb->getBufferLength(&s), dpb->getBuffer(&s));
+      provedor->release();
+      dpb->dispose();
+      static const unsigned char tpb[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_concurrency, isc_tpb_wait};
+      m_transacao = m_anexo->startTransaction(&s, sizeof tpb, tpb);
+
+      QString lista = QStringLiteral(
+          "select a.COD_ACAO, b.DES_ACAO, b.COD_TIPO_ACAO, a.VLR_FECHAMENTO, a.VLR_ABERTURA, a.VLR_MAXIMO,"
+          "       a.VLR_MINIMO, a.QTD_TITULOS, a.VLR_VOLUME,"
+          "       (select count(*) from ACAO_CART_RECOM e, CARTEIRA_RECOMENDADA f"
+          "         where e.IDF_CART_RECOM = f.IDF_CART_RECOM and e.IDF_USUARIO = f.IDF_USUARIO"
+          "           and e.COD_MERCADO = f.COD_MERCADO and b.COD_ACAO = e.COD_ACAO and f.IDC_ATIVA = 'S'"
+          "           and extract (year from e.DAT_CART_RECOM) = ? and extract (month from e.DAT_CART_RECOM) = ?"
+          "           and e.IDF_USUARIO = ? and e.COD_MERCADO = ?)"
+          "  from COTACAO a, ACAO b"
+          " where a.COD_ACAO = b.COD_ACAO and a.DAT_ACAO = ? and ")
+          + mercado;
+      if (!listaNegra.trimmed().isEmpty())
+        lista += QStringLiteral(" and ") + listaNegra;
+      lista += QStringLiteral(" order by a.COD_ACAO");
+      prepara(s, lista, m_lista, m_metaEntradaLista, m_metaSaidaLista, m_entradaLista, m_saidaLista);
+      prepara(s,
+              QStringLiteral("select a.DAT_ACAO, a.VLR_FECHAMENTO, a.VLR_MAXIMO, a.VLR_MINIMO"
+                             "  from COTACAO a, ACAO b"
+                             " where a.COD_ACAO = b.COD_ACAO and a.COD_ACAO = ?"
+                             "   and a.DAT_ACAO between ? and ? and ")
+                  + mercado + QStringLiteral(" order by a.DAT_ACAO desc"),
+              m_janela, m_metaEntradaJanela, m_metaSaidaJanela, m_entradaJanela, m_saidaJanela);
+      if (m_saidaJanela.tipo(0) != SQL_TYPE_DATE)
+        throw Falha(QStringLiteral("laço enxuto: a data da janela não é DATE"));
+      for (unsigned k = 1; k < 4; ++k)
+        if (m_saidaJanela.tipo(k) != SQL_INT64 || m_saidaJanela.escala(k) != -4)
+          throw Falha(QStringLiteral("laço enxuto: o preço %1 da janela não é NUMERIC(18,4)").arg(k));
+    } catch (const Firebird::FbException &e) {
+      falha(e);
+    }
+  }
+  ~LacoEnxuto()
+  {
+    Firebird::CheckStatusWrapper s(m_estado);
+    for (Firebird::IMessageMetadata *m : {m_metaEntradaLista, m_metaSaidaLista, m_metaEntradaJanela, m_metaSaidaJanela})
+      if (m)
+        m->release();
+    for (Firebird::IStatement *c : {m_lista, m_janela})
+      if (c)
+        c->free(&s);
+    if (m_transacao)
+      m_transacao->commit(&s);
+    if (m_anexo)
+      m_anexo->detach(&s);
+    m_estado->dispose();
+  }
+  LacoEnxuto(const LacoEnxuto &) = delete;
+  LacoEnxuto &operator=(const LacoEnxuto &) = delete;
+
+  // Tab 0's lines at N = `n` on `datAcao`, as the program's recompute
+  // computes them.
+  void Calcula(Word n, TDateTime datAcao, ResultadoEnxuto &r)
+  {
+    r = ResultadoEnxuto();
+    const TDateTime datIni =
+        SomaDiasUteis(SmallInt(-int(n)), QStringLiteral("N"), datAcao, g_dat_cot_maxima, g_dat_cot_minima);
+    const TDateTime inicioContagem = SomaDiasUteis(1, QStringLiteral("N"), datIni, g_dat_cot_maxima, g_dat_cot_minima);
+    std::vector<TDateTime> feriados;
+    for (const QString &f : std::as_const(g_lis_feriados)) {
+      TDateTime d = 0;
+      if (TryStrToDate(f, d) && DateToStr(d) == f)
+        feriados.push_back(d);
+    }
+    std::sort(feriados.begin(), feriados.end());
+    const std::vector<TDateTime> sondas = SondasFechamentoAnterior(datIni, datAcao, feriados, g_dat_cot_minima);
+    TDateTime de = datIni;
+    for (TDateTime s : sondas)
+      de = std::min(de, s);
+    QHash<QString, int> referencias;
+    referencias.reserve(qsizetype(g_cotmax.size()));
+    for (size_t i = 0; i < g_cotmax.size(); ++i)
+      referencias.insert(g_cotmax[i].cod_acao, int(i));
+
+    Firebird::ThrowStatusWrapper s(m_estado);
+    std::vector<gt_cotaco> acoes;
+    try {
+      m_entradaLista.defineInteiro(0, g_mes_ano_cart_recom[1]);
+      m_entradaLista.defineInteiro(1, g_mes_ano_cart_recom[0]);
+      m_entradaLista.defineInteiro(2, g_idf_usuario);
+      m_entradaLista.defineInteiro(3, g_parame.cod_mercado);
+      m_entradaLista.defineData(4, datAcao);
+      Firebird::IResultSet *cursor =
+          m_lista->openCursor(&s, m_transacao, m_metaEntradaLista, m_entradaLista.dados(), m_metaSaidaLista, 0);
+      while (cursor->fetchNext(&s, m_saidaLista.dados()) == Firebird::IStatus::RESULT_OK) {
+        gt_cotaco c;
+        c.cod_acao = m_saidaLista.texto(0);
+        c.des_acao = m_saidaLista.texto(1);
+        c.cod_tipo_acao = m_saidaLista.texto(2);
+        c.vlr_fechamento = Currency::fromRaw(m_saidaLista.escalado(3, 4));
+        c.vlr_abertura = Currency::fromRaw(m_saidaLista.escalado(4, 4));
+        c.vlr_maximo = Currency::fromRaw(m_saidaLista.escalado(5, 4));
+        c.vlr_minimo = Currency::fromRaw(m_saidaLista.escalado(6, 4));
+        c.qtd_titulos = m_saidaLista.escalado(7, 0);
+        c.vlr_volume = Currency::fromRaw(m_saidaLista.escalado(8, 4));
+        c.qtd_carteiras = SmallInt(m_saidaLista.escalado(9, 0));
+        acoes.push_back(std::move(c));
+      }
+      cursor->close(&s);
+    } catch (const Firebird::FbException &e) {
+      falha(e);
+    }
+
+    m_entradaJanela.defineData(1, de);
+    m_entradaJanela.defineData(2, datAcao);
+    const unsigned char *linha = m_saidaJanela.dados();
+    const unsigned posData = m_saidaJanela.posicao(0);
+    unsigned posPreco[3], nuloPreco[3];
+    for (unsigned k = 0; k < 3; ++k) {
+      posPreco[k] = m_saidaJanela.posicao(k + 1);
+      nuloPreco[k] = m_saidaJanela.posicaoNulo(k + 1);
+    }
+    std::vector<t_cotacao_janela> serie;
+    r.linhas.reserve(acoes.size());
+    for (gt_cotaco &c : acoes) {
+      serie.clear();
+      m_entradaJanela.defineTexto(0, c.cod_acao.toUtf8());
+      try {
+        Firebird::IResultSet *cursor =
+            m_janela->openCursor(&s, m_transacao, m_metaEntradaJanela, m_entradaJanela.dados(), m_metaSaidaJanela, 0);
+        while (cursor->fetchNext(&s, m_saidaJanela.dados()) == Firebird::IStatus::RESULT_OK) {
+          t_cotacao_janela q;
+          ISC_DATE d;
+          std::memcpy(&d, linha + posData, sizeof d);
+          q.dat_acao = TDateTime(int64_t(d) - 15018);
+          Currency *precos[3] = {&q.vlr_fechamento, &q.vlr_maximo, &q.vlr_minimo};
+          for (unsigned k = 0; k < 3; ++k) {
+            short nulo;
+            std::memcpy(&nulo, linha + nuloPreco[k], sizeof nulo);
+            int64_t v = 0;
+            if (!nulo)
+              std::memcpy(&v, linha + posPreco[k], sizeof v);
+            *precos[k] = Currency::fromRaw(v);
+          }
+          serie.push_back(q);
+        }
+        cursor->close(&s);
+      } catch (const Firebird::FbException &e) {
+        falha(e);
+      }
+      t_janela_indicadores j;
+      j.cotacoes = serie;
+      j.n = n;
+      j.dat_ini = datIni;
+      j.dat_fim = datAcao;
+      j.sondas = sondas;
+      j.dat_cotacao = g_dat_cotacao;
+      j.feriados = feriados;
+      j.faixa_lateralidade = g_vlr_faixa_lateralidade;
+      j.vlr_fechamento = c.vlr_fechamento;
+      const auto ref = referencias.constFind(c.cod_acao);
+      if (ref != referencias.cend()) {
+        j.vlr_fechamento_ref = g_cotmax[size_t(*ref)].vlr_fechamento;
+        j.vlr_maximo_ref = g_cotmax[size_t(*ref)].vlr_maximo;
+      }
+      j.nro_cotacoes = SmallInt(std::count_if(serie.cbegin(), serie.cend(), [&](const t_cotacao_janela &q) {
+        return q.dat_acao >= inicioContagem && q.dat_acao <= datAcao;
+      }));
+      const t_linha_indicadores l = CalculaIndicadoresJanela(j);
+      GravaLinhaIndicadores(l, c);
+      if (ref != referencias.cend())
+        g_cotmax[size_t(*ref)].vlr_inclinacao = l.inclinacao;
+      if (!VerAcaoEstavel(c.ec, n))
+        continue;
+      r.soma += l.variacao_ult;
+      if (c.variacao_ult.raw() > 0)
+        ++r.alta;
+      else if (c.variacao_ult.raw() == 0)
+        ++r.estavel;
+      else
+        ++r.baixa;
+      r.linhas.push_back(std::move(c));
+    }
+  }
+
+  // A run's lines into the grid table and its totals into the screen's
+  // state, as the program's run leaves them: what the comparison reads.
+  static void Publica(const ResultadoEnxuto &r)
+  {
+    dtmTabelas->clidsCotacoes.EmptyDataSet();
+    for (const gt_cotaco &l : r.linhas) {
+      g_cotaco = l;
+      IncluiClidsCotacoes();
+    }
+    calculo.qtd_acoes = int32_t(r.linhas.size());
+    calculo.qtd_alta = r.alta;
+    calculo.qtd_estavel = r.estavel;
+    calculo.qtd_baixa = r.baixa;
+    g_vlr_soma_variacao = r.soma;
+  }
+
+private:
+  void prepara(Firebird::ThrowStatusWrapper &s, const QString &sql, Firebird::IStatement *&comando,
+               Firebird::IMessageMetadata *&metaEntrada, Firebird::IMessageMetadata *&metaSaida, MensagemFb &entrada,
+               MensagemFb &saida)
+  {
+    const QByteArray texto = sql.toUtf8();
+    comando = m_anexo->prepare(&s, m_transacao, 0, texto.constData(), SQL_DIALECT_V6,
+                               Firebird::IStatement::PREPARE_PREFETCH_METADATA);
+    metaEntrada = comando->getInputMetadata(&s);
+    metaSaida = comando->getOutputMetadata(&s);
+    entrada.define(s, metaEntrada);
+    saida.define(s, metaSaida);
+  }
+
+  [[noreturn]] static void falha(const Firebird::FbException &e)
+  {
+    char texto[1024];
+    Firebird::fb_get_master_interface()->getUtilInterface()->formatStatus(texto, sizeof texto, e.getStatus());
+    throw Falha(QStringLiteral("laço enxuto: ") + QString::fromUtf8(texto));
+  }
+
+  Firebird::IStatus *m_estado = nullptr;
+  Firebird::IAttachment *m_anexo = nullptr;
+  Firebird::ITransaction *m_transacao = nullptr;
+  Firebird::IStatement *m_lista = nullptr, *m_janela = nullptr;
+  Firebird::IMessageMetadata *m_metaEntradaLista = nullptr, *m_metaSaidaLista = nullptr;
+  Firebird::IMessageMetadata *m_metaEntradaJanela = nullptr, *m_metaSaidaJanela = nullptr;
+  MensagemFb m_entradaLista, m_saidaLista, m_entradaJanela, m_saidaJanela;
+};
+
 // The highlight cache of the key into the grid table, as the first visit
 // of the tab reads it.
 void leCacheDestaquesLiteral()
@@ -1353,6 +1772,197 @@ std::vector<Parte> decompoe(Word n)
   return partes;
 }
 
+// The black-list condition of tab 0's stock list as the program adds it
+// (CondicoesFiltro); the lean loop's list has no filter, so none may be set.
+QString listaNegraEnxuta()
+{
+  const QString filtro = calculo.filtro.texto.simplified();
+  if (!calculo.filtro.valores.isEmpty() || (!filtro.isEmpty() && filtro != QLatin1String("1 = 1")))
+    throw Falha(QStringLiteral("laço enxuto: a lista das ações não leva filtro; este bench não define um"));
+  return g_parame.idc_acao_lista_negra.toUpper() == QLatin1String("N") ? g_sql_lista_negra : QString();
+}
+
+// The database's pages out of the operating system's cache before a cold
+// run: the whole page cache dropped when this process may (as root), else
+// only this file's pages evicted. The engine's own cache is gone already:
+// every attachment was ended before. Says which it was.
+QString esvaziaPaginas(const QString &arquivo)
+{
+  ::sync();
+  const int fd = ::open("/proc/sys/vm/drop_caches", O_WRONLY);
+  if (fd >= 0) {
+    const bool escreveu = ::write(fd, "3\n", 2) == 2;
+    ::close(fd);
+    if (escreveu)
+      return QStringLiteral("the OS page cache dropped (drop_caches) and a fresh attachment");
+  }
+  const int banco = ::open(QFile::encodeName(arquivo).constData(), O_RDONLY);
+  if (banco >= 0) {
+    ::fdatasync(banco);
+    ::posix_fadvise(banco, 0, 0, POSIX_FADV_DONTNEED);
+    ::close(banco);
+  }
+  return QStringLiteral("no right to drop the OS page cache: only this file's pages evicted (posix_fadvise)"
+                        " and a fresh attachment");
+}
+
+// What the program kept of the quotes it read (windows, counts), so that a
+// run reads them again; the first-quote references stay, as a session has
+// them.
+void esqueceLeituras()
+{
+  FechaJanelasIndicadores();
+  TAlteracoesCotacoes::NovaGeracaoCotacoes();
+  g_lis_nro_cotacoes.clear();
+}
+
+// A key pressed and released on `w`, as the window system delivers it.
+void tecla(QWidget *w, int codigo, const QString &texto = QString())
+{
+  QKeyEvent aperta(QEvent::KeyPress, codigo, Qt::NoModifier, texto);
+  QApplication::sendEvent(w, &aperta);
+  QKeyEvent solta(QEvent::KeyRelease, codigo, Qt::NoModifier, texto);
+  QApplication::sendEvent(w, &solta);
+}
+
+// N typed into the screen's field as a user types it: the field focused
+// (its entry selects the text), then each digit. Enter is the caller's.
+void digitaN(TfrmCotacoes &tela, const QString &texto)
+{
+  QLineEdit *campo = tela.medtNroCotacoes;
+  // The progress box came and went: the screen is the active window again,
+  // as the window system leaves it.
+  if (!tela.isActiveWindow()) {
+    tela.activateWindow();
+    QCoreApplication::processEvents();
+  }
+  campo->setFocus(Qt::TabFocusReason);
+  QCoreApplication::processEvents();  // the field's entry runs after its focus event
+  if (QApplication::focusWidget() != campo)
+    throw Falha(QStringLiteral("o campo de N não recebeu o foco"));
+  for (QChar c : texto)
+    tecla(campo, Qt::Key_0 + c.digitValue(), QString(c));
+  if (campo->text().trimmed() != texto)
+    throw Falha(QStringLiteral("o campo de N mostra \"%1\" depois de digitado %2").arg(campo->text(), texto));
+}
+
+// The screen's N field left with Enter and the screen repainted: ms.
+double enterN(TfrmCotacoes &tela)
+{
+  QElapsedTimer t;
+  t.start();
+  QKeyEvent aperta(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QApplication::sendEvent(tela.medtNroCotacoes, &aperta);
+  tela.repaint();
+  const double ms = double(t.nsecsElapsed()) / 1e6;
+  QKeyEvent solta(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
+  QApplication::sendEvent(QApplication::focusWidget() ? QApplication::focusWidget() : &tela, &solta);
+  return ms;
+}
+
+QString gradeCotacoes()
+{
+  int linhas = 0;
+  const QByteArray soma = somaTabela(dtmTabelas->clidsCotacoes, &linhas);
+  return QStringLiteral("%1 lines, checksum %2").arg(linhas).arg(QString::fromLatin1(soma));
+}
+
+// The stock screen's N change typed 20 -> 250 + Enter, from the key to the
+// repainted grid, on cold pages, against the lean loop's cold run of the
+// same change. A cold run of either side starts on the database opened anew
+// (every attachment ended, so the embedded engine's page cache is gone) with
+// the program's kept reads forgotten; it computes N = 20 there (the screen:
+// typed, Enter), then the OS page cache is dropped and N = 250 is timed. The
+// sides take turns, the first alternating. Both must show `esperada` (the
+// warm runs' grid at N = 250).
+bool medeMudancaNFria(int repeticoes, Banco &banco, const QString &listaNegra, const QString &esperada)
+{
+  g_dat_ult_importacao = DateToStr(g_dat_cot_maxima);
+  g_dat_cotacao = calculo.dat_acao;
+  g_nro_cotacoes = 20;
+  g_dat_calc_acoes = 0;
+  AtualizaNroDiasIndices(20);
+  DefineLarguraTelaCotacoes(1366);
+  TfrmCotacoes tela;
+  tela.show();  // the opening computes at N = 20
+  tela.activateWindow();
+  ProcessaPintura();
+  if (tela.medtNroCotacoes->text().trimmed() != QLatin1String("20"))
+    throw Falha(QStringLiteral("a tela das ações abriu com N = %1").arg(tela.medtNroCotacoes->text()));
+
+  std::vector<double> tempos[2];
+  QString grades[2], esvaziamento;
+  const auto confere = [&](int lado, const QString &g) {
+    if (grades[lado].isEmpty())
+      grades[lado] = g;
+    else if (g != grades[lado])
+      grades[lado] = QStringLiteral("CHANGED between runs");
+  };
+  const auto programa = [&] {
+    banco.reconecta(false);
+    esqueceLeituras();
+    digitaN(tela, QStringLiteral("20"));
+    enterN(tela);
+    if (tela.medtNroCotacoes->text().trimmed() != QLatin1String("20"))
+      throw Falha(QStringLiteral("a tela não voltou a N = 20"));
+    digitaN(tela, QStringLiteral("250"));
+    esvaziamento = esvaziaPaginas(banco.arquivo());
+    tempos[0].push_back(enterN(tela));
+    if (tela.medtNroCotacoes->text().trimmed() != QLatin1String("250")
+        || !tela.grade->headerData(4, Qt::Horizontal).toString().contains(QLatin1String("(250)")))
+      throw Falha(QStringLiteral("a tela não mostra N = 250 depois do Enter"));
+    confere(0, gradeCotacoes());
+  };
+  const auto enxuto = [&] {
+    esqueceLeituras();
+    banco.fecha();
+    ResultadoEnxuto r;
+    {
+      LacoEnxuto laco(dtmTabelas->ibdtbAcoes, calculo.sql_mercado, listaNegra);
+      laco.Calcula(20, calculo.dat_acao, r);
+      esvaziamento = esvaziaPaginas(banco.arquivo());
+      QElapsedTimer t;
+      t.start();
+      laco.Calcula(250, calculo.dat_acao, r);
+      tempos[1].push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+    banco.conecta();
+    LacoEnxuto::Publica(r);
+    confere(1, gradeCotacoes());
+  };
+  for (int r = 0; r < repeticoes; ++r) {
+    ProgressoBench(QStringLiteral("cold N change %1 of %2").arg(r + 1).arg(repeticoes));
+    if (r % 2 == 0) {
+      programa();
+      enxuto();
+    } else {
+      enxuto();
+      programa();
+    }
+  }
+  tela.hide();
+
+  double medianas[2], minimos[2], maximos[2];
+  for (int c = 0; c < 2; ++c) {
+    medianas[c] = MedianaBench(tempos[c]);
+    minimos[c] = *std::min_element(tempos[c].begin(), tempos[c].end());
+    maximos[c] = *std::max_element(tempos[c].begin(), tempos[c].end());
+  }
+  const bool iguais = grades[0] == esperada && grades[1] == esperada;
+  const double razao = medianas[0] / medianas[1];
+  std::printf("\nStock screen, N typed 20 -> 250 + Enter to the repainted grid, cold pages (%s), platform %s,"
+              " against the lean loop's cold run of the same change\n"
+              "n_change cold screen_ms=%.1f lean_ms=%.1f (goal <= 1.5: %s; medians of %d taking turns,"
+              " min %.1f / %.1f, max %.1f / %.1f)\n  screen: %s\n  lean:   %s\n  %s\n"
+              "ratio n_change_screen_cold=%.2f\n",
+              qPrintable(esvaziamento), qPrintable(QGuiApplication::platformName()), medianas[0], medianas[1],
+              razao <= 1.5 ? "met" : "NOT met", repeticoes, minimos[0], minimos[1], maximos[0], maximos[1],
+              qPrintable(grades[0]), qPrintable(grades[1]),
+              iguais ? "same grid as the warm runs" : "DIFFERENT grids", razao);
+  std::fflush(stdout);
+  return iguais;
+}
+
 // The computation of the stock screen's recompute (the grid's refill left to
 // bench_telas_indicadores) against its independent baseline: tab 0 at
 // N = 20 and 250, after a date change (the screen's refresh: the count, the
@@ -1362,13 +1972,23 @@ std::vector<Parte> decompoe(Word n)
 // honest loop taking turns, each after the program's caches are cleared on
 // the same attachment (a recompute reads and computes everything again);
 // medians, the ratio and its goal, and whether both filled the same grid.
-bool medeRecalculo(int repeticoes, const std::function<void()> &limpaCaches)
+// The date change's run also takes turns with the lean loop (LacoEnxuto,
+// kept from run to run): "ratio recompute_n<N>" is the program's median over
+// the lean loop's. Then the screen's N change on cold pages
+// (medeMudancaNFria).
+bool medeRecalculo(int repeticoes, const std::function<void()> &limpaCaches, Banco &banco)
 {
   bool iguais = true;
   std::printf("\nStock screen recompute, its computation only (tab 0, %d stocks listed; the grid's refill and the"
               " whole wait: bench_telas_indicadores) against the honest per-stock loop\n",
               int(ObtemAcoesCalculo(calculo).size()));
   dtmTabelas->ibtransAcoes.Commit();
+  const QString listaNegra = listaNegraEnxuta();
+  // Opened and prepared once, before any run: what every lean run reuses.
+  std::optional<LacoEnxuto> enxuto;
+  enxuto.emplace(dtmTabelas->ibdtbAcoes, calculo.sql_mercado, listaNegra);
+  ResultadoEnxuto linhasEnxutas;
+  QString grade250;
   for (Word n : {Word(20), Word(250)}) {
     const auto prepara = [n] {
       calculo.nro_aba = AbaTodas;
@@ -1382,7 +2002,7 @@ bool medeRecalculo(int repeticoes, const std::function<void()> &limpaCaches)
     };
     const struct {
       const char *mudanca;
-      std::function<void()> caminhos[2];
+      std::vector<std::function<void()>> caminhos;  // the program's, the honest loop's[, the lean loop's]
     } casos[] = {
         {"date",
          {[] {
@@ -1392,7 +2012,8 @@ bool medeRecalculo(int repeticoes, const std::function<void()> &limpaCaches)
             AtualizaIndicadoresAcoes(calculo);
             FechaMensGauge();
           },
-          [] { honestoTodas(); }}},
+          [] { honestoTodas(); },
+          [&] { enxuto->Calcula(n, calculo.dat_acao, linhasEnxutas); }}},
         {"N",
          {[] { ExecutaCalculoIndicadoresAcoes(calculo); },
           [] {
@@ -1401,25 +2022,28 @@ bool medeRecalculo(int repeticoes, const std::function<void()> &limpaCaches)
           }}},
     };
     for (const auto &caso : casos) {
-      std::vector<double> tempos[2];
-      QString resultados[2];
-      for (int c = 0; c < 2; ++c) {  // warms each way's statements
+      const int vias = int(caso.caminhos.size());
+      std::vector<double> tempos[3];
+      QString resultados[3];
+      for (int c = 0; c < vias; ++c) {  // warms each way's statements
         prepara();
-        caso.caminhos[c]();
+        caso.caminhos[size_t(c)]();
       }
       for (int r = 0; r < repeticoes; ++r)
-        for (int c = 0; c < 2; ++c) {
+        for (int c = 0; c < vias; ++c) {
           limpaCaches();
           prepara();
-          tempos[c].push_back(mede(caso.caminhos[c]).parede);
+          tempos[c].push_back(mede(caso.caminhos[size_t(c)]).parede);
+          if (c == 2)
+            LacoEnxuto::Publica(linhasEnxutas);
           const QString t = resultado();
           if (r == 0)
             resultados[c] = t;
           else if (t != resultados[c])
             resultados[c] = QStringLiteral("CHANGED between runs");
         }
-      double medianas[2], minimos[2];
-      for (int c = 0; c < 2; ++c) {
+      double medianas[3] = {}, minimos[3] = {};
+      for (int c = 0; c < vias; ++c) {
         medianas[c] = MedianaBench(tempos[c]);
         minimos[c] = *std::min_element(tempos[c].begin(), tempos[c].end());
       }
@@ -1431,6 +2055,18 @@ bool medeRecalculo(int repeticoes, const std::function<void()> &limpaCaches)
                   caso.mudanca, n, medianas[0], medianas[1], razao, razao <= 1.2 ? "met" : "NOT met", repeticoes,
                   minimos[0], minimos[1], qPrintable(resultados[0]), qPrintable(resultados[1]),
                   igual ? "same grid" : "DIFFERENT grids");
+      if (vias == 3) {
+        const bool igualEnxuto = resultados[2] == resultados[0];
+        iguais = iguais && igualEnxuto;
+        std::printf("lean change=%s N=%d engine_ms=%.1f lean_ms=%.1f (medians of %d, min %.1f / %.1f; one attachment"
+                    " and one read-only transaction kept, both statements prepared once)\n  lean: %s\n  %s\n"
+                    "ratio recompute_n%d=%.2f\n",
+                    caso.mudanca, n, medianas[0], medianas[2], repeticoes, minimos[0], minimos[2],
+                    qPrintable(resultados[2]), igualEnxuto ? "same grid" : "DIFFERENT grids", n,
+                    medianas[0] / medianas[2]);
+        if (n == 250)
+          grade250 = resultados[0].section(QLatin1Char(';'), 0, 0);
+      }
       std::fflush(stdout);
     }
 
@@ -1477,7 +2113,8 @@ bool medeRecalculo(int repeticoes, const std::function<void()> &limpaCaches)
                       cronometra([] { dtmTabelas->ibtransAcoes.CommitRetaining(); }), 0});
     imprimeListaPartes("recompute", n, partes);
   }
-  return iguais;
+  enxuto.reset();  // each cold run attaches anew
+  return medeMudancaNFria(repeticoes, banco, listaNegra, grade250) && iguais;
 }
 
 int executaBench(const Opcoes &o)
@@ -1541,7 +2178,7 @@ int executaBench(const Opcoes &o)
   }
 
   if (o.recalculo > 0) {
-    const bool iguais = medeRecalculo(o.recalculo, limpaCaches);
+    const bool iguais = medeRecalculo(o.recalculo, limpaCaches, banco);
     dtm.FechaConexoes();
     dtmTabelas = nullptr;
     Dialogs::setResponder(nullptr);
@@ -2004,8 +2641,8 @@ Opcoes leOpcoes(const QCoreApplication &app)
                                          QStringLiteral("N"));
   const QCommandLineOption recalculo(
       QStringLiteral("recalculo"),
-      QStringLiteral("Only the computation of the stock screen's recompute at N = 20 and 250 against the honest per-stock loop, N runs"
-                     " each."),
+      QStringLiteral("Only the stock screen's recompute at N = 20 and 250 against the honest and the lean per-stock loops,"
+                     " and its N change 20 -> 250 on cold pages against the lean loop's; N runs each."),
       QStringLiteral("N"));
   p.addOptions({acoes, setores, opcoes, dias, repeticoes, repeticoesLiteral, repeticoesFrio, perfil, partes, partesLeitura,
                 recalculo, pasta});
