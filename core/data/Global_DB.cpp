@@ -28,8 +28,16 @@ bool g_idc_guarda_companheiro = false;
 
 QString fimGuarda() { return g_idc_guarda_companheiro ? QStringLiteral(" ") : QString(); }
 
+std::function<void()> &antesDoEncerramento()
+{
+  static std::function<void()> fechaCaixas;
+  return fechaCaixas;
+}
+
 [[noreturn]] void encerraComErro(const QString &mensagem)
 {
+  if (antesDoEncerramento())
+    antesDoEncerramento()();
   Dialogs::Erro(mensagem);
   ProgramEnd::Termina(1);
 }
@@ -37,6 +45,8 @@ QString fimGuarda() { return g_idc_guarda_companheiro ? QStringLiteral(" ") : QS
 }  // namespace
 
 void UsaGuardaCompanheiro(bool companheiro) { g_idc_guarda_companheiro = companheiro; }
+
+void UsaAntesDoEncerramento(std::function<void()> fechaCaixas) { antesDoEncerramento() = std::move(fechaCaixas); }
 
 QString ObtemPortaServidor()
 {

@@ -25,6 +25,10 @@ void UsaGuardaCompanheiro(bool companheiro);
 // The guard's ending for a server that accepted the connection but no longer
 // answers: the "banco MySQL fora do ar" message, then the program ends.
 [[noreturn]] void EncerraServidorForaDoAr();
+// What closes the open wait boxes before the guard's ending message, so that
+// none stays drawn over it (they keep above every window); set by the boxes'
+// level when it opens its first box.
+void UsaAntesDoEncerramento(std::function<void()> fechaCaixas);
 // Fills g_ip_servidor by echo (the configured address, then the web site
 // host, four rounds one second apart) or ends the program.
 void ObtemIPServidor();

@@ -1,6 +1,7 @@
 #include "core/widgets/Mensagem.h"
 
 #include "core/base/Global.h"
+#include "core/data/Global_DB.h"
 #include "platform/Desktop.h"
 
 #include <QApplication>
@@ -336,16 +337,43 @@ bool VerCancelarFocado()
   return frmMensCancela && frmMensCancela->focusWidget() == frmMensCancela->btnCancelar;
 }
 
-void MostraMensagem(const QString &texto) { openBox(frmMensagem, &TfrmMensagem::lblMensagem, texto); }
+namespace {
+
+// The server guard's ending message closes every open box first.
+void fechaCaixasAoEncerrar()
+{
+  static const bool usa = [] {
+    UsaAntesDoEncerramento([] {
+      FechaMensagem();
+      FechaMensGauge();
+      FechaMensCancela();
+    });
+    return true;
+  }();
+  (void)usa;
+}
+
+}  // namespace
+
+void MostraMensagem(const QString &texto)
+{
+  fechaCaixasAoEncerrar();
+  openBox(frmMensagem, &TfrmMensagem::lblMensagem, texto);
+}
 void AtualizaMensagem(const QString &texto) { updateBox(frmMensagem, &TfrmMensagem::lblMensagem, texto); }
 void FechaMensagem() { closeBox(frmMensagem); }
 
-void MostraMensGauge(const QString &texto) { openBox(frmMensGauge, &TfrmMensGauge::lblMensGauge, texto); }
+void MostraMensGauge(const QString &texto)
+{
+  fechaCaixasAoEncerrar();
+  openBox(frmMensGauge, &TfrmMensGauge::lblMensGauge, texto);
+}
 void AtualizaMensGauge(const QString &texto) { updateBox(frmMensGauge, &TfrmMensGauge::lblMensGauge, texto); }
 void FechaMensGauge() { closeBox(frmMensGauge); }
 
 void MostraMensCancela(const QString &texto)
 {
+  fechaCaixasAoEncerrar();
   openBox(frmMensCancela, &TfrmMensCancela::lblMensCancela, texto);
   frmMensCancela->activateWindow();
 }

@@ -2,6 +2,7 @@
 #include "core/data/ComandosSql.h"
 #include "core/data/Global_DB.h"
 #include "core/data/Tabelas.h"
+#include "core/widgets/Mensagem.h"
 #include "platform/Clock.h"
 #include "platform/Network.h"
 #include "platform/Settings.h"
@@ -99,6 +100,34 @@ TEST_F(ServerGuard, ClosedPortEndsTheProgram)
   EXPECT_EQ(endedWith(VerificaServidor), 1);
   EXPECT_EQ(m_dialogos->texts(),
             QStringList{QStringLiteral("Falha ao tentar conectar o servidor, banco MySQL fora do ar.")});
+}
+
+// The wait boxes keep above every window: one left open would cover the
+// message the program ends with.
+TEST_F(ServerGuard, TheEndingMessageComesAfterEveryWaitBoxClosed)
+{
+  net.answers[QStringLiteral("10.1.1.1")] = QStringLiteral("10.1.1.1");
+  net.portOpen = false;
+  MostraMensagem(QStringLiteral("Aguarde. Finalizando a importação..."));
+  MostraMensGauge(QStringLiteral("Aguarde. Calculando..."));
+  MostraMensCancela(QStringLiteral("Aguarde. Importando..."));
+  QStringList abertas;
+  m_dialogos->whileShown([&abertas](const ScriptedDialogs::Shown &) {
+    if (frmMensagem && frmMensagem->isVisible())
+      abertas << QStringLiteral("frmMensagem");
+    if (frmMensGauge && frmMensGauge->isVisible())
+      abertas << QStringLiteral("frmMensGauge");
+    if (frmMensCancela && frmMensCancela->isVisible())
+      abertas << QStringLiteral("frmMensCancela");
+  });
+  EXPECT_EQ(endedWith(VerificaServidor), 1);
+  m_dialogos->whileShown({});
+  EXPECT_EQ(m_dialogos->texts(),
+            QStringList{QStringLiteral("Falha ao tentar conectar o servidor, banco MySQL fora do ar.")});
+  EXPECT_TRUE(abertas.isEmpty()) << abertas.join(QLatin1Char(' ')).toStdString();
+  FechaMensagem();
+  FechaMensGauge();
+  FechaMensCancela();
 }
 
 // The real network against the private server on 127.0.0.1.

@@ -1265,7 +1265,7 @@ TEST_F(ImportacaoTeste, OnlyTheArchivesReachedAreDeletedFromDownloads)
 // The upload of a day an earlier run left waiting (the start-up's, as the
 // import's) when the server froze after the sign-in: the wait box stays up
 // while the program waits, for the connection's own time-out, after which
-// the guard's message ends the program.
+// the box closes and the guard's message ends the program.
 TEST_F(ImportacaoTeste, AFrozenServerDuringTheRetriedUploadIsWaitedForBehindTheWaitBox)
 {
   executaLocal({QStringLiteral("insert into ACAO (COD_ACAO, DES_ACAO, COD_TIPO_ACAO, COD_TIPO_MERCADO) "
@@ -1280,7 +1280,16 @@ TEST_F(ImportacaoTeste, AFrozenServerDuringTheRetriedUploadIsWaitedForBehindTheW
   const quint16 portaTeste = static_cast<quint16>(qEnvironmentVariableIntValue("VELBROOK_TEST_MYSQL_PORT"));
   ServidorCongelavel servidor(portaTeste, false);
   ASSERT_NE(servidor.porta(), 0);
-  GuardaQuePassa guarda;
+  // The box the guard finds up as the upload starts: the one the user
+  // waits behind.
+  struct GuardaQueVeACaixa : GuardaQuePassa {
+    QString caixa;
+    bool ConectaTcp(const QString &host, quint16 porta, int ms) override
+    {
+      caixa = frmMensagem && frmMensagem->isVisible() ? frmMensagem->lblMensagem->text() : QString();
+      return GuardaQuePassa::ConectaTcp(host, porta, ms);
+    }
+  } guarda;
   Network::setBackend(&guarda);
   ConfiguraConexaoRemota(QStringLiteral("127.0.0.1"), QString::number(servidor.porta()));
   TQuery &r = m_dtm->fdqeryAuxiliarR;
@@ -1289,9 +1298,9 @@ TEST_F(ImportacaoTeste, AFrozenServerDuringTheRetriedUploadIsWaitedForBehindTheW
   r.Close();
   servidor.congela();
 
-  QString caixa;
-  m_dialogos->whileShown([&caixa](const ScriptedDialogs::Shown &) {
-    caixa = frmMensagem && frmMensagem->isVisible() ? frmMensagem->lblMensagem->text() : QString();
+  QString caixaNaMensagem = QStringLiteral("(nenhuma mensagem)");
+  m_dialogos->whileShown([&caixaNaMensagem](const ScriptedDialogs::Shown &) {
+    caixaNaMensagem = frmMensagem && frmMensagem->isVisible() ? frmMensagem->lblMensagem->text() : QString();
   });
   QElapsedTimer relogio;
   relogio.start();
@@ -1304,7 +1313,8 @@ TEST_F(ImportacaoTeste, AFrozenServerDuringTheRetriedUploadIsWaitedForBehindTheW
 
   EXPECT_EQ(fim, 1);
   EXPECT_EQ(m_dialogos->texts(), QStringList{QStringLiteral("Falha ao tentar conectar o servidor, banco MySQL fora do ar.")});
-  EXPECT_EQ(caixa, QStringLiteral("Aguarde. Finalizando a importação..."));
+  EXPECT_EQ(guarda.caixa, QStringLiteral("Aguarde. Finalizando a importação..."));
+  EXPECT_EQ(caixaNaMensagem, QString());  // closed before the message, not drawn over it
   // Far above the two seconds set, and below the twenty the connection
   // takes when nothing is set: only another time-out, or none, breaks it.
   EXPECT_LT(ms, 15000);
