@@ -10,6 +10,8 @@
 #include <QScreen>
 #include <QPointer>
 #include <QShowEvent>
+#include <QThread>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -67,10 +69,25 @@ void centre(QWidget *box, bool onMainWindow)
   box->move(r.topLeft());
 }
 
+// How long a box waits to be put on the screen before its first paint.
+constexpr int kEsperaExposicaoMs = 500;
+
 void showNow(QWidget *box)
 {
   box->show();
   box->raise();
+  // Under a window manager the box reaches the screen a moment after show():
+  // a paint before that draws nothing, and a routine that blocks right after
+  // (a server that does not answer) would leave the box blank meanwhile.
+  ProcessaPintura();
+  if (QWindow *janela = box->windowHandle()) {
+    QElapsedTimer espera;
+    espera.start();
+    while (!janela->isExposed() && espera.elapsed() < kEsperaExposicaoMs) {
+      QThread::msleep(2);
+      ProcessaPintura();
+    }
+  }
   box->repaint();
   ProcessaPintura();
 }
