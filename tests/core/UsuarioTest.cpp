@@ -8,6 +8,7 @@
 #include "platform/MaskedFields.h"
 #include "tests/support/Imagens.h"
 #include "tests/support/DataModuleFixture.h"
+#include "tests/support/inicio/InicioFixture.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -85,10 +86,7 @@ protected:
   }
   void TearDown() override
   {
-    delete frmUsuario;
-    frmUsuario = nullptr;
-    delete frmMenuPrincipal;
-    frmMenuPrincipal = nullptr;
+    LiberaJanelasPrograma();
     DataModuleTest::TearDown();
   }
 

@@ -91,15 +91,8 @@ protected:
 // ending before 2024, imported as the import would.
 void insereCotacoesGeradas(int acoes, int dias, quint64 semente)
 {
-  ParametrosCotahist p;
-  p.primeiraData = QDate(2023, 1, 2);
-  p.diasUteis = dias;
-  p.acoes = acoes;
-  p.pctFracionario = 0;
-  p.pctOpcoes = 0;
-  p.pctTermo = 0;
-  p.pctFundos = 0;
-  p.semente = semente;
+  ParametrosCotahist p{.primeiraData = QDate(2023, 1, 2), .diasUteis = dias, .acoes = acoes, .semente = semente,
+                       .pctFracionario = 0, .pctOpcoes = 0, .pctTermo = 0, .pctFundos = 0};
   GeradorCotahist g(p);
   TInclusaoCotacoes inclusao;
   inclusao.Inicia();
@@ -176,9 +169,7 @@ TEST_F(CotacoesTela, LayoutAndCaptionFollowTheScreenWidth)
     SCOPED_TRACE(c.largura);
     g_dat_calc_acoes = 0;
     TfrmCotacoes &t = abre(c.largura);
-    EXPECT_EQ(t.LayoutLargo(), c.largo);
-    EXPECT_EQ(t.width(), c.larguraForm);
-    EXPECT_EQ(t.windowTitle(), QString::fromUtf8(c.titulo));
+    ConfereLayout(t, c.largo, c.larguraForm, c.titulo);
     EXPECT_EQ(t.stgrCotacoes->width(), c.largo ? 950 + 274 : 950);
     EXPECT_EQ(t.stgrCotacoes->columnWidth(1), g_nro_base_largura + 82);
     EXPECT_EQ(t.stgrCotacoes->columnWidth(13), g_nro_base_largura + 70 + (c.largo ? 0 : 3));
@@ -236,10 +227,7 @@ TEST_F(CotacoesTela, DateFieldAppliesOnlyWithEnterAndWithinItsLimits)
   digitaData(t.medtData, QStringLiteral("01/03/2024"));
   EXPECT_EQ(t.medtData->text(), QStringLiteral("05/03/2024"));
   m_dialogos->clear();
-  if (QApplication::focusWidget() != t.medtData)
-    t.medtDataEnter();
-  t.medtDataKeyPress(Qt::Key_Return);
-  t.medtDataExit();
+  EnterNaData(t);
   EXPECT_TRUE(m_dialogos->texts().isEmpty()) << m_dialogos->texts().join(QLatin1Char('|')).toStdString();
   EXPECT_EQ(m_tela->Estado().calculo.dat_acao, dia(5));
   EXPECT_EQ(m_tela->Estado().calculo.nro_cotacoes, 1);
@@ -557,14 +545,7 @@ TEST_F(CotacoesTela, MenuActionRefusedByTheQuoteGuardGoesToTheDownload)
     servicos << QStringLiteral("TemCotacao");
     return true;
   };
-  s.DownloadCotacoes = [&] {
-    servicos << QStringLiteral("DownloadCotacoes");
-    return true;
-  };
-  s.ExecutaAbrirImporta = [&](const QString &modo) {
-    servicos << QStringLiteral("ExecutaAbrirImporta ") + modo;
-    return true;
-  };
+  AnotaDownload(s, servicos);
   s.CarregaCotMax = Cotacoes().CarregaCotMax;
   s.EnviaArquivosPendentes = Cotacoes().EnviaArquivosPendentes;
   RegistraServicosCotacoes(s);

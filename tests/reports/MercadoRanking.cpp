@@ -5,6 +5,7 @@
 #include "core/data/Global_DB.h"
 #include "core/widgets/Mensagem.h"
 #include "platform/Clock.h"
+#include "platform/ShellOpen.h"
 #include "quotes/engine/CotacoesCalculo.h"
 
 namespace {
@@ -124,4 +125,21 @@ t_calculo_ranking MercadoRankingTeste::calculaIndicadores(int indicador, int ord
   CarregaNroCotacoesAcoes(g_dat_acao_ini, c.dat_fim);
   CalculaIndicadoresRanking(c);
   return c;
+}
+
+void MercadoRankingTeste::exportaPlanilha(const QTemporaryDir &pasta, const std::function<bool()> &exporta,
+                                          QString &aberto)
+{
+  qputenv("TMPDIR", pasta.path().toLocal8Bit());
+  QStringList abertos;
+  ShellOpen::setOpener([&abertos](const QString &f) {
+    abertos << f;
+    return true;
+  });
+  const bool exportou = exporta();
+  ShellOpen::setOpener({});
+  qunsetenv("TMPDIR");
+  ASSERT_TRUE(exportou);
+  ASSERT_EQ(abertos.size(), 1);
+  aberto = abertos.first();
 }

@@ -28,6 +28,8 @@
 #include "tests/support/DataModuleFixture.h"
 
 #include <QStringList>
+#include <QTemporaryDir>
+#include <functional>
 
 class MercadoRankingTeste : public LocalDataModuleTest {
 protected:
@@ -45,4 +47,13 @@ protected:
   t_calculo_ranking calculaIndicadores(int indicador, int ordem, const t_filaco &filtro = {});
 
   static TDateTime dia(int d, int m = 12) { return EncodeDate(2024, m, d); }
+  // The quote period the reports print.
+  static void definePeriodo(const char *inicio, const char *fim = "16/12/2024")
+  {
+    g_percot.data_ini = QString::fromLatin1(inicio);
+    g_percot.data_fim = QString::fromLatin1(fim);
+  }
+  // Runs an export that writes its sheet into `pasta` and hands it to the
+  // desktop; `aberto` is the one file it handed.
+  static void exportaPlanilha(const QTemporaryDir &pasta, const std::function<bool()> &exporta, QString &aberto);
 };

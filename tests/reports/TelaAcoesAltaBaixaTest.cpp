@@ -73,6 +73,15 @@ protected:
     });
   }
 
+  // OK with N = `nro`, its preview printed into `nome`.pdf.
+  void imprime(const QString &nro, const QString &nome)
+  {
+    defineNro(nro);
+    gravaPrevia(nome);
+    m_tela->btnOKClick();
+    EXPECT_EQ(m_dialogos->modalsRun(), 1);
+  }
+
   QString textoPdf(const QString &arquivo)
   {
     QString erro;
@@ -96,10 +105,7 @@ TEST_F(AcoesAltaBaixa, ADayOfSevenUpTwoUnchangedThreeDownPrints58And25)
   defineRegraEstavel(QStringLiteral("N"));
   TfrmAcoesAltaBaixa &t = abre();
   // N = 1: 13/12 (all unchanged, closed by 12/12) and 16/12.
-  defineNro(QStringLiteral("1"));
-  gravaPrevia(QStringLiteral("dia"));
-  t.btnOKClick();
-  EXPECT_EQ(m_dialogos->modalsRun(), 1);
+  imprime(QStringLiteral("1"), QStringLiteral("dia"));
   EXPECT_TRUE(m_dialogos->texts().isEmpty()) << m_dialogos->texts().join(u'\n').toStdString();
   EXPECT_EQ(m_dias_previa, QStringLiteral("13|0|0;16|58|25"));
   EXPECT_EQ(linhas("T_REL_COTACAO"), 0);
@@ -125,11 +131,8 @@ TEST_F(AcoesAltaBaixa, ADayOfSevenUpTwoUnchangedThreeDownPrints58And25)
 TEST_F(AcoesAltaBaixa, ZeroQuotesBackReportTheDateAlone)
 {
   defineRegraEstavel(QStringLiteral("N"));
-  TfrmAcoesAltaBaixa &t = abre();
-  defineNro(QStringLiteral("0"));
-  gravaPrevia(QStringLiteral("zero"));
-  t.btnOKClick();
-  EXPECT_EQ(m_dialogos->modalsRun(), 1);
+  abre();
+  imprime(QStringLiteral("0"), QStringLiteral("zero"));
   // S = D: 13/12 is read only to close 16/12, whose search for a previous
   // close ends at S itself.
   EXPECT_EQ(m_dias_previa.section(u'|', 0, 0), QStringLiteral("16"));
