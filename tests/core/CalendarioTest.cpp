@@ -83,7 +83,8 @@ std::string nomeCaso(const CasoDia &c) { return std::string(c.modo) + " " + c.di
 bool duploCliqueNoDia(const CasoDia &c, Byte nro, TDateTime data, ScriptedDialogs &dialogos)
 {
   QString erro;
-  const bool aceito = abre(c.modo, nro, data, dialogos, [&](TfrmCalendario &f) { erro = duploClique(f, dialogos, c.dia); });
+  const bool aceito =
+      abre(c.modo, nro, data, dialogos, [&](TfrmCalendario &f) { erro = duploClique(f, dialogos, c.dia); });
   EXPECT_EQ(erro, QString::fromUtf8(c.erro)) << nomeCaso(c);
   EXPECT_EQ(aceito, *c.erro == 0) << nomeCaso(c);
   return aceito;

@@ -164,6 +164,19 @@ protected:
     conecta();
   }
   QString emDownloads(const QString &nome) const { return QDir(m_downloads).filePath(nome); }
+  // The main window's download on Tuesday 12/11/2024: the class of the form
+  // it shows (closed at once).
+  QString formDoDownload()
+  {
+    Clock::fixa(QDateTime(QDate(2024, 11, 12), QTime(10, 0)));
+    QString mostrada;
+    m_dialogos->onModal([&mostrada](QDialog &d) {
+      mostrada = d.metaObject()->className();
+      return int(QDialog::Rejected);
+    });
+    frmMenuPrincipal->ExecutaAbrirDownload();
+    return mostrada;
+  }
 
   // A generated daily archive in the Downloads folder.
   QString geraDiario(QDate dia, int acoes, FalhaTexto falha = FalhaTexto::Nenhuma, FalhaZip falhaZip = FalhaZip::Nenhuma)
@@ -2101,14 +2114,7 @@ TEST_F(ImportacaoTeste, DownloadActionTakesTheArchiveFirstThenTheDialogOrThePage
   EXPECT_TRUE(frmMenuPrincipal->isEnabled());
 
   // Nothing more in the archive: the exchange's page gets the dialog...
-  Clock::fixa(QDateTime(QDate(2024, 11, 12), QTime(10, 0)));
-  QString mostrada;
-  m_dialogos->onModal([&mostrada](QDialog &d) {
-    mostrada = d.metaObject()->className();
-    return int(QDialog::Rejected);
-  });
-  frmMenuPrincipal->ExecutaAbrirDownload();
-  EXPECT_EQ(mostrada, QStringLiteral("TfrmSeriesHistoricas"));
+  EXPECT_EQ(formDoDownload(), QStringLiteral("TfrmSeriesHistoricas"));
   EXPECT_TRUE(m_abertos.isEmpty());
 
   // ...and any other page is opened as it is.
@@ -2151,14 +2157,7 @@ TEST_F(ImportacaoTeste, TheRunScriptsSettingsGiveTheDownloadDialog)
   executaLocal({QStringLiteral("insert into ACAO (COD_ACAO, COD_TIPO_MERCADO) values ('PETR4', '010')"),
                 QStringLiteral("insert into COTACAO (COD_ACAO, DAT_ACAO, VLR_FECHAMENTO) values ('PETR4', '2024-11-07', 36)")});
   g_dat_cot_maxima = g_dat_cot_minima = FromQDate(QDate(2024, 11, 7));
-  Clock::fixa(QDateTime(QDate(2024, 11, 12), QTime(10, 0)));
-  QString mostrada;
-  m_dialogos->onModal([&mostrada](QDialog &d) {
-    mostrada = d.metaObject()->className();
-    return int(QDialog::Rejected);
-  });
-  frmMenuPrincipal->ExecutaAbrirDownload();
-  EXPECT_EQ(mostrada, QStringLiteral("TfrmSeriesHistoricas")) << host.toStdString();
+  EXPECT_EQ(formDoDownload(), QStringLiteral("TfrmSeriesHistoricas")) << host.toStdString();
   EXPECT_TRUE(m_abertos.isEmpty()) << m_abertos.join(u' ').toStdString();
 
   LiberaTelas();

@@ -186,8 +186,9 @@ protected:
   {
     m_dialogos->clear();
     f.btnOK->click();
-    EXPECT_EQ(m_dialogos->texts(), (QStringList{QStringLiteral("Confirma as alterações realizadas?"),
-                                                QStringLiteral("Não foi possível atualizar. Tente novamente mais tarde.")}));
+    EXPECT_EQ(m_dialogos->texts(),
+              (QStringList{QStringLiteral("Confirma as alterações realizadas?"),
+                           QStringLiteral("Não foi possível atualizar. Tente novamente mais tarde.")}));
     EXPECT_NE(f.result(), int(QDialog::Accepted));
   }
   // Every central or local holiday outside `ano`, whole rows.

@@ -35,13 +35,7 @@ protected:
     MercadoRankingTeste::TearDown();
   }
 
-  TfrmAcoesAltaBaixa &abre()
-  {
-    if (!m_tela)
-      m_tela = std::make_unique<TfrmAcoesAltaBaixa>();
-    m_tela->show();
-    return *m_tela;
-  }
+  TfrmAcoesAltaBaixa &abre() { return abreTela(m_tela); }
 
   void defineNro(const QString &nro)
   {
@@ -80,15 +74,6 @@ protected:
     gravaPrevia(nome);
     m_tela->btnOKClick();
     EXPECT_EQ(m_dialogos->modalsRun(), 1);
-  }
-
-  QString textoPdf(const QString &arquivo)
-  {
-    QString erro;
-    const QStringList paginas = LeitorPdf::paginas(arquivo, erro);
-    EXPECT_TRUE(erro.isEmpty()) << erro.toStdString();
-    EXPECT_EQ(paginas.size(), 1);
-    return LeitorPdf::linhas(paginas.value(0)).join(u'\n');
   }
 
   std::unique_ptr<TfrmAcoesAltaBaixa> m_tela;
@@ -202,25 +187,9 @@ TEST_F(AcoesAltaBaixa, ADayReportWithoutQuotesGivesTheMessageBeforeShowingOrWrit
 
 TEST_F(AcoesAltaBaixa, NroTakesZeroNotLessAndOnlyFecharStoresIt)
 {
-  TfrmAcoesAltaBaixa &t = abre();
   // N = 0 is the report date alone; the down button stops there.
-  defineNro(QStringLiteral("1"));
-  t.btnNroCotacoesBaixoClick();
-  t.btnNroCotacoesBaixoClick();
-  EXPECT_EQ(t.editDiasCotacoes->text(), QStringLiteral("0"));
-  EXPECT_EQ(t.medtDatNroCotacoes->text(), QStringLiteral("16/12/2024"));
-  EXPECT_TRUE(m_dialogos->texts().isEmpty()) << m_dialogos->texts().join(u'\n').toStdString();
-  defineNro(QStringLiteral("-1"));
-  EXPECT_EQ(m_dialogos->texts(), QStringList{QStringLiteral("Campo \"Nro. Cotações\" não pode ser negativo.")});
-  EXPECT_EQ(t.editDiasCotacoes->text(), QStringLiteral("0"));
-
-  defineNro(QStringLiteral("7"));
-  EXPECT_EQ(consultaLocal(QStringLiteral("select count(*) from PARAM_RELATORIO")), QStringLiteral("0"));
-  t.btnFecharClick();
-  EXPECT_EQ(consultaLocal(QStringLiteral("select R03_NRO_COTACOES from PARAM_RELATORIO"
-                                         " where IDF_USUARIO = 1 and IDF_PERFIL = 1")),
-            QStringLiteral("7"));
-  EXPECT_EQ(t.result(), int(QDialog::Rejected));
+  confereNroCotacoes(abre(), [this](const QString &n) { defineNro(n); }, 0, "16/12/2024",
+                     QStringLiteral("Campo \"Nro. Cotações\" não pode ser negativo."), "R03_NRO_COTACOES");
 }
 
 TEST_F(AcoesAltaBaixa, RegisteredForItsMenuItemAndRunsTheDefaultPeriod)
