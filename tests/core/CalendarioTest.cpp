@@ -69,6 +69,27 @@ QString duploClique(TfrmCalendario &f, ScriptedDialogs &dialogos, QDate dia)
   return dialogos.texts().join(u'|');
 }
 
+// A day double-clicked in a mode, and the error it gives ("" when taken).
+struct CasoDia {
+  const char *modo;
+  QDate dia;
+  const char *erro;
+};
+
+std::string nomeCaso(const CasoDia &c) { return std::string(c.modo) + " " + c.dia.toString(Qt::ISODate).toStdString(); }
+
+// Opens the picker in the case's mode and double-clicks its day, checking
+// the error and the answer against the case; whether the day was taken.
+bool duploCliqueNoDia(const CasoDia &c, Byte nro, TDateTime data, ScriptedDialogs &dialogos)
+{
+  QString erro;
+  const bool aceito =
+      abre(c.modo, nro, data, dialogos, [&](TfrmCalendario &f) { erro = duploClique(f, dialogos, c.dia); });
+  EXPECT_EQ(erro, QString::fromUtf8(c.erro)) << nomeCaso(c);
+  EXPECT_EQ(aceito, *c.erro == 0) << nomeCaso(c);
+  return aceito;
+}
+
 class Calendario : public ::testing::Test {
 protected:
   void SetUp() override
@@ -151,7 +172,7 @@ TEST_F(Calendario, QuoteDateModesKeepWithinTheQuoteBounds)
   // Quotes from Monday 03/03/2025 to Tuesday 22/04/2025, after two holidays.
   g_dat_cot_minima = D(3, 3, 2025);
   g_dat_cot_maxima = D(22, 4, 2025);
-  const struct { const char *modo; QDate dia; const char *erro; } casos[] = {
+  const CasoDia casos[] = {
       {"DC", Q(3, 3, 2025), "Data menor que o limite mínimo (04/03/2025)."},
       {"DC", Q(23, 4, 2025), "Data maior que o limite máximo (22/04/2025)."},
       {"DC", Q(4, 3, 2025), ""},
@@ -161,14 +182,9 @@ TEST_F(Calendario, QuoteDateModesKeepWithinTheQuoteBounds)
       {"CC", Q(3, 3, 2025), ""},
       {"CC", Q(17, 4, 2025), ""},
   };
-  for (const auto &c : casos) {
-    QString erro;
-    const bool aceito = abre(c.modo, 0, D(10, 3, 2025), m_dialogos,
-                             [&](TfrmCalendario &f) { erro = duploClique(f, m_dialogos, c.dia); });
-    const std::string caso = std::string(c.modo) + " " + c.dia.toString(Qt::ISODate).toStdString();
-    EXPECT_EQ(erro, QString::fromUtf8(c.erro)) << caso;
-    EXPECT_EQ(aceito, *c.erro == 0) << caso;
-    EXPECT_EQ(g_dat_calendario, *c.erro ? D(10, 3, 2025) : FromQDate(c.dia)) << caso;
+  for (const CasoDia &c : casos) {
+    duploCliqueNoDia(c, 0, D(10, 3, 2025), m_dialogos);
+    EXPECT_EQ(g_dat_calendario, *c.erro ? D(10, 3, 2025) : FromQDate(c.dia)) << nomeCaso(c);
   }
 }
 
@@ -268,7 +284,7 @@ TEST_F(CalendarioBanco, ReportModesRunTheReportFieldChecks)
   // Five quotes must lie before a report date: the earliest one is 08/04.
   // The report date 25/04 with a window of 5 allows 16/04 to 24/04.
   g_parame.nro_dias_cotacoes = 5;
-  const struct { const char *modo; QDate dia; const char *erro; } casos[] = {
+  const CasoDia casos[] = {
       {"DR", Q(7, 4, 2025), "Campo \"Data Cotação\" menor que o limite mínimo (08/04/2025)."},
       {"DR", Q(2, 5, 2025), "Campo \"Data Cotação\" maior que o limite máximo (30/04/2025)."},
       {"DR", Q(19, 4, 2025), "Campo \"Data Cotação\" inválido."},
@@ -279,17 +295,12 @@ TEST_F(CalendarioBanco, ReportModesRunTheReportFieldChecks)
       {"CR", Q(18, 4, 2025), "Data do campo \"Nro. Cotações\" inválida."},
       {"CR", Q(16, 4, 2025), ""},
   };
-  for (const auto &c : casos) {
+  for (const CasoDia &c : casos) {
     g_des_dat_cotacao = QStringLiteral("25/04/2025");
-    QString erro;
-    const bool aceito = abre(c.modo, 5, D(22, 4, 2025), *m_dialogos,
-                             [&](TfrmCalendario &f) { erro = duploClique(f, *m_dialogos, c.dia); });
-    const std::string caso = std::string(c.modo) + " " + c.dia.toString(Qt::ISODate).toStdString();
-    EXPECT_EQ(erro, QString::fromUtf8(c.erro)) << caso;
-    EXPECT_EQ(aceito, *c.erro == 0) << caso;
+    const bool aceito = duploCliqueNoDia(c, 5, D(22, 4, 2025), *m_dialogos);
     const QString escolhido = QString(c.modo) == QLatin1String("DR") ? g_des_dat_cotacao : g_des_dat_nro_cotacoes;
     if (aceito) {
-      EXPECT_EQ(escolhido, c.dia.toString(QStringLiteral("dd/MM/yyyy"))) << caso;
+      EXPECT_EQ(escolhido, c.dia.toString(QStringLiteral("dd/MM/yyyy"))) << nomeCaso(c);
     }
   }
 }

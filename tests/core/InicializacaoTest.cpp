@@ -50,7 +50,87 @@
 
 namespace {
 
-using Inicializacao = InicioTest;
+// Waits for a condition for at most `ms` milliseconds.
+template <typename F>
+bool aguarda(F condicao, int ms = 10000)
+{
+  QElapsedTimer t;
+  t.start();
+  while (!condicao() && t.elapsed() < ms)
+    QTest::qWait(10);
+  return condicao();
+}
+
+// The start-up's fixture, with the steps its tests repeat.
+class Inicializacao : public InicioTest {
+protected:
+  // The messages shown so far, for a failure's text.
+  std::string mensagens() const { return m_dialogos->texts().join(QLatin1Char('|')).toStdString(); }
+  // A fresh database holding ABCD3 with the closings `fechamentos`
+  // (yyyy-MM-dd|value); connected.
+  void gravaCotacoes(const QStringList &fechamentos)
+  {
+    restauraBancoLocal();
+    conecta();
+    QStringList comandos{QStringLiteral("insert into ACAO (COD_ACAO, DES_ACAO) values ('ABCD3', 'ABCD ON')")};
+    for (const QString &f : fechamentos)
+      comandos << QStringLiteral("insert into COTACAO (COD_ACAO, DAT_ACAO, VLR_FECHAMENTO) values ('ABCD3', '%1', %2)")
+                      .arg(f.section(u'|', 0, 0), f.section(u'|', 1, 1));
+    executaLocal(comandos);
+  }
+  QString cotacoesLocais()
+  {
+    return consultaLocal(QStringLiteral("select DAT_ACAO, VLR_FECHAMENTO from COTACAO order by DAT_ACAO"));
+  }
+  // The page cache stored in the database's header.
+  int paginasGuardadas()
+  {
+    TAnexoFb anexo(m_dtm->ibdtbAcoes);
+    return anexo.PaginasCacheGuardadas();
+  }
+  // The care program run at `passo`, killed once its load has begun.
+  void mataCargaIniciada(const QString &passo, int ms)
+  {
+    QProcess programa;
+    programa.start(QStringLiteral(CUIDADO_INTERROMPIDO), {g_dir_usuario, QString(), passo});
+    ASSERT_TRUE(programa.waitForStarted());
+    QByteArray saida;
+    ASSERT_TRUE(aguarda([&] {
+      saida += programa.readAllStandardOutput();
+      return saida.contains("carregando") || programa.state() == QProcess::NotRunning;
+    }, ms));
+    ASSERT_TRUE(saida.contains("carregando")) << "the load never began: " << saida.toStdString();
+    ::kill(static_cast<pid_t>(programa.processId()), SIGKILL);
+    programa.waitForFinished();
+  }
+  // The main window of a user `cpf` on the connected program.
+  void abreMenuPrincipal(const QString &cpf)
+  {
+    conecta();
+    g_des_servidor = QStringLiteral("127.0.0.1");
+    frmMenuPrincipal = new TfrmMenuPrincipal();
+    g_cpf_usuario = cpf;
+  }
+  // The sign-in answered with `senha`; `cpf`, when given, is the one it
+  // must offer.
+  void entraComSenha(const QString &senha, const QString &imagem = {}, const QString &cpf = {})
+  {
+    m_dialogos->onModal([senha, imagem, cpf](QDialog &d) {
+      EXPECT_EQ(d.objectName(), QStringLiteral("frmSenhaUsuario"));
+      auto *f = static_cast<TfrmSenhaUsuario *>(&d);
+      d.show();
+      if (!cpf.isEmpty()) {
+        EXPECT_EQ(f->cboxCPFUsuario->currentText().remove(QRegularExpression(QStringLiteral("\\D"))), cpf);
+      }
+      f->editSenha->setText(senha);
+      if (!imagem.isEmpty())
+        SalvaImagemTela(&d, imagem);
+      f->btnOKClick();
+      d.hide();
+      return d.result();
+    });
+  }
+};
 
 // The splashes on the screen, by object name.
 QStringList splashesNaTela()
@@ -182,7 +262,7 @@ TEST_F(Inicializacao, AStartWithTimeLocaleCShowsNoDateFormatMessage)
     return int(QDialog::Rejected);
   });
   EXPECT_EQ(inicia(), 0);  // the registration, cancelled
-  EXPECT_TRUE(m_dialogos->texts().isEmpty()) << m_dialogos->texts().join(QLatin1Char('|')).toStdString();
+  EXPECT_TRUE(m_dialogos->texts().isEmpty()) << mensagens();
   EXPECT_EQ(modal, QStringLiteral("frmUsuario"));
   EXPECT_EQ(QLocale().toString(QDate(2024, 12, 31), QLocale::ShortFormat), QStringLiteral("31/12/2024"));
 }
@@ -280,10 +360,7 @@ TEST_F(Inicializacao, DatabaseInUseSaysTheSystemIsAlreadyRunning)
 
 TEST_F(Inicializacao, KeepAliveReadsTheUserRowAndEndsWhenTheServerIsGone)
 {
-  conecta();
-  g_des_servidor = QStringLiteral("127.0.0.1");
-  frmMenuPrincipal = new TfrmMenuPrincipal();
-  g_cpf_usuario = cpfAdministrador();
+  abreMenuPrincipal(cpfAdministrador());
   frmMenuPrincipal->tmrMenuPrincipalTimer();
   EXPECT_TRUE(m_dialogos->texts().isEmpty());
   EXPECT_EQ(consultaCentral(QStringLiteral("select count(*) from log_erro_sistema")), QStringLiteral("0"));
@@ -314,7 +391,7 @@ TEST_F(Inicializacao, FreshInstallationRegistersAndReachesTheMainWindow)
     return int(QDialog::Accepted);
   });
   EXPECT_EQ(inicia(), -1);
-  EXPECT_TRUE(m_dialogos->texts().isEmpty()) << m_dialogos->texts().join(QLatin1Char('|')).toStdString();
+  EXPECT_TRUE(m_dialogos->texts().isEmpty()) << mensagens();
   ASSERT_NE(frmMenuPrincipal, nullptr);
   EXPECT_TRUE(frmMenuPrincipal->isVisible());
   EXPECT_TRUE(frmMenuPrincipal->isEnabled());
@@ -383,17 +460,6 @@ TEST_F(Inicializacao, TheStartRemovesTheExportedSheetsOfEarlierDays)
   QFile::remove(deHoje);
 }
 
-// Waits for a condition for at most `ms` milliseconds.
-template <typename F>
-bool aguarda(F condicao, int ms = 10000)
-{
-  QElapsedTimer t;
-  t.start();
-  while (!condicao() && t.elapsed() < ms)
-    QTest::qWait(10);
-  return condicao();
-}
-
 // A program killed in the middle of its database care leaves the partial
 // copy its tool was writing, and the files an import before it unpacked.
 // The next start removes them and nothing else: a running program's partial
@@ -434,13 +500,7 @@ TEST_F(Inicializacao, TheNextStartRemovesWhatAKilledRunLeft)
   for (const Caso &c : casos) {
     SCOPED_TRACE(std::string(c.ferramenta) + " " + c.opcao);
     QFile::remove(pastaDados() + QStringLiteral("ACOES.FDB"));
-    restauraBancoLocal();
-    conecta();
-    executaLocal({QStringLiteral("insert into ACAO (COD_ACAO, DES_ACAO) values ('ABCD3', 'ABCD ON')"),
-                  QStringLiteral("insert into COTACAO (COD_ACAO, DAT_ACAO, VLR_FECHAMENTO) "
-                                 "values ('ABCD3', '2024-11-07', 10.5)"),
-                  QStringLiteral("insert into COTACAO (COD_ACAO, DAT_ACAO, VLR_FECHAMENTO) "
-                                 "values ('ABCD3', '2024-11-08', 10.75)")});
+    gravaCotacoes({QStringLiteral("2024-11-07|10.5"), QStringLiteral("2024-11-08|10.75")});
     m_dtm->FechaConexoes();  // as the care step closes it
     for (const QString &a : alheios + deixados)
       GravaArquivo(a, "de outro");
@@ -478,15 +538,14 @@ TEST_F(Inicializacao, TheNextStartRemovesWhatAKilledRunLeft)
     EXPECT_TRUE(aguarda([&] { return !ProcessoVivo(ferramenta); })) << "the tool outlived its program";
 
     entraSemSenha();
-    EXPECT_EQ(inicia(), -1) << m_dialogos->texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(inicia(), -1) << mensagens();
     EXPECT_FALSE(QFileInfo::exists(parcial));
     EXPECT_FALSE(QFileInfo::exists(desempacotado));
     for (const QString &a : alheios)
       EXPECT_TRUE(QFileInfo::exists(a)) << a.toStdString();
     for (const QString &a : deixados)
       EXPECT_FALSE(QFileInfo::exists(a)) << a.toStdString();
-    EXPECT_EQ(consultaLocal(QStringLiteral("select DAT_ACAO, VLR_FECHAMENTO from COTACAO order by DAT_ACAO")),
-              QStringLiteral("07/11/2024|10.5;08/11/2024|10.75"));
+    EXPECT_EQ(cotacoesLocais(), QStringLiteral("07/11/2024|10.5;08/11/2024|10.75"));
 
     reinicia();
   }
@@ -498,37 +557,17 @@ TEST_F(Inicializacao, TheNextStartRemovesWhatAKilledRunLeft)
 // and puts the engine's default cache back.
 TEST_F(Inicializacao, TheNextStartPutsBackThePageCacheOfAKilledLargeImport)
 {
-  const auto guardadas = [&] {
-    TAnexoFb anexo(m_dtm->ibdtbAcoes);
-    return anexo.PaginasCacheGuardadas();
-  };
-  restauraBancoLocal();
-  conecta();
-  executaLocal({QStringLiteral("insert into ACAO (COD_ACAO, DES_ACAO) values ('ABCD3', 'ABCD ON')"),
-                QStringLiteral("insert into COTACAO (COD_ACAO, DAT_ACAO, VLR_FECHAMENTO) "
-                               "values ('ABCD3', '2024-11-08', 10.75)")});
+  gravaCotacoes({QStringLiteral("2024-11-08|10.75")});
   m_dtm->FechaConexoes();
-
-  QProcess programa;
-  programa.start(QStringLiteral(CUIDADO_INTERROMPIDO), {g_dir_usuario, QString(), QStringLiteral("carga")});
-  ASSERT_TRUE(programa.waitForStarted());
-  QByteArray saida;
-  ASSERT_TRUE(aguarda([&] {
-    saida += programa.readAllStandardOutput();
-    return saida.contains("carregando") || programa.state() == QProcess::NotRunning;
-  }));
-  ASSERT_TRUE(saida.contains("carregando")) << "the load never began: " << saida.toStdString();
-  ::kill(static_cast<pid_t>(programa.processId()), SIGKILL);
-  programa.waitForFinished();
+  ASSERT_NO_FATAL_FAILURE(mataCargaIniciada(QStringLiteral("carga"), 10000));
 
   conecta();
-  ASSERT_EQ(guardadas(), PaginasCacheCarga(8192));
+  ASSERT_EQ(paginasGuardadas(), PaginasCacheCarga(8192));
   m_dtm->FechaConexoes();
   entraSemSenha();
-  EXPECT_EQ(inicia(), -1) << m_dialogos->texts().join(QLatin1Char('|')).toStdString();
-  EXPECT_EQ(guardadas(), 0);
-  EXPECT_EQ(consultaLocal(QStringLiteral("select DAT_ACAO, VLR_FECHAMENTO from COTACAO order by DAT_ACAO")),
-            QStringLiteral("08/11/2024|10.75"));
+  EXPECT_EQ(inicia(), -1) << mensagens();
+  EXPECT_EQ(paginasGuardadas(), 0);
+  EXPECT_EQ(cotacoesLocais(), QStringLiteral("08/11/2024|10.75"));
 }
 
 // A load sized to itself over a value the user stored, killed: the next
@@ -536,15 +575,7 @@ TEST_F(Inicializacao, TheNextStartPutsBackThePageCacheOfAKilledLargeImport)
 // nothing committed is lost.
 TEST_F(Inicializacao, TheNextStartPutsBackTheValueStoredBeforeAKilledSizedImport)
 {
-  const auto guardadas = [&] {
-    TAnexoFb anexo(m_dtm->ibdtbAcoes);
-    return anexo.PaginasCacheGuardadas();
-  };
-  restauraBancoLocal();
-  conecta();
-  executaLocal({QStringLiteral("insert into ACAO (COD_ACAO, DES_ACAO) values ('ABCD3', 'ABCD ON')"),
-                QStringLiteral("insert into COTACAO (COD_ACAO, DAT_ACAO, VLR_FECHAMENTO) "
-                               "values ('ABCD3', '2024-11-08', 10.75)")});
+  gravaCotacoes({QStringLiteral("2024-11-08|10.75")});
   const QString banco = m_dtm->ibdtbAcoes.Parametros().DatabaseName;
   m_dtm->FechaConexoes();
   const Tools::Resultado gfix = Tools::Executa(
@@ -552,28 +583,18 @@ TEST_F(Inicializacao, TheNextStartPutsBackTheValueStoredBeforeAKilledSizedImport
                                 QStringLiteral("3000"), banco});
   ASSERT_TRUE(gfix.ok()) << gfix.saida.toStdString();
 
-  QProcess programa;
-  programa.start(QStringLiteral(CUIDADO_INTERROMPIDO), {g_dir_usuario, QString(), QStringLiteral("carga-dimensionada")});
-  ASSERT_TRUE(programa.waitForStarted());
-  QByteArray saida;
-  ASSERT_TRUE(aguarda([&] {
-    saida += programa.readAllStandardOutput();
-    return saida.contains("carregando") || programa.state() == QProcess::NotRunning;
-  }, 120000));  // the engine fills a cache of some 900 MB first
-  ASSERT_TRUE(saida.contains("carregando")) << "the load never began: " << saida.toStdString();
-  ::kill(static_cast<pid_t>(programa.processId()), SIGKILL);
-  programa.waitForFinished();
+  // The engine fills a cache of some 900 MB first.
+  ASSERT_NO_FATAL_FAILURE(mataCargaIniciada(QStringLiteral("carga-dimensionada"), 120000));
 
   conecta();
-  ASSERT_GE(guardadas(), PaginasCacheCarga(8192));
+  ASSERT_GE(paginasGuardadas(), PaginasCacheCarga(8192));
   ASSERT_TRUE(QFile::exists(banco + QStringLiteral(".cache-carga")));
   m_dtm->FechaConexoes();
   entraSemSenha();
-  EXPECT_EQ(inicia(), -1) << m_dialogos->texts().join(QLatin1Char('|')).toStdString();
-  EXPECT_EQ(guardadas(), 3000);
+  EXPECT_EQ(inicia(), -1) << mensagens();
+  EXPECT_EQ(paginasGuardadas(), 3000);
   EXPECT_FALSE(QFile::exists(banco + QStringLiteral(".cache-carga")));
-  EXPECT_EQ(consultaLocal(QStringLiteral("select DAT_ACAO, VLR_FECHAMENTO from COTACAO order by DAT_ACAO")),
-            QStringLiteral("08/11/2024|10.75"));
+  EXPECT_EQ(cotacoesLocais(), QStringLiteral("08/11/2024|10.75"));
 }
 
 // The data folder's files a care step leaves while it works or when killed.
@@ -619,13 +640,13 @@ void criaArquivo(const QString &caminho)
   (void)f.open(QIODevice::WriteOnly);
 }
 
-class CuidadoAoEncerrar : public InicioTest {
+class CuidadoAoEncerrar : public Inicializacao {
 protected:
   void TearDown() override
   {
     DefineProgramaCompactacao(QString());
     usaTamanhoAdiamento(0);
-    InicioTest::TearDown();
+    Inicializacao::TearDown();
   }
   // A start's request that the care `pid` put its restore off, made as the
   // start makes it; the start's process list shows the care as a program of
@@ -648,22 +669,15 @@ protected:
   {
     QFile::remove(pastaDados() + QStringLiteral("ACOES.FDB"));
     QFile::remove(pastaDados() + QStringLiteral("ACOES.fbk"));
-    restauraBancoLocal();
-    conecta();
-    executaLocal({QStringLiteral("insert into ACAO (COD_ACAO, DES_ACAO) values ('ABCD3', 'ABCD ON')"),
-                  QStringLiteral("insert into COTACAO (COD_ACAO, DAT_ACAO, VLR_FECHAMENTO) "
-                                 "values ('ABCD3', '2024-11-07', 10.5)"),
-                  QStringLiteral("insert into COTACAO (COD_ACAO, DAT_ACAO, VLR_FECHAMENTO) "
-                                 "values ('ABCD3', '2024-11-08', 10.75)"),
-                  QStringLiteral("insert into PARAMETRO_SISTEMA (DAT_ULT_RESTORE) values ('2024-01-01')")});
+    gravaCotacoes({QStringLiteral("2024-11-07|10.5"), QStringLiteral("2024-11-08|10.75")});
+    executaLocal({QStringLiteral("insert into PARAMETRO_SISTEMA (DAT_ULT_RESTORE) values ('2024-01-01')")});
     MarcaCompactacaoPendente();
     m_dtm->FechaConexoes();
   }
   QString cotacoes()
   {
     conecta();
-    const QString linhas =
-        consultaLocal(QStringLiteral("select DAT_ACAO, VLR_FECHAMENTO from COTACAO order by DAT_ACAO"));
+    const QString linhas = cotacoesLocais();
     m_dtm->FechaConexoes();
     return linhas;
   }
@@ -673,6 +687,17 @@ protected:
     const QString data = consultaLocal(QStringLiteral("select DAT_ULT_RESTORE from PARAMETRO_SISTEMA"));
     m_dtm->FechaConexoes();
     return data;
+  }
+  // The program's end, connected, with the care the program itself and the
+  // stand-in tools of `pasta` first on the PATH (left so); the PATH before.
+  QByteArray encerraComFerramentas(const QString &pasta)
+  {
+    conecta();
+    DefineProgramaCompactacao(QStringLiteral(PROGRAMA_VELBROOK));
+    const QByteArray caminhoAntes = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(pasta) + ':' + caminhoAntes);
+    ConcluiEncerramento();
+    return caminhoAntes;
   }
   static QString hoje() { return QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")); }
   // A start past the sign-in with `olho` on the splash: the code the
@@ -750,12 +775,11 @@ TEST_F(CuidadoAoEncerrar, AKillAtAnyStepLosesNothingAndALaterEndCompletesIt)
     EXPECT_TRUE(VerCompactacaoPendente());
 
     entraSemSenha();
-    EXPECT_EQ(inicia(), -1) << m_dialogos->texts().join(QLatin1Char('|')).toStdString();
-    EXPECT_TRUE(m_dialogos->texts().isEmpty()) << m_dialogos->texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(inicia(), -1) << mensagens();
+    EXPECT_TRUE(m_dialogos->texts().isEmpty()) << mensagens();
     EXPECT_EQ(restosDoCuidado(pastaDados()), QStringList());
     EXPECT_TRUE(VerCompactacaoPendente());
-    EXPECT_EQ(consultaLocal(QStringLiteral("select DAT_ACAO, VLR_FECHAMENTO from COTACAO order by DAT_ACAO")),
-              esperadas);
+    EXPECT_EQ(cotacoesLocais(), esperadas);
 
     // A later end, with the tools as they are.
     DefineProgramaCompactacao(QStringLiteral(CUIDADO_INTERROMPIDO),
@@ -786,7 +810,7 @@ TEST_F(CuidadoAoEncerrar, SairStartsTheCareWhenTheCompactionIsDue)
     DefineProgramaCompactacao(QStringLiteral(CUIDADO_INTERROMPIDO),
                               {QStringLiteral("compactacao"), QStringLiteral("-"), QStringLiteral("-")});
     entraSemSenha();
-    ASSERT_EQ(inicia(), -1) << m_dialogos->texts().join(QLatin1Char('|')).toStdString();
+    ASSERT_EQ(inicia(), -1) << mensagens();
     ASSERT_NE(frmMenuPrincipal, nullptr);
     EXPECT_EQ(CodigoDoFim([] { frmMenuPrincipal->miteSairClick(); }), 0);
     // The care needs the file to itself; without one the exit closes it.
@@ -826,12 +850,7 @@ TEST_F(CuidadoAoEncerrar, TheNextStartWaitsForTheCareTheLastEndStarted)
           .arg(segue, QStandardPaths::findExecutable(QStringLiteral("gbak")))
           .toUtf8(),
       true));
-  conecta();
-  DefineProgramaCompactacao(QStringLiteral(PROGRAMA_VELBROOK));
-  const QByteArray caminhoAntes = qgetenv("PATH");
-  qputenv("PATH", QFile::encodeName(ferramentas.path()) + ':' + caminhoAntes);
-  ConcluiEncerramento();
-  qputenv("PATH", caminhoAntes);
+  qputenv("PATH", encerraComFerramentas(ferramentas.path()));
   EXPECT_FALSE(m_dtm->ibdtbAcoes.Connected());
   const qint64 cuidado = pidDoCuidado(pastaDados());
   ASSERT_GT(cuidado, 0);
@@ -856,8 +875,8 @@ TEST_F(CuidadoAoEncerrar, TheNextStartWaitsForTheCareTheLastEndStarted)
       criaArquivo(segue);
     }
   });
-  EXPECT_EQ(iniciaVendo(olho), -1) << m_dialogos->texts().join(QLatin1Char('|')).toStdString();
-  EXPECT_TRUE(m_dialogos->texts().isEmpty()) << m_dialogos->texts().join(QLatin1Char('|')).toStdString();
+  EXPECT_EQ(iniciaVendo(olho), -1) << mensagens();
+  EXPECT_TRUE(m_dialogos->texts().isEmpty()) << mensagens();
   EXPECT_TRUE(postado) << "the splash never said the backup's step: " << olho.vistos.join(u'|').toStdString();
   EXPECT_TRUE(entregueDuranteCuidado) << "the wait handled no event of the window system";
   EXPECT_FALSE(ProcessoVivo(cuidado)) << "the start went on before the care ended";
@@ -888,11 +907,7 @@ TEST_F(CuidadoAoEncerrar, AStartPutsTheCaresRestoreOffAndTheNextEndRestores)
           .arg(segue, restauracoes, QStandardPaths::findExecutable(QStringLiteral("gbak")))
           .toUtf8(),
       true));
-  conecta();
-  DefineProgramaCompactacao(QStringLiteral(PROGRAMA_VELBROOK));
-  const QByteArray caminhoAntes = qgetenv("PATH");
-  qputenv("PATH", QFile::encodeName(ferramentas.path()) + ':' + caminhoAntes);
-  ConcluiEncerramento();
+  const QByteArray caminhoAntes = encerraComFerramentas(ferramentas.path());
   const qint64 cuidado = pidDoCuidado(pastaDados());
   ASSERT_GT(cuidado, 0);
   const auto terminaCuidado = qScopeGuard([cuidado] { ::kill(static_cast<pid_t>(cuidado), SIGKILL); });
@@ -924,8 +939,8 @@ TEST_F(CuidadoAoEncerrar, AStartPutsTheCaresRestoreOffAndTheNextEndRestores)
   qApp->removeEventFilter(&olho);
   usaTamanhoAdiamento(0);
 
-  EXPECT_EQ(fim, -1) << m_dialogos->texts().join(QLatin1Char('|')).toStdString();
-  EXPECT_TRUE(m_dialogos->texts().isEmpty()) << m_dialogos->texts().join(QLatin1Char('|')).toStdString();
+  EXPECT_EQ(fim, -1) << mensagens();
+  EXPECT_TRUE(m_dialogos->texts().isEmpty()) << mensagens();
   EXPECT_TRUE(QFile::exists(segue)) << "the splash never said the backup was the one step left: "
                                     << olho.vistos.join(u'|').toStdString();
   EXPECT_FALSE(olho.vistos.join(u'|').contains(QStringLiteral("restauração"))) << olho.vistos.join(u'|').toStdString();
@@ -933,8 +948,7 @@ TEST_F(CuidadoAoEncerrar, AStartPutsTheCaresRestoreOffAndTheNextEndRestores)
   EXPECT_FALSE(QFile::exists(restauracoes)) << "the care restored all the same";
   EXPECT_TRUE(VerCompactacaoPendente());
   EXPECT_EQ(restosDoCuidado(pastaDados()), QStringList());
-  EXPECT_EQ(consultaLocal(QStringLiteral("select DAT_ACAO, VLR_FECHAMENTO from COTACAO order by DAT_ACAO")),
-            QStringLiteral("07/11/2024|10.5;08/11/2024|10.75"));
+  EXPECT_EQ(cotacoesLocais(), QStringLiteral("07/11/2024|10.5;08/11/2024|10.75"));
   EXPECT_EQ(consultaLocal(QStringLiteral("select DAT_ULT_RESTORE from PARAMETRO_SISTEMA")),
             QStringLiteral("01/01/2024"));
   const QString prova = ferramentas.filePath(QStringLiteral("PROVA.FDB"));
@@ -984,8 +998,8 @@ TEST_F(CuidadoAoEncerrar, AFailedCareIsToldAtTheNextStart)
   EXPECT_TRUE(VerCompactacaoPendente());
 
   entraSemSenha();
-  ASSERT_EQ(inicia(), -1) << m_dialogos->texts().join(QLatin1Char('|')).toStdString();
-  ASSERT_EQ(m_dialogos->shown().size(), 1) << m_dialogos->texts().join(QLatin1Char('|')).toStdString();
+  ASSERT_EQ(inicia(), -1) << mensagens();
+  ASSERT_EQ(m_dialogos->shown().size(), 1) << mensagens();
   EXPECT_EQ(m_dialogos->shown()[0].kind, Dialogs::Kind::Error);
   const QString texto = m_dialogos->shown()[0].text;
   for (const QString &parte :
@@ -1009,7 +1023,7 @@ TEST_F(CuidadoAoEncerrar, AFailedCareIsToldAtTheNextStart)
   reinicia();
   entraSemSenha();
   ASSERT_EQ(inicia(), -1);
-  EXPECT_TRUE(m_dialogos->texts().isEmpty()) << m_dialogos->texts().join(QLatin1Char('|')).toStdString();
+  EXPECT_TRUE(m_dialogos->texts().isEmpty()) << mensagens();
   EXPECT_EQ(consultaCentral(QStringLiteral("select count(*) from log_erro_sistema")), QStringLiteral("1"));
 }
 
@@ -1064,8 +1078,8 @@ TEST_F(CuidadoAoEncerrar, AStartDuringARestoreWaitsForIt)
     if (texto == QStringLiteral("Aguardando a restauração..."))
       criaArquivo(segue);
   });
-  EXPECT_EQ(iniciaVendo(olho), -1) << m_dialogos->texts().join(QLatin1Char('|')).toStdString();
-  EXPECT_TRUE(m_dialogos->texts().isEmpty()) << m_dialogos->texts().join(QLatin1Char('|')).toStdString();
+  EXPECT_EQ(iniciaVendo(olho), -1) << mensagens();
+  EXPECT_TRUE(m_dialogos->texts().isEmpty()) << mensagens();
   EXPECT_TRUE(olho.vistos.contains(QStringLiteral("Aguardando a restauração...")))
       << olho.vistos.join(u'|').toStdString();
   EXPECT_FALSE(ProcessoVivo(quellor)) << "the start went on before the restore ended";
@@ -1126,7 +1140,7 @@ TEST_F(Inicializacao, AShellOpenedProgramKeepsNoDescriptorOfTheDatabase)
   }
 
   entraSemSenha();
-  EXPECT_EQ(inicia(), -1) << m_dialogos->texts().join(QLatin1Char('|')).toStdString();
+  EXPECT_EQ(inicia(), -1) << mensagens();
   EXPECT_TRUE(ProcessoVivo(abridor)) << "the opener ended before the next start";
 }
 
@@ -1144,7 +1158,7 @@ TEST_F(Inicializacao, RegistersThenSignsInAfterARestart)
     d.hide();
     return d.result();
   });
-  EXPECT_EQ(inicia(), -1) << m_dialogos->texts().join(QLatin1Char('|')).toStdString();
+  EXPECT_EQ(inicia(), -1) << mensagens();
   ASSERT_NE(frmMenuPrincipal, nullptr);
   EXPECT_TRUE(frmMenuPrincipal->isEnabled());
   EXPECT_EQ(frmMenuPrincipal->windowTitle(), QStringLiteral("Velbrook - Ana Souza - PRINCIPAL"));
@@ -1155,19 +1169,8 @@ TEST_F(Inicializacao, RegistersThenSignsInAfterARestart)
 
   // The program ends and starts again: this time the user signs in.
   reinicia();
-  m_dialogos->onModal([](QDialog &d) {
-    EXPECT_EQ(d.objectName(), QStringLiteral("frmSenhaUsuario"));
-    auto *f = static_cast<TfrmSenhaUsuario *>(&d);
-    d.show();
-    EXPECT_EQ(f->cboxCPFUsuario->currentText().remove(QRegularExpression(QStringLiteral("\\D"))),
-              QStringLiteral("52998224725"));
-    f->editSenha->setText(QStringLiteral("Cotação2025"));
-    SalvaImagemTela(&d, QStringLiteral("entrada-usuario"));
-    f->btnOKClick();
-    d.hide();
-    return d.result();
-  });
-  EXPECT_EQ(inicia(), -1) << m_dialogos->texts().join(QLatin1Char('|')).toStdString();
+  entraComSenha(QStringLiteral("Cotação2025"), QStringLiteral("entrada-usuario"), QStringLiteral("52998224725"));
+  EXPECT_EQ(inicia(), -1) << mensagens();
   ASSERT_NE(frmMenuPrincipal, nullptr);
   EXPECT_TRUE(frmMenuPrincipal->isEnabled());
   EXPECT_EQ(frmMenuPrincipal->windowTitle(), QStringLiteral("Velbrook - Ana Souza - PRINCIPAL"));
@@ -1216,8 +1219,8 @@ TEST_F(Inicializacao, AdministratorRegistersOnAFreshInstallation)
     d.hide();
     return d.result();
   });
-  ASSERT_EQ(inicia(), -1) << m_dialogos->texts().join(QLatin1Char('|')).toStdString();
-  EXPECT_TRUE(m_dialogos->texts().isEmpty()) << m_dialogos->texts().join(QLatin1Char('|')).toStdString();
+  ASSERT_EQ(inicia(), -1) << mensagens();
+  EXPECT_TRUE(m_dialogos->texts().isEmpty()) << mensagens();
   ASSERT_NE(frmMenuPrincipal, nullptr);
   EXPECT_TRUE(frmMenuPrincipal->isEnabled());
   EXPECT_EQ(g_cpf_usuario, cpf);
@@ -1231,16 +1234,8 @@ TEST_F(Inicializacao, AdministratorRegistersOnAFreshInstallation)
 
   // The next start signs the administrator in with the password chosen.
   reinicia();
-  m_dialogos->onModal([](QDialog &d) {
-    EXPECT_EQ(d.objectName(), QStringLiteral("frmSenhaUsuario"));
-    auto *f = static_cast<TfrmSenhaUsuario *>(&d);
-    d.show();
-    f->editSenha->setText(QStringLiteral("Pregão#2026"));
-    f->btnOKClick();
-    d.hide();
-    return d.result();
-  });
-  ASSERT_EQ(inicia(), -1) << m_dialogos->texts().join(QLatin1Char('|')).toStdString();
+  entraComSenha(QStringLiteral("Pregão#2026"));
+  ASSERT_EQ(inicia(), -1) << mensagens();
   EXPECT_EQ(g_cpf_usuario, cpf);
   EXPECT_TRUE(frmMenuPrincipal->miteAlteraBanco->isVisible());
 
@@ -1255,7 +1250,7 @@ TEST_F(Inicializacao, AdministratorRegistersOnAFreshInstallation)
     d.hide();
     return d.result();
   });
-  ASSERT_EQ(inicia(), -1) << m_dialogos->texts().join(QLatin1Char('|')).toStdString();
+  ASSERT_EQ(inicia(), -1) << mensagens();
   EXPECT_EQ(m_dialogos->texts(), QStringList{QStringLiteral("Senha incorreta.")});
   EXPECT_EQ(g_cpf_usuario, cpf);
   EXPECT_EQ(consultaCentral(linhaCentral), QStringLiteral("Beatriz Lima|admin@exemplo.com.br|1"));
@@ -1309,10 +1304,7 @@ TEST_F(Inicializacao, UserGoneCentrallyIsRemovedLocallyAndRegistrationOpens)
 
 TEST_F(Inicializacao, MenuAccessIsRecordedExceptForTheAdministrator)
 {
-  conecta();
-  g_des_servidor = QStringLiteral("127.0.0.1");
-  frmMenuPrincipal = new TfrmMenuPrincipal();
-  g_cpf_usuario = QStringLiteral("12345678909");
+  abreMenuPrincipal(QStringLiteral("12345678909"));
   g_parame.cod_mercado = 4;
   frmMenuPrincipal->miteManual->trigger();
   g_cpf_usuario = cpfAdministrador();
@@ -1326,10 +1318,7 @@ TEST_F(Inicializacao, MenuAccessIsRecordedExceptForTheAdministrator)
 // looked when there is none; the build puts one beside the program.
 TEST_F(Inicializacao, TheManualOpensFromBesideTheProgramOrItsAbsenceIsSaid)
 {
-  conecta();
-  g_des_servidor = QStringLiteral("127.0.0.1");
-  frmMenuPrincipal = new TfrmMenuPrincipal();
-  g_cpf_usuario = cpfAdministrador();
+  abreMenuPrincipal(cpfAdministrador());
   QStringList abertos;
   ShellOpen::setOpener([&abertos](const QString &caminho) { abertos << caminho; return true; });
   const QString manual = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("ManualUsuario.pdf"));

@@ -12,6 +12,16 @@ QVariantMap linha(const QString &des, int ordem = 0)
   return {{QStringLiteral("DES_SETOR"), des}, {QStringLiteral("NRO_ORDEM"), ordem}};
 }
 
+// The field `nome`, labelled `rotulo`, that shows and searches `coluna`.
+TCampoNavegacao campoDaColuna(const char *nome, const char *rotulo, const char *coluna)
+{
+  TCampoNavegacao c;
+  c.nome = QString::fromLatin1(nome);
+  c.rotulo = QString::fromLatin1(rotulo);
+  c.coluna = c.colunaPesquisa = QString::fromLatin1(coluna);
+  return c;
+}
+
 // A toy register: a mandatory name searched accent-aware anywhere, and a
 // number searched exactly.
 TDescricaoNavegacao descricaoToy(OrigemMemoria &origem)
@@ -23,15 +33,9 @@ TDescricaoNavegacao descricaoToy(OrigemMemoria &origem)
   d.condicoesFixas = QStringLiteral("IDF_USUARIO = :IdfUsuario");
   d.valoresFixos = [] { return TValoresFixos{{QStringLiteral("IdfUsuario"), 7}}; };
   d.ordem = QStringLiteral("DES_SETOR");
-  TCampoNavegacao nome;
-  nome.nome = QStringLiteral("editDesSetor");
-  nome.rotulo = QStringLiteral("Setor");
-  nome.coluna = nome.colunaPesquisa = QStringLiteral("DES_SETOR");
+  TCampoNavegacao nome = campoDaColuna("editDesSetor", "Setor", "DES_SETOR");
   nome.obrigatorio = true;
-  TCampoNavegacao ordem;
-  ordem.nome = QStringLiteral("editNroOrdem");
-  ordem.rotulo = QStringLiteral("Ordem");
-  ordem.coluna = ordem.colunaPesquisa = QStringLiteral("NRO_ORDEM");
+  TCampoNavegacao ordem = campoDaColuna("editNroOrdem", "Ordem", "NRO_ORDEM");
   ordem.tipo = QStringLiteral("N");
   d.campos = {nome, ordem};
   d.inclui = [&origem](TControleNavegacao &c) {

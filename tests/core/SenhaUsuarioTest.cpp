@@ -112,10 +112,7 @@ protected:
   }
   void TearDown() override
   {
-    delete frmEsqueciSenha;
-    frmEsqueciSenha = nullptr;
-    delete frmNovaSenha;
-    frmNovaSenha = nullptr;
+    LiberaJanelasPrograma();
     DataModuleTest::TearDown();
   }
 

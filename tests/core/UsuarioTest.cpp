@@ -8,6 +8,7 @@
 #include "platform/MaskedFields.h"
 #include "tests/support/Imagens.h"
 #include "tests/support/DataModuleFixture.h"
+#include "tests/support/inicio/InicioFixture.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -85,10 +86,7 @@ protected:
   }
   void TearDown() override
   {
-    delete frmUsuario;
-    frmUsuario = nullptr;
-    delete frmMenuPrincipal;
-    frmMenuPrincipal = nullptr;
+    LiberaJanelasPrograma();
     DataModuleTest::TearDown();
   }
 
@@ -251,50 +249,43 @@ TEST_F(Usuario, RefusedRegistrationsLeaveBothDatabasesAsTheyWere)
                      .arg(ObtemCodigoSenha(QStringLiteral("x")) % 65535 + 1)
                      .arg(adm));
   const QString centralAntes = consultaCentral(QStringLiteral("select count(*), sum(cod_senha) from usuario"));
+  // A registration filled in as it is accepted, but for one field.
+  using Campo = QLineEdit *TfrmUsuario::*;
+  const Campo cpf = &TfrmUsuario::medtCPFUsuario, nome = &TfrmUsuario::editNomUsuario,
+              email = &TfrmUsuario::editEMail, ddd = &TfrmUsuario::medtNroDDD, tel = &TfrmUsuario::medtNroTelefone,
+              senha = &TfrmUsuario::editSenha;
   struct Caso {
-    QString cpf;
-    const char *nome, *email, *ddd, *tel, *senha;
+    Campo campo;
+    QString valor;
     QString mensagem;
-    QLineEdit *TfrmUsuario::*campo;
+    Campo foco = nullptr;  // where the refusal leaves the focus, when not in the field
   };
   const Caso casos[] = {
-      {QString(), "Ana", "a@b", "11", "12345678", "x", QStringLiteral("Campo \"Usuário\" não pode ficar vazio."),
-       &TfrmUsuario::medtCPFUsuario},
-      {QStringLiteral("52998"), "Ana", "a@b", "11", "12345678", "x", QStringLiteral("CPF inválido."),
-       &TfrmUsuario::medtCPFUsuario},
-      {QStringLiteral("52998224724"), "Ana", "a@b", "11", "12345678", "x", QStringLiteral("CPF inválido."),
-       &TfrmUsuario::medtCPFUsuario},
-      {QStringLiteral("12345678909"), "Ana", "a@b", "11", "12345678", "x", QStringLiteral("CPF do usuário já existe."),
-       &TfrmUsuario::medtCPFUsuario},
-      {adm, "Ana", "a@b", "11", "12345678", "x", QStringLiteral("Senha incorreta."), &TfrmUsuario::editSenha},
-      {kCpf, "  ", "a@b", "11", "12345678", "x", QStringLiteral("O campo \"Nome\" não pode ficar vazio."),
-       &TfrmUsuario::editNomUsuario},
-      {kCpf, "Ana", " ", "11", "12345678", "x", QStringLiteral("O campo \"E-Mail\" não pode ficar vazio."),
-       &TfrmUsuario::editEMail},
-      {kCpf, "Ana", "ana.example.com", "11", "12345678", "x",
-       QStringLiteral("O campo \"E-Mail\" tem que conter o caracter \"@\"."), &TfrmUsuario::editEMail},
-      {kCpf, "Ana", "a@b", "", "12345678", "x", QStringLiteral("O campo \"DDD\" não pode ficar vazio."),
-       &TfrmUsuario::medtNroDDD},
-      {kCpf, "Ana", "a@b", "1", "12345678", "x", QStringLiteral("O campo \"DDD\" tem que conter pelo menos 2 números."),
-       &TfrmUsuario::medtNroDDD},
-      {kCpf, "Ana", "a@b", "11", "1234567", "x",
-       QStringLiteral("O campo \"Telefone\" tem que conter pelo menos 8 números."), &TfrmUsuario::medtNroTelefone},
-      {kCpf, "Ana", "a@b", "11", "", "x", QStringLiteral("O campo \"Telefone\" tem que conter pelo menos 8 números."),
-       &TfrmUsuario::medtNroTelefone},
-      {kCpf, "Ana", "a@b", "11", "12345678", "   ", QStringLiteral("O campo \"Senha\" não pode ficar vazio."),
-       &TfrmUsuario::editSenha},
+      {cpf, QString(), QStringLiteral("Campo \"Usuário\" não pode ficar vazio.")},
+      {cpf, QStringLiteral("52998"), QStringLiteral("CPF inválido.")},
+      {cpf, QStringLiteral("52998224724"), QStringLiteral("CPF inválido.")},
+      {cpf, QStringLiteral("12345678909"), QStringLiteral("CPF do usuário já existe.")},
+      {cpf, adm, QStringLiteral("Senha incorreta."), senha},
+      {nome, QStringLiteral("  "), QStringLiteral("O campo \"Nome\" não pode ficar vazio.")},
+      {email, QStringLiteral(" "), QStringLiteral("O campo \"E-Mail\" não pode ficar vazio.")},
+      {email, QStringLiteral("ana.example.com"), QStringLiteral("O campo \"E-Mail\" tem que conter o caracter \"@\".")},
+      {ddd, QString(), QStringLiteral("O campo \"DDD\" não pode ficar vazio.")},
+      {ddd, QStringLiteral("1"), QStringLiteral("O campo \"DDD\" tem que conter pelo menos 2 números.")},
+      {tel, QStringLiteral("1234567"), QStringLiteral("O campo \"Telefone\" tem que conter pelo menos 8 números.")},
+      {tel, QString(), QStringLiteral("O campo \"Telefone\" tem que conter pelo menos 8 números.")},
+      {senha, QStringLiteral("   "), QStringLiteral("O campo \"Senha\" não pode ficar vazio.")},
   };
   for (const Caso &c : casos) {
-    SCOPED_TRACE(c.mensagem.toStdString() + " / " + c.cpf.toStdString());
+    SCOPED_TRACE(c.mensagem.toStdString() + " / " + c.valor.toStdString());
     abre(true);
-    preenche("", c.nome, c.email, c.ddd, c.tel, c.senha);
-    frmUsuario->medtCPFUsuario->setText(c.cpf);
+    preenche(qPrintable(kCpf), "Ana", "a@b", "11", "12345678", "x");
+    (frmUsuario->*c.campo)->setText(c.valor);
     m_dialogos->clear();
     frmUsuario->bbtnIncluiClick();
     EXPECT_EQ(m_dialogos->texts(), QStringList{c.mensagem});
     EXPECT_TRUE(frmUsuario->isVisible());
     EXPECT_TRUE(g_idc_erro_validacao_usuario);
-    EXPECT_EQ(frmUsuario->focusWidget(), frmUsuario->*c.campo);
+    EXPECT_EQ(frmUsuario->focusWidget(), frmUsuario->*(c.foco ? c.foco : c.campo));
     EXPECT_EQ(contaLocal("USUARIO"), QStringLiteral("0"));
     EXPECT_EQ(contaLocal("PERFIL"), QStringLiteral("0"));
     EXPECT_EQ(consultaCentral(QStringLiteral("select count(*), sum(cod_senha) from usuario")), centralAntes);

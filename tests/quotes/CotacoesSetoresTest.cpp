@@ -192,9 +192,7 @@ TEST_F(CotacoesSetoresTela, LayoutCaptionAndColumnsFollowTheScreenWidth)
     SCOPED_TRACE(c.largura);
     g_dat_calc_setores = 0;
     TfrmCotacoesSetores &t = abre(c.largura);
-    EXPECT_EQ(t.LayoutLargo(), c.largo);
-    EXPECT_EQ(t.width(), c.larguraForm);
-    EXPECT_EQ(t.windowTitle(), QString::fromUtf8(c.titulo));
+    ConfereLayout(t, c.largo, c.larguraForm, c.titulo);
     EXPECT_EQ(t.stgrCotacoesSetores->columnWidth(2), g_nro_base_largura + 265);
     EXPECT_EQ(t.stgrCotacoesSetores->columnWidth(13), g_nro_base_largura + 70 + c.extraFechamento);
     EXPECT_EQ(t.stgrCotacoesSetores->columnWidth(18), g_nro_base_largura + 114 + c.extraVolume);
@@ -393,10 +391,7 @@ TEST_F(CotacoesSetoresTela, FieldMessagesOfThisScreen)
   DigitaData(t, t.medtData, QStringLiteral("01/03/2024"));
   ASSERT_EQ(t.medtData->text(), QStringLiteral("05/03/2024"));
   m_dialogos->clear();
-  if (QApplication::focusWidget() != t.medtData)
-    t.medtDataEnter();
-  t.medtDataKeyPress(Qt::Key_Return);
-  t.medtDataExit();
+  EnterNaData(t);
   EXPECT_TRUE(m_dialogos->texts().isEmpty()) << m_dialogos->texts().join(QLatin1Char('|')).toStdString();
   EXPECT_EQ(t.Estado().calculo.dat_acao, dia(5));
   EXPECT_EQ(t.Estado().calculo.nro_cotacoes, 1);
@@ -625,14 +620,7 @@ TEST_F(CotacoesSetoresTela, MenuItemAndButtonOpenTheScreenAfterTheQuoteGuard)
   DefineLarguraTelaCotacoes(1100);
   QStringList servicos;
   ServicosCotacoes s = Cotacoes();
-  s.DownloadCotacoes = [&] {
-    servicos << QStringLiteral("DownloadCotacoes");
-    return true;
-  };
-  s.ExecutaAbrirImporta = [&](const QString &modo) {
-    servicos << QStringLiteral("ExecutaAbrirImporta ") + modo;
-    return true;
-  };
+  AnotaDownload(s, servicos);
   RegistraServicosCotacoes(s);
   TfrmMenuPrincipal menu;
   EXPECT_TRUE(menu.miteCotacoesSetores->isEnabled());

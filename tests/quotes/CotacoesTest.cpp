@@ -77,6 +77,32 @@ protected:
   }
 
   TfrmCotacoes &abre(int largura = 1400) { return AbreTela(m_tela, largura); }
+  // The recommended portfolio `idf` of `corretora`, holding the market's
+  // first six stocks.
+  static QStringList carteira(int idf, const char *corretora)
+  {
+    return {QStringLiteral("insert into CARTEIRA_RECOMENDADA (IDF_CART_RECOM, DES_CART_RECOM, NOM_CART_RECOM,"
+                           " IDF_USUARIO, COD_MERCADO, IDC_ATIVA) values (%1, '%2', 'MENSAL', 1, 0, 'S')")
+                .arg(idf)
+                .arg(QLatin1String(corretora)),
+            QStringLiteral("insert into ACAO_CART_RECOM select first 6 %1, 1, 0, '2023-02-01', COD_ACAO, 10"
+                           " from ACAO order by COD_ACAO")
+                .arg(idf)};
+  }
+  // The highlight criterion "c1": the `itens` best of VAR%(20).
+  static QString criterio(int itens)
+  {
+    return QStringLiteral("insert into CRITERIO_DESTAQUE (DES_CRITERIO, IDF_USUARIO, IDF_PERFIL, COD_MERCADO,"
+                          " IDF_INDICADOR, IDT_TIPO, NRO_DIAS_COTACOES, NRO_ITENS, IDC_DECRESCENTE, IDC_ATIVO)"
+                          " values ('c1', 1, 1, 0, 1, 'C', 20, %1, 'S', 'S')")
+        .arg(itens);
+  }
+  // The small market, and the screen opened on it.
+  TfrmCotacoes &abreMercadoPequeno()
+  {
+    preparaMercadoPequeno();
+    return abre();
+  }
   QStringList codigos() const { return CodigosGrade(*m_tela); }
   void digitaData(QLineEdit *campo, const QString &texto, bool comEnter = true)
   {
@@ -91,15 +117,8 @@ protected:
 // ending before 2024, imported as the import would.
 void insereCotacoesGeradas(int acoes, int dias, quint64 semente)
 {
-  ParametrosCotahist p;
-  p.primeiraData = QDate(2023, 1, 2);
-  p.diasUteis = dias;
-  p.acoes = acoes;
-  p.pctFracionario = 0;
-  p.pctOpcoes = 0;
-  p.pctTermo = 0;
-  p.pctFundos = 0;
-  p.semente = semente;
+  ParametrosCotahist p{.primeiraData = QDate(2023, 1, 2), .diasUteis = dias, .acoes = acoes, .semente = semente,
+                       .pctFracionario = 0, .pctOpcoes = 0, .pctTermo = 0, .pctFundos = 0};
   GeradorCotahist g(p);
   TInclusaoCotacoes inclusao;
   inclusao.Inicia();
@@ -132,8 +151,7 @@ void preparaMercadoGerado(int acoes, int dias, int n)
 
 TEST_F(CotacoesTela, OpeningComputesOnlyWhenTheSignalsSaySo)
 {
-  preparaMercadoPequeno();
-  TfrmCotacoes &t = abre();
+  TfrmCotacoes &t = abreMercadoPequeno();
   // Creating the screen computes nothing: only its first showing does.
   EXPECT_EQ(m_dialogos->texts().join(QLatin1Char('|')), QString());
   EXPECT_EQ(codigos().join(QLatin1Char(' ')), QStringLiteral("AAAA3 BBBB4 CCCC3 DDDD11"));
@@ -176,9 +194,7 @@ TEST_F(CotacoesTela, LayoutAndCaptionFollowTheScreenWidth)
     SCOPED_TRACE(c.largura);
     g_dat_calc_acoes = 0;
     TfrmCotacoes &t = abre(c.largura);
-    EXPECT_EQ(t.LayoutLargo(), c.largo);
-    EXPECT_EQ(t.width(), c.larguraForm);
-    EXPECT_EQ(t.windowTitle(), QString::fromUtf8(c.titulo));
+    ConfereLayout(t, c.largo, c.larguraForm, c.titulo);
     EXPECT_EQ(t.stgrCotacoes->width(), c.largo ? 950 + 274 : 950);
     EXPECT_EQ(t.stgrCotacoes->columnWidth(1), g_nro_base_largura + 82);
     EXPECT_EQ(t.stgrCotacoes->columnWidth(13), g_nro_base_largura + 70 + (c.largo ? 0 : 3));
@@ -191,8 +207,7 @@ TEST_F(CotacoesTela, LayoutAndCaptionFollowTheScreenWidth)
 
 TEST_F(CotacoesTela, DateFieldAppliesOnlyWithEnterAndWithinItsLimits)
 {
-  preparaMercadoPequeno();
-  TfrmCotacoes &t = abre();
+  TfrmCotacoes &t = abreMercadoPequeno();
   // Quotes from Monday 04/03 to Friday 15/03; Tuesday 12/03 a holiday.
   const struct {
     const char *texto;
@@ -236,10 +251,7 @@ TEST_F(CotacoesTela, DateFieldAppliesOnlyWithEnterAndWithinItsLimits)
   digitaData(t.medtData, QStringLiteral("01/03/2024"));
   EXPECT_EQ(t.medtData->text(), QStringLiteral("05/03/2024"));
   m_dialogos->clear();
-  if (QApplication::focusWidget() != t.medtData)
-    t.medtDataEnter();
-  t.medtDataKeyPress(Qt::Key_Return);
-  t.medtDataExit();
+  EnterNaData(t);
   EXPECT_TRUE(m_dialogos->texts().isEmpty()) << m_dialogos->texts().join(QLatin1Char('|')).toStdString();
   EXPECT_EQ(m_tela->Estado().calculo.dat_acao, dia(5));
   EXPECT_EQ(m_tela->Estado().calculo.nro_cotacoes, 1);
@@ -247,8 +259,7 @@ TEST_F(CotacoesTela, DateFieldAppliesOnlyWithEnterAndWithinItsLimits)
 
 TEST_F(CotacoesTela, WindowStartFieldSetsNFromTheDaysBetween)
 {
-  preparaMercadoPequeno();
-  TfrmCotacoes &t = abre();
+  TfrmCotacoes &t = abreMercadoPequeno();
   const struct {
     const char *texto;
     const char *mensagem;
@@ -279,8 +290,7 @@ TEST_F(CotacoesTela, WindowStartFieldSetsNFromTheDaysBetween)
 // field is left (unchanged) before the day comes back.
 TEST_F(CotacoesTela, PickedDateIsAppliedLikeTheTypedOne)
 {
-  preparaMercadoPequeno();
-  TfrmCotacoes &t = abre();
+  TfrmCotacoes &t = abreMercadoPequeno();
   const auto escolhe = [&](QLineEdit *campo, void (TfrmCotacoes::*clique)(), QDate diaEscolhido) {
     campo->setFocus();
     if (QApplication::focusWidget() != campo)  // no active window: entered by hand
@@ -341,8 +351,7 @@ TEST_F(CotacoesTela, PickedDateIsAppliedLikeTheTypedOne)
 
 TEST_F(CotacoesTela, NFieldRefusesWithItsMessagesAndStoresTheWindow)
 {
-  preparaMercadoPequeno();
-  TfrmCotacoes &t = abre();
+  TfrmCotacoes &t = abreMercadoPequeno();
   // Six business days from 04/03 up to the day before 13/03.
   const struct {
     const char *texto;
@@ -392,8 +401,7 @@ TEST_F(CotacoesTela, NFieldRefusesWithItsMessagesAndStoresTheWindow)
 
 TEST_F(CotacoesTela, TypeAheadSelectsTheRowOrAsksForTheCodeOrder)
 {
-  preparaMercadoPequeno();
-  TfrmCotacoes &t = abre();
+  TfrmCotacoes &t = abreMercadoPequeno();
   const struct {
     int colunaOrdem;  // header clicks until sorted by it
     const char *teclas;
@@ -435,8 +443,7 @@ TEST_F(CotacoesTela, TypeAheadSelectsTheRowOrAsksForTheCodeOrder)
 
 TEST_F(CotacoesTela, HeaderClicksSortTheGridAndDoubleClicksMarkBold)
 {
-  preparaMercadoPequeno();
-  TfrmCotacoes &t = abre();
+  TfrmCotacoes &t = abreMercadoPequeno();
   t.stgrCotacoesHeaderMouseDown(3);
   EXPECT_EQ(codigos().join(QLatin1Char(' ')), QStringLiteral("BBBB4 DDDD11 CCCC3 AAAA3"));
   t.stgrCotacoesHeaderMouseDown(3);
@@ -463,8 +470,7 @@ TEST_F(CotacoesTela, HeaderClicksSortTheGridAndDoubleClicksMarkBold)
 
 TEST_F(CotacoesTela, TabsListTheirStocksAndTheSectorComboFollowsTheRow)
 {
-  preparaMercadoPequeno();
-  TfrmCotacoes &t = abre();
+  TfrmCotacoes &t = abreMercadoPequeno();
   t.stgrCotacoes->setCurrentIndex(t.grade->index(3, 1));  // DDDD11, ENERGIA
   t.pgctrlCotacoes->setCurrentIndex(AbaSetores);
   EXPECT_TRUE(t.cboxDesSetor->isEnabled());
@@ -498,8 +504,7 @@ TEST_F(CotacoesTela, TabsListTheirStocksAndTheSectorComboFollowsTheRow)
 
 TEST_F(CotacoesTela, ProfileSwitchWithOneProfileSaysSo)
 {
-  preparaMercadoPequeno();
-  TfrmCotacoes &t = abre();
+  TfrmCotacoes &t = abreMercadoPequeno();
   m_dialogos->clear();
   t.sbtnTrocaPerfilClick();
   EXPECT_EQ(m_dialogos->texts(), QStringList{QStringLiteral("Nenhum outro perfil encontrado.")});
@@ -557,14 +562,7 @@ TEST_F(CotacoesTela, MenuActionRefusedByTheQuoteGuardGoesToTheDownload)
     servicos << QStringLiteral("TemCotacao");
     return true;
   };
-  s.DownloadCotacoes = [&] {
-    servicos << QStringLiteral("DownloadCotacoes");
-    return true;
-  };
-  s.ExecutaAbrirImporta = [&](const QString &modo) {
-    servicos << QStringLiteral("ExecutaAbrirImporta ") + modo;
-    return true;
-  };
+  AnotaDownload(s, servicos);
   s.CarregaCotMax = Cotacoes().CarregaCotMax;
   s.EnviaArquivosPendentes = Cotacoes().EnviaArquivosPendentes;
   RegistraServicosCotacoes(s);
@@ -632,8 +630,7 @@ TEST_F(CotacoesTela, MenuActionRefusedByTheQuoteGuardGoesToTheDownload)
 // current one; the last exclusion leaves the blank grid.
 TEST_F(CotacoesTela, PopupExclusionsTakeTheRowOutOfTheOwnList)
 {
-  preparaMercadoPequeno();
-  TfrmCotacoes &t = abre();
+  TfrmCotacoes &t = abreMercadoPequeno();
   t.pgctrlCotacoes->setCurrentIndex(AbaMinhaCarteira);
   ASSERT_EQ(codigos().join(QLatin1Char(' ')), QStringLiteral("AAAA3 EEEE3"));
   t.stgrCotacoesDblClick(5, 1);
@@ -735,20 +732,13 @@ TEST_F(CotacoesTela, AThousandStocksComputeWithoutTakingInputMidRun)
 TEST_F(CotacoesTela, TheDescriptionColumnFitsItsTextsOnEveryTab)
 {
   preparaMercadoGerado(20, 40, 20);
-  executa({QStringLiteral("insert into SETOR (IDF_SETOR, DES_SETOR) values (30, 'BANCOS')"),
-           QStringLiteral("update ACAO set IDF_SETOR = 30"),
-           QStringLiteral("insert into ACAO_USUARIO select first 8 COD_ACAO, 1, 1 from ACAO order by COD_ACAO"),
-           QStringLiteral("insert into CARTEIRA_RECOMENDADA (IDF_CART_RECOM, DES_CART_RECOM, NOM_CART_RECOM,"
-                          " IDF_USUARIO, COD_MERCADO, IDC_ATIVA) values (101, 'CORRETORA A', 'MENSAL', 1, 0, 'S')"),
-           QStringLiteral("insert into CARTEIRA_RECOMENDADA (IDF_CART_RECOM, DES_CART_RECOM, NOM_CART_RECOM,"
-                          " IDF_USUARIO, COD_MERCADO, IDC_ATIVA) values (102, 'CORRETORA B', 'MENSAL', 1, 0, 'S')"),
-           QStringLiteral("insert into ACAO_CART_RECOM select first 6 101, 1, 0, '2023-02-01', COD_ACAO, 10 from ACAO order by COD_ACAO"),
-           QStringLiteral("insert into ACAO_CART_RECOM select first 6 102, 1, 0, '2023-02-01', COD_ACAO, 10 from ACAO order by COD_ACAO"),
-           QStringLiteral("insert into CRITERIO_DESTAQUE (DES_CRITERIO, IDF_USUARIO, IDF_PERFIL, COD_MERCADO,"
-                          " IDF_INDICADOR, IDT_TIPO, NRO_DIAS_COTACOES, NRO_ITENS, IDC_DECRESCENTE, IDC_ATIVO)"
-                          " values ('c1', 1, 1, 0, 1, 'C', 20, 20, 'S', 'S')"),
-           QStringLiteral("update ACAO set DES_ACAO = 'MMMMWWWWMMMM', COD_TIPO_ACAO = 'PNB'"
-                          " where COD_ACAO in (select first 6 COD_ACAO from ACAO order by COD_ACAO)")});
+  const QStringList listas{
+      QStringLiteral("insert into SETOR (IDF_SETOR, DES_SETOR) values (30, 'BANCOS')"),
+      QStringLiteral("update ACAO set IDF_SETOR = 30"),
+      QStringLiteral("insert into ACAO_USUARIO select first 8 COD_ACAO, 1, 1 from ACAO order by COD_ACAO")};
+  const QString largas = QStringLiteral("update ACAO set DES_ACAO = 'MMMMWWWWMMMM', COD_TIPO_ACAO = 'PNB'"
+                                        " where COD_ACAO in (select first 6 COD_ACAO from ACAO order by COD_ACAO)");
+  executa(listas + carteira(101, "CORRETORA A") + carteira(102, "CORRETORA B") + QStringList{criterio(20), largas});
   g_dat_calc_acoes = 0;
   TfrmCotacoes &t = abre();
   const int coluna = IndiceColuna(ColunaCotacoes::Descricao);
@@ -772,18 +762,15 @@ TEST_F(CotacoesTela, ScreenshotsOfEveryTab)
     GTEST_SKIP() << "VELBROOK_SCREENSHOT_DIR não definido";
   preparaMercadoGerado(60, 40, 20);
   // An own list, a sector, a recommended portfolio and a highlight criterion.
-  executa({QStringLiteral("insert into SETOR (IDF_SETOR, DES_SETOR) values (30, 'BANCOS')"),
-           QStringLiteral("update ACAO set IDF_SETOR = 30 where COD_ACAO in (select first 12 COD_ACAO from ACAO order by COD_ACAO)"),
-           QStringLiteral("insert into ACAO_USUARIO select first 8 COD_ACAO, 1, 1 from ACAO order by COD_ACAO desc"),
-           QStringLiteral("insert into CARTEIRA_RECOMENDADA (IDF_CART_RECOM, DES_CART_RECOM, NOM_CART_RECOM,"
-                          " IDF_USUARIO, COD_MERCADO, IDC_ATIVA) values (101, 'CORRETORA A', 'MENSAL', 1, 0, 'S')"),
-           QStringLiteral("insert into ACAO_CART_RECOM select first 6 101, 1, 0, '2023-02-01', COD_ACAO, 10 from ACAO order by COD_ACAO"),
-           QStringLiteral("insert into CRITERIO_DESTAQUE (DES_CRITERIO, IDF_USUARIO, IDF_PERFIL, COD_MERCADO,"
-                          " IDF_INDICADOR, IDT_TIPO, NRO_DIAS_COTACOES, NRO_ITENS, IDC_DECRESCENTE, IDC_ATIVO)"
-                          " values ('c1', 1, 1, 0, 1, 'C', 20, 60, 'S', 'S')"),
-           // The longest description the exchange gives a stock, held by a portfolio.
-           QStringLiteral("update ACAO set DES_ACAO = 'ITAUUNIBANCO', COD_TIPO_ACAO = 'PN'"
-                          " where COD_ACAO in (select first 6 COD_ACAO from ACAO order by COD_ACAO)")});
+  const QStringList listas{
+      QStringLiteral("insert into SETOR (IDF_SETOR, DES_SETOR) values (30, 'BANCOS')"),
+      QStringLiteral("update ACAO set IDF_SETOR = 30"
+                     " where COD_ACAO in (select first 12 COD_ACAO from ACAO order by COD_ACAO)"),
+      QStringLiteral("insert into ACAO_USUARIO select first 8 COD_ACAO, 1, 1 from ACAO order by COD_ACAO desc")};
+  // The longest description the exchange gives a stock, held by a portfolio.
+  const QString longa = QStringLiteral("update ACAO set DES_ACAO = 'ITAUUNIBANCO', COD_TIPO_ACAO = 'PN'"
+                                       " where COD_ACAO in (select first 6 COD_ACAO from ACAO order by COD_ACAO)");
+  executa(listas + carteira(101, "CORRETORA A") + QStringList{criterio(60), longa});
   g_lis_acoes_negrito = {consulta(QStringLiteral("select first 1 skip 2 COD_ACAO from ACAO order by COD_ACAO"))};
   for (int largura : {1100, 1280}) {
     g_dat_calc_acoes = 0;

@@ -124,10 +124,7 @@ protected:
     if (HasFatalFailure())
       return;
 
-    ParametrosCotahist p;
-    p.primeiraData = Dia;
-    p.acoes = 40;
-    p.pctTermo = 20;
+    ParametrosCotahist p{.primeiraData = Dia, .acoes = 40, .pctTermo = 20};
     const GeradorCotahist gerador(p);
     // Where the browser saved it: the import deletes it only after the
     // upload, so the kill leaves it there.
@@ -224,9 +221,7 @@ TEST_F(EnvioPendente, ARestoreFromAnOlderBackupGetsTheMissingDaysFromTheCentralA
   g_cpf_administrador = cpfAdministrador();
   g_lis_feriados.clear();
   leLimites();
-  ParametrosCotahist p;
-  p.primeiraData = Dia;
-  p.acoes = 40;
+  ParametrosCotahist p{.primeiraData = Dia, .acoes = 40};
   const GeradorCotahist gerador(p);
   ASSERT_TRUE(QDir().mkpath(ObtemPastaDownloads()));
   const QString zip = QDir(ObtemPastaDownloads()).filePath(GeradorCotahist::nomeDiario(Dia));

@@ -164,15 +164,24 @@ protected:
     conecta();
   }
   QString emDownloads(const QString &nome) const { return QDir(m_downloads).filePath(nome); }
+  // The main window's download on Tuesday 12/11/2024: the class of the form
+  // it shows (closed at once).
+  QString formDoDownload()
+  {
+    Clock::fixa(QDateTime(QDate(2024, 11, 12), QTime(10, 0)));
+    QString mostrada;
+    m_dialogos->onModal([&mostrada](QDialog &d) {
+      mostrada = d.metaObject()->className();
+      return int(QDialog::Rejected);
+    });
+    frmMenuPrincipal->ExecutaAbrirDownload();
+    return mostrada;
+  }
 
   // A generated daily archive in the Downloads folder.
   QString geraDiario(QDate dia, int acoes, FalhaTexto falha = FalhaTexto::Nenhuma, FalhaZip falhaZip = FalhaZip::Nenhuma)
   {
-    ParametrosCotahist p;
-    p.primeiraData = dia;
-    p.diasUteis = 1;
-    p.acoes = acoes;
-    p.falha = falha;
+    ParametrosCotahist p{.primeiraData = dia, .diasUteis = 1, .acoes = acoes, .falha = falha};
     GeradorCotahist g(p);
     const QString caminho = emDownloads(GeradorCotahist::nomeDiario(g.datas().first()));
     EXPECT_TRUE(g.gravaZip(caminho, falhaZip));
@@ -324,9 +333,7 @@ TEST_F(ImportacaoTeste, HostileFilesLeaveDatabaseAndDiskAsTheyWere)
 TEST_F(ImportacaoTeste, AnArchiveWithAnExtraMemberIsRefused)
 {
   const QDate dia(2024, 11, 8);
-  ParametrosCotahist p;
-  p.primeiraData = dia;
-  p.acoes = 30;
+  ParametrosCotahist p{.primeiraData = dia, .acoes = 30};
   const QByteArray texto = GeradorCotahist(p).texto();
   const QString membro = QStringLiteral("COTAHIST_D08112024.TXT");
   const QString pai = QFileInfo(m_home.path()).absolutePath();
@@ -376,9 +383,7 @@ TEST_F(ImportacaoTeste, AnArchiveWithAnExtraMemberIsRefused)
 // that counts them; junk lines of the file that came in never travel.
 TEST_F(ImportacaoTeste, TheUploadedArchiveHoldsOnlyTheValidatedText)
 {
-  ParametrosCotahist p;
-  p.primeiraData = QDate(2024, 11, 8);
-  p.acoes = 40;
+  ParametrosCotahist p{.primeiraData = QDate(2024, 11, 8), .acoes = 40};
   const QList<QByteArray> linhas = GeradorCotahist(p).linhas();
   const QByteArray cabecalho = linhas.first();
   const QList<QByteArray> registros = linhas.mid(1, linhas.size() - 2);
@@ -940,10 +945,7 @@ TEST_F(ImportacaoTeste, AnArchivePickedOutsideDownloadsIsKept)
     EXPECT_EQ(VerArquivoDownloads(c.caminho), c.emDownloads) << c.nome;
 
   auto gera = [&](const QString &caminho, FalhaTexto falha) {
-    ParametrosCotahist p;
-    p.primeiraData = QDate(2024, 11, 8);
-    p.acoes = 5;
-    p.falha = falha;
+    ParametrosCotahist p{.primeiraData = QDate(2024, 11, 8), .acoes = 5, .falha = falha};
     EXPECT_TRUE(GeradorCotahist(p).gravaZip(caminho));
     return LeArquivo(caminho);
   };
@@ -981,9 +983,7 @@ TEST_F(ImportacaoTeste, ConsecutiveDailyFilesAcrossAHolidayImportAndTheFirstIsAr
   CarregaFeriados();
   Clock::fixa(QDateTime(QDate(2024, 11, 19), QTime(10, 0)));
   const QString quinta = geraDiario(QDate(2024, 11, 14), 20);
-  ParametrosCotahist p;
-  p.primeiraData = QDate(2024, 11, 18);
-  p.acoes = 20;
+  ParametrosCotahist p{.primeiraData = QDate(2024, 11, 18), .acoes = 20};
   GeradorCotahist segunda(p);
   const QString zipSegunda = emDownloads(GeradorCotahist::nomeDiario(QDate(2024, 11, 18)));
   ASSERT_TRUE(segunda.gravaZip(zipSegunda));
@@ -1149,9 +1149,7 @@ TEST_F(ImportacaoTeste, ADayAlreadyImportedIsNamedAsSuch)
 TEST_F(ImportacaoTeste, AHeaderDatedAfterTodayIsRefused)
 {
   // Today is 11/11/2024; the file is of Friday 08/11.
-  ParametrosCotahist p;
-  p.primeiraData = QDate(2024, 11, 8);
-  p.acoes = 5;
+  ParametrosCotahist p{.primeiraData = QDate(2024, 11, 8), .acoes = 5};
   const QList<QByteArray> linhas = GeradorCotahist(p).linhas();
   ASSERT_EQ(linhas.size(), 7);
   const QString nome = GeradorCotahist::nomeDiario(p.primeiraData);
@@ -1215,9 +1213,7 @@ TEST_F(ImportacaoTeste, OnlyTheArchivesReachedAreDeletedFromDownloads)
   const QDate danificado = dias[2];
   const QString nome = GeradorCotahist::nomeDiario(danificado);
   // The damaged day's text with its third record twice, counted.
-  ParametrosCotahist p;
-  p.primeiraData = danificado;
-  p.acoes = 5;
+  ParametrosCotahist p{.primeiraData = danificado, .acoes = 5};
   QList<QByteArray> repetido = GeradorCotahist(p).linhas();
   repetido.insert(4, repetido[3]);
   repetido.last().replace(31, 11, QByteArray::number(repetido.size()).rightJustified(11, '0'));
@@ -1324,10 +1320,7 @@ TEST_F(ImportacaoTeste, AFrozenServerDuringTheRetriedUploadIsWaitedForBehindTheW
 
 TEST_F(ImportacaoTeste, CancelRollsBackAndArchivesNothing)
 {
-  ParametrosCotahist p;
-  p.primeiraData = QDate(2024, 1, 2);
-  p.diasUteis = 20;
-  p.acoes = 100;
+  ParametrosCotahist p{.primeiraData = QDate(2024, 1, 2), .diasUteis = 20, .acoes = 100};
   GeradorCotahist g(p);
   const QString zip = emDownloads(GeradorCotahist::nomeAnual(2024));
   ASSERT_TRUE(g.gravaZip(zip));
@@ -1365,11 +1358,7 @@ TEST_F(ImportacaoTeste, CancelRollsBackAndArchivesNothing)
 // that the new quotes fill exactly, one quote over a block, no full block.
 TEST_F(ImportacaoTeste, CachedInsertionGivesTheRowsOfTheStatementByStatementOne)
 {
-  ParametrosCotahist p;
-  p.primeiraData = QDate(2024, 10, 1);
-  p.diasUteis = 2;
-  p.acoes = 100;
-  p.pctFundos = 10;
+  ParametrosCotahist p{.primeiraData = QDate(2024, 10, 1), .diasUteis = 2, .acoes = 100, .pctFundos = 10};
   GeradorCotahist g(p);
   QList<QByteArray> linhas = comRepetidoECodigosCurtos(g.linhas());
 
@@ -1462,9 +1451,7 @@ TEST_F(ImportacaoTeste, RefusedQuoteIsNamedAndTheImportRolledBack)
   };
   for (const Caso &caso : casos) {
     SCOPED_TRACE(caso.nome);
-    ParametrosCotahist p;
-    p.primeiraData = QDate(2024, 11, 8);
-    p.acoes = acoes;
+    ParametrosCotahist p{.primeiraData = QDate(2024, 11, 8), .acoes = acoes};
     const QString recusada = GeradorCotahist(p).cotacoes()[caso.indice].codAcao;
     executaLocal({QStringLiteral("alter table COTACAO add constraint CK_RECUSA check (COD_ACAO <> '%1')").arg(recusada)});
     executaCentral(QStringLiteral("delete from log_erro_sistema"));
@@ -1511,12 +1498,8 @@ QString tabelasComoTexto(const std::function<QString(const QString &)> &consulta
 // cents, 18-digit share counts, blocks and the quotes after the last one).
 TEST_F(ImportacaoTeste, ClientLibraryInsertionGivesTheRowsOfTheQtOne)
 {
-  ParametrosCotahist p;
-  p.primeiraData = QDate(2024, 10, 1);
-  p.diasUteis = 3;
-  p.acoes = 150;
-  p.pctFundos = 10;
-  p.pctFatorMil = 5;
+  ParametrosCotahist p{.primeiraData = QDate(2024, 10, 1), .diasUteis = 3, .acoes = 150, .pctFundos = 10,
+                       .pctFatorMil = 5};
   GeradorCotahist g(p);
   QList<QByteArray> gerado = comRepetidoECodigosCurtos(g.linhas());
   gerado[9].replace(170, 18, "092233720368547758");
@@ -1600,9 +1583,7 @@ TEST_F(ImportacaoTeste, ClientLibraryInsertionGivesTheRowsOfTheQtOne)
 TEST_F(ImportacaoTeste, RefusalOnTheClientWayNamesTheCodeAndLeavesTheTablesAsTheyWere)
 {
   const int acoes = 2 * CotacoesPorBloco + 20;
-  ParametrosCotahist p;
-  p.primeiraData = QDate(2024, 11, 8);
-  p.acoes = acoes;
+  ParametrosCotahist p{.primeiraData = QDate(2024, 11, 8), .acoes = acoes};
   const QList<CotacaoEsperada> cotacoes = GeradorCotahist(p).cotacoes();
   // The day before holds half of the stocks, with their quotes.
   QStringList preparo;
@@ -1652,9 +1633,7 @@ TEST_F(ImportacaoTeste, RefusalOnTheClientWayNamesTheCodeAndLeavesTheTablesAsThe
 // import and alone among its last quotes.
 TEST_F(ImportacaoTeste, LargeVolumesAreStoredToTheCent)
 {
-  ParametrosCotahist p;
-  p.primeiraData = QDate(2024, 11, 8);
-  p.acoes = CotacoesPorBloco + 1;
+  ParametrosCotahist p{.primeiraData = QDate(2024, 11, 8), .acoes = CotacoesPorBloco + 1};
   GeradorCotahist g(p);
   QList<QByteArray> linhas = g.linhas();
   struct Caso {
@@ -2145,14 +2124,7 @@ TEST_F(ImportacaoTeste, DownloadActionTakesTheArchiveFirstThenTheDialogOrThePage
   EXPECT_TRUE(frmMenuPrincipal->isEnabled());
 
   // Nothing more in the archive: the exchange's page gets the dialog...
-  Clock::fixa(QDateTime(QDate(2024, 11, 12), QTime(10, 0)));
-  QString mostrada;
-  m_dialogos->onModal([&mostrada](QDialog &d) {
-    mostrada = d.metaObject()->className();
-    return int(QDialog::Rejected);
-  });
-  frmMenuPrincipal->ExecutaAbrirDownload();
-  EXPECT_EQ(mostrada, QStringLiteral("TfrmSeriesHistoricas"));
+  EXPECT_EQ(formDoDownload(), QStringLiteral("TfrmSeriesHistoricas"));
   EXPECT_TRUE(m_abertos.isEmpty());
 
   // ...and any other page is opened as it is.
@@ -2195,14 +2167,7 @@ TEST_F(ImportacaoTeste, TheRunScriptsSettingsGiveTheDownloadDialog)
   executaLocal({QStringLiteral("insert into ACAO (COD_ACAO, COD_TIPO_MERCADO) values ('PETR4', '010')"),
                 QStringLiteral("insert into COTACAO (COD_ACAO, DAT_ACAO, VLR_FECHAMENTO) values ('PETR4', '2024-11-07', 36)")});
   g_dat_cot_maxima = g_dat_cot_minima = FromQDate(QDate(2024, 11, 7));
-  Clock::fixa(QDateTime(QDate(2024, 11, 12), QTime(10, 0)));
-  QString mostrada;
-  m_dialogos->onModal([&mostrada](QDialog &d) {
-    mostrada = d.metaObject()->className();
-    return int(QDialog::Rejected);
-  });
-  frmMenuPrincipal->ExecutaAbrirDownload();
-  EXPECT_EQ(mostrada, QStringLiteral("TfrmSeriesHistoricas")) << host.toStdString();
+  EXPECT_EQ(formDoDownload(), QStringLiteral("TfrmSeriesHistoricas")) << host.toStdString();
   EXPECT_TRUE(m_abertos.isEmpty()) << m_abertos.join(u' ').toStdString();
 
   LiberaTelas();
@@ -2252,9 +2217,7 @@ TEST_F(ImportacaoTeste, UserWithoutMaintenanceRightsPullsLinksAndIsAskedNothing)
     const QString zip = geraDiario(QDate(2024, 11, 14), 10);
     QString codigo, centavos;
     {
-      ParametrosCotahist p;
-      p.primeiraData = QDate(2024, 11, 14);
-      p.acoes = 10;
+      ParametrosCotahist p{.primeiraData = QDate(2024, 11, 14), .acoes = 10};
       for (const QByteArray &l : GeradorCotahist(p).linhas())
         if (LeLinhaCotahist(l) && g_cothis.cod_tipo_merc == QLatin1String("010") && !g_cothis.cod_acao.isEmpty()) {
           codigo = g_cothis.cod_acao;

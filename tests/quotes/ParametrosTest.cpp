@@ -796,13 +796,18 @@ TEST_F(ParametrosTela, TheNewMarketBringsItsFilterSwitchLinksAndFirstQuotes)
   criaMenu();
   m_menu->MostraChaveFiltros(QStringLiteral("N"));
   TfrmParametros &t = abre();
-  item(4)->click();
-  t.btnFecharClick();
-  EXPECT_EQ(consultaLocal(QStringLiteral("select IDC_FILTRO_ACOES from PARAMETRO_USUARIO where IDF_PERFIL = %1")
-                              .arg(kPrimeiroAdmin)),
-            QStringLiteral("S"));
-  EXPECT_EQ(m_menu->tbtnFiltrosAcoes->toolTip(), QStringLiteral("Desligar Filtros de Ações"));
-  EXPECT_EQ(m_menu->miteFiltrosAcoes->text(), QStringLiteral("&Desligar Filtros de Ações"));
+  // The market picked and the screen closed: the profile's filter switch as
+  // stored, and the main window's (to turn it off or on).
+  const auto escolheMercado = [&](int indice, const char *filtro, const QString &chave) {
+    item(indice)->click();
+    t.btnFecharClick();
+    EXPECT_EQ(consultaLocal(QStringLiteral("select IDC_FILTRO_ACOES from PARAMETRO_USUARIO where IDF_PERFIL = %1")
+                                .arg(kPrimeiroAdmin)),
+              QLatin1String(filtro));
+    EXPECT_EQ(m_menu->tbtnFiltrosAcoes->toolTip(), chave + QStringLiteral(" Filtros de Ações"));
+    EXPECT_EQ(m_menu->miteFiltrosAcoes->text(), u'&' + chave + QStringLiteral(" Filtros de Ações"));
+  };
+  escolheMercado(4, "S", QStringLiteral("Desligar"));
   EXPECT_EQ(consultaLocal(QStringLiteral("select COD_MERCADO || ' ' || LINK_ACAO || ' ' || IDC_ATIVO from LINK_ACAO"
                                          " order by COD_MERCADO")),
             QStringLiteral("0 https://g.exemplo/ S;4 https://g.exemplo/ S"));
@@ -811,13 +816,7 @@ TEST_F(ParametrosTela, TheNewMarketBringsItsFilterSwitchLinksAndFirstQuotes)
 
   // Back to a market without filters: the switch goes off.
   t.show();
-  item(0)->click();
-  t.btnFecharClick();
-  EXPECT_EQ(consultaLocal(QStringLiteral("select IDC_FILTRO_ACOES from PARAMETRO_USUARIO where IDF_PERFIL = %1")
-                              .arg(kPrimeiroAdmin)),
-            QStringLiteral("N"));
-  EXPECT_EQ(m_menu->tbtnFiltrosAcoes->toolTip(), QStringLiteral("Ligar Filtros de Ações"));
-  EXPECT_EQ(m_menu->miteFiltrosAcoes->text(), QStringLiteral("&Ligar Filtros de Ações"));
+  escolheMercado(0, "N", QStringLiteral("Ligar"));
   ASSERT_EQ(g_cotmax.size(), 1u);
   EXPECT_EQ(g_cotmax[0].cod_acao, QStringLiteral("AAAA3"));
 }

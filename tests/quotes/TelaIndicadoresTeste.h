@@ -6,6 +6,7 @@
 #include "core/base/Global.h"
 #include "core/base/GlobalRotinas.h"
 #include "core/data/Global_DB.h"
+#include "core/widgets/ServicosCotacoes.h"
 #include "quotes/engine/CotacoesCalculo.h"
 #include "quotes/screens/GradeCotacoes.h"
 #include "quotes/screens/TelaIndicadores.h"
@@ -15,6 +16,7 @@
 #include <QLineEdit>
 #include <QStringList>
 #include <memory>
+#include <gtest/gtest.h>
 
 namespace cotacoes_teste {
 
@@ -67,6 +69,29 @@ Tela &AbreTela(std::unique_ptr<Tela> &tela, int largura)
   return *tela;
 }
 
+// The layout the screen width gave `t`: wide or not, the form's width and
+// its caption.
+inline void ConfereLayout(const TTelaIndicadores &t, bool largo, int larguraForm, const char *titulo)
+{
+  EXPECT_EQ(t.LayoutLargo(), largo);
+  EXPECT_EQ(t.width(), larguraForm);
+  EXPECT_EQ(t.windowTitle(), QString::fromUtf8(titulo));
+}
+
+// The download and the import it opens, written down in `servicos` in
+// the order called instead of being done.
+inline void AnotaDownload(ServicosCotacoes &s, QStringList &servicos)
+{
+  s.DownloadCotacoes = [&servicos] {
+    servicos << QStringLiteral("DownloadCotacoes");
+    return true;
+  };
+  s.ExecutaAbrirImporta = [&servicos](const QString &modo) {
+    servicos << QStringLiteral("ExecutaAbrirImporta ") + modo;
+    return true;
+  };
+}
+
 // The grid's codes in their order.
 inline QStringList CodigosGrade(const TTelaIndicadores &t)
 {
@@ -85,6 +110,15 @@ inline void DigitaData(TTelaIndicadores &t, QLineEdit *campo, const QString &tex
   campo->setText(texto);
   t.medtDataKeyPress(comEnter ? Qt::Key_Return : Qt::Key_Tab);
   (campo == t.medtData) ? t.medtDataExit() : t.medtDatNroCotacoesExit();
+}
+
+// Enter in the date field as it stands, and out of it.
+inline void EnterNaData(TTelaIndicadores &t)
+{
+  if (QApplication::focusWidget() != t.medtData)
+    t.medtDataEnter();
+  t.medtDataKeyPress(Qt::Key_Return);
+  t.medtDataExit();
 }
 
 // Types N and leaves the field with Enter (or Tab).

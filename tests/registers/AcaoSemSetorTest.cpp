@@ -83,6 +83,20 @@ protected:
     m_tela->show();
     return *m_tela;
   }
+  // PETR4 and VALE3 without a sector, and the screen open on them.
+  TfrmAcaoSemSetor &abreComDuas()
+  {
+    acao(QStringLiteral("PETR4"));
+    acao(QStringLiteral("VALE3"));
+    return abre();
+  }
+  // OK, its one question answered Yes.
+  void okConfirmado()
+  {
+    m_dialogos->clear();
+    m_tela->btnOKClick();
+    EXPECT_EQ(m_dialogos->texts(), QStringList{QStringLiteral("Confirma as alterações realizadas?")});
+  }
   int linhaDe(const QString &codigo) { return m_tela->modelo->Codigos().indexOf(codigo); }
   // The user picks `setor` in the combo over the stock's sector cell and leaves it.
   void escolhe(const QString &codigo, const QString &setor)
@@ -223,9 +237,7 @@ TEST_F(AcaoSemSetorTeste, ASectorNameLongerThanItsColumnIsDiscarded)
 {
   const QString longo = QStringLiteral("SETOR DE NOME MAIS LONGO DO QUE A COLUNA DA TABELA DE SETORES ACEITA");
   ASSERT_GT(longo.size(), 60);
-  acao(QStringLiteral("PETR4"));
-  acao(QStringLiteral("VALE3"));
-  TfrmAcaoSemSetor &t = abre();
+  TfrmAcaoSemSetor &t = abreComDuas();
   escolhe(QStringLiteral("VALE3"), QStringLiteral("ENERGIA"));
 
   const QModelIndex celula = t.modelo->index(linhaDe(QStringLiteral("PETR4")), TModeloAcaoSemSetor::ColSetor);
@@ -242,9 +254,7 @@ TEST_F(AcaoSemSetorTeste, ASectorNameLongerThanItsColumnIsDiscarded)
   executaLocal({QStringLiteral("insert into SETOR (IDF_SETOR, DES_SETOR) values (103, '%1')").arg(longo.left(60))});
   EXPECT_TRUE(ExisteSetor(longo.left(60)));
 
-  m_dialogos->clear();
-  t.btnOKClick();
-  EXPECT_EQ(m_dialogos->texts(), QStringList{QStringLiteral("Confirma as alterações realizadas?")});
+  okConfirmado();
   EXPECT_EQ(setorLocal(QStringLiteral("VALE3")), QStringLiteral("101"));
   EXPECT_EQ(setorLocal(QStringLiteral("PETR4")), QStringLiteral("0"));
 }
@@ -255,9 +265,7 @@ TEST_F(AcaoSemSetorTeste, ASectorNameLongerThanItsColumnIsDiscarded)
 // with a sector keeps it when clicked again.
 TEST_F(AcaoSemSetorTeste, ASectorCellClickChangesNothing)
 {
-  acao(QStringLiteral("PETR4"));
-  acao(QStringLiteral("VALE3"));
-  TfrmAcaoSemSetor &t = abre();
+  TfrmAcaoSemSetor &t = abreComDuas();
   // The combo the screen opens with stands over row 1's sector.
   EXPECT_EQ(t.cboxDesSetor->currentText(), QString());
   t.cboxDesSetorExit();
@@ -288,18 +296,14 @@ TEST_F(AcaoSemSetorTeste, ASectorCellClickChangesNothing)
   EXPECT_EQ(t.modelo->Setor(0), QString());
   EXPECT_EQ(t.modelo->Setor(1), QStringLiteral("ENERGIA"));
 
-  m_dialogos->clear();
-  t.btnOKClick();
-  EXPECT_EQ(m_dialogos->texts(), QStringList{QStringLiteral("Confirma as alterações realizadas?")});
+  okConfirmado();
   EXPECT_EQ(setorLocal(QStringLiteral("PETR4")), QStringLiteral("0"));
   EXPECT_EQ(setorLocal(QStringLiteral("VALE3")), QStringLiteral("101"));
 }
 
 TEST_F(AcaoSemSetorTeste, ComboOpensOnlyOverAStocksSectorCellSelectedSinceTheLastWheelTurn)
 {
-  acao(QStringLiteral("PETR4"));
-  acao(QStringLiteral("VALE3"));
-  TfrmAcaoSemSetor &t = abre();
+  TfrmAcaoSemSetor &t = abreComDuas();
   struct Caso {
     const char *onde;
     int linha, coluna;
@@ -436,9 +440,7 @@ TEST_F(AcaoSemSetorTeste, OkStoresLocallyAndAMaintainerPublishesUpdatingACodeAlr
     TfrmAcaoSemSetor &t = abre();
     escolhe(QStringLiteral("PETR4"), QStringLiteral("ENERGIA"));
     escolhe(QStringLiteral("VALE3"), QStringLiteral("BANCOS"));
-    m_dialogos->clear();
-    t.btnOKClick();
-    EXPECT_EQ(m_dialogos->texts(), QStringList{QStringLiteral("Confirma as alterações realizadas?")});
+    okConfirmado();
     EXPECT_EQ(t.result(), int(QDialog::Rejected));
     EXPECT_FALSE(t.isVisible());
     EXPECT_EQ(setorLocal(QStringLiteral("PETR4")), QStringLiteral("101"));
@@ -493,9 +495,7 @@ TEST_F(AcaoSemSetorTeste, OkWithoutChoiceOrAnsweredNoWritesNothing)
 
 TEST_F(AcaoSemSetorTeste, RefusedCentralWriteLeavesTheLocalDatabaseAsItWas)
 {
-  acao(QStringLiteral("PETR4"));
-  acao(QStringLiteral("VALE3"));
-  TfrmAcaoSemSetor &t = abre();
+  TfrmAcaoSemSetor &t = abreComDuas();
   escolhe(QStringLiteral("PETR4"), QStringLiteral("ENERGIA"));
   escolhe(QStringLiteral("VALE3"), QStringLiteral("BANCOS"));
   executaCentral(QStringLiteral("rename table acao_setor to acao_setor_fora"));

@@ -471,16 +471,7 @@ TEST_F(ListaNegraTeste, OkStopsAtTheSecondRowOfADuplicatedCode)
 // nothing of other users or of codes outside the market.
 TEST_F(ListaNegraTeste, MaintainersCloseOnSeventyThousandCodesReplacesOnlyTheAdministratorsRowsOfThem)
 {
-  QStringList digitos;
-  for (int d = 0; d < 10; ++d)
-    digitos << QStringLiteral("select %1 as x from rdb$database").arg(d);
-  const QString d = QLatin1Char('(') + digitos.join(QStringLiteral(" union all ")) + QLatin1Char(')');
-  executaLocal({QStringLiteral("insert into ACAO (COD_ACAO, DES_ACAO, COD_TIPO_ACAO, COD_TIPO_MERCADO, IDF_SETOR)"
-                               " select 'Z' || lpad(a.x * 10000 + b.x * 1000 + c.x * 100 + e.x * 10 + f.x, 5, '0'),"
-                               " 'MUITAS', 'ON', '010', 24"
-                               " from %1 a, %1 b, %1 c, %1 e, %1 f"
-                               " where a.x * 10000 + b.x * 1000 + c.x * 100 + e.x * 10 + f.x < 69994")
-                    .arg(d)});
+  muitasAcoes(69994, 24, 5, "");
   ASSERT_EQ(SelecionaCodigosMercado(ObtemSqlTipoMercado(0)).size(), 70000);
 
   const QString adm = cpfAdministrador();

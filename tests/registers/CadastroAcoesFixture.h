@@ -90,21 +90,29 @@ protected:
 
   void mantenedor(bool sim) { g_cpf_usuario = sim ? cpfAdministrador() : QStringLiteral("11144477735"); }
 
-  // `quantos` spot-market stocks "Z0000" .. of the sector, in one statement.
-  void muitasAcoes(int quantos, int setor)
+  // `quantos` spot-market stocks of the sector, in one statement: "Z", the
+  // number in `algarismos` digits, then `sufixo` ("Z00003", "Z00013" ..).
+  void muitasAcoes(int quantos, int setor, int algarismos = 4, const char *sufixo = "3")
   {
     QStringList digitos;
     for (int d = 0; d < 10; ++d)
       digitos << QStringLiteral("select %1 as x from rdb$database").arg(d);
     const QString d = QLatin1Char('(') + digitos.join(QStringLiteral(" union all ")) + QLatin1Char(')');
+    QStringList tabelas, parcelas;
+    for (int i = 0, peso = 1; i < algarismos; ++i, peso *= 10) {
+      tabelas << QStringLiteral("%1 a%2").arg(d).arg(i);
+      parcelas.prepend(QStringLiteral("a%1.x * %2").arg(i).arg(peso));
+    }
+    const QString numero = parcelas.join(QStringLiteral(" + "));
     executaLocal({QStringLiteral("insert into ACAO (COD_ACAO, DES_ACAO, COD_TIPO_ACAO, COD_TIPO_MERCADO, IDF_SETOR)"
-                                 " select 'Z' || lpad(m.x * 1000 + c.x * 100 + d.x * 10 + u.x, 4, '0') || '3',"
-                                 " 'MUITAS', 'ON', '010', %2"
-                                 " from %3 m, %3 c, %3 d, %3 u"
-                                 " where m.x * 1000 + c.x * 100 + d.x * 10 + u.x < %1")
-                      .arg(quantos)
+                                 " select 'Z' || lpad(%1, %2, '0') || '%3', 'MUITAS', 'ON', '010', %4"
+                                 " from %5 where %1 < %6")
+                      .arg(numero)
+                      .arg(algarismos)
+                      .arg(QLatin1String(sufixo))
                       .arg(setor)
-                      .arg(d)});
+                      .arg(tabelas.join(QStringLiteral(", ")))
+                      .arg(quantos)});
   }
 
   QString textos() const { return m_dialogos->texts().join(u'|'); }

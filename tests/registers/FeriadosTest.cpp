@@ -181,6 +181,16 @@ protected:
         return r;
     return -1;
   }
+  // OK answered Yes and refused by the central database: the screen stays.
+  void okFalhaNoCentral(TfrmFeriados &f)
+  {
+    m_dialogos->clear();
+    f.btnOK->click();
+    EXPECT_EQ(m_dialogos->texts(),
+              (QStringList{QStringLiteral("Confirma as alterações realizadas?"),
+                           QStringLiteral("Não foi possível atualizar. Tente novamente mais tarde.")}));
+    EXPECT_NE(f.result(), int(QDialog::Accepted));
+  }
   // Every central or local holiday outside `ano`, whole rows.
   QString centraisFora(int ano)
   {
@@ -535,11 +545,7 @@ TEST_F(FeriadosInicio, AFailedLoadNeverReplacesTheCalendar)
   }
   g.SoltaMouse(g.Linha(), true);
   ASSERT_EQ(g.QtdContadas(), 1);
-  m_dialogos->clear();
-  f.btnOK->click();
-  EXPECT_EQ(m_dialogos->texts(), (QStringList{QStringLiteral("Confirma as alterações realizadas?"),
-                                              QStringLiteral("Não foi possível atualizar. Tente novamente mais tarde.")}));
-  EXPECT_NE(f.result(), int(QDialog::Accepted));
+  okFalhaNoCentral(f);
   EXPECT_EQ(centraisFora(0), antes);
   EXPECT_EQ(locais(2030), QStringLiteral("01/01,21/04,25/12"));
 }
@@ -845,11 +851,7 @@ TEST_F(FeriadosInicio, AFailedSaveLeavesBothTablesAndTheListAsStored)
   g.DefineCelula(natal, kColDesFeriado, QStringLiteral("NATAL DE NOSSO SENHOR JESUS CRISTO"));
   TeclaFeriados(g, Qt::Key_Up);
   g_lis_feriados = QStringList{QStringLiteral("01/02/2031")};
-  m_dialogos->clear();
-  f.btnOK->click();
-  EXPECT_EQ(m_dialogos->texts(), (QStringList{QStringLiteral("Confirma as alterações realizadas?"),
-                                              QStringLiteral("Não foi possível atualizar. Tente novamente mais tarde.")}));
-  EXPECT_NE(f.result(), int(QDialog::Accepted));
+  okFalhaNoCentral(f);
   EXPECT_EQ(centraisFora(0), central);
   EXPECT_EQ(locais(2030) + QLatin1Char('|') + locais(2031), local);
   EXPECT_EQ(g_lis_feriados, lista);

@@ -95,6 +95,19 @@ protected:
     return consultaCentral(QStringLiteral("select coalesce(group_concat(concat(cod_acao, ':', des_setor_de, '>', "
                                           "des_setor_para, '@', dat_inclusao) order by idf_tro_setor), '') from troca_setor"));
   }
+  // OK with `setor` typed as the new sector.
+  void okPara(TfrmTrocaSetor &t, const QString &setor)
+  {
+    t.cboxDesSetor->setEditText(setor);
+    m_dialogos->clear();
+    t.btnOKClick();
+  }
+  // Nothing written: the local sectors as `antes`, no central change.
+  void confereNadaEscrito(const QString &antes)
+  {
+    EXPECT_EQ(setores(), antes);
+    EXPECT_EQ(central(), QString());
+  }
 
   t_estado_navegacao m_selecao;
   std::unique_ptr<TfrmTrocaSetor> m_tela;
@@ -110,9 +123,7 @@ TEST_F(TrocaSetorTeste, MoveOfAbcd3AndAbcd4IsOneUpdateAndOneCentralRow)
   EXPECT_EQ(t.cboxDesSetor->count(), 3);  // BANCOS, FUNDOS, VAREJO
   EXPECT_EQ(t.cboxDesSetor->findText(QStringLiteral("ENERGIA")), -1);
   EXPECT_EQ(t.cboxDesSetor->currentText(), QString());
-  t.cboxDesSetor->setEditText(QStringLiteral("VAREJO"));
-  m_dialogos->clear();
-  t.btnOKClick();
+  okPara(t, QStringLiteral("VAREJO"));
   EXPECT_EQ(m_dialogos->texts(),
             (QStringList{QStringLiteral("Confirma a troca de setor dos registros selecionados?") + kOutrosMercados,
                          QStringLiteral("Troca de setor concluída.")}));
@@ -146,15 +157,12 @@ TEST_F(TrocaSetorTeste, AnUnregisteredTargetIsRefusedBeforeAnythingIsWritten)
   const QString antes = setores();
   for (const char *digitado : {"", "VAREJ", "VAREJOS", "varejo", " VAREJO"}) {
     SCOPED_TRACE(digitado);
-    t.cboxDesSetor->setEditText(QString::fromUtf8(digitado));
-    m_dialogos->clear();
-    t.btnOKClick();
+    okPara(t, QString::fromUtf8(digitado));
     EXPECT_EQ(m_dialogos->texts(), QStringList{QStringLiteral("Campo \"Setor Para\" vazio ou inválido.")});
     EXPECT_EQ(t.cboxDesSetor->currentText(), QString());
     EXPECT_TRUE(t.isVisible());
   }
-  EXPECT_EQ(setores(), antes);
-  EXPECT_EQ(central(), QString());
+  confereNadaEscrito(antes);
 }
 
 TEST_F(TrocaSetorTeste, AnsweringNoKeepsTheDialogAndWritesNothing)
@@ -162,16 +170,13 @@ TEST_F(TrocaSetorTeste, AnsweringNoKeepsTheDialogAndWritesNothing)
   seleciona(QStringLiteral("EFGH"), 1);
   TfrmTrocaSetor &t = abre();
   const QString antes = setores();
-  t.cboxDesSetor->setEditText(QStringLiteral("BANCOS"));
   m_dialogos->answer(false);
-  m_dialogos->clear();
-  t.btnOKClick();
+  okPara(t, QStringLiteral("BANCOS"));
   EXPECT_EQ(m_dialogos->texts(),
             QStringList{QStringLiteral("Confirma a troca de setor do registro selecionado?") + kOutrosMercados});
   EXPECT_TRUE(t.isVisible());
   EXPECT_EQ(t.cboxDesSetor->currentText(), QStringLiteral("BANCOS"));
-  EXPECT_EQ(setores(), antes);
-  EXPECT_EQ(central(), QString());
+  confereNadaEscrito(antes);
 }
 
 TEST_F(TrocaSetorTeste, RefusedCentralInsertLeavesTheLocalDatabaseAsItWas)
@@ -181,9 +186,7 @@ TEST_F(TrocaSetorTeste, RefusedCentralInsertLeavesTheLocalDatabaseAsItWas)
   const QString antes = setores();
   executaCentral(QStringLiteral("rename table troca_setor to troca_setor_fora"));
   m_renomeada = true;
-  t.cboxDesSetor->setEditText(QStringLiteral("VAREJO"));
-  m_dialogos->clear();
-  t.btnOKClick();
+  okPara(t, QStringLiteral("VAREJO"));
   EXPECT_EQ(m_dialogos->texts(),
             (QStringList{QStringLiteral("Confirma a troca de setor dos registros selecionados?") + kOutrosMercados,
                          kFalhaCentral}));

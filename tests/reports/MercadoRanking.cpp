@@ -5,7 +5,12 @@
 #include "core/data/Global_DB.h"
 #include "core/widgets/Mensagem.h"
 #include "platform/Clock.h"
+#include "platform/ShellOpen.h"
 #include "quotes/engine/CotacoesCalculo.h"
+#include "reports/common/TelaParamRelatorio.h"
+#include "tests/platform/LeitorPdf.h"
+
+#include <QLineEdit>
 
 namespace {
 
@@ -124,4 +129,53 @@ t_calculo_ranking MercadoRankingTeste::calculaIndicadores(int indicador, int ord
   CarregaNroCotacoesAcoes(g_dat_acao_ini, c.dat_fim);
   CalculaIndicadoresRanking(c);
   return c;
+}
+
+void MercadoRankingTeste::exportaPlanilha(const QTemporaryDir &pasta, const std::function<bool()> &exporta,
+                                          QString &aberto)
+{
+  qputenv("TMPDIR", pasta.path().toLocal8Bit());
+  QStringList abertos;
+  ShellOpen::setOpener([&abertos](const QString &f) {
+    abertos << f;
+    return true;
+  });
+  const bool exportou = exporta();
+  ShellOpen::setOpener({});
+  qunsetenv("TMPDIR");
+  ASSERT_TRUE(exportou);
+  ASSERT_EQ(abertos.size(), 1);
+  aberto = abertos.first();
+}
+
+void MercadoRankingTeste::confereNroCotacoes(TfrmParamRelatorio &t,
+                                             const std::function<void(const QString &)> &defineNro, int minimo,
+                                             const char *inicio, const QString &recusa, const char *coluna)
+{
+  defineNro(QString::number(minimo + 1));
+  t.btnNroCotacoesBaixoClick();
+  t.btnNroCotacoesBaixoClick();
+  EXPECT_EQ(t.editDiasCotacoes->text(), QString::number(minimo));
+  EXPECT_EQ(t.medtDatNroCotacoes->text(), QLatin1String(inicio));
+  EXPECT_TRUE(m_dialogos->texts().isEmpty()) << m_dialogos->texts().join(u'\n').toStdString();
+  defineNro(QString::number(minimo - 1));
+  EXPECT_EQ(m_dialogos->texts(), QStringList{recusa});
+  EXPECT_EQ(t.editDiasCotacoes->text(), QString::number(minimo));
+
+  defineNro(QStringLiteral("7"));
+  EXPECT_EQ(consultaLocal(QStringLiteral("select count(*) from PARAM_RELATORIO")), QStringLiteral("0"));
+  t.btnFecharClick();
+  EXPECT_EQ(consultaLocal(QStringLiteral("select %1 from PARAM_RELATORIO where IDF_USUARIO = 1 and IDF_PERFIL = 1")
+                              .arg(QLatin1String(coluna))),
+            QStringLiteral("7"));
+  EXPECT_EQ(t.result(), int(QDialog::Rejected));
+}
+
+QString MercadoRankingTeste::textoPdf(const QString &arquivo)
+{
+  QString erro;
+  const QStringList paginas = LeitorPdf::paginas(arquivo, erro);
+  EXPECT_TRUE(erro.isEmpty()) << erro.toStdString();
+  EXPECT_EQ(paginas.size(), 1);
+  return LeitorPdf::linhas(paginas.value(0)).join(u'\n');
 }

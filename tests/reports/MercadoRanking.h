@@ -28,6 +28,11 @@
 #include "tests/support/DataModuleFixture.h"
 
 #include <QStringList>
+#include <QTemporaryDir>
+#include <functional>
+#include <memory>
+
+class TfrmParamRelatorio;
 
 class MercadoRankingTeste : public LocalDataModuleTest {
 protected:
@@ -44,5 +49,31 @@ protected:
   // N = 5, T_ACAO_INDICADOR filled; the run's values for the ranking stage.
   t_calculo_ranking calculaIndicadores(int indicador, int ordem, const t_filaco &filtro = {});
 
+  // A screen made at its first opening, and shown.
+  template <typename Tela>
+  static Tela &abreTela(std::unique_ptr<Tela> &tela)
+  {
+    if (!tela)
+      tela = std::make_unique<Tela>();
+    tela->show();
+    return *tela;
+  }
   static TDateTime dia(int d, int m = 12) { return EncodeDate(2024, m, d); }
+  // The quote period the reports print.
+  static void definePeriodo(const char *inicio, const char *fim = "16/12/2024")
+  {
+    g_percot.data_ini = QString::fromLatin1(inicio);
+    g_percot.data_fim = QString::fromLatin1(fim);
+  }
+  // Runs an export that writes its sheet into `pasta` and hands it to the
+  // desktop; `aberto` is the one file it handed.
+  // The N field of a report's screen `t`, typed with `defineNro`: from one
+  // above `minimo` the down button stops at it (the window then starting on
+  // `inicio`), one below it is refused with `recusa`, and only Fechar stores
+  // N, in the column `coluna` of PARAM_RELATORIO.
+  void confereNroCotacoes(TfrmParamRelatorio &t, const std::function<void(const QString &)> &defineNro, int minimo,
+                          const char *inicio, const QString &recusa, const char *coluna);
+  // The text of a one-page PDF, its lines joined by line ends.
+  static QString textoPdf(const QString &arquivo);
+  static void exportaPlanilha(const QTemporaryDir &pasta, const std::function<bool()> &exporta, QString &aberto);
 };

@@ -177,9 +177,7 @@ protected:
 
   TfrmPontoEntrada &abre()
   {
-    if (!m_tela)
-      m_tela = std::make_unique<TfrmPontoEntrada>();
-    m_tela->show();
+    abreTela(m_tela);
     m_tela->editDiasCotacoes->setText(QStringLiteral("5"));
     m_tela->editDiasCotacoesExit();
     return *m_tela;

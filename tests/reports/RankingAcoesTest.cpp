@@ -169,8 +169,7 @@ protected:
     r.ordem = ordem;
     r.des_nro = QStringLiteral("5");
     r.linhas = calcula(indicador, ordem);
-    g_percot.data_ini = QStringLiteral("09/12/2024");
-    g_percot.data_fim = QStringLiteral("16/12/2024");
+    definePeriodo("09/12/2024");
     return r;
   }
   QString pdf(const t_rel_ranking &r, const QString &nome)
@@ -259,12 +258,6 @@ TEST_F(RelatorioRanking, ChartMeasuresByZoomAndMarket)
 
 TEST_F(RelatorioRanking, ExportWritesTheSheetTheWayTheReportShowsIt)
 {
-  qputenv("TMPDIR", m_pasta.path().toLocal8Bit());
-  QStringList abertos;
-  ShellOpen::setOpener([&abertos](const QString &f) {
-    abertos << f;
-    return true;
-  });
   const t_rel_ranking r = relatorio(1, 1);
   t_exportacao_ranking e;
   e.des_indicador = r.des_indicador;
@@ -272,12 +265,10 @@ TEST_F(RelatorioRanking, ExportWritesTheSheetTheWayTheReportShowsIt)
   e.ordem = 1;
   e.des_nro = QStringLiteral("5");
   e.linhas = r.linhas;
-  ASSERT_TRUE(ExportaRanking(e));
-  ShellOpen::setOpener({});
-  qunsetenv("TMPDIR");
-  ASSERT_EQ(abertos.size(), 1);
+  QString aberto;
+  ASSERT_NO_FATAL_FAILURE(exportaPlanilha(m_pasta, [&e] { return ExportaRanking(e); }, aberto));
 
-  const LeitorXlsx::Pasta p(abertos.first());
+  const LeitorXlsx::Pasta p(aberto);
   ASSERT_TRUE(p.erro.isEmpty()) << p.erro.toStdString();
   EXPECT_EQ(p.folhas, QStringList{QStringLiteral("Ranking das Ações")});
   const TextoPlanilha textos[] = {

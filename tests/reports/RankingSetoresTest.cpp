@@ -29,6 +29,26 @@ protected:
       out << QStringLiteral("%1:%2=%3").arg(r.idf_setor).arg(r.nro_acoes).arg(r.valor.toPlainString());
     return out;
   }
+  // The sectors' report of `indicador`, five quotes up to 16/12/2024.
+  t_rel_ranking relatorio(int indicador, const char *descricao)
+  {
+    t_rel_ranking r;
+    r.indicador = indicador;
+    r.des_indicador = QString::fromLatin1(descricao);
+    r.ordem = 0;
+    r.des_nro = QStringLiteral("5");
+    r.linhas = calcula(indicador, 0);
+    definePeriodo("09/12/2024");
+    return r;
+  }
+  // Writes `r` as the PDF `nome` and reads its first page back into
+  // `linhas`; what failed in `erro`.
+  void gravaPdf(const t_rel_ranking &r, const char *nome, QStringList &linhas, QString &erro)
+  {
+    const QString arquivo = m_pasta.filePath(QString::fromLatin1(nome));
+    ASSERT_TRUE(GravaPdfRelRanking(r, true, arquivo, erro)) << erro.toStdString();
+    linhas = LeitorPdf::linhas(LeitorPdf::paginas(arquivo, erro).value(0));
+  }
   QTemporaryDir m_pasta;
 };
 
@@ -100,17 +120,9 @@ TEST_F(RankingSetores, SectorRankingRoundsLikeItsMask)
     EXPECT_EQ(FormataValorRanking(3, *Currency::parse(QString::fromLatin1(m.valor))), QLatin1String(m.texto)) << m.valor;
 
   // Energia Elétrica's SV (1 + 1 + 0) / 3 = 0,6666, third of the best.
-  t_rel_ranking r;
-  r.indicador = 3;
-  r.des_indicador = QStringLiteral("SV(N)");
-  r.des_nro = QStringLiteral("5");
-  r.linhas = calcula(3, 0);
-  g_percot.data_ini = QStringLiteral("09/12/2024");
-  g_percot.data_fim = QStringLiteral("16/12/2024");
-  const QString arquivo = m_pasta.filePath(QStringLiteral("rel05sv.pdf"));
+  QStringList linhas;
   QString erro;
-  ASSERT_TRUE(GravaPdfRelRanking(r, true, arquivo, erro)) << erro.toStdString();
-  const QStringList linhas = LeitorPdf::linhas(LeitorPdf::paginas(arquivo, erro).value(0));
+  ASSERT_NO_FATAL_FAILURE(gravaPdf(relatorio(3, "SV(N)"), "rel05sv.pdf", linhas, erro));
   EXPECT_TRUE(linhas.contains(QStringLiteral("3 EneEle Energia Elétrica 3 1"))) << linhas.join(u'\n').toStdString();
   LimpaTRelIndicador();
   LimpaTAcaoIndicador();
@@ -135,19 +147,11 @@ TEST_F(RankingSetores, SectorRankingRoundsLikeItsMask)
 
 TEST_F(RankingSetores, Rel05AndItsSheet)
 {
-  t_rel_ranking r;
-  r.indicador = 1;
-  r.des_indicador = QStringLiteral("VAR%(N)");
-  r.ordem = 0;
-  r.des_nro = QStringLiteral("5");
-  r.linhas = calcula(1, 0);
-  g_percot.data_ini = QStringLiteral("09/12/2024");
-  g_percot.data_fim = QStringLiteral("16/12/2024");
-
-  const QString arquivo = m_pasta.filePath(QStringLiteral("rel05.pdf"));
+  const t_rel_ranking r = relatorio(1, "VAR%(N)");
+  QStringList linhas;
   QString erro;
-  ASSERT_TRUE(GravaPdfRelRanking(r, true, arquivo, erro)) << erro.toStdString();
-  const QString texto = LeitorPdf::linhas(LeitorPdf::paginas(arquivo, erro).value(0)).join(u'\n');
+  ASSERT_NO_FATAL_FAILURE(gravaPdf(r, "rel05.pdf", linhas, erro));
+  const QString texto = linhas.join(u'\n');
   ASSERT_TRUE(erro.isEmpty()) << erro.toStdString();
   for (const char *t : {"Rel-05", "Ranking dos Setores", "Mercado : MERCADO À VISTA",
                         "Período Cotações : 09/12/2024 a 16/12/2024", "Setores : 10 Melhores",

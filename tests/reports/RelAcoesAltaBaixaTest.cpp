@@ -25,8 +25,7 @@ protected:
     r.dias = {{dia(12), {40, 35}}, {dia(13), {0, 100}}, {dia(16), {58, 25}}};
     r.periodo = {33, 53};
     r.des_nro = QStringLiteral("2");
-    g_percot.data_ini = QStringLiteral("12/12/2024");
-    g_percot.data_fim = QStringLiteral("16/12/2024");
+    definePeriodo("12/12/2024");
     return r;
   }
   QString pdf(const t_rel_acoes_alta_baixa &r, const QString &nome)
@@ -157,8 +156,7 @@ TEST_F(RelAcoesAltaBaixa, DayChartsSpanThePageWithTheirDatesWhole)
   ASSERT_EQ(datas.size(), 21);
   altaBaixa.des_nro = variacao.des_nro = QStringLiteral("20");
   variacao.des_acao = QStringLiteral("TODAS");
-  g_percot.data_ini = QStringLiteral("14/11/2024");
-  g_percot.data_fim = QStringLiteral("16/12/2024");
+  definePeriodo("14/11/2024");
 
   const QString rel01 = pdf(altaBaixa, QStringLiteral("rel01_mes"));
   const QString rel07 = m_pasta.filePath(QStringLiteral("rel07_mes.pdf"));

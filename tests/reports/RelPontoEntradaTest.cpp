@@ -45,8 +45,7 @@ protected:
   void preparaTeste() override
   {
     MercadoRankingTeste::preparaTeste();
-    g_percot.data_ini = QStringLiteral("09/12/2024");
-    g_percot.data_fim = QStringLiteral("16/12/2024");
+    definePeriodo("09/12/2024");
     g_parame.vlr_negrito_var = moeda("2.5");
   }
 
@@ -184,19 +183,11 @@ TEST_F(RelatorioPontoEntrada, Rel03KeepsTheItemApartFromTheCode)
 
 TEST_F(RelatorioPontoEntrada, SheetReadBackCellsFontsAndWidths)
 {
-  qputenv("TMPDIR", m_pasta.path().toLocal8Bit());
-  QStringList abertos;
-  ShellOpen::setOpener([&abertos](const QString &f) {
-    abertos << f;
-    return true;
-  });
   const t_rel_ponto_entrada r = relatorio();
-  ASSERT_TRUE(ExportaPontoEntrada(r));
-  ShellOpen::setOpener({});
-  qunsetenv("TMPDIR");
-  ASSERT_EQ(abertos.size(), 1);
+  QString aberto;
+  ASSERT_NO_FATAL_FAILURE(exportaPlanilha(m_pasta, [&r] { return ExportaPontoEntrada(r); }, aberto));
 
-  const LeitorXlsx::Pasta p(abertos.first());
+  const LeitorXlsx::Pasta p(aberto);
   ASSERT_TRUE(p.erro.isEmpty()) << p.erro.toStdString();
   EXPECT_EQ(p.folhas, QStringList{QStringLiteral("Pontos de Entrada e Saída")});
   const TextoPlanilha textos[] = {

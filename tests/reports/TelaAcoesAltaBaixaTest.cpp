@@ -35,13 +35,7 @@ protected:
     MercadoRankingTeste::TearDown();
   }
 
-  TfrmAcoesAltaBaixa &abre()
-  {
-    if (!m_tela)
-      m_tela = std::make_unique<TfrmAcoesAltaBaixa>();
-    m_tela->show();
-    return *m_tela;
-  }
+  TfrmAcoesAltaBaixa &abre() { return abreTela(m_tela); }
 
   void defineNro(const QString &nro)
   {
@@ -73,13 +67,13 @@ protected:
     });
   }
 
-  QString textoPdf(const QString &arquivo)
+  // OK with N = `nro`, its preview printed into `nome`.pdf.
+  void imprime(const QString &nro, const QString &nome)
   {
-    QString erro;
-    const QStringList paginas = LeitorPdf::paginas(arquivo, erro);
-    EXPECT_TRUE(erro.isEmpty()) << erro.toStdString();
-    EXPECT_EQ(paginas.size(), 1);
-    return LeitorPdf::linhas(paginas.value(0)).join(u'\n');
+    defineNro(nro);
+    gravaPrevia(nome);
+    m_tela->btnOKClick();
+    EXPECT_EQ(m_dialogos->modalsRun(), 1);
   }
 
   std::unique_ptr<TfrmAcoesAltaBaixa> m_tela;
@@ -96,10 +90,7 @@ TEST_F(AcoesAltaBaixa, ADayOfSevenUpTwoUnchangedThreeDownPrints58And25)
   defineRegraEstavel(QStringLiteral("N"));
   TfrmAcoesAltaBaixa &t = abre();
   // N = 1: 13/12 (all unchanged, closed by 12/12) and 16/12.
-  defineNro(QStringLiteral("1"));
-  gravaPrevia(QStringLiteral("dia"));
-  t.btnOKClick();
-  EXPECT_EQ(m_dialogos->modalsRun(), 1);
+  imprime(QStringLiteral("1"), QStringLiteral("dia"));
   EXPECT_TRUE(m_dialogos->texts().isEmpty()) << m_dialogos->texts().join(u'\n').toStdString();
   EXPECT_EQ(m_dias_previa, QStringLiteral("13|0|0;16|58|25"));
   EXPECT_EQ(linhas("T_REL_COTACAO"), 0);
@@ -125,11 +116,8 @@ TEST_F(AcoesAltaBaixa, ADayOfSevenUpTwoUnchangedThreeDownPrints58And25)
 TEST_F(AcoesAltaBaixa, ZeroQuotesBackReportTheDateAlone)
 {
   defineRegraEstavel(QStringLiteral("N"));
-  TfrmAcoesAltaBaixa &t = abre();
-  defineNro(QStringLiteral("0"));
-  gravaPrevia(QStringLiteral("zero"));
-  t.btnOKClick();
-  EXPECT_EQ(m_dialogos->modalsRun(), 1);
+  abre();
+  imprime(QStringLiteral("0"), QStringLiteral("zero"));
   // S = D: 13/12 is read only to close 16/12, whose search for a previous
   // close ends at S itself.
   EXPECT_EQ(m_dias_previa.section(u'|', 0, 0), QStringLiteral("16"));
@@ -199,25 +187,9 @@ TEST_F(AcoesAltaBaixa, ADayReportWithoutQuotesGivesTheMessageBeforeShowingOrWrit
 
 TEST_F(AcoesAltaBaixa, NroTakesZeroNotLessAndOnlyFecharStoresIt)
 {
-  TfrmAcoesAltaBaixa &t = abre();
   // N = 0 is the report date alone; the down button stops there.
-  defineNro(QStringLiteral("1"));
-  t.btnNroCotacoesBaixoClick();
-  t.btnNroCotacoesBaixoClick();
-  EXPECT_EQ(t.editDiasCotacoes->text(), QStringLiteral("0"));
-  EXPECT_EQ(t.medtDatNroCotacoes->text(), QStringLiteral("16/12/2024"));
-  EXPECT_TRUE(m_dialogos->texts().isEmpty()) << m_dialogos->texts().join(u'\n').toStdString();
-  defineNro(QStringLiteral("-1"));
-  EXPECT_EQ(m_dialogos->texts(), QStringList{QStringLiteral("Campo \"Nro. Cotações\" não pode ser negativo.")});
-  EXPECT_EQ(t.editDiasCotacoes->text(), QStringLiteral("0"));
-
-  defineNro(QStringLiteral("7"));
-  EXPECT_EQ(consultaLocal(QStringLiteral("select count(*) from PARAM_RELATORIO")), QStringLiteral("0"));
-  t.btnFecharClick();
-  EXPECT_EQ(consultaLocal(QStringLiteral("select R03_NRO_COTACOES from PARAM_RELATORIO"
-                                         " where IDF_USUARIO = 1 and IDF_PERFIL = 1")),
-            QStringLiteral("7"));
-  EXPECT_EQ(t.result(), int(QDialog::Rejected));
+  confereNroCotacoes(abre(), [this](const QString &n) { defineNro(n); }, 0, "16/12/2024",
+                     QStringLiteral("Campo \"Nro. Cotações\" não pode ser negativo."), "R03_NRO_COTACOES");
 }
 
 TEST_F(AcoesAltaBaixa, RegisteredForItsMenuItemAndRunsTheDefaultPeriod)

@@ -10,6 +10,7 @@
 #include "reports/Registro.h"
 #include "tests/reports/MercadoRanking.h"
 #include "tests/support/Imagens.h"
+#include "tests/support/PreviaImpressao.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -81,13 +82,7 @@ protected:
     MercadoRankingTeste::TearDown();
   }
 
-  TfrmRankingAcoes &abre()
-  {
-    if (!m_tela)
-      m_tela = std::make_unique<TfrmRankingAcoes>();
-    m_tela->show();
-    return *m_tela;
-  }
+  TfrmRankingAcoes &abre() { return abreTela(m_tela); }
 
   // The texts of D, N and S, and D's colour.
   QString campos() const
@@ -105,19 +100,7 @@ protected:
   }
 
   // Answers the preview with a look at it.
-  void respondePrevia(const QString &imagem = {})
-  {
-    m_dialogos->onModal([imagem](QDialog &d) {
-      EXPECT_NE(qobject_cast<QPrintPreviewDialog *>(&d), nullptr);
-      if (!imagem.isEmpty()) {
-        d.resize(900, 700);
-        d.show();
-        SalvaImagemTela(&d, imagem);
-        d.hide();
-      }
-      return int(QDialog::Accepted);
-    });
-  }
+  void respondePrevia(const QString &imagem = {}) { m_dialogos->onModal(OlhaPrevia(imagem, QSize(900, 700))); }
 
   std::unique_ptr<TfrmRankingAcoes> m_tela;
 };

@@ -8,6 +8,7 @@
 #include "tests/reports/MercadoRanking.h"
 #include "tests/reports/PaginaPdf.h"
 #include "tests/support/Imagens.h"
+#include "tests/support/PreviaImpressao.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -58,27 +59,9 @@ protected:
     MercadoRankingTeste::TearDown();
   }
 
-  TfrmVariacaoMedia &abre()
-  {
-    if (!m_tela)
-      m_tela = std::make_unique<TfrmVariacaoMedia>();
-    m_tela->show();
-    return *m_tela;
-  }
+  TfrmVariacaoMedia &abre() { return abreTela(m_tela); }
 
-  void respondePrevia(const QString &imagem = {})
-  {
-    m_dialogos->onModal([imagem](QDialog &d) {
-      EXPECT_NE(qobject_cast<QPrintPreviewDialog *>(&d), nullptr);
-      if (!imagem.isEmpty()) {
-        d.resize(1100, 800);
-        d.show();
-        SalvaImagemTela(&d, imagem);
-        d.hide();
-      }
-      return int(QDialog::Accepted);
-    });
-  }
+  void respondePrevia(const QString &imagem = {}) { m_dialogos->onModal(OlhaPrevia(imagem, QSize(1100, 800))); }
 
   // N typed and left.
   void defineNro(const QString &n)
@@ -114,15 +97,6 @@ protected:
     QString erro;
     EXPECT_TRUE(GravaPdfRelVariacao(r, caminho, erro)) << erro.toStdString();
     return caminho;
-  }
-
-  QString texto(const QString &arquivo)
-  {
-    QString erro;
-    const QStringList paginas = LeitorPdf::paginas(arquivo, erro);
-    EXPECT_TRUE(erro.isEmpty()) << erro.toStdString();
-    EXPECT_EQ(paginas.size(), 1);
-    return LeitorPdf::linhas(paginas.value(0)).join(u'\n');
   }
 
 
@@ -270,26 +244,9 @@ TEST_F(VariacaoMedia, OkPreviewsTheDailyAveragesAndTheCompoundedPeriod)
 
 TEST_F(VariacaoMedia, NroTakesOneNotZeroAndOnlyFecharStoresIt)
 {
-  TfrmVariacaoMedia &t = abre();
   // The down button stops at 1, the day before D.
-  defineNro(QStringLiteral("2"));
-  t.btnNroCotacoesBaixoClick();
-  t.btnNroCotacoesBaixoClick();
-  EXPECT_EQ(t.editDiasCotacoes->text(), QStringLiteral("1"));
-  EXPECT_EQ(t.medtDatNroCotacoes->text(), QStringLiteral("13/12/2024"));
-  EXPECT_TRUE(m_dialogos->texts().isEmpty()) << m_dialogos->texts().join(u'\n').toStdString();
-  defineNro(QStringLiteral("0"));
-  EXPECT_EQ(m_dialogos->texts(),
-            QStringList{QStringLiteral("Campo \"Nro. Cotações\" não pode ser zero ou negativo.")});
-  EXPECT_EQ(t.editDiasCotacoes->text(), QStringLiteral("1"));
-
-  defineNro(QStringLiteral("7"));
-  EXPECT_EQ(consultaLocal(QStringLiteral("select count(*) from PARAM_RELATORIO")), QStringLiteral("0"));
-  t.btnFecharClick();
-  EXPECT_EQ(consultaLocal(QStringLiteral("select R04_NRO_COTACOES from PARAM_RELATORIO"
-                                         " where IDF_USUARIO = 1 and IDF_PERFIL = 1")),
-            QStringLiteral("7"));
-  EXPECT_EQ(t.result(), int(QDialog::Rejected));
+  confereNroCotacoes(abre(), [this](const QString &n) { defineNro(n); }, 1, "13/12/2024",
+                     QStringLiteral("Campo \"Nro. Cotações\" não pode ser zero ou negativo."), "R04_NRO_COTACOES");
 }
 
 // -------------------------------------------------------------- the report
@@ -300,7 +257,7 @@ TEST_F(VariacaoMedia, Rel07PrintsTheFallOfTheCompoundedPeriodInRed)
   abre();
   defineNro(QStringLiteral("5"));
   const QString arquivo = pdf(executa(QStringLiteral("TODAS")), QStringLiteral("rel07"));
-  const QString t = texto(arquivo);
+  const QString t = textoPdf(arquivo);
   for (const char *esperado :
        {"Rel-07", "Velbrook", "Variacão Média das Ações",
         "Perfil : PRINCIPAL Mercado : MERCADO À VISTA Período Cotações : 09/12/2024 a 16/12/2024 Nro. Cotações : 5"
@@ -350,8 +307,8 @@ TEST_F(VariacaoMedia, Rel07PrintsTheFallOfTheCompoundedPeriodInRed)
   // One stock adds its first and last closes.
   m_dialogos->clear();
   const QString umaAcao = pdf(executa(QStringLiteral("AAAA3")), QStringLiteral("rel07acao"));
-  EXPECT_TRUE(texto(umaAcao).contains(QStringLiteral("Variação no Período : -1,00% (10,00 => 9,90)")))
-      << texto(umaAcao).toStdString();
+  EXPECT_TRUE(textoPdf(umaAcao).contains(QStringLiteral("Variação no Período : -1,00% (10,00 => 9,90)")))
+      << textoPdf(umaAcao).toStdString();
 }
 
 TEST_F(VariacaoMedia, Rel07ChartSpansThePageAtEveryZoomAndColoursItsBarsBySign)

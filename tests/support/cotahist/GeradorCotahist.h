@@ -61,7 +61,7 @@ struct ParametrosCotahist {
   QDate primeiraData;       // moved forward to a business day when it is none
   int diasUteis = 1;
   int acoes = 100;          // distinct codes, each quoted on every day
-  QSet<QDate> feriados;     // skipped like weekends
+  QSet<QDate> feriados{};   // skipped like weekends
   quint64 semente = 1;
 
   // Market mix, in percent of the codes; the rest is the cash market "010"
