@@ -254,7 +254,11 @@ QStringList InsereAcoesBench(int acoes, bool comSetores)
   for (int s = 0; comSetores && s < 30; ++s)
     sql << QStringLiteral("insert into SETOR (IDF_SETOR, DES_SETOR) values (%1, 'Setor %2')").arg(101 + s).arg(s + 1);
   ExecutaComandosBench(sql);
+  return InsereAcoesSetorBench(acoes, [comSetores](int i) { return !comSetores || i % 17 == 0 ? 0 : 101 + i % 30; });
+}
 
+QStringList InsereAcoesSetorBench(int acoes, const std::function<int(int)> &setor)
+{
   TQuery &acao = dtmTabelas->ibqeryAuxiliar1;
   acao.SqlClear();
   acao.SqlAdd(QStringLiteral("insert into ACAO (COD_ACAO, DES_ACAO, COD_TIPO_ACAO, COD_TIPO_MERCADO, IDF_SETOR)"
@@ -266,10 +270,11 @@ QStringList InsereAcoesBench(int acoes, bool comSetores)
     codigos << codigo;
     acao.ParamByName(QStringLiteral("CodAcao")).AsString(codigo);
     acao.ParamByName(QStringLiteral("DesAcao")).AsString(QStringLiteral("EMPRESA%1").arg(i));
-    if (!comSetores || i % 17 == 0)
+    const int idfSetor = setor(i);
+    if (idfSetor == 0)
       acao.ParamByName(QStringLiteral("IdfSetor")).Clear();
     else
-      acao.ParamByName(QStringLiteral("IdfSetor")).AsInteger(101 + i % 30);
+      acao.ParamByName(QStringLiteral("IdfSetor")).AsInteger(idfSetor);
     acao.ExecSQL();
   }
   return codigos;
@@ -432,6 +437,46 @@ QString CodigoAcaoGeradaBench(int i)
 {
   return QString(QChar(u'A' + (i / 17576) % 26)) + QChar(u'A' + (i / 676) % 26) + QChar(u'A' + (i / 26) % 26)
          + QChar(u'A' + i % 26) + QString::number(3 + i % 9);
+}
+
+void DescreveOpcoesBench(QCommandLineParser &p, const QString &descricao)
+{
+  p.setApplicationDescription(descricao);
+  p.addHelpOption();
+}
+
+QCommandLineOption OpcaoPastaBench()
+{
+  return QCommandLineOption(QStringLiteral("pasta"),
+                            QStringLiteral("Work folder, kept afterwards (default: a temporary one, removed)."),
+                            QStringLiteral("DIR"));
+}
+
+namespace {
+
+// `converte` reads the text as the type asked for (toInt, toLongLong).
+template <typename T, typename Converte>
+T numeroOpcao(const QCommandLineParser &p, const QCommandLineOption &opcao, T atual, T minimo, Converte converte)
+{
+  if (!p.isSet(opcao))
+    return atual;
+  bool ok = false;
+  const T v = converte(p.value(opcao), &ok);
+  if (!ok || v < minimo)
+    throw Falha(QStringLiteral("--%1 precisa de um número a partir de %2.").arg(opcao.names().first()).arg(minimo));
+  return v;
+}
+
+}  // namespace
+
+int NumeroOpcaoBench(const QCommandLineParser &p, const QCommandLineOption &opcao, int atual, int minimo)
+{
+  return numeroOpcao(p, opcao, atual, minimo, [](const QString &t, bool *ok) { return t.toInt(ok); });
+}
+
+qint64 NumeroOpcaoBench(const QCommandLineParser &p, const QCommandLineOption &opcao, qint64 atual, qint64 minimo)
+{
+  return numeroOpcao(p, opcao, atual, minimo, [](const QString &t, bool *ok) { return t.toLongLong(ok); });
 }
 
 TOpcoesCargaBench LeOpcoesCargaBench(const QCoreApplication &app, const QString &descricaoAcoes, int acoes,

@@ -124,6 +124,9 @@ std::vector<QDate> DiasUteisBench(const QDate &inicio, int quantos, const QStrin
 // stocks AAAX3, AABX3, ... (every seventeenth without sector); their codes.
 // Without `comSetores`, no sector and no stock with one.
 QStringList InsereAcoesBench(int acoes, bool comSetores = true);
+// `acoes` cash-market stocks AAAX3, AABX3, ... ("EMPRESA<i>", kind ON),
+// stock i in sector `setor(i)` (0: none); their codes.
+QStringList InsereAcoesSetorBench(int acoes, const std::function<int(int)> &setor);
 
 class TQuery;
 // `q` prepared with the quote insertion of the generated markets (one
@@ -192,6 +195,16 @@ void ImprimeMedidasCargaBench(const char *literal, const TMedidaBench &a, const 
 // The code of generated stock `i`: four letters counting up from AAAA, then
 // a digit 3..11 so that codes spread over the kinds.
 QString CodigoAcaoGeradaBench(int i);
+
+// A timing program's command line: what it times, and --help.
+void DescreveOpcoesBench(QCommandLineParser &p, const QString &descricao);
+// --pasta DIR: the work folder, kept afterwards (default: a temporary one,
+// removed).
+QCommandLineOption OpcaoPastaBench();
+// The value of `opcao` as a whole number of at least `minimo` (an int, or a
+// qint64), `atual` when it is not given; Falha when it is no such number.
+int NumeroOpcaoBench(const QCommandLineParser &p, const QCommandLineOption &opcao, int atual, int minimo);
+qint64 NumeroOpcaoBench(const QCommandLineParser &p, const QCommandLineOption &opcao, qint64 atual, qint64 minimo);
 
 // The options of the grid-load programs, read from the command line:
 // --acoes N, --dias N (at least 1), --repeticoes N (at least 1), --pasta DIR,

@@ -797,8 +797,7 @@ struct Opcoes {
 Opcoes leOpcoes(const QCoreApplication &app)
 {
   QCommandLineParser p;
-  p.setApplicationDescription(QStringLiteral("Benchmark of the quote import (run by hand, never in CI)."));
-  p.addHelpOption();
+  DescreveOpcoesBench(p, QStringLiteral("Benchmark of the quote import (run by hand, never in CI)."));
   const QCommandLineOption acoes(QStringLiteral("acoes"), QStringLiteral("Stocks per day (12000)."), QStringLiteral("N"));
   const QCommandLineOption dias(QStringLiteral("dias"), QStringLiteral("Business days of the year (250)."), QStringLiteral("N"));
   const QCommandLineOption fatia(QStringLiteral("fatia"),
@@ -809,9 +808,7 @@ Opcoes leOpcoes(const QCoreApplication &app)
   const QCommandLineOption repeticoesLiteral(QStringLiteral("repeticoes-literal"),
                                              QStringLiteral("Runs of the daily record-by-record way (3)."),
                                              QStringLiteral("N"));
-  const QCommandLineOption pasta(QStringLiteral("pasta"),
-                                 QStringLiteral("Work folder, kept afterwards (default: a temporary one, removed)."),
-                                 QStringLiteral("DIR"));
+  const QCommandLineOption pasta = OpcaoPastaBench();
   const QCommandLineOption repeticoesAno(QStringLiteral("repeticoes-ano"),
                                          QStringLiteral("Runs of each whole-year variant, (b) and (a) in turn (2)."),
                                          QStringLiteral("N"));
@@ -852,13 +849,7 @@ Opcoes leOpcoes(const QCoreApplication &app)
   p.process(app);
   Opcoes o;
   auto numero = [&](const QCommandLineOption &opcao, qint64 atual, qint64 minimo) {
-    if (!p.isSet(opcao))
-      return atual;
-    bool ok = false;
-    const qint64 v = p.value(opcao).toLongLong(&ok);
-    if (!ok || v < minimo)
-      throw Falha(QStringLiteral("--%1 precisa de um número a partir de %2.").arg(opcao.names().first()).arg(minimo));
-    return v;
+    return NumeroOpcaoBench(p, opcao, atual, minimo);
   };
   o.acoes = static_cast<int>(numero(acoes, o.acoes, 1));
   o.dias = static_cast<int>(numero(dias, o.dias, 1));
