@@ -23,6 +23,9 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <firebird/Interface.h>
+#include <ibase.h>
+
 #include <algorithm>
 #include <cmath>
 #include <random>
@@ -278,6 +281,24 @@ QStringList InsereAcoesSetorBench(int acoes, const std::function<int(int)> &seto
     acao.ExecSQL();
   }
   return codigos;
+}
+
+void AnexaFbBench(Firebird::IStatus *estado, const QByteArray &caminho, const QByteArray &usuario,
+                  const QByteArray &senha, const unsigned char *tpb, unsigned tamanho, Firebird::IAttachment *&anexo,
+                  Firebird::ITransaction *&transacao)
+{
+  Firebird::IMaster *mestre = Firebird::fb_get_master_interface();
+  Firebird::ThrowStatusWrapper s(estado);
+  Firebird::IXpbBuilder *dpb = mestre->getUtilInterface()->getXpbBuilder(&s, Firebird::IXpbBuilder::DPB, nullptr, 0);
+  dpb->insertString(&s, isc_dpb_user_name, usuario.constData());
+  if (!senha.isEmpty())
+    dpb->insertString(&s, isc_dpb_password, senha.constData());
+  dpb->insertString(&s, isc_dpb_lc_ctype, "UTF8");
+  Firebird::IProvider *provedor = mestre->getDispatcher();
+  anexo = provedor->attachDatabase(&s, caminho.constData(), dpb->getBufferLength(&s), dpb->getBuffer(&s));
+  provedor->release();
+  dpb->dispose();
+  transacao = anexo->startTransaction(&s, tamanho, tpb);
 }
 
 void PreparaInsercaoFechamentoBench(TQuery &q)

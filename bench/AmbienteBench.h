@@ -128,6 +128,19 @@ QStringList InsereAcoesBench(int acoes, bool comSetores = true);
 // stock i in sector `setor(i)` (0: none); their codes.
 QStringList InsereAcoesSetorBench(int acoes, const std::function<int(int)> &setor);
 
+namespace Firebird {
+class IAttachment;
+class IStatus;
+class ITransaction;
+}  // namespace Firebird
+// The local database `caminho` attached through the client library's object
+// interface (nothing of the program's) as `usuario`, with `senha` when one is
+// given, in UTF8, and a transaction of `tpb` (`tamanho` bytes) started on it;
+// a failure of the library is thrown as its Firebird::FbException.
+void AnexaFbBench(Firebird::IStatus *estado, const QByteArray &caminho, const QByteArray &usuario,
+                  const QByteArray &senha, const unsigned char *tpb, unsigned tamanho, Firebird::IAttachment *&anexo,
+                  Firebird::ITransaction *&transacao);
+
 class TQuery;
 // `q` prepared with the quote insertion of the generated markets (one
 // business and 1,000 shares a day; the volume is bound).

@@ -781,25 +781,13 @@ class AnexoLeituraFb {
 protected:
   AnexoLeituraFb(const TConexao &conexao, const QString &nome) : m_nome(nome)
   {
-    Firebird::IMaster *mestre = Firebird::fb_get_master_interface();
-    m_estado = mestre->getStatus();
-    Firebird::ThrowStatusWrapper s(m_estado);
+    m_estado = Firebird::fb_get_master_interface()->getStatus();
+    const TParametrosConexao &p = conexao.Parametros();
+    static const unsigned char tpb[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_concurrency, isc_tpb_wait};
     try {
-      Firebird::IXpbBuilder *dpb =
-          mestre->getUtilInterface()->getXpbBuilder(&s, Firebird::IXpbBuilder::DPB, nullptr, 0);
-      const TParametrosConexao &p = conexao.Parametros();
-      dpb->insertString(&s, isc_dpb_user_name, p.UserName.toUtf8().constData());
-      if (!p.Password.isEmpty())
-        dpb->insertString(&s, isc_dpb_password, p.Password.toUtf8().constData());
-      dpb->insertString(&s, isc_dpb_lc_ctype, "UTF8");
-      const QByteArray caminho =
-          (p.HostName.isEmpty() ? p.DatabaseName : p.HostName + QLatin1Char(':') + p.DatabaseName).toUtf8();
-      Firebird::IProvider *provedor = mestre->getDispatcher();
-      m_anexo = provedor->attachDatabase(&s, caminho.constData(), dpb->getBufferLength(&s), dpb->getBuffer(&s));
-      provedor->release();
-      dpb->dispose();
-      static const unsigned char tpb[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_concurrency, isc_tpb_wait};
-      m_transacao = m_anexo->startTransaction(&s, sizeof tpb, tpb);
+      AnexaFbBench(m_estado,
+                   (p.HostName.isEmpty() ? p.DatabaseName : p.HostName + QLatin1Char(':') + p.DatabaseName).toUtf8(),
+                   p.UserName.toUtf8(), p.Password.toUtf8(), tpb, sizeof tpb, m_anexo, m_transacao);
     } catch (const Firebird::FbException &e) {
       falha(e);
     }

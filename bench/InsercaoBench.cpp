@@ -42,18 +42,9 @@ public:
   {
     Firebird::IMaster *mestre = Firebird::fb_get_master_interface();
     m_estado = mestre->getStatus();
-    Firebird::ThrowStatusWrapper s(m_estado);
+    static const unsigned char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_concurrency, isc_tpb_wait};
     try {
-      Firebird::IXpbBuilder *dpb = mestre->getUtilInterface()->getXpbBuilder(&s, Firebird::IXpbBuilder::DPB, nullptr, 0);
-      dpb->insertString(&s, isc_dpb_user_name, "SYSDBA");
-      dpb->insertString(&s, isc_dpb_lc_ctype, "UTF8");
-      Firebird::IProvider *provedor = mestre->getDispatcher();
-      const QByteArray caminho = arquivo.toUtf8();
-      m_anexo = provedor->attachDatabase(&s, caminho.constData(), dpb->getBufferLength(&s), dpb->getBuffer(&s));
-      provedor->release();
-      dpb->dispose();
-      static const unsigned char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_concurrency, isc_tpb_wait};
-      m_transacao = m_anexo->startTransaction(&s, sizeof tpb, tpb);
+      AnexaFbBench(m_estado, arquivo.toUtf8(), "SYSDBA", QByteArray(), tpb, sizeof tpb, m_anexo, m_transacao);
     } catch (const Firebird::FbException &e) {
       encerra();
       falha(e);
