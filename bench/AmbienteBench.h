@@ -48,6 +48,14 @@ private:
 // program's name with exit code 1.
 int ExecutaProgramaBench(int argc, char **argv, const char *nome,
                          const std::function<int(const QCoreApplication &)> &corpo);
+// The same for a program that reads its options with `le` and runs with
+// them through `executa`.
+template <typename Opcoes>
+int ExecutaProgramaBench(int argc, char **argv, const char *nome, Opcoes (*le)(const QCoreApplication &),
+                         int (*executa)(const Opcoes &))
+{
+  return ExecutaProgramaBench(argc, argv, nome, [=](const QCoreApplication &app) { return executa(le(app)); });
+}
 
 // No window ever opens in a benchmark: a message goes to the standard error
 // under the program's name and is counted, every dialog is cancelled.

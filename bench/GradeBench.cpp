@@ -403,6 +403,5 @@ Opcoes leOpcoes(const QCoreApplication &app)
 
 int main(int argc, char **argv)
 {
-  return ExecutaProgramaBench(argc, argv, "bench_grade",
-                              [](const QCoreApplication &app) { return executaBench(leOpcoes(app)); });
+  return ExecutaProgramaBench(argc, argv, "bench_grade", leOpcoes, executaBench);
 }

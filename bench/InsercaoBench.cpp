@@ -259,13 +259,7 @@ QByteArray utf8(QByteArrayView latin1)
 
 int64_t numero(QByteArrayView l, int inicio, int fim)
 {
-  int64_t v = 0;
-  for (int i = inicio - 1; i < fim; ++i) {
-    if (l[i] < '0' || l[i] > '9')
-      throw Falha(QStringLiteral("inserção independente: campo não numérico nas colunas %1-%2").arg(inicio).arg(fim));
-    v = v * 10 + (l[i] - '0');
-  }
-  return v;
+  return NumeroCampoBench(l.data(), inicio, fim, "inserção independente");
 }
 
 Registro corta(QByteArrayView l)
@@ -322,6 +316,11 @@ QString TMotorBench::Texto() const
 QString TDiaBench::Texto() const
 {
   return QStringLiteral("%1 quotes, closes %2, shares %3").arg(cotacoes).arg(somaFechamento).arg(somaTitulos);
+}
+
+void CampoNaoNumericoBench(const char *quem, int inicio, int fim)
+{
+  throw Falha(QString::fromUtf8(quem) + QStringLiteral(": campo não numérico nas colunas %1-%2").arg(inicio).arg(fim));
 }
 
 TInsercaoBench InsereTextoBench(const QString &arquivo, const QString &txt)

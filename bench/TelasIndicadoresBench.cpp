@@ -332,6 +332,5 @@ Opcoes leOpcoes(const QCoreApplication &app)
 
 int main(int argc, char **argv)
 {
-  return ExecutaProgramaBench(argc, argv, "bench_telas_indicadores",
-                              [](const QCoreApplication &app) { return executaBench(leOpcoes(app)); });
+  return ExecutaProgramaBench(argc, argv, "bench_telas_indicadores", leOpcoes, executaBench);
 }
