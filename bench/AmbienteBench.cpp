@@ -262,10 +262,9 @@ QStringList InsereAcoesBench(int acoes, bool comSetores)
 
 QStringList InsereAcoesSetorBench(int acoes, const std::function<int(int)> &setor)
 {
-  TQuery &acao = dtmTabelas->ibqeryAuxiliar1;
-  acao.SqlClear();
-  acao.SqlAdd(QStringLiteral("insert into ACAO (COD_ACAO, DES_ACAO, COD_TIPO_ACAO, COD_TIPO_MERCADO, IDF_SETOR)"
-                             " values (:CodAcao, :DesAcao, 'ON', '010', :IdfSetor)"));
+  TQuery &acao = PreparaInsercaoAcaoBench(
+      QStringLiteral("insert into ACAO (COD_ACAO, DES_ACAO, COD_TIPO_ACAO, COD_TIPO_MERCADO, IDF_SETOR)"
+                     " values (:CodAcao, :DesAcao, 'ON', '010', :IdfSetor)"));
   QStringList codigos;
   for (int i = 0; i < acoes; ++i) {
     const QString codigo = QString(QChar(u'A' + (i / 676) % 26)) + QChar(u'A' + (i / 26) % 26) + QChar(u'A' + i % 26)
@@ -301,6 +300,14 @@ void AnexaFbBench(Firebird::IStatus *estado, const QByteArray &caminho, const QB
   transacao = anexo->startTransaction(&s, tamanho, tpb);
 }
 
+TQuery &PreparaInsercaoAcaoBench(const QString &sql)
+{
+  TQuery &q = dtmTabelas->ibqeryAuxiliar1;
+  q.SqlClear();
+  q.SqlAdd(sql);
+  return q;
+}
+
 void PreparaInsercaoFechamentoBench(TQuery &q)
 {
   escreve(q, {"insert into COTACAO (COD_ACAO, DAT_ACAO, VLR_FECHAMENTO) values (:CodAcao, :DatAcao, 10)"});
@@ -329,6 +336,14 @@ void InsereCotacaoBench(TQuery &q, const QString &codigo, const QDate &dia, int6
   q.ExecSQL();
 }
 
+std::vector<int64_t> FechamentosIniciaisBench(std::mt19937_64 &aleatorio, int acoes, int64_t minimo, int64_t faixa)
+{
+  std::vector<int64_t> fechamento(static_cast<size_t>(acoes));
+  for (auto &f : fechamento)
+    f = minimo + int64_t(aleatorio() % uint64_t(faixa));
+  return fechamento;
+}
+
 QDate GeraPasseioBench(int acoes, int dias, int64_t folga)
 {
   g_lis_feriados = FeriadosFixosBench(2022, 2026);
@@ -336,9 +351,7 @@ QDate GeraPasseioBench(int acoes, int dias, int64_t folga)
   const QStringList codigos = InsereAcoesBench(acoes);
   std::mt19937_64 aleatorio(20241216);
   std::normal_distribution<double> passo(0.0, 0.02);
-  std::vector<int64_t> fechamento(static_cast<size_t>(acoes));
-  for (auto &f : fechamento)
-    f = 500 + int64_t(aleatorio() % 9500);
+  std::vector<int64_t> fechamento = FechamentosIniciaisBench(aleatorio, acoes, 500, 9500);
   TQuery &q = dtmTabelas->ibqeryCotacoes;
   PreparaInsercaoCotacaoBench(q);
   for (const QDate &d : datas) {
@@ -520,6 +533,13 @@ TOpcoesCargaBench LeOpcoesCargaBench(const QCoreApplication &app, const QString 
     if (p.isSet(interruptor.first))
       o.ligados << interruptor.first;
   return o;
+}
+
+TOpcoesMercadoBench LeOpcoesMercadoBench(const QCoreApplication &app, int acoes, int dias, int n,
+                                         const QString &descricaoN)
+{
+  QCommandLineParser p;
+  return LeOpcoesMercadoBench(p, app, acoes, dias, n, descricaoN);
 }
 
 TOpcoesMercadoBench LeOpcoesMercadoBench(QCommandLineParser &p, const QCoreApplication &app, int acoes, int dias,

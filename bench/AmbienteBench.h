@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <random>
 #include <stdexcept>
 #include <vector>
 
@@ -150,6 +151,9 @@ void AnexaFbBench(Firebird::IStatus *estado, const QByteArray &caminho, const QB
                   Firebird::ITransaction *&transacao);
 
 class TQuery;
+// `sql`, an insertion into ACAO, prepared in the data module's
+// ibqeryAuxiliar1, which it answers.
+TQuery &PreparaInsercaoAcaoBench(const QString &sql);
 // `q` prepared with the quote insertion of the generated markets (one
 // business and 1,000 shares a day; the volume is bound).
 void PreparaInsercaoCotacaoBench(TQuery &q);
@@ -159,6 +163,9 @@ void PreparaInsercaoFechamentoBench(TQuery &q);
 // One day's quote of `codigo` through `q`; prices and volume in cents.
 void InsereCotacaoBench(TQuery &q, const QString &codigo, const QDate &dia, int64_t abertura,
                         int64_t maximo, int64_t minimo, int64_t fechamento, int64_t volume);
+// The first closes of `acoes` generated stocks, in cents: each `minimo` plus
+// a draw of `aleatorio` below `faixa`.
+std::vector<int64_t> FechamentosIniciaisBench(std::mt19937_64 &aleatorio, int acoes, int64_t minimo, int64_t faixa);
 // The generated cash market of the report benches: `acoes` stocks
 // (InsereAcoesBench) quoted on `dias` business days from 02/01/2023, with the
 // fixed holidays of 2022 to 2026 in g_lis_feriados; a random walk in cents of
@@ -259,3 +266,6 @@ TDateTime GeraMercadoPerfilBench(const TOpcoesMercadoBench &o, const std::functi
 TOpcoesMercadoBench LeOpcoesMercadoBench(QCommandLineParser &p, const QCoreApplication &app, int acoes, int dias,
                                          int n, const QString &descricaoN,
                                          const QList<QCommandLineOption> &proprias = {});
+// The same for a program with no option of its own.
+TOpcoesMercadoBench LeOpcoesMercadoBench(const QCoreApplication &app, int acoes, int dias, int n,
+                                         const QString &descricaoN);

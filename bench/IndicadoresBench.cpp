@@ -365,10 +365,9 @@ Mercado geraMercado(const Opcoes &o)
                .arg(s + 1, 2, 10, QLatin1Char('0'));
   ExecutaComandosBench(sql);
 
-  TQuery &acao = dtmTabelas->ibqeryAuxiliar1;
-  acao.SqlClear();
-  acao.SqlAdd(QStringLiteral("insert into ACAO (COD_ACAO, DES_ACAO, COD_TIPO_ACAO, COD_TIPO_MERCADO, IDF_SETOR)"
-                             " values (:CodAcao, :DesAcao, :CodTipoAcao, :CodTipoMercado, :IdfSetor)"));
+  TQuery &acao = PreparaInsercaoAcaoBench(
+      QStringLiteral("insert into ACAO (COD_ACAO, DES_ACAO, COD_TIPO_ACAO, COD_TIPO_MERCADO, IDF_SETOR)"
+                     " values (:CodAcao, :DesAcao, :CodTipoAcao, :CodTipoMercado, :IdfSetor)"));
   for (int i = 0; i < o.acoes; ++i) {
     const QString codigo = codigoLetras(i) + (i % 2 ? QStringLiteral("4") : QStringLiteral("3"));
     m.acoes << codigo;
