@@ -154,7 +154,8 @@ std::vector<Linha> geraLinhas(int quantidade)
     l.sv = inteiro(-20, 20);
     l.dfm = centavos(-1500, 1500);
     l.ec = inteiro(0, 20);
-    for (Currency Linha::*preco : {&Linha::vlr_fechamento, &Linha::vlr_abertura, &Linha::vlr_maximo, &Linha::vlr_minimo})
+    for (Currency Linha::*preco :
+         {&Linha::vlr_fechamento, &Linha::vlr_abertura, &Linha::vlr_maximo, &Linha::vlr_minimo})
       l.*preco = centavos(100, 20000);
     l.qtd_titulos = inteiro(100, 50000000) / 100 * 100;
     // One stock in ten shares its volume with another.

@@ -1638,8 +1638,8 @@ std::vector<Parte> decompoeFrio(Word n, const std::function<void()> &esfria)
   partes.push_back(corridaInteira());
   esfria();
   std::vector<t_acacal> acoes;
-  const TDateTime inicio =
-      contagemELista(partes, QStringLiteral("  quote counts + stock count, windows read ahead (ObtemQtdAcoesCalculo)"), n, acoes);
+  const TDateTime inicio = contagemELista(
+      partes, QStringLiteral("  quote counts + stock count, windows read ahead (ObtemQtdAcoesCalculo)"), n, acoes);
   ZeraLeituraIndicadores();
   partes.push_back({QStringLiteral("  window statement (AbreJanelasIndicadores)"),
                     cronometra([&] { AbreJanelasIndicadores(calculo.sql_mercado, n, inicio, calculo.dat_acao); }),
