@@ -44,10 +44,9 @@ std::vector<QDate> geraAcoes(const Opcoes &o)
   escreve(s, {"insert into SETOR (IDF_SETOR, DES_SETOR) values (101, 'ENERGIA')"});
   s.ExecSQL();
   const char *tipos[] = {"010", "020", "070", "999"};
-  TQuery &acao = dtmTabelas->ibqeryAuxiliar1;
-  acao.SqlClear();
-  acao.SqlAdd(QStringLiteral("insert into ACAO (COD_ACAO, DES_ACAO, COD_TIPO_ACAO, COD_TIPO_MERCADO, IDF_SETOR)"
-                             " values (:CodAcao, :DesAcao, :CodTipoAcao, :CodTipoMercado, :IdfSetor)"));
+  TQuery &acao = PreparaInsercaoAcaoBench(
+      QStringLiteral("insert into ACAO (COD_ACAO, DES_ACAO, COD_TIPO_ACAO, COD_TIPO_MERCADO, IDF_SETOR)"
+                     " values (:CodAcao, :DesAcao, :CodTipoAcao, :CodTipoMercado, :IdfSetor)"));
   TQuery &q = dtmTabelas->ibqeryCotacoes;
   PreparaInsercaoFechamentoBench(q);
   // A tenth more with a sector, which the grid leaves out.

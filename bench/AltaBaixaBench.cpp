@@ -53,9 +53,7 @@ QDate geraMercado(const Opcoes &o)
   const QStringList codigos = InsereAcoesBench(o.acoes, false);
   std::mt19937_64 aleatorio(20241216);
   std::normal_distribution<double> passo(0.0, 0.015);
-  std::vector<int64_t> fechamento(size_t(o.acoes));
-  for (auto &f : fechamento)
-    f = 100 + int64_t(aleatorio() % 4900);
+  std::vector<int64_t> fechamento = FechamentosIniciaisBench(aleatorio, o.acoes, 100, 4900);
   TQuery &q = dtmTabelas->ibqeryCotacoes;
   PreparaInsercaoCotacaoBench(q);
   for (const QDate &d : dias) {

@@ -23,6 +23,9 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <firebird/Interface.h>
+#include <ibase.h>
+
 #include <algorithm>
 #include <cmath>
 #include <random>
@@ -254,11 +257,14 @@ QStringList InsereAcoesBench(int acoes, bool comSetores)
   for (int s = 0; comSetores && s < 30; ++s)
     sql << QStringLiteral("insert into SETOR (IDF_SETOR, DES_SETOR) values (%1, 'Setor %2')").arg(101 + s).arg(s + 1);
   ExecutaComandosBench(sql);
+  return InsereAcoesSetorBench(acoes, [comSetores](int i) { return !comSetores || i % 17 == 0 ? 0 : 101 + i % 30; });
+}
 
-  TQuery &acao = dtmTabelas->ibqeryAuxiliar1;
-  acao.SqlClear();
-  acao.SqlAdd(QStringLiteral("insert into ACAO (COD_ACAO, DES_ACAO, COD_TIPO_ACAO, COD_TIPO_MERCADO, IDF_SETOR)"
-                             " values (:CodAcao, :DesAcao, 'ON', '010', :IdfSetor)"));
+QStringList InsereAcoesSetorBench(int acoes, const std::function<int(int)> &setor)
+{
+  TQuery &acao = PreparaInsercaoAcaoBench(
+      QStringLiteral("insert into ACAO (COD_ACAO, DES_ACAO, COD_TIPO_ACAO, COD_TIPO_MERCADO, IDF_SETOR)"
+                     " values (:CodAcao, :DesAcao, 'ON', '010', :IdfSetor)"));
   QStringList codigos;
   for (int i = 0; i < acoes; ++i) {
     const QString codigo = QString(QChar(u'A' + (i / 676) % 26)) + QChar(u'A' + (i / 26) % 26) + QChar(u'A' + i % 26)
@@ -266,13 +272,40 @@ QStringList InsereAcoesBench(int acoes, bool comSetores)
     codigos << codigo;
     acao.ParamByName(QStringLiteral("CodAcao")).AsString(codigo);
     acao.ParamByName(QStringLiteral("DesAcao")).AsString(QStringLiteral("EMPRESA%1").arg(i));
-    if (!comSetores || i % 17 == 0)
+    const int idfSetor = setor(i);
+    if (idfSetor == 0)
       acao.ParamByName(QStringLiteral("IdfSetor")).Clear();
     else
-      acao.ParamByName(QStringLiteral("IdfSetor")).AsInteger(101 + i % 30);
+      acao.ParamByName(QStringLiteral("IdfSetor")).AsInteger(idfSetor);
     acao.ExecSQL();
   }
   return codigos;
+}
+
+void AnexaFbBench(Firebird::IStatus *estado, const QByteArray &caminho, const QByteArray &usuario,
+                  const QByteArray &senha, const unsigned char *tpb, unsigned tamanho, Firebird::IAttachment *&anexo,
+                  Firebird::ITransaction *&transacao)
+{
+  Firebird::IMaster *mestre = Firebird::fb_get_master_interface();
+  Firebird::ThrowStatusWrapper s(estado);
+  Firebird::IXpbBuilder *dpb = mestre->getUtilInterface()->getXpbBuilder(&s, Firebird::IXpbBuilder::DPB, nullptr, 0);
+  dpb->insertString(&s, isc_dpb_user_name, usuario.constData());
+  if (!senha.isEmpty())
+    dpb->insertString(&s, isc_dpb_password, senha.constData());
+  dpb->insertString(&s, isc_dpb_lc_ctype, "UTF8");
+  Firebird::IProvider *provedor = mestre->getDispatcher();
+  anexo = provedor->attachDatabase(&s, caminho.constData(), dpb->getBufferLength(&s), dpb->getBuffer(&s));
+  provedor->release();
+  dpb->dispose();
+  transacao = anexo->startTransaction(&s, tamanho, tpb);
+}
+
+TQuery &PreparaInsercaoAcaoBench(const QString &sql)
+{
+  TQuery &q = dtmTabelas->ibqeryAuxiliar1;
+  q.SqlClear();
+  q.SqlAdd(sql);
+  return q;
 }
 
 void PreparaInsercaoFechamentoBench(TQuery &q)
@@ -303,6 +336,14 @@ void InsereCotacaoBench(TQuery &q, const QString &codigo, const QDate &dia, int6
   q.ExecSQL();
 }
 
+std::vector<int64_t> FechamentosIniciaisBench(std::mt19937_64 &aleatorio, int acoes, int64_t minimo, int64_t faixa)
+{
+  std::vector<int64_t> fechamento(static_cast<size_t>(acoes));
+  for (auto &f : fechamento)
+    f = minimo + int64_t(aleatorio() % uint64_t(faixa));
+  return fechamento;
+}
+
 QDate GeraPasseioBench(int acoes, int dias, int64_t folga)
 {
   g_lis_feriados = FeriadosFixosBench(2022, 2026);
@@ -310,9 +351,7 @@ QDate GeraPasseioBench(int acoes, int dias, int64_t folga)
   const QStringList codigos = InsereAcoesBench(acoes);
   std::mt19937_64 aleatorio(20241216);
   std::normal_distribution<double> passo(0.0, 0.02);
-  std::vector<int64_t> fechamento(static_cast<size_t>(acoes));
-  for (auto &f : fechamento)
-    f = 500 + int64_t(aleatorio() % 9500);
+  std::vector<int64_t> fechamento = FechamentosIniciaisBench(aleatorio, acoes, 500, 9500);
   TQuery &q = dtmTabelas->ibqeryCotacoes;
   PreparaInsercaoCotacaoBench(q);
   for (const QDate &d : datas) {
@@ -434,6 +473,46 @@ QString CodigoAcaoGeradaBench(int i)
          + QChar(u'A' + i % 26) + QString::number(3 + i % 9);
 }
 
+void DescreveOpcoesBench(QCommandLineParser &p, const QString &descricao)
+{
+  p.setApplicationDescription(descricao);
+  p.addHelpOption();
+}
+
+QCommandLineOption OpcaoPastaBench()
+{
+  return QCommandLineOption(QStringLiteral("pasta"),
+                            QStringLiteral("Work folder, kept afterwards (default: a temporary one, removed)."),
+                            QStringLiteral("DIR"));
+}
+
+namespace {
+
+// `converte` reads the text as the type asked for (toInt, toLongLong).
+template <typename T, typename Converte>
+T numeroOpcao(const QCommandLineParser &p, const QCommandLineOption &opcao, T atual, T minimo, Converte converte)
+{
+  if (!p.isSet(opcao))
+    return atual;
+  bool ok = false;
+  const T v = converte(p.value(opcao), &ok);
+  if (!ok || v < minimo)
+    throw Falha(QStringLiteral("--%1 precisa de um número a partir de %2.").arg(opcao.names().first()).arg(minimo));
+  return v;
+}
+
+}  // namespace
+
+int NumeroOpcaoBench(const QCommandLineParser &p, const QCommandLineOption &opcao, int atual, int minimo)
+{
+  return numeroOpcao(p, opcao, atual, minimo, [](const QString &t, bool *ok) { return t.toInt(ok); });
+}
+
+qint64 NumeroOpcaoBench(const QCommandLineParser &p, const QCommandLineOption &opcao, qint64 atual, qint64 minimo)
+{
+  return numeroOpcao(p, opcao, atual, minimo, [](const QString &t, bool *ok) { return t.toLongLong(ok); });
+}
+
 TOpcoesCargaBench LeOpcoesCargaBench(const QCoreApplication &app, const QString &descricaoAcoes, int acoes,
                                      int dias, const QList<QPair<QString, QString>> &interruptores)
 {
@@ -454,6 +533,13 @@ TOpcoesCargaBench LeOpcoesCargaBench(const QCoreApplication &app, const QString 
     if (p.isSet(interruptor.first))
       o.ligados << interruptor.first;
   return o;
+}
+
+TOpcoesMercadoBench LeOpcoesMercadoBench(const QCoreApplication &app, int acoes, int dias, int n,
+                                         const QString &descricaoN)
+{
+  QCommandLineParser p;
+  return LeOpcoesMercadoBench(p, app, acoes, dias, n, descricaoN);
 }
 
 TOpcoesMercadoBench LeOpcoesMercadoBench(QCommandLineParser &p, const QCoreApplication &app, int acoes, int dias,

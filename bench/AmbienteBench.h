@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <random>
 #include <stdexcept>
 #include <vector>
 
@@ -48,6 +49,14 @@ private:
 // program's name with exit code 1.
 int ExecutaProgramaBench(int argc, char **argv, const char *nome,
                          const std::function<int(const QCoreApplication &)> &corpo);
+// The same for a program that reads its options with `le` and runs with
+// them through `executa`.
+template <typename Opcoes>
+int ExecutaProgramaBench(int argc, char **argv, const char *nome, Opcoes (*le)(const QCoreApplication &),
+                         int (*executa)(const Opcoes &))
+{
+  return ExecutaProgramaBench(argc, argv, nome, [=](const QCoreApplication &app) { return executa(le(app)); });
+}
 
 // No window ever opens in a benchmark: a message goes to the standard error
 // under the program's name and is counted, every dialog is cancelled.
@@ -124,8 +133,27 @@ std::vector<QDate> DiasUteisBench(const QDate &inicio, int quantos, const QStrin
 // stocks AAAX3, AABX3, ... (every seventeenth without sector); their codes.
 // Without `comSetores`, no sector and no stock with one.
 QStringList InsereAcoesBench(int acoes, bool comSetores = true);
+// `acoes` cash-market stocks AAAX3, AABX3, ... ("EMPRESA<i>", kind ON),
+// stock i in sector `setor(i)` (0: none); their codes.
+QStringList InsereAcoesSetorBench(int acoes, const std::function<int(int)> &setor);
+
+namespace Firebird {
+class IAttachment;
+class IStatus;
+class ITransaction;
+}  // namespace Firebird
+// The local database `caminho` attached through the client library's object
+// interface (nothing of the program's) as `usuario`, with `senha` when one is
+// given, in UTF8, and a transaction of `tpb` (`tamanho` bytes) started on it;
+// a failure of the library is thrown as its Firebird::FbException.
+void AnexaFbBench(Firebird::IStatus *estado, const QByteArray &caminho, const QByteArray &usuario,
+                  const QByteArray &senha, const unsigned char *tpb, unsigned tamanho, Firebird::IAttachment *&anexo,
+                  Firebird::ITransaction *&transacao);
 
 class TQuery;
+// `sql`, an insertion into ACAO, prepared in the data module's
+// ibqeryAuxiliar1, which it answers.
+TQuery &PreparaInsercaoAcaoBench(const QString &sql);
 // `q` prepared with the quote insertion of the generated markets (one
 // business and 1,000 shares a day; the volume is bound).
 void PreparaInsercaoCotacaoBench(TQuery &q);
@@ -135,6 +163,9 @@ void PreparaInsercaoFechamentoBench(TQuery &q);
 // One day's quote of `codigo` through `q`; prices and volume in cents.
 void InsereCotacaoBench(TQuery &q, const QString &codigo, const QDate &dia, int64_t abertura,
                         int64_t maximo, int64_t minimo, int64_t fechamento, int64_t volume);
+// The first closes of `acoes` generated stocks, in cents: each `minimo` plus
+// a draw of `aleatorio` below `faixa`.
+std::vector<int64_t> FechamentosIniciaisBench(std::mt19937_64 &aleatorio, int acoes, int64_t minimo, int64_t faixa);
 // The generated cash market of the report benches: `acoes` stocks
 // (InsereAcoesBench) quoted on `dias` business days from 02/01/2023, with the
 // fixed holidays of 2022 to 2026 in g_lis_feriados; a random walk in cents of
@@ -193,6 +224,16 @@ void ImprimeMedidasCargaBench(const char *literal, const TMedidaBench &a, const 
 // a digit 3..11 so that codes spread over the kinds.
 QString CodigoAcaoGeradaBench(int i);
 
+// A timing program's command line: what it times, and --help.
+void DescreveOpcoesBench(QCommandLineParser &p, const QString &descricao);
+// --pasta DIR: the work folder, kept afterwards (default: a temporary one,
+// removed).
+QCommandLineOption OpcaoPastaBench();
+// The value of `opcao` as a whole number of at least `minimo` (an int, or a
+// qint64), `atual` when it is not given; Falha when it is no such number.
+int NumeroOpcaoBench(const QCommandLineParser &p, const QCommandLineOption &opcao, int atual, int minimo);
+qint64 NumeroOpcaoBench(const QCommandLineParser &p, const QCommandLineOption &opcao, qint64 atual, qint64 minimo);
+
 // The options of the grid-load programs, read from the command line:
 // --acoes N, --dias N (at least 1), --repeticoes N (at least 1), --pasta DIR,
 // and the program's own switches `interruptores` (name, description), those
@@ -225,3 +266,6 @@ TDateTime GeraMercadoPerfilBench(const TOpcoesMercadoBench &o, const std::functi
 TOpcoesMercadoBench LeOpcoesMercadoBench(QCommandLineParser &p, const QCoreApplication &app, int acoes, int dias,
                                          int n, const QString &descricaoN,
                                          const QList<QCommandLineOption> &proprias = {});
+// The same for a program with no option of its own.
+TOpcoesMercadoBench LeOpcoesMercadoBench(const QCoreApplication &app, int acoes, int dias, int n,
+                                         const QString &descricaoN);

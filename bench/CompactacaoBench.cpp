@@ -14,6 +14,7 @@
 // Run by hand (it takes minutes and a few gigabytes); never by CI.
 
 #include "bench/AmbienteBench.h"
+#include "bench/EsperaBench.h"
 #include "core/base/Global.h"
 #include "core/data/ComandosSql.h"
 #include "core/data/ManutencaoBanco.h"
@@ -33,7 +34,6 @@
 #include <cstdio>
 #include <vector>
 
-#include <unistd.h>
 
 using ComandosSql::escreve;
 
@@ -72,15 +72,6 @@ qint64 importa(const QString &txt)
     throw Falha(QStringLiteral("Erro ao incluir ação \"%1\".").arg(inclusao.CodigoComErro()));
   dtmTabelas->ibtransAcoes.Commit();
   return registros;
-}
-
-// The copy reaches the disk before anything is timed.
-void copia(const QString &origem, const QString &destino)
-{
-  QFile::remove(destino);
-  QFile saida(destino);
-  if (!QFile::copy(origem, destino) || !saida.open(QIODevice::ReadWrite) || ::fsync(saida.handle()) != 0)
-    throw Falha(QStringLiteral("não foi possível copiar %1 para %2").arg(origem, destino));
 }
 
 int paginaLocal()
@@ -164,7 +155,7 @@ int executa(const TOpcoesCargaBench &o)
   if (!CopiaBancoLocal(QStringLiteral("SYSDBA"), nullptr, &erro))
     throw Falha(erro);
   const QString fbkAno = dir.filePath(QStringLiteral("ano.fbk"));
-  copia(backup, fbkAno);
+  CopiaBench(backup, fbkAno);
 
   std::vector<Figuras> figuras;
   for (int pagina : {4096, 8192}) {
@@ -177,7 +168,7 @@ int executa(const TOpcoesCargaBench &o)
     });
     f.bytes = QFileInfo(arquivo).size();
     const QString modelo = dir.filePath(QStringLiteral("ano-%1.fdb").arg(pagina));
-    copia(arquivo, modelo);
+    CopiaBench(arquivo, modelo);
     ConectaBancoBench(dtm, arquivo);
     f.pagina = paginaLocal();
     dtm.FechaConexoes();
@@ -185,7 +176,7 @@ int executa(const TOpcoesCargaBench &o)
     ProgressoBench(QStringLiteral("page size %1: the daily import and its compaction, %2 runs").arg(pagina).arg(o.repeticoes));
     for (int i = 0; i < o.repeticoes; ++i) {
       for (int comRestore = 0; comRestore < 2; ++comRestore) {
-        copia(modelo, arquivo);
+        CopiaBench(modelo, arquivo);
         ConectaBancoBench(dtm, arquivo);
         fixaUltimoRestore(comRestore ? g_nro_dias_restore : 1);
         const double dia = SegundosBench([&] { f.registrosDia = importa(txtDia); });

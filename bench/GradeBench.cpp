@@ -154,10 +154,9 @@ std::vector<Linha> geraLinhas(int quantidade)
     l.sv = inteiro(-20, 20);
     l.dfm = centavos(-1500, 1500);
     l.ec = inteiro(0, 20);
-    l.vlr_fechamento = centavos(100, 20000);
-    l.vlr_abertura = centavos(100, 20000);
-    l.vlr_maximo = centavos(100, 20000);
-    l.vlr_minimo = centavos(100, 20000);
+    for (Currency Linha::*preco :
+         {&Linha::vlr_fechamento, &Linha::vlr_abertura, &Linha::vlr_maximo, &Linha::vlr_minimo})
+      l.*preco = centavos(100, 20000);
     l.qtd_titulos = inteiro(100, 50000000) / 100 * 100;
     // One stock in ten shares its volume with another.
     l.vlr_volume = i % 10 == 9 ? linhas[static_cast<size_t>(i - 1)].vlr_volume : centavos(1000, 900000000);
@@ -384,31 +383,19 @@ int executaBench(const Opcoes &o)
 Opcoes leOpcoes(const QCoreApplication &app)
 {
   QCommandLineParser p;
-  p.setApplicationDescription(QStringLiteral("Benchmark of the indicator grids' refills and header clicks (run by hand, never in CI)."));
-  p.addHelpOption();
+  DescreveOpcoesBench(p, QStringLiteral("Benchmark of the indicator grids' refills and header clicks (run by hand, never in CI)."));
   const QCommandLineOption acoes(QStringLiteral("acoes"), QStringLiteral("Rows of the grid (1000)."), QStringLiteral("N"));
   const QCommandLineOption setores(QStringLiteral("setores"), QStringLiteral("Rows of the sector grid (100)."),
                                    QStringLiteral("N"));
   const QCommandLineOption repeticoes(QStringLiteral("repeticoes"),
                                       QStringLiteral("Clicks per column and direction (15)."), QStringLiteral("N"));
-  const QCommandLineOption pasta(QStringLiteral("pasta"),
-                                 QStringLiteral("Work folder, kept afterwards (default: a temporary one, removed)."),
-                                 QStringLiteral("DIR"));
+  const QCommandLineOption pasta = OpcaoPastaBench();
   p.addOptions({acoes, setores, repeticoes, pasta});
   p.process(app);
   Opcoes o;
-  auto numero = [&](const QCommandLineOption &opcao, int atual) {
-    if (!p.isSet(opcao))
-      return atual;
-    bool ok = false;
-    const int v = p.value(opcao).toInt(&ok);
-    if (!ok || v < 1)
-      throw Falha(QStringLiteral("--%1 precisa de um número a partir de 1.").arg(opcao.names().first()));
-    return v;
-  };
-  o.acoes = numero(acoes, o.acoes);
-  o.setores = numero(setores, o.setores);
-  o.repeticoes = numero(repeticoes, o.repeticoes);
+  o.acoes = NumeroOpcaoBench(p, acoes, o.acoes, 1);
+  o.setores = NumeroOpcaoBench(p, setores, o.setores, 1);
+  o.repeticoes = NumeroOpcaoBench(p, repeticoes, o.repeticoes, 1);
   o.pasta = p.value(pasta);
   return o;
 }
@@ -417,6 +404,5 @@ Opcoes leOpcoes(const QCoreApplication &app)
 
 int main(int argc, char **argv)
 {
-  return ExecutaProgramaBench(argc, argv, "bench_grade",
-                              [](const QCoreApplication &app) { return executaBench(leOpcoes(app)); });
+  return ExecutaProgramaBench(argc, argv, "bench_grade", leOpcoes, executaBench);
 }

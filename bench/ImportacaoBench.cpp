@@ -177,10 +177,21 @@ qint64 verificaIntegridade(const QString &caminho)
   return linhas;
 }
 
+// One more line read; with the wait box, every 256 lines its gauge moves and
+// the Cancel button is looked at, as in the import.
+inline void linhaLida(bool caixa)
+{
+  ++g_qtd_linhas_lidas;
+  if (caixa && g_qtd_linhas_lidas % 256 == 0) {
+    ProgressoMensCancela().avanca(g_qtd_linhas_lidas);
+    if (ConfirmaCancelaImportacao())
+      throw Falha(QStringLiteral("importação cancelada"));
+  }
+}
+
 // Reads the file as the import does (every line through LeLinhaCotahist) and
-// calls `inclui` for each quote record, the first `limite` of them (0: all);
-// with the wait box, its gauge moves and the Cancel button is looked at every
-// 256 lines, as in the import. Returns the quote records.
+// calls `inclui` for each quote record, the first `limite` of them (0: all),
+// the wait box as linhaLida moves it. Returns the quote records.
 template <typename F>
 qint64 percorre(const QString &caminho, qint64 limite, bool caixa, F &&inclui)
 {
@@ -195,12 +206,7 @@ qint64 percorre(const QString &caminho, qint64 limite, bool caixa, F &&inclui)
       inclui();
       ++registros;
     }
-    ++g_qtd_linhas_lidas;
-    if (caixa && g_qtd_linhas_lidas % 256 == 0) {
-      ProgressoMensCancela().avanca(g_qtd_linhas_lidas);
-      if (ConfirmaCancelaImportacao())
-        throw Falha(QStringLiteral("importação cancelada"));
-    }
+    linhaLida(caixa);
   }
   return registros;
 }
@@ -229,12 +235,7 @@ qint64 percorreRegistros(const QString &caminho, qint64 limite, bool caixa, F &&
       inclui(registro);
       ++registros;
     }
-    ++g_qtd_linhas_lidas;
-    if (caixa && g_qtd_linhas_lidas % 256 == 0) {
-      ProgressoMensCancela().avanca(g_qtd_linhas_lidas);
-      if (ConfirmaCancelaImportacao())
-        throw Falha(QStringLiteral("importação cancelada"));
-    }
+    linhaLida(caixa);
   }
   return registros;
 }
@@ -567,15 +568,7 @@ Tempo carregaSimples(const QString &txt, qint64 &registros, int porBloco = Cotac
     int64_t valores[7] = {};
   };
   // 1-based inclusive columns of the layout.
-  auto numero = [](const char *l, int inicio, int fim) {
-    int64_t v = 0;
-    for (int i = inicio - 1; i < fim; ++i) {
-      if (l[i] < '0' || l[i] > '9')
-        throw Falha(QStringLiteral("carga: campo não numérico nas colunas %1-%2").arg(inicio).arg(fim));
-      v = v * 10 + (l[i] - '0');
-    }
-    return v;
-  };
+  auto numero = [](const char *l, int inicio, int fim) { return NumeroCampoBench(l, inicio, fim, "carga"); };
   auto texto = [](const char *l, int inicio, int fim) {
     return QByteArrayView(l + inicio - 1, fim - inicio + 1).trimmed().toByteArray();
   };
@@ -749,6 +742,15 @@ void linhaTabela(const Medida &m, const Medida *limite, const QString &nota = QS
               qPrintable(InteiroBench(static_cast<qint64>(m.taxa() + 0.5))), qPrintable(vezes), qPrintable(nota));
 }
 
+// A table's last rows: the reading alone and the unzipping, in which no
+// database takes part.
+void linhasSemBanco(const Medida &leitura, const Medida &zip)
+{
+  linhaTabela(leitura, nullptr, QStringLiteral("(no database; part of (a))"));
+  linhaTabela(zip, nullptr, QStringLiteral("(before the reading; rate in lines/s)"));
+  std::printf("\n");
+}
+
 void cabecalhoTabela()
 {
   std::printf("  %-44s %11s %4s %10s %17s %9s %11s %7s\n", "variant", "records", "runs", "wall s", "wall min-max", "cpu s",
@@ -797,8 +799,7 @@ struct Opcoes {
 Opcoes leOpcoes(const QCoreApplication &app)
 {
   QCommandLineParser p;
-  p.setApplicationDescription(QStringLiteral("Benchmark of the quote import (run by hand, never in CI)."));
-  p.addHelpOption();
+  DescreveOpcoesBench(p, QStringLiteral("Benchmark of the quote import (run by hand, never in CI)."));
   const QCommandLineOption acoes(QStringLiteral("acoes"), QStringLiteral("Stocks per day (12000)."), QStringLiteral("N"));
   const QCommandLineOption dias(QStringLiteral("dias"), QStringLiteral("Business days of the year (250)."), QStringLiteral("N"));
   const QCommandLineOption fatia(QStringLiteral("fatia"),
@@ -809,9 +810,7 @@ Opcoes leOpcoes(const QCoreApplication &app)
   const QCommandLineOption repeticoesLiteral(QStringLiteral("repeticoes-literal"),
                                              QStringLiteral("Runs of the daily record-by-record way (3)."),
                                              QStringLiteral("N"));
-  const QCommandLineOption pasta(QStringLiteral("pasta"),
-                                 QStringLiteral("Work folder, kept afterwards (default: a temporary one, removed)."),
-                                 QStringLiteral("DIR"));
+  const QCommandLineOption pasta = OpcaoPastaBench();
   const QCommandLineOption repeticoesAno(QStringLiteral("repeticoes-ano"),
                                          QStringLiteral("Runs of each whole-year variant, (b) and (a) in turn (2)."),
                                          QStringLiteral("N"));
@@ -852,13 +851,7 @@ Opcoes leOpcoes(const QCoreApplication &app)
   p.process(app);
   Opcoes o;
   auto numero = [&](const QCommandLineOption &opcao, qint64 atual, qint64 minimo) {
-    if (!p.isSet(opcao))
-      return atual;
-    bool ok = false;
-    const qint64 v = p.value(opcao).toLongLong(&ok);
-    if (!ok || v < minimo)
-      throw Falha(QStringLiteral("--%1 precisa de um número a partir de %2.").arg(opcao.names().first()).arg(minimo));
-    return v;
+    return NumeroOpcaoBench(p, opcao, atual, minimo);
   };
   o.acoes = static_cast<int>(numero(acoes, o.acoes, 1));
   o.dias = static_cast<int>(numero(dias, o.dias, 1));
@@ -1208,9 +1201,7 @@ int executa(const Opcoes &o)
     linhaTabela(diaDireto, &diaCliente);
     linhaTabela(diaCliente, &diaCliente);
     linhaTabela(diaLiteral, &diaCliente);
-    linhaTabela(diaLeitura, nullptr, QStringLiteral("(no database; part of (a))"));
-    linhaTabela(diaZip, nullptr, QStringLiteral("(before the reading; rate in lines/s)"));
-    std::printf("\n");
+    linhasSemBanco(diaLeitura, diaZip);
     linhaRazao(QStringLiteral("(a)/(d) time"), razao(diaCache, diaCliente), razao(diaCache, diaCliente) <= 1.2,
                QStringLiteral("<= 1.2x"));
     std::printf("  %-58s %7.3f s  goal < 1 s: %s\n", "(a) wall time", diaCache.mediana().parede,
@@ -1251,9 +1242,7 @@ int executa(const Opcoes &o)
     linhaTabela(anoCliente, &anoCliente);
     linhaTabela(anoCacheFatia, &anoCliente);
     linhaTabela(anoLiteralFatia, &anoCliente);
-    linhaTabela(anoLeitura, nullptr, QStringLiteral("(no database; part of (a))"));
-    linhaTabela(anoZip, nullptr, QStringLiteral("(before the reading; rate in lines/s)"));
-    std::printf("\n");
+    linhasSemBanco(anoLeitura, anoZip);
     linhaRazao(QStringLiteral("(a)/(d) time, whole year"), razao(anoCache, anoCliente), razao(anoCache, anoCliente) <= 1.2,
                QStringLiteral("<= 1.2x"));
     if (!anoQt.tempos.empty()) {

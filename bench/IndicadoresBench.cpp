@@ -194,6 +194,18 @@ void zera()
   g_por_texto.clear();
 }
 
+using FuncaoCommit = ISC_STATUS (*)(ISC_STATUS *, isc_tr_handle *);
+
+// A commit of either kind through the library's `f`, counted at the
+// outermost call.
+ISC_STATUS commit(FuncaoCommit f, ISC_STATUS *s, isc_tr_handle *t)
+{
+  Nivel nivel;
+  if (nivel.externo() && g_ativo)
+    ++g_contadores.commits;
+  return f(s, t);
+}
+
 }  // namespace contagem
 
 extern "C" {
@@ -285,22 +297,14 @@ ISC_STATUS ISC_EXPORT isc_dsql_free_statement(ISC_STATUS *s, isc_stmt_handle *h,
 
 ISC_STATUS ISC_EXPORT isc_commit_transaction(ISC_STATUS *s, isc_tr_handle *t)
 {
-  using F = ISC_STATUS (*)(ISC_STATUS *, isc_tr_handle *);
-  static F f = reinterpret_cast<F>(contagem::real("isc_commit_transaction"));
-  contagem::Nivel nivel;
-  if (nivel.externo() && contagem::g_ativo)
-    ++contagem::g_contadores.commits;
-  return f(s, t);
+  static const auto f = reinterpret_cast<contagem::FuncaoCommit>(contagem::real("isc_commit_transaction"));
+  return contagem::commit(f, s, t);
 }
 
 ISC_STATUS ISC_EXPORT isc_commit_retaining(ISC_STATUS *s, isc_tr_handle *t)
 {
-  using F = ISC_STATUS (*)(ISC_STATUS *, isc_tr_handle *);
-  static F f = reinterpret_cast<F>(contagem::real("isc_commit_retaining"));
-  contagem::Nivel nivel;
-  if (nivel.externo() && contagem::g_ativo)
-    ++contagem::g_contadores.commits;
-  return f(s, t);
+  static const auto f = reinterpret_cast<contagem::FuncaoCommit>(contagem::real("isc_commit_retaining"));
+  return contagem::commit(f, s, t);
 }
 
 }  // extern "C"
@@ -361,10 +365,9 @@ Mercado geraMercado(const Opcoes &o)
                .arg(s + 1, 2, 10, QLatin1Char('0'));
   ExecutaComandosBench(sql);
 
-  TQuery &acao = dtmTabelas->ibqeryAuxiliar1;
-  acao.SqlClear();
-  acao.SqlAdd(QStringLiteral("insert into ACAO (COD_ACAO, DES_ACAO, COD_TIPO_ACAO, COD_TIPO_MERCADO, IDF_SETOR)"
-                             " values (:CodAcao, :DesAcao, :CodTipoAcao, :CodTipoMercado, :IdfSetor)"));
+  TQuery &acao = PreparaInsercaoAcaoBench(
+      QStringLiteral("insert into ACAO (COD_ACAO, DES_ACAO, COD_TIPO_ACAO, COD_TIPO_MERCADO, IDF_SETOR)"
+                     " values (:CodAcao, :DesAcao, :CodTipoAcao, :CodTipoMercado, :IdfSetor)"));
   for (int i = 0; i < o.acoes; ++i) {
     const QString codigo = codigoLetras(i) + (i % 2 ? QStringLiteral("4") : QStringLiteral("3"));
     m.acoes << codigo;
@@ -711,19 +714,41 @@ void zeraTotais()
   calculo.qtd_alta = calculo.qtd_estavel = calculo.qtd_baixa = 0;
 }
 
-// The run of ExecutaCalculoIndicadoresAcoes on the "Todas" tab, with the
-// literal engine for each stock of the same list.
-void literalTodas()
+// The literal runs' start, as ExecutaCalculoIndicadoresAcoes starts: the
+// progress box, N stored as the user's and the tab's count.
+void iniciaLiteral()
 {
   MostraMensGauge(QStringLiteral("Aguarde. Calculando os indicadores..."));
   AtualizaNroDiasIndices(g_nro_cotacoes);
   ObtemQtdAcoesCalculo(calculo, QStringLiteral("G"));
   DefineMaximoProgresso(g_qtd_itens);
   g_qtd_forcri = 0;
+}
+
+// The grid and the work table emptied, then the tab's stock list.
+std::vector<t_acacal> esvaziaListaAcoes()
+{
   dtmTabelas->clidsCotacoes.EmptyDataSet();
   calculo.qtd_acoes = 0;
   LimpaTAcaoIndicador();
-  const std::vector<t_acacal> acoes = ObtemAcoesCalculo(calculo);
+  return ObtemAcoesCalculo(calculo);
+}
+
+// A run's end: the totals, N kept when a stock was listed, the box closed.
+void concluiCalculo()
+{
+  ApuraTotaisCotacoes(calculo);
+  if (calculo.qtd_acoes > 0)
+    g_nro_cotacoes = calculo.nro_cotacoes;
+  FechaMensGauge();
+}
+
+// The run of ExecutaCalculoIndicadoresAcoes on the "Todas" tab, with the
+// literal engine for each stock of the same list.
+void literalTodas()
+{
+  iniciaLiteral();
+  const std::vector<t_acacal> acoes = esvaziaListaAcoes();
   zeraTotais();
   const Word n = calculo.nro_cotacoes;
   calculo.dat_nro_cotacoes = SomaDiasUteis(SmallInt(-int(n)), QStringLiteral("N"), calculo.dat_acao, g_dat_cot_maxima,
@@ -742,13 +767,166 @@ void literalTodas()
     MostraProgressoCalculo(calculo.qtd_acoes);
   }
   dtmTabelas->ibtransAcoes.CommitRetaining();
-  ApuraTotaisCotacoes(calculo);
-  if (calculo.qtd_acoes > 0)
-    g_nro_cotacoes = calculo.nro_cotacoes;
-  FechaMensGauge();
+  concluiCalculo();
 }
 
 // ------------------------------------------- the recompute's baseline
+
+// What both per-stock loops below read with: an attachment of their own and
+// one read-only snapshot transaction, through the client library's object
+// interface, written here without the engine's reading code. A failure of
+// the library is raised as Falha under the loop's `nome`.
+class AnexoLeituraFb {
+protected:
+  AnexoLeituraFb(const TConexao &conexao, const QString &nome) : m_nome(nome)
+  {
+    m_estado = Firebird::fb_get_master_interface()->getStatus();
+    const TParametrosConexao &p = conexao.Parametros();
+    static const unsigned char tpb[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_concurrency, isc_tpb_wait};
+    try {
+      AnexaFbBench(m_estado,
+                   (p.HostName.isEmpty() ? p.DatabaseName : p.HostName + QLatin1Char(':') + p.DatabaseName).toUtf8(),
+                   p.UserName.toUtf8(), p.Password.toUtf8(), tpb, sizeof tpb, m_anexo, m_transacao);
+    } catch (const Firebird::FbException &e) {
+      falha(e);
+    }
+  }
+  ~AnexoLeituraFb()
+  {
+    Firebird::CheckStatusWrapper s(m_estado);
+    if (m_transacao)
+      m_transacao->commit(&s);
+    if (m_anexo)
+      m_anexo->detach(&s);
+    m_estado->dispose();
+  }
+  AnexoLeituraFb(const AnexoLeituraFb &) = delete;
+  AnexoLeituraFb &operator=(const AnexoLeituraFb &) = delete;
+
+  // `sql` prepared on the transaction, with its parameters' and its row's
+  // metadata.
+  void prepara(Firebird::ThrowStatusWrapper &s, const QString &sql, Firebird::IStatement *&comando,
+               Firebird::IMessageMetadata *&metaEntrada, Firebird::IMessageMetadata *&metaSaida)
+  {
+    const QByteArray texto = sql.toUtf8();
+    comando = m_anexo->prepare(&s, m_transacao, 0, texto.constData(), SQL_DIALECT_V6,
+                               Firebird::IStatement::PREPARE_PREFETCH_METADATA);
+    metaEntrada = comando->getInputMetadata(&s);
+    metaSaida = comando->getOutputMetadata(&s);
+  }
+
+  // One stock's window statement, its parameters bound in `entrada`, opened
+  // and its rows appended to `serie` as they come (newest first): the date at
+  // `posData` of the row buffer `linha`, then close, maximum and minimum at
+  // `posPreco` (a null price 0).
+  void leJanela(Firebird::IStatement *comando, Firebird::IMessageMetadata *metaEntrada, unsigned char *entrada,
+                Firebird::IMessageMetadata *metaSaida, unsigned char *linha, unsigned posData,
+                const unsigned posPreco[3], const unsigned nuloPreco[3], std::vector<t_cotacao_janela> &serie)
+  {
+    Firebird::ThrowStatusWrapper s(m_estado);
+    try {
+      Firebird::IResultSet *cursor = comando->openCursor(&s, m_transacao, metaEntrada, entrada, metaSaida, 0);
+      while (cursor->fetchNext(&s, linha) == Firebird::IStatus::RESULT_OK) {
+        t_cotacao_janela q;
+        ISC_DATE d;
+        std::memcpy(&d, linha + posData, sizeof d);
+        q.dat_acao = TDateTime(int64_t(d) - 15018);
+        Currency *precos[3] = {&q.vlr_fechamento, &q.vlr_maximo, &q.vlr_minimo};
+        for (unsigned k = 0; k < 3; ++k) {
+          short nulo;
+          std::memcpy(&nulo, linha + nuloPreco[k], sizeof nulo);
+          int64_t v = 0;
+          if (!nulo)
+            std::memcpy(&v, linha + posPreco[k], sizeof v);
+          *precos[k] = Currency::fromRaw(v);
+        }
+        serie.push_back(q);
+      }
+      cursor->close(&s);
+    } catch (const Firebird::FbException &e) {
+      falha(e);
+    }
+  }
+
+  [[noreturn]] void falha(const Firebird::FbException &e) const
+  {
+    char texto[1024];
+    Firebird::fb_get_master_interface()->getUtilInterface()->formatStatus(texto, sizeof texto, e.getStatus());
+    throw Falha(m_nome + QStringLiteral(": ") + QString::fromUtf8(texto));
+  }
+
+  Firebird::IStatus *m_estado = nullptr;
+  Firebird::IAttachment *m_anexo = nullptr;
+  Firebird::ITransaction *m_transacao = nullptr;
+
+private:
+  QString m_nome;
+};
+
+// What a run of tab 0 at N = `n` on `datAcao` reads and computes its windows
+// with, as the engine's rules set them: the window's first day, the first
+// day its quote count starts on, the holidays as dates, the previous close's
+// probes, the first day read, and each stock's place among the first-quote
+// references (the hash sized ahead when `reserva`).
+struct JanelasTodas {
+  TDateTime datIni = 0, inicioContagem = 0, de = 0;
+  std::vector<TDateTime> feriados, sondas;
+  QHash<QString, int> referencias;
+};
+
+JanelasTodas janelasTodas(Word n, TDateTime datAcao, bool reserva)
+{
+  JanelasTodas w;
+  w.datIni = SomaDiasUteis(SmallInt(-int(n)), QStringLiteral("N"), datAcao, g_dat_cot_maxima, g_dat_cot_minima);
+  w.inicioContagem = SomaDiasUteis(1, QStringLiteral("N"), w.datIni, g_dat_cot_maxima, g_dat_cot_minima);
+  for (const QString &f : std::as_const(g_lis_feriados)) {
+    TDateTime d = 0;
+    if (TryStrToDate(f, d) && DateToStr(d) == f)
+      w.feriados.push_back(d);
+  }
+  std::sort(w.feriados.begin(), w.feriados.end());
+  w.sondas = SondasFechamentoAnterior(w.datIni, datAcao, w.feriados, g_dat_cot_minima);
+  w.de = w.datIni;
+  for (TDateTime s : w.sondas)
+    w.de = std::min(w.de, s);
+  if (reserva)
+    w.referencias.reserve(qsizetype(g_cotmax.size()));
+  for (size_t i = 0; i < g_cotmax.size(); ++i)
+    w.referencias.insert(g_cotmax[i].cod_acao, int(i));
+  return w;
+}
+
+// Stock `codigo`'s line from its window `serie` by the engine's arithmetic
+// (CalculaIndicadoresJanela), its stability count from the same rows,
+// written into `c`, whose close it reads; its first-quote reference takes
+// the slope.
+t_linha_indicadores linhaJanela(const JanelasTodas &w, Word n, TDateTime datAcao, const QString &codigo,
+                                const std::vector<t_cotacao_janela> &serie, gt_cotaco &c)
+{
+  t_janela_indicadores j;
+  j.cotacoes = serie;
+  j.n = n;
+  j.dat_ini = w.datIni;
+  j.dat_fim = datAcao;
+  j.sondas = w.sondas;
+  j.dat_cotacao = g_dat_cotacao;
+  j.feriados = w.feriados;
+  j.faixa_lateralidade = g_vlr_faixa_lateralidade;
+  j.vlr_fechamento = c.vlr_fechamento;
+  const auto ref = w.referencias.constFind(codigo);
+  if (ref != w.referencias.cend()) {
+    j.vlr_fechamento_ref = g_cotmax[size_t(*ref)].vlr_fechamento;
+    j.vlr_maximo_ref = g_cotmax[size_t(*ref)].vlr_maximo;
+  }
+  j.nro_cotacoes = SmallInt(std::count_if(serie.cbegin(), serie.cend(), [&](const t_cotacao_janela &q) {
+    return q.dat_acao >= w.inicioContagem && q.dat_acao <= datAcao;
+  }));
+  t_linha_indicadores l = CalculaIndicadoresJanela(j);
+  GravaLinhaIndicadores(l, c);
+  if (ref != w.referencias.cend())
+    g_cotmax[size_t(*ref)].vlr_inclinacao = l.inclinacao;
+  return l;
+}
 
 // The independent baseline of the stock screen's recompute (a date or N
 // change on tab 0): an honest per-stock loop through the client library, one
@@ -761,35 +939,13 @@ void literalTodas()
 // the engine's arithmetic (CalculaIndicadoresJanela), its stability count
 // from the same rows; the stock list is the program's statement and the grid
 // rows the program's. Nothing is kept between runs.
-class LacoHonesto {
+class LacoHonesto : private AnexoLeituraFb {
 public:
-  LacoHonesto(const TConexao &conexao, const QString &sql)
+  LacoHonesto(const TConexao &conexao, const QString &sql) : AnexoLeituraFb(conexao, QStringLiteral("laço honesto"))
   {
-    Firebird::IMaster *mestre = Firebird::fb_get_master_interface();
-    m_estado = mestre->getStatus();
     Firebird::ThrowStatusWrapper s(m_estado);
     try {
-      Firebird::IXpbBuilder *dpb =
-          mestre->getUtilInterface()->getXpbBuilder(&s, Firebird::IXpbBuilder::DPB, nullptr, 0);
-      const TParametrosConexao &p = conexao.Parametros();
-      dpb->insertString(&s, isc_dpb_user_name, p.UserName.toUtf8().constData());
-      if (!p.Password.isEmpty())
-        dpb->insertString(&s, isc_dpb_password, p.Password.toUtf8().constData());
-      dpb->insertString(&s, isc_dpb_lc_ctype, "UTF8");
-      const QByteArray caminho =
-          (p.HostName.isEmpty() ? p.DatabaseName : p.HostName + QLatin1Char(':') + p.DatabaseName)
-              .toUtf8();
-      Firebird::IProvider *provedor = mestre->getDispatcher();
-      m_anexo = provedor->attachDatabase(&s, caminho.constData(), dpb->getBufferLength(&s), dpb->getBuffer(&s));
-      provedor->release();
-      dpb->dispose();
-      static const unsigned char tpb[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_concurrency, isc_tpb_wait};
-      m_transacao = m_anexo->startTransaction(&s, sizeof tpb, tpb);
-      const QByteArray texto = sql.toUtf8();
-      m_comando = m_anexo->prepare(&s, m_transacao, 0, texto.constData(), SQL_DIALECT_V6,
-                                   Firebird::IStatement::PREPARE_PREFETCH_METADATA);
-      m_entrada = m_comando->getInputMetadata(&s);
-      m_saida = m_comando->getOutputMetadata(&s);
+      prepara(s, sql, m_comando, m_entrada, m_saida);
       m_bufEntrada.assign(m_entrada->getMessageLength(&s), 0);
       m_bufSaida.assign(m_saida->getMessageLength(&s), 0);
       for (unsigned k = 0; k < 3; ++k) {
@@ -820,20 +976,12 @@ public:
       m_entrada->release();
     if (m_comando)
       m_comando->free(&s);
-    if (m_transacao)
-      m_transacao->commit(&s);
-    if (m_anexo)
-      m_anexo->detach(&s);
-    m_estado->dispose();
   }
-  LacoHonesto(const LacoHonesto &) = delete;
-  LacoHonesto &operator=(const LacoHonesto &) = delete;
 
   // The stock's quotes of [de, ate], newest first.
   void le(const QString &codigo, TDateTime de, TDateTime ate, std::vector<t_cotacao_janela> &serie)
   {
     serie.clear();
-    Firebird::ThrowStatusWrapper s(m_estado);
     const QByteArray c = codigo.toUtf8();
     unsigned char *p = m_bufEntrada.data() + m_posEntrada[0];
     const size_t n = std::min<size_t>(size_t(c.size()), m_compEntrada[0]);
@@ -848,44 +996,11 @@ public:
     const ISC_DATE dias[2] = {ISC_DATE(int64_t(de) + 15018), ISC_DATE(int64_t(ate) + 15018)};
     std::memcpy(m_bufEntrada.data() + m_posEntrada[1], &dias[0], sizeof(ISC_DATE));
     std::memcpy(m_bufEntrada.data() + m_posEntrada[2], &dias[1], sizeof(ISC_DATE));
-    try {
-      Firebird::IResultSet *cursor =
-          m_comando->openCursor(&s, m_transacao, m_entrada, m_bufEntrada.data(), m_saida, 0);
-      while (cursor->fetchNext(&s, m_bufSaida.data()) == Firebird::IStatus::RESULT_OK) {
-        t_cotacao_janela q;
-        ISC_DATE d;
-        std::memcpy(&d, m_bufSaida.data() + m_posSaida[0], sizeof d);
-        q.dat_acao = TDateTime(int64_t(d) - 15018);
-        const auto preco = [&](int k) {
-          short nulo;
-          std::memcpy(&nulo, m_bufSaida.data() + m_nuloSaida[k], sizeof nulo);
-          int64_t v = 0;
-          if (!nulo)
-            std::memcpy(&v, m_bufSaida.data() + m_posSaida[k], sizeof v);
-          return Currency::fromRaw(v);
-        };
-        q.vlr_fechamento = preco(1);
-        q.vlr_maximo = preco(2);
-        q.vlr_minimo = preco(3);
-        serie.push_back(q);
-      }
-      cursor->close(&s);
-    } catch (const Firebird::FbException &e) {
-      falha(e);
-    }
+    leJanela(m_comando, m_entrada, m_bufEntrada.data(), m_saida, m_bufSaida.data(), m_posSaida[0], m_posSaida + 1,
+             m_nuloSaida + 1, serie);
   }
 
 private:
-  [[noreturn]] static void falha(const Firebird::FbException &e)
-  {
-    char texto[1024];
-    Firebird::fb_get_master_interface()->getUtilInterface()->formatStatus(texto, sizeof texto, e.getStatus());
-    throw Falha(QStringLiteral("laço honesto: ") + QString::fromUtf8(texto));
-  }
-
-  Firebird::IStatus *m_estado = nullptr;
-  Firebird::IAttachment *m_anexo = nullptr;
-  Firebird::ITransaction *m_transacao = nullptr;
   Firebird::IStatement *m_comando = nullptr;
   Firebird::IMessageMetadata *m_entrada = nullptr;
   Firebird::IMessageMetadata *m_saida = nullptr;
@@ -900,33 +1015,14 @@ void honestoTodas()
 {
   MostraMensGauge(QStringLiteral("Aguarde. Calculando os indicadores..."));
   const Word n = calculo.nro_cotacoes;
-  const TDateTime datIni =
-      SomaDiasUteis(SmallInt(-int(n)), QStringLiteral("N"), calculo.dat_acao, g_dat_cot_maxima, g_dat_cot_minima);
-  const TDateTime inicioContagem = SomaDiasUteis(1, QStringLiteral("N"), datIni, g_dat_cot_maxima, g_dat_cot_minima);
-  std::vector<TDateTime> feriados;
-  for (const QString &f : std::as_const(g_lis_feriados)) {
-    TDateTime d = 0;
-    if (TryStrToDate(f, d) && DateToStr(d) == f)
-      feriados.push_back(d);
-  }
-  std::sort(feriados.begin(), feriados.end());
-  const std::vector<TDateTime> sondas = SondasFechamentoAnterior(datIni, calculo.dat_acao, feriados, g_dat_cot_minima);
-  TDateTime de = datIni;
-  for (TDateTime s : sondas)
-    de = std::min(de, s);
-  QHash<QString, int> referencias;
-  for (size_t i = 0; i < g_cotmax.size(); ++i)
-    referencias.insert(g_cotmax[i].cod_acao, int(i));
+  const JanelasTodas w = janelasTodas(n, calculo.dat_acao, false);
 
   g_qtd_forcri = 0;
-  dtmTabelas->clidsCotacoes.EmptyDataSet();
-  calculo.qtd_acoes = 0;
-  LimpaTAcaoIndicador();
-  const std::vector<t_acacal> acoes = ObtemAcoesCalculo(calculo);
+  const std::vector<t_acacal> acoes = esvaziaListaAcoes();
   g_qtd_itens = int32_t(acoes.size());
   DefineMaximoProgresso(g_qtd_itens);
   zeraTotais();
-  calculo.dat_nro_cotacoes = datIni;
+  calculo.dat_nro_cotacoes = w.datIni;
   {
     LacoHonesto laco(dtmTabelas->ibdtbAcoes,
                      QStringLiteral("select a.DAT_ACAO, a.VLR_FECHAMENTO, a.VLR_MAXIMO, a.VLR_MINIMO"
@@ -937,29 +1033,8 @@ void honestoTodas()
     std::vector<t_cotacao_janela> serie;
     for (const t_acacal &acao : acoes) {
       PreencheCotacoAcao(acao);
-      laco.le(acao.cod_acao, de, calculo.dat_acao, serie);
-      t_janela_indicadores j;
-      j.cotacoes = serie;
-      j.n = n;
-      j.dat_ini = datIni;
-      j.dat_fim = calculo.dat_acao;
-      j.sondas = sondas;
-      j.dat_cotacao = g_dat_cotacao;
-      j.feriados = feriados;
-      j.faixa_lateralidade = g_vlr_faixa_lateralidade;
-      j.vlr_fechamento = g_cotaco.vlr_fechamento;
-      const auto r = referencias.constFind(acao.cod_acao);
-      if (r != referencias.cend()) {
-        j.vlr_fechamento_ref = g_cotmax[size_t(*r)].vlr_fechamento;
-        j.vlr_maximo_ref = g_cotmax[size_t(*r)].vlr_maximo;
-      }
-      j.nro_cotacoes = SmallInt(std::count_if(serie.cbegin(), serie.cend(), [&](const t_cotacao_janela &c) {
-        return c.dat_acao >= inicioContagem && c.dat_acao <= calculo.dat_acao;
-      }));
-      const t_linha_indicadores l = CalculaIndicadoresJanela(j);
-      GravaLinhaIndicadores(l, g_cotaco);
-      if (r != referencias.cend())
-        g_cotmax[size_t(*r)].vlr_inclinacao = l.inclinacao;
+      laco.le(acao.cod_acao, w.de, calculo.dat_acao, serie);
+      const t_linha_indicadores l = linhaJanela(w, n, calculo.dat_acao, acao.cod_acao, serie, g_cotaco);
       if (VerAcaoEstavel(g_cotaco.ec, n)) {
         g_vlr_soma_variacao += l.variacao_ult;
         contaVariacaoLiteral(g_cotaco.variacao_ult);
@@ -970,10 +1045,7 @@ void honestoTodas()
     }
   }
   dtmTabelas->ibtransAcoes.CommitRetaining();
-  ApuraTotaisCotacoes(calculo);
-  if (calculo.qtd_acoes > 0)
-    g_nro_cotacoes = calculo.nro_cotacoes;
-  FechaMensGauge();
+  concluiCalculo();
 }
 
 // ------------------------------------------- the recompute's lean loop
@@ -1132,30 +1204,13 @@ struct ResultadoEnxuto {
 // go to a vector (Publica puts them in the grid table afterwards, untimed,
 // for the comparison). Written here without the engine's reading code; the
 // stock list is tab 0's without a filter, which is what this bench sets.
-class LacoEnxuto {
+class LacoEnxuto : private AnexoLeituraFb {
 public:
   LacoEnxuto(const TConexao &conexao, const QString &mercado, const QString &listaNegra)
+      : AnexoLeituraFb(conexao, QStringLiteral("laço enxuto"))
   {
-    Firebird::IMaster *mestre = Firebird::fb_get_master_interface();
-    m_estado = mestre->getStatus();
     Firebird::ThrowStatusWrapper s(m_estado);
     try {
-      Firebird::IXpbBuilder *dpb =
-          mestre->getUtilInterface()->getXpbBuilder(&s, Firebird::IXpbBuilder::DPB, nullptr, 0);
-      const TParametrosConexao &p = conexao.Parametros();
-      dpb->insertString(&s, isc_dpb_user_name, p.UserName.toUtf8().constData());
-      if (!p.Password.isEmpty())
-        dpb->insertString(&s, isc_dpb_password, p.Password.toUtf8().constData());
-      dpb->insertString(&s, isc_dpb_lc_ctype, "UTF8");
-      const QByteArray caminho =
-          (p.HostName.isEmpty() ? p.DatabaseName : p.HostName + QLatin1Char(':') + p.DatabaseName).toUtf8();
-      Firebird::IProvider *provedor = mestre->getDispatcher();
-      m_anexo = provedor->attachDatabase(&s, caminho.constData(), dpb->getBufferLength(&s), dpb->getBuffer(&s));
-      provedor->release();
-      dpb->dispose();
-      static const unsigned char tpb[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_concurrency, isc_tpb_wait};
-      m_transacao = m_anexo->startTransaction(&s, sizeof tpb, tpb);
-
       QString lista = QStringLiteral(
           "select a.COD_ACAO, b.DES_ACAO, b.COD_TIPO_ACAO, a.VLR_FECHAMENTO, a.VLR_ABERTURA, a.VLR_MAXIMO,"
           "       a.VLR_MINIMO, a.QTD_TITULOS, a.VLR_VOLUME,"
@@ -1170,8 +1225,8 @@ public:
       if (!listaNegra.trimmed().isEmpty())
         lista += QStringLiteral(" and ") + listaNegra;
       lista += QStringLiteral(" order by a.COD_ACAO");
-      prepara(s, lista, m_lista, m_metaEntradaLista, m_metaSaidaLista, m_entradaLista, m_saidaLista);
-      prepara(s,
+      preparaMensagens(s, lista, m_lista, m_metaEntradaLista, m_metaSaidaLista, m_entradaLista, m_saidaLista);
+      preparaMensagens(s,
               QStringLiteral("select a.DAT_ACAO, a.VLR_FECHAMENTO, a.VLR_MAXIMO, a.VLR_MINIMO"
                              "  from COTACAO a, ACAO b"
                              " where a.COD_ACAO = b.COD_ACAO and a.COD_ACAO = ?"
@@ -1196,38 +1251,14 @@ public:
     for (Firebird::IStatement *c : {m_lista, m_janela})
       if (c)
         c->free(&s);
-    if (m_transacao)
-      m_transacao->commit(&s);
-    if (m_anexo)
-      m_anexo->detach(&s);
-    m_estado->dispose();
   }
-  LacoEnxuto(const LacoEnxuto &) = delete;
-  LacoEnxuto &operator=(const LacoEnxuto &) = delete;
 
   // Tab 0's lines at N = `n` on `datAcao`, as the program's recompute
   // computes them.
   void Calcula(Word n, TDateTime datAcao, ResultadoEnxuto &r)
   {
     r = ResultadoEnxuto();
-    const TDateTime datIni =
-        SomaDiasUteis(SmallInt(-int(n)), QStringLiteral("N"), datAcao, g_dat_cot_maxima, g_dat_cot_minima);
-    const TDateTime inicioContagem = SomaDiasUteis(1, QStringLiteral("N"), datIni, g_dat_cot_maxima, g_dat_cot_minima);
-    std::vector<TDateTime> feriados;
-    for (const QString &f : std::as_const(g_lis_feriados)) {
-      TDateTime d = 0;
-      if (TryStrToDate(f, d) && DateToStr(d) == f)
-        feriados.push_back(d);
-    }
-    std::sort(feriados.begin(), feriados.end());
-    const std::vector<TDateTime> sondas = SondasFechamentoAnterior(datIni, datAcao, feriados, g_dat_cot_minima);
-    TDateTime de = datIni;
-    for (TDateTime s : sondas)
-      de = std::min(de, s);
-    QHash<QString, int> referencias;
-    referencias.reserve(qsizetype(g_cotmax.size()));
-    for (size_t i = 0; i < g_cotmax.size(); ++i)
-      referencias.insert(g_cotmax[i].cod_acao, int(i));
+    const JanelasTodas w = janelasTodas(n, datAcao, true);
 
     Firebird::ThrowStatusWrapper s(m_estado);
     std::vector<gt_cotaco> acoes;
@@ -1258,9 +1289,8 @@ public:
       falha(e);
     }
 
-    m_entradaJanela.defineData(1, de);
+    m_entradaJanela.defineData(1, w.de);
     m_entradaJanela.defineData(2, datAcao);
-    const unsigned char *linha = m_saidaJanela.dados();
     const unsigned posData = m_saidaJanela.posicao(0);
     unsigned posPreco[3], nuloPreco[3];
     for (unsigned k = 0; k < 3; ++k) {
@@ -1272,51 +1302,9 @@ public:
     for (gt_cotaco &c : acoes) {
       serie.clear();
       m_entradaJanela.defineTexto(0, c.cod_acao.toUtf8());
-      try {
-        Firebird::IResultSet *cursor =
-            m_janela->openCursor(&s, m_transacao, m_metaEntradaJanela, m_entradaJanela.dados(), m_metaSaidaJanela, 0);
-        while (cursor->fetchNext(&s, m_saidaJanela.dados()) == Firebird::IStatus::RESULT_OK) {
-          t_cotacao_janela q;
-          ISC_DATE d;
-          std::memcpy(&d, linha + posData, sizeof d);
-          q.dat_acao = TDateTime(int64_t(d) - 15018);
-          Currency *precos[3] = {&q.vlr_fechamento, &q.vlr_maximo, &q.vlr_minimo};
-          for (unsigned k = 0; k < 3; ++k) {
-            short nulo;
-            std::memcpy(&nulo, linha + nuloPreco[k], sizeof nulo);
-            int64_t v = 0;
-            if (!nulo)
-              std::memcpy(&v, linha + posPreco[k], sizeof v);
-            *precos[k] = Currency::fromRaw(v);
-          }
-          serie.push_back(q);
-        }
-        cursor->close(&s);
-      } catch (const Firebird::FbException &e) {
-        falha(e);
-      }
-      t_janela_indicadores j;
-      j.cotacoes = serie;
-      j.n = n;
-      j.dat_ini = datIni;
-      j.dat_fim = datAcao;
-      j.sondas = sondas;
-      j.dat_cotacao = g_dat_cotacao;
-      j.feriados = feriados;
-      j.faixa_lateralidade = g_vlr_faixa_lateralidade;
-      j.vlr_fechamento = c.vlr_fechamento;
-      const auto ref = referencias.constFind(c.cod_acao);
-      if (ref != referencias.cend()) {
-        j.vlr_fechamento_ref = g_cotmax[size_t(*ref)].vlr_fechamento;
-        j.vlr_maximo_ref = g_cotmax[size_t(*ref)].vlr_maximo;
-      }
-      j.nro_cotacoes = SmallInt(std::count_if(serie.cbegin(), serie.cend(), [&](const t_cotacao_janela &q) {
-        return q.dat_acao >= inicioContagem && q.dat_acao <= datAcao;
-      }));
-      const t_linha_indicadores l = CalculaIndicadoresJanela(j);
-      GravaLinhaIndicadores(l, c);
-      if (ref != referencias.cend())
-        g_cotmax[size_t(*ref)].vlr_inclinacao = l.inclinacao;
+      leJanela(m_janela, m_metaEntradaJanela, m_entradaJanela.dados(), m_metaSaidaJanela, m_saidaJanela.dados(),
+               posData, posPreco, nuloPreco, serie);
+      const t_linha_indicadores l = linhaJanela(w, n, datAcao, c.cod_acao, serie, c);
       if (!VerAcaoEstavel(c.ec, n))
         continue;
       r.soma += l.variacao_ult;
@@ -1347,29 +1335,15 @@ public:
   }
 
 private:
-  void prepara(Firebird::ThrowStatusWrapper &s, const QString &sql, Firebird::IStatement *&comando,
-               Firebird::IMessageMetadata *&metaEntrada, Firebird::IMessageMetadata *&metaSaida, MensagemFb &entrada,
-               MensagemFb &saida)
+  void preparaMensagens(Firebird::ThrowStatusWrapper &s, const QString &sql, Firebird::IStatement *&comando,
+                        Firebird::IMessageMetadata *&metaEntrada, Firebird::IMessageMetadata *&metaSaida,
+                        MensagemFb &entrada, MensagemFb &saida)
   {
-    const QByteArray texto = sql.toUtf8();
-    comando = m_anexo->prepare(&s, m_transacao, 0, texto.constData(), SQL_DIALECT_V6,
-                               Firebird::IStatement::PREPARE_PREFETCH_METADATA);
-    metaEntrada = comando->getInputMetadata(&s);
-    metaSaida = comando->getOutputMetadata(&s);
+    prepara(s, sql, comando, metaEntrada, metaSaida);
     entrada.define(s, metaEntrada);
     saida.define(s, metaSaida);
   }
 
-  [[noreturn]] static void falha(const Firebird::FbException &e)
-  {
-    char texto[1024];
-    Firebird::fb_get_master_interface()->getUtilInterface()->formatStatus(texto, sizeof texto, e.getStatus());
-    throw Falha(QStringLiteral("laço enxuto: ") + QString::fromUtf8(texto));
-  }
-
-  Firebird::IStatus *m_estado = nullptr;
-  Firebird::IAttachment *m_anexo = nullptr;
-  Firebird::ITransaction *m_transacao = nullptr;
   Firebird::IStatement *m_lista = nullptr, *m_janela = nullptr;
   Firebird::IMessageMetadata *m_metaEntradaLista = nullptr, *m_metaSaidaLista = nullptr;
   Firebird::IMessageMetadata *m_metaEntradaJanela = nullptr, *m_metaSaidaJanela = nullptr;
@@ -1417,19 +1391,12 @@ void leCacheDestaquesLiteral()
 // runs CalculaDestaques with no window left to compute.
 void literalDestaques()
 {
-  MostraMensGauge(QStringLiteral("Aguarde. Calculando os indicadores..."));
-  AtualizaNroDiasIndices(g_nro_cotacoes);
-  ObtemQtdAcoesCalculo(calculo, QStringLiteral("G"));
-  DefineMaximoProgresso(g_qtd_itens);
-  g_qtd_forcri = 0;
+  iniciaLiteral();
   SmallInt janelaTitulo = 0;
   ObtemNroDiasCriterio(QStringLiteral("VAR%(N)"), janelaTitulo);  // the titles' statement
   calculo.idc_calcula_destaques = VerContrAcaoDestaque(calculo.dat_acao);
   calculo.ind_nros_dias = -1;
-  dtmTabelas->clidsCotacoes.EmptyDataSet();
-  calculo.qtd_acoes = 0;
-  LimpaTAcaoIndicador();
-  const std::vector<t_acacal> acoes = ObtemAcoesCalculo(calculo);
+  const std::vector<t_acacal> acoes = esvaziaListaAcoes();
   zeraTotais();
 
   ObtemNrosDiasCriterios(calculo);
@@ -1470,22 +1437,7 @@ void literalDestaques()
   calculo.lis_nros_dias_efetivos = efetivas;
   calculo.ind_nros_dias = indice;
   leCacheDestaquesLiteral();
-  ApuraTotaisCotacoes(calculo);
-  if (calculo.qtd_acoes > 0)
-    g_nro_cotacoes = calculo.nro_cotacoes;
-  FechaMensGauge();
-}
-
-// The selection CalculaIndicadoresSetores makes, in its own words.
-void selecaoSetores(TQuery &q, const t_estado_setores &e)
-{
-  acrescenta(q, {"  from COTACAO a, ACAO b",
-                 "  where a.COD_ACAO = b.COD_ACAO and",
-                 "        a.DAT_ACAO = :DatAcao and "});
-  q.SqlAdd(e.sql_mercado + QStringLiteral(" and "));
-  q.SqlAdd(e.filtro.texto);
-  if (g_parame.idc_acao_lista_negra.toUpper() == QLatin1String("N"))
-    q.SqlAdd(QStringLiteral(" and ") + g_sql_lista_negra);
+  concluiCalculo();
 }
 
 // CalculaIndicadoresSetores with the literal engine for each stock.
@@ -1501,7 +1453,7 @@ void literalSetores(t_estado_setores &e)
     q.SqlClear();
     q.SqlAdd(QStringLiteral("select a.COD_ACAO, b.DES_ACAO, b.COD_TIPO_ACAO, a.VLR_FECHAMENTO, a.VLR_ABERTURA,"
                             " a.VLR_MAXIMO, a.VLR_MINIMO, a.QTD_TITULOS, a.VLR_VOLUME, b.IDF_SETOR"));
-    selecaoSetores(q, e);
+    SelecaoSetoresLiteral(q, e);
     acrescenta(q, {"  order by a.COD_ACAO"});
     q.ParamByName(QStringLiteral("DatAcao")).AsDate(e.dat_acao);
     AtribuiFiltroAcoes(q, e.filtro);
@@ -1550,25 +1502,20 @@ t_estado_setores estadoSetores(Word n)
   return e;
 }
 
-void rapidoSetores(t_estado_setores &e)
+// A whole run of the sector tab around its computation `calcula`.
+void setoresCompleto(t_estado_setores &e, void (*calcula)(t_estado_setores &))
 {
   MostraMensGauge(QStringLiteral("Aguarde. Calculando os indicadores..."));
   e.filtro = GeraFiltroAcoes(g_parame.cod_mercado);
   ObtemQtdAcoesCalculoSetores(e, QStringLiteral("G"));
-  CalculaIndicadoresSetores(e);
+  calcula(e);
   CalculaTotaisSetores(e);
   FechaMensGauge();
 }
 
-void literalSetoresCompleto(t_estado_setores &e)
-{
-  MostraMensGauge(QStringLiteral("Aguarde. Calculando os indicadores..."));
-  e.filtro = GeraFiltroAcoes(g_parame.cod_mercado);
-  ObtemQtdAcoesCalculoSetores(e, QStringLiteral("G"));
-  literalSetores(e);
-  CalculaTotaisSetores(e);
-  FechaMensGauge();
-}
+void rapidoSetores(t_estado_setores &e) { setoresCompleto(e, CalculaIndicadoresSetores); }
+
+void literalSetoresCompleto(t_estado_setores &e) { setoresCompleto(e, literalSetores); }
 
 // The highlight cache of the key emptied, so that the tab computes again.
 void esvaziaCacheDestaques()
@@ -1654,27 +1601,45 @@ void imprimeListaPartes(const char *titulo, Word n, const std::vector<Parte> &pa
                                 : "");
 }
 
+// Tab 0 at N = `n`, as the screen sets it before a run.
+void abaTodas(Word n)
+{
+  calculo.nro_aba = AbaTodas;
+  calculo.nro_cotacoes = n;
+  g_nro_cotacoes = n;
+}
+
+// A whole fast run of tab 0, timed, with the rows the engine read.
+Parte corridaInteira()
+{
+  ZeraLeituraIndicadores();
+  return {QStringLiteral("whole run (ExecutaCalculoIndicadoresAcoes)"),
+          cronometra([] { ExecutaCalculoIndicadoresAcoes(calculo); }), ObtemLeituraIndicadores().linhas};
+}
+
+// A fast run's first parts, each timed: the count (named `contagem`), then
+// the stock list into `acoes`. The first day of the window at N = `n`.
+TDateTime contagemELista(std::vector<Parte> &partes, const QString &contagem, Word n, std::vector<t_acacal> &acoes)
+{
+  partes.push_back({contagem, cronometra([] { ObtemQtdAcoesCalculo(calculo, QStringLiteral("N")); }), g_qtd_itens});
+  partes.push_back({QStringLiteral("  stock list (ObtemAcoesCalculo)"), cronometra([&] { acoes = ObtemAcoesCalculo(calculo); }),
+                    int64_t(acoes.size())});
+  return SomaDiasUteis(SmallInt(-int(n)), QStringLiteral("N"), calculo.dat_acao, g_dat_cot_maxima, g_dat_cot_minima);
+}
+
 // The same parts of a cold fast run: the attachment made again and the
 // program's caches cleared before the run, the parts then timed in the
 // run's order, so that each pays what it pays in a cold run.
 std::vector<Parte> decompoeFrio(Word n, const std::function<void()> &esfria)
 {
   std::vector<Parte> partes;
-  calculo.nro_aba = AbaTodas;
-  calculo.nro_cotacoes = n;
-  g_nro_cotacoes = n;
+  abaTodas(n);
   esfria();
-  ZeraLeituraIndicadores();
-  partes.push_back({QStringLiteral("whole run (ExecutaCalculoIndicadoresAcoes)"),
-                    cronometra([] { ExecutaCalculoIndicadoresAcoes(calculo); }), ObtemLeituraIndicadores().linhas});
+  partes.push_back(corridaInteira());
   esfria();
-  partes.push_back({QStringLiteral("  quote counts + stock count, windows read ahead (ObtemQtdAcoesCalculo)"),
-                    cronometra([] { ObtemQtdAcoesCalculo(calculo, QStringLiteral("N")); }), g_qtd_itens});
   std::vector<t_acacal> acoes;
-  partes.push_back({QStringLiteral("  stock list (ObtemAcoesCalculo)"), cronometra([&] { acoes = ObtemAcoesCalculo(calculo); }),
-                    int64_t(acoes.size())});
-  const TDateTime inicio = SomaDiasUteis(SmallInt(-int(n)), QStringLiteral("N"), calculo.dat_acao, g_dat_cot_maxima,
-                                         g_dat_cot_minima);
+  const TDateTime inicio = contagemELista(
+      partes, QStringLiteral("  quote counts + stock count, windows read ahead (ObtemQtdAcoesCalculo)"), n, acoes);
   ZeraLeituraIndicadores();
   partes.push_back({QStringLiteral("  window statement (AbreJanelasIndicadores)"),
                     cronometra([&] { AbreJanelasIndicadores(calculo.sql_mercado, n, inicio, calculo.dat_acao); }),
@@ -1688,20 +1653,12 @@ std::vector<Parte> decompoeFrio(Word n, const std::function<void()> &esfria)
 std::vector<Parte> decompoe(Word n)
 {
   std::vector<Parte> partes;
-  calculo.nro_aba = AbaTodas;
-  calculo.nro_cotacoes = n;
-  g_nro_cotacoes = n;
+  abaTodas(n);
   ExecutaCalculoIndicadoresAcoes(calculo);  // warms every statement
-  ZeraLeituraIndicadores();
-  partes.push_back({QStringLiteral("whole run (ExecutaCalculoIndicadoresAcoes)"),
-                    cronometra([] { ExecutaCalculoIndicadoresAcoes(calculo); }), ObtemLeituraIndicadores().linhas});
-  partes.push_back({QStringLiteral("  quote counts + stock count (ObtemQtdAcoesCalculo)"),
-                    cronometra([] { ObtemQtdAcoesCalculo(calculo, QStringLiteral("N")); }), g_qtd_itens});
+  partes.push_back(corridaInteira());
   std::vector<t_acacal> acoes;
-  partes.push_back({QStringLiteral("  stock list (ObtemAcoesCalculo)"), cronometra([&] { acoes = ObtemAcoesCalculo(calculo); }),
-                    int64_t(acoes.size())});
-  const TDateTime inicio = SomaDiasUteis(SmallInt(-int(n)), QStringLiteral("N"), calculo.dat_acao, g_dat_cot_maxima,
-                                         g_dat_cot_minima);
+  const TDateTime inicio =
+      contagemELista(partes, QStringLiteral("  quote counts + stock count (ObtemQtdAcoesCalculo)"), n, acoes);
   ZeraLeituraIndicadores();
   TAlteracoesCotacoes::NovaGeracaoCotacoes();  // the statement itself, not the run's cached windows
   partes.push_back({QStringLiteral("  window statement (AbreJanelasIndicadores)"),
@@ -2616,8 +2573,7 @@ int executaBench(const Opcoes &o)
 Opcoes leOpcoes(const QCoreApplication &app)
 {
   QCommandLineParser p;
-  p.setApplicationDescription(QStringLiteral("Benchmark of the indicator computations (run by hand, never in CI)."));
-  p.addHelpOption();
+  DescreveOpcoesBench(p, QStringLiteral("Benchmark of the indicator computations (run by hand, never in CI)."));
   const QCommandLineOption acoes(QStringLiteral("acoes"), QStringLiteral("Cash-market stocks (1000)."), QStringLiteral("N"));
   const QCommandLineOption setores(QStringLiteral("setores"), QStringLiteral("Sectors (50)."), QStringLiteral("N"));
   const QCommandLineOption opcoes(QStringLiteral("opcoes"), QStringLiteral("Option series (3000)."), QStringLiteral("N"));
@@ -2628,9 +2584,7 @@ Opcoes leOpcoes(const QCoreApplication &app)
                                              QStringLiteral("Warm runs of the literal way (3)."), QStringLiteral("N"));
   const QCommandLineOption repeticoesFrio(QStringLiteral("repeticoes-frio"),
                                          QStringLiteral("Cold runs of each way, taking turns (3)."), QStringLiteral("N"));
-  const QCommandLineOption pasta(QStringLiteral("pasta"),
-                                 QStringLiteral("Work folder, kept afterwards (default: a temporary one, removed)."),
-                                 QStringLiteral("DIR"));
+  const QCommandLineOption pasta = OpcaoPastaBench();
   const QCommandLineOption perfil(QStringLiteral("perfil"),
                                   QStringLiteral("Only the warm fast run of tab 0 at N = 250, N times, for a profiler."),
                                   QStringLiteral("N"));
@@ -2649,13 +2603,7 @@ Opcoes leOpcoes(const QCoreApplication &app)
   p.process(app);
   Opcoes o;
   auto numero = [&](const QCommandLineOption &opcao, int atual, int minimo) {
-    if (!p.isSet(opcao))
-      return atual;
-    bool ok = false;
-    const int v = p.value(opcao).toInt(&ok);
-    if (!ok || v < minimo)
-      throw Falha(QStringLiteral("--%1 precisa de um número a partir de %2.").arg(opcao.names().first()).arg(minimo));
-    return v;
+    return NumeroOpcaoBench(p, opcao, atual, minimo);
   };
   o.acoes = numero(acoes, o.acoes, 1);
   o.setores = numero(setores, o.setores, 1);
@@ -2677,6 +2625,5 @@ Opcoes leOpcoes(const QCoreApplication &app)
 
 int main(int argc, char **argv)
 {
-  return ExecutaProgramaBench(argc, argv, "bench_indicadores",
-                              [](const QCoreApplication &app) { return executaBench(leOpcoes(app)); });
+  return ExecutaProgramaBench(argc, argv, "bench_indicadores", leOpcoes, executaBench);
 }

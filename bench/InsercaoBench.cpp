@@ -42,18 +42,9 @@ public:
   {
     Firebird::IMaster *mestre = Firebird::fb_get_master_interface();
     m_estado = mestre->getStatus();
-    Firebird::ThrowStatusWrapper s(m_estado);
+    static const unsigned char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_concurrency, isc_tpb_wait};
     try {
-      Firebird::IXpbBuilder *dpb = mestre->getUtilInterface()->getXpbBuilder(&s, Firebird::IXpbBuilder::DPB, nullptr, 0);
-      dpb->insertString(&s, isc_dpb_user_name, "SYSDBA");
-      dpb->insertString(&s, isc_dpb_lc_ctype, "UTF8");
-      Firebird::IProvider *provedor = mestre->getDispatcher();
-      const QByteArray caminho = arquivo.toUtf8();
-      m_anexo = provedor->attachDatabase(&s, caminho.constData(), dpb->getBufferLength(&s), dpb->getBuffer(&s));
-      provedor->release();
-      dpb->dispose();
-      static const unsigned char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_concurrency, isc_tpb_wait};
-      m_transacao = m_anexo->startTransaction(&s, sizeof tpb, tpb);
+      AnexaFbBench(m_estado, arquivo.toUtf8(), "SYSDBA", QByteArray(), tpb, sizeof tpb, m_anexo, m_transacao);
     } catch (const Firebird::FbException &e) {
       encerra();
       falha(e);
@@ -268,13 +259,7 @@ QByteArray utf8(QByteArrayView latin1)
 
 int64_t numero(QByteArrayView l, int inicio, int fim)
 {
-  int64_t v = 0;
-  for (int i = inicio - 1; i < fim; ++i) {
-    if (l[i] < '0' || l[i] > '9')
-      throw Falha(QStringLiteral("inserção independente: campo não numérico nas colunas %1-%2").arg(inicio).arg(fim));
-    v = v * 10 + (l[i] - '0');
-  }
-  return v;
+  return NumeroCampoBench(l.data(), inicio, fim, "inserção independente");
 }
 
 Registro corta(QByteArrayView l)
@@ -331,6 +316,11 @@ QString TMotorBench::Texto() const
 QString TDiaBench::Texto() const
 {
   return QStringLiteral("%1 quotes, closes %2, shares %3").arg(cotacoes).arg(somaFechamento).arg(somaTitulos);
+}
+
+void CampoNaoNumericoBench(const char *quem, int inicio, int fim)
+{
+  throw Falha(QString::fromUtf8(quem) + QStringLiteral(": campo não numérico nas colunas %1-%2").arg(inicio).arg(fim));
 }
 
 TInsercaoBench InsereTextoBench(const QString &arquivo, const QString &txt)

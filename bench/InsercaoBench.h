@@ -28,6 +28,21 @@ struct TDiaBench {
   QString Texto() const;
 };
 
+[[noreturn]] void CampoNaoNumericoBench(const char *quem, int inicio, int fim);
+
+// The whole number in the 1-based columns `inicio`..`fim` of a quote text's
+// record `l`; Falha under `quem` when one of them is no digit.
+inline int64_t NumeroCampoBench(const char *l, int inicio, int fim, const char *quem)
+{
+  int64_t v = 0;
+  for (int i = inicio - 1; i < fim; ++i) {
+    if (l[i] < '0' || l[i] > '9')
+      CampoNaoNumericoBench(quem, inicio, fim);
+    v = v * 10 + (l[i] - '0');
+  }
+  return v;
+}
+
 // The outcome of one insertion.
 struct TInsercaoBench {
   double ms = 0;          // after the attachment, to the commit; the reading included

@@ -79,10 +79,9 @@ private:
 // the shared set-up's three letters give).
 void insereAcoes(int quantos)
 {
-  TQuery &q = dtmTabelas->ibqeryAuxiliar1;
-  q.SqlClear();
-  q.SqlAdd(QStringLiteral("insert into ACAO (COD_ACAO, DES_ACAO, COD_TIPO_ACAO, COD_TIPO_MERCADO, IDF_SETOR)"
-                          " values (:CodAcao, 'EMPRESA', 'ON', '010', null)"));
+  TQuery &q = PreparaInsercaoAcaoBench(
+      QStringLiteral("insert into ACAO (COD_ACAO, DES_ACAO, COD_TIPO_ACAO, COD_TIPO_MERCADO, IDF_SETOR)"
+                     " values (:CodAcao, 'EMPRESA', 'ON', '010', null)"));
   for (int i = 0; i < quantos; ++i) {
     q.ParamByName(QStringLiteral("CodAcao")).AsString(QStringLiteral("L%1").arg(i, 5, 10, QLatin1Char('0')));
     q.ExecSQL();

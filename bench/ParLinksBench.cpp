@@ -45,10 +45,9 @@ struct Linha {
 std::vector<QDate> geraMercado(const Opcoes &o)
 {
   const std::vector<QDate> dias = DiasUteisBench(QDate(2026, 1, 5), 20 + o.dias, {});
-  TQuery &acao = dtmTabelas->ibqeryAuxiliar1;
-  acao.SqlClear();
-  acao.SqlAdd(QStringLiteral("insert into ACAO (COD_ACAO, DES_ACAO, COD_TIPO_ACAO, COD_TIPO_MERCADO)"
-                             " values (:CodAcao, :DesAcao, :CodTipoAcao, '010')"));
+  TQuery &acao = PreparaInsercaoAcaoBench(
+      QStringLiteral("insert into ACAO (COD_ACAO, DES_ACAO, COD_TIPO_ACAO, COD_TIPO_MERCADO)"
+                     " values (:CodAcao, :DesAcao, :CodTipoAcao, '010')"));
   TQuery &cot = dtmTabelas->ibqeryCotacoes;
   PreparaInsercaoFechamentoBench(cot);
   TQuery &par = dtmTabelas->ibqeryAuxiliar2;

@@ -24,7 +24,6 @@
 #include "quotes/engine/CotacoesCalculo.h"
 #include "reports/PontoEntrada.h"
 
-#include <QCommandLineParser>
 #include <QDate>
 #include <QDialog>
 #include <QDir>
@@ -53,9 +52,7 @@ QDate geraMercado(const Opcoes &o)
   std::mt19937_64 aleatorio(20241216);
   std::normal_distribution<double> passo(0.0, 0.015);
   std::uniform_int_distribution<int> faixa(0, 3);  // per cent of the day's range
-  std::vector<int64_t> fechamento(size_t(o.acoes));
-  for (auto &f : fechamento)
-    f = 500 + int64_t(aleatorio() % 9500);
+  std::vector<int64_t> fechamento = FechamentosIniciaisBench(aleatorio, o.acoes, 500, 9500);
   TQuery &q = dtmTabelas->ibqeryCotacoes;
   PreparaInsercaoCotacaoBench(q);
   for (const QDate &d : dias) {
@@ -160,9 +157,7 @@ int executaBench(const Opcoes &o)
 int main(int argc, char **argv)
 {
   return ExecutaProgramaBench(argc, argv, "bench_ponto_entrada", [](const QCoreApplication &app) {
-    QCommandLineParser p;
     // The window holds every generated day.
-    return executaBench(LeOpcoesMercadoBench(p, app, 1000, 250, 249,
-                                             QStringLiteral("quotes of the window")));
+    return executaBench(LeOpcoesMercadoBench(app, 1000, 250, 249, QStringLiteral("quotes of the window")));
   });
 }

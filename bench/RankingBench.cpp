@@ -25,7 +25,6 @@
 #include "quotes/engine/Indicadores.h"
 #include "reports/RankingAcoes.h"
 
-#include <QCommandLineParser>
 #include <QDate>
 #include <QDialog>
 #include <QDir>
@@ -123,8 +122,6 @@ int executaBench(const Opcoes &o)
 int main(int argc, char **argv)
 {
   return ExecutaProgramaBench(argc, argv, "bench_ranking", [](const QCoreApplication &app) {
-    QCommandLineParser p;
-    return executaBench(LeOpcoesMercadoBench(p, app, 1000, 300, 250,
-                                             QStringLiteral("quotes of the window")));
+    return executaBench(LeOpcoesMercadoBench(app, 1000, 300, 250, QStringLiteral("quotes of the window")));
   });
 }

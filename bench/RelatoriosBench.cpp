@@ -180,6 +180,28 @@ public:
   int previas = 0;
 };
 
+// `repeticoes` OKs through `ok`, each timed to its preview's pages painted:
+// the fastest one's wall and preview seconds in `total` and `previa`. False,
+// "<rotulo>: the OK did not reach the preview" printed, when one did not.
+bool medeOks(TRespostaRelatorios &resposta, const std::function<void()> &ok, int repeticoes, const QString &rotulo,
+             double &total, double &previa)
+{
+  std::vector<double> totais, previas;
+  for (int i = 0; i < repeticoes; ++i) {
+    const int antes = resposta.previas, mensagens = resposta.mensagens;
+    totais.push_back(SegundosBench(ok));
+    previas.push_back(resposta.segundos_previa);
+    if (resposta.previas != antes + 1 || resposta.mensagens != mensagens) {
+      std::printf("%s: the OK did not reach the preview (see the messages above)\n", qPrintable(rotulo));
+      return false;
+    }
+  }
+  const size_t melhor = size_t(std::min_element(totais.begin(), totais.end()) - totais.begin());
+  total = totais[melhor];
+  previa = previas[melhor];
+  return true;
+}
+
 // A PDF's words as poppler reads them, sorted: the preview's printer and the
 // PDF writer place a header's cells and a chart's value marks a point apart,
 // which changes poppler's reading order, not the figures.
@@ -437,18 +459,10 @@ bool mede(const QString &nome, int n, const Opcoes &o, TRespostaRelatorios &resp
   }
 
   resposta.pdf = QDir(pasta).filePath(QStringLiteral("%1_%2_ok.pdf").arg(nome).arg(n));
-  std::vector<double> totais, previas;
-  for (int i = 0; i < o.repeticoes; ++i) {
-    const int antes = resposta.previas, mensagens = resposta.mensagens;
-    totais.push_back(SegundosBench([&] { tela->btnOKClick(); }));
-    previas.push_back(resposta.segundos_previa);
-    if (resposta.previas != antes + 1 || resposta.mensagens != mensagens) {
-      std::printf("%s N=%d: the OK did not reach the preview (see the messages above)\n", qPrintable(nome), n);
-      return false;
-    }
-  }
-  const size_t melhor = size_t(std::min_element(totais.begin(), totais.end()) - totais.begin());
-  const double total = totais[melhor], previa = previas[melhor];
+  double total = 0, previa = 0;
+  if (!medeOks(resposta, [&] { tela->btnOKClick(); }, o.repeticoes, QStringLiteral("%1 N=%2").arg(nome).arg(n), total,
+               previa))
+    return false;
 
   const TDateTime d = tela->Param().DataRelatorio();
   std::vector<double> leituras;
@@ -567,10 +581,9 @@ QStringList insereAcoesNovas()
   for (; !dias.Eof() && ultimos.size() < 3; dias.Next())
     ultimos.push_back(ToQDate(dias.Fields(0).AsDateTime()));
   dias.Close();
-  TQuery &acao = dtmTabelas->ibqeryAuxiliar1;
-  acao.SqlClear();
-  acao.SqlAdd(QStringLiteral("insert into ACAO (COD_ACAO, DES_ACAO, COD_TIPO_ACAO, COD_TIPO_MERCADO, IDF_SETOR)"
-                             " values (:CodAcao, :DesAcao, 'PN', '010', :IdfSetor)"));
+  TQuery &acao = PreparaInsercaoAcaoBench(
+      QStringLiteral("insert into ACAO (COD_ACAO, DES_ACAO, COD_TIPO_ACAO, COD_TIPO_MERCADO, IDF_SETOR)"
+                     " values (:CodAcao, :DesAcao, 'PN', '010', :IdfSetor)"));
   TQuery &cotacao = dtmTabelas->ibqeryCotacoes;
   PreparaInsercaoCotacaoBench(cotacao);
   QStringList codigos;
@@ -705,18 +718,10 @@ bool medeOutro(const QString &nome, int escala, const t_outro &r, const Opcoes &
                const QString &pasta)
 {
   resposta.pdf = QDir(pasta).filePath(QStringLiteral("%1_x%2_ok.pdf").arg(nome).arg(escala));
-  std::vector<double> totais, previas, leituras;
-  for (int i = 0; i < o.repeticoes; ++i) {
-    const int antes = resposta.previas, mensagens = resposta.mensagens;
-    totais.push_back(SegundosBench(r.ok));
-    previas.push_back(resposta.segundos_previa);
-    if (resposta.previas != antes + 1 || resposta.mensagens != mensagens) {
-      std::printf("%s scale=%d: the OK did not reach the preview (see the messages above)\n", qPrintable(nome), escala);
-      return false;
-    }
-  }
-  const size_t melhor = size_t(std::min_element(totais.begin(), totais.end()) - totais.begin());
-  const double total = totais[melhor], previa = previas[melhor];
+  double total = 0, previa = 0;
+  if (!medeOks(resposta, r.ok, o.repeticoes, QStringLiteral("%1 scale=%2").arg(nome).arg(escala), total, previa))
+    return false;
+  std::vector<double> leituras;
   qint64 linhas = 0;
   for (int i = 0; i < o.repeticoes; ++i)
     leituras.push_back(r.leitura(linhas));

@@ -372,6 +372,17 @@ void LiteralRankingAcoes(const t_calculo_ranking &c)
 
 // The baseline's own statement: the screen averages its sectors' lines
 // itself, without a grouping in the database.
+void SelecaoSetoresLiteral(TQuery &q, const t_estado_setores &e)
+{
+  acrescenta(q, {"  from COTACAO a, ACAO b",
+                 "  where a.COD_ACAO = b.COD_ACAO and",
+                 "        a.DAT_ACAO = :DatAcao and "});
+  q.SqlAdd(e.sql_mercado + QStringLiteral(" and "));
+  q.SqlAdd(e.filtro.texto);
+  if (g_parame.idc_acao_lista_negra.toUpper() == QLatin1String("N"))
+    q.SqlAdd(QStringLiteral(" and ") + g_sql_lista_negra);
+}
+
 void LeMediasSetoresLiteral(t_estado_setores &e)
 {
   TQuery &q = dtmTabelas->ibqeryAuxiliarC;

@@ -34,6 +34,12 @@ void LiteralRankingAcoes(const t_calculo_ranking &c);
 // table, and the counts of sectors up, stable and down into `e`.
 void LeMediasSetoresLiteral(t_estado_setores &e);
 
+class TQuery;
+// The stock selection of the sector computation (CalculaIndicadoresSetores),
+// in its own words, added to `q`: the quotes of e.dat_acao (:DatAcao) on the
+// market, under the stock filter and the black list. The caller binds them.
+void SelecaoSetoresLiteral(TQuery &q, const t_estado_setores &e);
+
 // The range of the quote rows the engine's windows of [datIni, datFim]
 // hold: the window and every day its previous close may be looked for on.
 // The plain read a benchmark holds a run against selects these rows.

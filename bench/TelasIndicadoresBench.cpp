@@ -61,11 +61,6 @@ struct Opcoes {
 
 // ------------------------------------------------------------ the market
 
-QString codigoLetras(int i)
-{
-  return QString(QChar(u'A' + (i / 676) % 26)) + QChar(u'A' + (i / 26) % 26) + QChar(u'A' + i % 26) + QChar(u'X');
-}
-
 // `o.dias` business days of `o.acoes` cash-market stocks in `o.setores`
 // sectors (every 23rd stock without one), each quoted every day.
 void geraMercado(const Opcoes &o)
@@ -86,23 +81,8 @@ void geraMercado(const Opcoes &o)
                .arg(101 + s)
                .arg(s + 1, 2, 10, QLatin1Char('0'));
   ExecutaComandosBench(sql);
-
-  TQuery &acao = dtmTabelas->ibqeryAuxiliar1;
-  acao.SqlClear();
-  acao.SqlAdd(QStringLiteral("insert into ACAO (COD_ACAO, DES_ACAO, COD_TIPO_ACAO, COD_TIPO_MERCADO, IDF_SETOR)"
-                             " values (:CodAcao, :DesAcao, 'ON', '010', :IdfSetor)"));
-  QStringList codigos;
-  for (int i = 0; i < o.acoes; ++i) {
-    const QString codigo = codigoLetras(i) + QStringLiteral("3");
-    codigos << codigo;
-    acao.ParamByName(QStringLiteral("CodAcao")).AsString(codigo);
-    acao.ParamByName(QStringLiteral("DesAcao")).AsString(QStringLiteral("EMPRESA%1").arg(i));
-    if (i % 23 == 0)
-      acao.ParamByName(QStringLiteral("IdfSetor")).Clear();
-    else
-      acao.ParamByName(QStringLiteral("IdfSetor")).AsInteger(101 + i % o.setores);
-    acao.ExecSQL();
-  }
+  const QStringList codigos =
+      InsereAcoesSetorBench(o.acoes, [&](int i) { return i % 23 == 0 ? 0 : 101 + i % o.setores; });
 
   TQuery &q = dtmTabelas->ibqeryCotacoes;
   PreparaInsercaoCotacaoBench(q);
@@ -145,13 +125,7 @@ bool g_raise = true;
 // The stock selection of the sector computation, in its own words.
 void selecao(TQuery &q, const t_estado_setores &e)
 {
-  acrescenta(q, {"  from COTACAO a, ACAO b",
-                 "  where a.COD_ACAO = b.COD_ACAO and",
-                 "        a.DAT_ACAO = :DatAcao and "});
-  q.SqlAdd(e.sql_mercado + QStringLiteral(" and "));
-  q.SqlAdd(e.filtro.texto);
-  if (g_parame.idc_acao_lista_negra.toUpper() == QLatin1String("N"))
-    q.SqlAdd(QStringLiteral(" and ") + g_sql_lista_negra);
+  SelecaoSetoresLiteral(q, e);
   q.ParamByName(QStringLiteral("DatAcao")).AsDate(e.dat_acao);
   AtribuiFiltroAcoes(q, e.filtro);
 }
@@ -327,8 +301,7 @@ int executaBench(const Opcoes &o)
 Opcoes leOpcoes(const QCoreApplication &app)
 {
   QCommandLineParser p;
-  p.setApplicationDescription(QStringLiteral("The indicator screens' date and N changes (run by hand, never in CI)."));
-  p.addHelpOption();
+  DescreveOpcoesBench(p, QStringLiteral("The indicator screens' date and N changes (run by hand, never in CI)."));
   const Opcoes padrao;
   p.addOption({QStringLiteral("acoes"), QStringLiteral("Cash-market stocks."), QStringLiteral("N"),
                QString::number(padrao.acoes)});
@@ -359,6 +332,5 @@ Opcoes leOpcoes(const QCoreApplication &app)
 
 int main(int argc, char **argv)
 {
-  return ExecutaProgramaBench(argc, argv, "bench_telas_indicadores",
-                              [](const QCoreApplication &app) { return executaBench(leOpcoes(app)); });
+  return ExecutaProgramaBench(argc, argv, "bench_telas_indicadores", leOpcoes, executaBench);
 }
