@@ -438,4 +438,18 @@ QString FormataMascara(qint64 valor, const QString &mascara)
   return valor < 0 ? QLatin1Char('-') + digitos : digitos;
 }
 
+int PrevisualizaMontagem(const Montagem &monta, QWidget *pai)
+{
+  QList<Registro> registros;
+  const Definicao definicao = monta(registros);
+  return Previsualiza(definicao, registros, pai);
+}
+
+bool GravaPdfMontagem(const Montagem &monta, const QString &caminho, QString &erro)
+{
+  QList<Registro> registros;
+  const Definicao definicao = monta(registros);
+  return GravaPdf(definicao, registros, caminho, erro);
+}
+
 }  // namespace Listagem

@@ -138,6 +138,12 @@ bool GravaPdf(const Definicao &definicao, const QList<Registro> &registros,
 int Previsualiza(const Definicao &definicao, const QList<Registro> &registros,
                  QWidget *pai = nullptr, const Progresso &progresso = {});
 
+// The same for a listing whose definition `monta` returns, filling the
+// records it is handed.
+using Montagem = std::function<Definicao(QList<Registro> &registros)>;
+int PrevisualizaMontagem(const Montagem &monta, QWidget *pai = nullptr);
+bool GravaPdfMontagem(const Montagem &monta, const QString &caminho, QString &erro);
+
 // The summary line: `rotulo` in bold and `valor` in `mascara`.
 Banda BandaTotal(const QString &rotulo, qint64 valor,
                  const QString &mascara = QStringLiteral("##,###"));

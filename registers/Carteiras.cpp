@@ -10,6 +10,7 @@
 #include "core/data/Tabelas.h"
 #include "core/session/DadosUsuario.h"
 #include "core/sync/Sincronizacao.h"
+#include "core/sync/TabelaAcaoCartRecom.h"
 #include "core/sync/TabelaSincronizada.h"
 #include "core/widgets/GuardaMensagem.h"
 #include "core/widgets/Mensagem.h"
@@ -70,6 +71,17 @@ struct t_acao_carteira {
   QString cod_acao;
   qint64 per_peso = 0;
 };
+
+// A portfolio's stock written on either side by the one description of
+// the table: locally the user's, centrally the administrator's.
+void insereAcao(TQuery &q, sincronizacao::Lado lado, int32_t idf_cart_recom, const t_acao_carteira &a)
+{
+  const sincronizacao::t_acacar linha{.idf_cart_recom = idf_cart_recom, .idf_usuario = g_idf_usuario,
+                                      .cod_mercado = g_parame.cod_mercado, .cpf_usuario = cpfPublicacao(),
+                                      .cod_acao = a.cod_acao, .dat_cart_recom = a.dat_cart_recom,
+                                      .per_peso = a.per_peso};
+  sincronizacao::insere(q, sincronizacao::acaoCartRecom(lado), lado, linha);
+}
 
 // Between rows the register repaints and the wait box its caller opened
 // shows again: the same box, never a new one.
@@ -194,15 +206,7 @@ void atualizaDoServidor()
       // A stock this installation lacks is left out without a word.
       if (!ExisteAcao(a.cod_acao))
         continue;
-      escreve(q, {"insert into ACAO_CART_RECOM",
-                  "  (IDF_CART_RECOM, IDF_USUARIO, COD_MERCADO, DAT_CART_RECOM, COD_ACAO, PER_PESO)",
-                  "  values (:IdfCartRecom, :IdfUsuario, :CodMercado, :DatCartRecom, :CodAcao, :PerPeso)"});
-      par(q, "IdfCartRecom").AsInteger(idf);
-      AtribuiUsuarioMercado(q);
-      par(q, "DatCartRecom").AsDate(a.dat_cart_recom);
-      par(q, "CodAcao").AsString(a.cod_acao);
-      par(q, "PerPeso").AsInteger(a.per_peso);
-      q.ExecSQL();
+      insereAcao(q, sincronizacao::Lado::Local, idf, a);
       mostraAguarde(kAguardeAtualizando);
     }
     mostraAguarde(kAguardeAtualizando);
@@ -329,15 +333,7 @@ void publica(bool &tabelaCriada)
         throw EDatabaseError(QStringLiteral("Carteira \"%1 %2\" não encontrada no servidor.")
                                  .arg(c.des_cart_recom, c.nom_cart_recom));
       for (const t_acao_carteira &a : acoesLocais(c.des_cart_recom, c.nom_cart_recom)) {
-        escreve(r, {"insert into acao_cart_recom",
-                    "  (idf_cart_recom, cpf_usuario, cod_mercado, dat_cart_recom, cod_acao, per_peso)",
-                    "  values (:IdfCartRecom, :CpfUsuario, :CodMercado, :DatCartRecom, :CodAcao, :PerPeso)"});
-        par(r, "IdfCartRecom").AsInteger(novo);
-        cpfMercado(r);
-        par(r, "DatCartRecom").AsDateTime(a.dat_cart_recom);
-        par(r, "CodAcao").AsString(a.cod_acao);
-        par(r, "PerPeso").AsInteger(a.per_peso);
-        r.ExecSQL();
+        insereAcao(r, sincronizacao::Lado::Central, novo, a);
         mostraAguarde(kAguardeAtualizando);
       }
     }

@@ -93,6 +93,15 @@ bool ValidaAcaoVariacao(const QString &texto);
 
 // T_REL_COTACAO emptied and committed.
 void LimpaTRelCotacao();
+// Empties T_REL_COTACAO when it goes, however the computation or the preview
+// ends.
+class LimpezaTRelCotacao {
+public:
+  LimpezaTRelCotacao() = default;
+  ~LimpezaTRelCotacao() { LimpaTRelCotacao(); }
+  LimpezaTRelCotacao(const LimpezaTRelCotacao &) = delete;
+  LimpezaTRelCotacao &operator=(const LimpezaTRelCotacao &) = delete;
+};
 
 // The statement that writes one reported day of "Ações em Alta e Baixa"
 // into T_REL_COTACAO (:DatAcao, :PerAcaoAlta, :PerAcaoBaixa).

@@ -24,14 +24,8 @@ using CabecalhoRelatorio::LarguraPaisagemMm;
 
 t_grafico_relatorio GraficoRelAcoesAltaBaixa(const t_rel_acoes_alta_baixa &r)
 {
-  t_grafico_relatorio g;
-  g.titulo = QStringLiteral("Ações em Alta e Baixa");
-  g.eixo_x = QStringLiteral("Data Cotação");
+  t_grafico_relatorio g = GraficoDias(QStringLiteral("Ações em Alta e Baixa"), 395, 525, 655);
   g.eixo_y = QStringLiteral("Valor (%)");
-  g.zoom = g_parame.vlr_zoom_graficos;
-  g.cod_mercado = g_parame.cod_mercado;
-  g.medidas = ObtemMedidasGraficoDias(g.zoom, 395, 525, 655);
-  g.marcas = true;
   t_serie_grafico alta{QStringLiteral("Em Alta"), CorAlta, {}};
   t_serie_grafico baixa{QStringLiteral("Em Baixa"), CorBaixa, {}};
   for (const t_dia_alta_baixa &d : r.dias) {

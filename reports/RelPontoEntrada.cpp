@@ -155,16 +155,12 @@ Listagem::Definicao DefinicaoRelPontoEntrada(const t_rel_ponto_entrada &r, QList
 
 int PrevisualizaRelPontoEntrada(const t_rel_ponto_entrada &r, QWidget *pai)
 {
-  QList<Listagem::Registro> registros;
-  const Listagem::Definicao d = DefinicaoRelPontoEntrada(r, registros);
-  return Listagem::Previsualiza(d, registros, pai);
+  return Listagem::PrevisualizaMontagem([&r](auto &registros) { return DefinicaoRelPontoEntrada(r, registros); }, pai);
 }
 
 bool GravaPdfRelPontoEntrada(const t_rel_ponto_entrada &r, const QString &caminho, QString &erro)
 {
-  QList<Listagem::Registro> registros;
-  const Listagem::Definicao d = DefinicaoRelPontoEntrada(r, registros);
-  return Listagem::GravaPdf(d, registros, caminho, erro);
+  return Listagem::GravaPdfMontagem([&r](auto &registros) { return DefinicaoRelPontoEntrada(r, registros); }, caminho, erro);
 }
 
 void PreenchePlanilhaPontoEntrada(Planilha &p, const t_rel_ponto_entrada &r)

@@ -109,14 +109,10 @@ Listagem::Definicao DefinicaoRelRanking(const t_rel_ranking &r, bool setores, QL
 
 int PrevisualizaRelRanking(const t_rel_ranking &r, bool setores, QWidget *pai)
 {
-  QList<Listagem::Registro> registros;
-  const Listagem::Definicao d = DefinicaoRelRanking(r, setores, registros);
-  return Listagem::Previsualiza(d, registros, pai);
+  return Listagem::PrevisualizaMontagem([&r, setores](auto &registros) { return DefinicaoRelRanking(r, setores, registros); }, pai);
 }
 
 bool GravaPdfRelRanking(const t_rel_ranking &r, bool setores, const QString &caminho, QString &erro)
 {
-  QList<Listagem::Registro> registros;
-  const Listagem::Definicao d = DefinicaoRelRanking(r, setores, registros);
-  return Listagem::GravaPdf(d, registros, caminho, erro);
+  return Listagem::GravaPdfMontagem([&r, setores](auto &registros) { return DefinicaoRelRanking(r, setores, registros); }, caminho, erro);
 }

@@ -61,13 +61,7 @@ QColor CorVariacao(Currency v, QColor zero)
 
 t_grafico_relatorio GraficoRelVariacao(const t_rel_variacao &r)
 {
-  t_grafico_relatorio g;
-  g.titulo = QStringLiteral("Variacão Média das Ações");
-  g.eixo_x = QStringLiteral("Data Cotação");
-  g.zoom = g_parame.vlr_zoom_graficos;
-  g.cod_mercado = g_parame.cod_mercado;
-  g.medidas = ObtemMedidasGraficoDias(g.zoom, 375, 505, 635);
-  g.marcas = true;
+  t_grafico_relatorio g = GraficoDias(QStringLiteral("Variacão Média das Ações"), 375, 505, 635);
   // The averages are kept with two decimals and marked with both ("1,20").
   g.decimais_marcas = 2;
   for (const t_dia_variacao &d : r.dias)
@@ -102,14 +96,10 @@ Listagem::Definicao DefinicaoRelVariacao(const t_rel_variacao &r, QList<Listagem
 
 int PrevisualizaRelVariacao(const t_rel_variacao &r, QWidget *pai)
 {
-  QList<Listagem::Registro> registros;
-  const Listagem::Definicao d = DefinicaoRelVariacao(r, registros);
-  return Listagem::Previsualiza(d, registros, pai);
+  return Listagem::PrevisualizaMontagem([&r](auto &registros) { return DefinicaoRelVariacao(r, registros); }, pai);
 }
 
 bool GravaPdfRelVariacao(const t_rel_variacao &r, const QString &caminho, QString &erro)
 {
-  QList<Listagem::Registro> registros;
-  const Listagem::Definicao d = DefinicaoRelVariacao(r, registros);
-  return Listagem::GravaPdf(d, registros, caminho, erro);
+  return Listagem::GravaPdfMontagem([&r](auto &registros) { return DefinicaoRelVariacao(r, registros); }, caminho, erro);
 }

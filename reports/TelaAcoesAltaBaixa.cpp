@@ -12,20 +12,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 
-namespace {
-
-// T_REL_COTACAO is empty outside a computation, however it ends.
-class LimpezaTRelCotacao {
-public:
-  LimpezaTRelCotacao() = default;
-  ~LimpezaTRelCotacao() { LimpaTRelCotacao(); }
-  LimpezaTRelCotacao(const LimpezaTRelCotacao &) = delete;
-  LimpezaTRelCotacao &operator=(const LimpezaTRelCotacao &) = delete;
-};
-
-
-}  // namespace
-
 TfrmAcoesAltaBaixa::TfrmAcoesAltaBaixa() : TfrmParamRelatorio(MembroRelatorio::AcoesAltaBaixa)
 {
   FinalizaLayout(80);

@@ -31,15 +31,6 @@ TDateTime somaDias(int dias, TDateTime data)
   return SomaDiasUteis(static_cast<SmallInt>(dias), QStringLiteral("N"), data, g_dat_cot_maxima, g_dat_cot_minima);
 }
 
-// T_REL_COTACAO is emptied however the preview ends.
-class LimpezaTRelCotacao {
-public:
-  LimpezaTRelCotacao() = default;
-  ~LimpezaTRelCotacao() { LimpaTRelCotacao(); }
-  LimpezaTRelCotacao(const LimpezaTRelCotacao &) = delete;
-  LimpezaTRelCotacao &operator=(const LimpezaTRelCotacao &) = delete;
-};
-
 }  // namespace
 
 QList<t_dia_variacao> LeTRelCotacaoVariacao()

@@ -41,10 +41,8 @@ struct gt_parame {
   Currency vlr_negrito_dfm;
 };
 
-struct gt_cotaco {
-  QString cod_acao;
-  QString des_acao;
-  QString cod_tipo_acao;
+// A stock's indicators as the engine computes them for a row.
+struct gt_indicadores {
   Currency variacao_ult;
   Currency var_nro_dias;
   Extended ind_lat = 0;
@@ -55,13 +53,23 @@ struct gt_cotaco {
   SmallInt sv = 0;
   Currency dfm;
   SmallInt ec = 0;
+  Currency variacao_ant;
+};
+
+// A stock's quote of the day: its prices, traded shares and volume.
+struct gt_pregao {
   Currency vlr_fechamento;
   Currency vlr_abertura;
   Currency vlr_maximo;
   Currency vlr_minimo;
   int64_t qtd_titulos = 0;
   Currency vlr_volume;
-  Currency variacao_ant;
+};
+
+struct gt_cotaco : gt_indicadores, gt_pregao {
+  QString cod_acao;
+  QString des_acao;
+  QString cod_tipo_acao;
   QString cod_coluna;
   int32_t idf_setor = 0;
   SmallInt qtd_carteiras = 0;

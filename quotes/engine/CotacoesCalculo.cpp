@@ -73,6 +73,15 @@ const QString g_condicao_chave_destaque = QStringLiteral(
     "   and IDF_USUARIO = :IdfUsuario\n"
     "   and IDF_PERFIL = :IdfPerfil");
 
+// A statement over the rows of the key of that day: its start, the key's
+// condition and the key's values.
+void comandoChaveDestaque(TQuery &q, const char *inicio, TDateTime dat_acao)
+{
+  acrescenta(q, {inicio});
+  q.SqlAdd(g_condicao_chave_destaque);
+  atribuiChaveDestaque(q, dat_acao);
+}
+
 // ------------------------------------------------------------ stock query
 
 // What a tab's stock statement selects: the progress count, the codes (for
@@ -243,6 +252,20 @@ void leCacheDestaques(t_estado_cotacoes &estado, bool jaCalculados)
   }
 }
 
+// The end of a statement over CRITERIO_DESTAQUE a: the active criteria of
+// the user's profile in the current market, in the order they were entered.
+void acrescentaCriteriosAtivos(TQuery &q)
+{
+  acrescenta(q, {"   and a.IDF_USUARIO = :IdfUsuario",
+                 "   and a.IDF_PERFIL = :IdfPerfil",
+                 "   and a.COD_MERCADO = :CodMercado",
+                 "   and a.IDC_ATIVO = 'S'",
+                 " order by a.IDF_CRITERIO"});
+  q.ParamByName(QStringLiteral("IdfUsuario")).AsInteger(g_idf_usuario);
+  q.ParamByName(QStringLiteral("IdfPerfil")).AsInteger(g_idf_perfil);
+  q.ParamByName(QStringLiteral("CodMercado")).AsInteger(g_parame.cod_mercado);
+}
+
 // The first active window of each indicator's criteria (by COD_INDICADOR),
 // the first criterion entered counting first.
 QHash<QString, SmallInt> janelasPorIndicador()
@@ -251,15 +274,8 @@ QHash<QString, SmallInt> janelasPorIndicador()
   acrescenta(q, {"select b.COD_INDICADOR, a.NRO_DIAS_COTACOES",
                  "  from CRITERIO_DESTAQUE a, INDICADOR b",
                  " where a.IDF_INDICADOR = b.IDF_INDICADOR",
-                 "   and a.NRO_DIAS_COTACOES is not null",
-                 "   and a.IDF_USUARIO = :IdfUsuario",
-                 "   and a.IDF_PERFIL = :IdfPerfil",
-                 "   and a.COD_MERCADO = :CodMercado",
-                 "   and a.IDC_ATIVO = 'S'",
-                 " order by a.IDF_CRITERIO"});
-  q.ParamByName(QStringLiteral("IdfUsuario")).AsInteger(g_idf_usuario);
-  q.ParamByName(QStringLiteral("IdfPerfil")).AsInteger(g_idf_perfil);
-  q.ParamByName(QStringLiteral("CodMercado")).AsInteger(g_parame.cod_mercado);
+                 "   and a.NRO_DIAS_COTACOES is not null"});
+  acrescentaCriteriosAtivos(q);
   q.Open();
   QHash<QString, SmallInt> janelas;
   for (; !q.Eof(); q.Next()) {
@@ -530,15 +546,8 @@ void ObtemAcoesForaCriterio(const t_estado_cotacoes &estado)
     acrescenta(q, {"  from CRITERIO_DESTAQUE a, INDICADOR b",
                    " where a.IDF_INDICADOR = b.IDF_INDICADOR",
                    "   and a.COD_OPERADOR is not null",
-                   "   and a.VLR_CRITERIO is not null",
-                   "   and a.IDF_USUARIO = :IdfUsuario",
-                   "   and a.IDF_PERFIL = :IdfPerfil",
-                   "   and a.COD_MERCADO = :CodMercado",
-                   "   and a.IDC_ATIVO = 'S'",
-                   " order by a.IDF_CRITERIO"});
-    q.ParamByName(QStringLiteral("IdfUsuario")).AsInteger(g_idf_usuario);
-    q.ParamByName(QStringLiteral("IdfPerfil")).AsInteger(g_idf_perfil);
-    q.ParamByName(QStringLiteral("CodMercado")).AsInteger(g_parame.cod_mercado);
+                   "   and a.VLR_CRITERIO is not null"});
+    acrescentaCriteriosAtivos(q);
     q.Open();
     for (; !q.Eof(); q.Next()) {
       Criterio c;
@@ -589,20 +598,7 @@ bool ObtemNroDiasCriterio(const QString &cod_indicador, SmallInt &nro_dias)
   return true;
 }
 
-void ApuraTotaisCotacoes(t_estado_cotacoes &estado)
-{
-  estado.vlr_var_media = {};
-  estado.per_alta = 0;
-  estado.per_estavel = 0;
-  estado.per_baixa = 0;
-  if (estado.qtd_acoes <= 0)
-    return;
-  estado.vlr_var_media = MediaDuasCasas(g_vlr_soma_variacao, estado.qtd_acoes);
-  const auto percentual = [&estado](int32_t qtd) { return PercentualArredondado(qtd, estado.qtd_acoes); };
-  estado.per_alta = percentual(estado.qtd_alta);
-  estado.per_estavel = percentual(estado.qtd_estavel);
-  estado.per_baixa = static_cast<SmallInt>(100 - estado.per_alta - estado.per_estavel);
-}
+void ApuraTotaisCotacoes(t_estado_cotacoes &estado) { ApuraTotais(estado, estado.qtd_acoes); }
 
 t_totcot ObtemTotaisCotacoes(const t_estado_cotacoes &estado)
 {
@@ -743,9 +739,7 @@ void LimpaTAcaoIndicador() { EsvaziaTabelaTrabalho(QStringLiteral("T_ACAO_INDICA
 bool VerContrAcaoDestaque(TDateTime dat_acao)
 {
   TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
-  acrescenta(q, {"select count(*) from CONTR_ACAO_DESTAQUE"});
-  q.SqlAdd(g_condicao_chave_destaque);
-  atribuiChaveDestaque(q, dat_acao);
+  comandoChaveDestaque(q, "select count(*) from CONTR_ACAO_DESTAQUE", dat_acao);
   return !Existe(q);
 }
 
@@ -762,9 +756,7 @@ void IncluiContrAcaoDestaque(TDateTime dat_acao)
 void RemoveAcoesDestaqueData(TDateTime dat_acao)
 {
   TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
-  acrescenta(q, {"delete from ACAO_DESTAQUE"});
-  q.SqlAdd(g_condicao_chave_destaque);
-  atribuiChaveDestaque(q, dat_acao);
+  comandoChaveDestaque(q, "delete from ACAO_DESTAQUE", dat_acao);
   q.ExecSQL();
   dtmTabelas->ibtransAcoes.Commit();
 }
@@ -772,9 +764,7 @@ void RemoveAcoesDestaqueData(TDateTime dat_acao)
 int ObtemQtdAcoesDestaque(TDateTime dat_acao)
 {
   TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
-  acrescenta(q, {"select count(*) from ACAO_DESTAQUE"});
-  q.SqlAdd(g_condicao_chave_destaque);
-  atribuiChaveDestaque(q, dat_acao);
+  comandoChaveDestaque(q, "select count(*) from ACAO_DESTAQUE", dat_acao);
   return static_cast<int>(Conta(q));
 }
 
@@ -841,17 +831,22 @@ std::vector<t_acacal> ObtemAcoesCalculo(const t_estado_cotacoes &estado)
     a.cod_acao = q.Fields(0).AsString().trimmed();
     a.des_acao = q.Fields(1).AsString().trimmed();
     a.cod_tipo_acao = q.Fields(2).AsString().trimmed();
-    a.vlr_fechamento = q.Fields(3).AsCurrency();
-    a.vlr_abertura = q.Fields(4).AsCurrency();
-    a.vlr_maximo = q.Fields(5).AsCurrency();
-    a.vlr_minimo = q.Fields(6).AsCurrency();
-    a.qtd_titulos = q.Fields(7).AsInt64();
-    a.vlr_volume = q.Fields(8).AsCurrency();
+    LePregao(q, 3, a);
     a.qtd_carteiras = static_cast<SmallInt>(q.Fields(9).AsInteger());
     acoes.push_back(std::move(a));
   }
   q.Close();
   return acoes;
+}
+
+void LePregao(TQuery &q, int primeiro, gt_pregao &p)
+{
+  p.vlr_fechamento = q.Fields(primeiro).AsCurrency();
+  p.vlr_abertura = q.Fields(primeiro + 1).AsCurrency();
+  p.vlr_maximo = q.Fields(primeiro + 2).AsCurrency();
+  p.vlr_minimo = q.Fields(primeiro + 3).AsCurrency();
+  p.qtd_titulos = q.Fields(primeiro + 4).AsInt64();
+  p.vlr_volume = q.Fields(primeiro + 5).AsCurrency();
 }
 
 void PreencheCotacoAcao(const t_acacal &acao)
@@ -860,12 +855,7 @@ void PreencheCotacoAcao(const t_acacal &acao)
   g_cotaco.cod_acao = acao.cod_acao;
   g_cotaco.des_acao = acao.des_acao;
   g_cotaco.cod_tipo_acao = acao.cod_tipo_acao;
-  g_cotaco.vlr_fechamento = acao.vlr_fechamento;
-  g_cotaco.vlr_abertura = acao.vlr_abertura;
-  g_cotaco.vlr_maximo = acao.vlr_maximo;
-  g_cotaco.vlr_minimo = acao.vlr_minimo;
-  g_cotaco.qtd_titulos = acao.qtd_titulos;
-  g_cotaco.vlr_volume = acao.vlr_volume;
+  static_cast<gt_pregao &>(g_cotaco) = acao;
   g_cotaco.qtd_carteiras = acao.qtd_carteiras;
 }
 

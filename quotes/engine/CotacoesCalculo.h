@@ -11,6 +11,7 @@
 // g_idc_acoes_estaveis when it is shown.
 
 #include "core/base/Global.h"
+#include "core/base/GlobalRotinas.h"
 #include "core/data/Global_DB.h"
 
 #include <QString>
@@ -109,6 +110,21 @@ bool ObtemNroDiasCriterio(const QString &cod_indicador, SmallInt &nro_dias);
 // ArredondaCasas(2, sum / listed) and the percentages (Round, halves to even;
 // down takes the remainder). All zero with no stock listed.
 void ApuraTotaisCotacoes(t_estado_cotacoes &estado);
+// The same over `listados` lines of any tab (stocks or sectors).
+template <class Estado>
+void ApuraTotais(Estado &estado, int32_t listados)
+{
+  estado.vlr_var_media = Currency();
+  estado.per_alta = 0;
+  estado.per_estavel = 0;
+  estado.per_baixa = 0;
+  if (listados <= 0)
+    return;
+  estado.vlr_var_media = MediaDuasCasas(g_vlr_soma_variacao, listados);
+  estado.per_alta = PercentualArredondado(estado.qtd_alta, listados);
+  estado.per_estavel = PercentualArredondado(estado.qtd_estavel, listados);
+  estado.per_baixa = static_cast<SmallInt>(100 - estado.per_alta - estado.per_estavel);
+}
 
 // The totals as the screen's labels show them.
 struct t_totcot {
@@ -178,18 +194,15 @@ void GravaAcaoDestaque(TDateTime dat_acao, TQuery &atualiza, TQuery &inclui);
 // ------------------------------------- shared with the highlight selection
 
 // One row of a tab's stock query, as it fills g_cotaco.
-struct t_acacal {
+struct t_acacal : gt_pregao {
   QString cod_acao;
   QString des_acao;
   QString cod_tipo_acao;
-  Currency vlr_fechamento;
-  Currency vlr_abertura;
-  Currency vlr_maximo;
-  Currency vlr_minimo;
-  int64_t qtd_titulos = 0;
-  Currency vlr_volume;
   SmallInt qtd_carteiras = 0;
 };
+// The quote of the day from six fields of `q` in gt_pregao's order, the
+// first at `primeiro`.
+void LePregao(TQuery &q, int primeiro, gt_pregao &p);
 
 // The stock query's columns after "a.COD_ACAO,": b.DES_ACAO, b.COD_TIPO_ACAO,
 // the four prices, a.QTD_TITULOS and a.VLR_VOLUME (the fields of t_acacal

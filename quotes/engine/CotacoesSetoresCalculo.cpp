@@ -138,12 +138,7 @@ void CalculaIndicadoresSetores(t_estado_setores &estado)
       l.cod_acao = q.Fields(0).AsString().trimmed();
       l.des_acao = q.Fields(1).AsString();
       l.cod_tipo_acao = q.Fields(2).AsString();
-      l.vlr_fechamento = q.Fields(3).AsCurrency();
-      l.vlr_abertura = q.Fields(4).AsCurrency();
-      l.vlr_maximo = q.Fields(5).AsCurrency();
-      l.vlr_minimo = q.Fields(6).AsCurrency();
-      l.qtd_titulos = q.Fields(7).AsInt64();
-      l.vlr_volume = q.Fields(8).AsCurrency();
+      LePregao(q, 3, l);
       l.idf_setor = static_cast<int32_t>(q.Fields(9).AsInteger());  // 0 when null
       // A sector of the register, each once.
       if (!q.Fields(10).IsNull()
@@ -355,19 +350,4 @@ std::vector<t_acao> ObtemAcoesSetor(const t_estado_setores &estado, int32_t idf_
   return acoes;
 }
 
-void CalculaTotaisSetores(t_estado_setores &estado)
-{
-  estado.vlr_var_media = Currency();
-  estado.per_alta = 0;
-  estado.per_estavel = 0;
-  estado.per_baixa = 0;
-  if (estado.qtd_setores <= 0)
-    return;
-  estado.vlr_var_media = MediaDuasCasas(g_vlr_soma_variacao, estado.qtd_setores);
-  const auto percentual = [&](int32_t quantidade) {
-    return PercentualArredondado(quantidade, estado.qtd_setores);
-  };
-  estado.per_alta = percentual(estado.qtd_alta);
-  estado.per_estavel = percentual(estado.qtd_estavel);
-  estado.per_baixa = static_cast<SmallInt>(100 - estado.per_alta - estado.per_estavel);
-}
+void CalculaTotaisSetores(t_estado_setores &estado) { ApuraTotais(estado, estado.qtd_setores); }

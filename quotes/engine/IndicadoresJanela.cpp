@@ -279,16 +279,6 @@ t_linha_indicadores CalculaIndicadoresJanela(const t_janela_indicadores &e)
 
 void GravaLinhaIndicadores(const t_linha_indicadores &l, gt_cotaco &c)
 {
-  c.variacao_ult = l.variacao_ult;
-  c.var_nro_dias = l.var_nro_dias;
-  c.ind_lat = l.ind_lat;
-  c.ifr = l.ifr;
-  c.pv = l.pv;
-  c.nn = l.nn;
-  c.np = l.np;
-  c.sv = l.sv;
-  c.dfm = l.dfm;
-  c.ec = l.ec;
-  c.variacao_ant = l.variacao_ant;
+  static_cast<gt_indicadores &>(c) = l;
   c.cod_coluna.clear();
 }

@@ -46,18 +46,7 @@ struct t_janela_indicadores {
 };
 
 // The fields the engine writes to g_cotaco, and what it leaves for the caller.
-struct t_linha_indicadores {
-  Currency variacao_ult;
-  Currency var_nro_dias;
-  Extended ind_lat = 0;
-  Currency ifr;
-  Currency pv;
-  SmallInt nn = 0;
-  SmallInt np = 0;
-  SmallInt sv = 0;
-  Currency dfm;
-  SmallInt ec = 0;
-  Currency variacao_ant;
+struct t_linha_indicadores : gt_indicadores {
   // The trend mark of the stock's reference (g_cotmax[i].vlr_inclinacao): 1
   // while the newest close stands above the oldest, else -1.
   SmallInt inclinacao = 0;

@@ -1,5 +1,7 @@
 #include "reports/common/GraficoRelatorio.h"
 
+#include "core/base/Global.h"
+
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
@@ -38,6 +40,18 @@ t_medidas_grafico ObtemMedidasGrafico(int zoom, SmallInt cod_mercado)
   }
   m.tamanho = QSize(m.plotagem.right() + 10, m.plotagem.bottom() + 10);
   return m;
+}
+
+t_grafico_relatorio GraficoDias(const QString &titulo, int titulo_100, int titulo_125, int titulo_150)
+{
+  t_grafico_relatorio g;
+  g.titulo = titulo;
+  g.eixo_x = QStringLiteral("Data Cotação");
+  g.zoom = g_parame.vlr_zoom_graficos;
+  g.cod_mercado = g_parame.cod_mercado;
+  g.medidas = ObtemMedidasGraficoDias(g.zoom, titulo_100, titulo_125, titulo_150);
+  g.marcas = true;
+  return g;
 }
 
 t_medidas_grafico ObtemMedidasGraficoDias(int zoom, int titulo_100, int titulo_125, int titulo_150)

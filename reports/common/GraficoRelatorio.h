@@ -70,6 +70,9 @@ t_medidas_grafico ObtemMedidasGrafico(int zoom, SmallInt cod_mercado);
 // 1550,820, title top 5, labels 6/7/8 pt), with the title's left position
 // at each of the three zooms.
 t_medidas_grafico ObtemMedidasGraficoDias(int zoom, int titulo_100, int titulo_125, int titulo_150);
+// A day chart of the reports: `titulo` over "Data Cotação", at the profile's
+// zoom and market, with those measures, every bar marked.
+t_grafico_relatorio GraficoDias(const QString &titulo, int titulo_100, int titulo_125, int titulo_150);
 // The measures the chart is drawn with.
 t_medidas_grafico MedidasGrafico(const t_grafico_relatorio &grafico);
 
