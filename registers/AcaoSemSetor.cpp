@@ -114,11 +114,10 @@ void publica(const QList<t_escsetor> &escolhas)
   TQuery r{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarR")};
   const TDateTime hoje = FromQDate(Clock::hoje());
   for (const t_escsetor &e : escolhas) {
-    escreve(c, {"select count(*) as QTD",
-                "  from acao_setor",
-                " where cod_acao = :CodAcao"});
-    c.ParamByName(QStringLiteral("CodAcao")).AsString(e.cod_acao.trimmed());
-    const bool existe = Existe(c);
+    const bool existe = Existe(escreve(c, {"select count(*) as QTD",
+                                           "  from acao_setor",
+                                           " where cod_acao = :CodAcao"},
+                                       "CodAcao", e.cod_acao.trimmed()));
     r.SqlClear();
     if (existe) {
       acrescenta(r, {"update acao_setor",

@@ -381,11 +381,9 @@ bool AtuAcoesCarteira(const QList<t_acocar> &linhas)
     escreve(r, {"delete from acao_cart_recom",
                 " where idf_cart_recom = :IdfCartRecom",
                 "   and cpf_usuario = :CpfUsuario",
-                "   and cod_mercado = :CodMercado"});
-    r.ParamByName(QStringLiteral("IdfCartRecom")).AsInteger(idf);
-    r.ParamByName(QStringLiteral("CpfUsuario")).AsString(cpfPublicacao());
-    r.ParamByName(QStringLiteral("CodMercado")).AsInteger(g_parame.cod_mercado);
-    r.ExecSQL();
+                "   and cod_mercado = :CodMercado"},
+            "IdfCartRecom", idf, "CpfUsuario", cpfPublicacao(), "CodMercado", g_parame.cod_mercado)
+        .ExecSQL();
 
     escreve(r, {"insert into acao_cart_recom",
                 "  (idf_cart_recom, cpf_usuario, cod_mercado, dat_cart_recom, cod_acao, per_peso)",

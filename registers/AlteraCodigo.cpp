@@ -30,11 +30,10 @@ QString condicaoVista() { return ObtemSqlTipoMercado(0); }
 bool existeCotacaoAcao(const QString &codigo)
 {
   TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
-  escreve(q, {"select count(*) as QTD",
-              "  from COTACAO",
-              " where COD_ACAO = :CodAcao"});
-  q.ParamByName(QStringLiteral("CodAcao")).AsString(codigo);
-  return Existe(q);
+  return Existe(escreve(q, {"select count(*) as QTD",
+                            "  from COTACAO",
+                            " where COD_ACAO = :CodAcao"},
+                       "CodAcao", codigo));
 }
 
 }  // namespace
@@ -49,12 +48,7 @@ QStringList SelecionaCandidatosAlteraCodigo(const QString &codigoDe)
                  " order by 2 desc, 1"});
   q.ParamByName(QStringLiteral("CodAcao")).AsString(codigoDe);
   q.ParamByName(QStringLiteral("DatAcao")).AsDate(g_dat_acao_nova);
-  q.Open();
-  QStringList codigos;
-  for (; !q.Eof(); q.Next())
-    codigos << q.FieldByName(QStringLiteral("COD_ACAO")).AsString().trimmed();
-  q.Close();
-  return codigos;
+  return PrimeiraColuna(q);
 }
 
 QString ValidaAlteraCodigo(const QString &codigoDe, const QString &codigoPara)

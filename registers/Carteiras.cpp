@@ -186,10 +186,9 @@ void atualizaDoServidor()
     if (idf != 0) {
       // The local description, name and flag stay.
       escreve(q, {"update CARTEIRA_RECOMENDADA", "  set LINK_CART_RECOM = :LinkCartRecom",
-                  "  where IDF_CART_RECOM = :IdfCartRecom"});
-      par(q, "LinkCartRecom").AsString(c.link_cart_recom);
-      par(q, "IdfCartRecom").AsInteger(idf);
-      q.ExecSQL();
+                  "  where IDF_CART_RECOM = :IdfCartRecom"},
+              "LinkCartRecom", c.link_cart_recom, "IdfCartRecom", idf)
+          .ExecSQL();
       removeAcoesLocais(idf);
     } else {
       escreve(q, {"insert into CARTEIRA_RECOMENDADA",
@@ -222,11 +221,10 @@ void atualizaDoServidor()
     r.Open();
     for (; !r.Eof(); r.Next()) {
       escreve(q, {"insert into T_CARTEIRA_RECOM", "  (DES_CART_RECOM, NOM_CART_RECOM, COD_MERCADO)",
-                  "  values (:DesCartRecom, :NomCartRecom, :CodMercado)"});
-      par(q, "DesCartRecom").AsString(texto(r, "des_cart_recom"));
-      par(q, "NomCartRecom").AsString(texto(r, "nom_cart_recom"));
-      par(q, "CodMercado").AsInteger(r.FieldByName(QStringLiteral("cod_mercado")).AsInteger());
-      q.ExecSQL();
+                  "  values (:DesCartRecom, :NomCartRecom, :CodMercado)"},
+              "DesCartRecom", texto(r, "des_cart_recom"), "NomCartRecom", texto(r, "nom_cart_recom"),
+              "CodMercado", r.FieldByName(QStringLiteral("cod_mercado")).AsInteger())
+          .ExecSQL();
     }
     r.Close();
   }
@@ -315,10 +313,9 @@ void publica(bool &tabelaCriada)
     if (idf != 0) {
       // Its central stocks are the stocks screen's and the import's.
       escreve(r, {"update carteira_recomendada", "  set link_cart_recom = :LinkCartRecom",
-                  "  where idf_cart_recom = :IdfCartRecom"});
-      par(r, "LinkCartRecom").AsString(c.link_cart_recom);
-      par(r, "IdfCartRecom").AsInteger(idf);
-      r.ExecSQL();
+                  "  where idf_cart_recom = :IdfCartRecom"},
+              "LinkCartRecom", c.link_cart_recom, "IdfCartRecom", idf)
+          .ExecSQL();
     } else {
       escreve(r, {"insert into carteira_recomendada",
                   "  (des_cart_recom, nom_cart_recom, cpf_usuario, cod_mercado, link_cart_recom)",
@@ -345,11 +342,9 @@ void publica(bool &tabelaCriada)
   tabelaCriada = true;
   for (const t_carteira &c : ativas) {
     escreve(r, {"insert into t_carteira_recom", "  (des_cart_recom, nom_cart_recom, cod_mercado)",
-                "  values (:DesCartRecom, :NomCartRecom, :CodMercado)"});
-    par(r, "DesCartRecom").AsString(c.des_cart_recom);
-    par(r, "NomCartRecom").AsString(c.nom_cart_recom);
-    par(r, "CodMercado").AsInteger(g_parame.cod_mercado);
-    r.ExecSQL();
+                "  values (:DesCartRecom, :NomCartRecom, :CodMercado)"},
+            "DesCartRecom", c.des_cart_recom, "NomCartRecom", c.nom_cart_recom, "CodMercado", g_parame.cod_mercado)
+        .ExecSQL();
   }
   // Removed, deactivated or renamed here: gone from the server with its
   // stocks. Other markets and other CPFs stay.
@@ -507,13 +502,10 @@ void AtualizaCarteira(int32_t idfCartRecom, const QString &desCarteira, const QS
   TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
   escreve(q, {"update CARTEIRA_RECOMENDADA", "  set DES_CART_RECOM = :DesCartRecom,",
               "      NOM_CART_RECOM = :NomCartRecom,", "      LINK_CART_RECOM = :LinkCartRecom,",
-              "      IDC_ATIVA = :IdcAtiva", "  where IDF_CART_RECOM = :IdfCartRecom"});
-  par(q, "DesCartRecom").AsString(desCarteira);
-  par(q, "NomCartRecom").AsString(nomCarteira);
-  par(q, "LinkCartRecom").AsString(linkCarteira);
-  par(q, "IdcAtiva").AsString(idcAtiva);
-  par(q, "IdfCartRecom").AsInteger(idfCartRecom);
-  q.ExecSQL();
+              "      IDC_ATIVA = :IdcAtiva", "  where IDF_CART_RECOM = :IdfCartRecom"},
+          "DesCartRecom", desCarteira, "NomCartRecom", nomCarteira, "LinkCartRecom", linkCarteira,
+          "IdcAtiva", idcAtiva, "IdfCartRecom", idfCartRecom)
+      .ExecSQL();
   confirmaRetendo();
   g_dat_calc_acoes = 0;
 }
@@ -527,9 +519,9 @@ void RemoveCarteira(int32_t idfCartRecom)
   AtribuiUsuarioMercado(q);
   q.ExecSQL();
   confirmaRetendo();
-  escreve(q, {"delete from CARTEIRA_RECOMENDADA", "  where IDF_CART_RECOM = :IdfCartRecom"});
-  par(q, "IdfCartRecom").AsInteger(idfCartRecom);
-  q.ExecSQL();
+  escreve(q, {"delete from CARTEIRA_RECOMENDADA", "  where IDF_CART_RECOM = :IdfCartRecom"},
+          "IdfCartRecom", idfCartRecom)
+      .ExecSQL();
   confirmaRetendo();
   AtualizaGenerator(QStringLiteral("GEN_CARTEIRA_RECOMENDADA_ID"), QStringLiteral("IDF_CART_RECOM"),
                     QStringLiteral("CARTEIRA_RECOMENDADA"));

@@ -31,14 +31,12 @@ const QString kProporcaoMenor = QStringLiteral("Campo \"Proporção  1 :\" deve 
 QString tipoMercadoAcao(const QString &codigo)
 {
   TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
-  escreve(q, {"select COD_TIPO_MERCADO",
-              "  from ACAO",
-              " where COD_ACAO = :CodAcao"});
-  q.ParamByName(QStringLiteral("CodAcao")).AsString(codigo);
-  q.Open();
-  const QString tipo = q.Eof() ? QString() : q.FieldByName(QStringLiteral("COD_TIPO_MERCADO")).AsString().trimmed();
-  q.Close();
-  return tipo;
+  return PrimeiroValor(escreve(q, {"select COD_TIPO_MERCADO",
+                                   "  from ACAO",
+                                   " where COD_ACAO = :CodAcao"},
+                              "CodAcao", codigo))
+      .AsString()
+      .trimmed();
 }
 
 }  // namespace

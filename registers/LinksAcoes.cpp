@@ -51,26 +51,22 @@ void atualizaLocal(int32_t idf, const t_reglnk &l)
 {
   TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
   escreve(q, {"update LINK_ACAO", "  set DES_LINK_ACAO = :DesLinkAcao,", "      IDT_TIPO = :IdtTipo,",
-              "      LINK_ACAO = :LinkAcao,", "      IDC_ATIVO = :IdcAtivo", "  where IDF_LINK_ACAO = :IdfLinkAcao"});
-  par(q, "DesLinkAcao").AsString(l.des_link_acao);
-  par(q, "IdtTipo").AsString(ObtemLetraTipoLink(l.idt_tipo));
-  par(q, "LinkAcao").AsString(l.link_acao);
-  par(q, "IdcAtivo").AsString(ConverteSN(l.idc_ativo));
-  par(q, "IdfLinkAcao").AsInteger(idf);
-  q.ExecSQL();
+              "      LINK_ACAO = :LinkAcao,", "      IDC_ATIVO = :IdcAtivo", "  where IDF_LINK_ACAO = :IdfLinkAcao"},
+          "DesLinkAcao", l.des_link_acao, "IdtTipo", ObtemLetraTipoLink(l.idt_tipo), "LinkAcao", l.link_acao,
+          "IdcAtivo", ConverteSN(l.idc_ativo), "IdfLinkAcao", idf)
+      .ExecSQL();
 }
 
 void removeLocal(const t_reglnk &l)
 {
   TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
   // The parameters belong to the pair, whatever the user or the market.
-  escreve(q, {"delete from PARAM_LINK_ACAO", "  where DES_LINK_ACAO = :DesLinkAcao and", "        IDT_TIPO = :IdtTipo"});
-  par(q, "DesLinkAcao").AsString(l.des_link_acao);
-  par(q, "IdtTipo").AsString(ObtemLetraTipoLink(l.idt_tipo));
-  q.ExecSQL();
-  escreve(q, {"delete from LINK_ACAO", "  where IDF_LINK_ACAO = :IdfLinkAcao"});
-  par(q, "IdfLinkAcao").AsInteger(l.idf_link_acao);
-  q.ExecSQL();
+  escreve(q, {"delete from PARAM_LINK_ACAO", "  where DES_LINK_ACAO = :DesLinkAcao and", "        IDT_TIPO = :IdtTipo"},
+          "DesLinkAcao", l.des_link_acao, "IdtTipo", ObtemLetraTipoLink(l.idt_tipo))
+      .ExecSQL();
+  escreve(q, {"delete from LINK_ACAO", "  where IDF_LINK_ACAO = :IdfLinkAcao"},
+          "IdfLinkAcao", l.idf_link_acao)
+      .ExecSQL();
   AtualizaGenerator(QStringLiteral("GEN_LINK_ACAO_ID"), QStringLiteral("IDF_LINK_ACAO"), QStringLiteral("LINK_ACAO"));
 }
 
@@ -81,24 +77,19 @@ void removeLocal(const t_reglnk &l)
 bool existeCentral(const QString &des, const QString &letra)
 {
   TQuery r{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarR")};
-  escreve(r, {"select count(*)", "  from link_acao", "  where des_link_acao = :DesLinkAcao and",
-              "        idt_tipo = :IdtTipo and", "        cpf_usuario = :CpfUsuario"});
-  par(r, "DesLinkAcao").AsString(des);
-  par(r, "IdtTipo").AsString(letra);
-  par(r, "CpfUsuario").AsString(g_cpf_administrador);
-  return Conta(r) > 0;
+  return Existe(escreve(r, {"select count(*)", "  from link_acao", "  where des_link_acao = :DesLinkAcao and",
+                            "        idt_tipo = :IdtTipo and", "        cpf_usuario = :CpfUsuario"},
+                       "DesLinkAcao", des, "IdtTipo", letra, "CpfUsuario", g_cpf_administrador));
 }
 
 void insereCentral(const t_reglnk &l)
 {
   TQuery r{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarR")};
   escreve(r, {"insert into link_acao", "  (des_link_acao, cpf_usuario, idt_tipo, link_acao)",
-              "  values (:DesLinkAcao, :CpfUsuario, :IdtTipo, :LinkAcao)"});
-  par(r, "DesLinkAcao").AsString(l.des_link_acao);
-  par(r, "CpfUsuario").AsString(g_cpf_administrador);
-  par(r, "IdtTipo").AsString(ObtemLetraTipoLink(l.idt_tipo));
-  par(r, "LinkAcao").AsString(l.link_acao);
-  r.ExecSQL();
+              "  values (:DesLinkAcao, :CpfUsuario, :IdtTipo, :LinkAcao)"},
+          "DesLinkAcao", l.des_link_acao, "CpfUsuario", g_cpf_administrador,
+          "IdtTipo", ObtemLetraTipoLink(l.idt_tipo), "LinkAcao", l.link_acao)
+      .ExecSQL();
 }
 
 // Moves the central row of the old pair to the new values; when the old pair
@@ -136,16 +127,13 @@ void retiraCentral(const t_reglnk &l)
 {
   const QString letra = ObtemLetraTipoLink(l.idt_tipo);
   TQuery r{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarR")};
-  escreve(r, {"delete from param_link_acao", "  where des_link_acao = :DesLinkAcao and", "        idt_tipo = :IdtTipo"});
-  par(r, "DesLinkAcao").AsString(l.des_link_acao);
-  par(r, "IdtTipo").AsString(letra);
-  r.ExecSQL();
+  escreve(r, {"delete from param_link_acao", "  where des_link_acao = :DesLinkAcao and", "        idt_tipo = :IdtTipo"},
+          "DesLinkAcao", l.des_link_acao, "IdtTipo", letra)
+      .ExecSQL();
   escreve(r, {"delete from link_acao", "  where des_link_acao = :DesLinkAcao and", "        idt_tipo = :IdtTipo and",
-              "        cpf_usuario = :CpfUsuario"});
-  par(r, "DesLinkAcao").AsString(l.des_link_acao);
-  par(r, "IdtTipo").AsString(letra);
-  par(r, "CpfUsuario").AsString(g_cpf_administrador);
-  r.ExecSQL();
+              "        cpf_usuario = :CpfUsuario"},
+          "DesLinkAcao", l.des_link_acao, "IdtTipo", letra, "CpfUsuario", g_cpf_administrador)
+      .ExecSQL();
 }
 
 // After the commit: MariaDB commits on ALTER TABLE.
@@ -223,11 +211,11 @@ bool ExisteLinkAcao(const QString &desLinkAcao, const QString &tipo, int32_t idf
 bool VerLinkComParametros(const QString &desLinkAcao, const QString &tipo)
 {
   TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
-  escreve(q, {"select count(*)", "  from PARAM_LINK_ACAO", "  where DES_LINK_ACAO = :DesLinkAcao and",
-              "        IDT_TIPO = :IdtTipo"});
-  par(q, "DesLinkAcao").AsString(desLinkAcao);
-  par(q, "IdtTipo").AsString(ObtemLetraTipoLink(tipo));
-  g_qtd_itens = static_cast<int32_t>(Conta(q));
+  g_qtd_itens = static_cast<int32_t>(Conta(escreve(q, {"select count(*)",
+                                                       "  from PARAM_LINK_ACAO",
+                                                       "  where DES_LINK_ACAO = :DesLinkAcao and",
+                                                       "        IDT_TIPO = :IdtTipo"},
+                                                   "DesLinkAcao", desLinkAcao, "IdtTipo", ObtemLetraTipoLink(tipo))));
   return g_qtd_itens > 0;
 }
 

@@ -484,11 +484,9 @@ void TParLinksAcoes::IncListaNegra()
       par(r, "CodAcao").AsString(cod);
       par(r, "CpfUsuario").AsString(g_cpf_administrador);
       if (r.ExecSQL() == 0) {
-        escreve(r, {"select count(*)", "  from acao_lista_negra", "  where cod_acao = :CodAcao and",
-                    "        cpf_usuario = :CpfUsuario"});
-        par(r, "CodAcao").AsString(cod);
-        par(r, "CpfUsuario").AsString(g_cpf_administrador);
-        if (Conta(r) == 0) {
+        if (Conta(escreve(r, {"select count(*)", "  from acao_lista_negra", "  where cod_acao = :CodAcao and",
+                              "        cpf_usuario = :CpfUsuario"},
+                          "CodAcao", cod, "CpfUsuario", g_cpf_administrador)) == 0) {
           escreve(r, {"insert into acao_lista_negra", "  (cod_acao, cpf_usuario, dat_revisao)",
                       "  values (:CodAcao, :CpfUsuario, :DatRevisao)"});
           par(r, "CodAcao").AsString(cod);

@@ -46,10 +46,9 @@ void zeraDatasCalculo()
 void renomeiaLocal(int32_t idfSetor, const QString &desSetor)
 {
   TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
-  escreve(q, {"update SETOR", "  set DES_SETOR = :DesSetor", "  where IDF_SETOR = :IdfSetor"});
-  par(q, "DesSetor").AsString(desSetor);
-  par(q, "IdfSetor").AsInteger(idfSetor);
-  q.ExecSQL();
+  escreve(q, {"update SETOR", "  set DES_SETOR = :DesSetor", "  where IDF_SETOR = :IdfSetor"},
+          "DesSetor", desSetor, "IdfSetor", idfSetor)
+      .ExecSQL();
 }
 
 void publicaRenomeacao(const QString &desSetorDe, const QString &desSetorPara)
@@ -89,10 +88,11 @@ void pisoGeradorSetor()
 bool ExisteDesSetor(const QString &desSetor, int32_t idfSetor)
 {
   TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
-  escreve(q, {"select count(*)", "  from SETOR", "  where IDF_SETOR <> :IdfSetor and", "        DES_SETOR = :DesSetor"});
-  par(q, "IdfSetor").AsInteger(idfSetor);
-  par(q, "DesSetor").AsString(desSetor);
-  return Conta(q) > 0;
+  return Conta(escreve(q, {"select count(*)",
+                           "  from SETOR",
+                           "  where IDF_SETOR <> :IdfSetor and",
+                           "        DES_SETOR = :DesSetor"},
+                       "IdfSetor", idfSetor, "DesSetor", desSetor)) > 0;
 }
 
 bool AtualizaSetores(int32_t idfSetor, const QString &desSetorDe, const QString &desSetorPara)
@@ -115,9 +115,9 @@ bool AtualizaSetores(int32_t idfSetor, const QString &desSetorDe, const QString 
 void IncluiSetor(const QString &desSetor)
 {
   TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
-  escreve(q, {"insert into SETOR", "  (DES_SETOR)", "  values (:DesSetor)"});
-  par(q, "DesSetor").AsString(desSetor);
-  q.ExecSQL();
+  escreve(q, {"insert into SETOR", "  (DES_SETOR)", "  values (:DesSetor)"},
+          "DesSetor", desSetor)
+      .ExecSQL();
   confirmaRetendo();
   zeraDatasCalculo();
 }
@@ -139,16 +139,17 @@ bool RemoveSetor(int32_t idfSetor)
     return false;
   }
   TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
-  escreve(q, {"select count(*)", "  from ACAO", "  where IDF_SETOR = :IdfSetor"});
-  par(q, "IdfSetor").AsInteger(idfSetor);
-  const QString recusa = MsgSetorUtilizado(Conta(q));
+  const QString recusa = MsgSetorUtilizado(Conta(escreve(q, {"select count(*)",
+                                                             "  from ACAO",
+                                                             "  where IDF_SETOR = :IdfSetor"},
+                                                         "IdfSetor", idfSetor)));
   if (!recusa.isEmpty()) {
     Dialogs::Erro(recusa);
     return false;
   }
-  escreve(q, {"delete from SETOR", "  where IDF_SETOR = :IdfSetor"});
-  par(q, "IdfSetor").AsInteger(idfSetor);
-  q.ExecSQL();
+  escreve(q, {"delete from SETOR", "  where IDF_SETOR = :IdfSetor"},
+          "IdfSetor", idfSetor)
+      .ExecSQL();
   confirmaRetendo();
   AtualizaGenerator(QStringLiteral("GEN_SETOR_ID"), QStringLiteral("IDF_SETOR"), QStringLiteral("SETOR"));
   pisoGeradorSetor();

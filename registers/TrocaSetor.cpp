@@ -32,11 +32,10 @@ bool ExisteSetor(const QString &des_setor)
   if (!CabeNaColuna(des_setor, u"SETOR.DES_SETOR"))
     return false;
   TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar1")};
-  escreve(q, {"select count(*) as QTD",
-              "  from SETOR",
-              " where DES_SETOR = :DesSetor"});
-  q.ParamByName(QStringLiteral("DesSetor")).AsString(des_setor);
-  return Existe(q);
+  return Existe(escreve(q, {"select count(*) as QTD",
+                            "  from SETOR",
+                            " where DES_SETOR = :DesSetor"},
+                       "DesSetor", des_setor));
 }
 
 QStringList PrefixosTrocaSetor(const QStringList &codigos)
@@ -62,12 +61,7 @@ QStringList SelecionaAcoesTrocaSetor(const t_estado_navegacao &selecao)
   AcrescentaCondicao(q, selecao.des_condicao);
   acrescenta(q, {" order by b.COD_ACAO"});
   AtribuiCondicaoPesquisa(q, selecao);
-  q.Open();
-  QStringList codigos;
-  for (; !q.Eof(); q.Next())
-    codigos << q.FieldByName(QStringLiteral("COD_ACAO")).AsString().trimmed();
-  q.Close();
-  return codigos;
+  return PrimeiraColuna(q);
 }
 
 namespace {

@@ -120,11 +120,10 @@ bool AtrazoAtualizacao()
 {
   return RotinaRemota("AtrazoAtualizacao", false, [] {
     TQuery q{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarR")};
-    escreve(q, {"select dat_ult_cotacao",
-                "  from usuario",
-                " where cpf_usuario = :CpfUsuario"});
-    q.ParamByName(QStringLiteral("CpfUsuario")).AsString(g_cpf_administrador);
-    const TDateTime ultima = PrimeiroValor(q).AsDateTime();
+    const TDateTime ultima = PrimeiroValor(escreve(q, {"select dat_ult_cotacao",
+                                                       "  from usuario",
+                                                       " where cpf_usuario = :CpfUsuario"},
+                                                   "CpfUsuario", g_cpf_administrador)).AsDateTime();
     return ultima < diasUteisAntes(static_cast<SmallInt>(g_nro_dias_atraso), FromQDate(Clock::hoje()));
   });
 }
@@ -159,11 +158,9 @@ void VerificaParamLinks()
 void VersaoBancoLocal(QString &versao)
 {
   TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
-  escreve(q, {"select rdb$get_context (:System, :EngineVersion) as VERSAO",
-              "  from rdb$database"});
-  q.ParamByName(QStringLiteral("System")).AsString(QStringLiteral("SYSTEM"));
-  q.ParamByName(QStringLiteral("EngineVersion")).AsString(QStringLiteral("ENGINE_VERSION"));
-  versao = PrimeiroValor(q).AsString();
+  versao = PrimeiroValor(escreve(q, {"select rdb$get_context (:System, :EngineVersion) as VERSAO",
+                                     "  from rdb$database"},
+                                 "System", QStringLiteral("SYSTEM"), "EngineVersion", QStringLiteral("ENGINE_VERSION"))).AsString();
 }
 
 void VersaoBancoRemoto(QString &versao)
@@ -185,9 +182,9 @@ void AtuVersaoBanco()
   RotinaRemotaSemResultado("AtuVersaoBanco", [&versao] {
     TQuery q{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarR")};
     escreve(q, {"update versao_banco",
-                "   set nro_versao_atual = :NroVersaoAtual"});
-    q.ParamByName(QStringLiteral("NroVersaoAtual")).AsString(versao);
-    q.ExecSQL();
+                "   set nro_versao_atual = :NroVersaoAtual"},
+            "NroVersaoAtual", versao)
+        .ExecSQL();
   });
 }
 

@@ -53,11 +53,10 @@ std::optional<QByteArray> ObtemImagemAplicativo(const QString &nom_aplicativo)
 TDateTime ObtemDatAplicativo(const QString &nom_aplicativo)
 {
   TQuery &q = dtmTabelas->fdqeryAuxiliarR;
-  escreve(q, {"select dat_hor_ult_alter",
-              "  from aplicativo",
-              " where nom_aplicativo = :NomAplicativo"});
-  q.ParamByName(QStringLiteral("NomAplicativo")).AsString(nom_aplicativo);
-  return PrimeiroValor(q).AsDateTime();
+  return PrimeiroValor(escreve(q, {"select dat_hor_ult_alter",
+                                   "  from aplicativo",
+                                   " where nom_aplicativo = :NomAplicativo"},
+                               "NomAplicativo", nom_aplicativo)).AsDateTime();
 }
 
 void BaixaAplicativo(const QString &arquivo, TDateTime dat_hor_ult_alter)

@@ -295,11 +295,10 @@ bool ValidaIndicador(const QString &cod_indicador, const QString &tipo)
   if (cod_indicador == QLatin1String("TODOS") && tipo == QLatin1String("T"))
     return true;
   TQuery &q = dtmTabelas->ibqeryAuxiliar;
-  escreve(q, {"select count(*) as QTD",
-              "  from INDICADOR",
-              " where COD_INDICADOR = :CodIndicador"});
-  q.ParamByName(QStringLiteral("CodIndicador")).AsString(cod_indicador);
-  return Existe(q);
+  return Existe(escreve(q, {"select count(*) as QTD",
+                            "  from INDICADOR",
+                            " where COD_INDICADOR = :CodIndicador"},
+                       "CodIndicador", cod_indicador));
 }
 
 // ---------------------------------------------------------------------- stocks
@@ -309,11 +308,10 @@ int ContaAcao(const QString &cod_acao)
   if (!CabeNaColuna(cod_acao, u"ACAO.COD_ACAO"))
     return 0;
   TQuery &q = dtmTabelas->ibqeryAuxiliar;
-  escreve(q, {"select count(*) as QTD",
-              "  from ACAO",
-              " where COD_ACAO = :CodAcao"});
-  q.ParamByName(QStringLiteral("CodAcao")).AsString(cod_acao);
-  return static_cast<int>(Conta(q));
+  return static_cast<int>(Conta(escreve(q, {"select count(*) as QTD",
+                                            "  from ACAO",
+                                            " where COD_ACAO = :CodAcao"},
+                                        "CodAcao", cod_acao)));
 }
 
 QString ObtemDesAcao(const QString &cod_acao)

@@ -66,11 +66,10 @@ t_atufer AtualizaFeriados()
 {
   return RotinaRemota("AtualizaFeriados", t_atufer::Erro, [] {
     TQuery &r = dtmTabelas->fdqeryAuxiliarR;
-    escreve(r, {"select count(*) as QTD",
-                "  from feriado",
-                " where year(dat_feriado) = :AnoCorrente"});
-    r.ParamByName(QStringLiteral("AnoCorrente")).AsInteger(anoCorrente());
-    g_qtd_itens = static_cast<int32_t>(Conta(r));
+    g_qtd_itens = static_cast<int32_t>(Conta(escreve(r, {"select count(*) as QTD",
+                                                         "  from feriado",
+                                                         " where year(dat_feriado) = :AnoCorrente"},
+                                                     "AnoCorrente", anoCorrente())));
     if (g_qtd_itens == 0)
       return t_atufer::AnoAusente;
 
@@ -122,9 +121,9 @@ bool GeraFeriados()
                 "  (dat_feriado, des_feriado, idc_fixo, idc_ativo)",
                 "select date_add(dat_feriado, interval 1 year), des_feriado, idc_fixo, idc_ativo",
                 "  from feriado",
-                " where year(dat_feriado) = :AnoFeriado"});
-    r.ParamByName(QStringLiteral("AnoFeriado")).AsInteger(anoCorrente() - 1);
-    r.ExecSQL();
+                " where year(dat_feriado) = :AnoFeriado"},
+            "AnoFeriado", anoCorrente() - 1)
+        .ExecSQL();
     transacao.Confirma();
     g_feriados_gerados = gerados;
     return true;

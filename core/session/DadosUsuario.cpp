@@ -36,9 +36,8 @@ void reexibeMensagem()
 // The per-row probes run on a query their caller's loop made once.
 bool existeAcao(TQuery &q, const QString &codAcao)
 {
-  escreve(q, {"select COD_ACAO", "  from ACAO", "  where COD_ACAO = :CodAcao"});
-  par(q, "CodAcao").AsString(codAcao);
-  return TemLinha(q);
+  return TemLinha(escreve(q, {"select COD_ACAO", "  from ACAO", "  where COD_ACAO = :CodAcao"},
+                          "CodAcao", codAcao));
 }
 
 bool faltaParamLinkAcao(TQuery &q, const QString &desLink, const QString &idtTipo, const QString &codAcao)
@@ -406,12 +405,9 @@ void copiaParamLinks()
     p.param_acao = campo(r, "param_acao").AsString().trimmed();
     if (existeAcao(acao, p.cod_acao) && faltaParamLinkAcao(falta, p.des_link_acao, p.idt_tipo, p.cod_acao)) {
       escreve(l, {"insert into PARAM_LINK_ACAO (DES_LINK_ACAO, IDT_TIPO, COD_ACAO, PARAM_ACAO)",
-                  "  values (:DesLinkAcao, :IdtTipo, :CodAcao, :ParamAcao)"});
-      par(l, "DesLinkAcao").AsString(p.des_link_acao);
-      par(l, "IdtTipo").AsString(p.idt_tipo);
-      par(l, "CodAcao").AsString(p.cod_acao);
-      par(l, "ParamAcao").AsString(p.param_acao);
-      l.ExecSQL();
+                  "  values (:DesLinkAcao, :IdtTipo, :CodAcao, :ParamAcao)"},
+              "DesLinkAcao", p.des_link_acao, "IdtTipo", p.idt_tipo, "CodAcao", p.cod_acao, "ParamAcao", p.param_acao)
+          .ExecSQL();
     }
     reexibeMensagem();
     r.Next();
@@ -480,14 +476,14 @@ void RemoveUsuarioLocal(int32_t idfUsuario, const QString &modo)
   std::optional<TGuardaMensagem> espera;
   if (proprio) {
     espera.emplace(TGuardaMensagem::Caixa::Mensagem, QStringLiteral("Aguarde. Removendo o usuário..."));
-    escreve(q, {"select min (IDF_USUARIO)", "  from USUARIO", "  where IDF_USUARIO <> :IdfUsuario"});
-    par(q, "IdfUsuario").AsInteger(idfUsuario);
-    const qint64 proximo = Conta(q);
+    const qint64 proximo = Conta(escreve(q, {"select min (IDF_USUARIO)",
+                                             "  from USUARIO",
+                                             "  where IDF_USUARIO <> :IdfUsuario"},
+                                         "IdfUsuario", idfUsuario));
     qint64 perfil = 0;
     if (proximo != 0) {
-      escreve(q, {"select min (IDF_PERFIL)", "  from PERFIL", "  where IDF_USUARIO = :IdfUsuario"});
-      par(q, "IdfUsuario").AsInteger(proximo);
-      perfil = Conta(q);
+      perfil = Conta(escreve(q, {"select min (IDF_PERFIL)", "  from PERFIL", "  where IDF_USUARIO = :IdfUsuario"},
+                             "IdfUsuario", proximo));
     }
     escreve(q, {"update PARAMETRO_SISTEMA", "  set IDF_ULT_USUARIO = :IdfUltUsuario,",
                 "      IDF_ULT_PERFIL = :IdfUltPerfil"});
@@ -502,15 +498,15 @@ void RemoveUsuarioLocal(int32_t idfUsuario, const QString &modo)
   } else {
     // The installation's row goes with its care dates; their writers insert
     // it again when missing.
-    escreve(q, {"delete from PARAMETRO_SISTEMA", "  where IDF_ULT_USUARIO = :IdfUltUsuario"});
-    par(q, "IdfUltUsuario").AsInteger(idfUsuario);
-    q.ExecSQL();
+    escreve(q, {"delete from PARAMETRO_SISTEMA", "  where IDF_ULT_USUARIO = :IdfUltUsuario"},
+            "IdfUltUsuario", idfUsuario)
+        .ExecSQL();
   }
 
   RemoveDadosLocais(idfUsuario, QStringLiteral("U"));
-  escreve(q, {"delete from USUARIO", "  where IDF_USUARIO = :IdfUsuario"});
-  par(q, "IdfUsuario").AsInteger(idfUsuario);
-  q.ExecSQL();
+  escreve(q, {"delete from USUARIO", "  where IDF_USUARIO = :IdfUsuario"},
+          "IdfUsuario", idfUsuario)
+      .ExecSQL();
 
   if (ContaUsuarios() == 0) {
     escreve(q, {"delete from PARAM_LINK_ACAO"});
@@ -554,9 +550,9 @@ bool RemoveUsuarioRemoto(const QString &cpf)
     // The row stays (the CPF keeps its history) but counts as no user.
     escreve(q, {"update usuario",
                 "   set idt_status = 'R'",
-                " where cpf_usuario = :CpfUsuario"});
-    par(q, "CpfUsuario").AsString(cpf);
-    q.ExecSQL();
+                " where cpf_usuario = :CpfUsuario"},
+            "CpfUsuario", cpf)
+        .ExecSQL();
     transacao.Confirma();
     return true;
   } catch (const Exception &e) {
@@ -580,9 +576,9 @@ void RemoveAcoesUsuario()
   escreve(q, {"delete from ACAO_USUARIO", "  where IDF_USUARIO = :IdfUsuario and", "        IDF_PERFIL = :IdfPerfil"});
   AtribuiUsuarioPerfil(q);
   q.ExecSQL();
-  escreve(q, {"delete from ACAO_NEGRITO", "  where IDF_USUARIO = :IdfUsuario"});
-  par(q, "IdfUsuario").AsInteger(g_idf_usuario);
-  q.ExecSQL();
+  escreve(q, {"delete from ACAO_NEGRITO", "  where IDF_USUARIO = :IdfUsuario"},
+          "IdfUsuario", g_idf_usuario)
+      .ExecSQL();
   confirmaLocal();
   g_lis_acoes_negrito.clear();
 }

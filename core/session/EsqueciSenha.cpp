@@ -137,18 +137,15 @@ bool TfrmEsqueciSenha::VerificaDadosEsqueciSenha()
   qint64 quantidade = 0;
   try {
     TQuery q{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarR")};
-    escreve(q, {"select count(*) as QTD",
-                "  from usuario",
-                "  where cpf_usuario = :CpfUsuario and",
-                "        idt_status = 'A' and",
-                "        trim(des_e_mail) = :DesEMail and",
-                "        nro_ddd = :NroDdd and",
-                "        nro_telefone = :NroTelefone"});
-    q.ParamByName(QStringLiteral("CpfUsuario")).AsString(g_cpf_usuario);
-    q.ParamByName(QStringLiteral("DesEMail")).AsString(email);
-    q.ParamByName(QStringLiteral("NroDdd")).AsString(ddd);
-    q.ParamByName(QStringLiteral("NroTelefone")).AsString(telefone);
-    quantidade = Conta(q);
+    quantidade = Conta(escreve(q, {"select count(*) as QTD",
+                                   "  from usuario",
+                                   "  where cpf_usuario = :CpfUsuario and",
+                                   "        idt_status = 'A' and",
+                                   "        trim(des_e_mail) = :DesEMail and",
+                                   "        nro_ddd = :NroDdd and",
+                                   "        nro_telefone = :NroTelefone"},
+                               "CpfUsuario", g_cpf_usuario, "DesEMail", email, "NroDdd", ddd,
+                               "NroTelefone", telefone));
   } catch (const Exception &e) {
     // A failed query proves nothing either way: not counted as an attempt.
     GravaLogErroSistema(QStringLiteral("EsqueciSenha"), e.Message());

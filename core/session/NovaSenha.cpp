@@ -143,10 +143,9 @@ bool ObtemNovaSenha(const QString &cpf)
     TQuery q{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarR")};
     escreve(q, {"update usuario",
                 "  set cod_senha = :CodSenha",
-                "  where cpf_usuario = :CpfUsuario"});
-    q.ParamByName(QStringLiteral("CodSenha")).AsInteger(codigo);
-    q.ParamByName(QStringLiteral("CpfUsuario")).AsString(cpf);
-    q.ExecSQL();
+                "  where cpf_usuario = :CpfUsuario"},
+            "CodSenha", codigo, "CpfUsuario", cpf)
+        .ExecSQL();
   } catch (const Exception &e) {
     GravaLogErroSistema(QStringLiteral("ObtemNovaSenha"), e.Message());
     return false;

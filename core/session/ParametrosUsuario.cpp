@@ -94,10 +94,9 @@ void AtualizaNroDiasIndices(int32_t n)
   TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
   escreve(q, {"update PARAMETRO_USUARIO",
               "   set NRO_DIAS_INDICES = :NroDiasIndices",
-              " where IDF_USUARIO = :IdfUsuario"});
-  q.ParamByName(QStringLiteral("NroDiasIndices")).AsInteger(n);
-  q.ParamByName(QStringLiteral("IdfUsuario")).AsInteger(g_idf_usuario);
-  q.ExecSQL();
+              " where IDF_USUARIO = :IdfUsuario"},
+          "NroDiasIndices", n, "IdfUsuario", g_idf_usuario)
+      .ExecSQL();
   confirma();
 }
 

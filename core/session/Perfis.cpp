@@ -17,33 +17,29 @@ using ComandosSql::escreve;
 QString ObtemDesPerfil(int32_t idfUsuario, int32_t idfPerfil)
 {
   TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
-  escreve(q, {"select DES_PERFIL",
-              "  from PERFIL",
-              " where IDF_USUARIO = :IdfUsuario",
-              "   and IDF_PERFIL = :IdfPerfil"});
-  q.ParamByName(QStringLiteral("IdfUsuario")).AsInteger(idfUsuario);
-  q.ParamByName(QStringLiteral("IdfPerfil")).AsInteger(idfPerfil);
-  return PrimeiroValor(q).AsString().trimmed();
+  return PrimeiroValor(escreve(q, {"select DES_PERFIL",
+                                   "  from PERFIL",
+                                   " where IDF_USUARIO = :IdfUsuario",
+                                   "   and IDF_PERFIL = :IdfPerfil"},
+                               "IdfUsuario", idfUsuario, "IdfPerfil", idfPerfil)).AsString().trimmed();
 }
 
 int ContaPerfisUsuario()
 {
   TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
-  escreve(q, {"select count(*)",
-              "  from PERFIL",
-              "  where IDF_USUARIO = :IdfUsuario"});
-  q.ParamByName(QStringLiteral("IdfUsuario")).AsInteger(g_idf_usuario);
-  return static_cast<int>(Conta(q));
+  return static_cast<int>(Conta(escreve(q, {"select count(*)",
+                                            "  from PERFIL",
+                                            "  where IDF_USUARIO = :IdfUsuario"},
+                                        "IdfUsuario", g_idf_usuario)));
 }
 
 int32_t ObtemPrimeiroPerfil(int32_t idfUsuario)
 {
   TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
-  escreve(q, {"select min (IDF_PERFIL) as IDF_PERFIL",
-              "  from PERFIL",
-              "  where IDF_USUARIO = :IdfUsuario"});
-  q.ParamByName(QStringLiteral("IdfUsuario")).AsInteger(idfUsuario);
-  return static_cast<int32_t>(PrimeiroValor(q).AsInteger());
+  return static_cast<int32_t>(PrimeiroValor(escreve(q, {"select min (IDF_PERFIL) as IDF_PERFIL",
+                                                        "  from PERFIL",
+                                                        "  where IDF_USUARIO = :IdfUsuario"},
+                                                    "IdfUsuario", idfUsuario)).AsInteger());
 }
 
 void MostraLegendaPrincipal(const QString &nomUsuario)
@@ -69,13 +65,12 @@ void TrocaPerfil(int32_t idfPerfil)
 void SelecionaOutroPerfil(int32_t idfPerfil)
 {
   TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
-  escreve(q, {"select IDF_PERFIL",
-              "  from PERFIL",
-              "  where IDF_PERFIL <> :IdfPerfil and",
-              "        IDF_USUARIO = :IdfUsuario"});
-  q.ParamByName(QStringLiteral("IdfPerfil")).AsInteger(idfPerfil);
-  q.ParamByName(QStringLiteral("IdfUsuario")).AsInteger(g_idf_usuario);
-  const auto outro = static_cast<int32_t>(PrimeiroValor(q).AsInteger());
+  const auto outro = static_cast<int32_t>(PrimeiroValor(escreve(q, {"select IDF_PERFIL",
+                                                                     "  from PERFIL",
+                                                                     "  where IDF_PERFIL <> :IdfPerfil and",
+                                                                     "        IDF_USUARIO = :IdfUsuario"},
+                                                                 "IdfPerfil", idfPerfil, "IdfUsuario", g_idf_usuario))
+                                               .AsInteger());
   if (outro == 0)
     return;
   if (g_idt_troca_perfil == QLatin1String("M"))

@@ -426,14 +426,12 @@ void TfrmSenhaUsuario::btnOKClick()
       VerificaServidor();
       try {
         TQuery q{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarR")};
-        escreve(q, {"select *",
-                    "  from usuario",
-                    "  where cpf_usuario = :CpfUsuario and",
-                    "        idt_status = 'A' and",
-                    "        cod_senha = :CodSenha"});
-        q.ParamByName(QStringLiteral("CpfUsuario")).AsString(g_cpf_usuario_sel);
-        q.ParamByName(QStringLiteral("CodSenha")).AsInteger(codigo);
-        confere = TemLinha(q);
+        confere = TemLinha(escreve(q, {"select *",
+                                       "  from usuario",
+                                       "  where cpf_usuario = :CpfUsuario and",
+                                       "        idt_status = 'A' and",
+                                       "        cod_senha = :CodSenha"},
+                                   "CpfUsuario", g_cpf_usuario_sel, "CodSenha", codigo));
       } catch (const Exception &e) {
         Dialogs::Erro(QStringLiteral("Não foi possível verificar a senha. Tente novamente mais tarde."));
         GravaLogErroSistema(QStringLiteral("VerificaSenha"), e.Message());

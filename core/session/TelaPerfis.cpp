@@ -89,12 +89,9 @@ void gravaUltPerfil(int32_t idfPerfil)
 bool ExistePerfil(const QString &desPerfil, int32_t idfPerfil)
 {
   TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
-  escreve(q, {"select count(*)", "  from PERFIL", "  where IDF_USUARIO = :IdfUsuario and",
-              "        IDF_PERFIL <> :IdfPerfil and", "        DES_PERFIL = :DesPerfil"});
-  par(q, "IdfUsuario").AsInteger(g_idf_usuario);
-  par(q, "IdfPerfil").AsInteger(idfPerfil);
-  par(q, "DesPerfil").AsString(desPerfil);
-  return Conta(q) > 0;
+  return Existe(escreve(q, {"select count(*)", "  from PERFIL", "  where IDF_USUARIO = :IdfUsuario and",
+                            "        IDF_PERFIL <> :IdfPerfil and", "        DES_PERFIL = :DesPerfil"},
+                       "IdfUsuario", g_idf_usuario, "IdfPerfil", idfPerfil, "DesPerfil", desPerfil));
 }
 
 bool CopiaPerfil(int32_t idfPerfilNovo)
@@ -142,11 +139,9 @@ int32_t IncluiPerfil(const QString &desPerfil)
   escreve(q, {"select gen_id (GEN_PERFIL_ID, 1)", "  from rdb$database"});
   const auto idfPerfil = static_cast<int32_t>(Conta(q));
   escreve(q, {"insert into PERFIL", "  (IDF_PERFIL,", "   IDF_USUARIO,", "   DES_PERFIL)", "  values (:IdfPerfil,",
-              "          :IdfUsuario,", "          :DesPerfil)"});
-  par(q, "IdfPerfil").AsInteger(idfPerfil);
-  par(q, "IdfUsuario").AsInteger(g_idf_usuario);
-  par(q, "DesPerfil").AsString(desPerfil);
-  q.ExecSQL();
+              "          :IdfUsuario,", "          :DesPerfil)"},
+          "IdfPerfil", idfPerfil, "IdfUsuario", g_idf_usuario, "DesPerfil", desPerfil)
+      .ExecSQL();
   if (!CopiaPerfil(idfPerfil)) {
     if (dtmTabelas->ibtransAcoes.InTransaction())
       dtmTabelas->ibtransAcoes.Rollback();
@@ -168,10 +163,9 @@ int32_t IncluiPerfil(const QString &desPerfil)
 void AlteraPerfil(int32_t idfPerfil, const QString &desPerfil)
 {
   TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
-  escreve(q, {"update PERFIL", "  set DES_PERFIL = :DesPerfil", "  where IDF_PERFIL = :IdfPerfil"});
-  par(q, "DesPerfil").AsString(desPerfil);
-  par(q, "IdfPerfil").AsInteger(idfPerfil);
-  q.ExecSQL();
+  escreve(q, {"update PERFIL", "  set DES_PERFIL = :DesPerfil", "  where IDF_PERFIL = :IdfPerfil"},
+          "DesPerfil", desPerfil, "IdfPerfil", idfPerfil)
+      .ExecSQL();
   confirmaRetendo();
   if (idfPerfil == g_idf_perfil)
     MostraLegendaPrincipal();
@@ -182,11 +176,11 @@ void RemovePerfil(int32_t idfPerfil)
   TGuardaMensagem espera(TGuardaMensagem::Caixa::Mensagem, QStringLiteral("Aguarde. Removendo o perfil..."));
   TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
   if (idfPerfil == g_idf_perfil) {
-    escreve(q, {"select min (IDF_PERFIL)", "  from PERFIL", "  where IDF_USUARIO = :IdfUsuario and",
-                "        IDF_PERFIL <> :IdfPerfil"});
-    par(q, "IdfUsuario").AsInteger(g_idf_usuario);
-    par(q, "IdfPerfil").AsInteger(idfPerfil);
-    const auto outro = static_cast<int32_t>(Conta(q));
+    const auto outro = static_cast<int32_t>(Conta(escreve(q, {"select min (IDF_PERFIL)",
+                                                              "  from PERFIL",
+                                                              "  where IDF_USUARIO = :IdfUsuario and",
+                                                              "        IDF_PERFIL <> :IdfPerfil"},
+                                                          "IdfUsuario", g_idf_usuario, "IdfPerfil", idfPerfil)));
     if (outro != 0) {
       g_idf_perfil = outro;
       MostraLegendaPrincipal();

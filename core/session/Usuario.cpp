@@ -462,11 +462,10 @@ namespace {
 bool existeUsuarioCentral(const QString &cpf)
 {
   TQuery r{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarR")};
-  escreve(r, {"select *",
-              "  from usuario",
-              "  where cpf_usuario = :CpfUsuario"});
-  r.ParamByName(QStringLiteral("CpfUsuario")).AsString(cpf);
-  return TemLinha(r);
+  return TemLinha(escreve(r, {"select *",
+                              "  from usuario",
+                              "  where cpf_usuario = :CpfUsuario"},
+                         "CpfUsuario", cpf));
 }
 
 }  // namespace
@@ -501,16 +500,13 @@ TfrmUsuario::t_inclusao TfrmUsuario::IncluiUsuario()
     idfPerfil = leInteiro();
 
     escreve(q, {"insert into USUARIO (IDF_USUARIO, CPF_USUARIO)",
-                "  values (:IdfUsuario, :CpfUsuario)"});
-    q.ParamByName(QStringLiteral("IdfUsuario")).AsInteger(idfUsuario);
-    q.ParamByName(QStringLiteral("CpfUsuario")).AsString(cpf);
-    q.ExecSQL();
+                "  values (:IdfUsuario, :CpfUsuario)"},
+            "IdfUsuario", idfUsuario, "CpfUsuario", cpf)
+        .ExecSQL();
     escreve(q, {"insert into PERFIL (IDF_PERFIL, IDF_USUARIO, DES_PERFIL)",
-                "  values (:IdfPerfil, :IdfUsuario, :DesPerfil)"});
-    q.ParamByName(QStringLiteral("IdfPerfil")).AsInteger(idfPerfil);
-    q.ParamByName(QStringLiteral("IdfUsuario")).AsInteger(idfUsuario);
-    q.ParamByName(QStringLiteral("DesPerfil")).AsString(QStringLiteral("Principal"));
-    q.ExecSQL();
+                "  values (:IdfPerfil, :IdfUsuario, :DesPerfil)"},
+            "IdfPerfil", idfPerfil, "IdfUsuario", idfUsuario, "DesPerfil", QStringLiteral("Principal"))
+        .ExecSQL();
     if (!CopiaDadosIniciaisUsuario(idfUsuario, idfPerfil))
       return t_inclusao::Falhou;
     if (dtmTabelas->ibtransAcoes.InTransaction())
@@ -650,11 +646,10 @@ void TfrmUsuario::bbtnRemoveClick()
 QString ObtemCpfUsuario(int32_t idfUsuario)
 {
   TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
-  escreve(q, {"select CPF_USUARIO",
-              "  from USUARIO",
-              "  where IDF_USUARIO = :IdfUsuario"});
-  q.ParamByName(QStringLiteral("IdfUsuario")).AsInteger(idfUsuario);
-  return PrimeiroValor(q).AsString().trimmed();
+  return PrimeiroValor(escreve(q, {"select CPF_USUARIO",
+                                   "  from USUARIO",
+                                   "  where IDF_USUARIO = :IdfUsuario"},
+                               "IdfUsuario", idfUsuario)).AsString().trimmed();
 }
 
 QString TraduzUsuario(const QString &cpf)
@@ -663,11 +658,10 @@ QString TraduzUsuario(const QString &cpf)
       "TraduzUsuario", QString(),
       [&cpf] {
         TQuery q{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarR")};
-        escreve(q, {"select nom_usuario",
-                    "  from usuario",
-                    "  where cpf_usuario = :CpfUsuario"});
-        q.ParamByName(QStringLiteral("CpfUsuario")).AsString(cpf);
-        return PrimeiroValor(q).AsString().trimmed();
+        return PrimeiroValor(escreve(q, {"select nom_usuario",
+                                         "  from usuario",
+                                         "  where cpf_usuario = :CpfUsuario"},
+                                     "CpfUsuario", cpf)).AsString().trimmed();
       },
       [] { Dialogs::Erro(QStringLiteral("Não foi possível verificar o nome do usuário. Tente novamente mais tarde.")); });
 }
@@ -680,12 +674,11 @@ bool VerificaCpfUsuario(const QString &cpf)
         // A fresh connection, so a stale one cannot answer "no row".
         dtmTabelas->fdconRemoto.Close();
         TQuery q{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarR")};
-        escreve(q, {"select cpf_usuario",
-                    "  from usuario",
-                    "  where cpf_usuario = :CpfUsuario and",
-                    "        idt_status = 'A'"});
-        q.ParamByName(QStringLiteral("CpfUsuario")).AsString(cpf);
-        const bool existe = TemLinha(q);
+        const bool existe = TemLinha(escreve(q, {"select cpf_usuario",
+                                                 "  from usuario",
+                                                 "  where cpf_usuario = :CpfUsuario and",
+                                                 "        idt_status = 'A'"},
+                                             "CpfUsuario", cpf));
         if (existe)
           g_des_msg_validacao = QStringLiteral("CPF do usuário já existe.");
         return existe;
@@ -701,11 +694,10 @@ bool VerificaSenhaAdministrador(const QString &senha)
       "VerificaSenhaAdministrador", true,
       [&senha] {
         TQuery q{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarR")};
-        escreve(q, {"select cod_senha",
-                    "  from usuario",
-                    "  where cpf_usuario = :CpfUsuario"});
-        q.ParamByName(QStringLiteral("CpfUsuario")).AsString(g_cpf_administrador);
-        const qint64 codigo = PrimeiroValor(q).AsInteger();
+        const qint64 codigo = PrimeiroValor(escreve(q, {"select cod_senha",
+                                                        "  from usuario",
+                                                        "  where cpf_usuario = :CpfUsuario"},
+                                                    "CpfUsuario", g_cpf_administrador)).AsInteger();
         if (codigo != 0 && codigo != ObtemCodigoSenha(senha)) {
           g_des_msg_validacao = QStringLiteral("Senha incorreta.");
           return true;

@@ -440,3 +440,12 @@ bool TemLinha(TQuery &query)
   query.Open();
   return !query.Eof();
 }
+
+QStringList PrimeiraColuna(TQuery &query)
+{
+  const TFechaAoSair fecha(query);
+  QStringList valores;
+  for (query.Open(); !query.Eof(); query.Next())
+    valores << query.Fields(0).AsString().trimmed();
+  return valores;
+}

@@ -255,3 +255,5 @@ bool Existe(TQuery &query);
 // whether a row came back.
 TCampo PrimeiroValor(TQuery &query);
 bool TemLinha(TQuery &query);
+// Every row's first column as trimmed text, read the same way.
+QStringList PrimeiraColuna(TQuery &query);

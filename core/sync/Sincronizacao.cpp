@@ -50,9 +50,9 @@ int32_t obtemOuCriaSetor(const QString &des_setor)
   escreve(q, {"insert into SETOR",
               "  (DES_SETOR)",
               "values",
-              "  (:DesSetor)"});
-  q.ParamByName(QStringLiteral("DesSetor")).AsString(des_setor);
-  q.ExecSQL();
+              "  (:DesSetor)"},
+          "DesSetor", des_setor)
+      .ExecSQL();
   idf = ObtemIdfSetor(des_setor);
   if (idf == 0)
     throw EDatabaseError(QStringLiteral("Setor \"%1\" não incluído.").arg(des_setor));
@@ -133,11 +133,10 @@ QHash<QString, QString> leSetoresAcoes(QStringList &recusadas)
 bool restamAcoesCodigo(const QString &cod_acao)
 {
   TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar2")};
-  escreve(q, {"select count(*) as QTD",
-              "  from ACAO",
-              " where COD_ACAO starting with :CodAcao"});
-  q.ParamByName(QStringLiteral("CodAcao")).AsString(cod_acao);
-  return Existe(q);
+  return Existe(escreve(q, {"select count(*) as QTD",
+                            "  from ACAO",
+                            " where COD_ACAO starting with :CodAcao"},
+                       "CodAcao", cod_acao));
 }
 
 // The installation has a stock that the correction reaches: the code itself

@@ -84,10 +84,10 @@ void desmarcaEnvio(const QString &nome)
 {
   TGuardaTransacao transacao(dtmTabelas->ibtransAcoes);
   TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryDesmarcaEnvio")};
-  acrescenta(q, {"delete from IMPORTACAO_PENDENTE",
-                 " where NOM_ARQUIVO = :NomArquivo"});
-  q.ParamByName(QStringLiteral("NomArquivo")).AsString(nome);
-  q.ExecSQL();
+  escreve(q, {"delete from IMPORTACAO_PENDENTE",
+              " where NOM_ARQUIVO = :NomArquivo"},
+          "NomArquivo", nome)
+      .ExecSQL();
   transacao.Confirma();
 }
 

@@ -700,10 +700,10 @@ void AtualizaCriterioOutrosPerfis(const QString &desAnterior, const QStringList 
 void RemoveCriterio(int32_t idf_criterio)
 {
   TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
-  acrescenta(q, {"delete from CRITERIO_DESTAQUE",
-                 " where IDF_CRITERIO = :IdfCriterio"});
-  q.ParamByName(QStringLiteral("IdfCriterio")).AsInteger(idf_criterio);
-  q.ExecSQL();
+  escreve(q, {"delete from CRITERIO_DESTAQUE",
+              " where IDF_CRITERIO = :IdfCriterio"},
+          "IdfCriterio", idf_criterio)
+      .ExecSQL();
   dtmTabelas->ibtransAcoes.CommitRetaining();
   AtualizaGenerator(QStringLiteral("GEN_CRITERIO_DESTAQUE_ID"), QStringLiteral("IDF_CRITERIO"),
                     QStringLiteral("CRITERIO_DESTAQUE"));
@@ -837,10 +837,10 @@ void AtuDestaque()
       // reset, so that comes after.
       TGuardaTransacao transacao(dtmTabelas->fdtransRemoto);
       TQuery r{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarR")};
-      acrescenta(r, {"delete from criterio_destaque",
-                     " where cpf_usuario = :CpfUsuario"});
-      r.ParamByName(QStringLiteral("CpfUsuario")).AsString(g_cpf_administrador);
-      r.ExecSQL();
+      escreve(r, {"delete from criterio_destaque",
+                  " where cpf_usuario = :CpfUsuario"},
+              "CpfUsuario", g_cpf_administrador)
+          .ExecSQL();
       escreve(r, {"insert into criterio_destaque",
                   "  (des_criterio, cpf_usuario, idf_indicador, idt_tipo, cod_operador, vlr_criterio,",
                   "   nro_dias_cotacoes, nro_itens, idc_decrescente, des_observacao)",

@@ -103,11 +103,11 @@ std::vector<t_itelin> ObtemItensLinksAcao(const QString &cod_acao)
   std::vector<t_itelin> itens;
 
   TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
-  escreve(q, {"select count(*)", "  from LINK_ACAO", "  where IDF_USUARIO = :IdfUsuario and",
-              "        COD_MERCADO = :CodMercado and", "        IDC_ATIVO = 'S'"});
-  par(q, "IdfUsuario").AsInteger(g_idf_usuario);
-  par(q, "CodMercado").AsInteger(g_parame.cod_mercado);
-  g_qtd_itens = static_cast<int32_t>(Conta(q));
+  g_qtd_itens = static_cast<int32_t>(Conta(escreve(q, {"select count(*)",
+                                                       "  from LINK_ACAO",
+                                                       "  where IDF_USUARIO = :IdfUsuario and",
+                                                       "        COD_MERCADO = :CodMercado and", "        IDC_ATIVO = 'S'"},
+                                                   "IdfUsuario", g_idf_usuario, "CodMercado", g_parame.cod_mercado)));
   if (g_qtd_itens < 1)
     return itens;
 
@@ -195,11 +195,9 @@ void IncluiAcaoMinhaCarteira(const QString &cod_acao, int32_t idf_perfil)
   TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
   escreve(q, {"update or insert into ACAO_USUARIO", "  (COD_ACAO,", "   IDF_USUARIO,", "   IDF_PERFIL)",
               "  values (:CodAcao,", "          :IdfUsuario,", "          :IdfPerfil)",
-              "  matching (COD_ACAO, IDF_USUARIO, IDF_PERFIL)"});
-  par(q, "CodAcao").AsString(cod_acao);
-  par(q, "IdfUsuario").AsInteger(g_idf_usuario);
-  par(q, "IdfPerfil").AsInteger(idf_perfil);
-  q.ExecSQL();
+              "  matching (COD_ACAO, IDF_USUARIO, IDF_PERFIL)"},
+          "CodAcao", cod_acao, "IdfUsuario", g_idf_usuario, "IdfPerfil", idf_perfil)
+      .ExecSQL();
   confirma();
 }
 
@@ -209,11 +207,9 @@ void ExcluiAcaoMinhaCarteira(const QString &cod_acao, const QString &modo)
     return;
   TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
   escreve(q, {"delete from ACAO_USUARIO", "  where COD_ACAO = :CodAcao and", "        IDF_USUARIO = :IdfUsuario and",
-              "        IDF_PERFIL = :IdfPerfil"});
-  par(q, "CodAcao").AsString(cod_acao);
-  par(q, "IdfUsuario").AsInteger(g_idf_usuario);
-  par(q, "IdfPerfil").AsInteger(g_idf_perfil);
-  q.ExecSQL();
+              "        IDF_PERFIL = :IdfPerfil"},
+          "CodAcao", cod_acao, "IdfUsuario", g_idf_usuario, "IdfPerfil", g_idf_perfil)
+      .ExecSQL();
   confirma();
   if (modo == QLatin1String("E"))
     RemoveAcaoNegrito(cod_acao);

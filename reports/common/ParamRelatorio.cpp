@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 
+using ComandosSql::escreve;
 using ComandosSql::acrescenta;
 
 namespace {
@@ -414,12 +415,10 @@ void TParamRelatorio::GravaParamRelatorio(const std::array<int, 3> &outros)
   valores[0] = inteiro(nro).value_or(m_nro_valido);
 
   TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
-  acrescenta(q, {"select count(*) from PARAM_RELATORIO",
-                 "  where IDF_USUARIO = :IdfUsuario and",
-                 "        IDF_PERFIL = :IdfPerfil"});
-  q.ParamByName(QStringLiteral("IdfUsuario")).AsInteger(g_idf_usuario);
-  q.ParamByName(QStringLiteral("IdfPerfil")).AsInteger(g_idf_perfil);
-  const bool existe = Existe(q);
+  const bool existe = Existe(escreve(q, {"select count(*) from PARAM_RELATORIO",
+                                         "  where IDF_USUARIO = :IdfUsuario and",
+                                         "        IDF_PERFIL = :IdfPerfil"},
+                                     "IdfUsuario", g_idf_usuario, "IdfPerfil", g_idf_perfil));
 
   QStringList colunas, parametros;
   for (size_t i = 0; i < m_membro.colunas.size(); ++i)
