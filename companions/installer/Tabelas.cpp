@@ -21,8 +21,7 @@ TdtmTabelas *dtmTabelas = nullptr;
 
 TdtmTabelas::TdtmTabelas()
     : m_nucleo(std::make_unique<::TdtmTabelas>()),
-      m_anterior(::dtmTabelas),
-      fdconRemoto(m_nucleo->fdconRemoto)
+      m_anterior(::dtmTabelas)
 {
   ::dtmTabelas = m_nucleo.get();
 }
@@ -37,13 +36,13 @@ TdtmTabelas::~TdtmTabelas()
 
 void TdtmTabelas::DataModuleCreate()
 {
-  fdconRemoto.Close();
+  fdconRemoto().Close();
   UsaGuardaCompanheiro(true);
   CarregaConstantesConfiguradas();
   g_des_servidor = Settings::value(Settings::ServidorEndereco).trimmed();
   VerificaServidor();
   ConfiguraConexaoRemota(g_ip_servidor, ObtemPortaServidor());
-  if (!fdconRemoto.DriverDisponivel()) {
+  if (!fdconRemoto().DriverDisponivel()) {
     Dialogs::Erro(QStringLiteral("Falha ao tentar conectar o banco MySQL."));
     ProgramEnd::Termina(2);
   }

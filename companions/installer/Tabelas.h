@@ -14,7 +14,7 @@
 namespace Instalador {
 
 class TdtmTabelas {
-  std::unique_ptr<::TdtmTabelas> m_nucleo;  // first: the members below refer into it
+  std::unique_ptr<::TdtmTabelas> m_nucleo;
   ::TdtmTabelas *m_anterior = nullptr;
 
 public:
@@ -30,7 +30,7 @@ public:
   // conectar o banco MySQL." and the program ends (exit code 2).
   void DataModuleCreate();
 
-  TConexao &fdconRemoto;
+  TConexao &fdconRemoto() { return m_nucleo->fdconRemoto(); }
 };
 
 // The companion's data module; null before CriaDataModule.

@@ -14,10 +14,7 @@ namespace Tarnlow {
 
 TdtmTabelas::TdtmTabelas()
     : m_conexoes(std::make_unique<::TdtmTabelas>()),
-      m_anterior(::dtmTabelas),
-      ibdtbAcoes(m_conexoes->ibdtbAcoes),
-      ibtransAcoes(m_conexoes->ibtransAcoes),
-      fdconRemoto(m_conexoes->fdconRemoto)
+      m_anterior(::dtmTabelas)
 {
   ::dtmTabelas = m_conexoes.get();
 }
@@ -41,10 +38,10 @@ void TdtmTabelas::DataModuleCreate()
   // Unlike Velbrook, any failure to open is the same error: Tarnlow neither
   // tells a file in use apart nor rebuilds the database.
   PreparaAmbienteFirebird();
-  ConfiguraConexaoLocal(ibdtbAcoes);
-  if (QFileInfo::exists(ibdtbAcoes.Parametros().DatabaseName)) {
+  ConfiguraConexaoLocal(ibdtbAcoes());
+  if (QFileInfo::exists(ibdtbAcoes().Parametros().DatabaseName)) {
     try {
-      ibdtbAcoes.Open();
+      ibdtbAcoes().Open();
     } catch (const Exception &) {
       g_idc_erro_banco = true;
     }
@@ -64,7 +61,7 @@ void TdtmTabelas::DataModuleCreate()
   UsaGuardaCompanheiro(true);
   VerificaServidor();
   ConfiguraConexaoRemota(g_ip_servidor, ObtemPortaServidor());
-  if (!fdconRemoto.DriverDisponivel()) {
+  if (!fdconRemoto().DriverDisponivel()) {
     g_idc_erro_banco = true;
     g_cod_erro_banco = 2;
   }
@@ -74,7 +71,7 @@ void TdtmTabelas::DataModuleCreate()
 
 QString ObtemCpfUltimoUsuario()
 {
-  TQuery q{::dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
+  TQuery q{::dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliar")};
   QString cpf;
   try {
     escreve(q, {"select U.CPF_USUARIO",
@@ -87,7 +84,7 @@ QString ObtemCpfUltimoUsuario()
     cpf.clear();
   }
   // Leave no read transaction open under the applier's work.
-  TTransacao &t = ::dtmTabelas->ibtransAcoes;
+  TTransacao &t = ::dtmTabelas->ibtransAcoes();
   if (t.InTransaction()) {
     try {
       t.Commit();

@@ -32,15 +32,14 @@ public:
 
   ::TdtmTabelas &Conexoes() { return *m_conexoes; }
 
+  // The members Tarnlow's routines use, by their names.
+  TConexao &ibdtbAcoes() { return m_conexoes->ibdtbAcoes(); }
+  TTransacao &ibtransAcoes() { return m_conexoes->ibtransAcoes(); }
+  TConexao &fdconRemoto() { return m_conexoes->fdconRemoto(); }
+
 private:
   std::unique_ptr<::TdtmTabelas> m_conexoes;
   ::TdtmTabelas *m_anterior = nullptr;
-
-public:
-  // The members Tarnlow's routines use, by their names.
-  TConexao &ibdtbAcoes;
-  TTransacao &ibtransAcoes;
-  TConexao &fdconRemoto;
 };
 
 // The CPF of the installation's last user (PARAMETRO_SISTEMA.IDF_ULT_USUARIO),

@@ -17,7 +17,16 @@
 using ComandosSql::escreve;
 
 TdtmTabelas *dtmTabelas = nullptr;
-QString TdtmTabelas::s_driverRemoto = QStringLiteral("QMYSQL");
+namespace {
+QString &driverRemoto()
+{
+  static QString driver = QStringLiteral("QMYSQL");
+  return driver;
+}
+}  // namespace
+
+const QString &TdtmTabelas::DriverRemoto() { return driverRemoto(); }
+void TdtmTabelas::DefineDriverRemoto(const QString &driver) { driverRemoto() = driver; }
 
 namespace {
 
@@ -97,11 +106,11 @@ QString NormalizaPageSize(const QString &pageSize)
 
 TdtmTabelas::TdtmTabelas()
 {
-  ibdtbAcoes.UsaTransacao(ibtransAcoes, true);
-  fdconRemoto.UsaTransacao(fdtransRemoto);
+  m_ibdtbAcoes.UsaTransacao(m_ibtransAcoes, true);
+  m_fdconRemoto.UsaTransacao(m_fdtransRemoto);
   // A server that stops answering in the middle of the work is as gone as
   // one whose port is closed: the guard's ending, not one failure per row.
-  fdconRemoto.AoPerderServidor([] { EncerraServidorForaDoAr(); });
+  m_fdconRemoto.AoPerderServidor([] { EncerraServidorForaDoAr(); });
   defineTabelasMemoria();
 }
 
@@ -114,20 +123,20 @@ TdtmTabelas::~TdtmTabelas()
 
 QList<TQuery *> TdtmTabelas::Compartilhadas()
 {
-  return {&ibqeryAuxiliar,   &ibqeryAuxiliar1,   &ibqeryAuxiliar2,   &ibqeryAuxiliarC,
-          &ibqeryAuxiliarC1, &ibqeryAuxiliarC2,  &ibqeryRelAuxiliar, &ibqeryCotacoes,
-          &fdqeryAuxiliarR,  &fdqeryAuxiliarR1,  &fdqeryAuxiliarRC,  &fdqeryAuxiliarRC1,
-          &fdqeryAuxiliarRT, &fdqeryRelAuxiliarR};
+  return {&m_ibqeryAuxiliar,   &m_ibqeryAuxiliar1,   &m_ibqeryAuxiliar2,   &m_ibqeryAuxiliarC,
+          &m_ibqeryAuxiliarC1, &m_ibqeryAuxiliarC2,  &m_ibqeryRelAuxiliar, &m_ibqeryCotacoes,
+          &m_fdqeryAuxiliarR,  &m_fdqeryAuxiliarR1,  &m_fdqeryAuxiliarRC,  &m_fdqeryAuxiliarRC1,
+          &m_fdqeryAuxiliarRT, &m_fdqeryRelAuxiliarR};
 }
 
 std::unique_ptr<TQuery> TdtmTabelas::CriaConsultaLocal(const QString &tela)
 {
-  return std::make_unique<TQuery>(ibdtbAcoes, nomeConsulta("ibqery", tela));
+  return std::make_unique<TQuery>(m_ibdtbAcoes, nomeConsulta("ibqery", tela));
 }
 
 std::unique_ptr<TQuery> TdtmTabelas::CriaConsultaRemota(const QString &tela)
 {
-  return std::make_unique<TQuery>(fdconRemoto, nomeConsulta("fdqery", tela));
+  return std::make_unique<TQuery>(m_fdconRemoto, nomeConsulta("fdqery", tela));
 }
 
 void TdtmTabelas::FechaConexoes()
@@ -135,11 +144,11 @@ void TdtmTabelas::FechaConexoes()
   for (TQuery *q : Compartilhadas())
     q->Close();
   try {
-    ibdtbAcoes.Close();
+    m_ibdtbAcoes.Close();
   } catch (const Exception &) {
   }
   try {
-    fdconRemoto.Close();
+    m_fdconRemoto.Close();
   } catch (const Exception &) {
   }
 }
@@ -203,7 +212,7 @@ void TdtmTabelas::defineTabelasMemoria()
                      {{QStringLiteral("VLR_VOLUME"), false}, {QStringLiteral("QTD_TITULOS"), true}}});
   indices.push_back({QStringLiteral("indVlrVolumeDesc"),
                      {{QStringLiteral("VLR_VOLUME"), true}, {QStringLiteral("QTD_TITULOS"), true}}});
-  for (TTabelaMemoria *t : {&clidsCotacoes, &clidsCotacoesSetores}) {
+  for (TTabelaMemoria *t : {&m_clidsCotacoes, &m_clidsCotacoesSetores}) {
     t->DefineCampos(indicadores);
     t->DefineIndices(indices, QStringLiteral("indCodAcao"));
   }
@@ -211,9 +220,9 @@ void TdtmTabelas::defineTabelasMemoria()
   const auto texto = [](const char *nome, int tamanho, bool obrigatorio) {
     return TTabelaMemoria::Campo{QString::fromLatin1(nome), Tipo::Texto, tamanho, obrigatorio};
   };
-  clidsAcoesListaNegra.DefineCampos(
+  m_clidsAcoesListaNegra.DefineCampos(
       {texto("COD_ACAO", 12, true), texto("DES_ACAO", 15, true), texto("REVISAO", 7, true)});
-  clidsAcoesListaNegra.DefineIndices(
+  m_clidsAcoesListaNegra.DefineIndices(
       paresIndices({{QStringLiteral("indCodAcao"), {{QStringLiteral("COD_ACAO")}}},
                     {QStringLiteral("indDesAcao"), {{QStringLiteral("DES_ACAO")}}},
                     {QStringLiteral("indRevisao"), {{QStringLiteral("REVISAO")}, {QStringLiteral("COD_ACAO")}}}}),
@@ -222,7 +231,7 @@ void TdtmTabelas::defineTabelasMemoria()
   // The label holds description, kind and the new-stock mark (up to 40).
   // The month's and the weight's descending orders keep the weight
   // descending and the code ascending, so they are written out.
-  clidsAcoesCarteira.DefineCampos({texto("MES_ANO", 7, false), texto("COD_ACAO", 12, false),
+  m_clidsAcoesCarteira.DefineCampos({texto("MES_ANO", 7, false), texto("COD_ACAO", 12, false),
                                    texto("DES_ACAO", 40, false), texto("PESO", 3, false)});
   {
     using Parte = TTabelaMemoria::ParteIndice;
@@ -235,21 +244,21 @@ void TdtmTabelas::defineTabelasMemoria()
                                           {QStringLiteral("indPesoDesc"), {pesoDesc, mes, codigo}}};
     indicesCarteira += paresIndices({{QStringLiteral("indCodAcao"), {codigo}},
                                      {QStringLiteral("indDesAcao"), {{QStringLiteral("DES_ACAO")}}}});
-    clidsAcoesCarteira.DefineIndices(indicesCarteira, QStringLiteral("indMesAno"));
+    m_clidsAcoesCarteira.DefineIndices(indicesCarteira, QStringLiteral("indMesAno"));
   }
 
-  clidsFeriados.DefineCampos({texto("DAT_FERIADO", 10, false), texto("DES_FERIADO", 30, false),
+  m_clidsFeriados.DefineCampos({texto("DAT_FERIADO", 10, false), texto("DES_FERIADO", 30, false),
                               texto("IDC_FIXO", 1, false), texto("IDC_ATIVO", 1, false)});
-  clidsFeriados.DefineIndices(
+  m_clidsFeriados.DefineIndices(
       paresIndices({{QStringLiteral("indDatFeriado"), {{QStringLiteral("DAT_FERIADO")}}},
                     {QStringLiteral("indDesFeriado"), {{QStringLiteral("DES_FERIADO")}}},
                     {QStringLiteral("indIdcFixo"), {{QStringLiteral("IDC_FIXO")}, {QStringLiteral("DAT_FERIADO")}}},
                     {QStringLiteral("indIdcAtivo"), {{QStringLiteral("IDC_ATIVO")}, {QStringLiteral("DAT_FERIADO")}}}}),
       QStringLiteral("indDatFeriado"));
 
-  clidsParLinksAcoes.DefineCampos(
+  m_clidsParLinksAcoes.DefineCampos(
       {texto("COD_ACAO", 12, false), texto("DES_ACAO", 40, false), texto("PARAM_ACAO", 60, false)});
-  clidsParLinksAcoes.DefineIndices(
+  m_clidsParLinksAcoes.DefineIndices(
       paresIndices({{QStringLiteral("indCodAcao"), {{QStringLiteral("COD_ACAO")}}},
                     {QStringLiteral("indDesAcao"), {{QStringLiteral("DES_ACAO")}}},
                     {QStringLiteral("indParamAcao"), {{QStringLiteral("PARAM_ACAO")}, {QStringLiteral("COD_ACAO")}}}}),
@@ -258,8 +267,8 @@ void TdtmTabelas::defineTabelasMemoria()
 
 void ConfiguraConexaoRemota(const QString &servidor, const QString &porta)
 {
-  dtmTabelas->fdconRemoto.Close();
-  TParametrosConexao &c = dtmTabelas->fdconRemoto.Parametros();
+  dtmTabelas->fdconRemoto().Close();
+  TParametrosConexao &c = dtmTabelas->fdconRemoto().Parametros();
   const bool desenvolvimento =
       !g_ip_desenvolvimento.isEmpty() && servidor.trimmed() == g_ip_desenvolvimento.trimmed();
   c.DatabaseName = Settings::value(Settings::ServidorBanco, QStringLiteral("remoto"));
@@ -292,7 +301,7 @@ void ConfiguraConexaoLocal(TConexao &conexao)
 
 QString LePageSize()
 {
-  TQuery q{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarR")};
+  TQuery q{dtmTabelas->fdconRemoto(), QStringLiteral("fdqeryAuxiliarR")};
   escreve(q, {"select vlr_page_size",
               "  from parametro_sistema"});
   return PrimeiroValor(q).AsString().trimmed();
@@ -325,11 +334,11 @@ void TdtmTabelas::DataModuleCreate()
   FechaConexoes();
   PreparaAmbienteFirebird();
 
-  ConfiguraConexaoLocal(ibdtbAcoes);
+  ConfiguraConexaoLocal(m_ibdtbAcoes);
 
-  if (QFileInfo::exists(ibdtbAcoes.Parametros().DatabaseName)) {
+  if (QFileInfo::exists(m_ibdtbAcoes.Parametros().DatabaseName)) {
     try {
-      ibdtbAcoes.Open();
+      m_ibdtbAcoes.Open();
     } catch (const Exception &e) {
       g_idc_erro_banco = true;
       g_cod_erro_banco = arquivoEmUso(e.Message()) ? 3 : 1;
@@ -343,7 +352,7 @@ void TdtmTabelas::DataModuleCreate()
   VerificaServidor();
   ConfiguraConexaoRemota(g_ip_servidor, ObtemPortaServidor());
 
-  if (!fdconRemoto.DriverDisponivel()) {
+  if (!m_fdconRemoto.DriverDisponivel()) {
     g_idc_erro_banco = true;
     g_cod_erro_banco = 2;
     FechaConexoes();
@@ -365,11 +374,11 @@ void TdtmTabelas::reconstroiBancoLocal()
   if (Tools::Caminho(Tools::Ferramenta::Gbak).isEmpty() || Tools::Caminho(Tools::Ferramenta::Gfix).isEmpty()
       || !QFileInfo::exists(backup))
     return;
-  ibdtbAcoes.Close();
-  if (!RestauraBancoLocal(ibdtbAcoes.Parametros().UserName, backup, AvisaReexibicao))
+  m_ibdtbAcoes.Close();
+  if (!RestauraBancoLocal(m_ibdtbAcoes.Parametros().UserName, backup, AvisaReexibicao))
     return;
   try {
-    ibdtbAcoes.Open();
+    m_ibdtbAcoes.Open();
     g_idc_erro_banco = false;
     g_cod_erro_banco = 0;
   } catch (const Exception &) {

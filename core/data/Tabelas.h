@@ -27,26 +27,26 @@ public:
   void FechaConexoes();
 
   // The local database.
-  TConexao ibdtbAcoes{QStringLiteral("ibdtbAcoes"), QStringLiteral("QIBASE")};
-  TTransacao ibtransAcoes{ibdtbAcoes};
-  TQuery ibqeryAuxiliar{ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
-  TQuery ibqeryAuxiliar1{ibdtbAcoes, QStringLiteral("ibqeryAuxiliar1")};
-  TQuery ibqeryAuxiliar2{ibdtbAcoes, QStringLiteral("ibqeryAuxiliar2")};
-  TQuery ibqeryAuxiliarC{ibdtbAcoes, QStringLiteral("ibqeryAuxiliarC")};
-  TQuery ibqeryAuxiliarC1{ibdtbAcoes, QStringLiteral("ibqeryAuxiliarC1")};
-  TQuery ibqeryAuxiliarC2{ibdtbAcoes, QStringLiteral("ibqeryAuxiliarC2")};
-  TQuery ibqeryRelAuxiliar{ibdtbAcoes, QStringLiteral("ibqeryRelAuxiliar")};
-  TQuery ibqeryCotacoes{ibdtbAcoes, QStringLiteral("ibqeryCotacoes")};
+  TConexao &ibdtbAcoes() { return m_ibdtbAcoes; }
+  TTransacao &ibtransAcoes() { return m_ibtransAcoes; }
+  TQuery &ibqeryAuxiliar() { return m_ibqeryAuxiliar; }
+  TQuery &ibqeryAuxiliar1() { return m_ibqeryAuxiliar1; }
+  TQuery &ibqeryAuxiliar2() { return m_ibqeryAuxiliar2; }
+  TQuery &ibqeryAuxiliarC() { return m_ibqeryAuxiliarC; }
+  TQuery &ibqeryAuxiliarC1() { return m_ibqeryAuxiliarC1; }
+  TQuery &ibqeryAuxiliarC2() { return m_ibqeryAuxiliarC2; }
+  TQuery &ibqeryRelAuxiliar() { return m_ibqeryRelAuxiliar; }
+  TQuery &ibqeryCotacoes() { return m_ibqeryCotacoes; }
 
   // The central database.
-  TConexao fdconRemoto{QStringLiteral("fdconRemoto"), s_driverRemoto};
-  TTransacao fdtransRemoto{fdconRemoto};
-  TQuery fdqeryAuxiliarR{fdconRemoto, QStringLiteral("fdqeryAuxiliarR")};
-  TQuery fdqeryAuxiliarR1{fdconRemoto, QStringLiteral("fdqeryAuxiliarR1")};
-  TQuery fdqeryAuxiliarRC{fdconRemoto, QStringLiteral("fdqeryAuxiliarRC")};
-  TQuery fdqeryAuxiliarRC1{fdconRemoto, QStringLiteral("fdqeryAuxiliarRC1")};
-  TQuery fdqeryAuxiliarRT{fdconRemoto, QStringLiteral("fdqeryAuxiliarRT")};
-  TQuery fdqeryRelAuxiliarR{fdconRemoto, QStringLiteral("fdqeryRelAuxiliarR")};
+  TConexao &fdconRemoto() { return m_fdconRemoto; }
+  TTransacao &fdtransRemoto() { return m_fdtransRemoto; }
+  TQuery &fdqeryAuxiliarR() { return m_fdqeryAuxiliarR; }
+  TQuery &fdqeryAuxiliarR1() { return m_fdqeryAuxiliarR1; }
+  TQuery &fdqeryAuxiliarRC() { return m_fdqeryAuxiliarRC; }
+  TQuery &fdqeryAuxiliarRC1() { return m_fdqeryAuxiliarRC1; }
+  TQuery &fdqeryAuxiliarRT() { return m_fdqeryAuxiliarRT; }
+  TQuery &fdqeryRelAuxiliarR() { return m_fdqeryRelAuxiliarR; }
 
   // The shared queries above, local then central. They serve statements
   // opened, read and closed within one routine: a selection left open on one
@@ -61,17 +61,44 @@ public:
   std::unique_ptr<TQuery> CriaConsultaRemota(const QString &tela);
 
   // In-memory grid tables.
-  TTabelaMemoria clidsCotacoes{QStringLiteral("clidsCotacoes")};
-  TTabelaMemoria clidsCotacoesSetores{QStringLiteral("clidsCotacoesSetores")};
-  TTabelaMemoria clidsAcoesListaNegra{QStringLiteral("clidsAcoesListaNegra")};
-  TTabelaMemoria clidsAcoesCarteira{QStringLiteral("clidsAcoesCarteira")};
-  TTabelaMemoria clidsFeriados{QStringLiteral("clidsFeriados")};
-  TTabelaMemoria clidsParLinksAcoes{QStringLiteral("clidsParLinksAcoes")};
+  TTabelaMemoria &clidsCotacoes() { return m_clidsCotacoes; }
+  TTabelaMemoria &clidsCotacoesSetores() { return m_clidsCotacoesSetores; }
+  TTabelaMemoria &clidsAcoesListaNegra() { return m_clidsAcoesListaNegra; }
+  TTabelaMemoria &clidsAcoesCarteira() { return m_clidsAcoesCarteira; }
+  TTabelaMemoria &clidsFeriados() { return m_clidsFeriados; }
+  TTabelaMemoria &clidsParLinksAcoes() { return m_clidsParLinksAcoes; }
 
-  // The central driver's name: tests name a missing one.
-  static QString s_driverRemoto;
+  // The central driver's name (QMYSQL); tests name a missing one, before
+  // the data module is made.
+  static const QString &DriverRemoto();
+  static void DefineDriverRemoto(const QString &driver);
 
 private:
+  TConexao m_ibdtbAcoes{QStringLiteral("ibdtbAcoes"), QStringLiteral("QIBASE")};
+  TTransacao m_ibtransAcoes{m_ibdtbAcoes};
+  TQuery m_ibqeryAuxiliar{m_ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
+  TQuery m_ibqeryAuxiliar1{m_ibdtbAcoes, QStringLiteral("ibqeryAuxiliar1")};
+  TQuery m_ibqeryAuxiliar2{m_ibdtbAcoes, QStringLiteral("ibqeryAuxiliar2")};
+  TQuery m_ibqeryAuxiliarC{m_ibdtbAcoes, QStringLiteral("ibqeryAuxiliarC")};
+  TQuery m_ibqeryAuxiliarC1{m_ibdtbAcoes, QStringLiteral("ibqeryAuxiliarC1")};
+  TQuery m_ibqeryAuxiliarC2{m_ibdtbAcoes, QStringLiteral("ibqeryAuxiliarC2")};
+  TQuery m_ibqeryRelAuxiliar{m_ibdtbAcoes, QStringLiteral("ibqeryRelAuxiliar")};
+  TQuery m_ibqeryCotacoes{m_ibdtbAcoes, QStringLiteral("ibqeryCotacoes")};
+  TConexao m_fdconRemoto{QStringLiteral("fdconRemoto"), DriverRemoto()};
+  TTransacao m_fdtransRemoto{m_fdconRemoto};
+  TQuery m_fdqeryAuxiliarR{m_fdconRemoto, QStringLiteral("fdqeryAuxiliarR")};
+  TQuery m_fdqeryAuxiliarR1{m_fdconRemoto, QStringLiteral("fdqeryAuxiliarR1")};
+  TQuery m_fdqeryAuxiliarRC{m_fdconRemoto, QStringLiteral("fdqeryAuxiliarRC")};
+  TQuery m_fdqeryAuxiliarRC1{m_fdconRemoto, QStringLiteral("fdqeryAuxiliarRC1")};
+  TQuery m_fdqeryAuxiliarRT{m_fdconRemoto, QStringLiteral("fdqeryAuxiliarRT")};
+  TQuery m_fdqeryRelAuxiliarR{m_fdconRemoto, QStringLiteral("fdqeryRelAuxiliarR")};
+  TTabelaMemoria m_clidsCotacoes{QStringLiteral("clidsCotacoes")};
+  TTabelaMemoria m_clidsCotacoesSetores{QStringLiteral("clidsCotacoesSetores")};
+  TTabelaMemoria m_clidsAcoesListaNegra{QStringLiteral("clidsAcoesListaNegra")};
+  TTabelaMemoria m_clidsAcoesCarteira{QStringLiteral("clidsAcoesCarteira")};
+  TTabelaMemoria m_clidsFeriados{QStringLiteral("clidsFeriados")};
+  TTabelaMemoria m_clidsParLinksAcoes{QStringLiteral("clidsParLinksAcoes")};
+
   void defineTabelasMemoria();
   void reconstroiBancoLocal();
 };

@@ -85,7 +85,7 @@ protected:
   // The page cache stored in the database's header.
   int paginasGuardadas()
   {
-    TAnexoFb anexo(m_dtm->ibdtbAcoes);
+    TAnexoFb anexo(m_dtm->ibdtbAcoes());
     return anexo.PaginasCacheGuardadas();
   }
   // The care program run at `passo`, killed once its load has begun.
@@ -328,10 +328,10 @@ TEST_F(Inicializacao, NoMessageIsCoveredByTheSplash)
 TEST_F(Inicializacao, MissingCentralDriverAndABusyDatabaseHaveTheirOwnTexts)
 {
   restauraBancoLocal();
-  TdtmTabelas::s_driverRemoto = QStringLiteral("QMYSQL_AUSENTE");
+  TdtmTabelas::DefineDriverRemoto(QStringLiteral("QMYSQL_AUSENTE"));
   m_dtm = std::make_unique<TdtmTabelas>();
   dtmTabelas = m_dtm.get();
-  TdtmTabelas::s_driverRemoto = QStringLiteral("QMYSQL");
+  TdtmTabelas::DefineDriverRemoto(QStringLiteral("QMYSQL"));
   EXPECT_EQ(inicia(), 1);
   EXPECT_EQ(m_dialogos->texts(),
             QStringList{QStringLiteral("Falha ao tentar conectar o banco MySQL. Verifique o ANTIVÍRUS. Se não "
@@ -441,6 +441,17 @@ TEST_F(Inicializacao, StartUpRemovesWhatAnInterruptedImportLeft)
 TEST_F(Inicializacao, TheStartRemovesTheExportedSheetsOfEarlierDays)
 {
   restauraBancoLocal();
+  // A folder of this test's own: the tests that run at the same time with
+  // clocks of other days clear the user's sheets folder as a start does.
+  QTemporaryDir tmp;
+  const QByteArray tmpAnterior = qgetenv("TMPDIR");
+  qputenv("TMPDIR", tmp.path().toLocal8Bit());
+  const auto repoeTmp = qScopeGuard([&tmpAnterior] {
+    if (tmpAnterior.isNull())
+      qunsetenv("TMPDIR");
+    else
+      qputenv("TMPDIR", tmpAnterior);
+  });
   ASSERT_TRUE(QDir().mkpath(Planilha::PastaTemporaria()));
   const QDir pasta(Planilha::PastaTemporaria());
   const QString velha = pasta.filePath(QStringLiteral("RankingdasAcoes-inicio1.xlsx"));
@@ -576,7 +587,7 @@ TEST_F(Inicializacao, TheNextStartPutsBackThePageCacheOfAKilledLargeImport)
 TEST_F(Inicializacao, TheNextStartPutsBackTheValueStoredBeforeAKilledSizedImport)
 {
   gravaCotacoes({QStringLiteral("2024-11-08|10.75")});
-  const QString banco = m_dtm->ibdtbAcoes.Parametros().DatabaseName;
+  const QString banco = m_dtm->ibdtbAcoes().Parametros().DatabaseName;
   m_dtm->FechaConexoes();
   const Tools::Resultado gfix = Tools::Executa(
       Tools::Ferramenta::Gfix, {QStringLiteral("-user"), QStringLiteral("SYSDBA"), QStringLiteral("-buffers"),
@@ -815,7 +826,7 @@ TEST_F(CuidadoAoEncerrar, SairStartsTheCareWhenTheCompactionIsDue)
     EXPECT_EQ(CodigoDoFim([] { frmMenuPrincipal->miteSairClick(); }), 0);
     // The care needs the file to itself; without one the exit closes it.
     if (devida) {
-      EXPECT_FALSE(m_dtm->ibdtbAcoes.Connected());
+      EXPECT_FALSE(m_dtm->ibdtbAcoes().Connected());
     }
     const qint64 cuidado = pidDoCuidado(pastaDados());
     EXPECT_EQ(cuidado > 0, devida);
@@ -851,7 +862,7 @@ TEST_F(CuidadoAoEncerrar, TheNextStartWaitsForTheCareTheLastEndStarted)
           .toUtf8(),
       true));
   qputenv("PATH", encerraComFerramentas(ferramentas.path()));
-  EXPECT_FALSE(m_dtm->ibdtbAcoes.Connected());
+  EXPECT_FALSE(m_dtm->ibdtbAcoes().Connected());
   const qint64 cuidado = pidDoCuidado(pastaDados());
   ASSERT_GT(cuidado, 0);
   const auto terminaCuidado = qScopeGuard([cuidado] { ::kill(static_cast<pid_t>(cuidado), SIGKILL); });
