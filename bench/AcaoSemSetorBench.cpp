@@ -40,14 +40,14 @@ using Opcoes = TOpcoesCargaBench;
 std::vector<QDate> geraAcoes(const Opcoes &o)
 {
   const std::vector<QDate> dias = DiasUteisBench(QDate(2026, 1, 5), 40 + o.dias, {});
-  TQuery &s = dtmTabelas->ibqeryAuxiliar2;
+  TQuery &s = dtmTabelas->ibqeryAuxiliar2();
   escreve(s, {"insert into SETOR (IDF_SETOR, DES_SETOR) values (101, 'ENERGIA')"});
   s.ExecSQL();
   const char *tipos[] = {"010", "020", "070", "999"};
   TQuery &acao = PreparaInsercaoAcaoBench(
       QStringLiteral("insert into ACAO (COD_ACAO, DES_ACAO, COD_TIPO_ACAO, COD_TIPO_MERCADO, IDF_SETOR)"
                      " values (:CodAcao, :DesAcao, :CodTipoAcao, :CodTipoMercado, :IdfSetor)"));
-  TQuery &q = dtmTabelas->ibqeryCotacoes;
+  TQuery &q = dtmTabelas->ibqeryCotacoes();
   PreparaInsercaoFechamentoBench(q);
   // A tenth more with a sector, which the grid leaves out.
   const int total = o.acoes + o.acoes / 10;
@@ -71,10 +71,10 @@ std::vector<QDate> geraAcoes(const Opcoes &o)
       q.ExecSQL();
     }
   }
-  dtmTabelas->ibtransAcoes.Commit();
+  dtmTabelas->ibtransAcoes().Commit();
   escreve(s, {"set statistics index PK_COTACAO"});
   s.ExecSQL();
-  dtmTabelas->ibtransAcoes.Commit();
+  dtmTabelas->ibtransAcoes().Commit();
   return dias;
 }
 
@@ -85,7 +85,7 @@ QList<t_linsem> literal()
     QString cod_acao, cod_tipo_mercado;
   };
   std::vector<t_acasem> acoes;
-  TQuery &q = dtmTabelas->ibqeryAuxiliarC;
+  TQuery &q = dtmTabelas->ibqeryAuxiliarC();
   escreve(q, {"select COD_ACAO, COD_TIPO_MERCADO",
               "  from ACAO",
               " where IDF_SETOR is null",

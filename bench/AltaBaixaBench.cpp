@@ -54,7 +54,7 @@ QDate geraMercado(const Opcoes &o)
   std::mt19937_64 aleatorio(20241216);
   std::normal_distribution<double> passo(0.0, 0.015);
   std::vector<int64_t> fechamento = FechamentosIniciaisBench(aleatorio, o.acoes, 100, 4900);
-  TQuery &q = dtmTabelas->ibqeryCotacoes;
+  TQuery &q = dtmTabelas->ibqeryCotacoes();
   PreparaInsercaoCotacaoBench(q);
   for (const QDate &d : dias) {
     for (int i = 0; i < o.acoes; ++i) {
@@ -66,7 +66,7 @@ QDate geraMercado(const Opcoes &o)
       InsereCotacaoBench(q, codigos[i], d, abertura, std::max(abertura, f), std::min(abertura, f), f, f * 1000);
     }
   }
-  dtmTabelas->ibtransAcoes.Commit();
+  dtmTabelas->ibtransAcoes().Commit();
   ExecutaComandosBench({QStringLiteral("set statistics index PK_COTACAO"), QStringLiteral("set statistics index PK_ACAO")});
   return dias.back();
 }

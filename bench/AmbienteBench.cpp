@@ -54,7 +54,7 @@ TAmbienteBench::TAmbienteBench(const QString &pasta, const QString &prefixo) : m
   g_dir_usuario = dir.filePath(QStringLiteral("home"));
   PreparaAmbienteFirebird();
   ProgramEnd::setHandler([](int codigo) { throw ProgramEnd::Encerrado(codigo); });
-  TdtmTabelas::s_driverRemoto = QStringLiteral("QVELBROOK_SEM_CENTRAL");
+  TdtmTabelas::DefineDriverRemoto(QStringLiteral("QVELBROOK_SEM_CENTRAL"));
 }
 
 int ExecutaProgramaBench(int argc, char **argv, const char *nome,
@@ -96,17 +96,17 @@ void RestauraBancoVazioBench(const QString &arquivo)
 
 void ConectaBancoBench(TdtmTabelas &dtm, const QString &arquivo)
 {
-  dtm.ibdtbAcoes.Parametros().DatabaseName = arquivo;
-  dtm.ibdtbAcoes.Parametros().UserName = QStringLiteral("SYSDBA");
-  dtm.ibdtbAcoes.Parametros().ConnectOptions = QStringLiteral("ISC_DPB_LC_CTYPE=UTF8");
-  dtm.ibdtbAcoes.Open();
+  dtm.ibdtbAcoes().Parametros().DatabaseName = arquivo;
+  dtm.ibdtbAcoes().Parametros().UserName = QStringLiteral("SYSDBA");
+  dtm.ibdtbAcoes().Parametros().ConnectOptions = QStringLiteral("ISC_DPB_LC_CTYPE=UTF8");
+  dtm.ibdtbAcoes().Open();
 }
 
 TBancoBench::TBancoBench(const QString &pasta, const char *nome, const QString &driverRemoto)
     : resposta(nome), m_ambiente(pasta, QString::fromLatin1(nome))
 {
   if (!driverRemoto.isEmpty())
-    TdtmTabelas::s_driverRemoto = driverRemoto;
+    TdtmTabelas::DefineDriverRemoto(driverRemoto);
   m_dtm = std::make_unique<TdtmTabelas>();
   Dialogs::setResponder(&resposta);
   dtmTabelas = m_dtm.get();
@@ -221,13 +221,13 @@ void TBancoCentralBench::Conecta(TConexao &conexao) const
 
 void ExecutaComandosBench(const QStringList &comandos)
 {
-  TQuery &q = dtmTabelas->ibqeryAuxiliar2;
+  TQuery &q = dtmTabelas->ibqeryAuxiliar2();
   for (const QString &sql : comandos) {
     q.SqlClear();
     q.SqlAdd(sql);
     q.ExecSQL();
   }
-  dtmTabelas->ibtransAcoes.Commit();
+  dtmTabelas->ibtransAcoes().Commit();
 }
 
 QStringList FeriadosFixosBench(int primeiro, int ultimo)
@@ -302,7 +302,7 @@ void AnexaFbBench(Firebird::IStatus *estado, const QByteArray &caminho, const QB
 
 TQuery &PreparaInsercaoAcaoBench(const QString &sql)
 {
-  TQuery &q = dtmTabelas->ibqeryAuxiliar1;
+  TQuery &q = dtmTabelas->ibqeryAuxiliar1();
   q.SqlClear();
   q.SqlAdd(sql);
   return q;
@@ -352,7 +352,7 @@ QDate GeraPasseioBench(int acoes, int dias, int64_t folga)
   std::mt19937_64 aleatorio(20241216);
   std::normal_distribution<double> passo(0.0, 0.02);
   std::vector<int64_t> fechamento = FechamentosIniciaisBench(aleatorio, acoes, 500, 9500);
-  TQuery &q = dtmTabelas->ibqeryCotacoes;
+  TQuery &q = dtmTabelas->ibqeryCotacoes();
   PreparaInsercaoCotacaoBench(q);
   for (const QDate &d : datas) {
     for (int i = 0; i < acoes; ++i) {
@@ -363,7 +363,7 @@ QDate GeraPasseioBench(int acoes, int dias, int64_t folga)
                          std::max<int64_t>(1, std::min(abertura, f) - folga), f, f * (1000 + i % 7));
     }
   }
-  dtmTabelas->ibtransAcoes.Commit();
+  dtmTabelas->ibtransAcoes().Commit();
   ExecutaComandosBench({QStringLiteral("set statistics index PK_COTACAO"), QStringLiteral("set statistics index PK_ACAO")});
   return datas.back();
 }
@@ -437,7 +437,7 @@ double LeituraSimplesBench(TDateTime inicio, TDateTime fim, const QString &condi
     sql += QStringLiteral(" and ") + condicao.trimmed();
   linhas = 0;
   return SegundosBench([&] {
-    TLeituraFb c(dtmTabelas->ibdtbAcoes, sql);
+    TLeituraFb c(dtmTabelas->ibdtbAcoes(), sql);
     c.Data(0, inicio);
     c.Data(1, fim);
     c.Abre();
@@ -566,7 +566,7 @@ TOpcoesMercadoBench LeOpcoesMercadoBench(QCommandLineParser &p, const QCoreAppli
 QStringList LinhasBench(const QString &select, int colunas, const QString &nulo)
 {
   QStringList linhas;
-  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  TQuery &q = dtmTabelas->ibqeryAuxiliar();
   q.SqlClear();
   q.SqlAdd(select);
   q.Open();

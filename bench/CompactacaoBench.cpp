@@ -70,32 +70,32 @@ qint64 importa(const QString &txt)
   });
   if (!inclusao.Conclui())
     throw Falha(QStringLiteral("Erro ao incluir ação \"%1\".").arg(inclusao.CodigoComErro()));
-  dtmTabelas->ibtransAcoes.Commit();
+  dtmTabelas->ibtransAcoes().Commit();
   return registros;
 }
 
 int paginaLocal()
 {
-  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  TQuery &q = dtmTabelas->ibqeryAuxiliar();
   escreve(q, {"select MON$PAGE_SIZE from MON$DATABASE"});
   q.Open();
   const int pagina = static_cast<int>(q.Fields(0).AsInteger());
   q.Close();
-  dtmTabelas->ibtransAcoes.Commit();
+  dtmTabelas->ibtransAcoes().Commit();
   return pagina;
 }
 
 // The restore date of the single row: `dias` days ago, or never.
 void fixaUltimoRestore(int dias)
 {
-  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  TQuery &q = dtmTabelas->ibqeryAuxiliar();
   escreve(q, {"delete from PARAMETRO_SISTEMA"});
   q.ExecSQL();
   escreve(q, {"insert into PARAMETRO_SISTEMA (DAT_ULT_DELECAO, DAT_ULT_RESTORE)",
               "  values (current_date, dateadd(:Dias day to current_date))"});
   q.ParamByName(QStringLiteral("Dias")).AsInteger(-dias);
   q.ExecSQL();
-  dtmTabelas->ibtransAcoes.Commit();
+  dtmTabelas->ibtransAcoes().Commit();
 }
 
 struct Figuras {
@@ -201,7 +201,7 @@ int executa(const TOpcoesCargaBench &o)
     }
     figuras.push_back(f);
   }
-  if (QSqlDatabase::contains(dtm.fdconRemoto.Nome()))
+  if (QSqlDatabase::contains(dtm.fdconRemoto().Nome()))
     throw Falha(QStringLiteral("algo tentou usar o banco central"));
 
   std::printf("\nCare steps after an import benchmark\n");

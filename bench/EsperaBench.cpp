@@ -45,12 +45,12 @@ void ferramenta(Tools::Ferramenta f, const QStringList &argumentos)
 
 qint64 contaCotacoes()
 {
-  TQuery &q = dtmTabelas->ibqeryAuxiliar2;
+  TQuery &q = dtmTabelas->ibqeryAuxiliar2();
   escreve(q, {"select count(*) from COTACAO"});
   q.Open();
   const qint64 n = q.Fields(0).AsInteger();
   q.Close();
-  dtmTabelas->ibtransAcoes.Commit();
+  dtmTabelas->ibtransAcoes().Commit();
   return n;
 }
 
@@ -233,7 +233,7 @@ qint64 CarregaAnoCompletoBench(TdtmTabelas &dtm, const QString &arquivo, const Q
         throw Falha(QStringLiteral("Erro ao incluir ação \"%1\".").arg(inclusao.CodigoComErro()));
       inclusao.Confirma();
     }
-    dtm.ibtransAcoes.Commit();
+    dtm.ibtransAcoes().Commit();
     dtm.FechaConexoes();
     QFile::remove(texto);
     const QString parcial = cache + QStringLiteral(".parcial");
@@ -285,7 +285,7 @@ qint64 AgoraNsBench()
 
 QString ConsultaLocalBench(const QString &sql)
 {
-  TQuery &q = dtmTabelas->ibqeryAuxiliar2;
+  TQuery &q = dtmTabelas->ibqeryAuxiliar2();
   q.SqlClear();
   q.SqlAdd(sql);
   q.Open();
@@ -294,7 +294,7 @@ QString ConsultaLocalBench(const QString &sql)
     for (int i = 0; i < q.FieldCount(); ++i)
       campos << q.Fields(i).AsString();
   q.Close();
-  dtmTabelas->ibtransAcoes.Commit();
+  dtmTabelas->ibtransAcoes().Commit();
   return campos.join(QLatin1Char(' '));
 }
 

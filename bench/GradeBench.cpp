@@ -235,7 +235,7 @@ bool medeSetores(TdtmTabelas &dtm, int quantidade, int repeticoes)
   TfrmCotacoesSetores tela;
   g_dat_calc_setores = g_dat_cot_maxima;
   tela.show();
-  preencheTabela(dtm.clidsCotacoesSetores, base);
+  preencheTabela(dtm.clidsCotacoesSetores(), base);
 
   std::vector<double> refill, cliques, ordenacoes;
   for (int rep = 0; rep < repeticoes; ++rep) {
@@ -257,7 +257,7 @@ bool medeSetores(TdtmTabelas &dtm, int quantidade, int repeticoes)
         tela.stgrCotacoesSetoresMouseDown(c, -1);
         tela.stgrCotacoesSetores->viewport()->repaint();
         cliques.push_back(milissegundos(t));
-        const bool decrescente = dtm.clidsCotacoesSetores.IndexName().endsWith(QLatin1String("Desc"));
+        const bool decrescente = dtm.clidsCotacoesSetores().IndexName().endsWith(QLatin1String("Desc"));
         t.restart();
         ordenaBase(base, c, decrescente);
         ordenacoes.push_back(milissegundos(t));
@@ -300,7 +300,7 @@ int executaBench(const Opcoes &o)
     // grid then shows the generated rows as the computation leaves them.
     g_dat_calc_acoes = g_dat_cot_maxima;
     tela.show();
-    preencheTabela(dtm.clidsCotacoes, base);
+    preencheTabela(dtm.clidsCotacoes(), base);
     tela.MontaGradeCotacoes(true);
     QCoreApplication::processEvents();
     if (tela.grade->QtdLinhasDados() != o.acoes)
@@ -311,7 +311,7 @@ int executaBench(const Opcoes &o)
       for (bool d : {false, true})
         medidas.push_back({c, d, {}, {}, {}});
     // The table's own share of a click: the same clicks on a copy of it.
-    TTabelaMemoria copia = dtm.clidsCotacoes;
+    TTabelaMemoria copia = dtm.clidsCotacoes();
     bool iguais = true;
     for (int rep = 0; rep < o.repeticoes; ++rep) {
       for (int c = 1; c <= IndiceColuna(ColunaCotacoes::VlrVolume); ++c) {
@@ -321,7 +321,7 @@ int executaBench(const Opcoes &o)
           tela.stgrCotacoesHeaderMouseDown(c);
           tela.stgrCotacoes->viewport()->repaint();
           const double clique = milissegundos(t);
-          const bool decrescente = dtm.clidsCotacoes.IndexName().endsWith(QLatin1String("Desc"));
+          const bool decrescente = dtm.clidsCotacoes().IndexName().endsWith(QLatin1String("Desc"));
 
           t.restart();
           OrdenaColunaCotacoes(copia, c);
@@ -370,7 +370,7 @@ int executaBench(const Opcoes &o)
                 maximo(todos), iguais ? "equal" : "DIFFER from");
     const bool setoresIguais = medeSetores(dtm, o.setores, o.repeticoes);
     iguais = iguais && setoresIguais;
-    if (QSqlDatabase::contains(dtm.fdconRemoto.Nome()))
+    if (QSqlDatabase::contains(dtm.fdconRemoto().Nome()))
       throw Falha(QStringLiteral("algo tentou usar o banco central"));
     if (banco.resposta.mensagens)
       std::printf("Dialogs shown during the runs: %d (see the standard error).\n", banco.resposta.mensagens);

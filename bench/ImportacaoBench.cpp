@@ -378,10 +378,10 @@ public:
   {
     desconecta();
     copia(modelo, trabalho());
-    m_dtm.ibdtbAcoes.Parametros().DatabaseName = trabalho();
-    m_dtm.ibdtbAcoes.Parametros().UserName = QStringLiteral("SYSDBA");
-    m_dtm.ibdtbAcoes.Parametros().ConnectOptions = QStringLiteral("ISC_DPB_LC_CTYPE=UTF8");
-    m_dtm.ibdtbAcoes.Open();
+    m_dtm.ibdtbAcoes().Parametros().DatabaseName = trabalho();
+    m_dtm.ibdtbAcoes().Parametros().UserName = QStringLiteral("SYSDBA");
+    m_dtm.ibdtbAcoes().Parametros().ConnectOptions = QStringLiteral("ISC_DPB_LC_CTYPE=UTF8");
+    m_dtm.ibdtbAcoes().Open();
   }
 
   // Keeps the work file as the model `destino`.
@@ -435,7 +435,7 @@ struct Conteudo {
 
 void somaLinhas(const QString &tabela, const QString &linha, qint64 &quantidade, qint64 &soma1, qint64 &soma2)
 {
-  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  TQuery &q = dtmTabelas->ibqeryAuxiliar();
   escreve(q, {"select count(*) as QTD,"});
   q.SqlAdd(QStringLiteral("       sum(mod(hash(%1), 1000000007)) as S1,").arg(linha));
   q.SqlAdd(QStringLiteral("       sum(mod(hash('#' || %1), 998244353)) as S2").arg(linha));
@@ -465,14 +465,14 @@ Conteudo conteudo()
   somaLinhas(QStringLiteral("ACAO"), acao, c.acoes, c.somaAcoes1, c.somaAcoes2);
   somaLinhas(QStringLiteral("COTACAO"), colunas.join(QStringLiteral(" || '|' || ")), c.cotacoes, c.somaCotacoes1,
              c.somaCotacoes2);
-  dtmTabelas->ibtransAcoes.Commit();
+  dtmTabelas->ibtransAcoes().Commit();
   return c;
 }
 
 // What the engine runs the local database with.
 QString descreveMotor()
 {
-  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  TQuery &q = dtmTabelas->ibqeryAuxiliar();
   escreve(q, {"select MON$PAGE_SIZE as PAGINA, MON$PAGE_BUFFERS as BUFFERS, MON$FORCED_WRITES as FORCADA,",
               "       rdb$get_context('SYSTEM', 'ENGINE_VERSION') as VERSAO",
               "  from MON$DATABASE"});
@@ -484,7 +484,7 @@ QString descreveMotor()
                             .arg(q.FieldByName(QStringLiteral("FORCADA")).AsInteger() ? QStringLiteral("on")
                                                                                       : QStringLiteral("off"));
   q.Close();
-  dtmTabelas->ibtransAcoes.Commit();
+  dtmTabelas->ibtransAcoes().Commit();
   return texto;
 }
 
@@ -516,7 +516,7 @@ Tempo importaCache(const QString &txt, qint64 limite, qint64 &registros, int32_t
   if (!inclusao.Conclui())
     throw Falha(QStringLiteral("Erro ao incluir ação \"%1\".").arg(inclusao.CodigoComErro()));
   inclusao.Confirma();
-  dtmTabelas->ibtransAcoes.Commit();
+  dtmTabelas->ibtransAcoes().Commit();
   FechaMensCancela();
   incluidas = inclusao.QuantidadeIncluida();
   return c.tempo();
@@ -527,7 +527,7 @@ Tempo importaCache(const QString &txt, qint64 limite, qint64 &registros, int32_t
 Tempo insereDireto(const QString &txt, qint64 limite, qint64 &registros)
 {
   Cronometro c;
-  TQuery &q = dtmTabelas->ibqeryCotacoes;
+  TQuery &q = dtmTabelas->ibqeryCotacoes();
   PreparaInsercaoCotacao(q);
   registros = percorre(txt, limite, false, [&] {
     TDateTime data = 0;
@@ -535,7 +535,7 @@ Tempo insereDireto(const QString &txt, qint64 limite, qint64 &registros)
     VinculaCotacao(q, g_cothis, data);
     q.ExecSQL();
   });
-  dtmTabelas->ibtransAcoes.Commit();
+  dtmTabelas->ibtransAcoes().Commit();
   return c.tempo();
 }
 
@@ -573,7 +573,7 @@ Tempo carregaSimples(const QString &txt, qint64 &registros, int porBloco = Cotac
     return QByteArrayView(l + inicio - 1, fim - inicio + 1).trimmed().toByteArray();
   };
   {
-    TAnexoFb anexo(dtmTabelas->ibdtbAcoes);
+    TAnexoFb anexo(dtmTabelas->ibdtbAcoes());
     TTransacaoFb transacao(anexo);
     // The stocks present (Latin-1 codes, as the file has them) with their
     // sectors, and the smallest sector by the codes' first four characters,
@@ -679,7 +679,7 @@ Tempo carregaSimples(const QString &txt, qint64 &registros, int porBloco = Cotac
     }
     transacao.Confirma();
   }
-  dtmTabelas->ibtransAcoes.Commit();
+  dtmTabelas->ibtransAcoes().Commit();
   return c.tempo();
 }
 
@@ -697,7 +697,7 @@ Tempo importaLiteral(const QString &txt, qint64 limite, qint64 &registros, int32
     if (!IncluiAcao(consultas))
       throw Falha(QStringLiteral("Erro ao incluir ação \"%1\".").arg(g_cothis.cod_acao));
   });
-  dtmTabelas->ibtransAcoes.Commit();
+  dtmTabelas->ibtransAcoes().Commit();
   FechaMensCancela();
   incluidas = g_qtd_cotacoes_importadas;
   return c.tempo();
@@ -899,7 +899,7 @@ int executa(const Opcoes &o)
   dtmTabelas = &dtm;
   Banco banco(dtm, pasta);
   auto semCentral = [&] {
-    if (QSqlDatabase::contains(dtm.fdconRemoto.Nome()))
+    if (QSqlDatabase::contains(dtm.fdconRemoto().Nome()))
       throw Falha(QStringLiteral("algo tentou usar o banco central"));
   };
 
@@ -1389,7 +1389,7 @@ int executaEspera(const Opcoes &o)
 {
   const TAmbienteBench ambiente(o.pasta, QStringLiteral("bench_importacao"));
   const QDir dir(ambiente.Pasta());
-  TdtmTabelas::s_driverRemoto = QStringLiteral("QMYSQL");
+  TdtmTabelas::DefineDriverRemoto(QStringLiteral("QMYSQL"));
   TdtmTabelas dtm;
   dtmTabelas = &dtm;
   TUsuarioEspera usuario;
@@ -1552,7 +1552,7 @@ int executaEspera(const Opcoes &o)
       const QString mercado0 = ObtemSqlTipoMercado(0);
       g_dat_cot_maxima = ObtemDatCotMaxima(mercado0);
       g_dat_cot_minima = ObtemDatCotMinima(mercado0);
-      dtmTabelas->ibtransAcoes.Commit();
+      dtmTabelas->ibtransAcoes().Commit();
       if (i == 0 && motorImportacao.isEmpty())
         motorImportacao = descreveMotor();
 

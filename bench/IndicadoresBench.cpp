@@ -422,7 +422,7 @@ Mercado geraMercado(const Opcoes &o)
       s.fim = nd, s.inicio = std::max(0, nd - o.vidaOpcao);
   }
 
-  TQuery &q = dtmTabelas->ibqeryCotacoes;
+  TQuery &q = dtmTabelas->ibqeryCotacoes();
   q.SqlClear();
   q.SqlAdd(QStringLiteral("insert into COTACAO (COD_ACAO, DAT_ACAO, VLR_ABERTURA, VLR_MAXIMO, VLR_MINIMO,"
                           " VLR_FECHAMENTO, QTD_NEGOCIOS, QTD_TITULOS, VLR_VOLUME)"
@@ -458,7 +458,7 @@ Mercado geraMercado(const Opcoes &o)
       ++m.quotes;
     }
   }
-  dtmTabelas->ibtransAcoes.Commit();
+  dtmTabelas->ibtransAcoes().Commit();
 
   // The user, the profile and its parameters; a few black-listed stocks;
   // the highlight criteria: four orderings over three distinct windows and
@@ -534,7 +534,7 @@ void preparaGlobais(const Mercado &m)
   calculo.des_setor.clear();
   g_forcri.clear();
   g_qtd_forcri = 0;
-  dtmTabelas->ibtransAcoes.Commit();
+  dtmTabelas->ibtransAcoes().Commit();
 }
 
 // The connection, dropped and made again for a cold run. With `disco` the
@@ -577,9 +577,9 @@ int64_t registrosVisitados()
 {
   const bool ativo = contagem::g_ativo;
   contagem::g_ativo = false;
-  TQuery &q = dtmTabelas->ibqeryRelAuxiliar;
-  if (dtmTabelas->ibtransAcoes.InTransaction())
-    dtmTabelas->ibtransAcoes.Commit();
+  TQuery &q = dtmTabelas->ibqeryRelAuxiliar();
+  if (dtmTabelas->ibtransAcoes().InTransaction())
+    dtmTabelas->ibtransAcoes().Commit();
   q.SqlClear();
   // The database's own counters: the window reads run on attachments of
   // their own, gone by the time this is asked.
@@ -589,7 +589,7 @@ int64_t registrosVisitados()
   q.Open();
   const int64_t n = q.Eof() ? 0 : q.Fields(0).AsInteger();
   q.Close();
-  dtmTabelas->ibtransAcoes.Commit();
+  dtmTabelas->ibtransAcoes().Commit();
   contagem::g_ativo = ativo;
   return n;
 }
@@ -728,7 +728,7 @@ void iniciaLiteral()
 // The grid and the work table emptied, then the tab's stock list.
 std::vector<t_acacal> esvaziaListaAcoes()
 {
-  dtmTabelas->clidsCotacoes.EmptyDataSet();
+  dtmTabelas->clidsCotacoes().EmptyDataSet();
   calculo.qtd_acoes = 0;
   LimpaTAcaoIndicador();
   return ObtemAcoesCalculo(calculo);
@@ -766,7 +766,7 @@ void literalTodas()
     }
     MostraProgressoCalculo(calculo.qtd_acoes);
   }
-  dtmTabelas->ibtransAcoes.CommitRetaining();
+  dtmTabelas->ibtransAcoes().CommitRetaining();
   concluiCalculo();
 }
 
@@ -1024,7 +1024,7 @@ void honestoTodas()
   zeraTotais();
   calculo.dat_nro_cotacoes = w.datIni;
   {
-    LacoHonesto laco(dtmTabelas->ibdtbAcoes,
+    LacoHonesto laco(dtmTabelas->ibdtbAcoes(),
                      QStringLiteral("select a.DAT_ACAO, a.VLR_FECHAMENTO, a.VLR_MAXIMO, a.VLR_MINIMO"
                                     "  from COTACAO a, ACAO b"
                                     " where a.COD_ACAO = b.COD_ACAO and a.COD_ACAO = ?"
@@ -1044,7 +1044,7 @@ void honestoTodas()
       MostraProgressoCalculo(calculo.qtd_acoes);
     }
   }
-  dtmTabelas->ibtransAcoes.CommitRetaining();
+  dtmTabelas->ibtransAcoes().CommitRetaining();
   concluiCalculo();
 }
 
@@ -1322,7 +1322,7 @@ public:
   // state, as the program's run leaves them: what the comparison reads.
   static void Publica(const ResultadoEnxuto &r)
   {
-    dtmTabelas->clidsCotacoes.EmptyDataSet();
+    dtmTabelas->clidsCotacoes().EmptyDataSet();
     for (const gt_cotaco &l : r.linhas) {
       g_cotaco = l;
       IncluiClidsCotacoes();
@@ -1354,7 +1354,7 @@ private:
 // of the tab reads it.
 void leCacheDestaquesLiteral()
 {
-  TQuery &q = dtmTabelas->ibqeryAuxiliarC;
+  TQuery &q = dtmTabelas->ibqeryAuxiliarC();
   q.SqlClear();
   q.SqlAdd(QStringLiteral("select ") + ColunasLinhaIndicadores(QString()) + QStringLiteral(", COD_COLUNA"));
   acrescenta(q, {"  from ACAO_DESTAQUE"});
@@ -1424,7 +1424,7 @@ void literalDestaques()
       }
       MostraProgressoCalculo(calculo.qtd_acoes);
     }
-    dtmTabelas->ibtransAcoes.CommitRetaining();
+    dtmTabelas->ibtransAcoes().CommitRetaining();
   }
   if (qtdCriterios > 0)
     AplicaCriteriosDestaque();
@@ -1444,12 +1444,12 @@ void literalDestaques()
 void literalSetores(t_estado_setores &e)
 {
   const Word n = e.nro_cotacoes;
-  dtmTabelas->clidsCotacoesSetores.EmptyDataSet();
+  dtmTabelas->clidsCotacoesSetores().EmptyDataSet();
   LimpaTAcaoIndicador();
   e.filtro = GeraFiltroAcoes(g_parame.cod_mercado);
   std::vector<gt_cotaco> acoes;
   {
-    TQuery &q = dtmTabelas->ibqeryAuxiliarC;
+    TQuery &q = dtmTabelas->ibqeryAuxiliarC();
     q.SqlClear();
     q.SqlAdd(QStringLiteral("select a.COD_ACAO, b.DES_ACAO, b.COD_TIPO_ACAO, a.VLR_FECHAMENTO, a.VLR_ABERTURA,"
                             " a.VLR_MAXIMO, a.VLR_MINIMO, a.QTD_TITULOS, a.VLR_VOLUME, b.IDF_SETOR"));
@@ -1465,7 +1465,7 @@ void literalSetores(t_estado_setores &e)
   e.dat_nro_cotacoes = SomaDiasUteis(-SmallInt(n), QStringLiteral("N"), e.dat_acao, g_dat_cot_maxima, g_dat_cot_minima);
   e.qtd_setores = 0;
   {
-    TQuery insercao(dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryIncluiAcaoIndicadorSetorLiteral"));
+    TQuery insercao(dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryIncluiAcaoIndicadorSetorLiteral"));
     for (const gt_cotaco &a : acoes) {
       g_cotaco.cod_acao = a.cod_acao;
       g_cotaco.des_acao = a.des_acao;
@@ -1485,8 +1485,8 @@ void literalSetores(t_estado_setores &e)
       ProcessaPintura();
     }
   }
-  if (dtmTabelas->ibtransAcoes.InTransaction())
-    dtmTabelas->ibtransAcoes.CommitRetaining();
+  if (dtmTabelas->ibtransAcoes().InTransaction())
+    dtmTabelas->ibtransAcoes().CommitRetaining();
 
   LeMediasSetoresLiteral(e);
 }
@@ -1588,7 +1588,7 @@ void partesDaMemoria(std::vector<Parte> &partes, const std::vector<t_acacal> &ac
 {
   partes.push_back(porAcao(QStringLiteral("  engine per stock from memory (ApuraIndicadoresAcao)"), acoes,
                            [&] { ApuraIndicadoresAcao(calculo.sql_mercado, n, inicio, calculo.dat_acao); }));
-  dtmTabelas->clidsCotacoes.EmptyDataSet();
+  dtmTabelas->clidsCotacoes().EmptyDataSet();
   partes.push_back(porAcao(QStringLiteral("  grid rows (IncluiClidsCotacoes)"), acoes, [] { IncluiClidsCotacoes(); }));
 }
 
@@ -1646,7 +1646,7 @@ std::vector<Parte> decompoeFrio(Word n, const std::function<void()> &esfria)
                     ObtemLeituraIndicadores().linhas});
   partesDaMemoria(partes, acoes, n, inicio);
   FechaJanelasIndicadores();
-  dtmTabelas->ibtransAcoes.Commit();
+  dtmTabelas->ibtransAcoes().Commit();
   return partes;
 }
 
@@ -1688,7 +1688,7 @@ std::vector<Parte> decompoe(Word n)
   for (int rolavel = 0; rolavel < 2; ++rolavel) {
     int64_t linhas = 0;
     const double ms = cronometra([&] {
-      QSqlQuery q(dtmTabelas->ibdtbAcoes.Banco());
+      QSqlQuery q(dtmTabelas->ibdtbAcoes().Banco());
       q.setForwardOnly(rolavel == 0);
       q.setNumericalPrecisionPolicy(QSql::HighPrecision);
       q.prepare(colunas + juncao);
@@ -1711,7 +1711,7 @@ std::vector<Parte> decompoe(Word n)
   {
     int64_t linhas = 0;
     const double ms = cronometra([&] {
-      QSqlQuery q(dtmTabelas->ibdtbAcoes.Banco());
+      QSqlQuery q(dtmTabelas->ibdtbAcoes().Banco());
       q.setForwardOnly(true);
       q.prepare(QStringLiteral("select count(*)") + juncao);
       q.addBindValue(fim);
@@ -1725,7 +1725,7 @@ std::vector<Parte> decompoe(Word n)
   }
   partes.push_back(porAcao(QStringLiteral("literal engine per stock (ApuraIndicadoresAcaoLiteral)"), acoes,
                            [&] { ApuraIndicadoresAcaoLiteral(calculo.sql_mercado, n, inicio, calculo.dat_acao); }));
-  dtmTabelas->ibtransAcoes.Commit();
+  dtmTabelas->ibtransAcoes().Commit();
   return partes;
 }
 
@@ -1820,7 +1820,7 @@ double enterN(TfrmCotacoes &tela)
 QString gradeCotacoes()
 {
   int linhas = 0;
-  const QByteArray soma = somaTabela(dtmTabelas->clidsCotacoes, &linhas);
+  const QByteArray soma = somaTabela(dtmTabelas->clidsCotacoes(), &linhas);
   return QStringLiteral("%1 lines, checksum %2").arg(linhas).arg(QString::fromLatin1(soma));
 }
 
@@ -1875,7 +1875,7 @@ bool medeMudancaNFria(int repeticoes, Banco &banco, const QString &listaNegra, c
     banco.fecha();
     ResultadoEnxuto r;
     {
-      LacoEnxuto laco(dtmTabelas->ibdtbAcoes, calculo.sql_mercado, listaNegra);
+      LacoEnxuto laco(dtmTabelas->ibdtbAcoes(), calculo.sql_mercado, listaNegra);
       laco.Calcula(20, calculo.dat_acao, r);
       esvaziamento = esvaziaPaginas(banco.arquivo());
       QElapsedTimer t;
@@ -1939,11 +1939,11 @@ bool medeRecalculo(int repeticoes, const std::function<void()> &limpaCaches, Ban
   std::printf("\nStock screen recompute, its computation only (tab 0, %d stocks listed; the grid's refill and the"
               " whole wait: bench_telas_indicadores) against the honest per-stock loop\n",
               int(ObtemAcoesCalculo(calculo).size()));
-  dtmTabelas->ibtransAcoes.Commit();
+  dtmTabelas->ibtransAcoes().Commit();
   const QString listaNegra = listaNegraEnxuta();
   // Opened and prepared once, before any run: what every lean run reuses.
   std::optional<LacoEnxuto> enxuto;
-  enxuto.emplace(dtmTabelas->ibdtbAcoes, calculo.sql_mercado, listaNegra);
+  enxuto.emplace(dtmTabelas->ibdtbAcoes(), calculo.sql_mercado, listaNegra);
   ResultadoEnxuto linhasEnxutas;
   QString grade250;
   for (Word n : {Word(20), Word(250)}) {
@@ -1954,7 +1954,7 @@ bool medeRecalculo(int repeticoes, const std::function<void()> &limpaCaches, Ban
     };
     const auto resultado = [] {
       int linhas = 0;
-      const QByteArray soma = somaTabela(dtmTabelas->clidsCotacoes, &linhas);
+      const QByteArray soma = somaTabela(dtmTabelas->clidsCotacoes(), &linhas);
       return QStringLiteral("%1 lines, checksum %2; %3").arg(linhas).arg(QString::fromLatin1(soma), totaisCotacoes());
     };
     const struct {
@@ -2044,7 +2044,7 @@ bool medeRecalculo(int repeticoes, const std::function<void()> &limpaCaches, Ban
                         ObtemLeituraIndicadores().linhas});
     }
     partes.push_back({QStringLiteral("  of which an attachment and a statement of its own, no row"), cronometra([] {
-                        TLeituraFb c(dtmTabelas->ibdtbAcoes,
+                        TLeituraFb c(dtmTabelas->ibdtbAcoes(),
                                      QStringLiteral("select a.COD_ACAO, a.DAT_ACAO, a.VLR_FECHAMENTO from COTACAO a,"
                                                     " ACAO b where b.COD_ACAO = a.COD_ACAO and a.DAT_ACAO < ?"));
                         c.Data(0, 1);
@@ -2067,7 +2067,7 @@ bool medeRecalculo(int repeticoes, const std::function<void()> &limpaCaches, Ban
     partesDaMemoria(partes, acoes, n, inicio);
     FechaJanelasIndicadores();
     partes.push_back({QStringLiteral("engine: commit retaining"),
-                      cronometra([] { dtmTabelas->ibtransAcoes.CommitRetaining(); }), 0});
+                      cronometra([] { dtmTabelas->ibtransAcoes().CommitRetaining(); }), 0});
     imprimeListaPartes("recompute", n, partes);
   }
   enxuto.reset();  // each cold run attaches anew
@@ -2086,7 +2086,7 @@ int executaBench(const Opcoes &o)
   TdtmTabelas dtm;
   dtmTabelas = &dtm;
   auto semCentral = [&] {
-    if (QSqlDatabase::contains(dtm.fdconRemoto.Nome()))
+    if (QSqlDatabase::contains(dtm.fdconRemoto().Nome()))
       throw Falha(QStringLiteral("algo tentou usar o banco central"));
   };
 
@@ -2171,7 +2171,7 @@ int executaBench(const Opcoes &o)
     c.literal = [] { literalTodas(); };
     c.resultado = [] {
       int linhas = 0;
-      const QByteArray soma = somaTabela(dtmTabelas->clidsCotacoes, &linhas);
+      const QByteArray soma = somaTabela(dtmTabelas->clidsCotacoes(), &linhas);
       return QStringLiteral("%1 lines, checksum %2; %3").arg(linhas).arg(QString::fromLatin1(soma), totaisCotacoes());
     };
     cenarios.push_back(c);
@@ -2186,7 +2186,7 @@ int executaBench(const Opcoes &o)
     c.literal = [estado] { literalSetoresCompleto(*estado); };
     c.resultado = [estado] {
       int linhas = 0;
-      const QByteArray soma = somaTabela(dtmTabelas->clidsCotacoesSetores, &linhas);
+      const QByteArray soma = somaTabela(dtmTabelas->clidsCotacoesSetores(), &linhas);
       return QStringLiteral("%1 sectors, checksum %2; up %3, stable %4, down %5, average %6")
           .arg(linhas)
           .arg(QString::fromLatin1(soma))
@@ -2212,7 +2212,7 @@ int executaBench(const Opcoes &o)
     c.literal = [] { literalDestaques(); };
     c.resultado = [] {
       int linhas = 0;
-      const QByteArray soma = somaTabela(dtmTabelas->clidsCotacoes, &linhas);
+      const QByteArray soma = somaTabela(dtmTabelas->clidsCotacoes(), &linhas);
       return QStringLiteral("%1 highlights, checksum %2; %3, cache rows %4")
           .arg(linhas)
           .arg(QString::fromLatin1(soma), totaisCotacoes())
@@ -2330,7 +2330,7 @@ int executaBench(const Opcoes &o)
         cmp.primeira = QStringLiteral("fast    %1\n      literal %2").arg(rapida, literal);
     }
     FechaJanelasIndicadores();
-    dtmTabelas->ibtransAcoes.Commit();
+    dtmTabelas->ibtransAcoes().Commit();
     cmp.somaRapido = hr.result().toHex().left(16);
     cmp.somaLiteral = hl.result().toHex().left(16);
     comparacoes.push_back(cmp);
@@ -2350,7 +2350,7 @@ int executaBench(const Opcoes &o)
 
   // ------------------------------------------------------------------ report
   auto conta = [&](const QString &sql) {
-    TQuery &q = dtm.ibqeryAuxiliar2;
+    TQuery &q = dtm.ibqeryAuxiliar2();
     q.SqlClear();
     q.SqlAdd(sql);
     q.Open();
@@ -2361,7 +2361,7 @@ int executaBench(const Opcoes &o)
   const qint64 cotacoesAcoes = conta(QStringLiteral(
       "select count(*) from COTACAO a, ACAO b where a.COD_ACAO = b.COD_ACAO and b.COD_TIPO_MERCADO = '010'"));
   const qint64 cotacoesTotal = conta(QStringLiteral("select count(*) from COTACAO"));
-  dtm.ibtransAcoes.Commit();
+  dtm.ibtransAcoes().Commit();
 
   std::printf("\nIndicator computations benchmark\n");
   std::printf("  local database: %d business days %s..%s, %d cash-market stocks in %d sectors, %d option series\n",

@@ -217,7 +217,7 @@ int executaFilho(const QString &pasta, const QDate &dia, bool sai)
 
 void executaLocal(const QString &sql)
 {
-  TQuery &q = dtmTabelas->ibqeryAuxiliar2;
+  TQuery &q = dtmTabelas->ibqeryAuxiliar2();
   q.SqlClear();
   q.SqlAdd(sql);
   q.ExecSQL();
@@ -277,7 +277,7 @@ void completaAno(const TOpcoesCargaBench &o, const std::vector<QDate> &datas)
                                 "values ('%1', 'Feriado', 'S', 'S')")
                      .arg(iso(QDate::fromString(f, QStringLiteral("dd/MM/yyyy")))));
   QStringList codigos;
-  TQuery &a = dtmTabelas->ibqeryAuxiliar2;
+  TQuery &a = dtmTabelas->ibqeryAuxiliar2();
   escreve(a, {"select COD_ACAO from ACAO order by COD_ACAO"});
   for (a.Open(); !a.Eof(); a.Next())
     codigos << a.Fields(0).AsString();
@@ -294,7 +294,7 @@ void completaAno(const TOpcoesCargaBench &o, const std::vector<QDate> &datas)
                        .arg(codigo));
     }
   }
-  TQuery &d = dtmTabelas->ibqeryAuxiliar1;
+  TQuery &d = dtmTabelas->ibqeryAuxiliar1();
   d.SqlClear();
   d.SqlAdd(QStringLiteral("insert into ACAO_DESTAQUE (COD_MERCADO, DAT_ACAO, IDF_USUARIO, IDF_PERFIL, COD_ACAO)"
                           " select 0, :DatAcao, 1, 1, COD_ACAO from ACAO"
@@ -305,7 +305,7 @@ void completaAno(const TOpcoesCargaBench &o, const std::vector<QDate> &datas)
     d.ParamByName(QStringLiteral("Dia")).AsInteger(static_cast<int>(i));
     d.ExecSQL();
   }
-  dtmTabelas->ibtransAcoes.Commit();
+  dtmTabelas->ibtransAcoes().Commit();
 }
 
 // The generated year of quotes (GeraPasseioBench) with completaAno. Its dates.
@@ -447,7 +447,7 @@ int executa(const TOpcoesCargaBench &o)
     ConectaBancoBench(dtm, arquivo);
     executaLocal(QStringLiteral("update PARAMETRO_SISTEMA set DAT_ULT_DELECAO = '%1', DAT_ULT_RESTORE = '%2'")
                      .arg(iso(c.cuidadaHoje ? c.dia : c.dia.addDays(-1)), iso(c.dia.addDays(-c.diasRestore))));
-    dtmTabelas->ibtransAcoes.Commit();
+    dtmTabelas->ibtransAcoes().Commit();
     dtm.FechaConexoes();
   };
   // What the care left, against what it must leave.
@@ -581,7 +581,7 @@ int executa(const TOpcoesCargaBench &o)
         if (ObtemDatInicioCotacoes(ObtemMaxNroDiasCotacoes(), FromQDate(c.dia)) != FromQDate(corte))
           throw Falha(QStringLiteral("%1: data de corte errada").arg(QLatin1String(c.nome)));
       }) * 1000);
-      dtmTabelas->ibtransAcoes.Commit();
+      dtmTabelas->ibtransAcoes().Commit();
       t_manutencao feita = t_manutencao::Nenhuma;
       figuras[i].cuidado.push_back(SegundosBench([&] { feita = ExecutaManutencaoDiaria(); }) * 1000);
       dtm.FechaConexoes();

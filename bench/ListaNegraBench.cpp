@@ -86,7 +86,7 @@ void insereAcoes(int quantos)
     q.ParamByName(QStringLiteral("CodAcao")).AsString(QStringLiteral("L%1").arg(i, 5, 10, QLatin1Char('0')));
     q.ExecSQL();
   }
-  dtmTabelas->ibtransAcoes.Commit();
+  dtmTabelas->ibtransAcoes().Commit();
 }
 
 }  // namespace
@@ -100,7 +100,7 @@ int main(int argc, char **argv)
 
     TAmbienteBench ambiente(QString(), QString::fromLatin1(kNome));
     // This bench does reach the central database.
-    TdtmTabelas::s_driverRemoto = QStringLiteral("QMYSQL");
+    TdtmTabelas::DefineDriverRemoto(QStringLiteral("QMYSQL"));
     TRespostaBench resposta(kNome);
     Dialogs::setResponder(&resposta);
     TdtmTabelas dtm;
@@ -111,7 +111,7 @@ int main(int argc, char **argv)
     insereAcoes(qtdCodigos);
 
     TCentralBench central;
-    central.conecta(dtm.fdconRemoto);
+    central.conecta(dtm.fdconRemoto());
     g_cpf_administrador = kCpfAdministrador;
 
     const QStringList codigos = SelecionaCodigosMercado(ObtemSqlTipoMercado(0));

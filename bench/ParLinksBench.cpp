@@ -48,11 +48,11 @@ std::vector<QDate> geraMercado(const Opcoes &o)
   TQuery &acao = PreparaInsercaoAcaoBench(
       QStringLiteral("insert into ACAO (COD_ACAO, DES_ACAO, COD_TIPO_ACAO, COD_TIPO_MERCADO)"
                      " values (:CodAcao, :DesAcao, :CodTipoAcao, '010')"));
-  TQuery &cot = dtmTabelas->ibqeryCotacoes;
+  TQuery &cot = dtmTabelas->ibqeryCotacoes();
   PreparaInsercaoFechamentoBench(cot);
-  TQuery &par = dtmTabelas->ibqeryAuxiliar2;
+  TQuery &par = dtmTabelas->ibqeryAuxiliar2();
   escreve(par, {"insert into PARAM_LINK_ACAO values ('Investing', 'I', :CodAcao, :ParamAcao)"});
-  TQuery &marca = dtmTabelas->ibqeryAuxiliar;
+  TQuery &marca = dtmTabelas->ibqeryAuxiliar();
   escreve(marca, {"insert into ACAO_LINK_VERIFICA values ('Investing', 'I', :CodAcao)"});
   for (int i = 0; i < o.acoes; ++i) {
     const QString codigo = CodigoAcaoGeradaBench(i);
@@ -75,17 +75,17 @@ std::vector<QDate> geraMercado(const Opcoes &o)
       marca.ExecSQL();
     }
   }
-  dtmTabelas->ibtransAcoes.Commit();
-  TQuery &s = dtmTabelas->ibqeryAuxiliarC;
+  dtmTabelas->ibtransAcoes().Commit();
+  TQuery &s = dtmTabelas->ibqeryAuxiliarC();
   escreve(s, {"set statistics index PK_COTACAO"});
   s.ExecSQL();
-  dtmTabelas->ibtransAcoes.Commit();
+  dtmTabelas->ibtransAcoes().Commit();
   return dias;
 }
 
 QString uma(const char *sql, const QString &cod)
 {
-  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  TQuery &q = dtmTabelas->ibqeryAuxiliar();
   q.SqlClear();
   q.SqlAdd(QString::fromLatin1(sql));
   q.ParamByName(QStringLiteral("CodAcao")).AsString(cod);
@@ -100,7 +100,7 @@ std::vector<Linha> literal()
 {
   const QString mercado = ObtemSqlTipoMercado(g_parame.cod_mercado);
   QStringList codigos;
-  TQuery &q = dtmTabelas->ibqeryAuxiliarC1;
+  TQuery &q = dtmTabelas->ibqeryAuxiliarC1();
   escreve(q, {"select distinct a.COD_ACAO",
               "  from COTACAO a, ACAO b",
               " where a.COD_ACAO = b.COD_ACAO"});
@@ -130,7 +130,7 @@ std::vector<Linha> literal()
 std::vector<Linha> daGrade(TParLinksAcoes &r)
 {
   r.CarregaRegistros();
-  dtmTabelas->clidsParLinksAcoes.setIndexName(QStringLiteral("indCodAcao"));
+  dtmTabelas->clidsParLinksAcoes().setIndexName(QStringLiteral("indCodAcao"));
   r.PreencheGrade();
   std::vector<Linha> linhas;
   linhas.reserve(size_t(r.QtdAcoes()));

@@ -53,7 +53,7 @@ QDate geraMercado(const Opcoes &o)
   std::normal_distribution<double> passo(0.0, 0.015);
   std::uniform_int_distribution<int> faixa(0, 3);  // per cent of the day's range
   std::vector<int64_t> fechamento = FechamentosIniciaisBench(aleatorio, o.acoes, 500, 9500);
-  TQuery &q = dtmTabelas->ibqeryCotacoes;
+  TQuery &q = dtmTabelas->ibqeryCotacoes();
   PreparaInsercaoCotacaoBench(q);
   for (const QDate &d : dias) {
     for (int i = 0; i < o.acoes; ++i) {
@@ -65,7 +65,7 @@ QDate geraMercado(const Opcoes &o)
       InsereCotacaoBench(q, codigos[i], d, abertura, maximo, minimo, f, f * (1000 + (i * 7 + d.day()) % 13));
     }
   }
-  dtmTabelas->ibtransAcoes.Commit();
+  dtmTabelas->ibtransAcoes().Commit();
   ExecutaComandosBench({QStringLiteral("set statistics index PK_COTACAO"), QStringLiteral("set statistics index PK_ACAO")});
   return dias.back();
 }

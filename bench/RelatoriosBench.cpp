@@ -220,7 +220,7 @@ QString textoPdf(const QString &arquivo)
 // One plain select of the quote rows from `inicio` to `fim`, every row fetched.
 double leituraCotacoes(TDateTime inicio, TDateTime fim, qint64 &linhas)
 {
-  TQuery q(dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryLeituraBench"));
+  TQuery q(dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryLeituraBench"));
   q.SqlAdd(QStringLiteral("select COD_ACAO, DAT_ACAO, VLR_ABERTURA, VLR_MAXIMO, VLR_MINIMO, VLR_FECHAMENTO,"
                           " VLR_VOLUME from COTACAO where DAT_ACAO between :Ini and :Fim"));
   q.ParamByName(QStringLiteral("Ini")).AsDate(inicio);
@@ -234,7 +234,7 @@ double leituraCotacoes(TDateTime inicio, TDateTime fim, qint64 &linhas)
       ++linhas;
     }
     q.Close();
-    dtmTabelas->ibtransAcoes.Commit();
+    dtmTabelas->ibtransAcoes().Commit();
   });
 }
 
@@ -523,9 +523,9 @@ public:
     // The server guard's echo and port test reach the same server.
     g_des_servidor = QStringLiteral("127.0.0.1");
     Settings::setValue(Settings::ServidorPorta, qEnvironmentVariable("VELBROOK_TEST_MYSQL_PORT"));
-    m_banco.Conecta(dtmTabelas->fdconRemoto);
+    m_banco.Conecta(dtmTabelas->fdconRemoto());
   }
-  ~TCentralAcessos() { dtmTabelas->fdconRemoto.Close(); }
+  ~TCentralAcessos() { dtmTabelas->fdconRemoto().Close(); }
 
   // `quantos` access records: the menu items by a skewed draw (the first
   // items most), one in a hundred of an item missing from item_menu (the
@@ -574,7 +574,7 @@ TDateTime mesCarteiras()
 // codes. Added once, after the quote reports have been measured.
 QStringList insereAcoesNovas()
 {
-  TQuery &dias = dtmTabelas->ibqeryAuxiliar2;
+  TQuery &dias = dtmTabelas->ibqeryAuxiliar2();
   escreve(dias, {"select distinct DAT_ACAO from COTACAO order by DAT_ACAO desc"});
   dias.Open();
   std::vector<QDate> ultimos;
@@ -584,7 +584,7 @@ QStringList insereAcoesNovas()
   TQuery &acao = PreparaInsercaoAcaoBench(
       QStringLiteral("insert into ACAO (COD_ACAO, DES_ACAO, COD_TIPO_ACAO, COD_TIPO_MERCADO, IDF_SETOR)"
                      " values (:CodAcao, :DesAcao, 'PN', '010', :IdfSetor)"));
-  TQuery &cotacao = dtmTabelas->ibqeryCotacoes;
+  TQuery &cotacao = dtmTabelas->ibqeryCotacoes();
   PreparaInsercaoCotacaoBench(cotacao);
   QStringList codigos;
   for (int i = 0; i < 20; ++i) {
@@ -597,7 +597,7 @@ QStringList insereAcoesNovas()
     for (const QDate &d : ultimos)
       InsereCotacaoBench(cotacao, codigo, d, 1000 + i, 1010 + i, 990, 1000 + i, (1000 + i) * 1500);
   }
-  dtmTabelas->ibtransAcoes.Commit();
+  dtmTabelas->ibtransAcoes().Commit();
   return codigos;
 }
 
@@ -608,11 +608,11 @@ QStringList insereAcoesNovas()
 int geraCarteiras(int carteiras, int porCarteira, const QStringList &codigos)
 {
   ExecutaComandosBench({QStringLiteral("delete from ACAO_CART_RECOM"), QStringLiteral("delete from CARTEIRA_RECOMENDADA")});
-  TQuery &cart = dtmTabelas->ibqeryAuxiliar1;
+  TQuery &cart = dtmTabelas->ibqeryAuxiliar1();
   cart.SqlClear();
   cart.SqlAdd(QStringLiteral("insert into CARTEIRA_RECOMENDADA (IDF_CART_RECOM, IDF_USUARIO, COD_MERCADO, DES_CART_RECOM,"
                              " IDC_ATIVA) values (:Idf, 1, :CodMercado, :Des, :Ativa)"));
-  TQuery &acao = dtmTabelas->ibqeryAuxiliar2;
+  TQuery &acao = dtmTabelas->ibqeryAuxiliar2();
   acao.SqlClear();
   acao.SqlAdd(QStringLiteral("insert into ACAO_CART_RECOM (IDF_CART_RECOM, IDF_USUARIO, COD_MERCADO, DAT_CART_RECOM,"
                              " COD_ACAO) values (:Idf, 1, :CodMercado, :Mes, :CodAcao)"));
@@ -649,7 +649,7 @@ int geraCarteiras(int carteiras, int porCarteira, const QStringList &codigos)
       }
     }
   }
-  dtmTabelas->ibtransAcoes.Commit();
+  dtmTabelas->ibtransAcoes().Commit();
   return holdings;
 }
 
@@ -659,7 +659,7 @@ int geraCarteiras(int carteiras, int porCarteira, const QStringList &codigos)
 void geraDesdobramentos(int quantos, const QStringList &codigos)
 {
   ExecutaComandosBench({QStringLiteral("delete from CORRIGE_COTACAO")});
-  TQuery &q = dtmTabelas->ibqeryAuxiliar1;
+  TQuery &q = dtmTabelas->ibqeryAuxiliar1();
   q.SqlClear();
   q.SqlAdd(QStringLiteral("insert into CORRIGE_COTACAO (COD_ACAO, COD_OPERACAO, DAT_INICIO, VLR_PROPORCAO)"
                           " values (:CodAcao, :CodOperacao, :DatInicio, :VlrProporcao)"));
@@ -672,7 +672,7 @@ void geraDesdobramentos(int quantos, const QStringList &codigos)
         .AsCurrency(*Currency::parse(QString::fromLatin1(proporcoes[i % 8])));
     q.ExecSQL();
   }
-  dtmTabelas->ibtransAcoes.Commit();
+  dtmTabelas->ibtransAcoes().Commit();
 }
 
 // The report's pages on a printer like the preview's: at the PDF writer's
@@ -782,7 +782,7 @@ bool medeMaisRecomendadas(bool setores, int escala, const Opcoes &o, TRespostaRe
   r.ok = [&tela] { tela->btnOKClick(); };
   r.linhas = QStringLiteral("holdings of %1 active portfolios").arg(o.carteiras * escala);
   r.leitura = [&](qint64 &linhas) {
-    TQuery q(dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryLeituraBench"));
+    TQuery q(dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryLeituraBench"));
     q.SqlAdd(setores ? QStringLiteral("select e.DES_SETOR, a.VLR_VOLUME") : QStringLiteral("select c.COD_ACAO, b.IDF_SETOR, a.VLR_VOLUME"));
     q.SqlAdd(setores ? QStringLiteral("  from COTACAO a, ACAO b, ACAO_CART_RECOM c, CARTEIRA_RECOMENDADA d, SETOR e")
                      : QStringLiteral("  from COTACAO a, ACAO b, ACAO_CART_RECOM c, CARTEIRA_RECOMENDADA d"));
@@ -797,7 +797,7 @@ bool medeMaisRecomendadas(bool setores, int escala, const Opcoes &o, TRespostaRe
     q.ParamByName(QStringLiteral("CodMercado")).AsInteger(p.cod_mercado);
     q.ParamByName(QStringLiteral("DatCartRecom")).AsDate(p.dat_cart_recom);
     q.ParamByName(QStringLiteral("DatAcao")).AsDate(p.dat_acao);
-    return leituraPlana(q, linhas, &dtmTabelas->ibtransAcoes);
+    return leituraPlana(q, linhas, &dtmTabelas->ibtransAcoes());
   };
   r.direto = [&](const QString &pdf) {
     t_partes partes;
@@ -852,7 +852,7 @@ bool medeEstatisticas(TipoEstatistica tipo, int escala, const Opcoes &o, TRespos
   r.ok = [&tela] { tela.btnOKClick(); };
   r.linhas = QStringLiteral("access records of known menu items");
   r.leitura = [](qint64 &linhas) {
-    TQuery q(dtmTabelas->fdconRemoto, QStringLiteral("fdqeryLeituraBench"));
+    TQuery q(dtmTabelas->fdconRemoto(), QStringLiteral("fdqeryLeituraBench"));
     q.SqlAdd(QStringLiteral("select a.idf_item_menu, a.cod_mercado from acesso_item_menu a, item_menu b"
                             " where a.idf_item_menu = b.idf_item_menu"));
     return leituraPlana(q, linhas, nullptr);
@@ -879,9 +879,9 @@ bool medeDesdobramentos(int escala, const Opcoes &o, TRespostaRelatorios &respos
   r.ok = [] { ExecutaAbrirRelDesdobra(); };
   r.linhas = QStringLiteral("corrections");
   r.leitura = [](qint64 &linhas) {
-    TQuery q(dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryLeituraBench"));
+    TQuery q(dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryLeituraBench"));
     acrescenta(q, {"select DAT_INICIO, COD_ACAO, COD_OPERACAO, VLR_PROPORCAO from CORRIGE_COTACAO"});
-    return leituraPlana(q, linhas, &dtmTabelas->ibtransAcoes);
+    return leituraPlana(q, linhas, &dtmTabelas->ibtransAcoes());
   };
   r.direto = [](const QString &pdf) {
     t_partes partes;
@@ -980,13 +980,13 @@ int executaMercado(const Opcoes &o)
   }
   QStringList codigos;
   {
-    TQuery q(dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryCodigosBench"));
+    TQuery q(dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryCodigosBench"));
     acrescenta(q, {"select COD_ACAO from ACAO order by COD_ACAO"});
     q.Open();
     for (; !q.Eof(); q.Next())
       codigos << q.Fields(0).AsString().trimmed();
     q.Close();
-    dtmTabelas->ibtransAcoes.Commit();
+    dtmTabelas->ibtransAcoes().Commit();
   }
   iguais = medeOutros(o, resposta, pasta, codigos) && iguais;
   Dialogs::setResponder(&banco.resposta);

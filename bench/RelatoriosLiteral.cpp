@@ -56,11 +56,11 @@ struct t_linha {
 // The statements of the walk, each prepared once for the run: the level-1
 // insert, the close probe for its change, the level-2 read and its updates.
 struct t_escrita_entrada {
-  TQuery insere{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryInsereNivel1Literal")};
-  TQuery fechamento{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryFechamentoLiteral")};
-  TQuery le{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryLeNivel1Literal")};
-  TQuery troca{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryTrocaNivelLiteral")};
-  TQuery segundo{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqerySegundoNivelLiteral")};
+  TQuery insere{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryInsereNivel1Literal")};
+  TQuery fechamento{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryFechamentoLiteral")};
+  TQuery le{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryLeNivel1Literal")};
+  TQuery troca{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryTrocaNivelLiteral")};
+  TQuery segundo{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqerySegundoNivelLiteral")};
 };
 
 // ObtemFechamentoAcao on a statement prepared once: the report's own probe
@@ -129,7 +129,7 @@ void gravaRelEntrada(int nivel, const t_ponent &p, const t_calculo_entrada &c, t
   }
   q->ParamByName(QStringLiteral("CodAcao")).AsString(p.cod_acao);
   q->ExecSQL();
-  dtmTabelas->ibtransAcoes.CommitRetaining();
+  dtmTabelas->ibtransAcoes().CommitRetaining();
 }
 
 // One stock's rows, newest first: the anchors from the newest to the
@@ -175,7 +175,7 @@ t_resultado_alta_baixa LiteralAcoesAltaBaixa(const t_periodo_cotacoes &p)
   const QList<t_cotacao_periodo> linhas = LeCotacoesPeriodo(p, somaDias(-1, p.dat_ini));
   // The day's row goes in by the report's own statement; the closes are
   // the baseline's own probes.
-  TQuery insere(dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryInsereLiteral"));
+  TQuery insere(dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryInsereLiteral"));
   insere.SqlAdd(TextoGravaDiaAltaBaixa());
   const bool estavel = g_parame.idc_acao_estavel.toUpper() == QLatin1String("S") && g_idc_acoes_estaveis;
   t_resultado_alta_baixa res;
@@ -190,7 +190,7 @@ t_resultado_alta_baixa LiteralAcoesAltaBaixa(const t_periodo_cotacoes &p)
         insere.ParamByName(QStringLiteral("PerAcaoAlta")).AsInteger(per.alta);
         insere.ParamByName(QStringLiteral("PerAcaoBaixa")).AsInteger(per.baixa);
         insere.ExecSQL();
-        dtmTabelas->ibtransAcoes.CommitRetaining();
+        dtmTabelas->ibtransAcoes().CommitRetaining();
         res.dias.append({dia, per});
         res.contadas += c;
         res.altas += u;
@@ -215,7 +215,7 @@ t_resultado_alta_baixa LiteralAcoesAltaBaixa(const t_periodo_cotacoes &p)
     else if (v.isZero())
       ++z;
   }
-  dtmTabelas->ibtransAcoes.Commit();
+  dtmTabelas->ibtransAcoes().Commit();
   res.periodo = PercentuaisAltaBaixa(res.contadas, res.altas, res.estaveis);
   return res;
 }
@@ -226,12 +226,12 @@ void LiteralPontoEntrada(const t_calculo_entrada &c)
   // The baseline's own statements: the report reads the window once, in no
   // order, and keeps the series in memory where these go through the table.
   // Stage 1: the window's quotes by date, each kept one a row of the table.
-  TQuery insere(dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryInsereEntradaLiteral"));
+  TQuery insere(dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryInsereEntradaLiteral"));
   insere.SqlAdd(QStringLiteral("insert into T_REL_ENTRADA (COD_ACAO, IDF_SETOR, DAT_COTACAO, VLR_SUPORTE_1, NRO_DIAS_1,"
                                " VLR_MAXIMO, VLR_VOLUME, VLR_DIF_FECHAM)"
                                " values (:CodAcao, :IdfSetor, :DatCotacao, :VlrSuporte1, 0, :VlrMaximo, :VlrVolume,"
                                " :VlrDifFecham)"));
-  TQuery &q = dtmTabelas->ibqeryAuxiliarC;
+  TQuery &q = dtmTabelas->ibqeryAuxiliarC();
   q.SqlClear();
   const QString valor = c.minimos ? QStringLiteral("VLR_MINIMO") : QStringLiteral("VLR_FECHAMENTO");
   q.SqlAdd(QStringLiteral("select a.DAT_ACAO, a.COD_ACAO, b.IDF_SETOR, ")
@@ -257,7 +257,7 @@ void LiteralPontoEntrada(const t_calculo_entrada &c)
     insere.ExecSQL();
   }
   q.Close();
-  dtmTabelas->ibtransAcoes.Commit();
+  dtmTabelas->ibtransAcoes().Commit();
 
   // Stage 2: read back by stock, newest first, the table emptied, the walk.
   std::vector<t_linha> linhas;
@@ -284,7 +284,7 @@ void LiteralPontoEntrada(const t_calculo_entrada &c)
       serie.clear();
     }
   }
-  dtmTabelas->ibtransAcoes.Commit();
+  dtmTabelas->ibtransAcoes().Commit();
 }
 
 // The baseline's own statements throughout: the report reads its stocks'
@@ -299,7 +299,7 @@ void LiteralRankingAcoes(const t_calculo_ranking &c)
   };
   std::vector<t_acao> acoes;
   {
-    TQuery &q = dtmTabelas->ibqeryAuxiliarC;
+    TQuery &q = dtmTabelas->ibqeryAuxiliarC();
     escreve(q, {"select a.COD_ACAO, b.DES_ACAO, a.VLR_FECHAMENTO, b.IDF_SETOR, a.VLR_VOLUME"});
     AcrescentaSelecaoRanking(q, c.filtro);
     acrescenta(q, {"  order by a.COD_ACAO"});
@@ -311,7 +311,7 @@ void LiteralRankingAcoes(const t_calculo_ranking &c)
     q.Close();
   }
   g_dat_cotacao = c.dat_fim;
-  TQuery insere(dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryInsereLiteral"));
+  TQuery insere(dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryInsereLiteral"));
   for (const t_acao &a : acoes) {
     g_cotaco = gt_cotaco();
     g_cotaco.cod_acao = a.cod_acao;
@@ -323,10 +323,10 @@ void LiteralRankingAcoes(const t_calculo_ranking &c)
     if (VerAcaoEstavel(g_cotaco.ec, g_nro_cotacoes))
       IncluiAcaoIndicadorSetor(insere, c.n);
   }
-  dtmTabelas->ibtransAcoes.Commit();
+  dtmTabelas->ibtransAcoes().Commit();
 
   LimpaTRelIndicador();
-  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  TQuery &q = dtmTabelas->ibqeryAuxiliar();
   for (int i = 1; i <= 4; ++i) {
     const t_indicador_ranking &ind = ObtemIndicadorRanking(i);
     escreve(q, {"insert into T_REL_INDICADOR (COD_INDICADOR, COD_ACAO, IDF_SETOR, VLR_VOLUME, VLR_ACAO)"});
@@ -336,12 +336,12 @@ void LiteralRankingAcoes(const t_calculo_ranking &c)
     q.ParamByName(QStringLiteral("CodIndicador")).AsString(QLatin1String(ind.cod_indicador));
     q.ExecSQL();
   }
-  dtmTabelas->ibtransAcoes.Commit();
+  dtmTabelas->ibtransAcoes().Commit();
   // The extremes, the rows and the update of each indicator: the same three
   // statements for the four, each prepared once.
-  TQuery extremos(dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryExtremosLiteral"));
-  TQuery &l = dtmTabelas->ibqeryAuxiliarC;
-  TQuery atualiza(dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAtualizaLiteral"));
+  TQuery extremos(dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryExtremosLiteral"));
+  TQuery &l = dtmTabelas->ibqeryAuxiliarC();
+  TQuery atualiza(dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAtualizaLiteral"));
   for (int i = 1; i <= 4; ++i) {
     const QString cod = QLatin1String(ObtemIndicadorRanking(i).cod_indicador);
     preparaTexto(extremos, QStringLiteral("select cast(max(VLR_ACAO) as varchar(24)), cast(min(VLR_ACAO) as varchar(24))"
@@ -366,7 +366,7 @@ void LiteralRankingAcoes(const t_calculo_ranking &c)
       atualiza.ParamByName(QStringLiteral("CodAcao")).AsString(codigo);
       atualiza.ExecSQL();
     }
-    dtmTabelas->ibtransAcoes.Commit();
+    dtmTabelas->ibtransAcoes().Commit();
   }
 }
 
@@ -385,7 +385,7 @@ void SelecaoSetoresLiteral(TQuery &q, const t_estado_setores &e)
 
 void LeMediasSetoresLiteral(t_estado_setores &e)
 {
-  TQuery &q = dtmTabelas->ibqeryAuxiliarC;
+  TQuery &q = dtmTabelas->ibqeryAuxiliarC();
   q.SqlClear();
   QString colunas = QStringLiteral("select a.IDF_SETOR, b.DES_SETOR");
   for (const char *c : {"VARIACAO", "VAR_NRO_DIAS", "IND_LAT", "IFR", "PV", "NN", "NP", "SV", "DFM", "EC",
@@ -453,7 +453,7 @@ void IntervaloLeituraJanelas(TDateTime datIni, TDateTime datFim, TDateTime &de, 
 // which the report reads in the same statement.
 QList<t_linha_recomendada> LiteralAcoesMaisRecomendadas(const t_param_recomendadas &p)
 {
-  TQuery &q = dtmTabelas->ibqeryRelAuxiliar;
+  TQuery &q = dtmTabelas->ibqeryRelAuxiliar();
   q.Close();
   escreve(q, {"select c.COD_ACAO, b.IDF_SETOR, a.VLR_VOLUME, count(*)",
               "  from COTACAO a, ACAO b, ACAO_CART_RECOM c, CARTEIRA_RECOMENDADA d",

@@ -84,7 +84,7 @@ void geraMercado(const Opcoes &o)
   const QStringList codigos =
       InsereAcoesSetorBench(o.acoes, [&](int i) { return i % 23 == 0 ? 0 : 101 + i % o.setores; });
 
-  TQuery &q = dtmTabelas->ibqeryCotacoes;
+  TQuery &q = dtmTabelas->ibqeryCotacoes();
   PreparaInsercaoCotacaoBench(q);
   std::mt19937_64 aleatorio(20241226);
   std::normal_distribution<double> passo(0.0, 0.018);
@@ -102,7 +102,7 @@ void geraMercado(const Opcoes &o)
           std::max<int64_t>(1, std::llround(double(std::min(abertura, f)) * (1.0 - 0.01 * u(aleatorio))));
       InsereCotacaoBench(q, codigos[i], d, abertura, maximo, minimo, f, f * 1000);
     }
-  dtmTabelas->ibtransAcoes.Commit();
+  dtmTabelas->ibtransAcoes().Commit();
 }
 
 // The signed-in state both screens read, on the latest quote date, N = 20.
@@ -136,14 +136,14 @@ void selecao(TQuery &q, const t_estado_setores &e)
 void calculaSetoresAntigo(t_estado_setores &e, QWidget *tela)
 {
   const Word n = e.nro_cotacoes;
-  dtmTabelas->clidsCotacoesSetores.EmptyDataSet();
+  dtmTabelas->clidsCotacoesSetores().EmptyDataSet();
   e.qtd_setores = 0;
   LimpaTAcaoIndicador();
   e.filtro = GeraFiltroAcoes(g_parame.cod_mercado);
 
   std::vector<gt_cotaco> acoes;
   {
-    TQuery &q = dtmTabelas->ibqeryAuxiliarC;
+    TQuery &q = dtmTabelas->ibqeryAuxiliarC();
     escreve(q, {"select a.COD_ACAO, b.DES_ACAO, b.COD_TIPO_ACAO,"});
     for (const char *c : {"VLR_FECHAMENTO", "VLR_ABERTURA", "VLR_MAXIMO", "VLR_MINIMO"})
       q.SqlAdd(QStringLiteral("       ") + ColunaDecimalTexto(QStringLiteral("a."), QLatin1String(c)) + QLatin1Char(','));
@@ -181,8 +181,8 @@ void calculaSetoresAntigo(t_estado_setores &e, QWidget *tela)
     }
     lote.Grava();
   }
-  if (dtmTabelas->ibtransAcoes.InTransaction())
-    dtmTabelas->ibtransAcoes.CommitRetaining();
+  if (dtmTabelas->ibtransAcoes().InTransaction())
+    dtmTabelas->ibtransAcoes().CommitRetaining();
 
   LeMediasSetoresLiteral(e);
 }

@@ -68,7 +68,7 @@ QList<t_linsem> SelecionaAcoesSemSetor()
   // The label of every stock in the same statement: its description and
   // kind, and its first quote for the new-stock mark, in place of two
   // statements per stock.
-  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliarC1")};
+  TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliarC1")};
   escreve(q, {"select b.COD_ACAO, b.DES_ACAO, b.COD_TIPO_ACAO, b.COD_TIPO_MERCADO,",
               "       (select min(a.DAT_ACAO) from COTACAO a where a.COD_ACAO = b.COD_ACAO) as DAT_ACAO",
               "  from ACAO b",
@@ -97,7 +97,7 @@ void gravaLocal(const QList<t_escsetor> &escolhas)
   for (const t_escsetor &e : escolhas)
     if (!ids.contains(e.des_setor.trimmed()))
       ids.insert(e.des_setor.trimmed(), ObtemIdfSetor(e.des_setor.trimmed()));
-  TQuery l{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar2")};
+  TQuery l{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliar2")};
   escreve(l, {"update ACAO",
               "   set IDF_SETOR = :IdfSetor",
               " where COD_ACAO = :CodAcao"});
@@ -110,8 +110,8 @@ void gravaLocal(const QList<t_escsetor> &escolhas)
 
 void publica(const QList<t_escsetor> &escolhas)
 {
-  TQuery c{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarR1")};
-  TQuery r{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarR")};
+  TQuery c{dtmTabelas->fdconRemoto(), QStringLiteral("fdqeryAuxiliarR1")};
+  TQuery r{dtmTabelas->fdconRemoto(), QStringLiteral("fdqeryAuxiliarR")};
   const TDateTime hoje = FromQDate(Clock::hoje());
   for (const t_escsetor &e : escolhas) {
     const bool existe = Existe(escreve(c, {"select count(*) as QTD",
@@ -144,7 +144,7 @@ bool GravaAcoesSemSetor(const QList<t_escsetor> &escolhas, bool publicar)
       publica(escolhas);
     });
   try {
-    TGuardaTransacao local(dtmTabelas->ibtransAcoes);
+    TGuardaTransacao local(dtmTabelas->ibtransAcoes());
     gravaLocal(escolhas);
     local.Confirma();
     return true;
@@ -397,8 +397,8 @@ void TfrmAcaoSemSetor::FormClose()
   tmrMontaPalavra->stop();
   m_digitacao.Limpa();
   try {
-    if (dtmTabelas && dtmTabelas->ibtransAcoes.InTransaction())
-      dtmTabelas->ibtransAcoes.CommitRetaining();
+    if (dtmTabelas && dtmTabelas->ibtransAcoes().InTransaction())
+      dtmTabelas->ibtransAcoes().CommitRetaining();
   } catch (const Exception &e) {
     GravaLogErroSistema(QStringLiteral("FormClose"), e.Message());
   }

@@ -133,7 +133,7 @@ QStringList CodigosTipoMercado(const QString &condicaoMercado)
 
 QStringList SelecionaCodAcoes(const QString &condicaoMercado, const std::function<void()> &aCadaCodigo)
 {
-  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
+  TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliar")};
   escreve(q, {"select b.COD_ACAO",
               "  from ACAO b"});
   // The stock's first quote answers from the key: no scan of every quote.
@@ -145,7 +145,7 @@ QStringList SelecionaCodAcoes(const QString &condicaoMercado, const std::functio
 
 QStringList SelecionaTiposAcao(const QString &condicaoMercado)
 {
-  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
+  TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliar")};
   escreve(q, {"select distinct b.COD_TIPO_ACAO",
               "  from ACAO b"});
   q.SqlAdd(QStringLiteral("  where ") + JuntaCondicoes({condicaoMercado}));
@@ -155,14 +155,14 @@ QStringList SelecionaTiposAcao(const QString &condicaoMercado)
 
 int ContaAcoesSemSetor()
 {
-  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
+  TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliar")};
   escreve(q, {"select count(*)", "  from ACAO", "  where IDF_SETOR is null"});
   return static_cast<int>(Conta(q));
 }
 
 int ContaSetoresSelecao(const t_estado_navegacao &selecao, QString &desSetor)
 {
-  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
+  TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliar")};
   escreve(q, {"select c.DES_SETOR,",
               "       count(*)",
               "  from ACAO b",

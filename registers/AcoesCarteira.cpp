@@ -311,7 +311,7 @@ void CarregaAcoesCarteira(TTabelaMemoria &tabela, const QString &condicaoMercado
   g_idc_alterou[kAlterouAcoesCarteira] = false;
   g_dat_cot_maxima = ObtemDatCotMaxima(condicaoMercado);
 
-  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliarC1")};
+  TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliarC1")};
   escreve(q, {"select a.DAT_CART_RECOM, a.COD_ACAO, b.DES_ACAO, b.COD_TIPO_ACAO, a.PER_PESO",
               "  from ACAO_CART_RECOM a",
               "  join ACAO b on b.COD_ACAO = a.COD_ACAO",
@@ -333,8 +333,8 @@ void CarregaAcoesCarteira(TTabelaMemoria &tabela, const QString &condicaoMercado
 
 void GravaAcoesCarteira(const TGradeEditavel &grade)
 {
-  TTransacao &transacao = dtmTabelas->ibtransAcoes;
-  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
+  TTransacao &transacao = dtmTabelas->ibtransAcoes();
+  TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliar")};
   try {
     escreve(q, {"delete from ACAO_CART_RECOM",
                 " where IDF_CART_RECOM = :IdfCartRecom",
@@ -376,8 +376,8 @@ bool AtuAcoesCarteira(const QList<t_acocar> &linhas)
                               .arg(g_acocar.des_cart_recom.trimmed(), g_acocar.nom_cart_recom.trimmed()));
       return false;
     }
-    TGuardaTransacao remota(dtmTabelas->fdtransRemoto);
-    TQuery r{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarR")};
+    TGuardaTransacao remota(dtmTabelas->fdtransRemoto());
+    TQuery r{dtmTabelas->fdconRemoto(), QStringLiteral("fdqeryAuxiliarR")};
     escreve(r, {"delete from acao_cart_recom",
                 " where idf_cart_recom = :IdfCartRecom",
                 "   and cpf_usuario = :CpfUsuario",
@@ -405,8 +405,8 @@ bool AtuAcoesCarteira(const QList<t_acocar> &linhas)
 
 void FechaAcoesCarteira(const TGradeEditavel &grade)
 {
-  if (dtmTabelas->ibtransAcoes.InTransaction())
-    dtmTabelas->ibtransAcoes.CommitRetaining();
+  if (dtmTabelas->ibtransAcoes().InTransaction())
+    dtmTabelas->ibtransAcoes().CommitRetaining();
   if (!republicaAoFechar(kAlterouAcoesCarteira) || g_acocar.idc_ativa != QStringLiteral("S"))
     return;
   TGuardaMensagem espera(TGuardaMensagem::Caixa::Mensagem, QStringLiteral("Aguarde. Atualizando ações..."));
@@ -422,7 +422,7 @@ TfrmAcoesCarteira::TfrmAcoesCarteira(QWidget *parent)
   setWindowTitle(QStringLiteral("Ações da Carteira"));
   // The data module's table: its fields and its month, code, label and
   // weight orders.
-  Tabela() = dtmTabelas->clidsAcoesCarteira;
+  Tabela() = dtmTabelas->clidsAcoesCarteira();
   Tabela().EmptyDataSet();
   lblTotal = new QLabel(QStringLiteral("Total"), this);
   lblTotal->setObjectName(QStringLiteral("lblTotal"));

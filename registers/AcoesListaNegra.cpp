@@ -217,7 +217,7 @@ TDescricaoGrade DescricaoAcoesListaNegra()
     CarregaRegistros(tabela);
   };
   d.lista = [](TGradeEditavel &) {
-    TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryRelAuxiliar")};
+    TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryRelAuxiliar")};
     TfrmLisAcoesListaNegra::AbreConsulta(q, g_sql_tipo_mercado);
     const QList<Listagem::Registro> registros = TfrmLisAcoesListaNegra::Registros(q, g_sql_tipo_mercado);
     q.Close();
@@ -307,7 +307,7 @@ int ConcluiDigitacaoListaNegra(TGradeEditavel &grade, const QString &palavra)
 
 void CarregaRegistros(TTabelaMemoria &tabela)
 {
-  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliarC1")};
+  TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliarC1")};
   escreve(q, {QStringLiteral("select a.COD_ACAO,"), QStringLiteral("       b.DES_ACAO,"),
               QStringLiteral("       b.COD_TIPO_ACAO,"), QStringLiteral("       a.DAT_REVISAO"),
               QStringLiteral("  from ACAO_LISTA_NEGRA a, ACAO b"), QStringLiteral(" where a.COD_ACAO = b.COD_ACAO"),
@@ -328,7 +328,7 @@ void CarregaRegistros(TTabelaMemoria &tabela)
 
 void GravaAcoesListaNegra(const TGradeEditavel &grade)
 {
-  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
+  TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliar")};
   // Only the market's stocks: the user's other markets keep their rows.
   escreve(q, {QStringLiteral("delete from ACAO_LISTA_NEGRA"), QStringLiteral(" where IDF_USUARIO = :IdfUsuario"),
               QStringLiteral("   and COD_ACAO in (select b.COD_ACAO"), QStringLiteral("                      from ACAO b"),
@@ -343,8 +343,8 @@ void GravaAcoesListaNegra(const TGradeEditavel &grade)
     par(q, "DatRevisao").AsDate(l.dat_revisao);
     q.ExecSQL();
   }
-  if (dtmTabelas->ibtransAcoes.InTransaction())
-    dtmTabelas->ibtransAcoes.Commit();
+  if (dtmTabelas->ibtransAcoes().InTransaction())
+    dtmTabelas->ibtransAcoes().Commit();
   g_idc_alterou[5] = true;
   g_dat_calc_acoes = 0;
   g_dat_calc_setores = 0;
@@ -353,7 +353,7 @@ void GravaAcoesListaNegra(const TGradeEditavel &grade)
 
 QStringList SelecionaCodigosMercado(const QString &condicaoMercado)
 {
-  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliarC")};
+  TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliarC")};
   escreve(q, {QStringLiteral("select b.COD_ACAO"), QStringLiteral("  from ACAO b"),
               QStringLiteral(" where ") + JuntaCondicoes({condicaoMercado}), QStringLiteral(" order by b.COD_ACAO")});
   const TLeituraUnidirecional umaVia(q);
@@ -375,8 +375,8 @@ QList<t_lisneg> LinhasListaNegra(const TGradeEditavel &grade)
 
 void SubstituiListaNegraCentral(const QStringList &codigos, const QList<t_lisneg> &linhas, int maxValores)
 {
-  TGuardaTransacao transacao(dtmTabelas->fdtransRemoto);
-  TQuery r{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarR")};
+  TGuardaTransacao transacao(dtmTabelas->fdtransRemoto());
+  TQuery r{dtmTabelas->fdconRemoto(), QStringLiteral("fdqeryAuxiliarR")};
   const QString cpf = cpfPublicacao();
   // The CPF is one of the statement's values.
   const int porComando = std::max(1, maxValores - 1);
@@ -418,8 +418,8 @@ void AtuListaNegra(const TGradeEditavel &grade)
 
 void FechaAcoesListaNegra(TGradeEditavel &grade)
 {
-  if (dtmTabelas->ibtransAcoes.InTransaction())
-    dtmTabelas->ibtransAcoes.Commit();
+  if (dtmTabelas->ibtransAcoes().InTransaction())
+    dtmTabelas->ibtransAcoes().Commit();
   if (republicaAoFechar(5)) {
     TGuardaMensagem espera(TGuardaMensagem::Caixa::Mensagem, QStringLiteral("Aguarde. Atualizando ações..."));
     AtuListaNegra(grade);

@@ -91,7 +91,7 @@ t_verscr VerificaSqlAlteraBanco(const QString &sql)
 int ObtemProximaOrdemAlteraBanco(const QDate &data)
 {
   return RotinaRemota("InicializaFormAlteraBanco", -1, [&] {
-    TQuery q{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarR")};
+    TQuery q{dtmTabelas->fdconRemoto(), QStringLiteral("fdqeryAuxiliarR")};
     escreve(q, {"select max(nro_ordem) as nro_ordem", "  from alteracao_banco",
                 "  where dat_alteracao = :DatAlteracao"});
     par(q, "DatAlteracao").AsDate(FromQDate(data));
@@ -106,7 +106,7 @@ int ObtemProximaOrdemAlteraBanco(const QDate &data)
 bool VerificaChaveAlteraBanco(int nroOrdem, const QDate &data)
 {
   return RotinaRemota("VerificaChaveAlteraBanco", false, [&] {
-    TQuery q{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryRelAuxiliarR")};
+    TQuery q{dtmTabelas->fdconRemoto(), QStringLiteral("fdqeryRelAuxiliarR")};
     escreve(q, {"select count(*)", "  from alteracao_banco", "  where dat_alteracao = :DatAlteracao and",
                 "        nro_ordem = :NroOrdem"});
     par(q, "DatAlteracao").AsDate(FromQDate(data));
@@ -126,14 +126,14 @@ bool IncluiAlteraBanco(const QDate &data, int nroOrdem, const QString &desSql)
     return false;
   }
   return GravaDoisBancos("IncluiAlteraBanco", [&] {
-    TQuery r{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarR")};
+    TQuery r{dtmTabelas->fdconRemoto(), QStringLiteral("fdqeryAuxiliarR")};
     escreve(r, {"insert into alteracao_banco", "  (dat_alteracao,", "   nro_ordem,", "   des_sql)",
                 "  values (:DatAlteracao,", "          :NroOrdem,", "          :DesSQL)"});
     par(r, "DatAlteracao").AsDate(FromQDate(data));
     par(r, "NroOrdem").AsInteger(nroOrdem);
     par(r, "DesSQL").AsString(*assinado);
     r.ExecSQL();
-    TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
+    TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliar")};
     escreve(q, {"insert into ALTERACAO_BANCO", "  (DAT_ALTERACAO,", "   NRO_ORDEM)", "  values (:DatAlteracao,",
                 "          :NroOrdem)"});
     par(q, "DatAlteracao").AsDate(FromQDate(data));
@@ -145,13 +145,13 @@ bool IncluiAlteraBanco(const QDate &data, int nroOrdem, const QString &desSql)
 bool RemoveAlteraBanco(const QDate &data, int nroOrdem)
 {
   return GravaDoisBancos("RemoveAlteraBanco", [&] {
-    TQuery r{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarR")};
+    TQuery r{dtmTabelas->fdconRemoto(), QStringLiteral("fdqeryAuxiliarR")};
     escreve(r, {"delete from alteracao_banco", "  where dat_alteracao = :DatAlteracao and",
                 "        nro_ordem = :NroOrdem"});
     par(r, "DatAlteracao").AsDate(FromQDate(data));
     par(r, "NroOrdem").AsInteger(nroOrdem);
     r.ExecSQL();
-    TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
+    TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliar")};
     escreve(q, {"delete from ALTERACAO_BANCO", "  where DAT_ALTERACAO = :DatAlteracao and",
                 "        NRO_ORDEM = :NroOrdem"});
     par(q, "DatAlteracao").AsDate(FromQDate(data));

@@ -29,7 +29,7 @@ QString condicaoVista() { return ObtemSqlTipoMercado(0); }
 
 bool existeCotacaoAcao(const QString &codigo)
 {
-  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
+  TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliar")};
   return Existe(escreve(q, {"select count(*) as QTD",
                             "  from COTACAO",
                             " where COD_ACAO = :CodAcao"},
@@ -40,7 +40,7 @@ bool existeCotacaoAcao(const QString &codigo)
 
 QStringList SelecionaCandidatosAlteraCodigo(const QString &codigoDe)
 {
-  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
+  TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliar")};
   escreve(q, {"select b.COD_ACAO, min(a.DAT_ACAO) as DAT_ACAO"});
   AcrescentaCotacoesAcoes(q, {QStringLiteral("b.COD_ACAO <> :CodAcao"), condicaoVista()});
   acrescenta(q, {" group by b.COD_ACAO",

@@ -56,9 +56,9 @@ bool CopiaPorTemporario(const QString &origem, const QString &destino, QString &
 
 void FechaBancoLocal()
 {
-  if (dtmTabelas->ibtransAcoes.InTransaction())
-    dtmTabelas->ibtransAcoes.Commit();
-  dtmTabelas->ibdtbAcoes.Close();
+  if (dtmTabelas->ibtransAcoes().InTransaction())
+    dtmTabelas->ibtransAcoes().Commit();
+  dtmTabelas->ibdtbAcoes().Close();
 }
 
 QString EscolheArquivo(QFileDialog::AcceptMode modo, const QString &pasta)
@@ -104,7 +104,7 @@ bool CopiaBancoBackup(const QString &destino)
   FechaBancoLocal();
   QString erro;
   const bool copiou = CopiaPorTemporario(ObtemArquivoBancoLocal(), destino, erro);
-  dtmTabelas->ibdtbAcoes.Open();
+  dtmTabelas->ibdtbAcoes().Open();
   if (!copiou) {
     Dialogs::Erro(erro);
     return false;
@@ -119,7 +119,7 @@ bool VerBancoVelbrook(const QString &arquivo)
   TConexao conexao(nome, QStringLiteral("QIBASE"));
   TTransacao transacao(conexao);
   conexao.UsaTransacao(transacao, true);
-  conexao.Parametros() = dtmTabelas->ibdtbAcoes.Parametros();
+  conexao.Parametros() = dtmTabelas->ibdtbAcoes().Parametros();
   conexao.Parametros().DatabaseName = arquivo;
   try {
     conexao.Open();
@@ -165,7 +165,7 @@ bool RestauraBancoBackup(const QString &origem)
   if (std::rename(QFile::encodeName(temporario).constData(), QFile::encodeName(local).constData()) != 0) {
     const QString erro = QString::fromLocal8Bit(std::strerror(errno));
     QFile::remove(temporario);
-    dtmTabelas->ibdtbAcoes.Open();
+    dtmTabelas->ibdtbAcoes().Open();
     Dialogs::Erro(erro);
     return false;
   }

@@ -115,14 +115,14 @@ const sincronizacao::Tabela<t_chave_carteira> chaveCarteiraCentral{nullptr, "car
 // none.
 int32_t idfCarteiraLocal(const QString &des, const QString &nom)
 {
-  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar1")};
+  TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliar1")};
   t_chave_carteira c{des, nom, QString(), g_idf_usuario, g_parame.cod_mercado};
   return sincronizacao::leLinha(q, chaveCarteiraLocal, sincronizacao::Lado::Local, c) ? c.idf_cart_recom : 0;
 }
 
 void removeAcoesLocais(int32_t idf)
 {
-  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar1")};
+  TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliar1")};
   escreve(q, {"delete from ACAO_CART_RECOM", "  where IDF_CART_RECOM = :IdfCartRecom and",
               "        IDF_USUARIO = :IdfUsuario and", "        COD_MERCADO = :CodMercado"});
   par(q, "IdfCartRecom").AsInteger(idf);
@@ -132,7 +132,7 @@ void removeAcoesLocais(int32_t idf)
 
 std::vector<t_acao_carteira> acoesCentrais(const QString &des, const QString &nom)
 {
-  TQuery r{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarRC1")};
+  TQuery r{dtmTabelas->fdconRemoto(), QStringLiteral("fdqeryAuxiliarRC1")};
   escreve(r, {"select B.dat_cart_recom,", "       B.cod_acao,", "       B.per_peso",
               "  from carteira_recomendada A, acao_cart_recom B", "  where A.idf_cart_recom = B.idf_cart_recom and",
               "        A.cpf_usuario = B.cpf_usuario and", "        A.cod_mercado = B.cod_mercado and",
@@ -170,7 +170,7 @@ void atualizaDoServidor()
   // The administrator's portfolios of the market.
   std::vector<t_carteira> centrais;
   {
-    TQuery r{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarRC")};
+    TQuery r{dtmTabelas->fdconRemoto(), QStringLiteral("fdqeryAuxiliarRC")};
     escreve(r, {"select des_cart_recom,", "       nom_cart_recom,", "       link_cart_recom",
                 "  from carteira_recomendada", "  where cpf_usuario = :CpfUsuario and",
                 "        cod_mercado = :CodMercado"});
@@ -180,7 +180,7 @@ void atualizaDoServidor()
       centrais.push_back({texto(r, "des_cart_recom"), texto(r, "nom_cart_recom"), texto(r, "link_cart_recom")});
     r.Close();
   }
-  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar2")};
+  TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliar2")};
   for (const t_carteira &c : centrais) {
     int32_t idf = idfCarteiraLocal(c.des_cart_recom, c.nom_cart_recom);
     if (idf != 0) {
@@ -214,7 +214,7 @@ void atualizaDoServidor()
   // What the server no longer holds goes, with its stocks.
   LimpaTCarteiraRecom(q);
   {
-    TQuery r{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarRC")};
+    TQuery r{dtmTabelas->fdconRemoto(), QStringLiteral("fdqeryAuxiliarRC")};
     escreve(r, {"select des_cart_recom,", "       nom_cart_recom,", "       cod_mercado",
                 "  from carteira_recomendada", "  where cpf_usuario = :CpfUsuario"});
     par(r, "CpfUsuario").AsString(cpfPublicacao());
@@ -230,7 +230,7 @@ void atualizaDoServidor()
   }
   std::vector<int32_t> semTwin;
   {
-    TQuery l{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
+    TQuery l{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliar")};
     escreve(l, {"select a.IDF_CART_RECOM", "  from CARTEIRA_RECOMENDADA a", "  where a.IDF_USUARIO = :IdfUsuario and",
                 "        a.COD_MERCADO = :CodMercado and", kSemChaveLocal});
     AtribuiUsuarioMercado(l);
@@ -254,7 +254,7 @@ void atualizaDoServidor()
 
 std::vector<t_carteira> carteirasAtivas()
 {
-  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar1")};
+  TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliar1")};
   escreve(q, {"select DES_CART_RECOM,", "       NOM_CART_RECOM,", "       LINK_CART_RECOM",
               "  from CARTEIRA_RECOMENDADA", "  where IDF_USUARIO = :IdfUsuario and", "        COD_MERCADO = :CodMercado and",
               "        IDC_ATIVA = 'S'", "  order by DES_CART_RECOM, NOM_CART_RECOM"});
@@ -269,7 +269,7 @@ std::vector<t_carteira> carteirasAtivas()
 
 std::vector<t_acao_carteira> acoesLocais(const QString &des, const QString &nom)
 {
-  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar1")};
+  TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliar1")};
   escreve(q, {"select b.DAT_CART_RECOM,", "       b.COD_ACAO,", "       b.PER_PESO",
               "  from CARTEIRA_RECOMENDADA a, ACAO_CART_RECOM b", "  where a.IDF_CART_RECOM = b.IDF_CART_RECOM and",
               "        a.IDF_USUARIO = b.IDF_USUARIO and", "        a.COD_MERCADO = b.COD_MERCADO and",
@@ -292,7 +292,7 @@ std::vector<t_acao_carteira> acoesLocais(const QString &des, const QString &nom)
 // there is none.
 int32_t idfCarteiraCentral(const QString &des, const QString &nom)
 {
-  TQuery r{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarR1")};
+  TQuery r{dtmTabelas->fdconRemoto(), QStringLiteral("fdqeryAuxiliarR1")};
   t_chave_carteira c{des, nom, cpfPublicacao(), 0, g_parame.cod_mercado};
   return sincronizacao::leLinha(r, chaveCarteiraCentral, sincronizacao::Lado::Central, c) ? c.idf_cart_recom : 0;
 }
@@ -307,7 +307,7 @@ const char *const kSemChaveCentral = "        not exists (select 1 from t_cartei
 void publica(bool &tabelaCriada)
 {
   const std::vector<t_carteira> ativas = carteirasAtivas();
-  TQuery r{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarR")};
+  TQuery r{dtmTabelas->fdconRemoto(), QStringLiteral("fdqeryAuxiliarR")};
   for (const t_carteira &c : ativas) {
     const int32_t idf = idfCarteiraCentral(c.des_cart_recom, c.nom_cart_recom);
     if (idf != 0) {
@@ -435,7 +435,7 @@ double PontosLinkCarteira(const QString &link)
 
 TDateTime ObtemMesCarteira(int32_t idfCartRecom)
 {
-  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
+  TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliar")};
   // The latest month first: the stocks screen keeps one per portfolio, and
   // when a portfolio holds more the newest is the one that counts.
   escreve(q, {"select distinct DAT_CART_RECOM", "  from ACAO_CART_RECOM", "  where IDF_CART_RECOM = :IdfCartRecom and",
@@ -451,7 +451,7 @@ TDateTime ObtemMesCarteira(int32_t idfCartRecom)
 
 bool ExisteNomCarteira(const QString &desCarteira, const QString &nomCarteira, int32_t idfCartRecom)
 {
-  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
+  TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliar")};
   escreve(q, {"select count(*)", "  from CARTEIRA_RECOMENDADA", "  where IDF_CART_RECOM <> :IdfCartRecom and",
               "        IDF_USUARIO = :IdfUsuario and", "        COD_MERCADO = :CodMercado and",
               "        DES_CART_RECOM = :DesCartRecom and", "        NOM_CART_RECOM = :NomCartRecom"});
@@ -465,7 +465,7 @@ bool ExisteNomCarteira(const QString &desCarteira, const QString &nomCarteira, i
 void IncluiCarteiras(const QString &desCarteira, const QString &nomCarteira, const QString &linkCarteira,
                      const QString &idcAtiva)
 {
-  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
+  TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliar")};
   escreve(q, {"insert into CARTEIRA_RECOMENDADA",
               "  (DES_CART_RECOM, NOM_CART_RECOM, IDF_USUARIO, COD_MERCADO, LINK_CART_RECOM, IDC_ATIVA)",
               "  values (:DesCartRecom, :NomCartRecom, :IdfUsuario, :CodMercado, :LinkCartRecom, :IdcAtiva)"});
@@ -481,7 +481,7 @@ void IncluiCarteiras(const QString &desCarteira, const QString &nomCarteira, con
     return;
   VerificaServidor();
   try {
-    TQuery r{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarR")};
+    TQuery r{dtmTabelas->fdconRemoto(), QStringLiteral("fdqeryAuxiliarR")};
     escreve(r, {"insert into carteira_recomendada",
                 "  (des_cart_recom, nom_cart_recom, cpf_usuario, cod_mercado, link_cart_recom)",
                 "  values (:DesCartRecom, :NomCartRecom, :CpfUsuario, :CodMercado, :LinkCartRecom)"});
@@ -499,7 +499,7 @@ void IncluiCarteiras(const QString &desCarteira, const QString &nomCarteira, con
 void AtualizaCarteira(int32_t idfCartRecom, const QString &desCarteira, const QString &nomCarteira,
                       const QString &linkCarteira, const QString &idcAtiva)
 {
-  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
+  TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliar")};
   escreve(q, {"update CARTEIRA_RECOMENDADA", "  set DES_CART_RECOM = :DesCartRecom,",
               "      NOM_CART_RECOM = :NomCartRecom,", "      LINK_CART_RECOM = :LinkCartRecom,",
               "      IDC_ATIVA = :IdcAtiva", "  where IDF_CART_RECOM = :IdfCartRecom"},
@@ -512,7 +512,7 @@ void AtualizaCarteira(int32_t idfCartRecom, const QString &desCarteira, const QS
 
 void RemoveCarteira(int32_t idfCartRecom)
 {
-  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
+  TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliar")};
   escreve(q, {"delete from ACAO_CART_RECOM", "  where IDF_CART_RECOM = :IdfCartRecom and",
               "        IDF_USUARIO = :IdfUsuario and", "        COD_MERCADO = :CodMercado"});
   par(q, "IdfCartRecom").AsInteger(idfCartRecom);
@@ -542,7 +542,7 @@ bool VerAtuCarteiras()
         TDateTime dat = 0;
       };
       std::vector<t_mes> meses;
-      TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
+      TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliar")};
       // Active and inactive portfolios alike.
       escreve(q, {"select distinct a.DES_CART_RECOM,", "       a.NOM_CART_RECOM,", "       b.DAT_CART_RECOM",
                   "  from CARTEIRA_RECOMENDADA a, ACAO_CART_RECOM b", "  where a.IDF_CART_RECOM = b.IDF_CART_RECOM and",
@@ -553,7 +553,7 @@ bool VerAtuCarteiras()
         meses.push_back({texto(q, "DES_CART_RECOM"), texto(q, "NOM_CART_RECOM"),
                          q.FieldByName(QStringLiteral("DAT_CART_RECOM")).AsDateTime()});
       q.Close();
-      TQuery r{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarRC")};
+      TQuery r{dtmTabelas->fdconRemoto(), QStringLiteral("fdqeryAuxiliarRC")};
       for (const t_mes &m : meses) {
         escreve(r, {"select count(distinct B.dat_cart_recom)", "  from carteira_recomendada A, acao_cart_recom B",
                     "  where A.idf_cart_recom = B.idf_cart_recom and", "        A.cpf_usuario = B.cpf_usuario and",
@@ -597,7 +597,7 @@ TAtualizacaoCarteiras AtualizaCarteiras()
     TGuardaMensagem espera(TGuardaMensagem::Caixa::Mensagem, kAguardeAtualizando);
     VerificaServidor();
     try {
-      TGuardaTransacao local(dtmTabelas->ibtransAcoes);
+      TGuardaTransacao local(dtmTabelas->ibtransAcoes());
       atualizaDoServidor();
       // Every local change of the update at once.
       local.Confirma();

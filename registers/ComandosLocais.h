@@ -15,8 +15,8 @@ using ComandosSql::par;
 // statements.
 inline void confirmaRetendo()
 {
-  if (dtmTabelas->ibtransAcoes.InTransaction())
-    dtmTabelas->ibtransAcoes.CommitRetaining();
+  if (dtmTabelas->ibtransAcoes().InTransaction())
+    dtmTabelas->ibtransAcoes().CommitRetaining();
 }
 
 }  // namespace ComandosLocais

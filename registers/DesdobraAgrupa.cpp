@@ -30,7 +30,7 @@ const QString kProporcaoMenor = QStringLiteral("Campo \"Proporção  1 :\" deve 
 // The stock's own market code (ACAO.COD_TIPO_MERCADO); empty when unknown.
 QString tipoMercadoAcao(const QString &codigo)
 {
-  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
+  TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliar")};
   return PrimeiroValor(escreve(q, {"select COD_TIPO_MERCADO",
                                    "  from ACAO",
                                    " where COD_ACAO = :CodAcao"},

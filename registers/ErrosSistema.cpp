@@ -89,7 +89,7 @@ QString SoDigitos(const QString &texto)
 bool RemoveErrosSistema(const QString &cpfUsuario, const QDateTime &datHorErro)
 {
   return RotinaRemotaSemResultado("RemoveErrosSistema", [&] {
-    TQuery r{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarR")};
+    TQuery r{dtmTabelas->fdconRemoto(), QStringLiteral("fdqeryAuxiliarR")};
     r.SqlClear();
     for (const char *l : {"delete from log_erro_sistema", "  where cpf_usuario = :CpfUsuario and",
                           "        dat_hor_erro = :DatHorErro"})

@@ -81,7 +81,7 @@ bool SelecionaDadosFeriados(TTabelaMemoria &t)
   t.EmptyDataSet();
   VerificaServidor();
   try {
-    TQuery q{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarRC")};
+    TQuery q{dtmTabelas->fdconRemoto(), QStringLiteral("fdqeryAuxiliarRC")};
     escreve(q, {"select dat_feriado, des_feriado, idc_fixo, idc_ativo",
                 "  from feriado",
                 " order by dat_feriado"});
@@ -123,8 +123,8 @@ bool GravaFeriados(const TGradeEditavel &grade, bool soAnoCorrente)
   const int ano = anoCorrente();
   TGuardaMensagem espera(TGuardaMensagem::Caixa::Mensagem, QStringLiteral("Aguarde. Atualizando feriados..."));
   const bool gravou = GravaDoisBancos("Feriados", [&] {
-    TQuery r{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarR")};
-    TQuery l{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
+    TQuery r{dtmTabelas->fdconRemoto(), QStringLiteral("fdqeryAuxiliarR")};
+    TQuery l{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliar")};
     r.SqlClear();
     if (soAnoCorrente) {
       acrescenta(r, {"delete from feriado where year(dat_feriado) = :AnoFeriado"});
@@ -169,7 +169,7 @@ bool GravaFeriados(const TGradeEditavel &grade, bool soAnoCorrente)
     } catch (const Exception &e) {
       // The calendar is stored; the highlights are computed again anyway
       // once the dates above are cleared.
-      DesfazTransacao(dtmTabelas->ibtransAcoes);
+      DesfazTransacao(dtmTabelas->ibtransAcoes());
       GravaLogErroSistema(QStringLiteral("Feriados"), e.Message());
     }
   } else {
@@ -252,7 +252,7 @@ TDescricaoGrade DescricaoFeriados(std::shared_ptr<TEstadoFeriados> estado)
     g.PressionaCelula(g.Linha(), kColDatFeriado);
   };
   d.lista = [](TGradeEditavel &) {
-    TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryRelAuxiliar")};
+    TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryRelAuxiliar")};
     escreve(q, {"select DAT_FERIADO, DES_FERIADO, IDC_FIXO, IDC_ATIVO",
                 "  from FERIADO",
                 " order by DAT_FERIADO"});

@@ -21,7 +21,7 @@ using ComandosSql::escreve;
 
 QHash<QString, int32_t> ObtemCarteirasPorNome()
 {
-  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliarC1")};
+  TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliarC1")};
   escreve(q, {"select IDF_CART_RECOM, DES_CART_RECOM, NOM_CART_RECOM",
               "  from CARTEIRA_RECOMENDADA",
               " where IDF_USUARIO = :IdfUsuario",

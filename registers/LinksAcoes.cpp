@@ -36,7 +36,7 @@ using ComandosLocais::par;
 
 void insereLocal(const t_reglnk &l)
 {
-  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
+  TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliar")};
   escreve(q, {"insert into LINK_ACAO", "  (DES_LINK_ACAO, IDF_USUARIO, COD_MERCADO, IDT_TIPO, LINK_ACAO, IDC_ATIVO)",
               "  values (:DesLinkAcao, :IdfUsuario, :CodMercado, :IdtTipo, :LinkAcao, :IdcAtivo)"});
   par(q, "DesLinkAcao").AsString(l.des_link_acao);
@@ -49,7 +49,7 @@ void insereLocal(const t_reglnk &l)
 
 void atualizaLocal(int32_t idf, const t_reglnk &l)
 {
-  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
+  TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliar")};
   escreve(q, {"update LINK_ACAO", "  set DES_LINK_ACAO = :DesLinkAcao,", "      IDT_TIPO = :IdtTipo,",
               "      LINK_ACAO = :LinkAcao,", "      IDC_ATIVO = :IdcAtivo", "  where IDF_LINK_ACAO = :IdfLinkAcao"},
           "DesLinkAcao", l.des_link_acao, "IdtTipo", ObtemLetraTipoLink(l.idt_tipo), "LinkAcao", l.link_acao,
@@ -59,7 +59,7 @@ void atualizaLocal(int32_t idf, const t_reglnk &l)
 
 void removeLocal(const t_reglnk &l)
 {
-  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
+  TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliar")};
   // The parameters belong to the pair, whatever the user or the market.
   escreve(q, {"delete from PARAM_LINK_ACAO", "  where DES_LINK_ACAO = :DesLinkAcao and", "        IDT_TIPO = :IdtTipo"},
           "DesLinkAcao", l.des_link_acao, "IdtTipo", ObtemLetraTipoLink(l.idt_tipo))
@@ -76,7 +76,7 @@ void removeLocal(const t_reglnk &l)
 
 bool existeCentral(const QString &des, const QString &letra)
 {
-  TQuery r{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarR")};
+  TQuery r{dtmTabelas->fdconRemoto(), QStringLiteral("fdqeryAuxiliarR")};
   return Existe(escreve(r, {"select count(*)", "  from link_acao", "  where des_link_acao = :DesLinkAcao and",
                             "        idt_tipo = :IdtTipo and", "        cpf_usuario = :CpfUsuario"},
                        "DesLinkAcao", des, "IdtTipo", letra, "CpfUsuario", g_cpf_administrador));
@@ -84,7 +84,7 @@ bool existeCentral(const QString &des, const QString &letra)
 
 void insereCentral(const t_reglnk &l)
 {
-  TQuery r{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarR")};
+  TQuery r{dtmTabelas->fdconRemoto(), QStringLiteral("fdqeryAuxiliarR")};
   escreve(r, {"insert into link_acao", "  (des_link_acao, cpf_usuario, idt_tipo, link_acao)",
               "  values (:DesLinkAcao, :CpfUsuario, :IdtTipo, :LinkAcao)"},
           "DesLinkAcao", l.des_link_acao, "CpfUsuario", g_cpf_administrador,
@@ -101,7 +101,7 @@ void publicaCentral(const t_reglnk &anterior, const t_reglnk &novo)
   const QString letraPara = ObtemLetraTipoLink(novo.idt_tipo);
   const bool mesmoPar = anterior.des_link_acao == novo.des_link_acao && letraDe == letraPara;
   const bool existeNovo = existeCentral(novo.des_link_acao, letraPara);
-  TQuery r{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarR")};
+  TQuery r{dtmTabelas->fdconRemoto(), QStringLiteral("fdqeryAuxiliarR")};
   if (existeCentral(anterior.des_link_acao, letraDe) && (mesmoPar || !existeNovo)) {
     escreve(r, {"update link_acao", "  set des_link_acao = :DesLinkAcao,", "      idt_tipo = :IdtTipo,",
                 "      link_acao = :LinkAcao", "  where des_link_acao = :DesLinkAcao1 and",
@@ -126,7 +126,7 @@ void publicaCentral(const t_reglnk &anterior, const t_reglnk &novo)
 void retiraCentral(const t_reglnk &l)
 {
   const QString letra = ObtemLetraTipoLink(l.idt_tipo);
-  TQuery r{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarR")};
+  TQuery r{dtmTabelas->fdconRemoto(), QStringLiteral("fdqeryAuxiliarR")};
   escreve(r, {"delete from param_link_acao", "  where des_link_acao = :DesLinkAcao and", "        idt_tipo = :IdtTipo"},
           "DesLinkAcao", l.des_link_acao, "IdtTipo", letra)
       .ExecSQL();
@@ -181,7 +181,7 @@ QString MsgLimiteLinks()
 
 int ContaLinksAcoes()
 {
-  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
+  TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliar")};
   escreve(q, {"select count(*)", "  from LINK_ACAO", "  where IDF_USUARIO = :IdfUsuario and", "        COD_MERCADO = :CodMercado"});
   AtribuiUsuarioMercado(q);
   return static_cast<int>(Conta(q));
@@ -197,7 +197,7 @@ bool VerLimiteLinks()
 
 bool ExisteLinkAcao(const QString &desLinkAcao, const QString &tipo, int32_t idfLinkAcao)
 {
-  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
+  TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliar")};
   escreve(q, {"select count(*)", "  from LINK_ACAO", "  where IDF_USUARIO = :IdfUsuario and",
               "        COD_MERCADO = :CodMercado and", "        DES_LINK_ACAO = :DesLinkAcao and",
               "        IDT_TIPO = :IdtTipo and", "        IDF_LINK_ACAO <> :IdfLinkAcao"});
@@ -210,7 +210,7 @@ bool ExisteLinkAcao(const QString &desLinkAcao, const QString &tipo, int32_t idf
 
 bool VerLinkComParametros(const QString &desLinkAcao, const QString &tipo)
 {
-  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
+  TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliar")};
   g_qtd_itens = static_cast<int32_t>(Conta(escreve(q, {"select count(*)",
                                                        "  from PARAM_LINK_ACAO",
                                                        "  where DES_LINK_ACAO = :DesLinkAcao and",
@@ -281,7 +281,7 @@ void ImportaLinksAcoes()
     QString des, tipo, link;
   };
   std::vector<Link> outros;
-  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliarC1")};
+  TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliarC1")};
   escreve(q, {"select DES_LINK_ACAO, IDT_TIPO, LINK_ACAO", "  from LINK_ACAO", "  where IDF_USUARIO = :IdfUsuario and",
               "        COD_MERCADO <> :CodMercado and", "        IDC_ATIVO = 'S'", "  order by COD_MERCADO"});
   AtribuiUsuarioMercado(q);
@@ -293,7 +293,7 @@ void ImportaLinksAcoes()
   q.Close();
 
   bool limite = false;
-  TQuery w{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar1")};
+  TQuery w{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliar1")};
   for (const Link &l : outros) {
     escreve(w, {"update LINK_ACAO", "  set LINK_ACAO = :LinkAcao,", "      IDC_ATIVO = 'S'",
                 "  where DES_LINK_ACAO = :DesLinkAcao and", "        IDF_USUARIO = :IdfUsuario and",
@@ -319,7 +319,7 @@ void ImportaLinksAcoes()
     }
     AtualizaMensagem(aviso);
   }
-  dtmTabelas->ibtransAcoes.Commit();
+  dtmTabelas->ibtransAcoes().Commit();
   espera.Fecha();
   if (limite)
     Dialogs::Informacao(MsgLimiteLinks());

@@ -59,8 +59,8 @@ void chaveLink(TQuery &q)
 
 void confirmaRetendo()
 {
-  if (dtmTabelas->ibtransAcoes.InTransaction())
-    dtmTabelas->ibtransAcoes.CommitRetaining();
+  if (dtmTabelas->ibtransAcoes().InTransaction())
+    dtmTabelas->ibtransAcoes().CommitRetaining();
 }
 
 QString condicaoMercado()
@@ -122,7 +122,7 @@ int ObtemColunaCabecalho(int x, const QList<int> &larguras, int esquerda)
 
 // --------------------------------------------------------------- the rules
 
-TParLinksAcoes::TParLinksAcoes() : m_tabela(dtmTabelas->clidsParLinksAcoes) {}
+TParLinksAcoes::TParLinksAcoes() : m_tabela(dtmTabelas->clidsParLinksAcoes()) {}
 
 QString TParLinksAcoes::Legenda() const
 {
@@ -160,7 +160,7 @@ void TParLinksAcoes::CarregaRegistros()
   // and first quote, the link's parameters and its marks.
   QHash<QString, QString> &parametros = gravados();
   parametros.clear();
-  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliarC1")};
+  TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliarC1")};
   escreve(q, {"select COD_ACAO, PARAM_ACAO", "  from PARAM_LINK_ACAO", "  where DES_LINK_ACAO = :DesLinkAcao and",
               "        IDT_TIPO = :IdtTipo"});
   chaveLink(q);
@@ -416,7 +416,7 @@ void TParLinksAcoes::incluiVerifica(const QString &codAcao)
 {
   if (VerLinkVerificado(codAcao))
     return;
-  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
+  TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliar")};
   escreve(q, {"insert into ACAO_LINK_VERIFICA", "  (DES_LINK_ACAO, IDT_TIPO, COD_ACAO)",
               "  values (:DesLinkAcao, :IdtTipo, :CodAcao)"});
   chaveLink(q);
@@ -427,7 +427,7 @@ void TParLinksAcoes::incluiVerifica(const QString &codAcao)
 
 void TParLinksAcoes::removeVerifica(const QString &codAcao)
 {
-  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
+  TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliar")};
   escreve(q, {"delete from ACAO_LINK_VERIFICA", "  where DES_LINK_ACAO = :DesLinkAcao and",
               "        IDT_TIPO = :IdtTipo and", "        COD_ACAO = :CodAcao"});
   chaveLink(q);
@@ -457,7 +457,7 @@ void TParLinksAcoes::IncListaNegra()
     return;
   const QString cod = m_codClicado;
   const TDateTime inicio = ObtemInicioRevisao();
-  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
+  TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliar")};
   escreve(q, {"update ACAO_LISTA_NEGRA", "  set DAT_REVISAO = :DatRevisao", "  where COD_ACAO = :CodAcao and",
               "        IDF_USUARIO = :IdfUsuario"});
   par(q, "DatRevisao").AsDate(inicio);
@@ -476,8 +476,8 @@ void TParLinksAcoes::IncListaNegra()
   if (VerUsuarioAdministrador()) {
     VerificaServidor();
     try {
-      TGuardaTransacao remota(dtmTabelas->fdtransRemoto);
-      TQuery r{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarR")};
+      TGuardaTransacao remota(dtmTabelas->fdtransRemoto());
+      TQuery r{dtmTabelas->fdconRemoto(), QStringLiteral("fdqeryAuxiliarR")};
       escreve(r, {"update acao_lista_negra", "  set dat_revisao = :DatRevisao", "  where cod_acao = :CodAcao and",
                   "        cpf_usuario = :CpfUsuario"});
       par(r, "DatRevisao").AsDate(inicio);
@@ -552,7 +552,7 @@ bool TParLinksAcoes::OK()
   }
   if (g_idc_alterou[0] && Dialogs::Confirmacao(QStringLiteral("Confirma as alterações realizadas?"))) {
     QHash<QString, QString> &banco = gravados();
-    TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
+    TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliar")};
     for (int i = 0; i < QtdAcoes(); ++i) {
       const Linha &l = m_linhas[static_cast<size_t>(i)];
       const QString cod = l.cod_acao.trimmed();
@@ -609,8 +609,8 @@ bool AtuParamLinkAcao()
 {
   VerificaServidor();
   try {
-    TGuardaTransacao remota(dtmTabelas->fdtransRemoto);
-    TQuery r{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarR")};
+    TGuardaTransacao remota(dtmTabelas->fdtransRemoto());
+    TQuery r{dtmTabelas->fdconRemoto(), QStringLiteral("fdqeryAuxiliarR")};
     QSet<QString> centrais;
     escreve(r, {"select cod_acao", "  from param_link_acao", "  where des_link_acao = :DesLinkAcao and",
                 "        idt_tipo = :IdtTipo", "  order by cod_acao"});
@@ -649,7 +649,7 @@ bool AtuParamLinkAcao()
     // Central rows of this link missing locally go, but only for stocks this
     // installation holds: another market's or link's rows stay.
     QSet<QString> locais, acoes;
-    TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliarC2")};
+    TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliarC2")};
     escreve(q, {"select COD_ACAO", "  from PARAM_LINK_ACAO", "  where DES_LINK_ACAO = :DesLinkAcao and",
                 "        IDT_TIPO = :IdtTipo"});
     chaveLink(q);

@@ -63,7 +63,7 @@ bool LeParSistema(TParSistema &p)
   p = {};
   VerificaServidor();
   try {
-    TQuery q{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarRC")};
+    TQuery q{dtmTabelas->fdconRemoto(), QStringLiteral("fdqeryAuxiliarRC")};
     escreve(q, {"select link_cotacoes, link_clas_setor, vlr_page_size",
                 "  from parametro_sistema"});
     q.Open();
@@ -85,7 +85,7 @@ bool AtualizaParSistema(const TParSistema &p)
 {
   VerificaServidor();
   try {
-    TQuery q{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarR")};
+    TQuery q{dtmTabelas->fdconRemoto(), QStringLiteral("fdqeryAuxiliarR")};
     escreve(q, {"select count(*) as QTD",
                 "  from parametro_sistema"});
     q.Open();

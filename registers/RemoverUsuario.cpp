@@ -115,7 +115,7 @@ void TfrmRemoverUsuario::cboxCPFUsuarioChange()
     return;
   m_cpf = RemoveFormatacaoCpf(cboxCPFUsuario->currentText());
   try {
-    TQuery q{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarRC")};
+    TQuery q{dtmTabelas->fdconRemoto(), QStringLiteral("fdqeryAuxiliarRC")};
     escreve(q, {"select cpf_usuario, nom_usuario, des_e_mail, nro_ddd, nro_telefone",
                 "  from usuario",
                 " where cpf_usuario = :CpfUsuario"});

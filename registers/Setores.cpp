@@ -45,7 +45,7 @@ void zeraDatasCalculo()
 
 void renomeiaLocal(int32_t idfSetor, const QString &desSetor)
 {
-  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
+  TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliar")};
   escreve(q, {"update SETOR", "  set DES_SETOR = :DesSetor", "  where IDF_SETOR = :IdfSetor"},
           "DesSetor", desSetor, "IdfSetor", idfSetor)
       .ExecSQL();
@@ -54,7 +54,7 @@ void renomeiaLocal(int32_t idfSetor, const QString &desSetor)
 void publicaRenomeacao(const QString &desSetorDe, const QString &desSetorPara)
 {
   const TDateTime hoje = FromQDate(Clock::hoje());
-  TQuery r{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarR")};
+  TQuery r{dtmTabelas->fdconRemoto(), QStringLiteral("fdqeryAuxiliarR")};
   escreve(r, {"insert into alteracao_setor", "  (des_setor_de,", "   des_setor_para,", "   dat_inclusao)",
               "  values (:DesSetorDe,", "          :DesSetorPara,", "          :DatInclusao)"});
   par(r, "DesSetorDe").AsString(desSetorDe.trimmed());
@@ -73,7 +73,7 @@ void publicaRenomeacao(const QString &desSetorDe, const QString &desSetorPara)
 // take the id the quote import gives the funds.
 void pisoGeradorSetor()
 {
-  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
+  TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliar")};
   escreve(q, {"select gen_id (GEN_SETOR_ID, 0)", "  from rdb$database"});
   if (Conta(q) >= kIdfSetorFundos)
     return;
@@ -87,7 +87,7 @@ void pisoGeradorSetor()
 
 bool ExisteDesSetor(const QString &desSetor, int32_t idfSetor)
 {
-  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
+  TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliar")};
   return Conta(escreve(q, {"select count(*)",
                            "  from SETOR",
                            "  where IDF_SETOR <> :IdfSetor and",
@@ -114,7 +114,7 @@ bool AtualizaSetores(int32_t idfSetor, const QString &desSetorDe, const QString 
 
 void IncluiSetor(const QString &desSetor)
 {
-  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
+  TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliar")};
   escreve(q, {"insert into SETOR", "  (DES_SETOR)", "  values (:DesSetor)"},
           "DesSetor", desSetor)
       .ExecSQL();
@@ -138,7 +138,7 @@ bool RemoveSetor(int32_t idfSetor)
     Dialogs::Erro(QStringLiteral("Setor utilizado pela importação. Registro não removido."));
     return false;
   }
-  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
+  TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliar")};
   const QString recusa = MsgSetorUtilizado(Conta(escreve(q, {"select count(*)",
                                                              "  from ACAO",
                                                              "  where IDF_SETOR = :IdfSetor"},

@@ -31,7 +31,7 @@ bool ExisteSetor(const QString &des_setor)
 {
   if (!CabeNaColuna(des_setor, u"SETOR.DES_SETOR"))
     return false;
-  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar1")};
+  TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliar1")};
   return Existe(escreve(q, {"select count(*) as QTD",
                             "  from SETOR",
                             " where DES_SETOR = :DesSetor"},
@@ -53,7 +53,7 @@ QStringList PrefixosTrocaSetor(const QStringList &codigos)
 
 QStringList SelecionaAcoesTrocaSetor(const t_estado_navegacao &selecao)
 {
-  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliarC1")};
+  TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliarC1")};
   escreve(q, {"select b.COD_ACAO",
               "  from ACAO b, SETOR c",
               " where b.IDF_SETOR = c.IDF_SETOR"});
@@ -68,7 +68,7 @@ namespace {
 
 void moveLocal(const QStringList &prefixos, int32_t idfPara)
 {
-  TQuery l{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar2")};
+  TQuery l{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliar2")};
   escreve(l, {"update ACAO",
               "   set IDF_SETOR = :IdfSetor",
               " where COD_ACAO like :CodAcao"});
@@ -88,7 +88,7 @@ bool TrocaSetorAcoes(const QStringList &codigos, const QString &de, const QStrin
   const int32_t idfPara = ObtemIdfSetor(para.trimmed());
   if (!publica) {
     try {
-      TGuardaTransacao local(dtmTabelas->ibtransAcoes);
+      TGuardaTransacao local(dtmTabelas->ibtransAcoes());
       moveLocal(prefixos, idfPara);
       local.Confirma();
       return true;
@@ -100,7 +100,7 @@ bool TrocaSetorAcoes(const QStringList &codigos, const QString &de, const QStrin
   }
   return GravaDoisBancos("AtuTrocaSetor", [&] {
     moveLocal(prefixos, idfPara);
-    TQuery r{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarR")};
+    TQuery r{dtmTabelas->fdconRemoto(), QStringLiteral("fdqeryAuxiliarR")};
     escreve(r, {"insert into troca_setor (cod_acao, des_setor_de, des_setor_para, dat_inclusao)",
                 "  values (:CodAcao, :DesSetorDe, :DesSetorPara, :DatInclusao)"});
     for (const QString &codigo : prefixos) {

@@ -32,7 +32,7 @@ QStringList ObtemCpfsUsuarios(const QString &exceto, const QString &rotina)
 {
   QStringList cpfs;
   try {
-    TQuery q{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarRC")};
+    TQuery q{dtmTabelas->fdconRemoto(), QStringLiteral("fdqeryAuxiliarRC")};
     escreve(q, {"select cpf_usuario",
                 "  from usuario"});
     if (!exceto.isEmpty()) {
@@ -54,7 +54,7 @@ bool ZeraSenhaUsuario(const QString &cpf)
 {
   VerificaServidor();
   try {
-    TQuery q{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarR")};
+    TQuery q{dtmTabelas->fdconRemoto(), QStringLiteral("fdqeryAuxiliarR")};
     escreve(q, {"update usuario",
                 "   set cod_senha = :CodSenha",
                 " where cpf_usuario = :CpfUsuario"});

@@ -81,7 +81,7 @@ bool TLeituraPeriodo::Abre(const t_periodo_cotacoes &p, TDateTime datAcaoIni)
 {
   m_cliente.reset();
   // Le reads the selection opened here: the query is the reading's own.
-  m_query = std::make_unique<TQuery>(dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliarC"));
+  m_query = std::make_unique<TQuery>(dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliarC"));
   TQuery &q = *m_query;
   if (semFiltro(p)) {
     // Through the client library when the data level can read the
@@ -258,7 +258,7 @@ bool ValidaAcaoVariacao(const QString &texto)
     return true;
   if (texto.trimmed().isEmpty())
     return false;
-  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
+  TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliar")};
   acrescenta(q, {"select count(*)"});
   AcrescentaCotacoesAcoes(q, QStringList{QStringLiteral("a.COD_ACAO = :CodAcao")}
                                  + CondicoesEscopo(g_sql_tipo_mercado, QString()));
@@ -284,9 +284,9 @@ t_resultado_alta_baixa CalculaAcoesAltaBaixa(const t_periodo_cotacoes &p, const 
 {
   LimpaTRelCotacao();
   const t_resultado_alta_baixa r = ApuraAcoesAltaBaixa(linhas, FonteCotacoesPeriodo(p, linhas, progresso));
-  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
+  TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliar")};
   GravaDiasAltaBaixa(q, r.dias);
-  dtmTabelas->ibtransAcoes.Commit();
+  dtmTabelas->ibtransAcoes().Commit();
   return r;
 }
 
@@ -304,7 +304,7 @@ void GravaDiasAltaBaixa(TQuery &q, const QList<t_dia_alta_baixa> &dias)
 
 QList<t_dia_alta_baixa> SelecionaRelAcoesAltaBaixa()
 {
-  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryRelAuxiliar")};
+  TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryRelAuxiliar")};
   acrescenta(q, {"select DAT_ACAO, PER_ACAO_ALTA, PER_ACAO_BAIXA",
                  "  from T_REL_COTACAO",
                  "  order by DAT_ACAO"});
@@ -332,7 +332,7 @@ t_resultado_variacao CalculaVariacaoMedia(const t_periodo_cotacoes &p, const QLi
   LimpaTRelCotacao();
   const t_resultado_variacao r = ApuraVariacaoMedia(linhas, FonteCotacoesPeriodo(p, linhas, progresso),
                                                     !p.cod_acao.isEmpty(), p.dat_ini, p.dat_fim);
-  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
+  TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliar")};
   acrescenta(q, {"insert into T_REL_COTACAO (DAT_ACAO, VLR_VARIACAO)",
                  "  values (:DatAcao, :VlrVariacao)"});
   for (const t_dia_variacao &d : r.dias) {
@@ -340,6 +340,6 @@ t_resultado_variacao CalculaVariacaoMedia(const t_periodo_cotacoes &p, const QLi
     q.ParamByName(QStringLiteral("VlrVariacao")).AsCurrency(d.vlr_variacao);
     q.ExecSQL();
   }
-  dtmTabelas->ibtransAcoes.Commit();
+  dtmTabelas->ibtransAcoes().Commit();
   return r;
 }

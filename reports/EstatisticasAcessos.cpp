@@ -32,7 +32,7 @@ ResultadoEstatistica ObtemEstatisticasAcessos(TipoEstatistica tipo, QList<t_linh
   linhas.clear();
   const bool itens = tipo == TipoEstatistica::ItensMenu;
   return RotinaRemota(itens ? "EstatisticasAcessos1" : "EstatisticasAcessos2", ResultadoEstatistica::Falhou, [&] {
-    TQuery q{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryRelAuxiliarR")};
+    TQuery q{dtmTabelas->fdconRemoto(), QStringLiteral("fdqeryRelAuxiliarR")};
     q.SqlAdd(itens ? QStringLiteral("select b.des_item_menu, count(*) acessos")
                    : QStringLiteral("select a.cod_mercado, count(*) acessos"));
     acrescenta(q, {"  from acesso_item_menu a, item_menu b",

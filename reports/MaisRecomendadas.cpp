@@ -32,7 +32,7 @@ QString mesAno(TDateTime mes) { return ToQDate(mes).toString(QStringLiteral("MM/
 
 QList<t_linha_recomendada> ObtemMaisRecomendadas(bool setores, const t_param_recomendadas &p)
 {
-  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryRelAuxiliar")};
+  TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryRelAuxiliar")};
   if (setores) {
     acrescenta(q, {"select e.DES_SETOR, sum (a.VLR_VOLUME), count(*)",
                    "  from COTACAO a, ACAO b, ACAO_CART_RECOM c, CARTEIRA_RECOMENDADA d, SETOR e"});

@@ -209,7 +209,7 @@ int CalculaPontoEntrada(const t_calculo_entrada &c, const std::function<void(int
     std::vector<t_cotacao_entrada> cotacoes;
   };
   std::vector<t_serie> series;
-  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliarC")};
+  TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliarC")};
   TLeituraUnidirecional umaVez(q);
   q.SqlClear();
   const QString valor = c.minimos ? QStringLiteral("VLR_MINIMO") : QStringLiteral("VLR_FECHAMENTO");
@@ -254,14 +254,14 @@ int CalculaPontoEntrada(const t_calculo_entrada &c, const std::function<void(int
 
   // Then the supports, stock by stock; every series, the one that ends the
   // data included, is closed the same way.
-  TQuery grava(dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryGravaRelEntrada"));
+  TQuery grava(dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryGravaRelEntrada"));
   acrescenta(grava, {"insert into T_REL_ENTRADA (COD_ACAO, IDF_SETOR, DAT_COTACAO, VLR_SUPORTE_1, NRO_DIAS_1,",
                      "    VLR_SUPORTE_2, NRO_DIAS_2, VLR_MAXIMO, VLR_VOLUME, VLR_DIF_FECHAM, VLR_PER_VAR)",
                      "  values (:CodAcao, :IdfSetor, :DatCotacao, :VlrSuporte1, :NroDias1,",
                      "    :VlrSuporte2, :NroDias2, :VlrMaximo, :VlrVolume, :VlrDifFecham, :VlrPerVar)"});
   // The close of a stock whose series misses that day: one query for the
   // stocks, its statement prepared once.
-  TQuery fechamento(dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar"));
+  TQuery fechamento(dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliar"));
   if (processamento)
     processamento(0);
   int gravadas = 0, percorridas = 0;
@@ -307,13 +307,13 @@ int CalculaPontoEntrada(const t_calculo_entrada &c, const std::function<void(int
     if (processamento)
       processamento(percorridas);
   }
-  dtmTabelas->ibtransAcoes.Commit();
+  dtmTabelas->ibtransAcoes().Commit();
   return gravadas;
 }
 
 QList<t_ponent> SelecionaPontoEntrada(int nroAcoes, int nroMinVezes)
 {
-  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryRelAuxiliar")};
+  TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryRelAuxiliar")};
   q.SqlAdd(QStringLiteral("select first (:NroAcoes) t.COD_ACAO, t.IDF_SETOR, ")
            + ColunaDecimalTexto(QStringLiteral("t."), QStringLiteral("VLR_DIF_FECHAM")) + QStringLiteral(", ")
            + ColunaDecimalTexto(QStringLiteral("t."), QStringLiteral("VLR_SUPORTE_1")) + QStringLiteral(", t.NRO_DIAS_1, ")
@@ -352,10 +352,10 @@ QList<t_ponent> SelecionaPontoEntrada(int nroAcoes, int nroMinVezes)
 
 int IncluiAcoesMinhaCarteira(const QList<t_ponent> &linhas)
 {
-  TQuery existe(dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryExisteAcaoUsuario"));
+  TQuery existe(dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryExisteAcaoUsuario"));
   acrescenta(existe, {"select count(*) from ACAO_USUARIO",
                       "  where COD_ACAO = :CodAcao and IDF_USUARIO = :IdfUsuario and IDF_PERFIL = :IdfPerfil"});
-  TQuery inclui(dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryIncluiAcaoUsuario"));
+  TQuery inclui(dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryIncluiAcaoUsuario"));
   acrescenta(inclui, {"insert into ACAO_USUARIO (COD_ACAO, IDF_USUARIO, IDF_PERFIL)",
                       "  values (:CodAcao, :IdfUsuario, :IdfPerfil)"});
   int incluidas = 0;
@@ -370,7 +370,7 @@ int IncluiAcoesMinhaCarteira(const QList<t_ponent> &linhas)
     inclui.ExecSQL();
     ++incluidas;
   }
-  dtmTabelas->ibtransAcoes.Commit();
+  dtmTabelas->ibtransAcoes().Commit();
   g_dat_calc_acoes = 0;
   return incluidas;
 }

@@ -80,8 +80,8 @@ void gravaTRelIndicador(const std::vector<t_linha_rel_indicador> &linhas)
     }
     return t;
   };
-  TQuery cheio(dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryLoteRelIndicador"));
-  TQuery resto(dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryLoteRelIndicadorResto"));
+  TQuery cheio(dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryLoteRelIndicador"));
+  TQuery resto(dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryLoteRelIndicadorResto"));
   for (size_t inicio = 0; inicio < linhas.size(); inicio += PorComando) {
     const int n = static_cast<int>(std::min<size_t>(PorComando, linhas.size() - inicio));
     TQuery &q = n == PorComando ? cheio : resto;
@@ -107,7 +107,7 @@ void gravaTRelIndicador(const std::vector<t_linha_rel_indicador> &linhas)
 std::vector<t_linha_acao_ranking> leTAcaoIndicador()
 {
   std::vector<t_linha_acao_ranking> linhas;
-  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliarC")};
+  TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliarC")};
   q.SqlAdd(QStringLiteral("select COD_ACAO, IDF_SETOR, ") + ColunaDecimalTexto(QString(), QStringLiteral("VLR_VOLUME"))
            + QLatin1Char(','));
   q.SqlAdd(QStringLiteral("       ") + ColunaDecimalTexto(QString(), QStringLiteral("VAR_NRO_DIAS")) + QStringLiteral(", ")
@@ -178,8 +178,8 @@ void LimpaTRelIndicador() { EsvaziaTabelaTrabalho(QStringLiteral("T_REL_INDICADO
 LimpezaTabelasRanking::~LimpezaTabelasRanking()
 {
   try {
-    if (dtmTabelas->ibtransAcoes.InTransaction())
-      dtmTabelas->ibtransAcoes.Rollback();
+    if (dtmTabelas->ibtransAcoes().InTransaction())
+      dtmTabelas->ibtransAcoes().Rollback();
     LimpaTRelIndicador();
     LimpaTAcaoIndicador();
   } catch (const std::exception &) {
@@ -199,7 +199,7 @@ int CalculaIndicadoresRanking(const t_calculo_ranking &c, const std::function<vo
   };
   std::vector<t_acao> acoes;
   {
-    TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliarC")};
+    TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliarC")};
     q.SqlAdd(QStringLiteral("select a.COD_ACAO, b.DES_ACAO, ")
              + ColunaDecimalTexto(QStringLiteral("a."), QStringLiteral("VLR_FECHAMENTO")) + QStringLiteral(", b.IDF_SETOR, ")
              + ColunaDecimalTexto(QStringLiteral("a."), QStringLiteral("VLR_VOLUME")));
@@ -239,7 +239,7 @@ int CalculaIndicadoresRanking(const t_calculo_ranking &c, const std::function<vo
     lote.Grava();
   }
   g_dat_cotacao = datCotacao;
-  dtmTabelas->ibtransAcoes.Commit();
+  dtmTabelas->ibtransAcoes().Commit();
   return mantidas;
 }
 
@@ -286,13 +286,13 @@ void CalculaRankingAcoes(const t_calculo_ranking &c)
       progresso.conclui();
   }
   gravaTRelIndicador(linhas);
-  dtmTabelas->ibtransAcoes.Commit();
+  dtmTabelas->ibtransAcoes().Commit();
 }
 
 QList<t_linha_ranking> SelecionaRankingAcoes(int indicador, int ordem)
 {
   const QString sentido = ordem == 1 ? QStringLiteral("asc") : QStringLiteral("desc");
-  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryRelAuxiliar")};
+  TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryRelAuxiliar")};
   if (indicador == 0) {
     acrescenta(q, {"select first 10 COD_ACAO, IDF_SETOR,",
                    "       cast(sum(VLR_100) / count(*) as varchar(24)) as VALOR,",

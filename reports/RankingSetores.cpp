@@ -20,7 +20,7 @@ void CalculaMediaSetores(int indicador)
   const QString coluna = QLatin1String(ind.coluna);
   const QString soma = ind.inteiro ? QStringLiteral("sum(cast(%1 as numeric(18,4)))").arg(coluna)
                                    : QStringLiteral("sum(%1)").arg(coluna);
-  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
+  TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliar")};
   acrescenta(q, {"insert into T_REL_INDICADOR (COD_INDICADOR, IDF_SETOR, VLR_VOLUME, NRO_ACOES, VLR_MEDIA)",
                  "  select cast(:CodIndicador as varchar(20)), coalesce(IDF_SETOR, 0),"});
   q.SqlAdd(QStringLiteral("         sum(VLR_VOLUME) / count(*), count(*), ") + soma + QStringLiteral(" / count(*)"));
@@ -28,7 +28,7 @@ void CalculaMediaSetores(int indicador)
                  "    group by coalesce(IDF_SETOR, 0)"});
   q.ParamByName(QStringLiteral("CodIndicador")).AsString(QString::fromLatin1(ind.cod_indicador));
   q.ExecSQL();
-  dtmTabelas->ibtransAcoes.Commit();
+  dtmTabelas->ibtransAcoes().Commit();
 }
 
 void CalculaValor100Setores(int indicador)
@@ -39,7 +39,7 @@ void CalculaValor100Setores(int indicador)
     Currency vlr_media;
   };
   std::vector<t_setor> setores;
-  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
+  TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliar")};
   acrescenta(q, {"select IDF_SETOR, cast(VLR_MEDIA as varchar(24)) from T_REL_INDICADOR",
                  "  where COD_INDICADOR = :CodIndicador"});
   q.ParamByName(QStringLiteral("CodIndicador")).AsString(cod);
@@ -63,7 +63,7 @@ void CalculaValor100Setores(int indicador)
     q.ParamByName(QStringLiteral("IdfSetor")).AsInteger(s.idf_setor);
     q.ExecSQL();
   }
-  dtmTabelas->ibtransAcoes.Commit();
+  dtmTabelas->ibtransAcoes().Commit();
 }
 
 void CalculaRankingSetores(const t_calculo_ranking &c)
@@ -84,7 +84,7 @@ QList<t_linha_ranking> SelecionaRankingSetores(int indicador, int ordem)
   const QString valor = indicador == 0 ? QStringLiteral("sum(VLR_100) / count(*)")
                                        : QStringLiteral("sum(VLR_MEDIA) / count(*)");
   const QString volume = QStringLiteral("sum(VLR_VOLUME) / count(*)");
-  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryRelAuxiliar")};
+  TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryRelAuxiliar")};
   acrescenta(q, {"select first 10 IDF_SETOR, NRO_ACOES,"});
   q.SqlAdd(QStringLiteral("       cast(") + valor + QStringLiteral(" as varchar(24)) as VALOR,"));
   q.SqlAdd(QStringLiteral("       cast(") + volume + QStringLiteral(" as varchar(24)) as VOLUME"));

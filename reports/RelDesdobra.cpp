@@ -39,7 +39,7 @@ QString ObtemProporcaoDesdobra(const QString &cod_operacao, Currency vlr_proporc
 
 QList<t_linha_desdobra> ObtemLinhasRelDesdobra()
 {
-  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryRelAuxiliar")};
+  TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryRelAuxiliar")};
   acrescenta(q, {"select DAT_INICIO, COD_ACAO, COD_OPERACAO, VLR_PROPORCAO",
                  "  from CORRIGE_COTACAO",
                  "  order by DAT_INICIO desc, COD_ACAO"});

@@ -36,7 +36,7 @@ TDateTime somaDias(int dias, TDateTime data)
 QList<t_dia_variacao> LeTRelCotacaoVariacao()
 {
   QList<t_dia_variacao> dias;
-  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryRelAuxiliar")};
+  TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryRelAuxiliar")};
   q.SqlAdd(QStringLiteral("select DAT_ACAO, ") + ColunaDecimalTexto(QString(), QStringLiteral("VLR_VARIACAO")));
   acrescenta(q, {"  from T_REL_COTACAO",
                  "  order by DAT_ACAO"});

@@ -39,7 +39,7 @@ QString chave(const t_alttab &s)
 // them runs: the error log writes on the same connection meanwhile.
 QList<t_alttab> leScriptsCentrais()
 {
-  TQuery c{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarRC")};
+  TQuery c{dtmTabelas->fdconRemoto(), QStringLiteral("fdqeryAuxiliarRC")};
   escreve(c, {"select dat_alteracao,", "       nro_ordem,", "       des_sql", "  from alteracao_banco",
               "  order by dat_alteracao, nro_ordem"});
   c.Open();
@@ -71,7 +71,7 @@ bool jaAplicado(TQuery &q, const t_alttab &s)
 // failure is logged and the script goes on.
 void executaComando(TQuery &q, const t_alttab &s, int numero, const QString &comando)
 {
-  TTransacao &t = dtmTabelas->ibtransAcoes;
+  TTransacao &t = dtmTabelas->ibtransAcoes();
   QString erro;
   try {
     q.SqlClear();
@@ -110,7 +110,7 @@ void registraAplicado(TQuery &q, const t_alttab &s)
               "          :NroOrdem)"});
   defineChave(q, s);
   q.ExecSQL();
-  dtmTabelas->ibtransAcoes.Commit();
+  dtmTabelas->ibtransAcoes().Commit();
 }
 
 }  // namespace
@@ -119,7 +119,7 @@ void AplicaAlteracoesBanco()
 {
   // Made once for the loop: each script's probe, statements and record run
   // on it.
-  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
+  TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliar")};
   for (const t_alttab &s : leScriptsCentrais()) {
     if (jaAplicado(q, s))
       continue;

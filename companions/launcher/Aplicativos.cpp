@@ -53,7 +53,7 @@ TDateTime datArquivoLocal(const QString &arquivo)
 void AtualizaAplicativos(const QString &pastaPrograma)
 {
   const QDir pasta(pastaPrograma);
-  TQuery q{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarRC")};
+  TQuery q{dtmTabelas->fdconRemoto(), QStringLiteral("fdqeryAuxiliarRC")};
   escreve(q, {"select nom_aplicativo, dat_hor_ult_alter",
               "  from aplicativo",
               " where nom_aplicativo <> :NomAplicativo"});

@@ -105,9 +105,9 @@ void ExecutaAtualizacoes(const QString &pastaPrograma, const std::function<void(
   } catch (const ProgramEnd::Encerrado &) {
     throw;  // the tests' ending of a lost server, not a failure of the work
   } catch (...) {
-    if (::dtmTabelas && ::dtmTabelas->ibtransAcoes.InTransaction()) {
+    if (::dtmTabelas && ::dtmTabelas->ibtransAcoes().InTransaction()) {
       try {
-        ::dtmTabelas->ibtransAcoes.Rollback();
+        ::dtmTabelas->ibtransAcoes().Rollback();
       } catch (...) {
         // Closing the connection takes it back all the same.
       }

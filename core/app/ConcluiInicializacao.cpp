@@ -119,7 +119,7 @@ bool versaoMenor(const QString &a, const QString &b)
 bool AtrazoAtualizacao()
 {
   return RotinaRemota("AtrazoAtualizacao", false, [] {
-    TQuery q{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarR")};
+    TQuery q{dtmTabelas->fdconRemoto(), QStringLiteral("fdqeryAuxiliarR")};
     const TDateTime ultima = PrimeiroValor(escreve(q, {"select dat_ult_cotacao",
                                                        "  from usuario",
                                                        " where cpf_usuario = :CpfUsuario"},
@@ -131,7 +131,7 @@ bool AtrazoAtualizacao()
 void AtualizaDatUltCotacao()
 {
   RotinaRemotaSemResultado("AtualizaDatUltCotacao", [] {
-    TQuery q{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarR")};
+    TQuery q{dtmTabelas->fdconRemoto(), QStringLiteral("fdqeryAuxiliarR")};
     escreve(q, {"update usuario",
                 "   set dat_ult_cotacao = :DatUltCotacao",
                 " where cpf_usuario = :CpfUsuario"});
@@ -157,7 +157,7 @@ void VerificaParamLinks()
 
 void VersaoBancoLocal(QString &versao)
 {
-  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
+  TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliar")};
   versao = PrimeiroValor(escreve(q, {"select rdb$get_context (:System, :EngineVersion) as VERSAO",
                                      "  from rdb$database"},
                                  "System", QStringLiteral("SYSTEM"), "EngineVersion", QStringLiteral("ENGINE_VERSION"))).AsString();
@@ -166,7 +166,7 @@ void VersaoBancoLocal(QString &versao)
 void VersaoBancoRemoto(QString &versao)
 {
   versao = RotinaRemota("VersaoBancoRemoto", QString(), [] {
-    TQuery q{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarR")};
+    TQuery q{dtmTabelas->fdconRemoto(), QStringLiteral("fdqeryAuxiliarR")};
     escreve(q, {"select nro_versao_atual",
                 "  from versao_banco"});
     return PrimeiroValor(q).AsString();
@@ -180,7 +180,7 @@ void AtuVersaoBanco()
   if (versao.isEmpty())
     return;
   RotinaRemotaSemResultado("AtuVersaoBanco", [&versao] {
-    TQuery q{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarR")};
+    TQuery q{dtmTabelas->fdconRemoto(), QStringLiteral("fdqeryAuxiliarR")};
     escreve(q, {"update versao_banco",
                 "   set nro_versao_atual = :NroVersaoAtual"},
             "NroVersaoAtual", versao)
@@ -209,7 +209,7 @@ bool VerVersaoBanco()
 
 bool VerBackupAtrasado()
 {
-  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
+  TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliar")};
   escreve(q, {"select DAT_ULT_BACKUP",
               "  from PARAMETRO_SISTEMA"});
   return PrimeiroValor(q).AsDateTime() < FromQDate(Clock::hoje()) - g_nro_dias_backup;

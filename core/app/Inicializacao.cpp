@@ -110,7 +110,7 @@ void falhaBanco()
 
 qint64 leInteiro(const QString &sql, const QString &parametro = QString(), qint64 valor = 0)
 {
-  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
+  TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliar")};
   q.SqlClear();
   q.SqlAdd(sql);
   if (!parametro.isEmpty())
@@ -142,7 +142,7 @@ void entraUsuario()
 
   enum class Passo { Entrar, NovaSenha, Registrar, Falha };
   const Passo passo = RotinaRemota("VerificaSenha", Passo::Falha, [&] {
-    TQuery q{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarR")};
+    TQuery q{dtmTabelas->fdconRemoto(), QStringLiteral("fdqeryAuxiliarR")};
     escreve(q, {"select cod_senha",
                 "  from usuario",
                 " where cpf_usuario = :CpfUsuario and",

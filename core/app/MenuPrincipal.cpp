@@ -151,7 +151,7 @@ QIcon imagemChaveFiltros(bool ligado)
 
 void registraAcessoSemErro(int idfItemMenu)
 {
-  TQuery q{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarR")};
+  TQuery q{dtmTabelas->fdconRemoto(), QStringLiteral("fdqeryAuxiliarR")};
   escreve(q, {"insert into acesso_item_menu",
               "  (cpf_usuario, cod_mercado, idf_item_menu, dat_hor_acesso)",
               "values",
@@ -181,7 +181,7 @@ void GravaAcessoItemMenu(int idfItemMenu)
 
 void GravaUltUsuarioPerfil(int32_t idfUsuario, int32_t idfPerfil)
 {
-  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
+  TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliar")};
   escreve(q, {"select count(*) as QTD",
               "  from PARAMETRO_SISTEMA"});
   const qint64 linhas = Conta(q);
@@ -199,8 +199,8 @@ void GravaUltUsuarioPerfil(int32_t idfUsuario, int32_t idfPerfil)
   q.ParamByName(QStringLiteral("IdfUltUsuario")).AsInteger(idfUsuario);
   q.ParamByName(QStringLiteral("IdfUltPerfil")).AsInteger(idfPerfil);
   q.ExecSQL();
-  if (dtmTabelas->ibtransAcoes.InTransaction())
-    dtmTabelas->ibtransAcoes.Commit();
+  if (dtmTabelas->ibtransAcoes().InTransaction())
+    dtmTabelas->ibtransAcoes().Commit();
 }
 
 void CentralizaMenuPrincipal()
@@ -246,7 +246,7 @@ void focaPainelMenuPrincipal()
 void appevMenuPrincipalException(const QString &mensagem)
 {
   if (dtmTabelas) {
-    for (TTransacao *t : {&dtmTabelas->ibtransAcoes, &dtmTabelas->fdtransRemoto})
+    for (TTransacao *t : {&dtmTabelas->ibtransAcoes(), &dtmTabelas->fdtransRemoto()})
       DesfazTransacao(*t);
   }
   GravaLogErroSistema(QStringLiteral("appevMenuPrincipal Exception"), mensagem);
@@ -507,7 +507,7 @@ void TfrmMenuPrincipal::miteSairClick()
 void TfrmMenuPrincipal::tmrMenuPrincipalTimer()
 {
   RotinaRemotaSemResultado("tmrMenuPrincipal", [] {
-    TQuery q{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarRT")};
+    TQuery q{dtmTabelas->fdconRemoto(), QStringLiteral("fdqeryAuxiliarRT")};
     escreve(q, {"select cpf_usuario",
                 "  from usuario",
                 " where cpf_usuario = :CpfUsuario"});

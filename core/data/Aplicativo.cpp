@@ -37,7 +37,7 @@ void fechaAbertura() { AvisaEncerramento(); }
 
 std::optional<QByteArray> ObtemImagemAplicativo(const QString &nom_aplicativo)
 {
-  TQuery &q = dtmTabelas->fdqeryAuxiliarR;
+  TQuery &q = dtmTabelas->fdqeryAuxiliarR();
   escreve(q, {"select img_aplicativo",
               "  from aplicativo",
               " where nom_aplicativo = :NomAplicativo"});
@@ -52,7 +52,7 @@ std::optional<QByteArray> ObtemImagemAplicativo(const QString &nom_aplicativo)
 
 TDateTime ObtemDatAplicativo(const QString &nom_aplicativo)
 {
-  TQuery &q = dtmTabelas->fdqeryAuxiliarR;
+  TQuery &q = dtmTabelas->fdqeryAuxiliarR();
   return PrimeiroValor(escreve(q, {"select dat_hor_ult_alter",
                                    "  from aplicativo",
                                    " where nom_aplicativo = :NomAplicativo"},

@@ -28,7 +28,7 @@ struct Cache {
 
 Cache leCache()
 {
-  TAnexoFb anexo(dtmTabelas->ibdtbAcoes);
+  TAnexoFb anexo(dtmTabelas->ibdtbAcoes());
   return {anexo.TamanhoPagina(), anexo.PaginasCacheGuardadas()};
 }
 
@@ -37,8 +37,8 @@ Cache leCache()
 // engine sizes its cache anew. Pending work is committed first.
 bool guardaCache(int paginas)
 {
-  TConexao &banco = dtmTabelas->ibdtbAcoes;
-  dtmTabelas->ibtransAcoes.Commit();
+  TConexao &banco = dtmTabelas->ibdtbAcoes();
+  dtmTabelas->ibtransAcoes().Commit();
   banco.Close();
   const TParametrosConexao &p = banco.Parametros();
   const Tools::Resultado r = Tools::Executa(
@@ -58,7 +58,7 @@ bool guardaCache(int paginas)
 }
 
 // The file beside the database that holds the value stored before a load's.
-QString arquivoAnterior() { return dtmTabelas->ibdtbAcoes.Parametros().DatabaseName + QStringLiteral(".cache-carga"); }
+QString arquivoAnterior() { return dtmTabelas->ibdtbAcoes().Parametros().DatabaseName + QStringLiteral(".cache-carga"); }
 
 // Written whole and on the disk before the load's value is stored: a kill
 // at any moment after it finds it.

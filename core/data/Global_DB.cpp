@@ -112,7 +112,7 @@ void GravaLogErroSistema(const QString &rotina, const QString &mensagem)
   if (!dtmTabelas)
     return;
   try {
-    TQuery &q = dtmTabelas->fdqeryAuxiliarR1;
+    TQuery &q = dtmTabelas->fdqeryAuxiliarR1();
     escreve(q, {"insert into log_erro_sistema",
                 "  (cpf_usuario, dat_hor_erro, des_erro, msg_erro, des_versao, dat_versao)",
                 "values",
@@ -137,8 +137,8 @@ bool GravaDoisBancos(const char *rotina, const std::function<void()> &corpo,
 {
   VerificaServidor();
   try {
-    TGuardaTransacao local(dtmTabelas->ibtransAcoes);
-    TGuardaTransacao remota(dtmTabelas->fdtransRemoto);
+    TGuardaTransacao local(dtmTabelas->ibtransAcoes());
+    TGuardaTransacao remota(dtmTabelas->fdtransRemoto());
     corpo();
     remota.Confirma();
     local.Confirma();

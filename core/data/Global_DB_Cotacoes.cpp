@@ -87,17 +87,17 @@ TDateTime limiteCotacoes(TQuery &q, bool maisRecente, const QString &condicaoMer
 
 TDateTime ObtemDatCotMaxima(const QString &condicaoMercado)
 {
-  return limiteCotacoes(dtmTabelas->ibqeryAuxiliar1, true, condicaoMercado);
+  return limiteCotacoes(dtmTabelas->ibqeryAuxiliar1(), true, condicaoMercado);
 }
 
 TDateTime ObtemDatCotMinima(const QString &condicaoMercado)
 {
-  return limiteCotacoes(dtmTabelas->ibqeryAuxiliar, false, condicaoMercado);
+  return limiteCotacoes(dtmTabelas->ibqeryAuxiliar(), false, condicaoMercado);
 }
 
 void ZeraDestaques()
 {
-  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  TQuery &q = dtmTabelas->ibqeryAuxiliar();
   for (const char *tabela : {"ACAO_DESTAQUE", "CONTR_ACAO_DESTAQUE"}) {
     q.SqlClear();
     q.SqlAdd(QStringLiteral("delete from %1").arg(QLatin1String(tabela)));
@@ -107,12 +107,12 @@ void ZeraDestaques()
     AtribuiUsuarioPerfilMercado(q);
     q.ExecSQL();
   }
-  dtmTabelas->ibtransAcoes.CommitRetaining();
+  dtmTabelas->ibtransAcoes().CommitRetaining();
 }
 
 QString ObtemIdcFiltroAcoes()
 {
-  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  TQuery &q = dtmTabelas->ibqeryAuxiliar();
   return LeValor(
       q,
       {QStringLiteral("select IDC_FILTRO_ACOES"),
@@ -126,7 +126,7 @@ QString ObtemIdcFiltroAcoes()
 
 void GravaIdcFiltroAcoes(const QString &flag)
 {
-  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  TQuery &q = dtmTabelas->ibqeryAuxiliar();
   escreve(q, {"update PARAMETRO_USUARIO",
               "   set IDC_FILTRO_ACOES = :IdcFiltroAcoes",
               " where IDF_USUARIO = :IdfUsuario",
@@ -135,8 +135,8 @@ void GravaIdcFiltroAcoes(const QString &flag)
   q.ParamByName(QStringLiteral("IdcFiltroAcoes")).AsString(flag);
   AtribuiUsuarioPerfilMercado(q);
   q.ExecSQL();
-  if (dtmTabelas->ibtransAcoes.InTransaction())
-    dtmTabelas->ibtransAcoes.Commit();
+  if (dtmTabelas->ibtransAcoes().InTransaction())
+    dtmTabelas->ibtransAcoes().Commit();
 }
 
 int16_t ContaRevisaoExpirada()
@@ -153,7 +153,7 @@ int16_t ContaRevisaoExpirada()
   case 9: case 10: case 11: limite = QString::number(ano) + QStringLiteral("06"); break;
   default: limite = QString::number(ano) + QStringLiteral("09"); break;
   }
-  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  TQuery &q = dtmTabelas->ibqeryAuxiliar();
   escreve(q, {"select count(*) as QTD",
               "  from ACAO_LISTA_NEGRA a, ACAO b",
               " where a.COD_ACAO = b.COD_ACAO",
@@ -168,7 +168,7 @@ int16_t ContaRevisaoExpirada()
 
 bool ExisteCotacaoData(const QString &condicaoMercado, TDateTime data)
 {
-  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  TQuery &q = dtmTabelas->ibqeryAuxiliar();
   return LeValor(
       q,
       QStringList{QStringLiteral("select first 1 a.DAT_ACAO")}
@@ -181,7 +181,7 @@ Currency ObtemVlrFechamento(const QString &cod_acao, int16_t nroDias,
                             const QString &condicaoMercado, TDateTime limite,
                             TDateTime data)
 {
-  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  TQuery &q = dtmTabelas->ibqeryAuxiliar();
   const TFechaAoSair fecha(q);
   TDateTime sonda = data;
   int passo = nroDias;
@@ -220,7 +220,7 @@ t_filaco GeraFiltroAcoes(int16_t cod_mercado)
   if (ObtemIdcFiltroAcoes() != QLatin1String("S"))
     return filtro;
 
-  TQuery &q = dtmTabelas->ibqeryAuxiliarC1;
+  TQuery &q = dtmTabelas->ibqeryAuxiliarC1();
   const TFechaAoSair fecha(q);
   escreve(q, {"select b.COD_CAMPO,",
               "       a.COD_OPERADOR,",
@@ -267,7 +267,7 @@ void AtribuiFiltroAcoes(TQuery &query, const t_filaco &filtro)
 
 int ContaFiltrosAtivos()
 {
-  TQuery &q = dtmTabelas->ibqeryAuxiliar1;
+  TQuery &q = dtmTabelas->ibqeryAuxiliar1();
   escreve(q, {"select count(*) as QTD",
               "  from CRITERIO_DESTAQUE",
               " where IDF_USUARIO = :IdfUsuario",
@@ -281,7 +281,7 @@ int ContaFiltrosAtivos()
 
 QString ObtemIdfIndicador(const QString &cod_indicador)
 {
-  TQuery &q = dtmTabelas->ibqeryAuxiliar1;
+  TQuery &q = dtmTabelas->ibqeryAuxiliar1();
   return LeValor(q,
                  {QStringLiteral("select IDF_INDICADOR"),
                   QStringLiteral("  from INDICADOR"),
@@ -294,7 +294,7 @@ bool ValidaIndicador(const QString &cod_indicador, const QString &tipo)
 {
   if (cod_indicador == QLatin1String("TODOS") && tipo == QLatin1String("T"))
     return true;
-  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  TQuery &q = dtmTabelas->ibqeryAuxiliar();
   return Existe(escreve(q, {"select count(*) as QTD",
                             "  from INDICADOR",
                             " where COD_INDICADOR = :CodIndicador"},
@@ -307,7 +307,7 @@ int ContaAcao(const QString &cod_acao)
 {
   if (!CabeNaColuna(cod_acao, u"ACAO.COD_ACAO"))
     return 0;
-  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  TQuery &q = dtmTabelas->ibqeryAuxiliar();
   return static_cast<int>(Conta(escreve(q, {"select count(*) as QTD",
                                             "  from ACAO",
                                             " where COD_ACAO = :CodAcao"},
@@ -316,7 +316,7 @@ int ContaAcao(const QString &cod_acao)
 
 QString ObtemDesAcao(const QString &cod_acao)
 {
-  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  TQuery &q = dtmTabelas->ibqeryAuxiliar();
   return LeValor(q,
                  {QStringLiteral("select DES_ACAO"),
                   QStringLiteral("  from ACAO"),
@@ -327,7 +327,7 @@ QString ObtemDesAcao(const QString &cod_acao)
 
 QString ObtemNomeAcao(const QString &cod_acao, const QString &condicaoMercado)
 {
-  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  TQuery &q = dtmTabelas->ibqeryAuxiliar();
   const TFechaAoSair fecha(q);
   escreve(q, {"select DES_ACAO,",
               "       COD_TIPO_ACAO",
@@ -349,7 +349,7 @@ QString ObtemMarcaAcaoNova(const QString &condicaoMercado, const QString &cod_ac
   // The stock's first quote down its key's index, where a min() over the
   // join reads every quote of the stock: a report asks it for each of its
   // rows. The market's condition is on the stock (alias b).
-  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  TQuery &q = dtmTabelas->ibqeryAuxiliar();
   return LeValor(
       q,
       QStringList{QStringLiteral("select first 1 a.DAT_ACAO"),
@@ -368,7 +368,7 @@ QString ObtemMarcaAcaoNova(const QString &condicaoMercado, const QString &cod_ac
 
 TDateTime ObtemDatCartRecom()
 {
-  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  TQuery &q = dtmTabelas->ibqeryAuxiliar();
   return LeValor(
       q,
       {QStringLiteral("select max (a.DAT_CART_RECOM) as DAT_CART_RECOM"),
@@ -395,7 +395,7 @@ QStringList SelecionaAcoesCombo(const QString &condicaoMercado, const t_filaco &
                                  g_dat_cot_minima);
   CarregaNroCotacoesAcoes(g_dat_acao_ini, datCotacao);
 
-  TQuery &q = dtmTabelas->ibqeryAuxiliarC1;
+  TQuery &q = dtmTabelas->ibqeryAuxiliarC1();
   const TFechaAoSair fecha(q);
   escreve(q, {"select distinct a.COD_ACAO"});
   // No filter and no black list (the registers' fills) add nothing.
@@ -422,7 +422,7 @@ QStringList SelecionaAcoesCombo(const QString &condicaoMercado, const t_filaco &
 
 QString ObtemDesSetor(int32_t idf_setor)
 {
-  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  TQuery &q = dtmTabelas->ibqeryAuxiliar();
   return LeValor(q,
                  {QStringLiteral("select DES_SETOR"),
                   QStringLiteral("  from SETOR"),
@@ -438,7 +438,7 @@ QString ObtemSiglaSetor(int32_t idf_setor)
 
 int32_t ObtemIdfSetor(const QString &des_setor)
 {
-  TQuery &q = dtmTabelas->ibqeryAuxiliar1;
+  TQuery &q = dtmTabelas->ibqeryAuxiliar1();
   return LeValor(q,
                  {QStringLiteral("select IDF_SETOR"),
                   QStringLiteral("  from SETOR"),
@@ -449,7 +449,7 @@ int32_t ObtemIdfSetor(const QString &des_setor)
 
 QString ObtemSetorAcao(const QString &cod_acao, const QString &condicaoMercado)
 {
-  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  TQuery &q = dtmTabelas->ibqeryAuxiliar();
   return LeValor(
       q,
       QStringList{QStringLiteral("select a.DES_SETOR"),
@@ -466,7 +466,7 @@ QStringList SelecionaSetoresCombo(const QString &modo)
   const bool troca = modo == QLatin1String("R");
   if (!troca && modo != QLatin1String("A") && modo != QLatin1String("S"))
     return {};
-  TQuery &q = dtmTabelas->ibqeryAuxiliarC1;
+  TQuery &q = dtmTabelas->ibqeryAuxiliarC1();
   const TFechaAoSair fecha(q);
   escreve(q, {"select DES_SETOR",
               "  from SETOR"});
@@ -571,7 +571,7 @@ void CarregaNroCotacoesAcoes(TDateTime datInicial, TDateTime datFinal)
     return;
   }
 
-  TQuery &q = dtmTabelas->ibqeryAuxiliarC2;
+  TQuery &q = dtmTabelas->ibqeryAuxiliarC2();
   escreve(q, {"select a.COD_ACAO, count(*)"});
   AcrescentaCotacoesAcoes(q, {QStringLiteral("a.DAT_ACAO between :DatAcaoIni and :DatAcaoFim"), condicao});
   acrescenta(q, {" group by 1",

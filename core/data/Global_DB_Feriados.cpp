@@ -40,7 +40,7 @@ QList<TDateTime> moveis(TQuery &q, int ano)
 void CarregaFeriados()
 {
   g_lis_feriados.clear();
-  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  TQuery &q = dtmTabelas->ibqeryAuxiliar();
   escreve(q, {"select DAT_FERIADO",
               "  from FERIADO",
               " where IDC_ATIVO = 'S'",
@@ -53,7 +53,7 @@ void CarregaFeriados()
 
 QString ObtemDesFeriado(TDateTime data)
 {
-  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  TQuery &q = dtmTabelas->ibqeryAuxiliar();
   return LeValor(q,
                  {QStringLiteral("select DES_FERIADO"),
                   QStringLiteral("  from FERIADO"),
@@ -65,7 +65,7 @@ QString ObtemDesFeriado(TDateTime data)
 t_atufer AtualizaFeriados()
 {
   return RotinaRemota("AtualizaFeriados", t_atufer::Erro, [] {
-    TQuery &r = dtmTabelas->fdqeryAuxiliarR;
+    TQuery &r = dtmTabelas->fdqeryAuxiliarR();
     g_qtd_itens = static_cast<int32_t>(Conta(escreve(r, {"select count(*) as QTD",
                                                          "  from feriado",
                                                          " where year(dat_feriado) = :AnoCorrente"},
@@ -74,8 +74,8 @@ t_atufer AtualizaFeriados()
       return t_atufer::AnoAusente;
 
     // The local list is replaced as a whole or not at all.
-    TGuardaTransacao local(dtmTabelas->ibtransAcoes);
-    TQuery &l = dtmTabelas->ibqeryAuxiliar;
+    TGuardaTransacao local(dtmTabelas->ibtransAcoes());
+    TQuery &l = dtmTabelas->ibqeryAuxiliar();
     escreve(l, {"delete from FERIADO",
                 " where 1 = 1"});
     l.ExecSQL();
@@ -105,9 +105,9 @@ t_atufer AtualizaFeriados()
 bool GeraFeriados()
 {
   return RotinaRemota("GeraFeriados", false, [] {
-    TQuery &r = dtmTabelas->fdqeryAuxiliarR;
+    TQuery &r = dtmTabelas->fdqeryAuxiliarR();
     QList<TDateTime> gerados;
-    TGuardaTransacao transacao(dtmTabelas->fdtransRemoto);
+    TGuardaTransacao transacao(dtmTabelas->fdtransRemoto());
     escreve(r, {"select date_add(dat_feriado, interval 1 year) as dat_feriado",
                 "  from feriado",
                 " where year(dat_feriado) = :AnoFeriado"});
@@ -135,7 +135,7 @@ void RemoveFeriados()
   if (g_feriados_gerados.isEmpty())
     return;
   RotinaRemotaSemResultado("RemoveFeriados", [] {
-    TQuery &r = dtmTabelas->fdqeryAuxiliarR;
+    TQuery &r = dtmTabelas->fdqeryAuxiliarR();
     escreve(r, {"delete from feriado",
                 " where dat_feriado = :DatFeriado",
                 "   and year(dat_feriado) = :AnoCorrente"});
@@ -152,7 +152,7 @@ void RemoveFeriados()
 bool VerificaFeriadosMoveis()
 {
   return RotinaRemota("VerificaFeriadosMoveis", true, [] {
-    TQuery &r = dtmTabelas->fdqeryAuxiliarR;
+    TQuery &r = dtmTabelas->fdqeryAuxiliarR();
     return FeriadosMoveisAlterados(moveis(r, anoCorrente() - 1) + moveis(r, anoCorrente()), anoCorrente());
   });
 }

@@ -35,7 +35,7 @@ QList<int> leNumeros(TQuery &q)
 
 QList<int> itensMenuCentrais()
 {
-  TQuery &r = dtmTabelas->fdqeryAuxiliarR;
+  TQuery &r = dtmTabelas->fdqeryAuxiliarR();
   escreve(r, {"select idf_item_menu",
               "  from item_menu"});
   return leNumeros(r);
@@ -43,7 +43,7 @@ QList<int> itensMenuCentrais()
 
 QSet<int> itensMenuLocais()
 {
-  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  TQuery &q = dtmTabelas->ibqeryAuxiliar();
   escreve(q, {"select IDF_ITEM_MENU",
               "  from ITEM_MENU"});
   const QList<int> numeros = leNumeros(q);
@@ -53,7 +53,7 @@ QSet<int> itensMenuLocais()
 void incluiItensMenu(const QList<int> &centrais)
 {
   const QSet<int> locais = itensMenuLocais();
-  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  TQuery &q = dtmTabelas->ibqeryAuxiliar();
   escreve(q, {"insert into ITEM_MENU",
               "  (IDF_ITEM_MENU, DAT_ITEM_MENU)",
               "values",
@@ -69,7 +69,7 @@ void incluiItensMenu(const QList<int> &centrais)
 
 QList<int> itensMenuNovos()
 {
-  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  TQuery &q = dtmTabelas->ibqeryAuxiliar();
   escreve(q, {"select IDF_ITEM_MENU",
               "  from ITEM_MENU",
               " where DAT_ITEM_MENU >= :DatItemMenu",
@@ -80,7 +80,7 @@ QList<int> itensMenuNovos()
 
 QString primeiroTexto(const QString &coluna)
 {
-  TQuery &r = dtmTabelas->fdqeryAuxiliarR;
+  TQuery &r = dtmTabelas->fdqeryAuxiliarR();
   r.SqlClear();
   r.SqlAdd(QStringLiteral("select ") + coluna);
   acrescenta(r, {"  from parametro_sistema"});
@@ -96,7 +96,7 @@ void VerItemMenuNovo(const std::function<void(int numero)> &marca)
   const QList<int> novos = RotinaRemota("VerItemMenuNovo", QList<int>(), [] {
     const QList<int> centrais = itensMenuCentrais();
     g_qtd_itens = static_cast<int32_t>(centrais.size());
-    TGuardaTransacao local(dtmTabelas->ibtransAcoes);
+    TGuardaTransacao local(dtmTabelas->ibtransAcoes());
     incluiItensMenu(centrais);
     local.Confirma();
     return itensMenuNovos();
@@ -119,7 +119,7 @@ QString ObtemLinkClasSetor()
 void VerLogErroSistema()
 {
   RotinaRemotaSemResultado("VerLogErroSistema", [] {
-    TQuery &r = dtmTabelas->fdqeryAuxiliarR;
+    TQuery &r = dtmTabelas->fdqeryAuxiliarR();
     escreve(r, {"select count(*) as QTD",
                 "  from log_erro_sistema",
                 " where dat_hor_erro >= :DatHorErro"});

@@ -120,7 +120,7 @@ void mostraSituacao(const QString &texto) { AvisaSituacao(texto); }
 
 int contaParametrosSistema()
 {
-  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  TQuery &q = dtmTabelas->ibqeryAuxiliar();
   escreve(q, {"select count(*) as QTD",
               "  from PARAMETRO_SISTEMA"});
   return static_cast<int>(Conta(q));
@@ -128,7 +128,7 @@ int contaParametrosSistema()
 
 TDateTime leDataSistema(const QString &coluna)
 {
-  return LeValor(dtmTabelas->ibqeryAuxiliar,
+  return LeValor(dtmTabelas->ibqeryAuxiliar(),
                  {QStringLiteral("select ") + coluna, QStringLiteral("  from PARAMETRO_SISTEMA")}, {},
                  [](const TCampo &c) { return c.AsDateTime(); }, TDateTime(0));
 }
@@ -138,7 +138,7 @@ TDateTime leDataSistema(const QString &coluna)
 void gravaDataSistema(const QString &coluna, const QString &parametro)
 {
   const bool vazia = contaParametrosSistema() == 0;
-  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  TQuery &q = dtmTabelas->ibqeryAuxiliar();
   q.SqlClear();
   if (vazia) {
     acrescenta(q, {"insert into PARAMETRO_SISTEMA"});
@@ -151,7 +151,7 @@ void gravaDataSistema(const QString &coluna, const QString &parametro)
   }
   q.ParamByName(parametro).AsDate(hoje());
   q.ExecSQL();
-  dtmTabelas->ibtransAcoes.Commit();
+  dtmTabelas->ibtransAcoes().Commit();
 }
 
 }  // namespace
@@ -388,10 +388,10 @@ bool compacta(QString *erro, QString *mensagem = nullptr, const std::function<vo
 {
   if (Tools::Caminho(Tools::Ferramenta::Gbak).isEmpty())
     return true;
-  TConexao &banco = dtmTabelas->ibdtbAcoes;
+  TConexao &banco = dtmTabelas->ibdtbAcoes();
   // Closing would roll pending work back; the copy is to hold it.
-  if (dtmTabelas->ibtransAcoes.InTransaction())
-    dtmTabelas->ibtransAcoes.Commit();
+  if (dtmTabelas->ibtransAcoes().InTransaction())
+    dtmTabelas->ibtransAcoes().Commit();
 
   // Whether the restore follows is read before the copy, so that a start
   // waiting for the care can say how many steps there are.
@@ -533,7 +533,7 @@ int ExecutaCompactacaoPendente(const QStringList &argumentos)
   TdtmTabelas *anterior = dtmTabelas;
   dtmTabelas = &tabelas;
   PreparaAmbienteFirebird();
-  ConfiguraConexaoLocal(tabelas.ibdtbAcoes);
+  ConfiguraConexaoLocal(tabelas.ibdtbAcoes());
   QString erro;
   QString mensagem;
   bool ok = false;
@@ -551,7 +551,7 @@ int ExecutaCompactacaoPendente(const QStringList &argumentos)
   try {
     ok = compacta(&erro, &mensagem, anunciaEtapas, restauracaoAdiadaPedida, &adiada);
   } catch (const Exception &e) {
-    DesfazTransacao(tabelas.ibtransAcoes);
+    DesfazTransacao(tabelas.ibtransAcoes());
     erro = e.Message();
     mensagem = QStringLiteral("Erro do banco de dados local: %1").arg(e.Message());
     s_falaFerramenta.clear();
@@ -722,14 +722,14 @@ QString RegistraFalhaCompactacao()
 
 void ExpurgaCotacoes(TDateTime datCorte)
 {
-  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  TQuery &q = dtmTabelas->ibqeryAuxiliar();
   const auto executa = [&q](const QStringList &linhas) {
     q.SqlClear();
     for (const QString &linha : linhas)
       q.SqlAdd(linha);
     return &q;
   };
-  TGuardaTransacao transacao(dtmTabelas->ibtransAcoes);
+  TGuardaTransacao transacao(dtmTabelas->ibtransAcoes());
   for (const char *tabela : {"ACAO_DESTAQUE", "COTACAO"}) {
     executa({QStringLiteral("delete from %1").arg(QLatin1String(tabela)),
              QStringLiteral(" where DAT_ACAO < :DatAcao")});
@@ -783,7 +783,7 @@ TDateTime ObtemDatInicioCotacoes(int nroCotacoes, TDateTime data)
   // the join read every quote of the period. Each next probe asks for dates
   // up to the day before the last one found: a "<" would start the index
   // scan at the found date and walk through all of its quotes first.
-  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  TQuery &q = dtmTabelas->ibqeryAuxiliar();
   escreve(q, {"select first 1 a.DAT_ACAO",
               "  from COTACAO a",
               " where a.DAT_ACAO <= :DatAcao",
@@ -809,7 +809,7 @@ TDateTime ObtemDatInicioCotacoes(int nroCotacoes, TDateTime data)
 
 int ObtemMaxNroDiasCotacoes()
 {
-  return LeValor(dtmTabelas->ibqeryAuxiliar,
+  return LeValor(dtmTabelas->ibqeryAuxiliar(),
                  {QStringLiteral("select max (NRO_DIAS_COTACOES) as NRO_DIAS_COTACOES"),
                   QStringLiteral("  from PARAMETRO_USUARIO")},
                  {}, [](const TCampo &c) { return static_cast<int>(c.AsInteger()); });
@@ -837,7 +837,7 @@ t_manutencao ExecutaManutencaoDiaria()
       MarcaCompactacaoPendente();
     }
   } catch (const Exception &e) {
-    DesfazTransacao(dtmTabelas->ibtransAcoes);
+    DesfazTransacao(dtmTabelas->ibtransAcoes());
     GravaLogErroSistema(feita == t_manutencao::Expurgo       ? QStringLiteral("ExpurgaCotacoes")
                         : feita == t_manutencao::Compactacao ? QStringLiteral("CompactaBanco")
                                                              : QStringLiteral("ExecutaManutencaoDiaria"),
@@ -856,7 +856,7 @@ t_manutencao ExecutaManutencaoDiaria()
 
 int ContaUsuarios()
 {
-  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  TQuery &q = dtmTabelas->ibqeryAuxiliar();
   escreve(q, {"select count(*) as QTD",
               "  from USUARIO"});
   return static_cast<int>(Conta(q));
@@ -867,14 +867,14 @@ int ContaUsuarios()
 TDateTime ObtemDatUltDelecao()
 {
   if (contaParametrosSistema() == 0) {
-    TQuery &q = dtmTabelas->ibqeryAuxiliar;
+    TQuery &q = dtmTabelas->ibqeryAuxiliar();
     escreve(q, {"insert into PARAMETRO_SISTEMA",
                 "  (DAT_ULT_DELECAO)",
                 "values",
                 "  (:DatUltDelecao)"});
     q.ParamByName(QStringLiteral("DatUltDelecao")).AsDate(hoje());
     q.ExecSQL();
-    dtmTabelas->ibtransAcoes.Commit();
+    dtmTabelas->ibtransAcoes().Commit();
   }
   return leDataSistema(QStringLiteral("DAT_ULT_DELECAO"));
 }
@@ -887,18 +887,18 @@ void GravaDatUltBackup() { gravaDataSistema(QStringLiteral("DAT_ULT_BACKUP"), QS
 
 void AtualizaDatUltBackup()
 {
-  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  TQuery &q = dtmTabelas->ibqeryAuxiliar();
   escreve(q, {"update PARAMETRO_SISTEMA",
               "   set DAT_ULT_BACKUP = :DatUltBackup"});
   q.ParamByName(QStringLiteral("DatUltBackup")).AsDate(hoje());
   q.ExecSQL();
-  dtmTabelas->ibtransAcoes.Commit();
+  dtmTabelas->ibtransAcoes().Commit();
 }
 
 void ObtemDiasUltBackup(QString &dias)
 {
   // Today from the program's clock, as every other date of the program.
-  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  TQuery &q = dtmTabelas->ibqeryAuxiliar();
   dias = LeValor(q,
                  {QStringLiteral("select datediff (day, DAT_ULT_BACKUP, cast(:DatAtual as date)) as NRO_DIAS"),
                   QStringLiteral("  from PARAMETRO_SISTEMA")},

@@ -14,7 +14,7 @@ void carregaLista(QStringList &lista, const char *tabela, const char *coluna)
 {
   lista.clear();
   const QString campo = QLatin1String(coluna);
-  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  TQuery &q = dtmTabelas->ibqeryAuxiliar();
   const TFechaAoSair fecha(q);
   q.SqlClear();
   q.SqlAdd(QStringLiteral("select %1").arg(campo));
@@ -31,17 +31,17 @@ void carregaLista(QStringList &lista, const char *tabela, const char *coluna)
 // `parametro` and the signed-in user, and commits it.
 void executaMarca(const QString &parametro, const QString &codigo)
 {
-  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  TQuery &q = dtmTabelas->ibqeryAuxiliar();
   q.ParamByName(parametro).AsString(codigo);
   q.ParamByName(QStringLiteral("IdfUsuario")).AsInteger(g_idf_usuario);
   q.ExecSQL();
-  if (dtmTabelas->ibtransAcoes.InTransaction())
-    dtmTabelas->ibtransAcoes.Commit();
+  if (dtmTabelas->ibtransAcoes().InTransaction())
+    dtmTabelas->ibtransAcoes().Commit();
 }
 
 void insereMarca(const char *tabela, const char *coluna, const char *parametro, const QString &codigo)
 {
-  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  TQuery &q = dtmTabelas->ibqeryAuxiliar();
   q.SqlClear();
   q.SqlAdd(QStringLiteral("insert into %1").arg(QLatin1String(tabela)));
   q.SqlAdd(QStringLiteral("  (%1, IDF_USUARIO)").arg(QLatin1String(coluna)));
@@ -52,7 +52,7 @@ void insereMarca(const char *tabela, const char *coluna, const char *parametro, 
 
 void removeMarca(const char *tabela, const char *coluna, const char *parametro, const QString &codigo)
 {
-  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  TQuery &q = dtmTabelas->ibqeryAuxiliar();
   q.SqlClear();
   q.SqlAdd(QStringLiteral("delete from %1").arg(QLatin1String(tabela)));
   q.SqlAdd(QStringLiteral(" where %1 = :%2").arg(QLatin1String(coluna), QLatin1String(parametro)));

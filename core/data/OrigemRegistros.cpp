@@ -107,10 +107,10 @@ void TOrigemConsulta::Lista(const QString &sql, const TValoresFixos &fixos, cons
 
 TOrigemConsulta OrigemLocal(const QString &tela)
 {
-  return TOrigemConsulta(dtmTabelas->CriaConsultaLocal(tela), dtmTabelas->ibqeryRelAuxiliar, false, QString());
+  return TOrigemConsulta(dtmTabelas->CriaConsultaLocal(tela), dtmTabelas->ibqeryRelAuxiliar(), false, QString());
 }
 
 TOrigemConsulta OrigemCentral(const QString &tela, const QString &rotina)
 {
-  return TOrigemConsulta(dtmTabelas->CriaConsultaRemota(tela), dtmTabelas->fdqeryRelAuxiliarR, true, rotina);
+  return TOrigemConsulta(dtmTabelas->CriaConsultaRemota(tela), dtmTabelas->fdqeryRelAuxiliarR(), true, rotina);
 }

@@ -94,7 +94,7 @@ void copiaParamRelatorio(int32_t idfUsuario, int32_t idfPerfil)
                                         "r02_nro_cotacoes", "r02_indicador",    "r02_setores",
                                         "r03_nro_cotacoes", "r04_nro_cotacoes", "r05_nro_cotacoes",
                                         "r05_valores",      "r05_nro_min_vezes"};
-  TQuery r{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarRC")};
+  TQuery r{dtmTabelas->fdconRemoto(), QStringLiteral("fdqeryAuxiliarRC")};
   r.SqlClear();
   QStringList lista;
   for (const char *c : colunas)
@@ -105,7 +105,7 @@ void copiaParamRelatorio(int32_t idfUsuario, int32_t idfPerfil)
   par(r, "CpfUsuario").AsString(g_cpf_administrador);
   r.Open();
 
-  TQuery l{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
+  TQuery l{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliar")};
   QStringList nomes{QStringLiteral("IDF_USUARIO"), QStringLiteral("IDF_PERFIL")};
   QStringList valores{QStringLiteral(":IdfUsuario"), QStringLiteral(":IdfPerfil")};
   for (const QString &c : lista) {
@@ -154,7 +154,7 @@ void copiaParametroUsuario(int32_t idfUsuario, int32_t idfPerfil)
   for (const Coluna &c : colunas)
     lista << QString::fromLatin1(c.nome);
 
-  TQuery r{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarRC")};
+  TQuery r{dtmTabelas->fdconRemoto(), QStringLiteral("fdqeryAuxiliarRC")};
   r.SqlClear();
   r.SqlAdd(QStringLiteral("select cod_mercado, ") + lista.join(QStringLiteral(", ")));
   acrescenta(r, {"  from parametro_usuario",
@@ -171,7 +171,7 @@ void copiaParametroUsuario(int32_t idfUsuario, int32_t idfPerfil)
   }
   nomes << QStringLiteral("IDC_ZOOM_GRAFICOS");
   valores << QStringLiteral(":IdcZoomGraficos");
-  TQuery l{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
+  TQuery l{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliar")};
   l.SqlClear();
   l.SqlAdd(QStringLiteral("insert into PARAMETRO_USUARIO (") + nomes.join(QStringLiteral(", ")) + QLatin1Char(')'));
   l.SqlAdd(QStringLiteral("  values (") + valores.join(QStringLiteral(", ")) + QLatin1Char(')'));
@@ -198,7 +198,7 @@ void copiaParametroUsuario(int32_t idfUsuario, int32_t idfPerfil)
 
 void copiaCriteriosDestaque(int32_t idfUsuario, int32_t idfPerfil)
 {
-  TQuery r{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarRC")};
+  TQuery r{dtmTabelas->fdconRemoto(), QStringLiteral("fdqeryAuxiliarRC")};
   escreve(r, {"select des_criterio,", "       idf_indicador,", "       idt_tipo,", "       cod_operador,",
               "       vlr_criterio,", "       nro_dias_cotacoes,", "       nro_itens,",
               "       idc_decrescente,", "       des_observacao", "  from criterio_destaque",
@@ -206,7 +206,7 @@ void copiaCriteriosDestaque(int32_t idfUsuario, int32_t idfPerfil)
   par(r, "CpfUsuario").AsString(g_cpf_administrador);
   r.Open();
 
-  TQuery l{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
+  TQuery l{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliar")};
   escreve(l, {"insert into CRITERIO_DESTAQUE (DES_CRITERIO, IDF_USUARIO, IDF_PERFIL, COD_MERCADO,",
               "    IDF_INDICADOR, IDT_TIPO, COD_OPERADOR, VLR_CRITERIO, NRO_DIAS_COTACOES, NRO_ITENS,",
               "    IDC_DECRESCENTE, DES_OBSERVACAO, IDC_ATIVO)",
@@ -250,14 +250,14 @@ void copiaCriteriosDestaque(int32_t idfUsuario, int32_t idfPerfil)
 
 void copiaListaNegra(int32_t idfUsuario)
 {
-  TQuery r{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarRC")};
+  TQuery r{dtmTabelas->fdconRemoto(), QStringLiteral("fdqeryAuxiliarRC")};
   escreve(r, {"select cod_acao,", "       dat_revisao", "  from acao_lista_negra",
               "  where cpf_usuario = :CpfUsuario", "  order by cod_acao"});
   par(r, "CpfUsuario").AsString(g_cpf_administrador);
   r.Open();
 
-  TQuery acao{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar1")};
-  TQuery l{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
+  TQuery acao{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliar1")};
+  TQuery l{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliar")};
   while (!r.Eof()) {
     const QString codAcao = campo(r, "cod_acao").AsString().trimmed();
     if (existeAcao(acao, codAcao)) {
@@ -276,7 +276,7 @@ void copiaListaNegra(int32_t idfUsuario)
 
 void copiaCarteiras(int32_t idfUsuario)
 {
-  TQuery r{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarRC")};
+  TQuery r{dtmTabelas->fdconRemoto(), QStringLiteral("fdqeryAuxiliarRC")};
   escreve(r, {"select des_cart_recom,", "       nom_cart_recom,", "       cod_mercado,",
               "       link_cart_recom", "  from carteira_recomendada",
               "  where cpf_usuario = :CpfUsuario and", "        cod_mercado = 0",
@@ -284,7 +284,7 @@ void copiaCarteiras(int32_t idfUsuario)
   par(r, "CpfUsuario").AsString(g_cpf_administrador);
   r.Open();
 
-  TQuery l{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
+  TQuery l{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliar")};
   escreve(l, {"insert into CARTEIRA_RECOMENDADA (DES_CART_RECOM, NOM_CART_RECOM, IDF_USUARIO,",
               "    COD_MERCADO, LINK_CART_RECOM, IDC_ATIVA)",
               "  values (:DesCartRecom, :NomCartRecom, :IdfUsuario, :CodMercado, :LinkCartRecom, :IdcAtiva)"});
@@ -304,7 +304,7 @@ void copiaCarteiras(int32_t idfUsuario)
 
 void copiaAcoesCarteiras(int32_t idfUsuario)
 {
-  TQuery r{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarRC")};
+  TQuery r{dtmTabelas->fdconRemoto(), QStringLiteral("fdqeryAuxiliarRC")};
   escreve(r, {"select A.des_cart_recom,", "       A.nom_cart_recom,", "       A.cod_mercado,",
               "       B.dat_cart_recom,", "       B.cod_acao,", "       B.per_peso",
               "  from carteira_recomendada A",
@@ -316,9 +316,9 @@ void copiaAcoesCarteiras(int32_t idfUsuario)
   par(r, "CpfUsuario").AsString(g_cpf_administrador);
   r.Open();
 
-  TQuery acao{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar1")};
-  TQuery id{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar1")};
-  TQuery l{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
+  TQuery acao{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliar1")};
+  TQuery id{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliar1")};
+  TQuery l{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliar")};
   while (!r.Eof()) {
     gt_caraca a;
     a.des_cart_recom = campo(r, "des_cart_recom").AsString();
@@ -360,13 +360,13 @@ void copiaAcoesCarteiras(int32_t idfUsuario)
 
 void copiaLinks(int32_t idfUsuario)
 {
-  TQuery r{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarRC")};
+  TQuery r{dtmTabelas->fdconRemoto(), QStringLiteral("fdqeryAuxiliarRC")};
   escreve(r, {"select des_link_acao,", "       idt_tipo,", "       link_acao", "  from link_acao",
               "  where cpf_usuario = :CpfUsuario", "  order by idf_link_acao"});
   par(r, "CpfUsuario").AsString(g_cpf_administrador);
   r.Open();
 
-  TQuery l{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
+  TQuery l{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliar")};
   escreve(l, {"insert into LINK_ACAO (DES_LINK_ACAO, IDF_USUARIO, COD_MERCADO, IDT_TIPO, LINK_ACAO, IDC_ATIVO)",
               "  values (:DesLinkAcao, :IdfUsuario, :CodMercado, :IdtTipo, :LinkAcao, :IdcAtivo)"});
   while (!r.Eof()) {
@@ -385,7 +385,7 @@ void copiaLinks(int32_t idfUsuario)
 
 void copiaParamLinks()
 {
-  TQuery r{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarRC")};
+  TQuery r{dtmTabelas->fdconRemoto(), QStringLiteral("fdqeryAuxiliarRC")};
   escreve(r, {"select A.des_link_acao,", "       A.idt_tipo,", "       B.cod_acao,", "       B.param_acao",
               "  from link_acao A",
               "  join param_link_acao B on B.des_link_acao = A.des_link_acao and",
@@ -394,9 +394,9 @@ void copiaParamLinks()
   par(r, "CpfUsuario").AsString(g_cpf_administrador);
   r.Open();
 
-  TQuery acao{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar1")};
-  TQuery falta{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar1")};
-  TQuery l{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
+  TQuery acao{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliar1")};
+  TQuery falta{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliar1")};
+  TQuery l{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliar")};
   while (!r.Eof()) {
     gt_linpar p;
     p.des_link_acao = campo(r, "des_link_acao").AsString().trimmed();
@@ -427,8 +427,8 @@ void removeLocal(TQuery &q, const QString &tabela, const QString &coluna, int32_
 
 void confirmaLocal()
 {
-  if (dtmTabelas->ibtransAcoes.InTransaction())
-    dtmTabelas->ibtransAcoes.Commit();
+  if (dtmTabelas->ibtransAcoes().InTransaction())
+    dtmTabelas->ibtransAcoes().Commit();
 }
 
 }  // namespace
@@ -455,7 +455,7 @@ void RemoveDadosLocais(int32_t id, const QString &modo)
 {
   const bool usuario = modo == QLatin1String("U");
   const QString chave = usuario ? QStringLiteral("IDF_USUARIO") : QStringLiteral("IDF_PERFIL");
-  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
+  TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliar")};
   for (const char *t : {"PARAM_RELATORIO", "PARAMETRO_USUARIO", "CONTR_ACAO_DESTAQUE", "CRITERIO_DESTAQUE",
                         "ACAO_USUARIO"})
     removeLocal(q, QString::fromLatin1(t), chave, id);
@@ -472,7 +472,7 @@ void RemoveDadosLocais(int32_t id, const QString &modo)
 void RemoveUsuarioLocal(int32_t idfUsuario, const QString &modo)
 {
   const bool proprio = modo == QLatin1String("N");
-  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
+  TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliar")};
   std::optional<TGuardaMensagem> espera;
   if (proprio) {
     espera.emplace(TGuardaMensagem::Caixa::Mensagem, QStringLiteral("Aguarde. Removendo o usuário..."));
@@ -536,8 +536,8 @@ bool RemoveUsuarioRemoto(const QString &cpf)
   try {
     // All or nothing: a half-removed user would keep some defaults and lose
     // others.
-    TGuardaTransacao transacao(dtmTabelas->fdtransRemoto);
-    TQuery q{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarR")};
+    TGuardaTransacao transacao(dtmTabelas->fdtransRemoto());
+    TQuery q{dtmTabelas->fdconRemoto(), QStringLiteral("fdqeryAuxiliarR")};
     for (const char *t : {"acesso_item_menu", "parametro_usuario", "param_relatorio", "criterio_destaque",
                           "log_erro_sistema", "link_acao", "acao_lista_negra", "acao_cart_recom",
                           "carteira_recomendada"}) {
@@ -563,7 +563,7 @@ bool RemoveUsuarioRemoto(const QString &cpf)
 
 int ContaAcoesUsuario()
 {
-  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
+  TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliar")};
   escreve(q, {"select count(*)", "  from ACAO_USUARIO", "  where IDF_USUARIO = :IdfUsuario and",
               "        IDF_PERFIL = :IdfPerfil"});
   AtribuiUsuarioPerfil(q);
@@ -572,7 +572,7 @@ int ContaAcoesUsuario()
 
 void RemoveAcoesUsuario()
 {
-  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
+  TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliar")};
   escreve(q, {"delete from ACAO_USUARIO", "  where IDF_USUARIO = :IdfUsuario and", "        IDF_PERFIL = :IdfPerfil"});
   AtribuiUsuarioPerfil(q);
   q.ExecSQL();
@@ -595,7 +595,7 @@ void AtualizaGeneratorsPerfil()
 
 void AtualizaGenerator(const QString &generator, const QString &coluna, const QString &tabela)
 {
-  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
+  TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliar")};
   q.SqlClear();
   q.SqlAdd(QStringLiteral("select max (") + coluna + QLatin1Char(')'));
   q.SqlAdd(QStringLiteral("  from ") + tabela);
@@ -607,7 +607,7 @@ void AtualizaGenerator(const QString &generator, const QString &coluna, const QS
 
 void AtualizaAutoIncremento(const QString &coluna, const QString &tabela)
 {
-  TQuery q{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarR")};
+  TQuery q{dtmTabelas->fdconRemoto(), QStringLiteral("fdqeryAuxiliarR")};
   q.SqlClear();
   q.SqlAdd(QStringLiteral("select max(") + coluna + QLatin1Char(')'));
   q.SqlAdd(QStringLiteral("  from ") + tabela);

@@ -136,7 +136,7 @@ bool TfrmEsqueciSenha::VerificaDadosEsqueciSenha()
   VerificaServidor();
   qint64 quantidade = 0;
   try {
-    TQuery q{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarR")};
+    TQuery q{dtmTabelas->fdconRemoto(), QStringLiteral("fdqeryAuxiliarR")};
     quantidade = Conta(escreve(q, {"select count(*) as QTD",
                                    "  from usuario",
                                    "  where cpf_usuario = :CpfUsuario and",

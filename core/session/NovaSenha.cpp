@@ -140,7 +140,7 @@ bool ObtemNovaSenha(const QString &cpf)
   if (codigo == 0)
     return false;
   try {
-    TQuery q{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarR")};
+    TQuery q{dtmTabelas->fdconRemoto(), QStringLiteral("fdqeryAuxiliarR")};
     escreve(q, {"update usuario",
                 "  set cod_senha = :CodSenha",
                 "  where cpf_usuario = :CpfUsuario"},

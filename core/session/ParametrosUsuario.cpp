@@ -28,8 +28,8 @@ namespace {
 
 void confirma()
 {
-  if (dtmTabelas->ibtransAcoes.InTransaction())
-    dtmTabelas->ibtransAcoes.Commit();
+  if (dtmTabelas->ibtransAcoes().InTransaction())
+    dtmTabelas->ibtransAcoes().Commit();
 }
 
 }  // namespace
@@ -57,7 +57,7 @@ void AtribuiCamposParametros(const TQuery &q, gt_parame &p, bool zoom)
 
 bool LeParametrosUsuario(gt_parame &p)
 {
-  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
+  TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliar")};
   escreve(q, {"select COD_MERCADO, NRO_DIAS_COTACOES, NRO_ACOES_NOVAS, IDC_ACAO_LISTA_NEGRA,",
               "       IDC_ACAO_ESTAVEL, VLR_ZOOM_GRAFICOS, VLR_NEGRITO_VAR, VLR_NEGRITO_VAR_N,",
               "       VLR_NEGRITO_IL, PER_VERDE_IFR, PER_VERMELHO_IFR, VLR_NEGRITO_PV,",
@@ -82,7 +82,7 @@ void CarregaParametrosUsuario()
 
 int32_t ObtemNroDiasIndices()
 {
-  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
+  TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliar")};
   escreve(q, {"select NRO_DIAS_INDICES",
               "  from PARAMETRO_USUARIO"});
   FiltraPerfil(q);
@@ -91,7 +91,7 @@ int32_t ObtemNroDiasIndices()
 
 void AtualizaNroDiasIndices(int32_t n)
 {
-  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
+  TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliar")};
   escreve(q, {"update PARAMETRO_USUARIO",
               "   set NRO_DIAS_INDICES = :NroDiasIndices",
               " where IDF_USUARIO = :IdfUsuario"},
@@ -111,7 +111,7 @@ void AjustaNroDiasIndices()
 
 bool VerMercadoHabilitado(SmallInt mercado)
 {
-  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
+  TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliar")};
   escreve(q, {"select count(*) as QTD",
               "  from PARAMETRO_USUARIO"});
   FiltraPerfil(q);
@@ -131,7 +131,7 @@ bool TemCotacaoMercado(SmallInt mercado)
   if (mercado == 4)
     espera.emplace(TGuardaMensagem::Caixa::Mensagem, QStringLiteral("Aguarde. Pesquisando as cotações..."));
   const t_filaco filtro = GeraFiltroAcoes(mercado);
-  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
+  TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliar")};
   q.SqlClear();
   // One quote answers: the database stops at the first instead of counting
   // every quote of the market on each click of the radio group.
@@ -174,7 +174,7 @@ SmallInt ObtemValorZoom(const QString &texto)
 
 void AtualizaZoomGraficos()
 {
-  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
+  TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliar")};
   escreve(q, {"select IDC_ZOOM_GRAFICOS, VLR_ZOOM_GRAFICOS",
               "  from PARAMETRO_USUARIO"});
   FiltraPerfil(q);
@@ -211,7 +211,7 @@ void CopiaLinksPadrao(SmallInt mercado)
     QString endereco;
   };
   std::vector<Link> links;
-  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
+  TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliar")};
   escreve(q, {"select DES_LINK_ACAO, LINK_ACAO",
               "  from LINK_ACAO",
               " where IDF_USUARIO = :IdfUsuario",

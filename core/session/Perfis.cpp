@@ -16,7 +16,7 @@ using ComandosSql::escreve;
 
 QString ObtemDesPerfil(int32_t idfUsuario, int32_t idfPerfil)
 {
-  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
+  TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliar")};
   return PrimeiroValor(escreve(q, {"select DES_PERFIL",
                                    "  from PERFIL",
                                    " where IDF_USUARIO = :IdfUsuario",
@@ -26,7 +26,7 @@ QString ObtemDesPerfil(int32_t idfUsuario, int32_t idfPerfil)
 
 int ContaPerfisUsuario()
 {
-  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
+  TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliar")};
   return static_cast<int>(Conta(escreve(q, {"select count(*)",
                                             "  from PERFIL",
                                             "  where IDF_USUARIO = :IdfUsuario"},
@@ -35,7 +35,7 @@ int ContaPerfisUsuario()
 
 int32_t ObtemPrimeiroPerfil(int32_t idfUsuario)
 {
-  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
+  TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliar")};
   return static_cast<int32_t>(PrimeiroValor(escreve(q, {"select min (IDF_PERFIL) as IDF_PERFIL",
                                                         "  from PERFIL",
                                                         "  where IDF_USUARIO = :IdfUsuario"},
@@ -64,7 +64,7 @@ void TrocaPerfil(int32_t idfPerfil)
 
 void SelecionaOutroPerfil(int32_t idfPerfil)
 {
-  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
+  TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliar")};
   const auto outro = static_cast<int32_t>(PrimeiroValor(escreve(q, {"select IDF_PERFIL",
                                                                      "  from PERFIL",
                                                                      "  where IDF_PERFIL <> :IdfPerfil and",

@@ -183,7 +183,7 @@ bool TfrmSenhaUsuario::eventFilter(QObject *objeto, QEvent *evento)
 void TfrmSenhaUsuario::FormShow()
 {
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
+  TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliar")};
   escreve(q, {"select IDF_ULT_USUARIO,",
               "       IDF_ULT_PERFIL",
               "  from PARAMETRO_SISTEMA"});
@@ -263,7 +263,7 @@ void TfrmSenhaUsuario::MontaComboUsuarios()
   const QSignalBlocker bloqueio(cboxCPFUsuario);
   cboxCPFUsuario->clear();
   g_lis_idf_usuarios.clear();
-  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliarC")};
+  TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliarC")};
   escreve(q, {"select CPF_USUARIO,",
               "       IDF_USUARIO",
               "  from USUARIO",
@@ -283,7 +283,7 @@ void TfrmSenhaUsuario::MontaComboPerfis(int32_t idf_usuario)
   const QSignalBlocker bloqueio(cboxDesPerfil);
   cboxDesPerfil->clear();
   g_lis_idf_perfis.clear();
-  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliarC")};
+  TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliarC")};
   escreve(q, {"select DES_PERFIL,",
               "       IDF_PERFIL",
               "  from PERFIL",
@@ -425,7 +425,7 @@ void TfrmSenhaUsuario::btnOKClick()
     if (codigo != 0) {
       VerificaServidor();
       try {
-        TQuery q{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarR")};
+        TQuery q{dtmTabelas->fdconRemoto(), QStringLiteral("fdqeryAuxiliarR")};
         confere = TemLinha(escreve(q, {"select *",
                                        "  from usuario",
                                        "  where cpf_usuario = :CpfUsuario and",
@@ -449,14 +449,14 @@ void TfrmSenhaUsuario::btnOKClick()
     g_idf_perfil = g_lis_idf_perfis.value(cboxDesPerfil->currentIndex()).toInt();
   }
 
-  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
+  TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliar")};
   escreve(q, {"select *",
               "  from PARAMETRO_USUARIO",
               "  where IDF_USUARIO = :IdfUsuario and",
               "        IDF_PERFIL = :IdfPerfil"});
   AtribuiUsuarioPerfil(q);
   if (TemLinha(q)) {
-    TQuery u{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar1")};
+    TQuery u{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliar1")};
     escreve(u, {"update PARAMETRO_USUARIO",
                 "  set IDC_LEMBRAR_SENHA = :IdcLembrarSenha",
                 "  where IDF_USUARIO = :IdfUsuario and",
@@ -465,8 +465,8 @@ void TfrmSenhaUsuario::btnOKClick()
     AtribuiUsuarioPerfil(u);
     u.ExecSQL();
   }
-  if (dtmTabelas->ibtransAcoes.InTransaction())
-    dtmTabelas->ibtransAcoes.Commit();
+  if (dtmTabelas->ibtransAcoes().InTransaction())
+    dtmTabelas->ibtransAcoes().Commit();
   done(QDialog::Accepted);
 }
 

@@ -37,7 +37,7 @@ void reexibeMensagem()
 // into the new profile's, the user and profile ids replaced.
 void copiaTabela(const QString &tabela, const QStringList &colunas, int32_t idfPerfilNovo)
 {
-  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
+  TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliar")};
   q.SqlClear();
   q.SqlAdd(QStringLiteral("insert into ") + tabela);
   acrescenta(q, {"  (IDF_USUARIO,",
@@ -60,15 +60,15 @@ void copiaTabela(const QString &tabela, const QStringList &colunas, int32_t idfP
 
 void confirmaRetendo()
 {
-  if (dtmTabelas->ibtransAcoes.InTransaction())
-    dtmTabelas->ibtransAcoes.CommitRetaining();
+  if (dtmTabelas->ibtransAcoes().InTransaction())
+    dtmTabelas->ibtransAcoes().CommitRetaining();
 }
 
 // Stored at once: the removed profile may have been the one the next
 // sign-in would open.
 void gravaUltPerfil(int32_t idfPerfil)
 {
-  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
+  TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliar")};
   escreve(q, {"select count(*)", "  from PARAMETRO_SISTEMA"});
   const qint64 linhas = Conta(q);
   if (linhas == 0)
@@ -88,7 +88,7 @@ void gravaUltPerfil(int32_t idfPerfil)
 
 bool ExistePerfil(const QString &desPerfil, int32_t idfPerfil)
 {
-  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
+  TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliar")};
   return Existe(escreve(q, {"select count(*)", "  from PERFIL", "  where IDF_USUARIO = :IdfUsuario and",
                             "        IDF_PERFIL <> :IdfPerfil and", "        DES_PERFIL = :DesPerfil"},
                        "IdfUsuario", g_idf_usuario, "IdfPerfil", idfPerfil, "DesPerfil", desPerfil));
@@ -135,7 +135,7 @@ bool CopiaPerfil(int32_t idfPerfilNovo)
 int32_t IncluiPerfil(const QString &desPerfil)
 {
   TGuardaMensagem espera(TGuardaMensagem::Caixa::Mensagem, QStringLiteral("Aguarde. Incluindo o novo perfil..."));
-  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
+  TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliar")};
   escreve(q, {"select gen_id (GEN_PERFIL_ID, 1)", "  from rdb$database"});
   const auto idfPerfil = static_cast<int32_t>(Conta(q));
   escreve(q, {"insert into PERFIL", "  (IDF_PERFIL,", "   IDF_USUARIO,", "   DES_PERFIL)", "  values (:IdfPerfil,",
@@ -143,8 +143,8 @@ int32_t IncluiPerfil(const QString &desPerfil)
           "IdfPerfil", idfPerfil, "IdfUsuario", g_idf_usuario, "DesPerfil", desPerfil)
       .ExecSQL();
   if (!CopiaPerfil(idfPerfil)) {
-    if (dtmTabelas->ibtransAcoes.InTransaction())
-      dtmTabelas->ibtransAcoes.Rollback();
+    if (dtmTabelas->ibtransAcoes().InTransaction())
+      dtmTabelas->ibtransAcoes().Rollback();
     espera.Fecha();
     Dialogs::Erro(QStringLiteral(
         "Não foi possível incluir o novo perfil, servidor fora do ar. Tente novamente mais tarde."));
@@ -162,7 +162,7 @@ int32_t IncluiPerfil(const QString &desPerfil)
 
 void AlteraPerfil(int32_t idfPerfil, const QString &desPerfil)
 {
-  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
+  TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliar")};
   escreve(q, {"update PERFIL", "  set DES_PERFIL = :DesPerfil", "  where IDF_PERFIL = :IdfPerfil"},
           "DesPerfil", desPerfil, "IdfPerfil", idfPerfil)
       .ExecSQL();
@@ -174,7 +174,7 @@ void AlteraPerfil(int32_t idfPerfil, const QString &desPerfil)
 void RemovePerfil(int32_t idfPerfil)
 {
   TGuardaMensagem espera(TGuardaMensagem::Caixa::Mensagem, QStringLiteral("Aguarde. Removendo o perfil..."));
-  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
+  TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliar")};
   if (idfPerfil == g_idf_perfil) {
     const auto outro = static_cast<int32_t>(Conta(escreve(q, {"select min (IDF_PERFIL)",
                                                               "  from PERFIL",

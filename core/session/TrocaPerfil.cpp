@@ -72,7 +72,7 @@ void TfrmTrocaPerfil::MontaComboTrocaPerfil()
 {
   cboxDesPerfil->clear();
   m_idfs.clear();
-  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
+  TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliar")};
   escreve(q, {"select DES_PERFIL,",
               "       IDF_PERFIL",
               "  from PERFIL",

@@ -293,7 +293,7 @@ void TfrmUsuario::AtualizarUsuario(const QString &modo)
     medtCPFUsuario->setEnabled(false);
     m_inclusao = false;
     try {
-      TQuery q{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarRC")};
+      TQuery q{dtmTabelas->fdconRemoto(), QStringLiteral("fdqeryAuxiliarRC")};
       escreve(q, {"select cpf_usuario,",
                   "       nom_usuario,",
                   "       des_e_mail,",
@@ -448,8 +448,8 @@ bool TfrmUsuario::ValidaUsuario(const QString &modo, const QString &origem)
   if (resultado == t_inclusao::SenhaRecusada)
     return recusaSenhaAdministrador();
   if (resultado == t_inclusao::Falhou) {
-    if (dtmTabelas->ibtransAcoes.InTransaction())
-      dtmTabelas->ibtransAcoes.Rollback();
+    if (dtmTabelas->ibtransAcoes().InTransaction())
+      dtmTabelas->ibtransAcoes().Rollback();
     Dialogs::Erro(QStringLiteral("Não foi possível incluir o novo usuário, servidor fora do ar. Tente novamente mais tarde."));
     return false;
   }
@@ -461,7 +461,7 @@ namespace {
 // Whether the central database has a user row for the CPF; a failure raises.
 bool existeUsuarioCentral(const QString &cpf)
 {
-  TQuery r{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarR")};
+  TQuery r{dtmTabelas->fdconRemoto(), QStringLiteral("fdqeryAuxiliarR")};
   return TemLinha(escreve(r, {"select *",
                               "  from usuario",
                               "  where cpf_usuario = :CpfUsuario"},
@@ -475,7 +475,7 @@ TfrmUsuario::t_inclusao TfrmUsuario::IncluiUsuario()
   TGuardaMensagem espera(TGuardaMensagem::Caixa::Mensagem, QStringLiteral("Aguarde. Incluindo o novo usuário..."));
   const QString cpf = TextoCpf().trimmed();
 
-  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
+  TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliar")};
   auto leInteiro = [&q] { return static_cast<int32_t>(Conta(q)); };
   escreve(q, {"select IDF_USUARIO",
               "  from USUARIO",
@@ -509,15 +509,15 @@ TfrmUsuario::t_inclusao TfrmUsuario::IncluiUsuario()
         .ExecSQL();
     if (!CopiaDadosIniciaisUsuario(idfUsuario, idfPerfil))
       return t_inclusao::Falhou;
-    if (dtmTabelas->ibtransAcoes.InTransaction())
-      dtmTabelas->ibtransAcoes.Commit();
+    if (dtmTabelas->ibtransAcoes().InTransaction())
+      dtmTabelas->ibtransAcoes().Commit();
   }
 
   VerificaServidor();
   try {
     const bool existe = existeUsuarioCentral(cpf);
 
-    TQuery w{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarR1")};
+    TQuery w{dtmTabelas->fdconRemoto(), QStringLiteral("fdqeryAuxiliarR1")};
     w.SqlClear();
     if (cpf == g_cpf_administrador && existe) {
       // The administrator's central row is the registration's to write only
@@ -589,7 +589,7 @@ void TfrmUsuario::AtualizaUsuario()
     if (existe) {
       // A password left as the mask keeps the stored code.
       const bool novaSenha = editSenha->text().trimmed() != g_des_senha_mascara;
-      TQuery w{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarR1")};
+      TQuery w{dtmTabelas->fdconRemoto(), QStringLiteral("fdqeryAuxiliarR1")};
       escreve(w, {"update usuario",
                   "  set nom_usuario = :NomUsuario,",
                   "      des_e_mail = :DesEMail,",
@@ -645,7 +645,7 @@ void TfrmUsuario::bbtnRemoveClick()
 
 QString ObtemCpfUsuario(int32_t idfUsuario)
 {
-  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
+  TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliar")};
   return PrimeiroValor(escreve(q, {"select CPF_USUARIO",
                                    "  from USUARIO",
                                    "  where IDF_USUARIO = :IdfUsuario"},
@@ -657,7 +657,7 @@ QString TraduzUsuario(const QString &cpf)
   return RotinaRemota(
       "TraduzUsuario", QString(),
       [&cpf] {
-        TQuery q{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarR")};
+        TQuery q{dtmTabelas->fdconRemoto(), QStringLiteral("fdqeryAuxiliarR")};
         return PrimeiroValor(escreve(q, {"select nom_usuario",
                                          "  from usuario",
                                          "  where cpf_usuario = :CpfUsuario"},
@@ -672,8 +672,8 @@ bool VerificaCpfUsuario(const QString &cpf)
       "VerificaCpfUsuario", true,
       [&cpf] {
         // A fresh connection, so a stale one cannot answer "no row".
-        dtmTabelas->fdconRemoto.Close();
-        TQuery q{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarR")};
+        dtmTabelas->fdconRemoto().Close();
+        TQuery q{dtmTabelas->fdconRemoto(), QStringLiteral("fdqeryAuxiliarR")};
         const bool existe = TemLinha(escreve(q, {"select cpf_usuario",
                                                  "  from usuario",
                                                  "  where cpf_usuario = :CpfUsuario and",
@@ -693,7 +693,7 @@ bool VerificaSenhaAdministrador(const QString &senha)
   return RotinaRemota(
       "VerificaSenhaAdministrador", true,
       [&senha] {
-        TQuery q{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarR")};
+        TQuery q{dtmTabelas->fdconRemoto(), QStringLiteral("fdqeryAuxiliarR")};
         const qint64 codigo = PrimeiroValor(escreve(q, {"select cod_senha",
                                                         "  from usuario",
                                                         "  where cpf_usuario = :CpfUsuario"},

@@ -194,7 +194,7 @@ private:
   QString m_de;
   QString m_para;
   bool m_interativo;
-  TQuery m_q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
+  TQuery m_q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliar")};
 };
 
 }  // namespace
@@ -213,7 +213,7 @@ void AlteraCodigo(const QString &codigoDe, const QString &codigoPara, const QStr
 
   // The change is one unit inside the caller's transaction: a failure takes
   // back every row it touched and nothing the caller did before it.
-  TGuardaSavepoint savepoint(dtmTabelas->ibtransAcoes, QStringLiteral("ALTERA_CODIGO"));
+  TGuardaSavepoint savepoint(dtmTabelas->ibtransAcoes(), QStringLiteral("ALTERA_CODIGO"));
   AlteracaoCodigo(de, para, modo == QLatin1String("N")).executa();
   savepoint.Confirma();
 }

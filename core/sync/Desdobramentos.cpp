@@ -118,7 +118,7 @@ void AplicaDesdobraAgrupa(const QString &tipo, const QString &codigo, const QStr
   // multiplies without binary floating point, and the four-decimal columns
   // round each result once as they store it (halves away from zero).
   const QString fator = operador + QStringLiteral(" cast(:VlrProporcao as numeric(18,4))");
-  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
+  TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliar")};
   escreve(q, {"update COTACAO"});
   q.SqlAdd(QStringLiteral("   set VLR_ABERTURA = VLR_ABERTURA ") + fator + QLatin1Char(','));
   q.SqlAdd(QStringLiteral("       VLR_MAXIMO = VLR_MAXIMO ") + fator + QLatin1Char(','));
@@ -137,7 +137,7 @@ void AplicaDesdobraAgrupa(const QString &tipo, const QString &codigo, const QStr
   q.ExecSQL();
 
   if (modoCommit == QLatin1String("N")) {
-    dtmTabelas->ibtransAcoes.CommitRetaining();
+    dtmTabelas->ibtransAcoes().CommitRetaining();
     ZeraDestaques();
   }
 }
@@ -146,7 +146,7 @@ void DetectaDesdobraAgrupa()
 {
   const TDateTime datMaxima = g_dat_cot_maxima;
 
-  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliarC")};
+  TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliarC")};
   escreve(q, {"select a.COD_ACAO,",
               "       a.DAT_ACAO,",
               "       a.VLR_FECHAMENTO"});

@@ -46,7 +46,7 @@ int32_t obtemOuCriaSetor(const QString &des_setor)
   int32_t idf = ObtemIdfSetor(des_setor);
   if (idf != 0)
     return idf;
-  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar2")};
+  TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliar2")};
   escreve(q, {"insert into SETOR",
               "  (DES_SETOR)",
               "values",
@@ -115,7 +115,7 @@ const Tabela<gt_linaca> linkAcao{nullptr, "link_acao", colunasLinAca, 2, nullptr
 QHash<QString, QString> leSetoresAcoes(QStringList &recusadas)
 {
   QHash<QString, QString> setores;
-  TQuery r{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarR")};
+  TQuery r{dtmTabelas->fdconRemoto(), QStringLiteral("fdqeryAuxiliarR")};
   for (const t_acaset &a : sincronizacao::leCentral(r, acaoSetor)) {
     if (codigoPublicadoValido(a.cod_acao))
       setores.insert(a.cod_acao, a.des_setor);
@@ -132,7 +132,7 @@ QHash<QString, QString> leSetoresAcoes(QStringList &recusadas)
 // none left (the new code has the same length and differs).
 bool restamAcoesCodigo(const QString &cod_acao)
 {
-  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar2")};
+  TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliar2")};
   return Existe(escreve(q, {"select count(*) as QTD",
                             "  from ACAO",
                             " where COD_ACAO starting with :CodAcao"},
@@ -163,12 +163,12 @@ void puxaLembrando(const char *rotina, const Tabela<R> &tabela, Recusa recusa, A
   RotinaRemotaSemResultado(rotina, [&] {
     bool aplicou = false;
     QStringList recusadas;
-    TGuardaTransacao local(dtmTabelas->ibtransAcoes);
-    TQuery central{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarR")};
+    TGuardaTransacao local(dtmTabelas->ibtransAcoes());
+    TQuery central{dtmTabelas->fdconRemoto(), QStringLiteral("fdqeryAuxiliarR")};
     const std::vector<R> linhas = sincronizacao::leCentral(central, tabela);
     // The twin's probe and its insert, each prepared once for the pull.
-    TQuery lembrada{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar2")};
-    TQuery lembra{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar2")};
+    TQuery lembrada{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliar2")};
+    TQuery lembra{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliar2")};
     for (const R &linha : linhas) {
       if (sincronizacao::existe(lembrada, tabela, Lado::Local, linha))
         continue;
@@ -214,7 +214,7 @@ const AvisosSincronizacao &avisosSincronizacao() { return avisosInstalados(); }
 
 bool ExisteCorrecaoAplicada(const t_corcot &c)
 {
-  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar2")};
+  TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliar2")};
   return sincronizacao::existe(q, corrigeCotacao, Lado::Local, c);
 }
 namespace {
@@ -224,7 +224,7 @@ template <class R>
 void insereNoLado(const Tabela<R> &tabela, Lado lado, const R &linha)
 {
   const bool local = lado == Lado::Local;
-  TQuery q{local ? dtmTabelas->ibdtbAcoes : dtmTabelas->fdconRemoto,
+  TQuery q{local ? dtmTabelas->ibdtbAcoes() : dtmTabelas->fdconRemoto(),
            local ? QStringLiteral("ibqeryAuxiliar2") : QStringLiteral("fdqeryAuxiliarR")};
   sincronizacao::insere(q, tabela, lado, linha);
 }
@@ -259,7 +259,7 @@ bool ExisteLinkVerifica(TQuery &q, const QString &des_link_acao, const QString &
 
 void LimpaTParamLinkAcao()
 {
-  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
+  TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliar")};
   escreve(q, {"delete from T_PARAM_LINK_ACAO"});
   q.ExecSQL();
 }
@@ -269,13 +269,13 @@ void LimpaTParamLinkAcao()
 void AtuLinksAcoes()
 {
   RotinaRemotaSemResultado("AtuLinksAcoes", [] {
-    TGuardaTransacao local(dtmTabelas->ibtransAcoes);
-    TQuery r{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarR")};
+    TGuardaTransacao local(dtmTabelas->ibtransAcoes());
+    TQuery r{dtmTabelas->fdconRemoto(), QStringLiteral("fdqeryAuxiliarR")};
     const std::vector<gt_linaca> links = sincronizacao::leCentral(r, linkAcao, cpfPublicacao());
 
     // Only the address of a link the user has: none is created, and the
     // user's own links stay.
-    TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar2")};
+    TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliar2")};
     escreve(q, {"update LINK_ACAO",
                 "   set LINK_ACAO = :LinkAcao",
                 " where IDF_USUARIO = :IdfUsuario",
@@ -297,12 +297,12 @@ void AtuLinksAcoes()
 void AtuParamLinksAcoes()
 {
   VerificaServidor();
-  TGuardaTransacao local(dtmTabelas->ibtransAcoes);
-  TQuery r{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarR")};
+  TGuardaTransacao local(dtmTabelas->ibtransAcoes());
+  TQuery r{dtmTabelas->fdconRemoto(), QStringLiteral("fdqeryAuxiliarR")};
   const std::vector<t_parlnk> centrais = sincronizacao::leCentral(r, paramLinkAcao);
 
-  TQuery falta{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
-  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar2")};
+  TQuery falta{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliar")};
+  TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliar2")};
   for (const t_parlnk &p : centrais) {
     // A parameter that differs locally keeps the local value.
     if (!ExisteAcao(p.cod_acao) || !FaltaParamLinkAcao(falta, p.des_link_acao, p.idt_tipo, p.cod_acao))
@@ -335,9 +335,9 @@ void AtuSetoresAcoes()
   RotinaRemotaSemResultado("AtuSetoresAcoes", [] {
     // Renames; the assignments run even when they fail.
     try {
-      TQuery r{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarR")};
+      TQuery r{dtmTabelas->fdconRemoto(), QStringLiteral("fdqeryAuxiliarR")};
       const std::vector<t_atuset> renomeacoes = sincronizacao::leCentral(r, alteracaoSetor);
-      TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar2")};
+      TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliar2")};
       escreve(q, {"update SETOR",
                   "   set DES_SETOR = :DesSetorPara",
                   " where DES_SETOR = :DesSetorDe"});
@@ -362,7 +362,7 @@ void AtuSetoresAcoes()
     }
 
     QStringList semSetor;
-    TQuery l{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliarC")};
+    TQuery l{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliarC")};
     escreve(l, {"select COD_ACAO",
                 "  from ACAO",
                 " where IDF_SETOR is null",
@@ -372,7 +372,7 @@ void AtuSetoresAcoes()
       semSetor << texto(l, "COD_ACAO");
     l.Close();
 
-    TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar2")};
+    TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliar2")};
     escreve(q, {"update ACAO",
                 "   set IDF_SETOR = :IdfSetor",
                 " where COD_ACAO = :CodAcao"});
@@ -390,7 +390,7 @@ void AtuSetoresAcoes()
       }
       avisosSincronizacao().Repinta();
     }
-    dtmTabelas->ibtransAcoes.Commit();
+    dtmTabelas->ibtransAcoes().Commit();
     gravaRecusadas("AtuSetoresAcoes", recusadas);
   });
 }
@@ -399,12 +399,12 @@ void AtuTrocaSetores()
 {
   RotinaRemotaSemResultado("AtuTrocaSetores", [] {
     QStringList recusadas;
-    TGuardaTransacao local(dtmTabelas->ibtransAcoes);
-    TQuery r{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarR")};
+    TGuardaTransacao local(dtmTabelas->ibtransAcoes());
+    TQuery r{dtmTabelas->fdconRemoto(), QStringLiteral("fdqeryAuxiliarR")};
     const std::vector<t_troset> trocas = sincronizacao::leCentral(r, trocaSetor);
     // Every share class of the company still in the old sector; a stock the
     // user moved elsewhere stays where it is.
-    TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar2")};
+    TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliar2")};
     escreve(q, {"update ACAO",
                 "   set IDF_SETOR = :IdfSetorPara",
                 " where COD_ACAO like :CodAcao",
@@ -486,13 +486,13 @@ int ContaParamLinksFaltantes()
                                     g_dat_cot_maxima, g_dat_cot_maxima, g_dat_cot_minima);
   const QString mercado = ObtemSqlTipoMercado(g_parame.cod_mercado);
 
-  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliarC")};
+  TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliarC")};
   escreve(q, {"delete from ACAO_LINK_VERIFICA",
               " where COD_ACAO in",
               "  (select COD_ACAO",
               "     from PARAM_LINK_ACAO)"});
   q.ExecSQL();
-  dtmTabelas->ibtransAcoes.Commit();
+  dtmTabelas->ibtransAcoes().Commit();
 
   // The stocks quoted in the market, each with its parameters (or one row
   // without).
@@ -536,7 +536,7 @@ int ContaParamLinksFaltantes()
 
   int comParametro = 0;
   int faltantes = 0;
-  TQuery verifica{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
+  TQuery verifica{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliar")};
   for (const Linha &l : linhas) {
     if (l.comParametro) {
       ++comParametro;

@@ -97,12 +97,12 @@ void substituiListaCentral(const char *tabela, const std::function<void()> &subs
   if (!listas.contains(nome))
     throw EDatabaseError(QStringLiteral("Tabela \"%1\" não é uma lista publicada.").arg(nome));
 
-  TGuardaTransacao transacao(dtmTabelas->fdtransRemoto);
+  TGuardaTransacao transacao(dtmTabelas->fdtransRemoto());
   substitui();
   transacao.Confirma();
   // The server commits at this statement, so it runs only once the new list
   // is in; the counter goes back to just above the largest id.
-  TQuery r{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarRT")};
+  TQuery r{dtmTabelas->fdconRemoto(), QStringLiteral("fdqeryAuxiliarRT")};
   r.SqlAdd(QStringLiteral("alter table %1 auto_increment = 1").arg(nome));
   r.ExecSQL();
 }
@@ -111,7 +111,7 @@ void substituiListaCentral(const char *tabela, const std::function<void()> &subs
 
 bool ExisteAcaoCartRecom(int32_t idf_cart_recom, const QString &cod_acao)
 {
-  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
+  TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliar")};
   return sincronizacao::existe(q, acaoCartRecomLocal, Lado::Local, acaoCarteira(idf_cart_recom, cod_acao));
 }
 
@@ -122,19 +122,19 @@ int32_t ObtemIdfCartRecomRemoto(int32_t idf_cart_recom)
   c.idf_usuario = g_idf_usuario;
   c.cod_mercado = g_parame.cod_mercado;
   c.cpf_usuario = cpfPublicacao();
-  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
+  TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliar")};
   if (!sincronizacao::leLinha(q, carteiraLocal, Lado::Local, c))
     return 0;
   c.idf_cart_recom = 0;
-  TQuery r{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarRC")};
+  TQuery r{dtmTabelas->fdconRemoto(), QStringLiteral("fdqeryAuxiliarRC")};
   return sincronizacao::leLinha(r, carteiraCentral, Lado::Central, c) ? c.idf_cart_recom : 0;
 }
 
 void RemoveAcoesCartRecom(int32_t idf_cart_recom, int32_t idf_cart_recom_remoto)
 {
-  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
+  TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliar")};
   sincronizacao::remove(q, acaoCartRecomLocal, Lado::Local, acaoCarteira(idf_cart_recom), colunasCarteira);
-  TQuery r{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarRC")};
+  TQuery r{dtmTabelas->fdconRemoto(), QStringLiteral("fdqeryAuxiliarRC")};
   sincronizacao::remove(r, acaoCartRecomCentral, Lado::Central, acaoCarteira(idf_cart_recom_remoto),
                         colunasCarteira);
 }
@@ -143,17 +143,17 @@ bool InsereAcaoCartRecom(int32_t idf_cart_recom, const QString &cod_acao, int32_
                          Currency per_peso)
 {
   if (!ExisteAcao(cod_acao) || ExisteAcaoCartRecom(idf_cart_recom, cod_acao)) {
-    desfazMantendo(dtmTabelas->ibtransAcoes);
-    desfazMantendo(dtmTabelas->fdtransRemoto);
+    desfazMantendo(dtmTabelas->ibtransAcoes());
+    desfazMantendo(dtmTabelas->fdtransRemoto());
     return false;
   }
   t_acacar a = acaoCarteira(idf_cart_recom, cod_acao);
   // The weight is a whole percentage in both tables.
   a.per_peso = per_peso.rounded(0).trunc();
-  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
+  TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliar")};
   sincronizacao::insere(q, acaoCartRecomLocal, Lado::Local, a);
   a.idf_cart_recom = idf_cart_recom_remoto;
-  TQuery r{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarRC")};
+  TQuery r{dtmTabelas->fdconRemoto(), QStringLiteral("fdqeryAuxiliarRC")};
   sincronizacao::insere(r, acaoCartRecomCentral, Lado::Central, a);
   return true;
 }
@@ -169,7 +169,7 @@ void CriaTabelaTemporaria(const char *tabela, const char *colunas, const char *o
   const QString ord = fragmento(ordem);
 
   // Temporary tables belong to the connection's session, not to a query.
-  TQuery r{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarRT")};
+  TQuery r{dtmTabelas->fdconRemoto(), QStringLiteral("fdqeryAuxiliarRT")};
   if (modo == QLatin1String("N")) {
     r.SqlAdd(QStringLiteral("create temporary table ") + nome);
     r.SqlAdd(QStringLiteral("  (") + cols + QLatin1Char(')'));
@@ -190,7 +190,7 @@ void CriaTabelaTemporaria(const char *tabela, const char *colunas, const char *o
 
 void RemoveTabelaTemporaria(const char *tabela)
 {
-  TQuery r{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarRT")};
+  TQuery r{dtmTabelas->fdconRemoto(), QStringLiteral("fdqeryAuxiliarRT")};
   r.SqlAdd(QStringLiteral("drop temporary table ") + identificador(tabela));
   r.ExecSQL();
 }

@@ -50,7 +50,7 @@ void AvisaFaltaRegistro(const QString &falha)
   qWarning("%s", qUtf8Printable(falha));
   // Only on an open central connection: the log's server guard would end the
   // program when there is none, and a fault of the registry never should.
-  if (dtmTabelas && dtmTabelas->fdconRemoto.Connected())
+  if (dtmTabelas && dtmTabelas->fdconRemoto().Connected())
     GravaLogErroSistema(QStringLiteral("Registro"), falha);
   if (vigia())
     vigia()(falha);

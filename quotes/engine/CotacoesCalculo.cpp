@@ -215,7 +215,7 @@ void zeraTotaisCalculo(t_estado_cotacoes &estado)
 // from an earlier visit it moves the progress bar row by row.
 void leCacheDestaques(t_estado_cotacoes &estado, bool jaCalculados)
 {
-  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliarC")};
+  TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliarC")};
   q.SqlAdd(QStringLiteral("select ") + ColunasLinhaIndicadores(QString()) + QStringLiteral(", COD_COLUNA"));
   acrescenta(q, {"  from ACAO_DESTAQUE"});
   q.SqlAdd(g_condicao_chave_destaque);
@@ -270,7 +270,7 @@ void acrescentaCriteriosAtivos(TQuery &q)
 // the first criterion entered counting first.
 QHash<QString, SmallInt> janelasPorIndicador()
 {
-  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar1")};
+  TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliar1")};
   acrescenta(q, {"select b.COD_INDICADOR, a.NRO_DIAS_COTACOES",
                  "  from CRITERIO_DESTAQUE a, INDICADOR b",
                  " where a.IDF_INDICADOR = b.IDF_INDICADOR",
@@ -389,7 +389,7 @@ void ObtemQtdAcoesCalculo(t_estado_cotacoes &estado, const QString &modo)
     std::optional<TGuardaMensagem> verificacao;
     if (pintaVerificacao)
       verificacao.emplace(TGuardaMensagem::Caixa::Mensagem, QStringLiteral("Aguarde. Verificando os registros..."));
-    TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliarC")};
+    TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliarC")};
     montaSelecaoAcoes(q, estado, Selecao::Codigos);
     q.Open();
     g_qtd_itens = 0;
@@ -404,7 +404,7 @@ void ObtemQtdAcoesCalculo(t_estado_cotacoes &estado, const QString &modo)
     q.Close();
     return;
   }
-  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
+  TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliar")};
   montaSelecaoAcoes(q, estado, Selecao::Contagem);
   g_qtd_itens = static_cast<int32_t>(Conta(q));
 }
@@ -433,7 +433,7 @@ void CalculaIndicadoresAcoes(t_estado_cotacoes &estado)
     if (estado.idc_calcula_destaques)
       estado.ind_nros_dias = -1;
   }
-  dtmTabelas->clidsCotacoes.EmptyDataSet();
+  dtmTabelas->clidsCotacoes().EmptyDataSet();
   if (destaques && !estado.idc_calcula_destaques) {
     leCacheDestaques(estado, true);
     return;
@@ -470,7 +470,7 @@ void CalculaIndicadoresAcoes(t_estado_cotacoes &estado)
       MostraProgressoCalculo(estado.qtd_acoes);
     }
   }
-  dtmTabelas->ibtransAcoes.CommitRetaining();
+  dtmTabelas->ibtransAcoes().CommitRetaining();
 }
 
 void IncluiClidsCotacoes()
@@ -485,7 +485,7 @@ void IncluiClidsCotacoes()
   static const TTabelaMemoria *tabelaIndexada = nullptr;
   static qsizetype camposIndexados = -1;
   static std::array<int, std::size(nomes)> posicoes{};
-  TTabelaMemoria &t = dtmTabelas->clidsCotacoes;
+  TTabelaMemoria &t = dtmTabelas->clidsCotacoes();
   if (tabelaIndexada != &t || camposIndexados != t.Campos().size()) {
     for (size_t i = 0; i < std::size(nomes); ++i)
       posicoes[i] = t.IndiceCampo(QLatin1String(nomes[i]));
@@ -540,7 +540,7 @@ void ObtemAcoesForaCriterio(const t_estado_cotacoes &estado)
   };
   std::vector<Criterio> criterios;
   {
-    TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliarC")};
+    TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliarC")};
     q.SqlAdd(QStringLiteral("select b.COD_COLUNA, b.COD_CAMPO, a.COD_OPERADOR, ")
              + ColunaDecimalTexto(QStringLiteral("a."), QStringLiteral("VLR_CRITERIO")));
     acrescenta(q, {"  from CRITERIO_DESTAQUE a, INDICADOR b",
@@ -564,7 +564,7 @@ void ObtemAcoesForaCriterio(const t_estado_cotacoes &estado)
 
   // One statement per criterion; the count and the fill of a two-pass
   // reading come out of the same rows.
-  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliarC1")};
+  TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliarC1")};
   for (const Criterio &c : criterios) {
     escreve(q, {"select distinct a.COD_ACAO"});
     AcrescentaCotacoesAcoes(q,
@@ -629,7 +629,7 @@ QString ObtemDicaDatNroCotacoes(const t_estado_cotacoes &estado)
 
 void IncluiAcaoIndicador(const t_estado_cotacoes &estado)
 {
-  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar1")};
+  TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliar1")};
   defineComando(q, textoInsercaoIndicador());
   const size_t k = estado.ind_nros_dias < 0 ? 0 : static_cast<size_t>(estado.ind_nros_dias);
   q.ParamByName(QStringLiteral("NroDiasIndices")).AsInteger(k < estado.lis_nros_dias.size() ? estado.lis_nros_dias[k] : 0);
@@ -705,12 +705,12 @@ void LoteAcaoIndicador::Grava()
   const int linhas = static_cast<int>(m_linhas.size());
   if (linhas == LinhasPorComando) {
     if (!m_cheio) {
-      m_cheio = std::make_unique<TQuery>(dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryLoteAcaoIndicador"));
+      m_cheio = std::make_unique<TQuery>(dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryLoteAcaoIndicador"));
       m_cheio->SqlAdd(textoLote(m_setor, linhas));
     }
     grava(*m_cheio, linhas);
   } else {
-    TQuery resto(dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryLoteAcaoIndicadorResto"));
+    TQuery resto(dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryLoteAcaoIndicadorResto"));
     resto.SqlAdd(textoLote(m_setor, linhas));
     grava(resto, linhas);
   }
@@ -728,50 +728,50 @@ void LoteAcaoIndicador::grava(TQuery &q, int linhas)
 
 void EsvaziaTabelaTrabalho(const QString &tabela)
 {
-  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
+  TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliar")};
   q.SqlAdd(QStringLiteral("delete from ") + tabela);
   q.ExecSQL();
-  dtmTabelas->ibtransAcoes.Commit();
+  dtmTabelas->ibtransAcoes().Commit();
 }
 
 void LimpaTAcaoIndicador() { EsvaziaTabelaTrabalho(QStringLiteral("T_ACAO_INDICADOR")); }
 
 bool VerContrAcaoDestaque(TDateTime dat_acao)
 {
-  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
+  TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliar")};
   comandoChaveDestaque(q, "select count(*) from CONTR_ACAO_DESTAQUE", dat_acao);
   return !Existe(q);
 }
 
 void IncluiContrAcaoDestaque(TDateTime dat_acao)
 {
-  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
+  TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliar")};
   acrescenta(q, {"insert into CONTR_ACAO_DESTAQUE (COD_MERCADO, DAT_ACAO, IDF_USUARIO, IDF_PERFIL)",
                  "  values (:CodMercado, :DatAcao, :IdfUsuario, :IdfPerfil)"});
   atribuiChaveDestaque(q, dat_acao);
   q.ExecSQL();
-  dtmTabelas->ibtransAcoes.Commit();
+  dtmTabelas->ibtransAcoes().Commit();
 }
 
 void RemoveAcoesDestaqueData(TDateTime dat_acao)
 {
-  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
+  TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliar")};
   comandoChaveDestaque(q, "delete from ACAO_DESTAQUE", dat_acao);
   q.ExecSQL();
-  dtmTabelas->ibtransAcoes.Commit();
+  dtmTabelas->ibtransAcoes().Commit();
 }
 
 int ObtemQtdAcoesDestaque(TDateTime dat_acao)
 {
-  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
+  TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliar")};
   comandoChaveDestaque(q, "select count(*) from ACAO_DESTAQUE", dat_acao);
   return static_cast<int>(Conta(q));
 }
 
 void GravaAcaoDestaque(TDateTime dat_acao)
 {
-  TQuery atualiza{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
-  TQuery inclui{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar1")};
+  TQuery atualiza{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliar")};
+  TQuery inclui{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliar1")};
   GravaAcaoDestaque(dat_acao, atualiza, inclui);
 }
 
@@ -822,7 +822,7 @@ void AcrescentaColunasAcao(TQuery &q)
 
 std::vector<t_acacal> ObtemAcoesCalculo(const t_estado_cotacoes &estado)
 {
-  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliarC")};
+  TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliarC")};
   montaSelecaoAcoes(q, estado, Selecao::Linhas);
   q.Open();
   std::vector<t_acacal> acoes;

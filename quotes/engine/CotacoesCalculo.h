@@ -5,7 +5,7 @@
 //
 // The screen keeps its inputs (date, N, market and filter conditions, tab,
 // sector) in a t_estado_cotacoes it owns and passes to every run, and reads
-// the results back from it and from dtmTabelas->clidsCotacoes. It also keeps
+// the results back from it and from dtmTabelas->clidsCotacoes(). It also keeps
 // g_dat_cotacao equal to the state's date (the engine measures its streaks
 // against that global date) and sets g_mes_ano_cart_recom and
 // g_idc_acoes_estaveis when it is shown.

@@ -85,7 +85,7 @@ bool ObtemQtdAcoesCalculoSetores(t_estado_setores &estado, const QString &modo)
   CarregaNroCotacoesAcoes(g_dat_acao_ini, estado.dat_acao);
 
   if (g_parame.idc_acao_estavel.toUpper() == QLatin1String("S") && g_idc_acoes_estaveis) {
-    TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliarC")};
+    TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliarC")};
     acrescenta(q, {"select a.COD_ACAO"});
     acrescentaSelecaoAcoes(q, estado);
     atribuiSelecaoAcoes(q, estado);
@@ -100,7 +100,7 @@ bool ObtemQtdAcoesCalculoSetores(t_estado_setores &estado, const QString &modo)
     }
     q.Close();
   } else {
-    TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
+    TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliar")};
     acrescenta(q, {"select count(*)"});
     acrescentaSelecaoAcoes(q, estado);
     atribuiSelecaoAcoes(q, estado);
@@ -112,7 +112,7 @@ bool ObtemQtdAcoesCalculoSetores(t_estado_setores &estado, const QString &modo)
 void CalculaIndicadoresSetores(t_estado_setores &estado)
 {
   const Word n = estado.nro_cotacoes;
-  dtmTabelas->clidsCotacoesSetores.EmptyDataSet();
+  dtmTabelas->clidsCotacoesSetores().EmptyDataSet();
   estado.qtd_setores = 0;
 
   LimpaTAcaoIndicador();
@@ -122,7 +122,7 @@ void CalculaIndicadoresSetores(t_estado_setores &estado)
   std::vector<t_linha_acao> acoes;
   std::vector<t_setor> setores;  // the sectors of those stocks, as the register names them
   {
-    TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliarC")};
+    TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliarC")};
     acrescenta(q, {"select a.COD_ACAO,"});
     AcrescentaColunasAcao(q);
     acrescenta(q, {"       b.IDF_SETOR,"});
@@ -178,8 +178,8 @@ void CalculaIndicadoresSetores(t_estado_setores &estado)
       MostraProgressoCalculo(estado.qtd_setores);
     }
   }
-  if (dtmTabelas->ibtransAcoes.InTransaction())
-    dtmTabelas->ibtransAcoes.CommitRetaining();
+  if (dtmTabelas->ibtransAcoes().InTransaction())
+    dtmTabelas->ibtransAcoes().CommitRetaining();
 
   // The engine's additions to the sum during the stock loop are discarded.
   g_vlr_soma_variacao = Currency();
@@ -300,7 +300,7 @@ void IncluiAcaoIndicadorSetor(TQuery &q, Word nroCotacoes)
 
 void IncluiClidsCotacoesSetores()
 {
-  TTabelaMemoria &t = dtmTabelas->clidsCotacoesSetores;
+  TTabelaMemoria &t = dtmTabelas->clidsCotacoesSetores();
   QVector<QVariant> valores(t.Campos().size());
   const auto poe = [&](const char *campo, QVariant valor) {
     const int i = t.IndiceCampo(QLatin1String(campo));
@@ -333,7 +333,7 @@ void IncluiClidsCotacoesSetores()
 
 std::vector<t_acao> ObtemAcoesSetor(const t_estado_setores &estado, int32_t idf_setor)
 {
-  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliarC1")};
+  TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliarC1")};
   acrescenta(q, {"select distinct a.COD_ACAO,",
                  "                b.DES_ACAO,",
                  "                b.COD_TIPO_ACAO"});

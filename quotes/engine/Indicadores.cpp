@@ -209,7 +209,7 @@ void contaLinha()
 // statement's preparation, so a loop of stocks prepares it once.
 Serie leSerie(const QString &codigo, const QString &fragmento, TDateTime de, TDateTime ate)
 {
-  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliarC1")};
+  TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliarC1")};
   q.SqlAdd(QStringLiteral("select ") + g_colunas_cotacao);
   AcrescentaCotacoesAcoes(q, {QStringLiteral("a.COD_ACAO = :CodAcao"),
                               QStringLiteral("a.DAT_ACAO between :DatAcaoIni and :DatAcaoFim"), fragmento});
@@ -250,7 +250,7 @@ const QLatin1String g_juncao_todas(
 // window is never kept twice.
 void leJanelasQt(const QString &fragmento, TDateTime datFim, TDateTime de, TDateTime ate, Series &series)
 {
-  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliarC1")};
+  TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliarC1")};
   const TLeituraUnidirecional umaVia(q);
   q.SqlAdd(QStringLiteral("select a.COD_ACAO, ") + g_colunas_cotacao);
   q.SqlAdd(g_juncao_janelas);
@@ -302,7 +302,7 @@ int64_t leJanelasCliente(const QString &fragmento, TDateTime datFim, TDateTime d
     sql += QStringLiteral("   and b.COD_ACAO >= ?");
   if (!faixa.fim.isEmpty())
     sql += QStringLiteral("   and b.COD_ACAO < ?");
-  TLeituraFb c(dtmTabelas->ibdtbAcoes, sql);
+  TLeituraFb c(dtmTabelas->ibdtbAcoes(), sql);
   int parametro = 0;
   if (!todas)
     c.Data(parametro++, datFim);
@@ -365,7 +365,7 @@ int partesDestaLeitura()
     return g_partes_leitura;
   unsigned int anexo = 0;
   try {
-    TAnexoFb a(dtmTabelas->ibdtbAcoes);
+    TAnexoFb a(dtmTabelas->ibdtbAcoes());
     anexo = *a.Handle();
   } catch (const EDatabaseError &) {
     anexo = 0;
@@ -509,7 +509,7 @@ void AbreJanelasIndicadores(const QString &fragmento, Word n, TDateTime datIni, 
   }
 
   auto series = std::make_shared<Series>();
-  if (g_via_janelas == t_via_janelas::Cliente && dtmTabelas->ibdtbAcoes.PodeLerPeloCliente())
+  if (g_via_janelas == t_via_janelas::Cliente && dtmTabelas->ibdtbAcoes().PodeLerPeloCliente())
     leJanelasCliente(fragmento, datFim, de, ate, *series);
   else
     leJanelasQt(fragmento, datFim, de, ate, *series);
@@ -523,7 +523,7 @@ void AbreJanelasIndicadores(const QString &fragmento, Word n, TDateTime datIni, 
 void AntecipaJanelasIndicadores(const QString &fragmento, TDateTime datIni, TDateTime datFim,
                                 TDateTime datContagem)
 {
-  if (g_via_janelas != t_via_janelas::Cliente || !dtmTabelas->ibdtbAcoes.PodeLerPeloCliente())
+  if (g_via_janelas != t_via_janelas::Cliente || !dtmTabelas->ibdtbAcoes().PodeLerPeloCliente())
     return;
   // The counts are those of the current market's condition, read with it.
   const QString condicao = ObtemSqlTipoMercado(g_parame.cod_mercado);
@@ -645,7 +645,7 @@ void CarregaCotMax()
   // Each stock's first quote found by walking its own entries of the
   // primary key (code, date) from the oldest: a few index pages per stock,
   // never the whole table ranked.
-  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliarC")};
+  TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliarC")};
   {
     const TLeituraUnidirecional umaVia(q);
     acrescenta(q, {"select b.COD_ACAO, c.VLR_FECHAMENTO, c.VLR_MAXIMO",

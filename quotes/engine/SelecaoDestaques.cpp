@@ -42,7 +42,7 @@ struct t_ordcri {
 
 std::vector<t_ordcri> leCriteriosOrdenacao()
 {
-  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliarC")};
+  TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliarC")};
   acrescenta(q, {"select b.COD_CAMPO,",
                  "       b.COD_COLUNA,",
                  "       a.NRO_DIAS_COTACOES,",
@@ -81,7 +81,7 @@ std::vector<t_ordcri> leCriteriosOrdenacao()
 // the larger volume, into the cache; the number of lines stored.
 int gravaSelecao(const t_estado_cotacoes &estado, const t_ordcri &c)
 {
-  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliarC1")};
+  TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliarC1")};
   // The columns come as text under their own names; the table's alias
   // keeps the ordering on the numbers.
   q.SqlAdd(QStringLiteral("select first :NroItens ") + ColunasLinhaIndicadores(QStringLiteral("t.")));
@@ -97,8 +97,8 @@ int gravaSelecao(const t_estado_cotacoes &estado, const t_ordcri &c)
   q.ParamByName(QStringLiteral("NroDiasIndices")).AsInteger(c.nro_dias_cotacoes);
   q.Open();
   const QString coluna = QStringLiteral("%1").arg(c.cod_coluna, 2, 10, QLatin1Char('0'));
-  TQuery atualiza{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
-  TQuery inclui{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar1")};
+  TQuery atualiza{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliar")};
+  TQuery inclui{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliar1")};
   int gravadas = 0;
   for (; !q.Eof(); q.Next()) {
     PreencheCotacoLinha(q);
@@ -107,7 +107,7 @@ int gravaSelecao(const t_estado_cotacoes &estado, const t_ordcri &c)
     ++gravadas;
   }
   q.Close();
-  dtmTabelas->ibtransAcoes.CommitRetaining();
+  dtmTabelas->ibtransAcoes().CommitRetaining();
   return gravadas;
 }
 
@@ -115,7 +115,7 @@ int gravaSelecao(const t_estado_cotacoes &estado, const t_ordcri &c)
 
 int ObtemQtdNrosDiasCriterios()
 {
-  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
+  TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliar")};
   acrescenta(q, {"select count (distinct NRO_DIAS_COTACOES)",
                  "  from CRITERIO_DESTAQUE",
                  " where NRO_DIAS_COTACOES is not null"});
@@ -125,7 +125,7 @@ int ObtemQtdNrosDiasCriterios()
 
 void ObtemNrosDiasCriterios(t_estado_cotacoes &estado)
 {
-  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
+  TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliar")};
   acrescenta(q, {"select distinct NRO_DIAS_COTACOES",
                  "  from CRITERIO_DESTAQUE",
                  " where NRO_DIAS_COTACOES is not null"});
@@ -163,7 +163,7 @@ int ObtemNroDiasCotacao(const QString &sql_mercado, TDateTime datIni, TDateTime 
       if (e.geracao == geracao && e.de == datIni && e.ate == datFim && e.condicao == sql_mercado)
         return e.qtd;
 
-  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
+  TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliar")};
   escreve(q, {"select count (distinct a.DAT_ACAO)"});
   AcrescentaCotacoesAcoes(q, {QStringLiteral("a.DAT_ACAO between :DatAcaoIni and :DatAcaoFim"), sql_mercado});
   q.ParamByName(QStringLiteral("DatAcaoIni")).AsDate(datIni);
@@ -187,7 +187,7 @@ bool VerNroDiasEfetivo(const t_estado_cotacoes &estado, SmallInt nroDias)
 
 void AplicaCriteriosDestaque()
 {
-  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliarC")};
+  TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliarC")};
   q.SqlAdd(QStringLiteral("select b.COD_CAMPO, a.COD_OPERADOR, ")
            + ColunaDecimalTexto(QStringLiteral("a."), QStringLiteral("VLR_CRITERIO")));
   acrescenta(q, {"  from CRITERIO_DESTAQUE a, INDICADOR b",
@@ -214,7 +214,7 @@ void AplicaCriteriosDestaque()
   q.Close();
   // Without a filter the condition is "1 = 1" and nothing would go.
   if (!valores.isEmpty()) {
-    TQuery d{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
+    TQuery d{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliar")};
     acrescenta(d, {"delete",
                    "  from T_ACAO_INDICADOR"});
     d.SqlAdd(QStringLiteral("  where not (") + condicao + QLatin1Char(')'));
@@ -222,7 +222,7 @@ void AplicaCriteriosDestaque()
       d.ParamByName(QStringLiteral("VlrCriterio") + QString::number(k + 1)).AsCurrency(valores[k]);
     d.ExecSQL();
   }
-  dtmTabelas->ibtransAcoes.Commit();
+  dtmTabelas->ibtransAcoes().Commit();
 }
 
 void CalculaDestaques(t_estado_cotacoes &estado, const std::vector<t_acacal> &acoes)
@@ -280,7 +280,7 @@ void CalculaDestaques(t_estado_cotacoes &estado, const std::vector<t_acacal> &ac
       }
       lote.Grava();
     }
-    dtmTabelas->ibtransAcoes.CommitRetaining();
+    dtmTabelas->ibtransAcoes().CommitRetaining();
   }
 
   if (qtdCriterios > 0)

@@ -82,8 +82,8 @@ QByteArray marcaArquivo(const char *tipo, TDateTime data)
 
 void desmarcaEnvio(const QString &nome)
 {
-  TGuardaTransacao transacao(dtmTabelas->ibtransAcoes);
-  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryDesmarcaEnvio")};
+  TGuardaTransacao transacao(dtmTabelas->ibtransAcoes());
+  TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryDesmarcaEnvio")};
   escreve(q, {"delete from IMPORTACAO_PENDENTE",
               " where NOM_ARQUIVO = :NomArquivo"},
           "NomArquivo", nome)
@@ -95,7 +95,7 @@ void desmarcaEnvio(const QString &nome)
 bool gravaArquivo(const QString &nome, const QString &caminho, TDateTime data)
 {
   return RotinaRemotaSemResultado("GravaArquivoBanco", [&] {
-    TQuery q{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarR")};
+    TQuery q{dtmTabelas->fdconRemoto(), QStringLiteral("fdqeryAuxiliarR")};
     acrescenta(q, {"select nom_arquivo",
                    "  from importacao",
                    " where nom_arquivo = :NomArquivo"});
@@ -149,7 +149,7 @@ bool TemCotacao()
   if (proximo == 0)
     return false;
   return RotinaRemota("TemCotacao", false, [&] {
-    TQuery q{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarR")};
+    TQuery q{dtmTabelas->fdconRemoto(), QStringLiteral("fdqeryAuxiliarR")};
     acrescenta(q, {"select nom_arquivo",
                    "  from importacao",
                    " where dat_arquivo = :DatArquivo"});
@@ -163,7 +163,7 @@ bool TemCotacao()
 
 TDateTime ObtemDatUltImportacao()
 {
-  TQuery q{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarR1")};
+  TQuery q{dtmTabelas->fdconRemoto(), QStringLiteral("fdqeryAuxiliarR1")};
   acrescenta(q, {"select max(dat_arquivo) as DAT_ARQUIVO",
                  "  from importacao"});
   q.Open();
@@ -178,11 +178,11 @@ bool DownloadCotacoes()
   if (inicio == 0)
     return false;
   return RotinaRemota("DownloadCotacoes", false, [&] {
-    TQuery q{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarRC")};
+    TQuery q{dtmTabelas->fdconRemoto(), QStringLiteral("fdqeryAuxiliarRC")};
     abreArquivosCentrais(q, inicio);
     const bool achou = !q.Eof();
     // Each row's archive by its date, on one statement prepared for all.
-    TQuery img{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarRC1")};
+    TQuery img{dtmTabelas->fdconRemoto(), QStringLiteral("fdqeryAuxiliarRC1")};
     acrescenta(img, {"select img_arquivo",
                      "  from importacao",
                      " where dat_arquivo = :DatArquivo"});
@@ -219,7 +219,7 @@ void ListaArquivosCentrais(QList<TArquivoCotahist> &arquivos, QString &nomeInval
   if (inicio == 0)
     return;
   RotinaRemotaSemResultado("ExecutaAbrirImporta", [&] {
-    TQuery q{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarRC")};
+    TQuery q{dtmTabelas->fdconRemoto(), QStringLiteral("fdqeryAuxiliarRC")};
     abreArquivosCentrais(q, inicio);
     const QDir pasta(ObtemPastaDownloads());
     for (; !q.Eof(); q.Next()) {
@@ -262,7 +262,7 @@ QString ObtemPastaEnvio() { return ObtemPastaDados() + QStringLiteral("Envio/");
 
 bool MontaTextoCotacoesLocais(TDateTime data, const QString &texto)
 {
-  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryCotacoesDia")};
+  TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryCotacoesDia")};
   acrescenta(q, {"select c.COD_ACAO, a.DES_ACAO, a.COD_TIPO_ACAO, a.COD_TIPO_MERCADO,",
                  "       cast(c.VLR_ABERTURA * 100 as bigint) as ABERTURA,",
                  "       cast(c.VLR_MAXIMO * 100 as bigint) as MAXIMO,",
@@ -320,7 +320,7 @@ void EnviaArquivosPendentes()
   };
   QList<Pendente> pendentes;
   try {
-    TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryPendentes")};
+    TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryPendentes")};
     acrescenta(q, {"select NOM_ARQUIVO, DAT_ARQUIVO",
                    "  from IMPORTACAO_PENDENTE",
                    " order by DAT_ARQUIVO, NOM_ARQUIVO"});

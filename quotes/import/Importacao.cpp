@@ -75,7 +75,7 @@ TDateTime diasUteis(SmallInt dias, const QString &limita, TDateTime data)
 // The local database holds quotes of that day.
 bool diaImportado(TDateTime dia)
 {
-  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryDiaImportado")};
+  TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryDiaImportado")};
   acrescenta(q, {"select count(*) as QTD",
                  "  from COTACAO",
                  " where DAT_ACAO = :DatAcao"});
@@ -249,7 +249,7 @@ Desfecho incluiCotacoes(const QList<TArquivoCotahist> &arquivos, const QStringLi
   // transaction, committed just before the local connection's; any other
   // way out rolls both back.
   TInclusaoCotacoes inclusao(CotacoesPorBloco, TInclusaoCotacoes::Via::Cliente);
-  TGuardaTransacao transacao(dtmTabelas->ibtransAcoes);
+  TGuardaTransacao transacao(dtmTabelas->ibtransAcoes());
   try {
     inclusao.Inicia();
   } catch (const Exception &e) {
@@ -364,8 +364,8 @@ void finalizaImportacao()
   AtualizaMensagem(QStringLiteral("Aguarde. Efetuando a compactação..."));
   // What the pulls left pending is committed here, as the copy did; the copy
   // and the restore themselves run at the program's end.
-  if (dtmTabelas->ibtransAcoes.InTransaction())
-    dtmTabelas->ibtransAcoes.Commit();
+  if (dtmTabelas->ibtransAcoes().InTransaction())
+    dtmTabelas->ibtransAcoes().Commit();
   MarcaCompactacaoPendente();
   espera.Fecha();
 
@@ -374,7 +374,7 @@ void finalizaImportacao()
   g_dat_calc_acoes = 0;
   g_dat_calc_setores = 0;
 
-  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAcoesSemSetor")};
+  TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAcoesSemSetor")};
   acrescenta(q, {"select count(*) as QTD",
                  "  from ACAO",
                  " where IDF_SETOR is null"});
@@ -469,7 +469,7 @@ bool ConfirmaCancelaImportacao()
 
 bool VerificaCotacoes()
 {
-  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryTotalCotacoes")};
+  TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryTotalCotacoes")};
   acrescenta(q, {"select count(*) as QTD",
                  "  from COTACAO"});
   const int64_t total = Conta(q);

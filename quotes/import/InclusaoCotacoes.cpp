@@ -165,11 +165,11 @@ void VinculaCotacao(TQuery &q, const t_cothis &c, TDateTime data)
 }
 
 TConsultasIncluiAcao::TConsultasIncluiAcao()
-    : insereAcao(dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryInsereAcao")),
-      setorPrefixo(dtmTabelas->ibdtbAcoes, QStringLiteral("ibqerySetorPrefixo")),
-      atualizaSetor(dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAtualizaSetor")),
-      contaCotacao(dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryContaCotacao")),
-      insereCotacao(dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryInsereCotacao"))
+    : insereAcao(dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryInsereAcao")),
+      setorPrefixo(dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqerySetorPrefixo")),
+      atualizaSetor(dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAtualizaSetor")),
+      contaCotacao(dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryContaCotacao")),
+      insereCotacao(dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryInsereCotacao"))
 {
   acrescenta(insereAcao, {"insert into ACAO (COD_ACAO, DES_ACAO, COD_TIPO_ACAO, COD_TIPO_MERCADO)",
                           "  values (:CodAcao, :DesAcao, :CodTipoAcao, :CodTipoMercado)"});
@@ -259,14 +259,14 @@ void TInclusaoCotacoes::Inicia()
   m_codigoComErro.clear();
   m_cliente.reset();
   if (m_via == Via::Cliente && !TAlteracoesCotacoes::CotacoesPendentes()) {
-    m_cliente = std::make_unique<Cliente>(dtmTabelas->ibdtbAcoes);
+    m_cliente = std::make_unique<Cliente>(dtmTabelas->ibdtbAcoes());
     TComandoFb acoes(m_cliente->transacao, QString::fromLatin1(sqlAcoesFb));
     acoes.Abre();
     while (acoes.Proxima())
       registraAcao(acoes.CampoTexto(0), acoes.CampoNulo(1) ? 0 : acoes.CampoInteiro(1));
     return;
   }
-  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAcoes")};
+  TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAcoes")};
   acrescenta(q, {"select COD_ACAO, IDF_SETOR",
                  "  from ACAO"});
   q.Open();
@@ -451,7 +451,7 @@ void TInclusaoCotacoes::MarcaEnvioCentral(const QString &nome, TDateTime data)
     marca.Executa();
     return;
   }
-  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryMarcaEnvio")};
+  TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryMarcaEnvio")};
   acrescenta(q, {"update or insert into IMPORTACAO_PENDENTE (NOM_ARQUIVO, DAT_ARQUIVO)",
                  "  values (:NomArquivo, :DatArquivo)",
                  "  matching (NOM_ARQUIVO)"});
@@ -501,7 +501,7 @@ void TInclusaoCotacoes::vinculaQt(const std::array<TParametro *, 9> &v, const Pe
 TQuery &TInclusaoCotacoes::consultaQt(std::unique_ptr<TQuery> &query, const QString &nome, const QString &sql)
 {
   if (!query) {
-    query = std::make_unique<TQuery>(dtmTabelas->ibdtbAcoes, nome);
+    query = std::make_unique<TQuery>(dtmTabelas->ibdtbAcoes(), nome);
     for (const QString &linha : sql.split(QLatin1Char('\n')))
       query->SqlAdd(linha);
   }
@@ -515,7 +515,7 @@ TInclusaoCotacoes::Bloco &TInclusaoCotacoes::bloco(int tamanho)
     return it->second;
   Bloco &b = m_blocos[tamanho];
   // Its text is never rewritten, so the parameters looked up here stay valid.
-  b.query = std::make_unique<TQuery>(dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryBlocoCotacoes"));
+  b.query = std::make_unique<TQuery>(dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryBlocoCotacoes"));
   b.query->SqlAdd(sqlBlocoCotacoes(tamanho));
   b.parametros.resize(static_cast<size_t>(tamanho));
   for (int i = 0; i < tamanho; ++i)
@@ -573,7 +573,7 @@ bool TInclusaoCotacoes::gravaUmaAUma(size_t inicio, int tamanho)
       }
       if (!m_qt.insereCotacao) {
         // Its text is never rewritten: the parameters are looked up once.
-        m_qt.insereCotacao = std::make_unique<TQuery>(dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryCotacoes"));
+        m_qt.insereCotacao = std::make_unique<TQuery>(dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryCotacoes"));
         TQuery &q = *m_qt.insereCotacao;
         PreparaInsercaoCotacao(q);
         m_qt.parametrosCotacao = {

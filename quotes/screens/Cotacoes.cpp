@@ -126,7 +126,7 @@ void TfrmCotacoes::FormCreate()
   defineLargurasColunas(g_lar_colunas_cotacoes);
   aplicaLayout();
 
-  dtmTabelas->clidsCotacoes.setIndexName(QStringLiteral("indCodAcao"));
+  dtmTabelas->clidsCotacoes().setIndexName(QStringLiteral("indCodAcao"));
   m_e->nro_coluna_ordem = 1;
   m_e->nro_linha_sel = 1;
   tmrMontaPalavra->setInterval(g_vlr_intervalo_digitacao);
@@ -225,9 +225,9 @@ void TfrmCotacoes::mostraResultados(bool novoCalculo)
   stgrCotacoes->horizontalScrollBar()->setValue(0);
 }
 
-void TfrmCotacoes::MontaGradeCotacoes(bool novoCalculo) { montaGrade(dtmTabelas->clidsCotacoes, novoCalculo); }
+void TfrmCotacoes::MontaGradeCotacoes(bool novoCalculo) { montaGrade(dtmTabelas->clidsCotacoes(), novoCalculo); }
 
-TTabelaMemoria &TfrmCotacoes::tabelaGrade() { return dtmTabelas->clidsCotacoes; }
+TTabelaMemoria &TfrmCotacoes::tabelaGrade() { return dtmTabelas->clidsCotacoes(); }
 
 // What a change of the date or N computes here; the sector screen computes
 // at its next opening.
@@ -327,7 +327,7 @@ void TfrmCotacoes::MontaComboSetores()
   m_e->calculo.sql_mercado = ObtemSqlTipoMercado(g_parame.cod_mercado);
   m_e->calculo.filtro = GeraFiltroAcoes(g_parame.cod_mercado);
   const bool estaveis = g_parame.idc_acao_estavel.toUpper() == QLatin1String("S") && g_idc_acoes_estaveis;
-  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliarC1")};
+  TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliarC1")};
   QStringList condicoes{QStringLiteral("b.IDF_SETOR = c.IDF_SETOR"), QStringLiteral("a.DAT_ACAO = :DatAcao")};
   if (estaveis)
     condicoes << QStringLiteral("(select count(*) from COTACAO where DAT_ACAO between :DatCotacao1 and :DatCotacao2"

@@ -115,7 +115,7 @@ void TfrmCotacoesSetores::FormCreate()
 {
   defineLargurasColunas(g_lar_colunas_setores);
   aplicaLayout();
-  dtmTabelas->clidsCotacoesSetores.setIndexName(QStringLiteral("indCodAcao"));
+  dtmTabelas->clidsCotacoesSetores().setIndexName(QStringLiteral("indCodAcao"));
   m_e->nro_coluna_ordem = 1;
   m_e->nro_linha_sel = 1;
   tmrMontaPalavra->setInterval(g_vlr_intervalo_digitacao);
@@ -224,7 +224,7 @@ void TfrmCotacoesSetores::AtualizaIndicadoresSetores()
 
 void TfrmCotacoesSetores::MontaGradeCotacoesSetores()
 {
-  montaGrade(dtmTabelas->clidsCotacoesSetores, true);
+  montaGrade(dtmTabelas->clidsCotacoesSetores(), true);
   grade->headerDataChanged(Qt::Horizontal, 0, QtdColunasCotacoes - 1);
 }
 
@@ -235,7 +235,7 @@ void TfrmCotacoesSetores::mostraResultados()
   stgrCotacoesSetores->horizontalScrollBar()->setValue(0);
 }
 
-TTabelaMemoria &TfrmCotacoesSetores::tabelaGrade() { return dtmTabelas->clidsCotacoesSetores; }
+TTabelaMemoria &TfrmCotacoesSetores::tabelaGrade() { return dtmTabelas->clidsCotacoesSetores(); }
 
 // What a change of the date or N computes here; the stock screen computes
 // at its next opening.

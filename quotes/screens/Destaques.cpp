@@ -106,7 +106,7 @@ void atribuiValores(TQuery &q, const gt_crides &c)
 // The row of that description in the current market; 0 when none.
 int32_t idfCriterioDescricao(const QString &des_criterio)
 {
-  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar1")};
+  TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliar1")};
   acrescenta(q, {"select IDF_CRITERIO",
                  "  from CRITERIO_DESTAQUE",
                  " where IDF_USUARIO = :IdfUsuario",
@@ -128,7 +128,7 @@ int32_t idfCriterioDescricao(const QString &des_criterio)
 qint64 contaCriterios(const QStringList &condicoes, const std::function<void(TQuery &)> &atribui = {},
                       bool outrosPerfis = false)
 {
-  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar1")};
+  TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliar1")};
   acrescenta(q, {"select count(*) as QTD",
                  "  from CRITERIO_DESTAQUE a",
                  " where a.IDF_USUARIO = :IdfUsuario"});
@@ -547,7 +547,7 @@ TDescricaoNavegacao DescricaoDestaques(const QStringList &indicadores)
 
 QStringList ObtemIndicadoresDestaques()
 {
-  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar1")};
+  TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliar1")};
   acrescenta(q, {"select COD_INDICADOR",
                  "  from INDICADOR",
                  " where IDF_INDICADOR not in (1, 10)",
@@ -610,7 +610,7 @@ namespace {
 
 void insereCriterio(const gt_crides &c)
 {
-  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
+  TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliar")};
   acrescenta(q, {"insert into CRITERIO_DESTAQUE",
                  "  (DES_CRITERIO, IDF_USUARIO, IDF_PERFIL, COD_MERCADO, IDF_INDICADOR, IDT_TIPO,",
                  "   COD_OPERADOR, VLR_CRITERIO, NRO_DIAS_COTACOES, NRO_ITENS, IDC_DECRESCENTE,",
@@ -659,24 +659,24 @@ void IncluiCriterio(const QStringList &textos)
   gt_crides c = CriterioDosTextos(textos);
   c.idf_indicador = ObtemIdfIndicador(textos.value(kCampoIndicador)).toInt();
   insereCriterio(c);
-  dtmTabelas->ibtransAcoes.CommitRetaining();
+  dtmTabelas->ibtransAcoes().CommitRetaining();
   InvalidaDestaques();
 }
 
 void AtualizaCriterio(int32_t idf_criterio, const QStringList &textos)
 {
-  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
+  TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliar")};
   preparaAtualizacao(q, CriterioDosTextos(textos));
   acrescenta(q, {" where IDF_CRITERIO = :IdfCriterio"});
   q.ParamByName(QStringLiteral("IdfCriterio")).AsInteger(idf_criterio);
   q.ExecSQL();
-  dtmTabelas->ibtransAcoes.CommitRetaining();
+  dtmTabelas->ibtransAcoes().CommitRetaining();
   InvalidaDestaques();
 }
 
 void AtualizaCriterioOutrosPerfis(const QString &desAnterior, const QStringList &textos)
 {
-  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
+  TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliar")};
   preparaAtualizacao(q, CriterioDosTextos(textos));
   acrescenta(q, {" where DES_CRITERIO = :DesCriterio1",
                  "   and IDF_USUARIO = :IdfUsuario",
@@ -694,20 +694,20 @@ void AtualizaCriterioOutrosPerfis(const QString &desAnterior, const QStringList 
     AtribuiUsuarioPerfilMercado(q);
     q.ExecSQL();
   }
-  dtmTabelas->ibtransAcoes.CommitRetaining();
+  dtmTabelas->ibtransAcoes().CommitRetaining();
 }
 
 void RemoveCriterio(int32_t idf_criterio)
 {
-  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
+  TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliar")};
   escreve(q, {"delete from CRITERIO_DESTAQUE",
               " where IDF_CRITERIO = :IdfCriterio"},
           "IdfCriterio", idf_criterio)
       .ExecSQL();
-  dtmTabelas->ibtransAcoes.CommitRetaining();
+  dtmTabelas->ibtransAcoes().CommitRetaining();
   AtualizaGenerator(QStringLiteral("GEN_CRITERIO_DESTAQUE_ID"), QStringLiteral("IDF_CRITERIO"),
                     QStringLiteral("CRITERIO_DESTAQUE"));
-  dtmTabelas->ibtransAcoes.CommitRetaining();
+  dtmTabelas->ibtransAcoes().CommitRetaining();
   InvalidaDestaques();
 }
 
@@ -719,7 +719,7 @@ namespace {
 // by type descending) or of the other markets (the import's, market by market).
 QList<gt_crides> criteriosAtivos(bool outrosMercados)
 {
-  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar1")};
+  TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliar1")};
   acrescenta(q, {"select DES_CRITERIO, IDF_INDICADOR, IDT_TIPO, COD_OPERADOR, VLR_CRITERIO,",
                  "       NRO_DIAS_COTACOES, NRO_ITENS, IDC_DECRESCENTE, DES_OBSERVACAO",
                  "  from CRITERIO_DESTAQUE",
@@ -758,9 +758,9 @@ QList<gt_crides> criteriosAtivos(bool outrosMercados)
 void ImportaCriterios()
 {
   const QList<gt_crides> linhas = criteriosAtivos(true);
-  TGuardaTransacao transacao(dtmTabelas->ibtransAcoes);
+  TGuardaTransacao transacao(dtmTabelas->ibtransAcoes());
   // The update written once for the loop's rows.
-  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
+  TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliar")};
   acrescenta(q, {"update CRITERIO_DESTAQUE",
                  "   set IDF_INDICADOR = :IdfIndicador,",
                  "       IDT_TIPO = :IdtTipo,",
@@ -835,8 +835,8 @@ void AtuDestaque()
     {
       // Both statements or neither; the server commits at the counter's
       // reset, so that comes after.
-      TGuardaTransacao transacao(dtmTabelas->fdtransRemoto);
-      TQuery r{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarR")};
+      TGuardaTransacao transacao(dtmTabelas->fdtransRemoto());
+      TQuery r{dtmTabelas->fdconRemoto(), QStringLiteral("fdqeryAuxiliarR")};
       escreve(r, {"delete from criterio_destaque",
                   " where cpf_usuario = :CpfUsuario"},
               "CpfUsuario", g_cpf_administrador)

@@ -99,7 +99,7 @@ bool numerica(int coluna) { return coluna >= 3 && coluna <= 19; }
 // stocks, not with their quotes.
 QSet<QString> leAcoesNovas(const QString &condicaoMercado)
 {
-  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
+  TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliar")};
   acrescenta(q, {"select b.COD_ACAO",
                  "  from ACAO b",
                  " where exists (select a.COD_ACAO",
@@ -228,7 +228,7 @@ QString DicaDescricaoCotacoes(const QString &cod_acao, const QString &des_acao, 
   if (VerMarcaAsterisco(des_acao))
     dica += dica.isEmpty() ? QStringLiteral("NOVA") : QStringLiteral(" - NOVA");
 
-  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliarC1")};
+  TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliarC1")};
   acrescenta(q, {"select a.DES_CART_RECOM,",
                  "       a.NOM_CART_RECOM,",
                  "       b.PER_PESO",

@@ -28,8 +28,8 @@ using ComandosSql::par;
 
 void confirma()
 {
-  if (dtmTabelas->ibtransAcoes.InTransaction())
-    dtmTabelas->ibtransAcoes.Commit();
+  if (dtmTabelas->ibtransAcoes().InTransaction())
+    dtmTabelas->ibtransAcoes().Commit();
 }
 
 QString entreAspas(const QString &codigo) { return kAspas + codigo + kAspas; }
@@ -102,7 +102,7 @@ std::vector<t_itelin> ObtemItensLinksAcao(const QString &cod_acao)
   g_parlin = t_parlin();
   std::vector<t_itelin> itens;
 
-  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
+  TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliar")};
   g_qtd_itens = static_cast<int32_t>(Conta(escreve(q, {"select count(*)",
                                                        "  from LINK_ACAO",
                                                        "  where IDF_USUARIO = :IdfUsuario and",
@@ -129,7 +129,7 @@ std::vector<t_itelin> ObtemItensLinksAcao(const QString &cod_acao)
   }
   q.Close();
 
-  TQuery parametros{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar1")};
+  TQuery parametros{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliar1")};
   for (std::size_t k = 0; k < links.size(); ++k) {
     const gt_linaca &l = links[k];
     const int i = static_cast<int>(k) + 1;
@@ -178,7 +178,7 @@ bool AbreLinkAcao(const QString &endereco)
 
 bool TemAcaoUsuario(const QString &cod_acao)
 {
-  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
+  TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliar")};
   escreve(q, {"select *", "  from ACAO_USUARIO", "  where COD_ACAO = :CodAcao and", "        IDF_USUARIO = :IdfUsuario"});
   par(q, "CodAcao").AsString(cod_acao);
   par(q, "IdfUsuario").AsInteger(g_idf_usuario);
@@ -192,7 +192,7 @@ void IncluiAcaoMinhaCarteira(const QString &cod_acao, int32_t idf_perfil)
 {
   // The key is the whole row: a stock the profile already holds is matched
   // and left as it is, so a move into such a profile cannot fail.
-  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
+  TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliar")};
   escreve(q, {"update or insert into ACAO_USUARIO", "  (COD_ACAO,", "   IDF_USUARIO,", "   IDF_PERFIL)",
               "  values (:CodAcao,", "          :IdfUsuario,", "          :IdfPerfil)",
               "  matching (COD_ACAO, IDF_USUARIO, IDF_PERFIL)"},
@@ -205,7 +205,7 @@ void ExcluiAcaoMinhaCarteira(const QString &cod_acao, const QString &modo)
 {
   if (cod_acao.isEmpty())
     return;
-  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
+  TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliar")};
   escreve(q, {"delete from ACAO_USUARIO", "  where COD_ACAO = :CodAcao and", "        IDF_USUARIO = :IdfUsuario and",
               "        IDF_PERFIL = :IdfPerfil"},
           "CodAcao", cod_acao, "IdfUsuario", g_idf_usuario, "IdfPerfil", g_idf_perfil)
@@ -270,7 +270,7 @@ bool ExecutaSubstituirTodas(const t_estado_cotacoes &estado, const AposItemMenu 
           QStringLiteral("Confirma a substituição de TODAS as ações desse perfil da aba Minha Carteira?")))
     return false;
   RemoveAcoesUsuario();
-  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
+  TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliar")};
   escreve(q, {"insert into ACAO_USUARIO", "  (COD_ACAO,", "   IDF_USUARIO,", "   IDF_PERFIL)", "  select COD_ACAO,",
               "         IDF_USUARIO,", "         IDF_PERFIL", "    from ACAO_DESTAQUE",
               "    where COD_MERCADO = :CodMercado and", "          DAT_ACAO = :DatAcao and",

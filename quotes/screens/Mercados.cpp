@@ -74,7 +74,7 @@ bool VerAlteracaoMercados(const t_merdes &retrato, const std::array<bool, 6> &ma
 
 t_merdes LeMercadosEstaveis()
 {
-  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
+  TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliar")};
   acrescenta(q, {"select IDC_A_VISTA, IDC_FUTURO, IDC_LEILAO, IDC_FRACIONARIO, IDC_DE_OPCOES, IDC_A_TERMO",
                  "  from PARAMETRO_USUARIO"});
   FiltraPerfil(q);
@@ -89,7 +89,7 @@ t_merdes LeMercadosEstaveis()
 
 void GravaMercadosEstaveis(const std::array<bool, 6> &marcados)
 {
-  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
+  TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliar")};
   acrescenta(q, {"update PARAMETRO_USUARIO"});
   for (int i = 0; i < 6; ++i)
     q.SqlAdd(QStringLiteral("   %1 %2 = :Flag%3").arg(i == 0 ? QStringLiteral("set") : QStringLiteral("   ,"),
@@ -104,7 +104,7 @@ void GravaMercadosEstaveis(const std::array<bool, 6> &marcados)
   }
   q.ExecSQL();
   // The parameters screen behind keeps its state; nothing of it is closed.
-  dtmTabelas->ibtransAcoes.CommitRetaining();
+  dtmTabelas->ibtransAcoes().CommitRetaining();
 }
 
 // ------------------------------------------------------------------ dialog

@@ -175,7 +175,7 @@ gt_parame leRetrato()
 // The administrator's central defaults (market 0), or the failure raised.
 gt_parame leParametrosCentrais()
 {
-  TQuery q{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarR")};
+  TQuery q{dtmTabelas->fdconRemoto(), QStringLiteral("fdqeryAuxiliarR")};
   acrescenta(q, {"select cod_mercado, nro_dias_cotacoes, nro_acoes_novas, idc_acao_lista_negra,",
                  "       idc_acao_estavel, vlr_negrito_var, vlr_negrito_var_n, vlr_negrito_il,",
                  "       per_verde_ifr, per_vermelho_ifr, vlr_negrito_pv, per_negrito_nn_np,",
@@ -216,7 +216,7 @@ void atribuiAnalise(TQuery &q, const gt_parame &p)
 
 void gravaLinha(const gt_parame &p)
 {
-  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
+  TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliar")};
   acrescenta(q, {"update PARAMETRO_USUARIO",
                  "   set COD_MERCADO = :CodMercado,",
                  "       NRO_DIAS_COTACOES = :NroDiasCotacoes,",
@@ -243,7 +243,7 @@ void gravaLinha(const gt_parame &p)
 // in it; with the rule off no market does.
 void gravaMercadosEstaveis(const gt_parame &p)
 {
-  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
+  TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliar")};
   acrescenta(q, {"update PARAMETRO_USUARIO"});
   if (p.idc_acao_estavel == kFlagSim) {
     if (p.cod_mercado < 0 || p.cod_mercado > 5)
@@ -350,7 +350,7 @@ void GravaParametros(const gt_parame &retrato, const gt_parame &novos)
   // The new market's filters decide its switch.
   const QString filtros = ContaFiltrosAtivos() > 0 ? kFlagSim : QStringLiteral("N");
   {
-    TGuardaTransacao transacao(dtmTabelas->ibtransAcoes);
+    TGuardaTransacao transacao(dtmTabelas->ibtransAcoes());
     gravaLinha(g_parame);
     gravaMercadosEstaveis(g_parame);
     // Stores the switch and commits the whole row.
@@ -368,7 +368,7 @@ void GravaParametros(const gt_parame &retrato, const gt_parame &novos)
 void AtuParametros()
 {
   RotinaRemotaSemResultado("AtuParametros", [] {
-    TQuery q{dtmTabelas->fdconRemoto, QStringLiteral("fdqeryAuxiliarR")};
+    TQuery q{dtmTabelas->fdconRemoto(), QStringLiteral("fdqeryAuxiliarR")};
     acrescenta(q, {"update parametro_usuario",
                    "   set cod_mercado = 0,",
                    "       nro_dias_cotacoes = :NroDiasCotacoes,",

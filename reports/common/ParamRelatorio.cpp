@@ -340,7 +340,7 @@ int TParamRelatorio::ContaCotacoesValidas(const std::function<void(TQuery &)> &s
                                           const std::function<void(bool)> &habilita)
 {
   {
-    TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
+    TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliar")};
     acrescenta(q, {"select count(*)"});
     selecao(q);
     atribui(q);
@@ -364,7 +364,7 @@ int TParamRelatorio::ContaCotacoesValidas(const std::function<void(TQuery &)> &s
   // at a time: the bar moves by each stock's quotes.
   int contadas = 0;
   int linhas = 0;
-  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliarC")};
+  TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliarC")};
   acrescenta(q, {"select a.COD_ACAO, count(*)"});
   selecao(q);
   acrescenta(q, {"  group by a.COD_ACAO",
@@ -395,7 +395,7 @@ void TParamRelatorio::CarregaParamRelatorio()
   for (const char *c : m_membro.colunas)
     if (c)
       colunas << QLatin1String(c);
-  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
+  TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliar")};
   q.SqlAdd(QStringLiteral("select ") + colunas.join(QStringLiteral(", ")));
   acrescenta(q, {"  from PARAM_RELATORIO",
                  "  where IDF_USUARIO = :IdfUsuario and",
@@ -414,7 +414,7 @@ void TParamRelatorio::GravaParamRelatorio(const std::array<int, 3> &outros)
   std::array<int, 3> valores = outros;
   valores[0] = inteiro(nro).value_or(m_nro_valido);
 
-  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
+  TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliar")};
   const bool existe = Existe(escreve(q, {"select count(*) from PARAM_RELATORIO",
                                          "  where IDF_USUARIO = :IdfUsuario and",
                                          "        IDF_PERFIL = :IdfPerfil"},
@@ -446,7 +446,7 @@ void TParamRelatorio::GravaParamRelatorio(const std::array<int, 3> &outros)
   for (int i = 0; i < parametros.size(); ++i)
     q.ParamByName(parametros[i]).AsInteger(static_cast<SmallInt>(valores[static_cast<size_t>(i)]));
   q.ExecSQL();
-  dtmTabelas->ibtransAcoes.Commit();
+  dtmTabelas->ibtransAcoes().Commit();
   for (int i = 0; i < parametros.size(); ++i)
     armazenados[static_cast<size_t>(i)] = valores[static_cast<size_t>(i)];
 }

@@ -85,7 +85,7 @@ protected:
     }
     ASSERT_FALSE(texto.isEmpty());
     // Bound, as the screen writes it: the text keeps its CR LF.
-    TQuery &q = m_dtm->fdqeryAuxiliarR;
+    TQuery &q = m_dtm->fdqeryAuxiliarR();
     escreve(q, {"insert into alteracao_banco values (:DatAlteracao, :NroOrdem, :DesSQL)"});
     q.ParamByName(QStringLiteral("DatAlteracao")).AsDate(FromQDate(l.data));
     q.ParamByName(QStringLiteral("NroOrdem")).AsInteger(l.ordem);
@@ -101,7 +101,7 @@ protected:
   // The central error log as "routine: message", in order.
   QStringList log()
   {
-    TQuery &q = m_dtm->fdqeryRelAuxiliarR;
+    TQuery &q = m_dtm->fdqeryRelAuxiliarR();
     escreve(q, {"select des_erro, msg_erro from log_erro_sistema"});
     q.Open();
     QStringList linhas;
@@ -257,7 +257,7 @@ TEST_F(AplicaAlteracoes, AScriptDropsAndRecreatesTablesTheProgramReadBefore)
 {
   executaLocal({QStringLiteral("CREATE TABLE T_NOVA (A INTEGER)")});
   executaLocal({QStringLiteral("INSERT INTO T_NOVA VALUES (1)"), marca("antes").chopped(1)});
-  for (TQuery *q : {&m_dtm->ibqeryAuxiliar, &m_dtm->ibqeryAuxiliarC})
+  for (TQuery *q : {&m_dtm->ibqeryAuxiliar(), &m_dtm->ibqeryAuxiliarC()})
     for (int i = 0; i < 2; ++i)
       for (const char *sql : {"select count(*) from T_NOVA", "select count(*) from ORDEM_TESTE where DES > ''",
                               "select max(A) from T_NOVA"}) {
@@ -265,7 +265,7 @@ TEST_F(AplicaAlteracoes, AScriptDropsAndRecreatesTablesTheProgramReadBefore)
         q->SqlAdd(QString::fromLatin1(sql));
         EXPECT_EQ(Conta(*q), 1) << sql;
       }
-  m_dtm->ibtransAcoes.Commit();
+  m_dtm->ibtransAcoes().Commit();
 
   publica({dia(10), 1, QStringLiteral("DROP TABLE T_NOVA;\r\nCREATE TABLE T_NOVA (B VARCHAR(3));\r\n") + marca("d1")});
   publica({dia(10), 2,

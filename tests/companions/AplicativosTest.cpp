@@ -323,8 +323,8 @@ TEST_F(AtualizacaoAplicativos, CentralFailureRaisesAndWritesNothing)
   instala(naPasta(QStringLiteral("Velbrook")), "instalado", dataHora(g_dat_instalado));
   publicaAssinado(QStringLiteral("Velbrook"), "2024-05-10 10:25:00", QByteArray("\x7f" "ELF novo"));
   const QStringList antes = retrato(m_raiz.path());
-  m_dtm->fdconRemoto.Close();
-  m_dtm->fdconRemoto.Parametros().Port = 1;
+  m_dtm->fdconRemoto().Close();
+  m_dtm->fdconRemoto().Parametros().Port = 1;
 
   EXPECT_THROW(AtualizaAplicativos(pasta()), EDatabaseError);
   EXPECT_EQ(retrato(m_raiz.path()), antes);

@@ -104,7 +104,7 @@ protected:
   void TearDown() override
   {
     Processes::usaRaizProc(QString());
-    TdtmTabelas::s_driverRemoto = QStringLiteral("QMYSQL");
+    TdtmTabelas::DefineDriverRemoto(QStringLiteral("QMYSQL"));
     Instalador::LiberaDataModule();
     Instalador::LiberaMensagem();
     Tools::usaPastaFerramentas(QString());
@@ -349,7 +349,7 @@ TEST_F(MeriskPrograma, ServerOrDriverMissingEndsBeforeAnyFileIsTouched)
   const Caso casos[] = {
       {"porta fechada", [&] { defineConfiguracao(Settings::ServidorPorta, portaFechada()); },
        QStringLiteral("Falha ao tentar conectar o servidor, banco MySQL fora do ar. "), 1},
-      {"sem driver", [] { TdtmTabelas::s_driverRemoto = QStringLiteral("QMYSQL_AUSENTE"); },
+      {"sem driver", [] { TdtmTabelas::DefineDriverRemoto(QStringLiteral("QMYSQL_AUSENTE")); },
        QStringLiteral("Falha ao tentar conectar o banco MySQL."), 2},
   };
   instalacaoComBackup();
@@ -373,7 +373,7 @@ TEST_F(MeriskPrograma, ServerOrDriverMissingEndsBeforeAnyFileIsTouched)
     EXPECT_EQ(arquivos(pastaDados()), (QStringList{QStringLiteral("ACOES.FDB"), QStringLiteral("ACOES.fbk")}));
     EXPECT_EQ(arquivos(atual()), (QStringList{QStringLiteral("ACOES.FDB"), QStringLiteral("Dravenna.xlsm")}));
     EXPECT_FALSE(QFileInfo::exists(documentos() + QStringLiteral("Dravenna.xlsm")));
-    TdtmTabelas::s_driverRemoto = QStringLiteral("QMYSQL");
+    TdtmTabelas::DefineDriverRemoto(QStringLiteral("QMYSQL"));
     defineConfiguracao(Settings::ServidorPorta, porta);
   }
 }

@@ -162,14 +162,14 @@ protected:
     conecta();
     executaLocal({QStringLiteral("insert into FERIADO (DAT_FERIADO, DES_FERIADO, IDC_FIXO, IDC_ATIVO)"
                                  " values ('2031-12-24', 'depois do backup', 'N', 'S')")});
-    m_dtm->ibdtbAcoes.Close();
+    m_dtm->ibdtbAcoes().Close();
   }
   QString feriadoDepoisDoBackup()
   {
     conecta();
     const QString linhas =
         consultaLocal(QStringLiteral("select DES_FERIADO from FERIADO where DAT_FERIADO = '2031-12-24'"));
-    m_dtm->ibdtbAcoes.Close();
+    m_dtm->ibdtbAcoes().Close();
     return linhas;
   }
 
@@ -570,7 +570,7 @@ TEST_F(QuellorTest, RestoresABackupOfTheNewCare)
   ASSERT_TRUE(QFileInfo::exists(backup()));
   executaLocal({QStringLiteral("insert into FERIADO (DAT_FERIADO, DES_FERIADO, IDC_FIXO, IDC_ATIVO)"
                                " values ('2031-12-24', 'depois do backup', 'N', 'S')")});
-  m_dtm->ibdtbAcoes.Close();
+  m_dtm->ibdtbAcoes().Close();
   const QByteArray copia = LeArquivo(backup());
   janela().show();
   m_dialogos->clear();
@@ -584,7 +584,7 @@ TEST_F(QuellorTest, RestoresABackupOfTheNewCare)
   conecta();
   EXPECT_EQ(consultaLocal(QStringLiteral("select DES_FERIADO from FERIADO where DAT_FERIADO = '2031-12-25'")),
             QStringLiteral("na cópia"));
-  m_dtm->ibdtbAcoes.Close();
+  m_dtm->ibdtbAcoes().Close();
 }
 
 // The compaction Velbrook starts at its end runs as a process named
@@ -696,8 +696,8 @@ TEST_F(QuellorTest, AFailedPageSizeReadRaisesWithTheDatabaseInPlace)
   instalacao();
   const QStringList dados = quadroArquivos(pastaDados());
   janela().show();
-  Instalador::dtmTabelas->fdconRemoto.Close();
-  Instalador::dtmTabelas->fdconRemoto.Parametros().Port = 1;
+  Instalador::dtmTabelas->fdconRemoto().Close();
+  Instalador::dtmTabelas->fdconRemoto().Parametros().Port = 1;
 
   EXPECT_THROW(Quellor::RestauraBanco(), Exception);
 

@@ -210,10 +210,10 @@ TEST_F(TarnlowTest, MissingCentralDriverIsCodeTwo)
   restauraBancoLocal();
   const QString saida = m_pasta.filePath(QStringLiteral("saida"));
   alvoQueRegistra(QStringLiteral("Alvo"), saida);
-  const QString anterior = ::TdtmTabelas::s_driverRemoto;
-  ::TdtmTabelas::s_driverRemoto = QStringLiteral("QMYSQL_AUSENTE");
+  const QString anterior = ::TdtmTabelas::DriverRemoto();
+  ::TdtmTabelas::DefineDriverRemoto(QStringLiteral("QMYSQL_AUSENTE"));
   const int codigo = inicia({QStringLiteral("Alvo")}, m_pasta.path());
-  ::TdtmTabelas::s_driverRemoto = anterior;
+  ::TdtmTabelas::DefineDriverRemoto(anterior);
   EXPECT_EQ(codigo, 1);
   EXPECT_EQ(m_dialogos->texts(),
             QStringList{QStringLiteral("Falha ao tentar conectar o banco MySQL. ") + reinstale});
@@ -316,8 +316,8 @@ TEST_F(TarnlowTest, DataModuleSetsTheLastUsersCpfForTheLog)
       dtm.DataModuleCreate();
       EXPECT_FALSE(g_idc_erro_banco);
       EXPECT_EQ(g_cpf_usuario, QString::fromUtf8(c.cpf));
-      EXPECT_TRUE(dtm.ibdtbAcoes.Connected());
-      EXPECT_FALSE(dtm.ibtransAcoes.InTransaction());
+      EXPECT_TRUE(dtm.ibdtbAcoes().Connected());
+      EXPECT_FALSE(dtm.ibtransAcoes().InTransaction());
       const QString rotina = QStringLiteral("TarnlowTeste ") + QString::fromUtf8(c.nome);
       GravaLogErroSistema(rotina, QStringLiteral("falha de teste"));
       EXPECT_EQ(consultaCentral(QStringLiteral("select concat('[', cpf_usuario, ']') from log_erro_sistema"
@@ -336,7 +336,7 @@ TEST_F(TarnlowTest, UpdateFailureRollsBackAndShowsNothing)
 {
   restauraBancoLocal();
   const auto insereUsuario = [](int idf) {
-    TQuery &q = dtmTabelas->ibqeryAuxiliar;
+    TQuery &q = dtmTabelas->ibqeryAuxiliar();
     q.SqlClear();
     q.SqlAdd(QStringLiteral("insert into USUARIO (IDF_USUARIO, CPF_USUARIO) values (%1, '%2')")
                  .arg(idf)
@@ -370,14 +370,14 @@ TEST_F(TarnlowTest, UpdateFailureRollsBackAndShowsNothing)
           throw EDatabaseError(QStringLiteral("arquivo em uso"));
         });
     EXPECT_EQ(pastaRecebida, c.atualizaChamada ? m_pasta.path() : QString());
-    EXPECT_FALSE(dtm.ibtransAcoes.InTransaction());
-    TQuery q{dtm.ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
+    EXPECT_FALSE(dtm.ibtransAcoes().InTransaction());
+    TQuery q{dtm.ibdtbAcoes(), QStringLiteral("ibqeryAuxiliar")};
     q.SqlClear();
     q.SqlAdd(QStringLiteral("select count(*) from USUARIO where IDF_USUARIO = %1").arg(idf));
     q.Open();
     EXPECT_EQ(q.Fields(0).AsInteger(), 0);
     q.Close();
-    dtm.ibtransAcoes.Rollback();
+    dtm.ibtransAcoes().Rollback();
   }
   EXPECT_TRUE(m_dialogos->texts().isEmpty());
 

@@ -65,14 +65,14 @@ protected:
 
   void executaLocal(const QStringList &comandos, bool confirma = true)
   {
-    TQuery &q = m_dtm->ibqeryAuxiliar2;
+    TQuery &q = m_dtm->ibqeryAuxiliar2();
     for (const QString &sql : comandos) {
       q.SqlClear();
       q.SqlAdd(sql);
       q.ExecSQL();
     }
     if (confirma)
-      m_dtm->ibtransAcoes.Commit();
+      m_dtm->ibtransAcoes().Commit();
   }
 
   // Every table the change touches, row by row.
@@ -104,7 +104,7 @@ protected:
 TEST_F(AlteraCodigoTeste, APrefixMovesEveryStockWithItsWholeHistoryAndItsUserRows)
 {
   AlteraCodigo(QStringLiteral("ABCD"), QStringLiteral("WXYZ"), QStringLiteral("A"));
-  m_dtm->ibtransAcoes.Commit();
+  m_dtm->ibtransAcoes().Commit();
 
   const std::map<QString, QString> esperado = {
       // No second WXYZ3; the stocks made under the new prefix take the
@@ -135,7 +135,7 @@ TEST_F(AlteraCodigoTeste, APrefixMovesEveryStockWithItsWholeHistoryAndItsUserRow
 TEST_F(AlteraCodigoTeste, AFullCodeJoinsTheExistingStockAndLeavesItsSiblingsAlone)
 {
   AlteraCodigo(QStringLiteral("ABCD3"), QStringLiteral("WXYZ3"), QStringLiteral("N"));
-  m_dtm->ibtransAcoes.Commit();
+  m_dtm->ibtransAcoes().Commit();
 
   const std::map<QString, QString> obtido = estado();
   // ABCD3F begins with ABCD3 and moves too, described as the existing WXYZ3.
@@ -183,7 +183,7 @@ TEST_F(AlteraCodigoTeste, AFailureLeavesBothCodesAndTheCallersWorkAsTheyWere)
               QStringLiteral("Pendente"));
     EXPECT_EQ(consultaCentral(QStringLiteral("select des_erro from log_erro_sistema")),
               c.registrado ? QStringLiteral("AlteraCodigo") : QString());
-    m_dtm->ibtransAcoes.Rollback();
+    m_dtm->ibtransAcoes().Rollback();
   }
 }
 

@@ -116,8 +116,8 @@ protected:
 
   void quebraConexaoCentral()
   {
-    m_dtm->fdconRemoto.Close();
-    m_dtm->fdconRemoto.Parametros().Port = 1;
+    m_dtm->fdconRemoto().Close();
+    m_dtm->fdconRemoto().Parametros().Port = 1;
   }
 
   ParChaves m_chave;

@@ -76,7 +76,7 @@ protected:
   }
   int executa(const QString &sql)
   {
-    TQuery &q = m_dtm->ibqeryAuxiliar2;
+    TQuery &q = m_dtm->ibqeryAuxiliar2();
     q.SqlClear();
     q.SqlAdd(sql);
     return q.ExecSQL();
@@ -122,7 +122,7 @@ TEST_F(BancoDadosLocal, StatementsThatChangeNoRowsRunWithoutDriverWarnings)
 // its transaction ends.
 TEST_F(BancoDadosLocal, TheQuotesGenerationFollowsWritesCommitsAndRollbacks)
 {
-  TTransacao &t = m_dtm->ibtransAcoes;
+  TTransacao &t = m_dtm->ibtransAcoes();
   t.Commit();
   quint64 g = TAlteracoesCotacoes::GeracaoCotacoes();
   auto mudou = [&g] {
@@ -151,9 +151,9 @@ TEST_F(BancoDadosLocal, TheQuotesGenerationFollowsWritesCommitsAndRollbacks)
   EXPECT_TRUE(mudou());
   EXPECT_FALSE(TAlteracoesCotacoes::CotacoesPendentes());
 
-  m_dtm->ibdtbAcoes.Close();
+  m_dtm->ibdtbAcoes().Close();
   EXPECT_TRUE(mudou()) << "a closed connection may come back on another file";
-  m_dtm->ibdtbAcoes.Open();
+  m_dtm->ibdtbAcoes().Open();
   EXPECT_TRUE(mudou());
 }
 
@@ -161,7 +161,7 @@ TEST_F(BancoDadosLocal, TheQuotesGenerationFollowsWritesCommitsAndRollbacks)
 // rows refuses clearly.
 TEST_F(BancoDadosLocal, AOneWayQueryReadsForwardAndRefusesToGoBack)
 {
-  TQuery q(m_dtm->ibdtbAcoes, QStringLiteral("ibqeryTeste"));
+  TQuery q(m_dtm->ibdtbAcoes(), QStringLiteral("ibqeryTeste"));
   acrescenta(q, {"select COD_ACAO from ACAO order by COD_ACAO"});
   {
     TLeituraUnidirecional umaVez(q);
@@ -204,7 +204,7 @@ TEST_F(BancoDadosLocal, ARowThatFailsToFetchRaisesLikeAFailedExecution)
        "divide by zero"},
   };
   enum class Leitura { Proxima, ProximaUnidirecional, Ultima, Contagem };
-  TQuery q(m_dtm->ibdtbAcoes, QStringLiteral("ibqeryTeste"));
+  TQuery q(m_dtm->ibdtbAcoes(), QStringLiteral("ibqeryTeste"));
   for (const Caso &c : casos) {
     for (Leitura leitura : {Leitura::Proxima, Leitura::ProximaUnidirecional, Leitura::Ultima, Leitura::Contagem}) {
       SCOPED_TRACE(testing::Message() << c.sql.toStdString() << " / leitura " << int(leitura));
@@ -268,7 +268,7 @@ TEST_F(BancoDadosLocal, DecimalsReadBackExactly)
   executaLocal(insercoes);
   for (bool unidirecional : {false, true}) {
     SCOPED_TRACE(unidirecional ? "one-way" : "scrollable");
-    TQuery leitura(m_dtm->ibdtbAcoes, QStringLiteral("ibqeryTeste"));
+    TQuery leitura(m_dtm->ibdtbAcoes(), QStringLiteral("ibqeryTeste"));
     std::optional<TLeituraUnidirecional> umaVez;
     if (unidirecional)
       umaVez.emplace(leitura);
@@ -296,7 +296,7 @@ TEST_F(BancoDadosLocal, ARefusedCommitRollsTheTransactionBack)
   executaLocal({QStringLiteral("insert into T_REPETIDOS values (1)"), QStringLiteral("insert into T_REPETIDOS values (1)")});
   const QString abertas = QStringLiteral(
       "select count(*) from MON$TRANSACTIONS where MON$ATTACHMENT_ID = CURRENT_CONNECTION");
-  TTransacao &t = m_dtm->ibtransAcoes;
+  TTransacao &t = m_dtm->ibtransAcoes();
   for (bool retendo : {false, true}) {
     SCOPED_TRACE(retendo ? "CommitRetaining" : "Commit");
     executa(QStringLiteral("create unique index IX_REPETIDOS on T_REPETIDOS (C)"));
@@ -326,7 +326,7 @@ TEST_F(BancoDadosLocal, CountProbesReadTheSingleCountAndClose)
       {"select count(*) from ACAO group by COD_TIPO_MERCADO having count(*) > 5", nullptr, 0},
       {"select max(IDF_SETOR) from ACAO", nullptr, 0},
   };
-  TQuery &q = m_dtm->ibqeryAuxiliar;
+  TQuery &q = m_dtm->ibqeryAuxiliar();
   for (const Caso &c : casos) {
     SCOPED_TRACE(c.sql);
     for (bool existe : {false, true}) {
@@ -353,7 +353,7 @@ TEST_F(BancoDadosLocal, OneValueLookupsReadTheFirstColumnOrTheDefault)
     const char *codigo;
     const char *lido;  // null: the default
   } casos[] = {{"BBBB3", "B"}, {"ZZZZ3", nullptr}, {"AAAA3", "A"}};
-  TQuery &q = m_dtm->ibqeryAuxiliar;
+  TQuery &q = m_dtm->ibqeryAuxiliar();
   for (const Caso &c : casos) {
     SCOPED_TRACE(c.codigo);
     const QString lido = LeValor(
@@ -379,7 +379,7 @@ TEST_F(BancoDadosLocal, OneValueLookupsReadTheFirstColumnOrTheDefault)
 // failed preparation leaves nothing behind to run.
 TEST_F(BancoDadosLocal, TheSameTextWrittenAgainIsPreparedOnce)
 {
-  TQuery &q = m_dtm->ibqeryAuxiliar;
+  TQuery &q = m_dtm->ibqeryAuxiliar();
   auto descricao = [&q](const char *codigo) {
     escreve(q, {"select DES_ACAO",
                 "  from ACAO where COD_ACAO = :CodAcao"});
@@ -394,7 +394,7 @@ TEST_F(BancoDadosLocal, TheSameTextWrittenAgainIsPreparedOnce)
     q.SqlAdd(sql);
     return Conta(q);
   };
-  m_dtm->ibtransAcoes.StartTransaction();
+  m_dtm->ibtransAcoes().StartTransaction();
   quint64 antes = ContagemComandos::Preparados();
   EXPECT_EQ(descricao("AAAA3") + descricao("BBBB3") + descricao("ZZZZ3") + descricao("CCCC3"), QStringLiteral("AB-C"));
   EXPECT_EQ(ContagemComandos::Preparados() - antes, 1u);
@@ -417,7 +417,7 @@ TEST_F(BancoDadosLocal, TheSameTextWrittenAgainIsPreparedOnce)
   executa(QStringLiteral("delete from ACAO where COD_ACAO = 'BBBB3'"));
   EXPECT_EQ(descricao("BBBB3") + QString::number(conta(QStringLiteral("select count(*) from ACAO"))), QStringLiteral("-2"));
 
-  m_dtm->ibtransAcoes.Rollback();
+  m_dtm->ibtransAcoes().Rollback();
   antes = ContagemComandos::Preparados();
   EXPECT_EQ(descricao("BBBB3"), QStringLiteral("B"));
   EXPECT_EQ(ContagemComandos::Preparados() - antes, 1u);
@@ -430,9 +430,9 @@ TEST_F(BancoDadosLocal, TheSameTextWrittenAgainIsPreparedOnce)
 // is written.
 TEST_F(BancoDadosLocal, AKeptStatementNeverBlocksADropAfterCommit)
 {
-  TTransacao &t = m_dtm->ibtransAcoes;
-  TQuery &q = m_dtm->ibqeryAuxiliar;
-  TQuery &outra = m_dtm->ibqeryAuxiliarC;
+  TTransacao &t = m_dtm->ibtransAcoes();
+  TQuery &q = m_dtm->ibqeryAuxiliar();
+  TQuery &outra = m_dtm->ibqeryAuxiliarC();
   auto le = [](TQuery &query, const QString &sql) {
     query.SqlClear();
     query.SqlAdd(sql);
@@ -469,7 +469,7 @@ TEST_F(BancoDadosLocal, AKeptStatementNeverBlocksADropAfterCommit)
     EXPECT_EQ(lidas, 1 + 3 + 2 + 2 + 3 + 2 + 3 + 3 + 2 + 1);
     if (c.commitAntes)
       t.Commit();
-    TQuery &d = m_dtm->ibqeryAuxiliar2;
+    TQuery &d = m_dtm->ibqeryAuxiliar2();
     d.SqlClear();
     d.SqlAdd(QString::fromLatin1(c.drop));
     EXPECT_NO_THROW({
@@ -488,8 +488,8 @@ TEST_F(BancoDadosLocal, ASelectWrittenAgainAfterAnAlterTableAndCommitRetainingSe
 {
   executaLocal({QStringLiteral("recreate table T_COLUNAS (A integer)")});
   executaLocal({QStringLiteral("insert into T_COLUNAS values (1)")});
-  TTransacao &t = m_dtm->ibtransAcoes;
-  TQuery &q = m_dtm->ibqeryAuxiliar;
+  TTransacao &t = m_dtm->ibtransAcoes();
+  TQuery &q = m_dtm->ibqeryAuxiliar();
   auto colunas = [&q] {
     escreve(q, {"select * from T_COLUNAS"});
     q.Open();
@@ -522,10 +522,10 @@ TEST_F(BancoDadosLocal, ASelectWrittenAgainAfterAnAlterTableAndCommitRetainingSe
 // is prepared anew.
 TEST_F(BancoDadosLocal, APreparationLivesNoLongerThanItsTransaction)
 {
-  TTransacao &t = m_dtm->ibtransAcoes;
+  TTransacao &t = m_dtm->ibtransAcoes();
   TConexao &c = t.Conexao();
-  TQuery &q = m_dtm->ibqeryAuxiliar;
-  TQuery &outra = m_dtm->ibqeryAuxiliarC;
+  TQuery &q = m_dtm->ibqeryAuxiliar();
+  TQuery &outra = m_dtm->ibqeryAuxiliarC();
   auto prepara = [&] {
     for (TQuery *query : {&q, &outra})
       for (const char *sql : {"select count(*) from ACAO", "select count(*) from ACAO where COD_ACAO > 'B'"}) {
@@ -586,7 +586,7 @@ TEST_F(BancoDadosLocal, APreparationLivesNoLongerThanItsTransaction)
 // anew.
 TEST_F(BancoDadosLocal, APreparationOfARoutinesOwnQueryLivesForItsTransaction)
 {
-  TTransacao &t = m_dtm->ibtransAcoes;
+  TTransacao &t = m_dtm->ibtransAcoes();
   TConexao &c = t.Conexao();
   const QString codigos = QStringLiteral("select COD_ACAO from ACAO where COD_ACAO >= :Inicio order by COD_ACAO");
   auto abreCodigos = [&codigos](TQuery &q, const char *inicio) {
@@ -661,9 +661,9 @@ TEST_F(BancoDadosLocal, RollbackRetainingDropsThePreparations)
     const char *conta;
     bool cotacoes;  // the write is one to the quotes or the stocks
   } casos[] = {
-      {"local", m_dtm->ibtransAcoes, m_dtm->ibqeryAuxiliar, "update ACAO set DES_ACAO = 'X' where COD_ACAO = 'AAAA3'",
+      {"local", m_dtm->ibtransAcoes(), m_dtm->ibqeryAuxiliar(), "update ACAO set DES_ACAO = 'X' where COD_ACAO = 'AAAA3'",
        "select count(*) from ACAO where DES_ACAO = 'X'", true},
-      {"central", m_dtm->fdtransRemoto, m_dtm->fdqeryAuxiliarR,
+      {"central", m_dtm->fdtransRemoto(), m_dtm->fdqeryAuxiliarR(),
        "insert into feriado (dat_feriado, des_feriado, idc_fixo, idc_ativo) values ('2040-01-01', 'TESTE', 'S', 'S')",
        "select count(*) from feriado where year(dat_feriado) = 2040", false},
   };
@@ -694,8 +694,8 @@ TEST_F(BancoDadosLocal, RollbackRetainingDropsThePreparations)
     c.t.Commit();
   }
 
-  TTransacao &t = m_dtm->ibtransAcoes;
-  TQuery &q = m_dtm->ibqeryAuxiliar;
+  TTransacao &t = m_dtm->ibtransAcoes();
+  TQuery &q = m_dtm->ibqeryAuxiliar();
   t.StartTransaction();
   escreve(q, {"select COD_ACAO from ACAO order by COD_ACAO"});
   q.Open();
@@ -715,7 +715,7 @@ TEST_F(BancoDadosLocal, RollbackRetainingDropsThePreparations)
 TEST_F(BancoDadosLocal, ASchemaChangeDropsEveryPreparation)
 {
   executaLocal({QStringLiteral("recreate table T_ESQUEMA (A integer)")});
-  TTransacao &t = m_dtm->ibtransAcoes;
+  TTransacao &t = m_dtm->ibtransAcoes();
   TConexao &c = t.Conexao();
   auto le = [](TQuery &query, const char *sql) {
     query.SqlClear();
@@ -723,9 +723,9 @@ TEST_F(BancoDadosLocal, ASchemaChangeDropsEveryPreparation)
     return Conta(query);
   };
   auto prepara = [&] {
-    le(m_dtm->ibqeryAuxiliar, "select count(*) from T_ESQUEMA");
-    le(m_dtm->ibqeryAuxiliar, "select count(*) from ACAO");
-    le(m_dtm->ibqeryAuxiliarC, "select count(*) from ACAO where COD_ACAO > 'B'");
+    le(m_dtm->ibqeryAuxiliar(), "select count(*) from T_ESQUEMA");
+    le(m_dtm->ibqeryAuxiliar(), "select count(*) from ACAO");
+    le(m_dtm->ibqeryAuxiliarC(), "select count(*) from ACAO where COD_ACAO > 'B'");
   };
   const struct {
     const char *caso;
@@ -743,7 +743,7 @@ TEST_F(BancoDadosLocal, ASchemaChangeDropsEveryPreparation)
   EXPECT_EQ(ContagemComandos::Preparados() - antes, 0u);
   for (const auto &caso : casos) {
     SCOPED_TRACE(caso.caso);
-    TQuery &d = m_dtm->ibqeryAuxiliar2;
+    TQuery &d = m_dtm->ibqeryAuxiliar2();
     d.SqlClear();
     d.SqlAdd(QString::fromLatin1(caso.alteracao));
     d.ExecSQL(caso.literal ? TExecucao::Literal : TExecucao::Preparada);

@@ -48,7 +48,7 @@ protected:
   // The value stored in the header, and the cache the engine runs with.
   int guardadas()
   {
-    TAnexoFb anexo(m_dtm->ibdtbAcoes);
+    TAnexoFb anexo(m_dtm->ibdtbAcoes());
     return anexo.PaginasCacheGuardadas();
   }
   int emUso() { return consultaLocal(QStringLiteral("select MON$PAGE_BUFFERS from MON$DATABASE")).toInt(); }
@@ -108,7 +108,7 @@ TEST_F(CacheCarga, ALargeLoadRunsOnItsOwnCacheAndPutsTheStoredValueBack)
 // connection it closes.
 TEST_F(CacheCarga, WorkPendingBeforeTheLoadIsCommitted)
 {
-  TQuery &q = m_dtm->ibqeryAuxiliar;
+  TQuery &q = m_dtm->ibqeryAuxiliar();
   acrescenta(q, {"insert into ACAO (COD_ACAO) values ('ABCD3')"});
   q.ExecSQL();
   {

@@ -17,15 +17,15 @@ class ClienteFirebird : public LocalDataModuleTest {
 protected:
   void preparaTeste() override
   {
-    m_dtm->ibdtbAcoes.Open();
+    m_dtm->ibdtbAcoes().Open();
   }
 
   // What the Qt connection reads, in a transaction of its own started now.
   QString lidoPeloQt(const QString &sql)
   {
-    m_dtm->ibtransAcoes.Rollback();
+    m_dtm->ibtransAcoes().Rollback();
     const QString r = consultaLocal(sql);
-    m_dtm->ibtransAcoes.Rollback();
+    m_dtm->ibtransAcoes().Rollback();
     return r;
   }
 
@@ -59,7 +59,7 @@ TEST_F(ClienteFirebird, BoundValuesKeepEveryDigit)
       {"ÇÃO11", {2099, 12, 31}, -5, 0, false, -9, 0, "ÇÃO11|2099-12-31|-5.0000|1.5000|-9|0.00", -50000},
   };
   {
-    TAnexoFb anexo(m_dtm->ibdtbAcoes);
+    TAnexoFb anexo(m_dtm->ibdtbAcoes());
     TTransacaoFb t(anexo);
     TComandoFb c(t, sqlInsere());
     ASSERT_EQ(c.QtdParametros(), 7);
@@ -92,7 +92,7 @@ TEST_F(ClienteFirebird, BoundValuesKeepEveryDigit)
   lido.sort();
   EXPECT_EQ(lido, esperado);
 
-  TAnexoFb anexo(m_dtm->ibdtbAcoes);
+  TAnexoFb anexo(m_dtm->ibdtbAcoes());
   TTransacaoFb t(anexo);
   TComandoFb c(t, QStringLiteral("select COD_ACAO, DAT_ACAO, VLR_ABERTURA, VLR_FECHAMENTO, VLR_VOLUME from COTACAO"
                                  " where COD_ACAO = ?"));
@@ -115,7 +115,7 @@ TEST_F(ClienteFirebird, BoundValuesKeepEveryDigit)
 // and a field read with fewer decimals than it holds are refused.
 TEST_F(ClienteFirebird, RefusesWhatWouldLoseData)
 {
-  TAnexoFb anexo(m_dtm->ibdtbAcoes);
+  TAnexoFb anexo(m_dtm->ibdtbAcoes());
   TTransacaoFb t(anexo);
   TComandoFb c(t, QStringLiteral("insert into COTACAO (COD_ACAO, DAT_ACAO, VLR_ABERTURA) values (?, ?, ?)"));
   c.Texto(0, QStringLiteral("ABCDEFGHIJKLM"));
@@ -152,7 +152,7 @@ TEST_F(ClienteFirebird, BlocksAndTransactionsAreAllOrNothing)
     }
   };
   {
-    TAnexoFb anexo(m_dtm->ibdtbAcoes);
+    TAnexoFb anexo(m_dtm->ibdtbAcoes());
     TTransacaoFb t(anexo);
     TComandoFb bloco(t, sql);
     ASSERT_EQ(bloco.QtdParametros(), 6);
@@ -172,14 +172,14 @@ TEST_F(ClienteFirebird, BlocksAndTransactionsAreAllOrNothing)
   EXPECT_EQ(lidoPeloQt(QStringLiteral("select COD_ACAO from COTACAO order by 1")),
             QStringLiteral("AAAA3;BBBB3;CCCC3;FFFF3;GGGG3;HHHH3"));
   {
-    TAnexoFb anexo(m_dtm->ibdtbAcoes);
+    TAnexoFb anexo(m_dtm->ibdtbAcoes());
     TTransacaoFb t(anexo);
     TComandoFb bloco(t, sql);
     linhas(bloco, {"IIII3", "JJJJ3", "KKKK3"});
     bloco.Executa();
   }
   {
-    TAnexoFb anexo(m_dtm->ibdtbAcoes);
+    TAnexoFb anexo(m_dtm->ibdtbAcoes());
     TTransacaoFb t(anexo);
     TComandoFb bloco(t, sql);
     linhas(bloco, {"LLLL3", "MMMM3", "NNNN3"});
@@ -194,7 +194,7 @@ TEST_F(ClienteFirebird, BlocksAndTransactionsAreAllOrNothing)
 // layer as the Qt path's own, and drop what they hold at its end.
 TEST_F(ClienteFirebird, WritesToQuotesMoveTheirGeneration)
 {
-  TAnexoFb anexo(m_dtm->ibdtbAcoes);
+  TAnexoFb anexo(m_dtm->ibdtbAcoes());
   const quint64 antes = TAlteracoesCotacoes::GeracaoCotacoes();
   const quint64 comandos = ContagemComandos::Executados();
   {
@@ -217,7 +217,7 @@ TEST_F(ClienteFirebird, WritesToQuotesMoveTheirGeneration)
 TEST_F(ClienteFirebird, OwnAttachmentReadsTheDatabase)
 {
   executaLocal({QStringLiteral("insert into ACAO (COD_ACAO, DES_ACAO, COD_TIPO_MERCADO) values ('ZZZZ3', 'X', '010')")});
-  TAnexoFb anexo(m_dtm->ibdtbAcoes.Parametros().DatabaseName, 2048);
+  TAnexoFb anexo(m_dtm->ibdtbAcoes().Parametros().DatabaseName, 2048);
   TTransacaoFb t(anexo);
   TComandoFb c(t, QStringLiteral("select COD_ACAO from ACAO where COD_ACAO = 'ZZZZ3'"));
   c.Abre();
@@ -239,8 +239,8 @@ TEST_F(ClienteFirebird, OwnReadGivesTheCursorsFieldsAndOnlyWhatIsCommitted)
                 QStringLiteral("insert into COTACAO (COD_ACAO, DAT_ACAO, VLR_ABERTURA) values ('VALE3', '1900-01-01', 1)"),
                 QStringLiteral("insert into COTACAO (COD_ACAO, DAT_ACAO, VLR_ABERTURA) values ('VALE3', '2099-12-31', 2)")});
   // Uncommitted on the Qt connection: never seen by a read of its own.
-  m_dtm->ibtransAcoes.StartTransaction();
-  TQuery &q = m_dtm->ibqeryAuxiliar2;
+  m_dtm->ibtransAcoes().StartTransaction();
+  TQuery &q = m_dtm->ibqeryAuxiliar2();
   escreve(q, {"insert into COTACAO (COD_ACAO, DAT_ACAO) values ('NOVA3', '2016-03-01')"});
   q.ExecSQL();
 
@@ -265,7 +265,7 @@ TEST_F(ClienteFirebird, OwnReadGivesTheCursorsFieldsAndOnlyWhatIsCommitted)
     }
     return linhas;
   };
-  TAnexoFb anexo(m_dtm->ibdtbAcoes);
+  TAnexoFb anexo(m_dtm->ibdtbAcoes());
   TTransacaoFb t(anexo);
   TComandoFb cursor(t, sql);
   cursor.Data(0, de);
@@ -280,7 +280,7 @@ TEST_F(ClienteFirebird, OwnReadGivesTheCursorsFieldsAndOnlyWhatIsCommitted)
   EXPECT_TRUE(esperado[2].startsWith(QStringLiteral("ÇÃO11|42430|-1|101900|0|"))) << esperado[2].toStdString();
 
   auto anexos = [&] {
-    TAnexoFb a(m_dtm->ibdtbAcoes);
+    TAnexoFb a(m_dtm->ibdtbAcoes());
     TTransacaoFb tt(a);
     TComandoFb c(tt, QStringLiteral("select count(*) from MON$ATTACHMENTS where MON$SYSTEM_FLAG = 0"));
     c.Abre();
@@ -289,7 +289,7 @@ TEST_F(ClienteFirebird, OwnReadGivesTheCursorsFieldsAndOnlyWhatIsCommitted)
   };
   const int64_t antes = anexos();
   const quint64 comandos = ContagemComandos::Executados();
-  TLeituraFb leitura(m_dtm->ibdtbAcoes, sql);
+  TLeituraFb leitura(m_dtm->ibdtbAcoes(), sql);
   leitura.Data(0, de);
   leitura.Data(1, ate);
   leitura.Abre();
@@ -299,7 +299,7 @@ TEST_F(ClienteFirebird, OwnReadGivesTheCursorsFieldsAndOnlyWhatIsCommitted)
   EXPECT_FALSE(leitura.Proxima());
   EXPECT_THROW(leitura.Abre(), EDatabaseError);  // its attachment is gone
   EXPECT_EQ(ContagemComandos::Executados(), comandos + 3);  // the read and the two counts
-  m_dtm->ibtransAcoes.Rollback();
+  m_dtm->ibtransAcoes().Rollback();
 }
 
 // What the read cannot do is said before anything is read, in words.
@@ -307,7 +307,7 @@ TEST_F(ClienteFirebird, OwnReadRefusesWhatItCannotDo)
 {
   const QString sql = QStringLiteral("select COD_ACAO, DAT_ACAO from COTACAO where DAT_ACAO between ? and ?");
   {
-    TLeituraFb l(m_dtm->ibdtbAcoes, sql);
+    TLeituraFb l(m_dtm->ibdtbAcoes(), sql);
     l.Data(0, FromQDate({2020, 1, 2}));
     try {
       l.Abre();
@@ -319,12 +319,12 @@ TEST_F(ClienteFirebird, OwnReadRefusesWhatItCannotDo)
     EXPECT_THROW(l.CampoVista(2), EDatabaseError);
   }
   try {
-    TLeituraFb l(m_dtm->ibdtbAcoes, QStringLiteral("select NAO_EXISTE from COTACAO"));
+    TLeituraFb l(m_dtm->ibdtbAcoes(), QStringLiteral("select NAO_EXISTE from COTACAO"));
     ADD_FAILURE() << "prepared a statement the engine refuses";
   } catch (const EDatabaseError &e) {
     EXPECT_TRUE(e.Message().contains(QStringLiteral("NAO_EXISTE"))) << e.Message().toStdString();
   }
-  TLeituraFb l(m_dtm->ibdtbAcoes, QStringLiteral("select COD_ACAO, VLR_ABERTURA from COTACAO"));
+  TLeituraFb l(m_dtm->ibdtbAcoes(), QStringLiteral("select COD_ACAO, VLR_ABERTURA from COTACAO"));
   EXPECT_EQ(l.QtdCampos(), 2);
   l.Abre();
   EXPECT_FALSE(l.Proxima());

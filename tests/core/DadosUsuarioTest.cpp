@@ -13,16 +13,16 @@ protected:
 
   void local(const QString &sql, bool confirma = true)
   {
-    TQuery &q = m_dtm->ibqeryAuxiliarC2;
+    TQuery &q = m_dtm->ibqeryAuxiliarC2();
     q.SqlClear();
     q.SqlAdd(sql);
     q.ExecSQL();
     if (confirma)
-      m_dtm->ibtransAcoes.Commit();
+      m_dtm->ibtransAcoes().Commit();
   }
   QString valor(const QString &sql)
   {
-    TQuery &q = m_dtm->ibqeryAuxiliarC2;
+    TQuery &q = m_dtm->ibqeryAuxiliarC2();
     q.SqlClear();
     q.SqlAdd(sql);
     q.Open();
@@ -113,7 +113,7 @@ TEST_F(DadosUsuario, ProfileRemovalKeepsTheUsersListsUserRemovalTakesEverythingN
   EXPECT_EQ(conta(QStringLiteral("USUARIO"), QStringLiteral("1 = 1")), 2);  // the user row is the caller's
 
   // The caller commits: a rollback brings everything back.
-  m_dtm->ibtransAcoes.Rollback();
+  m_dtm->ibtransAcoes().Rollback();
   for (const TabelaUsuario &t : kTabelas)
     EXPECT_EQ(conta(QString::fromLatin1(t.tabela), QStringLiteral("IDF_USUARIO = 1")), t.porPerfil ? 2 : 1) << t.tabela;
 }
@@ -133,7 +133,7 @@ TEST_F(DadosUsuario, RemovingAGoneUserCommitsResetsTheGeneratorsAndTheLastOneEmp
 
   // Another user is the last one: the installation's row stays.
   RemoveUsuarioLocal(2, QStringLiteral("E"));
-  EXPECT_FALSE(m_dtm->ibtransAcoes.InTransaction());
+  EXPECT_FALSE(m_dtm->ibtransAcoes().InTransaction());
   EXPECT_TRUE(m_dialogos->texts().isEmpty());
   EXPECT_EQ(valor(QStringLiteral("select IDF_ULT_USUARIO || '/' || IDF_ULT_PERFIL || '/' || DAT_ULT_BACKUP from PARAMETRO_SISTEMA")),
             QStringLiteral("1/1/2024-05-01"));
@@ -150,7 +150,7 @@ TEST_F(DadosUsuario, RemovingAGoneUserCommitsResetsTheGeneratorsAndTheLastOneEmp
 
   // The last user, named by the installation's row: everything goes.
   RemoveUsuarioLocal(1, QStringLiteral("E"));
-  m_dtm->ibtransAcoes.Rollback();  // nothing pending: it committed
+  m_dtm->ibtransAcoes().Rollback();  // nothing pending: it committed
   EXPECT_EQ(valor(QStringLiteral("select count(*) from PARAMETRO_SISTEMA")), QStringLiteral("0"));
   for (const char *t : {"USUARIO", "PERFIL", "PARAM_LINK_ACAO", "ACAO_LINK_VERIFICA", "LINK_ACAO"})
     EXPECT_EQ(conta(QString::fromLatin1(t), QStringLiteral("1 = 1")), 0) << t;
@@ -243,7 +243,7 @@ TEST_F(DadosUsuario, TheProfilesOwnListIsCountedAndEmptiedWithTheUsersBoldMarks)
   g_lis_acoes_negrito = QStringList{QStringLiteral("PETR4")};
   EXPECT_EQ(ContaAcoesUsuario(), 2);
   RemoveAcoesUsuario();
-  EXPECT_FALSE(m_dtm->ibtransAcoes.InTransaction());
+  EXPECT_FALSE(m_dtm->ibtransAcoes().InTransaction());
   EXPECT_TRUE(g_lis_acoes_negrito.isEmpty());
   EXPECT_EQ(ContaAcoesUsuario(), 0);
   EXPECT_EQ(conta(QStringLiteral("ACAO_USUARIO"), QStringLiteral("1 = 1")), 2);

@@ -322,7 +322,7 @@ TEST_F(DesdobraAgrupaAplicacaoTeste, CommitModeNCommitsAndEmptiesTheHighlightsOt
     });
     AplicaDesdobraAgrupa(QStringLiteral("D"), QStringLiteral("ABCD3"), QStringLiteral("17/03/2025"),
                          QStringLiteral("2"), QStringLiteral("U"), QLatin1String(modo));
-    m_dtm->ibtransAcoes.Rollback();
+    m_dtm->ibtransAcoes().Rollback();
     const bool confirmado = QLatin1String(modo) == QLatin1String("N");
     EXPECT_EQ(consultaLocal(QStringLiteral("select count(*) from COTACAO where VLR_FECHAMENTO = 5")),
               confirmado ? QStringLiteral("3") : QStringLiteral("0"));

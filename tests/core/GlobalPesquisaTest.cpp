@@ -307,7 +307,7 @@ class PesquisaLocal : public LocalDataModuleTest {
 protected:
   void preparaTeste() override
   {
-    TQuery &q = m_dtm->ibqeryAuxiliar2;
+    TQuery &q = m_dtm->ibqeryAuxiliar2();
     for (const char *sql : {
              "insert into SETOR (IDF_SETOR, DES_SETOR) values (30, 'Energia Elétrica')",
              "insert into SETOR (IDF_SETOR, DES_SETOR) values (31, 'Bancos S.A.')",
@@ -318,12 +318,12 @@ protected:
       q.SqlAdd(QString::fromUtf8(sql));
       q.ExecSQL();
     }
-    m_dtm->ibtransAcoes.Commit();
+    m_dtm->ibtransAcoes().Commit();
     m_estado = {};
   }
   QStringList seleciona()
   {
-    TQuery &q = m_dtm->ibqeryAuxiliarC;
+    TQuery &q = m_dtm->ibqeryAuxiliarC();
     escreve(q, {"select DES_SETOR from SETOR"});
     q.SqlAdd(QStringLiteral(" where ") + m_estado.des_condicao);
     acrescenta(q, {" order by DES_SETOR"});
@@ -406,7 +406,7 @@ TEST_F(PesquisaLocal, ATextLongerThanItsColumnSearchesWhatTheColumnHolds)
       m_estado = {};
       const QString coluna = central ? QStringLiteral("cod_acao") : QString::fromLatin1(c.coluna);
       MontaCondicaoPesquisa(m_estado, coluna, c.valor, QStringLiteral("C"), true, c.contem, c.tamanho);
-      TQuery &q = central ? m_dtm->fdqeryAuxiliarRC : m_dtm->ibqeryAuxiliarC;
+      TQuery &q = central ? m_dtm->fdqeryAuxiliarRC() : m_dtm->ibqeryAuxiliarC();
       q.SqlClear();
       q.SqlAdd(QStringLiteral("select %1 from %2").arg(coluna, central ? QStringLiteral("acao_lista_negra")
                                                                         : QString::fromLatin1(c.tabela)));

@@ -77,7 +77,7 @@ TEST_F(ServerGuard, SilentServerFallsBackToTheSiteAddress)
   EXPECT_EQ(g_ip_servidor, QStringLiteral("10.2.2.2"));
   EXPECT_EQ(net.connectedTo, QStringLiteral("10.2.2.2"));
   ConfiguraConexaoRemota(g_ip_servidor, ObtemPortaServidor());
-  EXPECT_EQ(m_dtm->fdconRemoto.Parametros().HostName, QStringLiteral("10.2.2.2"));
+  EXPECT_EQ(m_dtm->fdconRemoto().Parametros().HostName, QStringLiteral("10.2.2.2"));
 }
 
 TEST_F(ServerGuard, NoAddressAfterFourRoundsEndsTheProgram)
@@ -184,8 +184,8 @@ TEST_F(ErrorLog, BeforeSignInTheCpfIsEmptyAndABrokenConnectionRaisesNothing)
   EXPECT_EQ(consultaCentral(QStringLiteral("select concat('[', cpf_usuario, ']', msg_erro) from log_erro_sistema")),
             QStringLiteral("[]mensagem com acentuação"));
 
-  m_dtm->fdconRemoto.Parametros().Password = QStringLiteral("senha-errada");
-  m_dtm->fdconRemoto.Close();
+  m_dtm->fdconRemoto().Parametros().Password = QStringLiteral("senha-errada");
+  m_dtm->fdconRemoto().Close();
   EXPECT_NO_THROW(GravaLogErroSistema(QStringLiteral("Teste"), QStringLiteral("não grava")));
   EXPECT_EQ(consultaCentral(QStringLiteral("select count(*) from log_erro_sistema")), QStringLiteral("1"));
 
@@ -216,13 +216,13 @@ protected:
   }
   QStringList localHolidays()
   {
-    return LinhasDaConsulta(m_dtm->ibqeryAuxiliar2,
+    return LinhasDaConsulta(m_dtm->ibqeryAuxiliar2(),
                             QStringLiteral("select DAT_FERIADO, DES_FERIADO, IDC_ATIVO from FERIADO order by DAT_FERIADO"),
                             u' ');
   }
   void insertLocal(const char *date, const char *name, const char *active)
   {
-    TQuery &q = m_dtm->ibqeryAuxiliar;
+    TQuery &q = m_dtm->ibqeryAuxiliar();
     escreve(q, {"insert into FERIADO (DAT_FERIADO, DES_FERIADO, IDC_FIXO, IDC_ATIVO)",
                 "  values (:D, :N, 'S', :A)"});
     TDateTime d = 0;
@@ -231,7 +231,7 @@ protected:
     q.ParamByName(QStringLiteral("N")).AsString(QString::fromUtf8(name));
     q.ParamByName(QStringLiteral("A")).AsString(QString::fromLatin1(active));
     q.ExecSQL();
-    m_dtm->ibtransAcoes.Commit();
+    m_dtm->ibtransAcoes().Commit();
   }
 };
 

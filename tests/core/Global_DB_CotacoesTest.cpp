@@ -113,7 +113,7 @@ protected:
   // The stocks of 15/03 under the filter, its values bound.
   QStringList filtradas(const t_filaco &filtro)
   {
-    TQuery &q = m_dtm->ibqeryAuxiliarC;
+    TQuery &q = m_dtm->ibqeryAuxiliarC();
     escreve(q, {"select a.COD_ACAO from COTACAO a, ACAO b"});
     q.SqlAdd(QStringLiteral(" where a.COD_ACAO = b.COD_ACAO and a.DAT_ACAO = :DatAcao and ") + filtro.texto);
     acrescenta(q, {" order by a.COD_ACAO"});
@@ -169,7 +169,7 @@ TEST_F(Cotacoes, EarlierCloseProbesBusinessDaysBackToTheLowerBound)
 
 TEST_F(Cotacoes, EarlierCloseOnTheBoundRunsNoStatement)
 {
-  TQuery &q = m_dtm->ibqeryAuxiliar;
+  TQuery &q = m_dtm->ibqeryAuxiliar();
   escreve(q, {"select 1 from RDB$DATABASE"});
   EXPECT_EQ(ObtemVlrFechamento(QStringLiteral("PETR4"), -1, g_sql_tipo_mercado, dia(8), dia(8)), Currency());
   EXPECT_EQ(q.SqlText(), QStringLiteral("select 1 from RDB$DATABASE"));
@@ -424,7 +424,7 @@ class LimitesCotacoes : public LocalDataModuleTest {
 protected:
   TDateTime pelaJuncao(const char *funcao, const QString &condicao)
   {
-    TQuery &q = m_dtm->ibqeryAuxiliar2;
+    TQuery &q = m_dtm->ibqeryAuxiliar2();
     q.SqlClear();
     q.SqlAdd(QStringLiteral("select %1 (a.DAT_ACAO) as DAT_ACAO").arg(QLatin1String(funcao)));
     acrescenta(q, {"  from COTACAO a, ACAO b",

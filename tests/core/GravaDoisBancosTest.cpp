@@ -26,7 +26,7 @@ protected:
 public:
   void gravaLocal()
   {
-    TQuery &l = m_dtm->ibqeryAuxiliar;
+    TQuery &l = m_dtm->ibqeryAuxiliar();
     l.SqlClear();
     l.SqlAdd(QStringLiteral("insert into FERIADO (DAT_FERIADO, DES_FERIADO, IDC_FIXO, IDC_ATIVO)"
                             " values ('2031-04-21', 'Tiradentes', 'S', 'S')"));
@@ -34,7 +34,7 @@ public:
   }
   void gravaCentral(const char *tabela = "feriado")
   {
-    TQuery &r = m_dtm->fdqeryAuxiliarR;
+    TQuery &r = m_dtm->fdqeryAuxiliarR();
     r.SqlClear();
     r.SqlAdd(QStringLiteral("insert into %1 (dat_feriado, des_feriado, idc_fixo, idc_ativo)"
                             " values ('2031-04-21', 'Tiradentes', 'S', 'S')")
@@ -45,7 +45,7 @@ public:
   // engine builds it only at the commit, which it then refuses.
   void indiceRecusadoNaConfirmacao()
   {
-    TQuery &l = m_dtm->ibqeryAuxiliar;
+    TQuery &l = m_dtm->ibqeryAuxiliar();
     escreve(l, {"create unique index IX_REPETIDOS on T_REPETIDOS (C)"});
     l.ExecSQL();
   }

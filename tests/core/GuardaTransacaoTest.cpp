@@ -15,11 +15,11 @@ namespace {
 class GuardaTransacaoLocal : public LocalDataModuleTest {
 protected:
 
-  TTransacao &t() { return m_dtm->ibtransAcoes; }
+  TTransacao &t() { return m_dtm->ibtransAcoes(); }
 
   void incluiAcao(const char *codigo)
   {
-    TQuery &q = m_dtm->ibqeryAuxiliar;
+    TQuery &q = m_dtm->ibqeryAuxiliar();
     escreve(q, {"insert into ACAO (COD_ACAO, DES_ACAO, COD_TIPO_MERCADO) values (:CodAcao, 'X', '010')"});
     q.ParamByName(QStringLiteral("CodAcao")).AsString(QString::fromLatin1(codigo));
     q.ExecSQL();
@@ -84,7 +84,7 @@ TEST_F(GuardaTransacaoLocal, OnTheCentralDatabaseTheGuardStartsTheTransaction)
 {
   executaCentral(QStringLiteral("delete from feriado where year(dat_feriado) = 2040"));
   auto inclui = [this](const char *data) {
-    TQuery &r = m_dtm->fdqeryAuxiliarR;
+    TQuery &r = m_dtm->fdqeryAuxiliarR();
     escreve(r, {"insert into feriado (dat_feriado, des_feriado, idc_fixo, idc_ativo)",
                 "  values (:DatFeriado, 'TESTE', 'S', 'S')"});
     r.ParamByName(QStringLiteral("DatFeriado")).AsString(QString::fromLatin1(data));
@@ -92,14 +92,14 @@ TEST_F(GuardaTransacaoLocal, OnTheCentralDatabaseTheGuardStartsTheTransaction)
   };
   const QString conta = QStringLiteral("select count(*) from feriado where year(dat_feriado) = 2040");
   {
-    TGuardaTransacao guarda(m_dtm->fdtransRemoto);
-    EXPECT_TRUE(m_dtm->fdtransRemoto.InTransaction());
+    TGuardaTransacao guarda(m_dtm->fdtransRemoto());
+    EXPECT_TRUE(m_dtm->fdtransRemoto().InTransaction());
     inclui("2040-01-01");
   }
-  EXPECT_FALSE(m_dtm->fdtransRemoto.InTransaction());
+  EXPECT_FALSE(m_dtm->fdtransRemoto().InTransaction());
   EXPECT_EQ(consultaCentral(conta), QStringLiteral("0"));
   {
-    TGuardaTransacao guarda(m_dtm->fdtransRemoto);
+    TGuardaTransacao guarda(m_dtm->fdtransRemoto());
     inclui("2040-01-02");
     EXPECT_EQ(consultaCentral(conta), QStringLiteral("0")) << "seen outside before Confirma";
     guarda.Confirma();
@@ -157,7 +157,7 @@ TEST_F(GuardaTransacaoLocal, ASavepointThatCannotBeReturnedToRollsTheTransaction
   {
     TGuardaSavepoint savepoint(t(), QStringLiteral("TESTE"));
     incluiAcao("BBBB3");
-    TQuery &q = m_dtm->ibqeryAuxiliar;
+    TQuery &q = m_dtm->ibqeryAuxiliar();
     escreve(q, {"release savepoint TESTE"});
     q.ExecSQL();
   }
@@ -172,7 +172,7 @@ TEST_F(GuardaTransacaoLocal, ARollbackThatFailsInTheDestructorDoesNotThrow)
   // The engine's transaction ended behind TTransacao's back: its rollback
   // fails.
   incluiAcao("AAAA3");
-  m_dtm->ibdtbAcoes.Banco().rollback();
+  m_dtm->ibdtbAcoes().Banco().rollback();
   EXPECT_THROW(t().Rollback(), EDatabaseError);
 
   for (bool savepoint : {false, true}) {
@@ -183,11 +183,11 @@ TEST_F(GuardaTransacaoLocal, ARollbackThatFailsInTheDestructorDoesNotThrow)
         TGuardaSavepoint guarda(t(), QStringLiteral("TESTE"));
         incluiAcao("BBBB3");
         // Both the way back to the savepoint and the rollback fail.
-        m_dtm->ibdtbAcoes.Banco().rollback();
+        m_dtm->ibdtbAcoes().Banco().rollback();
       } else {
         TGuardaTransacao guarda(t());
         incluiAcao("BBBB3");
-        m_dtm->ibdtbAcoes.Banco().rollback();
+        m_dtm->ibdtbAcoes().Banco().rollback();
       }
     });
     EXPECT_FALSE(t().InTransaction());

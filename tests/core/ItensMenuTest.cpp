@@ -23,7 +23,7 @@ protected:
   }
   QStringList locais()
   {
-    return LinhasDaConsulta(m_dtm->ibqeryAuxiliar2,
+    return LinhasDaConsulta(m_dtm->ibqeryAuxiliar2(),
                             QStringLiteral("select IDF_ITEM_MENU, DAT_ITEM_MENU from ITEM_MENU order by 1"), u' ');
   }
 };
@@ -66,14 +66,14 @@ TEST_F(ItensMenu, AnErrorMarksNothing)
 
   // A local failure after the central read (the last number refused):
   // the numbers inserted before it are rolled back and nothing is marked.
-  TQuery &q = m_dtm->ibqeryAuxiliar2;
+  TQuery &q = m_dtm->ibqeryAuxiliar2();
   for (const char *ddl : {"create exception E_ITEM_RECUSADO 'item recusado'",
                           "create trigger TRG_ITEM_RECUSADO for ITEM_MENU before insert as begin "
                           "if (new.IDF_ITEM_MENU = 37) then exception E_ITEM_RECUSADO; end"}) {
     q.SqlClear();
     q.SqlAdd(QString::fromLatin1(ddl));
     q.ExecSQL();
-    m_dtm->ibtransAcoes.Commit();
+    m_dtm->ibtransAcoes().Commit();
   }
   executaCentral(QStringLiteral("insert into item_menu (idf_item_menu) values (37)"));
   EXPECT_TRUE(marcados().isEmpty());

@@ -180,8 +180,8 @@ protected:
   // The rows of a local query, fields joined by blanks.
   QStringList linhas(const QString &sql)
   {
-    const QStringList out = LinhasDaConsulta(m_dtm->ibqeryAuxiliar2, sql, u' ');
-    m_dtm->ibtransAcoes.Commit();
+    const QStringList out = LinhasDaConsulta(m_dtm->ibqeryAuxiliar2(), sql, u' ');
+    m_dtm->ibtransAcoes().Commit();
     return out;
   }
   QString datas()
@@ -323,7 +323,7 @@ TEST_F(ManutencaoBanco, WithoutGbakTheCompactionDoesNothing)
   Tools::usaPastaFerramentas(vazia.path());
   local({QStringLiteral("insert into PARAMETRO_SISTEMA (DAT_ULT_RESTORE) values ('2000-01-01')")});
   EXPECT_TRUE(CompactaBanco());
-  EXPECT_TRUE(m_dtm->ibdtbAcoes.Connected());
+  EXPECT_TRUE(m_dtm->ibdtbAcoes().Connected());
   EXPECT_FALSE(QFileInfo::exists(pastaDados() + QStringLiteral("ACOES.fbk")));
   EXPECT_EQ(linhas(QStringLiteral("select DAT_ULT_RESTORE from PARAMETRO_SISTEMA")),
             QStringList{QStringLiteral("01/01/2000")});
@@ -347,7 +347,7 @@ TEST_F(ManutencaoBanco, RestoresEveryTenDaysAtTheServersPageSize)
                                            : QStringLiteral("null");
     local({QStringLiteral("insert into PARAMETRO_SISTEMA (DAT_ULT_RESTORE) values (%1)").arg(ultimo)});
     // Work still pending in the transaction goes into the copy.
-    TQuery &q = m_dtm->ibqeryAuxiliar2;
+    TQuery &q = m_dtm->ibqeryAuxiliar2();
     q.SqlClear();
     q.SqlAdd(QStringLiteral("insert into FERIADO (DAT_FERIADO, DES_FERIADO) "
                             "values ('2031-04-18', 'PAIXÃO DE CRISTO')"));
@@ -778,7 +778,7 @@ TEST_F(ManutencaoBanco, PurgeLeavesWhatThePlainStatementsLeave)
   // Every row of every table the purge touches, without committing.
   const auto estado = [&] {
     QStringList linhasTodas;
-    TQuery &q = m_dtm->ibqeryAuxiliar2;
+    TQuery &q = m_dtm->ibqeryAuxiliar2();
     for (const QString &t : tabelas) {
       q.SqlClear();
       q.SqlAdd(QStringLiteral("select * from %1").arg(t));
@@ -805,7 +805,7 @@ TEST_F(ManutencaoBanco, PurgeLeavesWhatThePlainStatementsLeave)
     c << QStringLiteral("delete from SETOR where IDF_SETOR not in (select IDF_SETOR from ACAO) and IDF_SETOR <> 23")
       << QStringLiteral("delete from FERIADO where extract (year from DAT_FERIADO) < "
                         "extract (year from (select min (DAT_ACAO) from COTACAO))");
-    TQuery &q = m_dtm->ibqeryAuxiliar2;
+    TQuery &q = m_dtm->ibqeryAuxiliar2();
     for (const QString &sql : c) {
       q.SqlClear();
       q.SqlAdd(sql);
@@ -826,9 +826,9 @@ TEST_F(ManutencaoBanco, PurgeLeavesWhatThePlainStatementsLeave)
     const QStringList antes = estado();
     simples(QString::fromLatin1(texto));
     const QStringList esperado = estado();
-    m_dtm->ibtransAcoes.Rollback();
+    m_dtm->ibtransAcoes().Rollback();
     ASSERT_EQ(estado(), antes);
-    m_dtm->ibtransAcoes.Commit();
+    m_dtm->ibtransAcoes().Commit();
     // Each cut-off removes more than the one before: the cases differ.
     EXPECT_GT(antes.size() - esperado.size(), anterior);
     anterior = antes.size() - esperado.size();
@@ -836,7 +836,7 @@ TEST_F(ManutencaoBanco, PurgeLeavesWhatThePlainStatementsLeave)
     const QDate corte = QDate::fromString(QString::fromLatin1(texto), Qt::ISODate);
     ExpurgaCotacoes(EncodeDate(corte.year(), corte.month(), corte.day()));
     EXPECT_EQ(estado(), esperado);
-    m_dtm->ibtransAcoes.Commit();
+    m_dtm->ibtransAcoes().Commit();
   }
 }
 

@@ -16,7 +16,7 @@ protected:
   // routines do not use.
   QString linhas(const char *tabela, const char *coluna)
   {
-    TQuery &q = m_dtm->ibqeryAuxiliar2;
+    TQuery &q = m_dtm->ibqeryAuxiliar2();
     q.SqlClear();
     q.SqlAdd(QStringLiteral("select IDF_USUARIO, %1 from %2 order by 1, 2")
                  .arg(QLatin1String(coluna), QLatin1String(tabela)));
@@ -25,7 +25,7 @@ protected:
     for (; !q.Eof(); q.Next())
       saida << q.Fields(0).AsString() + u':' + q.Fields(1).AsString();
     q.Close();
-    m_dtm->ibtransAcoes.Commit();
+    m_dtm->ibtransAcoes().Commit();
     return saida.join(u';');
   }
   QString acoes() { return linhas("ACAO_NEGRITO", "COD_ACAO"); }
@@ -39,7 +39,7 @@ TEST_F(Negrito, StockMarksAreTheUsersOwnAndCommittedAtOnce)
   // Additions go to the end, not into load order.
   EXPECT_EQ(g_lis_acoes_negrito, (QStringList{QStringLiteral("VALE3"), QStringLiteral("PETR4")}));
   // Committed: no transaction is left open for a later rollback to undo.
-  EXPECT_FALSE(m_dtm->ibtransAcoes.InTransaction());
+  EXPECT_FALSE(m_dtm->ibtransAcoes().InTransaction());
   EXPECT_EQ(acoes(), QStringLiteral("1:PETR4;1:VALE3"));
 
   // A second user on the same installation starts empty and marks their own.
@@ -53,7 +53,7 @@ TEST_F(Negrito, StockMarksAreTheUsersOwnAndCommittedAtOnce)
   EXPECT_EQ(g_lis_acoes_negrito, (QStringList{QStringLiteral("PETR4"), QStringLiteral("VALE3")}));
   RemoveAcaoNegrito(QStringLiteral("PETR4"));
   EXPECT_EQ(g_lis_acoes_negrito, QStringList{QStringLiteral("VALE3")});
-  EXPECT_FALSE(m_dtm->ibtransAcoes.InTransaction());
+  EXPECT_FALSE(m_dtm->ibtransAcoes().InTransaction());
   EXPECT_EQ(acoes(), QStringLiteral("1:VALE3;2:PETR4"));
 
   // A code that is not in the list still loses its row.
@@ -67,7 +67,7 @@ TEST_F(Negrito, MarkingAStockTwiceRaisesWithTheListAlreadyChanged)
 {
   InsereAcaoNegrito(QStringLiteral("ITUB4"));
   EXPECT_THROW(InsereAcaoNegrito(QStringLiteral("ITUB4")), Exception);
-  m_dtm->ibtransAcoes.Rollback();
+  m_dtm->ibtransAcoes().Rollback();
   EXPECT_EQ(g_lis_acoes_negrito, (QStringList{QStringLiteral("ITUB4"), QStringLiteral("ITUB4")}));
   EXPECT_EQ(acoes(), QStringLiteral("1:ITUB4"));
   // Unmarking takes every entry of the code out, as the row is gone.
@@ -84,13 +84,13 @@ TEST_F(Negrito, SectorMarksLeaveTheListToTheCaller)
   g_idf_usuario = 2;
   InsereSetorNegrito(QStringLiteral("Bancos"));
   EXPECT_EQ(g_lis_setores_negrito, QStringList{QStringLiteral("antes")});
-  EXPECT_FALSE(m_dtm->ibtransAcoes.InTransaction());
+  EXPECT_FALSE(m_dtm->ibtransAcoes().InTransaction());
   EXPECT_EQ(setores(), QStringLiteral("1:Bancos;1:EneEle;2:Bancos"));
 
   g_idf_usuario = 1;
   RemoveSetorNegrito(QStringLiteral("Bancos"));
   EXPECT_EQ(g_lis_setores_negrito, QStringList{QStringLiteral("antes")});
-  EXPECT_FALSE(m_dtm->ibtransAcoes.InTransaction());
+  EXPECT_FALSE(m_dtm->ibtransAcoes().InTransaction());
   EXPECT_EQ(setores(), QStringLiteral("1:EneEle;2:Bancos"));
 
   CarregaSetoresNegrito();

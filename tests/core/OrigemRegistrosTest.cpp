@@ -26,11 +26,11 @@ TDescricaoNavegacao descricaoSetores()
   c.obrigatorio = true;
   d.campos = {c};
   d.remove = [](TControleNavegacao &ctl) {
-    TQuery &q = dtmTabelas->ibqeryAuxiliar;
+    TQuery &q = dtmTabelas->ibqeryAuxiliar();
     escreve(q, {"delete from SETOR where IDF_SETOR = :IdfSetor"});
     q.ParamByName(QStringLiteral("IdfSetor")).AsInteger(ctl.Valor(QStringLiteral("IDF_SETOR")).toLongLong());
     q.ExecSQL();
-    dtmTabelas->ibtransAcoes.CommitRetaining();
+    dtmTabelas->ibtransAcoes().CommitRetaining();
   };
   return d;
 }
@@ -131,7 +131,7 @@ TEST_F(OrigemRegistros, LocalSelectionFiltersByBoundValuesStepsRemovesAndLists)
   QStringList listados;
   TDescricaoNavegacao d = descricaoSetores();
   d.lista = [&](TControleNavegacao &, TQuery *relatorio) {
-    ASSERT_EQ(relatorio, &m_dtm->ibqeryRelAuxiliar);
+    ASSERT_EQ(relatorio, &m_dtm->ibqeryRelAuxiliar());
     for (; !relatorio->Eof(); relatorio->Next())
       listados << relatorio->FieldByName(QStringLiteral("DES_SETOR")).AsString().trimmed();
   };
@@ -141,7 +141,7 @@ TEST_F(OrigemRegistros, LocalSelectionFiltersByBoundValuesStepsRemovesAndLists)
   lista.Seleciona();
   lista.Lista();
   EXPECT_EQ(listados, (QStringList{QStringLiteral("Caixa D'Água"), QStringLiteral("Energia Elétrica")}));
-  EXPECT_FALSE(m_dtm->ibqeryRelAuxiliar.Active());
+  EXPECT_FALSE(m_dtm->ibqeryRelAuxiliar().Active());
   EXPECT_TRUE(origem.Selecao().Active());
 }
 

@@ -90,7 +90,7 @@ TEST_F(ParametrosUsuario, TheWindowIsReadPerProfileAndStoredForEveryProfileOfThe
   g_idf_perfil = 2;
   EXPECT_EQ(ObtemNroDiasIndices(), 60);
   AtualizaNroDiasIndices(25);
-  EXPECT_FALSE(m_dtm->ibtransAcoes.InTransaction());
+  EXPECT_FALSE(m_dtm->ibtransAcoes().InTransaction());
   EXPECT_EQ(janelas(), QStringLiteral("25;25;70"));
 }
 
@@ -201,9 +201,9 @@ TEST_F(ParametrosUsuario, ChartLinksOfTheOtherMarketsAreCopiedToMarketsTwoToFour
     SCOPED_TRACE(c.mercado);
     prepara();
     const QString antes = consultaLocal(QStringLiteral("select count(*) from LINK_ACAO where COD_MERCADO <> %1").arg(c.mercado));
-    m_dtm->ibtransAcoes.Commit();
+    m_dtm->ibtransAcoes().Commit();
     CopiaLinksPadrao(c.mercado);
-    EXPECT_FALSE(m_dtm->ibtransAcoes.InTransaction());
+    EXPECT_FALSE(m_dtm->ibtransAcoes().InTransaction());
     EXPECT_EQ(consultaLocal(daqui.arg(c.mercado)), c.links);
     EXPECT_EQ(consultaLocal(QStringLiteral("select count(*) from LINK_ACAO where COD_MERCADO <> %1").arg(c.mercado)), antes);
   }

@@ -122,7 +122,7 @@ TEST_F(SelecoesCompartilhadas, OpenReadCloseAndAScreensOwnQueryPass)
 // routine's own business until it returns.
 TEST_F(SelecoesCompartilhadas, AQueryIsNamedOnceWhileItStaysOpenAndNotInsideTheRoutine)
 {
-  TQuery &q = m_dtm->ibqeryAuxiliarC;
+  TQuery &q = m_dtm->ibqeryAuxiliarC();
   Tela tela([&] { abre(q, selecao(q)); });
   EXPECT_NONFATAL_FAILURE(
       {

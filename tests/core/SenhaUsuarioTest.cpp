@@ -119,7 +119,7 @@ protected:
   void local(const QStringList &comandos) { executaLocal(comandos); }
   QString lembrar()
   {
-    TQuery &q = m_dtm->ibqeryAuxiliar2;
+    TQuery &q = m_dtm->ibqeryAuxiliar2();
     q.SqlClear();
     q.SqlAdd(QStringLiteral("select IDF_USUARIO, IDF_PERFIL, IDC_LEMBRAR_SENHA from PARAMETRO_USUARIO "
                             "order by IDF_USUARIO, IDF_PERFIL"));
@@ -128,7 +128,7 @@ protected:
     for (; !q.Eof(); q.Next())
       linhas << q.Fields(0).AsString() + q.Fields(1).AsString() + q.Fields(2).AsString();
     q.Close();
-    m_dtm->ibtransAcoes.Commit();
+    m_dtm->ibtransAcoes().Commit();
     return linhas.join(u' ');
   }
   QString logs()

@@ -66,16 +66,16 @@ protected:
 
   QString consultaLocal(const QString &sql)
   {
-    const QStringList linhas = LinhasDaConsulta(m_dtm->ibqeryAuxiliar2, sql, u'|', [](const TCampo &c, int) {
+    const QStringList linhas = LinhasDaConsulta(m_dtm->ibqeryAuxiliar2(), sql, u'|', [](const TCampo &c, int) {
       return c.AsString().trimmed();
     });
-    m_dtm->ibtransAcoes.Commit();
+    m_dtm->ibtransAcoes().Commit();
     return linhas.join(QLatin1Char(';'));
   }
   // One line per quote: day, the four prices, trades, shares, volume.
   QStringList cotacoes(const QString &cod_acao)
   {
-    TQuery &q = m_dtm->ibqeryAuxiliar2;
+    TQuery &q = m_dtm->ibqeryAuxiliar2();
     q.SqlClear();
     q.SqlAdd(QStringLiteral("select DAT_ACAO, VLR_ABERTURA, VLR_MAXIMO, VLR_MINIMO, VLR_FECHAMENTO,"
                             " QTD_NEGOCIOS, QTD_TITULOS, VLR_VOLUME from COTACAO where COD_ACAO = :CodAcao"
@@ -91,7 +91,7 @@ protected:
       linhas << campos.join(QLatin1Char(' '));
     }
     q.Close();
-    m_dtm->ibtransAcoes.Commit();
+    m_dtm->ibtransAcoes().Commit();
     return linhas;
   }
   QString dias(const QString &cod_acao)
@@ -666,7 +666,7 @@ TEST_F(SincronizacaoTeste, TheRoutinesKeepTheWaitBoxPaintedOnlyThroughTheInstall
     andamentos.clear();
     reexibicoes = repinturas = 0;
     c.executa();
-    m_dtm->ibtransAcoes.Commit();
+    m_dtm->ibtransAcoes().Commit();
     EXPECT_EQ(andamentos.size(), c.andamentos);
     EXPECT_EQ(reexibicoes, c.reexibicoes);
     EXPECT_EQ(repinturas, c.repinturas);
@@ -708,23 +708,23 @@ TEST_F(SincronizacaoTeste, APortfolioReplacementThatFailsLeavesBothListsAsTheyWe
   // replacement.
   for (const char *recusada : {"XPTO3", "ITSA4"}) {
     SCOPED_TRACE(recusada);
-    m_dtm->fdtransRemoto.StartTransaction();
+    m_dtm->fdtransRemoto().StartTransaction();
     RemoveAcoesCartRecom(7, remoto);
     EXPECT_TRUE(InsereAcaoCartRecom(7, QStringLiteral("ITSA4"), remoto, Currency::fromInt(60)));
     EXPECT_FALSE(InsereAcaoCartRecom(7, QLatin1String(recusada), remoto, Currency::fromInt(40)));
-    EXPECT_TRUE(m_dtm->fdtransRemoto.InTransaction());
-    m_dtm->fdtransRemoto.Commit();
-    m_dtm->ibtransAcoes.Commit();
+    EXPECT_TRUE(m_dtm->fdtransRemoto().InTransaction());
+    m_dtm->fdtransRemoto().Commit();
+    m_dtm->ibtransAcoes().Commit();
     EXPECT_EQ(consultaLocal(local), localAntes);
     EXPECT_EQ(consultaCentral(central), centralAntes);
   }
 
-  m_dtm->fdtransRemoto.StartTransaction();
+  m_dtm->fdtransRemoto().StartTransaction();
   RemoveAcoesCartRecom(7, remoto);
   EXPECT_TRUE(InsereAcaoCartRecom(7, QStringLiteral("ITSA4"), remoto, Currency::fromInt(60)));
   EXPECT_TRUE(InsereAcaoCartRecom(7, QStringLiteral("VALE3"), remoto, Currency::fromInt(40)));
-  m_dtm->fdtransRemoto.Commit();
-  m_dtm->ibtransAcoes.Commit();
+  m_dtm->fdtransRemoto().Commit();
+  m_dtm->ibtransAcoes().Commit();
   EXPECT_EQ(consultaLocal(local), QStringLiteral("01/03/2025|ITSA4|60;01/03/2025|VALE3|40"));
   EXPECT_EQ(consultaCentral(central),
             QStringLiteral("41\t%1\t0\t2025-03-01\tITSA4\t60\n41\t%1\t0\t2025-03-01\tVALE3\t40").arg(cpfAdministrador()));
@@ -739,7 +739,7 @@ TEST_F(SincronizacaoTeste, ACentralListReplacementIsAllOrNothingAndTheCounterFol
                      .arg(cpfAdministrador()));
   const QString lista = QStringLiteral("select idf_link_acao, des_link_acao from link_acao order by idf_link_acao");
   const auto insere = [](int idf, const char *descricao) {
-    TQuery &r = dtmTabelas->fdqeryAuxiliarR;
+    TQuery &r = dtmTabelas->fdqeryAuxiliarR();
     r.SqlClear();
     r.SqlAdd(QStringLiteral("insert into link_acao (idf_link_acao, des_link_acao, cpf_usuario, idt_tipo)"
                             " values (:Idf, :Des, :Cpf, 'G')"));
@@ -749,7 +749,7 @@ TEST_F(SincronizacaoTeste, ACentralListReplacementIsAllOrNothingAndTheCounterFol
     r.ExecSQL();
   };
   const auto apaga = [] {
-    TQuery &r = dtmTabelas->fdqeryAuxiliarR;
+    TQuery &r = dtmTabelas->fdqeryAuxiliarR();
     escreve(r, {"delete from link_acao where cpf_usuario = :Cpf"});
     r.ParamByName(QStringLiteral("Cpf")).AsString(cpfPublicacao());
     r.ExecSQL();
@@ -762,7 +762,7 @@ TEST_F(SincronizacaoTeste, ACentralListReplacementIsAllOrNothingAndTheCounterFol
                  insere(1, "E");
                }),
                EDatabaseError);
-  EXPECT_FALSE(m_dtm->fdtransRemoto.InTransaction());
+  EXPECT_FALSE(m_dtm->fdtransRemoto().InTransaction());
   EXPECT_EQ(consultaCentral(lista), QStringLiteral("1\tA\n2\tB"));
 
   substituiListaCentral("link_acao", [&] {
@@ -807,7 +807,7 @@ TEST_F(SincronizacaoTeste, AServerThatStopsAnsweringEndsThePullWithTheGuardsMess
     Network::setBackend(&guarda);
     ConfiguraConexaoRemota(QStringLiteral("127.0.0.1"), QString::number(servidor.porta()));
     if (!c.mudoDesdeOInicio) {
-      TQuery &r = m_dtm->fdqeryAuxiliarR;
+      TQuery &r = m_dtm->fdqeryAuxiliarR();
       escreve(r, {"select 1"});
       r.Open();
       r.Close();
@@ -821,8 +821,8 @@ TEST_F(SincronizacaoTeste, AServerThatStopsAnsweringEndsThePullWithTheGuardsMess
     const qint64 ms = relogio.elapsed();
     Network::setBackend(nullptr);
     // What the process's end does to the local transaction.
-    m_dtm->ibtransAcoes.Rollback();
-    m_dtm->fdconRemoto.Close();
+    m_dtm->ibtransAcoes().Rollback();
+    m_dtm->fdconRemoto().Close();
 
     EXPECT_EQ(fim, 1);
     EXPECT_EQ(m_dialogos->texts(),
@@ -858,7 +858,7 @@ TEST_F(SincronizacaoTeste, TemporaryTablesOfThePortfolioPublication)
       {"des_cart_recom varchar(30), nom_cart_recom varchar(30), cod_mercado smallint", "", "", "N",
        "insert into t_carteira_recom select des_cart_recom, nom_cart_recom, cod_mercado from carteira_recomendada"},
   };
-  TQuery &r = m_dtm->fdqeryAuxiliarR;
+  TQuery &r = m_dtm->fdqeryAuxiliarR();
   for (const Caso &c : casos) {
     SCOPED_TRACE(c.copia);
     CriaTabelaTemporaria("t_carteira_recom", c.colunas, "carteira_recomendada", c.condicao, c.ordem,

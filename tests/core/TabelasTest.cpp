@@ -30,7 +30,7 @@ QByteArray hashOf(const QString &path)
 
 int localPageSize(TdtmTabelas &dtm)
 {
-  TQuery &q = dtm.ibqeryAuxiliar;
+  TQuery &q = dtm.ibqeryAuxiliar();
   escreve(q, {"select MON$PAGE_SIZE as PAGE_SIZE",
               "  from MON$DATABASE"});
   q.Open();
@@ -43,7 +43,7 @@ TEST_F(Tabelas, LocalQueriesBindNamedParametersAndKeepExactValues)
 {
   restauraBancoLocal();
   conecta();
-  TQuery &q = m_dtm->ibqeryAuxiliar;
+  TQuery &q = m_dtm->ibqeryAuxiliar();
   escreve(q, {"insert into COTACAO",
               "  (COD_ACAO, DAT_ACAO, VLR_ABERTURA, VLR_MAXIMO, VLR_MINIMO, VLR_FECHAMENTO,",
               "   QTD_NEGOCIOS, QTD_TITULOS, VLR_VOLUME)",
@@ -71,7 +71,7 @@ TEST_F(Tabelas, LocalQueriesBindNamedParametersAndKeepExactValues)
   EXPECT_THROW(q.ParamByName(QStringLiteral("Inexistente")), EDatabaseError);
 
   // One name used twice, a literal colon inside a string left alone.
-  TQuery &s = m_dtm->ibqeryAuxiliar1;
+  TQuery &s = m_dtm->ibqeryAuxiliar1();
   escreve(s, {"select COD_ACAO, DAT_ACAO, VLR_FECHAMENTO, QTD_TITULOS, VLR_VOLUME, ':x' as LIT",
               "  from COTACAO",
               " where COD_ACAO = :CodAcao or (COD_ACAO = 'VALE3' and :CodAcao = 'PETR4')",
@@ -106,9 +106,9 @@ TEST_F(Tabelas, LocalTransactionStartsByItselfAndEndsAsTheRoutineSays)
 {
   restauraBancoLocal();
   conecta();
-  TQuery &q = m_dtm->ibqeryAuxiliar;
+  TQuery &q = m_dtm->ibqeryAuxiliar();
   auto count = [&] {
-    TQuery &c = m_dtm->ibqeryAuxiliar2;
+    TQuery &c = m_dtm->ibqeryAuxiliar2();
     escreve(c, {"select count(*) as N from FERIADO"});
     c.Open();
     const qint64 n = c.FieldByName(QStringLiteral("N")).AsInteger();
@@ -124,24 +124,24 @@ TEST_F(Tabelas, LocalTransactionStartsByItselfAndEndsAsTheRoutineSays)
   };
   const qint64 before = count();
   insert(24);
-  EXPECT_TRUE(m_dtm->ibtransAcoes.InTransaction());
-  m_dtm->ibtransAcoes.Rollback();
+  EXPECT_TRUE(m_dtm->ibtransAcoes().InTransaction());
+  m_dtm->ibtransAcoes().Rollback();
   EXPECT_EQ(count(), before);
 
   insert(24);
-  m_dtm->ibtransAcoes.Commit();
-  EXPECT_FALSE(m_dtm->ibtransAcoes.InTransaction());
+  m_dtm->ibtransAcoes().Commit();
+  EXPECT_FALSE(m_dtm->ibtransAcoes().InTransaction());
 
   // Committing with retention keeps an open result set readable.
-  TQuery &open = m_dtm->ibqeryAuxiliarC;
+  TQuery &open = m_dtm->ibqeryAuxiliarC();
   escreve(open, {"select DES_FERIADO from FERIADO where DAT_FERIADO = :DatFeriado"});
   open.ParamByName(QStringLiteral("DatFeriado")).AsDate(EncodeDate(2025, 12, 24));
   open.Open();
   insert(25);
-  m_dtm->ibtransAcoes.CommitRetaining();
+  m_dtm->ibtransAcoes().CommitRetaining();
   EXPECT_TRUE(open.Active());
   EXPECT_EQ(open.FieldByName(QStringLiteral("DES_FERIADO")).AsString(), QStringLiteral("Véspera de Natal"));
-  m_dtm->ibtransAcoes.Commit();
+  m_dtm->ibtransAcoes().Commit();
   EXPECT_FALSE(open.Active());  // a plain commit closes it
 
   m_dtm->FechaConexoes();
@@ -151,7 +151,7 @@ TEST_F(Tabelas, LocalTransactionStartsByItselfAndEndsAsTheRoutineSays)
 TEST_F(Tabelas, CentralQueriesBindValuesAndRefuseBrokenStatements)
 {
   conecta();
-  TQuery &q = m_dtm->fdqeryAuxiliarR;
+  TQuery &q = m_dtm->fdqeryAuxiliarR();
   escreve(q, {"insert into corrige_cotacao",
               "  (cod_acao, cod_operacao, dat_inicio, vlr_proporcao, idt_tipo)",
               "values (:CodAcao, :CodOperacao, :DatInicio, :VlrProporcao, :IdtTipo)"});
@@ -177,7 +177,7 @@ TEST_F(Tabelas, CentralQueriesBindValuesAndRefuseBrokenStatements)
 
 TEST_F(Tabelas, InMemoryTablesSortByTheirNamedOrders)
 {
-  TTabelaMemoria &t = m_dtm->clidsCotacoes;
+  TTabelaMemoria &t = m_dtm->clidsCotacoes();
   auto cur = [](const char *v) { return QVariant::fromValue(*Currency::parse(QString::fromLatin1(v))); };
   struct Row { const char *codigo; const char *variacao; const char *volume; qint64 titulos; };
   const Row rows[] = {{"BBB3", "1,5", "100", 10}, {"AAA3", "1,5", "300", 30},
@@ -226,8 +226,8 @@ TEST_F(Tabelas, NoDatabaseAndNoBackupGivesCodeOne)
   m_dtm->DataModuleCreate();
   EXPECT_TRUE(g_idc_erro_banco);
   EXPECT_EQ(g_cod_erro_banco, 1);
-  EXPECT_FALSE(m_dtm->ibdtbAcoes.Connected());
-  EXPECT_FALSE(m_dtm->fdconRemoto.Connected());
+  EXPECT_FALSE(m_dtm->ibdtbAcoes().Connected());
+  EXPECT_FALSE(m_dtm->fdconRemoto().Connected());
 }
 
 TEST_F(Tabelas, MissingDatabaseIsRebuiltFromItsBackupAtTheCentralPageSize)
@@ -359,9 +359,9 @@ TEST_F(Tabelas, DatabaseHeldByAnotherProcessGivesCodeThreeAndIsLeftAlone)
 TEST_F(Tabelas, MissingCentralDriverGivesCodeTwo)
 {
   restauraBancoLocal();
-  TdtmTabelas::s_driverRemoto = QStringLiteral("QMYSQL_AUSENTE");
+  TdtmTabelas::DefineDriverRemoto(QStringLiteral("QMYSQL_AUSENTE"));
   TdtmTabelas dtm;
-  TdtmTabelas::s_driverRemoto = QStringLiteral("QMYSQL");
+  TdtmTabelas::DefineDriverRemoto(QStringLiteral("QMYSQL"));
   dtmTabelas = &dtm;
   dtm.DataModuleCreate();
   dtmTabelas = m_dtm.get();
@@ -392,10 +392,10 @@ TEST_F(Tabelas, DevelopmentAddressUsesTheDevelopmentAccount)
 {
   g_ip_desenvolvimento = QStringLiteral("10.9.9.9");
   ConfiguraConexaoRemota(QStringLiteral("10.9.9.9"), QStringLiteral("3306"));
-  EXPECT_EQ(m_dtm->fdconRemoto.Parametros().UserName, QStringLiteral("conta_inexistente"));
+  EXPECT_EQ(m_dtm->fdconRemoto().Parametros().UserName, QStringLiteral("conta_inexistente"));
   ConfiguraConexaoRemota(QStringLiteral("127.0.0.1"), QStringLiteral("3306"));
-  EXPECT_EQ(m_dtm->fdconRemoto.Parametros().UserName, qEnvironmentVariable("VELBROOK_TEST_MYSQL_APP_USER"));
-  EXPECT_EQ(m_dtm->fdconRemoto.Parametros().DatabaseName, databaseName());
+  EXPECT_EQ(m_dtm->fdconRemoto().Parametros().UserName, qEnvironmentVariable("VELBROOK_TEST_MYSQL_APP_USER"));
+  EXPECT_EQ(m_dtm->fdconRemoto().Parametros().DatabaseName, databaseName());
   g_ip_desenvolvimento.clear();
 }
 

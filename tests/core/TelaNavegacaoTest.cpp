@@ -19,12 +19,12 @@ namespace {
 
 void executaSql(const QString &sql, const std::function<void(TQuery &)> &parametros)
 {
-  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  TQuery &q = dtmTabelas->ibqeryAuxiliar();
   q.SqlClear();
   q.SqlAdd(sql);
   parametros(q);
   q.ExecSQL();
-  dtmTabelas->ibtransAcoes.CommitRetaining();
+  dtmTabelas->ibtransAcoes().CommitRetaining();
 }
 
 // A toy sector register: the name, and the code searched as a number.

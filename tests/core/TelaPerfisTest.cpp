@@ -219,7 +219,7 @@ TEST_F(TelaPerfis, RenamingRefusesTakenNamesAndAsksOnlyForAChange)
   clica(f, "Pri");
   EXPECT_EQ(textos(), QStringLiteral("Confirma a alteração do perfil?"));
   EXPECT_EQ(f.TextoCampo(0), QStringLiteral("Curto"));
-  m_dtm->ibtransAcoes.Rollback();
+  m_dtm->ibtransAcoes().Rollback();
   EXPECT_EQ(nomes(), QStringLiteral("1|Outro;2|Curto;3|Longo"));
   EXPECT_EQ(legenda(), QStringLiteral("Velbrook - Maria Souza - OUTRO"));
 }
@@ -258,7 +258,7 @@ TEST_F(TelaPerfis, InsertionCopiesTheCurrentProfileAndMakesItCurrent)
   EXPECT_TRUE(f.TextoCampo(0).isEmpty());
   EXPECT_TRUE(f.Estado().idc_inclusao);
   // Both committed: a rollback now takes nothing back.
-  m_dtm->ibtransAcoes.Rollback();
+  m_dtm->ibtransAcoes().Rollback();
   EXPECT_EQ(nomes(), QStringLiteral("1|Principal;2|Curto;10|Novo;11|Segundo"));
   for (int novo : {10, 11}) {
     SCOPED_TRACE(novo);
@@ -383,7 +383,7 @@ TEST_F(TelaPerfis, RemovalMovesTheCurrentProfileToTheLowestOther)
   EXPECT_EQ(textos(), QStringLiteral("Confirma a exclusão do perfil?"));
   EXPECT_EQ(f.TextoCampo(0), QStringLiteral("Beta"));
   EXPECT_EQ(status(f), QStringLiteral("2/3 registro(s) selecionado(s)"));
-  m_dtm->ibtransAcoes.Rollback();
+  m_dtm->ibtransAcoes().Rollback();
   EXPECT_EQ(linhasPerfil(5), QStringLiteral("0 0 0 0 0 0 0"));
   EXPECT_EQ(linhasPerfil(3), QStringLiteral("1 1 3 1 1 1 1"));
   EXPECT_EQ(linhasPerfil(2), QStringLiteral("1 1 3 1 1 1 1"));

@@ -90,10 +90,10 @@ protected:
     DataModuleTest::TearDown();
   }
 
-  void local(const QString &sql) { ExecutaNaConsulta(m_dtm->ibqeryAuxiliarC2, m_dtm->ibtransAcoes, {sql}); }
+  void local(const QString &sql) { ExecutaNaConsulta(m_dtm->ibqeryAuxiliarC2(), m_dtm->ibtransAcoes(), {sql}); }
   QStringList linhas(const QString &sql)
   {
-    return LinhasDaConsulta(m_dtm->ibqeryAuxiliarC2, sql, u'\t', [](const TCampo &c, int) {
+    return LinhasDaConsulta(m_dtm->ibqeryAuxiliarC2(), sql, u'\t', [](const TCampo &c, int) {
       return c.IsNull() ? QStringLiteral("NULL") : c.AsString();
     });
   }

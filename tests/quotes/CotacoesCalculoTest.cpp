@@ -35,12 +35,12 @@ TDateTime dia(int d) { return EncodeDate(2024, 3, d); }
 
 void executa(const QStringList &comandos)
 {
-  ExecutaNaConsulta(dtmTabelas->ibqeryAuxiliar2, dtmTabelas->ibtransAcoes, comandos);
+  ExecutaNaConsulta(dtmTabelas->ibqeryAuxiliar2(), dtmTabelas->ibtransAcoes(), comandos);
 }
 
 QString consulta(const QString &sql)
 {
-  return LinhasDaConsulta(dtmTabelas->ibqeryAuxiliar2, sql, u'|', [](const TCampo &c, int) {
+  return LinhasDaConsulta(dtmTabelas->ibqeryAuxiliar2(), sql, u'|', [](const TCampo &c, int) {
            return c.AsString().trimmed();
          }).join(QLatin1Char(';'));
 }
@@ -147,7 +147,7 @@ void PreparaMercadoCotacoes()
 
 QStringList codigosListados()
 {
-  TTabelaMemoria &t = dtmTabelas->clidsCotacoes;
+  TTabelaMemoria &t = dtmTabelas->clidsCotacoes();
   QStringList codigos;
   for (t.First(); !t.Eof(); t.Next())
     codigos << t.FieldByName(QStringLiteral("COD_ACAO")).toString();
@@ -190,7 +190,7 @@ QString dec(const QVariant &v)
 // One row of clidsCotacoes, every field, "|" between them.
 QString linhaGrade(int r)
 {
-  TTabelaMemoria &t = dtmTabelas->clidsCotacoes;
+  TTabelaMemoria &t = dtmTabelas->clidsCotacoes();
   const auto v = [&](const char *campo) { return t.Valor(r, QLatin1String(campo)); };
   return QStringList{v("COD_ACAO").toString(), v("DES_ACAO").toString(), dec(v("VARIACAO")),
                      dec(v("VAR_NRO_DIAS")), dec(v("IND_LAT")), dec(v("IFR")), dec(v("PV")),
@@ -272,7 +272,7 @@ TEST_F(CotacoesCalculo, EveryFieldOfEveryLineOfTheFirstTabAndItsTotals)
   };
   // EEEE3 is black-listed (flag "N" leaves it out); FFFF3 is of another
   // market; GGGG3 has no quote on the date.
-  ASSERT_EQ(dtmTabelas->clidsCotacoes.RecordCount(), int(std::size(esperadas)));
+  ASSERT_EQ(dtmTabelas->clidsCotacoes().RecordCount(), int(std::size(esperadas)));
   for (int r = 0; r < int(std::size(esperadas)); ++r)
     EXPECT_EQ(linhaGrade(r), QString::fromLatin1(esperadas[r]));
 
@@ -334,7 +334,7 @@ TEST_F(CotacoesCalculo, TheStableCountAndAnUnknownFlag)
   EXPECT_EQ(g_qtd_itens, 4);
   AtualizaIndicadoresAcoes(calculo);
   EXPECT_EQ(calculo.qtd_acoes, 0);
-  EXPECT_EQ(dtmTabelas->clidsCotacoes.RecordCount(), 0);
+  EXPECT_EQ(dtmTabelas->clidsCotacoes().RecordCount(), 0);
   EXPECT_TRUE(g_vlr_soma_variacao.isZero());
   const t_totcot totais = ObtemTotaisCotacoes(calculo);
   EXPECT_EQ(totais.des_var_media, QStringLiteral("0,00%"));
@@ -389,7 +389,7 @@ TEST_F(CotacoesCalculo, TheDescriptionCarriesTheNumberOfPortfolios)
 {
   g_parame.idc_acao_lista_negra = QStringLiteral("S");
   CalculaIndicadoresAcoes(calculo);
-  TTabelaMemoria &t = dtmTabelas->clidsCotacoes;
+  TTabelaMemoria &t = dtmTabelas->clidsCotacoes();
   QStringList descricoes;
   for (t.First(); !t.Eof(); t.Next())
     descricoes << t.FieldByName(QStringLiteral("DES_ACAO")).toString();
@@ -523,7 +523,7 @@ TEST_F(CotacoesCalculo, ARunStoresTheWindowAndShowsItsBoxWhileTheScreenFills)
   ZeraLeituraIndicadores();
   ExecutaCalculoIndicadoresAcoes(calculo, [&] {
     caixaAberta = frmMensGauge != nullptr;
-    listadas = dtmTabelas->clidsCotacoes.RecordCount();
+    listadas = dtmTabelas->clidsCotacoes().RecordCount();
   });
   EXPECT_TRUE(caixaAberta);
   EXPECT_EQ(listadas, 4);
@@ -563,7 +563,7 @@ TEST_F(CotacoesCalculo, WorkTableAndCacheRows)
   calculo.ind_nros_dias = 1;
   IncluiAcaoIndicador(calculo);
   IncluiAcaoIndicador(calculo);  // the prepared insert once more
-  dtmTabelas->ibtransAcoes.Commit();
+  dtmTabelas->ibtransAcoes().Commit();
   // Numbers as the database holds them (cast to text, all their decimals).
   const QString linha = QStringLiteral(
       "AAAA3|ALFA|ON|1.2500|-2.5000|1.2346|57.1400|3.0300|2|1|-1|-3.3300|5|2491.0000|2495.0000|2500.0000|"
@@ -589,7 +589,7 @@ TEST_F(CotacoesCalculo, WorkTableAndCacheRows)
   GravaAcaoDestaque(calculo.dat_acao);
   g_cotaco.cod_coluna = QStringLiteral("08");
   GravaAcaoDestaque(calculo.dat_acao);
-  dtmTabelas->ibtransAcoes.Commit();
+  dtmTabelas->ibtransAcoes().Commit();
   EXPECT_EQ(ObtemQtdAcoesDestaque(calculo.dat_acao), 1);
   EXPECT_EQ(consulta(QStringLiteral("select COD_MERCADO, DAT_ACAO, IDF_USUARIO, IDF_PERFIL, ") + colunas
                      + QStringLiteral(", COD_COLUNA from ACAO_DESTAQUE")),

@@ -204,7 +204,7 @@ protected:
   // floating point).
   QStringList consultaLocal(const QString &sql, const QList<int> &decimais = {})
   {
-    return LinhasDaConsulta(m_dtm->ibqeryAuxiliar2, sql, u'|', [&decimais](const TCampo &c, int i) {
+    return LinhasDaConsulta(m_dtm->ibqeryAuxiliar2(), sql, u'|', [&decimais](const TCampo &c, int i) {
       return decimais.contains(i) ? c.AsCurrency().toPlainString(4) : c.AsString();
     });
   }
@@ -221,7 +221,7 @@ protected:
   // The grid table's rows in its current order, every column.
   static QStringList linhasGrade()
   {
-    TTabelaMemoria &t = dtmTabelas->clidsCotacoesSetores;
+    TTabelaMemoria &t = dtmTabelas->clidsCotacoesSetores();
     QStringList linhas;
     for (t.First(); !t.Eof(); t.Next()) {
       QStringList campos;
@@ -400,7 +400,7 @@ TEST_F(CotacoesSetoresCalculoTeste, AverageVolumeKeepsFourDecimalsUntilTheGridRo
                 QStringLiteral("update COTACAO set VLR_VOLUME = 13250.00"
                                " where COD_ACAO = 'NOVA3' and DAT_ACAO = '2024-11-22'")});
   calcula();
-  TTabelaMemoria &t = dtmTabelas->clidsCotacoesSetores;
+  TTabelaMemoria &t = dtmTabelas->clidsCotacoesSetores();
   QStringList volumes;
   for (t.First(); !t.Eof(); t.Next()) {
     const Currency v = t.FieldByName(QStringLiteral("VLR_VOLUME")).value<Currency>();
@@ -476,7 +476,7 @@ TEST_F(CotacoesSetoresCalculoTeste, ConditionsDecideTheStocksAndTheSectorTotals)
     EXPECT_EQ(g_qtd_itens, c.qtdItens) << c.quando;
     EXPECT_EQ(acoesGravadas(), c.acoes) << c.quando;
     QStringList setores;
-    TTabelaMemoria &t = dtmTabelas->clidsCotacoesSetores;
+    TTabelaMemoria &t = dtmTabelas->clidsCotacoesSetores();
     for (t.First(); !t.Eof(); t.Next())
       setores << t.FieldByName(QStringLiteral("COD_ACAO")).toString() + QLatin1Char(' ')
                      + t.FieldByName(QStringLiteral("VARIACAO")).value<Currency>().toPlainString(4);

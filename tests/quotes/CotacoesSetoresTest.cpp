@@ -155,7 +155,7 @@ TEST_F(CotacoesSetoresTela, OpeningShowsTheSectorsAndComputesOnlyWhenTheSignalSa
   ASSERT_EQ(siglas(), QStringLiteral("ENERGI BANCOS"));
   for (int i = 0; i < 2; ++i) {
     t.hide();
-    dtmTabelas->clidsCotacoesSetores.EmptyDataSet();
+    dtmTabelas->clidsCotacoesSetores().EmptyDataSet();
     t.show();
   }
   EXPECT_EQ(contador.caixas, 1);

@@ -129,7 +129,7 @@ void insereCotacoesGeradas(int acoes, int dias, quint64 semente)
   }
   // The quotes still waiting for their block.
   ASSERT_TRUE(inclusao.Conclui());
-  dtmTabelas->ibtransAcoes.Commit();
+  dtmTabelas->ibtransAcoes().Commit();
 }
 
 void preparaMercadoGerado(int acoes, int dias, int n)
@@ -167,15 +167,15 @@ TEST_F(CotacoesTela, OpeningComputesOnlyWhenTheSignalsSaySo)
 
   // Opened again with nothing invalidated: the last results stay.
   t.hide();
-  dtmTabelas->clidsCotacoes.EmptyDataSet();
+  dtmTabelas->clidsCotacoes().EmptyDataSet();
   t.show();
-  EXPECT_EQ(dtmTabelas->clidsCotacoes.RecordCount(), 0);
+  EXPECT_EQ(dtmTabelas->clidsCotacoes().RecordCount(), 0);
   EXPECT_EQ(t.grade->QtdLinhasDados(), 4);
   // A zeroed signal computes again.
   t.hide();
   g_dat_calc_acoes = 0;
   t.show();
-  EXPECT_EQ(dtmTabelas->clidsCotacoes.RecordCount(), 4);
+  EXPECT_EQ(dtmTabelas->clidsCotacoes().RecordCount(), 4);
 }
 
 TEST_F(CotacoesTela, LayoutAndCaptionFollowTheScreenWidth)

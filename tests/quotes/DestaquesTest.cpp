@@ -836,7 +836,7 @@ TEST_F(DestaquesPublicacao, AFailureAtTheSecondInsertKeepsTheOldCentralRowsAndIs
   EXPECT_EQ(logs(), QStringLiteral("1"));
   EXPECT_TRUE(consultaCentral(QStringLiteral("select msg_erro from log_erro_sistema where des_erro = 'AtuDestaque'"))
                   .contains(QStringLiteral("falha de teste")));
-  EXPECT_FALSE(m_dtm->fdtransRemoto.InTransaction());
+  EXPECT_FALSE(m_dtm->fdtransRemoto().InTransaction());
   EXPECT_TRUE(m_dialogos->texts().isEmpty()) << m_dialogos->texts().join(QLatin1Char('|')).toStdString();
 }
 

@@ -33,7 +33,7 @@ protected:
     PreparaMercadoCotacoes();
     g_lis_acoes_negrito.clear();
     g_cor_linha_marcada = g_cor_linha_marcada_padrao;
-    dtmTabelas->clidsCotacoes.setIndexName(QStringLiteral("indCodAcao"));
+    dtmTabelas->clidsCotacoes().setIndexName(QStringLiteral("indCodAcao"));
     // 13/03, N = 5, tab "Todas": AAAA3, BBBB4, CCCC3, DDDD11.
     ObtemQtdAcoesCalculo(calculo, QStringLiteral("G"));
     AtualizaIndicadoresAcoes(calculo);
@@ -83,7 +83,7 @@ TEST_F(CotacoesGrade, ModelShowsTheTableInTheGridsFormatsAndPassesTheTester)
 {
   TGradeCotacoes g(SaborGrade::Acoes, estadoGrade());
   QAbstractItemModelTester tester(&g, QAbstractItemModelTester::FailureReportingMode::Fatal);
-  g.MontaGradeCotacoes(dtmTabelas->clidsCotacoes);
+  g.MontaGradeCotacoes(dtmTabelas->clidsCotacoes());
   ASSERT_EQ(g.QtdLinhasDados(), 4);
   // Never fewer rows than the grid's minimum (its title row counts).
   EXPECT_EQ(g.rowCount(), g_nro_min_linhas - 1);
@@ -127,7 +127,7 @@ TEST_F(CotacoesGrade, ColoursBoldAndBackgroundsComeFromTheRules)
   g_parame.vlr_negrito_dfm = Currency::fromInt(4);
   g_lis_acoes_negrito = {QStringLiteral("BBBB4")};
   TGradeCotacoes g(SaborGrade::Acoes, estadoGrade());
-  g.MontaGradeCotacoes(dtmTabelas->clidsCotacoes);
+  g.MontaGradeCotacoes(dtmTabelas->clidsCotacoes());
   const QColor verde(0, 128, 0), vermelho(255, 0, 0);
   struct {
     int linha, coluna;
@@ -173,8 +173,8 @@ TEST_F(CotacoesGrade, ColoursBoldAndBackgroundsComeFromTheRules)
   EXPECT_NE(fundo(g, 1, 13), laranja);
   // The highlights tab paints cream the columns a stock was chosen by.
   calculo.nro_aba = AbaDestaques;
-  dtmTabelas->clidsCotacoes.DefineValor(0, QStringLiteral("COD_COLUNA"), QStringLiteral("05-12"));
-  g.MontaGradeCotacoes(dtmTabelas->clidsCotacoes, false);
+  dtmTabelas->clidsCotacoes().DefineValor(0, QStringLiteral("COD_COLUNA"), QStringLiteral("05-12"));
+  g.MontaGradeCotacoes(dtmTabelas->clidsCotacoes(), false);
   m_nro_linha_sel = 4;
   const QColor creme(255, 251, 240);
   EXPECT_EQ(fundo(g, 0, 5), creme);
@@ -188,7 +188,7 @@ TEST_F(CotacoesGrade, ColoursBoldAndBackgroundsComeFromTheRules)
 TEST_F(CotacoesGrade, HeaderClicksSortByTheNamedOrdersWithTheirTies)
 {
   TGradeCotacoes g(SaborGrade::Acoes, estadoGrade());
-  TTabelaMemoria &t = dtmTabelas->clidsCotacoes;
+  TTabelaMemoria &t = dtmTabelas->clidsCotacoes();
   const struct {
     int coluna;
     const char *ordem;
@@ -228,7 +228,7 @@ TEST_F(CotacoesGrade, HeaderClicksSortByTheNamedOrdersWithTheirTies)
 
 TEST_F(CotacoesGrade, TypeAheadFindsTheFirstRowByItsFoldedText)
 {
-  TTabelaMemoria &t = dtmTabelas->clidsCotacoes;
+  TTabelaMemoria &t = dtmTabelas->clidsCotacoes();
   t.DefineValor(2, QStringLiteral("DES_ACAO"), QStringLiteral("ÁGUA ON"));
   TGradeCotacoes g(SaborGrade::Acoes, estadoGrade());
   g.MontaGradeCotacoes(t);
@@ -252,7 +252,7 @@ TEST_F(CotacoesGrade, RemovingARowMovesTheOthersUpAndRenumbers)
 {
   TGradeCotacoes g(SaborGrade::Acoes, estadoGrade());
   QAbstractItemModelTester tester(&g, QAbstractItemModelTester::FailureReportingMode::Fatal);
-  g.MontaGradeCotacoes(dtmTabelas->clidsCotacoes);
+  g.MontaGradeCotacoes(dtmTabelas->clidsCotacoes());
   g.RemoveLinha(1);
   EXPECT_EQ(codigos(g).join(QLatin1Char(' ')), QStringLiteral("AAAA3 CCCC3 DDDD11"));
   EXPECT_EQ(texto(g, 2, 0), QStringLiteral("3"));
@@ -324,7 +324,7 @@ TEST_F(CotacoesGrade, ColoursAndBoldFollowTheValuesAsShown)
   g_parame.vlr_negrito_dfm = Currency::fromInt(4);
   g_parame.per_vermelho_ifr = 40;
   g_parame.per_verde_ifr = 70;
-  TTabelaMemoria &t = dtmTabelas->clidsCotacoes;
+  TTabelaMemoria &t = dtmTabelas->clidsCotacoes();
   const auto d = [](int64_t raw) { return QVariant::fromValue(Currency::fromRaw(raw)); };
   t.DefineValor(0, QStringLiteral("VARIACAO"), d(49));          // AAAA3
   t.DefineValor(0, QStringLiteral("IFR"), d(400049));
@@ -371,7 +371,7 @@ TEST_F(CotacoesGrade, TheSidewaysIndexRoundsHalvesAwayFromZero)
 {
   g_parame.vlr_negrito_il = *Currency::parse(u"9,99");
   g_parame.vlr_negrito_var = Currency::fromInt(50);
-  TTabelaMemoria &t = dtmTabelas->clidsCotacoes;
+  TTabelaMemoria &t = dtmTabelas->clidsCotacoes();
   const auto d = [](int64_t raw) { return QVariant::fromValue(Currency::fromRaw(raw)); };
   const struct {
     int linha;
@@ -429,7 +429,7 @@ TEST_F(CotacoesGrade, ARefillReadsTheNewStockMarksInOneStatement)
 
   // The table lists them after the four computed stocks, with three hundred
   // codes the database does not know.
-  TTabelaMemoria &t = dtmTabelas->clidsCotacoes;
+  TTabelaMemoria &t = dtmTabelas->clidsCotacoes();
   const auto acrescenta = [&t](const QString &codigo) {
     const QVariant um = QVariant::fromValue(Currency::fromInt(1));
     t.Append({codigo, QStringLiteral("X ON"), um, um, um, um, um, 1, 1, 1, um, 1, um, um, um, um, qlonglong(1),

@@ -158,7 +158,7 @@ protected:
   // A fresh local database in place of the current one.
   void recomecaBanco()
   {
-    m_dtm->ibdtbAcoes.Close();
+    m_dtm->ibdtbAcoes().Close();
     QFile::remove(pastaDados() + QStringLiteral("ACOES.FDB"));
     restauraBancoLocal();
     conecta();
@@ -1288,7 +1288,7 @@ TEST_F(ImportacaoTeste, AFrozenServerDuringTheRetriedUploadIsWaitedForBehindTheW
   } guarda;
   Network::setBackend(&guarda);
   ConfiguraConexaoRemota(QStringLiteral("127.0.0.1"), QString::number(servidor.porta()));
-  TQuery &r = m_dtm->fdqeryAuxiliarR;
+  TQuery &r = m_dtm->fdqeryAuxiliarR();
   escreve(r, {"select 1"});
   r.Open();
   r.Close();
@@ -1303,7 +1303,7 @@ TEST_F(ImportacaoTeste, AFrozenServerDuringTheRetriedUploadIsWaitedForBehindTheW
   const int fim = CodigoDoFim(EnviaArquivosPendentes);
   const qint64 ms = relogio.elapsed();
   Network::setBackend(nullptr);
-  m_dtm->fdconRemoto.Close();
+  m_dtm->fdconRemoto().Close();
   ConfiguraConexaoRemota(QStringLiteral("127.0.0.1"), QString::number(portaTeste));
   m_dialogos->whileShown({});
 
@@ -1398,7 +1398,7 @@ TEST_F(ImportacaoTeste, CachedInsertionGivesTheRowsOfTheStatementByStatementOne)
   }
   const int32_t novas = g_qtd_cotacoes_importadas;
   const QString literal = estado();
-  m_dtm->ibtransAcoes.Rollback();
+  m_dtm->ibtransAcoes().Rollback();
   // The case the fixture was made for did happen.
   EXPECT_NE(literal.indexOf(QStringLiteral("|40;")), -1);
   EXPECT_NE(literal.indexOf(QStringLiteral("AB1|")), -1);
@@ -1431,7 +1431,7 @@ TEST_F(ImportacaoTeste, CachedInsertionGivesTheRowsOfTheStatementByStatementOne)
     ASSERT_TRUE(inclusao.Conclui()) << inclusao.CodigoComErro().toStdString();
     EXPECT_EQ(inclusao.QuantidadeIncluida(), novas);
     EXPECT_EQ(estado(), literal);
-    m_dtm->ibtransAcoes.Rollback();
+    m_dtm->ibtransAcoes().Rollback();
   }
 }
 
@@ -1556,10 +1556,10 @@ TEST_F(ImportacaoTeste, ClientLibraryInsertionGivesTheRowsOfTheQtOne)
       }
       ASSERT_TRUE(inclusao.Conclui()) << inclusao.CodigoComErro().toStdString();
       inclusao.Confirma();
-      m_dtm->ibtransAcoes.Commit();
+      m_dtm->ibtransAcoes().Commit();
       incluidas[v] = inclusao.QuantidadeIncluida();
       tabelas[v] = tabelasComoTexto(consulta);
-      m_dtm->ibtransAcoes.Commit();
+      m_dtm->ibtransAcoes().Commit();
     }
     EXPECT_GT(incluidas[0], 0);
     EXPECT_EQ(incluidas[1], incluidas[0]);
@@ -1594,7 +1594,7 @@ TEST_F(ImportacaoTeste, RefusalOnTheClientWayNamesTheCodeAndLeavesTheTablesAsThe
   executaLocal(preparo);
   const auto consulta = [this](const QString &sql) { return consultaLocal(sql); };
   const QString antes = tabelasComoTexto(consulta);
-  m_dtm->ibtransAcoes.Commit();
+  m_dtm->ibtransAcoes().Commit();
 
   struct Caso {
     const char *nome;
@@ -1621,9 +1621,9 @@ TEST_F(ImportacaoTeste, RefusalOnTheClientWayNamesTheCodeAndLeavesTheTablesAsThe
         << m_dialogos->texts().join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(consultaCentral(QStringLiteral("select count(*) from log_erro_sistema where des_erro = 'IncluiAcao'")),
               QStringLiteral("1"));
-    m_dtm->ibtransAcoes.Rollback();
+    m_dtm->ibtransAcoes().Rollback();
     EXPECT_TRUE(tabelasComoTexto(consulta) == antes);
-    m_dtm->ibtransAcoes.Commit();
+    m_dtm->ibtransAcoes().Commit();
     executaLocal({QStringLiteral("alter table %1 drop constraint CK_RECUSA").arg(QLatin1String(caso.tabela))});
   }
 }

@@ -94,7 +94,7 @@ Currency moedaBruta(const TQuery &q, int i) { return Currency::fromRaw(q.Fields(
 
 Currency FechamentoAnteriorLiteral(const QString &codigo, const QString &fragmento, TDateTime limite, TDateTime data)
 {
-  TQuery &q = dtmTabelas->ibqeryAuxiliar;
+  TQuery &q = dtmTabelas->ibqeryAuxiliar();
   QStringList linhas{QStringLiteral("select cast(a.VLR_FECHAMENTO * 10000 as bigint)"),
                      QStringLiteral("  from COTACAO a, ACAO b"), QStringLiteral(" where a.COD_ACAO = b.COD_ACAO"),
                      QStringLiteral("   and a.COD_ACAO = :CodAcao"), QStringLiteral("   and a.DAT_ACAO = :DatAcao")};
@@ -147,7 +147,7 @@ void ApuraIndicadoresAcaoLiteral(const QString &fragmento, Word n, TDateTime dat
   g_cotaco.cod_coluna = QString();
 
   // 2.
-  TQuery &q = dtmTabelas->ibqeryAuxiliarC1;
+  TQuery &q = dtmTabelas->ibqeryAuxiliarC1();
   preparaTexto(q, {QStringLiteral("select cast(a.VLR_FECHAMENTO * 10000 as bigint), cast(a.VLR_MAXIMO * 10000 as bigint),"
                                   " cast(a.VLR_MINIMO * 10000 as bigint), a.DAT_ACAO"),
                    QStringLiteral("  from COTACAO a, ACAO b"), QStringLiteral(" where a.COD_ACAO = b.COD_ACAO"),

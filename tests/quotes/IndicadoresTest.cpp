@@ -89,7 +89,7 @@ protected:
   }
   void cotacoes(const QString &codigo, const std::vector<Linha> &linhas)
   {
-    TQuery &q = m_dtm->ibqeryAuxiliar2;
+    TQuery &q = m_dtm->ibqeryAuxiliar2();
     escreve(q, {"insert into COTACAO (COD_ACAO, DAT_ACAO, VLR_FECHAMENTO, VLR_MAXIMO, VLR_MINIMO)",
                 " values (:CodAcao, :DatAcao, :VlrFechamento, :VlrMaximo, :VlrMinimo)"});
     for (const Linha &l : linhas) {
@@ -100,7 +100,7 @@ protected:
       q.ParamByName(QStringLiteral("VlrMinimo")).AsCurrency(l.minimo);
       q.ExecSQL();
     }
-    m_dtm->ibtransAcoes.Commit();
+    m_dtm->ibtransAcoes().Commit();
   }
   // Quotes whose maximum and minimum equal the close.
   void fechamentos(const QString &codigo, std::initializer_list<std::pair<TDateTime, const char *>> linhas)
@@ -517,7 +517,7 @@ TEST_F(Indicadores, RunsInMemoryGiveWhatTheStatementsStockByStockGive)
     // that are not (unquoted that day, another market, unknown).
     QStringList doDia;
     {
-      TQuery &q = m_dtm->ibqeryAuxiliar2;
+      TQuery &q = m_dtm->ibqeryAuxiliar2();
       q.SqlClear();
       q.SqlAdd(QStringLiteral("select a.COD_ACAO from COTACAO a, ACAO b where a.COD_ACAO = b.COD_ACAO"
                               " and a.DAT_ACAO = :DatAcao and") + m_mercado);
@@ -658,7 +658,7 @@ TEST_F(IndicadoresCasos, ARunAfterAChangeToTheQuotesSeesTheChange)
     EXPECT_EQ(calcula(false), antes);
     EXPECT_EQ(ObtemLeituraIndicadores().comandos, 0) << "the same run again is served from memory";
 
-    TQuery &q = m_dtm->ibqeryAuxiliar2;
+    TQuery &q = m_dtm->ibqeryAuxiliar2();
     for (const QString &sql : m.comandos) {
       q.SqlClear();
       q.SqlAdd(sql);
@@ -669,9 +669,9 @@ TEST_F(IndicadoresCasos, ARunAfterAChangeToTheQuotesSeesTheChange)
     EXPECT_EQ(pendente, calcula(true));
     EXPECT_NE(pendente, antes);
     if (m.confirma)
-      m_dtm->ibtransAcoes.Commit();
+      m_dtm->ibtransAcoes().Commit();
     else
-      m_dtm->ibtransAcoes.Rollback();
+      m_dtm->ibtransAcoes().Rollback();
     const QString depois = calcula(false);
     EXPECT_EQ(depois, calcula(true));
     EXPECT_EQ(depois == antes, !m.confirma);
@@ -751,7 +751,7 @@ TEST_F(Indicadores, TheClientLibraryReadingGivesTheQtDriversLinesFieldByField)
   // A quote not yet committed: the client library's transaction would not
   // see it, so the run is read through the Qt driver, inside the writing one.
   const TDateTime amanha = FromQDate(uteis.last().addDays(1));
-  TQuery &q = m_dtm->ibqeryAuxiliar2;
+  TQuery &q = m_dtm->ibqeryAuxiliar2();
   q.SqlClear();
   q.SqlAdd(QStringLiteral("insert into COTACAO (COD_ACAO, DAT_ACAO, VLR_FECHAMENTO, VLR_MAXIMO, VLR_MINIMO)"
                           " values ('A3', :DatAcao, 1, 1, 1)"));
@@ -775,7 +775,7 @@ TEST_F(Indicadores, TheClientLibraryReadingGivesTheQtDriversLinesFieldByField)
   EXPECT_EQ(ObtemLeituraIndicadores().comandos, 1);
   EXPECT_EQ(ObtemLeituraIndicadores().comandosCliente, 0);
   EXPECT_EQ(pendente, linha(true));
-  m_dtm->ibtransAcoes.Rollback();
+  m_dtm->ibtransAcoes().Rollback();
 }
 
 // Read ahead, the run's windows give the counts the count statement gives
@@ -881,12 +881,12 @@ TEST_F(Indicadores, TheWindowsReadAheadGiveTheCountStatementsListAndTheSameLines
   CarregaNroCotacoesAcoes(inicioContagem, datFim);
   EXPECT_EQ(leAdiante(m_mercado, inicioContagem), 0);
   TAlteracoesCotacoes::NovaGeracaoCotacoes();
-  TQuery &q = m_dtm->ibqeryAuxiliar2;
+  TQuery &q = m_dtm->ibqeryAuxiliar2();
   escreve(q, {"update COTACAO set VLR_FECHAMENTO = 2 where COD_ACAO = 'A3' and DAT_ACAO = :DatAcao"});
   q.ParamByName(QStringLiteral("DatAcao")).AsDate(datFim);
   q.ExecSQL();
   EXPECT_EQ(leAdiante(m_mercado, inicioContagem), 0);
-  m_dtm->ibtransAcoes.Rollback();
+  m_dtm->ibtransAcoes().Rollback();
   TAlteracoesCotacoes::NovaGeracaoCotacoes();
   EXPECT_EQ(leAdiante(m_mercado, inicioContagem), 1);
   DefinePartesLeituraAntecipada(0);
@@ -922,8 +922,8 @@ TEST_F(Indicadores, OnlyTheFirstReadAheadOnAnAttachmentIsSplitInShares)
     return ObtemLeituraIndicadores().comandos;
   };
   const auto reconecta = [&] {
-    m_dtm->ibdtbAcoes.Close();
-    m_dtm->ibdtbAcoes.Open();
+    m_dtm->ibdtbAcoes().Close();
+    m_dtm->ibdtbAcoes().Open();
     CarregaCotMax();
   };
   DefinePartesLeituraAntecipada(0);

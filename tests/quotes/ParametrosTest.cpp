@@ -702,7 +702,7 @@ TEST_F(ParametrosTela, ConfirmedValuesAreStoredAndWhatTheyMakeStaleIsDropped)
     EXPECT_FALSE(VerAlteracaoParametros(esperado.valores, g_parame, false));
     // Committed: a rollback now leaves them stored.
     const gt_parame salvo = g_parame;
-    m_dtm->ibtransAcoes.Rollback();
+    m_dtm->ibtransAcoes().Rollback();
     CarregaParametrosUsuario();
     EXPECT_FALSE(VerAlteracaoParametros(salvo, g_parame, false));
   }

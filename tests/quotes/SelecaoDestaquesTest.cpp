@@ -31,7 +31,7 @@ QString cache()
 
 QString grade()
 {
-  TTabelaMemoria &t = dtmTabelas->clidsCotacoes;
+  TTabelaMemoria &t = dtmTabelas->clidsCotacoes();
   QStringList linhas;
   for (t.First(); !t.Eof(); t.Next())
     linhas << t.FieldByName(QStringLiteral("COD_ACAO")).toString() + QLatin1Char('|')
@@ -160,8 +160,8 @@ TEST_F(Destaques, HostileCriteriaNeverReachTheStatements)
   mostraAba();
   EXPECT_EQ(cache(), QStringLiteral("AAAA3|13-18;BBBB4|13-17;CCCC3|18"));
   EXPECT_EQ(marcador(), QStringLiteral("1"));
-  for (TQuery *q : {&dtmTabelas->ibqeryAuxiliar, &dtmTabelas->ibqeryAuxiliar1, &dtmTabelas->ibqeryAuxiliarC,
-                    &dtmTabelas->ibqeryAuxiliarC1}) {
+  for (TQuery *q : {&dtmTabelas->ibqeryAuxiliar(), &dtmTabelas->ibqeryAuxiliar1(), &dtmTabelas->ibqeryAuxiliarC(),
+                    &dtmTabelas->ibqeryAuxiliarC1()}) {
     EXPECT_FALSE(q->SqlText().contains(QLatin1String("0 = 1"))) << q->SqlText().toStdString();
     EXPECT_FALSE(q->SqlText().contains(QLatin1String("COD_ACAO desc"))) << q->SqlText().toStdString();
   }

@@ -54,7 +54,7 @@ protected:
       return true;
     };
     a.fecha = [](TGradeEditavel &) {};
-    grade = std::make_unique<TGradeEditavel>(DescricaoAcoesCarteira(a), dtm.clidsAcoesCarteira);
+    grade = std::make_unique<TGradeEditavel>(DescricaoAcoesCarteira(a), dtm.clidsAcoesCarteira());
     grade->Mostra();
   }
   // The cells of the counted rows: "month code weight".
@@ -338,7 +338,7 @@ protected:
   {
     t_ambcar a;
     a.condicaoMercado = ObtemSqlTipoMercado(0);
-    grade = std::make_unique<TGradeEditavel>(DescricaoAcoesCarteira(a), m_dtm->clidsAcoesCarteira);
+    grade = std::make_unique<TGradeEditavel>(DescricaoAcoesCarteira(a), m_dtm->clidsAcoesCarteira());
     grade->Mostra();
   }
   // Types a row into the next empty row and leaves it, which counts it.

@@ -521,7 +521,7 @@ TEST_F(ListaNegraTeste, BlackListListingShowsStocksWithoutSector)
 {
   executaLocal({QStringLiteral("insert into ACAO_LISTA_NEGRA values ('ABCE3', 1, '2024-03-01')")});
   grade->Mostra();
-  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryRelAuxiliar")};
+  TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryRelAuxiliar")};
   TfrmLisAcoesListaNegra::AbreConsulta(q, g_sql_tipo_mercado);
   QStringList linhas;
   for (const Listagem::Registro &r : TfrmLisAcoesListaNegra::Registros(q, g_sql_tipo_mercado))

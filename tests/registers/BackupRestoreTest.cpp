@@ -247,7 +247,7 @@ TEST_F(BackupRestoreTeste, RestoreRefusesAForeignFileAndEndsAfterAGoodOne)
   EXPECT_EQ(CodigoDoFim([&] { executa(true); }), 0);
   EXPECT_EQ(m_dialogos->texts(), (QStringList{kAtencao, kSubstitui, QStringLiteral("Restore efetuado."),
                                               QStringLiteral("O sistema será encerrado. Inicie-o novamente.")}));
-  EXPECT_FALSE(m_dtm->ibdtbAcoes.Connected());
+  EXPECT_FALSE(m_dtm->ibdtbAcoes().Connected());
   EXPECT_NE(inode(local()), original);
   conecta();
   EXPECT_EQ(consultaLocal(QStringLiteral("select DES_SETOR from SETOR where IDF_SETOR = 901")), QStringLiteral("MARCA"));

@@ -127,7 +127,7 @@ TEST_F(TelaParLinks, LoadingShowsTheQuotedStocksWithParametersAndMarks)
     EXPECT_EQ(r.Laranja(l), laranja[l - 1]) << l;
   EXPECT_EQ(g_qtd_itens, 5);
   EXPECT_EQ(g_altpar.size(), 5u);
-  EXPECT_EQ(m_dtm->clidsParLinksAcoes.NomesIndices().size(), 6);
+  EXPECT_EQ(m_dtm->clidsParLinksAcoes().NomesIndices().size(), 6);
   EXPECT_EQ(r.LinhaAtual(), 1);
   EXPECT_EQ(r.ColunaAtual(), 1);
   EXPECT_FALSE(r.Editando());

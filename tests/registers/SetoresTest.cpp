@@ -98,7 +98,7 @@ TEST_F(TelaSetores, InsertionAndRenameRefuseEmptyAndTakenNames)
   f.btnFecharClick();
   EXPECT_EQ(textos(), QStringLiteral("Confirma a inclusão do registro?"));
   EXPECT_FALSE(f.isVisible());
-  m_dtm->ibtransAcoes.Rollback();
+  m_dtm->ibtransAcoes().Rollback();
   EXPECT_EQ(setores(), QStringLiteral("23|FUNDOS;24|BANCOS;25|ENERGIA;26|VAZIO;27|SAUDE;28|TECNOLOGIA;29|VAREJO"));
   EXPECT_EQ(g_dat_calc_acoes, 0);
   EXPECT_EQ(g_dat_calc_setores, 0);
@@ -194,7 +194,7 @@ TEST_F(TelaSetores, RemovalRefusesSectorsInUseAndTheFundsSector)
   EXPECT_EQ(textos(), QStringLiteral("Confirma a exclusão do registro?"));
   EXPECT_EQ(f.TextoCampo(0), QStringLiteral("FUNDOS"));
   EXPECT_EQ(status(f), QStringLiteral("3/4 registro(s) selecionado(s)"));
-  m_dtm->ibtransAcoes.Rollback();
+  m_dtm->ibtransAcoes().Rollback();
   EXPECT_EQ(setores(), QStringLiteral("23|FUNDOS;24|BANCOS;25|ENERGIA;26|VAZIO"));
   EXPECT_EQ(gerador(), QStringLiteral("26"));
 

@@ -62,7 +62,7 @@ TEST_F(CotacoesPeriodo, UpAndDownWritesEachDayFromSToDWithTheStableRulePerDay)
   }
   // The day's row is written by the text the benchmarks' baseline reads.
   {
-    TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
+    TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliar")};
     GravaDiasAltaBaixa(q, {});
     EXPECT_EQ(q.SqlText(), TextoGravaDiaAltaBaixa());
   }
@@ -124,13 +124,13 @@ TEST_F(CotacoesPeriodo, PeriodRowsThroughTheClientLibraryAreTheDriversAndSeeNoPe
       EXPECT_EQ(texto(leitura.Le()), cliente);
     }
     // An uncommitted write to the quotes: the read goes through the driver.
-    TQuery &q = m_dtm->ibqeryAuxiliar2;
+    TQuery &q = m_dtm->ibqeryAuxiliar2();
     escreve(q, {"update COTACAO set VLR_FECHAMENTO = 12.5 where COD_ACAO = 'LLLL3' and DAT_ACAO = :DatAcao"});
     q.ParamByName(QStringLiteral("DatAcao")).AsDate(dia(16));
     q.ExecSQL();
     ASSERT_TRUE(TAlteracoesCotacoes::CotacoesPendentes());
     const QStringList driver = texto(LeCotacoesPeriodo(p, dia(6)));
-    m_dtm->ibtransAcoes.Rollback();
+    m_dtm->ibtransAcoes().Rollback();
     ASSERT_FALSE(cliente.isEmpty());
     ASSERT_EQ(driver.size(), cliente.size());
     for (qsizetype i = 0; i < cliente.size(); ++i) {

@@ -228,7 +228,7 @@ TEST_F(PontoEntrada, CloseProbeRunsTheStatementTextItGives)
       {dia(16), "11.00"},  // AAAA3's rise on D
       {dia(15), "10.00"},  // Sunday: the Friday's close
   };
-  TQuery q{dtmTabelas->ibdtbAcoes, QStringLiteral("ibqeryAuxiliar")};
+  TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliar")};
   for (const auto &c : casos) {
     SCOPED_TRACE(c.fechamento);
     EXPECT_EQ(ObtemFechamentoAcao(q, QStringLiteral("AAAA3"), c.data), moeda(c.fechamento));

@@ -62,7 +62,7 @@ TEST_F(RelDesdobra, NewestDateFirstThenByCodeWithLabelsAndTotal)
   EXPECT_EQ(linhas[0].cod_acao, QStringLiteral("ABEV3"));
   EXPECT_EQ(linhas[1].cod_acao, QStringLiteral("VALE3"));
   EXPECT_EQ(linhas[2].cod_acao, QStringLiteral("PETR4"));
-  EXPECT_FALSE(dtmTabelas->ibqeryRelAuxiliar.Active());
+  EXPECT_FALSE(dtmTabelas->ibqeryRelAuxiliar().Active());
 
   const QString t = texto(linhas).join(u'\n');
   for (const char *l : {"Rel-11", "Velbrook", "Desdobramentos e Agrupamentos", "Data Início Ação Operação Proporção",

@@ -72,9 +72,9 @@ void DataModuleTest::restauraBancoLocal(int pageSize)
 void DataModuleTest::conecta()
 {
   PreparaAmbienteFirebird();
-  m_dtm->ibdtbAcoes.Parametros().DatabaseName = ObtemArquivoBancoLocal();
-  m_dtm->ibdtbAcoes.Parametros().UserName = QStringLiteral("SYSDBA");
-  m_dtm->ibdtbAcoes.Parametros().ConnectOptions = QStringLiteral("ISC_DPB_LC_CTYPE=UTF8");
+  m_dtm->ibdtbAcoes().Parametros().DatabaseName = ObtemArquivoBancoLocal();
+  m_dtm->ibdtbAcoes().Parametros().UserName = QStringLiteral("SYSDBA");
+  m_dtm->ibdtbAcoes().Parametros().ConnectOptions = QStringLiteral("ISC_DPB_LC_CTYPE=UTF8");
   g_des_servidor = QStringLiteral("127.0.0.1");
   g_ip_servidor = QStringLiteral("127.0.0.1");
   ConfiguraConexaoRemota(g_ip_servidor, qEnvironmentVariable("VELBROOK_TEST_MYSQL_PORT"));
@@ -100,12 +100,12 @@ QString DataModuleTest::consultaCentral(const QString &sql)
 
 void DataModuleTest::executaLocal(const QStringList &comandos)
 {
-  ExecutaNaConsulta(m_dtm->ibqeryAuxiliar2, m_dtm->ibtransAcoes, comandos);
+  ExecutaNaConsulta(m_dtm->ibqeryAuxiliar2(), m_dtm->ibtransAcoes(), comandos);
 }
 
 QString DataModuleTest::consultaLocal(const QString &sql)
 {
-  return LinhasDaConsulta(m_dtm->ibqeryAuxiliar2, sql).join(QLatin1Char(';'));
+  return LinhasDaConsulta(m_dtm->ibqeryAuxiliar2(), sql).join(QLatin1Char(';'));
 }
 
 void ExecutaNaConsulta(TQuery &q, TTransacao &transacao, const QStringList &comandos)

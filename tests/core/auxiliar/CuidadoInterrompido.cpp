@@ -46,14 +46,14 @@ int main(int argc, char **argv)
     PreparaAmbienteFirebird();
     TdtmTabelas dtm;
     dtmTabelas = &dtm;
-    ConfiguraConexaoLocal(dtm.ibdtbAcoes);
-    dtm.ibdtbAcoes.Open();
+    ConfiguraConexaoLocal(dtm.ibdtbAcoes());
+    dtm.ibdtbAcoes().Open();
     const bool dimensionada = argumentos[3] == QLatin1String("carga-dimensionada");
     const TCacheCarga cache(dimensionada ? 3000000 : RegistrosCargaGrande,
                             dimensionada ? TCacheCarga::Tamanho::DaCarga : TCacheCarga::Tamanho::Fixo);
     if (!cache.Ativo())
       return 1;
-    TQuery &q = dtm.ibqeryAuxiliar;
+    TQuery &q = dtm.ibqeryAuxiliar();
     q.SqlAdd(QStringLiteral("insert into COTACAO (COD_ACAO, DAT_ACAO, VLR_FECHAMENTO) "
                             "values ('ABCD3', '2024-11-11', 11)"));
     q.ExecSQL();

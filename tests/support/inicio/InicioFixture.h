@@ -123,7 +123,7 @@ protected:
   qint64 usuariosLocais()
   {
     conecta();
-    TQuery &q = m_dtm->ibqeryAuxiliar;
+    TQuery &q = m_dtm->ibqeryAuxiliar();
     q.SqlClear();
     q.SqlAdd(QStringLiteral("select count(*) as N from USUARIO"));
     q.Open();
