@@ -270,7 +270,7 @@ void AtribuiCondicaoPesquisa(TQuery &query, const t_estado_navegacao &estado)
     if (p.tipo == QLatin1String("N") && p.valor.typeId() == QMetaType::QString)
       throw EDatabaseError(QStringLiteral("O valor \"%1\" não é um número válido.")
                                .arg(p.valor.toString().trimmed()));
-    query.ParamByName(p.nome).Valor = p.valor;
+    query.ParamByName(p.nome).AsVariant(p.valor);
   }
 }
 

@@ -21,9 +21,9 @@ void preparaConsulta(TQuery &query, const QString &sql, const TValoresFixos &fix
   for (const QString &linha : sql.split(QLatin1Char('\n')))
     query.SqlAdd(linha);
   for (const auto &[nome, valor] : fixos)
-    query.ParamByName(nome).Valor = valor;
+    query.ParamByName(nome).AsVariant(valor);
   for (const gt_parcon &p : condicao)
-    query.ParamByName(p.nome).Valor = p.valor;
+    query.ParamByName(p.nome).AsVariant(p.valor);
 }
 
 }  // namespace

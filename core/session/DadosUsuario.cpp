@@ -60,7 +60,7 @@ void copiaValor(TParametro &p, const TCampo &c)
   if (c.IsNull())
     p.Clear();
   else
-    p.Valor = c.Value();
+    p.AsVariant(c.Value());
 }
 
 void copiaData(TParametro &p, const TCampo &c)

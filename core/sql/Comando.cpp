@@ -37,12 +37,12 @@ void TParametro::AsCurrency(Currency v)
 {
   // Exact decimal text: both engines convert it to their numeric type
   // without passing through binary floating point.
-  Valor = v.toPlainString(4);
+  m_valor = v.toPlainString(4);
 }
 
-void TParametro::AsDate(TDateTime v) { Valor = ToQDate(v); }
+void TParametro::AsDate(TDateTime v) { m_valor = ToQDate(v); }
 
-void TParametro::AsDateTime(TDateTime v) { Valor = ToQDateTime(v); }
+void TParametro::AsDateTime(TDateTime v) { m_valor = ToQDateTime(v); }
 
 // ------------------------------------------------------------------ TComando
 
@@ -201,12 +201,12 @@ QVariantList TComando::Valores()
   QVariantList valores;
   valores.reserve(static_cast<qsizetype>(m_porOcorrencia.size()));
   for (const TParametro *p : m_porOcorrencia)
-    valores << p->Valor;
+    valores << p->Valor();
   return valores;
 }
 
 void TComando::Vincula(QSqlQuery &q) const
 {
   for (size_t i = 0; i < m_porOcorrencia.size(); ++i)
-    q.bindValue(static_cast<int>(i), m_porOcorrencia[i]->Valor);
+    q.bindValue(static_cast<int>(i), m_porOcorrencia[i]->Valor());
 }

@@ -18,17 +18,22 @@ class QSqlQuery;
 
 class TParametro {
 public:
-  void Clear() { Valor = QVariant(); }
+  void Clear() { m_valor = QVariant(); }
   // An empty text is bound as an empty text, never as no value.
-  void AsString(const QString &v) { Valor = v.isNull() ? QStringLiteral("") : v; }
-  void AsInteger(qint64 v) { Valor = v; }
-  void AsInt64(qint64 v) { Valor = v; }
-  void AsFloat(double v) { Valor = v; }
+  void AsString(const QString &v) { m_valor = v.isNull() ? QStringLiteral("") : v; }
+  void AsInteger(qint64 v) { m_valor = v; }
+  void AsInt64(qint64 v) { m_valor = v; }
+  void AsFloat(double v) { m_valor = v; }
   void AsCurrency(Currency v);
   void AsDate(TDateTime v);
   void AsDateTime(TDateTime v);
-  void AsBytes(const QByteArray &v) { Valor = v; }
-  QVariant Valor;
+  void AsBytes(const QByteArray &v) { m_valor = v; }
+  // A value of the statement's own kind, as read from another statement.
+  void AsVariant(const QVariant &v) { m_valor = v; }
+  const QVariant &Valor() const { return m_valor; }
+
+private:
+  QVariant m_valor;
 };
 
 class TComando {

@@ -721,7 +721,7 @@ void LoteAcaoIndicador::grava(TQuery &q, int linhas)
   const size_t colunas = colunasLote(m_setor);
   for (int l = 0; l < linhas; ++l)
     for (size_t c = 0; c < colunas; ++c)
-      q.Params(l * static_cast<int>(colunas) + static_cast<int>(c)).Valor = m_linhas[static_cast<size_t>(l)][c];
+      q.Params(l * static_cast<int>(colunas) + static_cast<int>(c)).AsVariant(m_linhas[static_cast<size_t>(l)][c]);
   q.ExecSQL();
   m_linhas.clear();
 }
@@ -901,11 +901,11 @@ std::array<QVariant, QtdColunasLinhaIndicadores> ValoresLinhaIndicadores(const g
   TParametro p;
   const auto moeda = [&p](Currency v) {
     p.AsCurrency(v);
-    return p.Valor;
+    return p.Valor();
   };
   const auto texto = [&p](const QString &v) {
     p.AsString(v);
-    return p.Valor;
+    return p.Valor();
   };
   const auto inteiro = [](qint64 v) { return QVariant(v); };
   return {texto(c.cod_acao.trimmed()),
@@ -935,7 +935,7 @@ void AtribuiLinhaIndicadores(TQuery &q, const gt_cotaco &c, SmallInt qtdCarteira
 {
   const std::array<QVariant, QtdColunasLinhaIndicadores> valores = ValoresLinhaIndicadores(c, qtdCarteiras);
   for (size_t k = 0; k < valores.size(); ++k)
-    q.ParamByName(QLatin1String(g_parametros_linha[k])).Valor = valores[k];
+    q.ParamByName(QLatin1String(g_parametros_linha[k])).AsVariant(valores[k]);
 }
 
 QString ColunaDecimalTexto(const QString &alias, const QString &coluna)
