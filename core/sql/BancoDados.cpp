@@ -118,6 +118,8 @@ void TConexao::Close()
     m_transacao->Rollback();
   m_db.close();
   m_alteracoes.Conclui(true);
+  if (m_firebird)
+    LiberaAnexosLeitura();
 }
 
 // ---------------------------------------------------------------- TTransacao

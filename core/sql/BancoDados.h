@@ -155,6 +155,8 @@ public:
   void SqlClear();
   void SqlAdd(const QString &linha);
   QString SqlText() const { return m_comando.Texto(); }
+  // The values bound to the text's parameters, by occurrence.
+  QVariantList ValoresParametros() { return m_comando.Valores(); }
 
   // The parameter named in the text (without the colon; any case).
   TParametro &ParamByName(const QString &nome) { return m_comando.PorNome(nome); }

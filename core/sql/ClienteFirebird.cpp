@@ -12,6 +12,8 @@
 #include <ibase.h>
 
 #include <cstring>
+#include <mutex>
+#include <vector>
 #include <limits>
 
 static_assert(sizeof(isc_db_handle) == sizeof(unsigned int) && sizeof(isc_tr_handle) == sizeof(unsigned int),
@@ -693,6 +695,60 @@ namespace {
 
 Firebird::IMaster *mestre() { return Firebird::fb_get_master_interface(); }
 
+// The attachments of the large reads, kept between reads: attaching costs
+// tens of milliseconds, which a recompute at a small window would pay at
+// every change. A read takes one of its database and user (or attaches), and
+// gives it back when its transaction is over. Emptied when a Firebird
+// connection of the program closes, so that nothing else holds the file
+// then (a restore, a tool, a test putting a fresh copy in its place).
+struct AnexoGuardado {
+  QByteArray caminho;
+  QByteArray usuario;
+  Firebird::IAttachment *anexo;
+};
+
+std::mutex &mutexAnexos()
+{
+  static std::mutex m;
+  return m;
+}
+
+// Never destroyed: at the process's end the client library may already be
+// gone, and the system ends the attachments with the process.
+std::vector<AnexoGuardado> &anexosGuardados()
+{
+  static auto *guardados = new std::vector<AnexoGuardado>();
+  return *guardados;
+}
+
+// As many as the read ahead's shares run at once.
+constexpr size_t kAnexosGuardados = 4;
+
+Firebird::IAttachment *tomaAnexoGuardado(const QByteArray &caminho, const QByteArray &usuario)
+{
+  const std::lock_guard<std::mutex> trava(mutexAnexos());
+  std::vector<AnexoGuardado> &g = anexosGuardados();
+  for (auto it = g.begin(); it != g.end(); ++it)
+    if (it->caminho == caminho && it->usuario == usuario) {
+      Firebird::IAttachment *anexo = it->anexo;
+      g.erase(it);
+      return anexo;
+    }
+  return nullptr;
+}
+
+// False when the store is full: the caller detaches it.
+bool guardaAnexo(const QByteArray &caminho, const QByteArray &usuario, Firebird::IAttachment *anexo)
+{
+  const std::lock_guard<std::mutex> trava(mutexAnexos());
+  std::vector<AnexoGuardado> &g = anexosGuardados();
+  if (g.size() >= kAnexosGuardados)
+    return false;
+  g.push_back({caminho, usuario, anexo});
+  return true;
+}
+
+
 using Situacao = Firebird::CheckStatusWrapper;
 
 void verifica(Situacao &situacao)
@@ -718,6 +774,8 @@ struct TLeituraFb::Dados {
   Firebird::IStatus *estado = mestre()->getStatus();
   Situacao situacao{estado};
   Firebird::IAttachment *anexo = nullptr;
+  QByteArray caminho, usuario;  // what the attachment was made for
+  bool limpo = false;           // the read ran to its end without an error
   Firebird::ITransaction *transacao = nullptr;
   Firebird::IStatement *comando = nullptr;
   Firebird::IResultSet *cursor = nullptr;
@@ -775,6 +833,9 @@ struct TLeituraFb::Dados {
     termina(cursor, [&](Firebird::IResultSet *o) { o->close(&situacao); });
     termina(comando, [&](Firebird::IStatement *o) { o->free(&situacao); });
     termina(transacao, [&](Firebird::ITransaction *o) { o->rollback(&situacao); });
+    // Kept for the next read when everything on it ended cleanly.
+    if (anexo && limpo && guardaAnexo(caminho, usuario, anexo))
+      anexo = nullptr;
     termina(anexo, [&](Firebird::IAttachment *o) { o->detach(&situacao); });
     libera(formatoEntrada);
     libera(formatoSaida);
@@ -805,13 +866,26 @@ TLeituraFb::TLeituraFb(const TConexao &conexao, const QString &sql) : d(std::mak
   const QByteArray caminho =
       (p.HostName.isEmpty() ? p.DatabaseName : p.HostName + QLatin1Char(':') + p.DatabaseName)
           .toUtf8();
-  Firebird::IProvider *provedor = mestre()->getDispatcher();
-  d->anexo = provedor->attachDatabase(&s, caminho.constData(), dpb->getBufferLength(&s), dpb->getBuffer(&s));
-  provedor->release();
-  verifica(s);
+  d->caminho = caminho;
+  d->usuario = p.UserName.toUtf8();
   static const unsigned char tpb[] = {isc_tpb_version3, isc_tpb_read, isc_tpb_concurrency, isc_tpb_wait};
-  d->transacao = d->anexo->startTransaction(&s, sizeof tpb, tpb);
-  verifica(s);
+  // A kept attachment whose database went away fails here: a fresh one then.
+  if ((d->anexo = tomaAnexoGuardado(d->caminho, d->usuario))) {
+    d->transacao = d->anexo->startTransaction(&s, sizeof tpb, tpb);
+    if (s.getState() & Firebird::IStatus::STATE_ERRORS) {
+      d->transacao = nullptr;
+      s.init();
+      d->termina(d->anexo, [&](Firebird::IAttachment *o) { o->detach(&s); });
+    }
+  }
+  if (!d->anexo) {
+    Firebird::IProvider *provedor = mestre()->getDispatcher();
+    d->anexo = provedor->attachDatabase(&s, caminho.constData(), dpb->getBufferLength(&s), dpb->getBuffer(&s));
+    provedor->release();
+    verifica(s);
+    d->transacao = d->anexo->startTransaction(&s, sizeof tpb, tpb);
+    verifica(s);
+  }
   const QByteArray texto = sql.toUtf8();
   d->comando = d->anexo->prepare(&s, d->transacao, 0, texto.constData(), SQL_DIALECT_V6,
                                  Firebird::IStatement::PREPARE_PREFETCH_METADATA);
@@ -933,6 +1007,7 @@ bool TLeituraFb::Proxima()
   d->transacao->commit(&s);
   verifica(s);
   d->transacao = nullptr;
+  d->limpo = true;
   d->encerra();
   return false;
 }
@@ -976,4 +1051,23 @@ QString SqlBlocoInsercao(const QString &tabela, const std::vector<std::pair<QStr
   }
   return QStringLiteral("execute block (\n") + declaracoes + QStringLiteral(")\nas\nbegin\n") + insercoes +
          QStringLiteral("end");
+}
+
+void LiberaAnexosLeitura()
+{
+  std::vector<AnexoGuardado> soltos;
+  {
+    const std::lock_guard<std::mutex> trava(mutexAnexos());
+    soltos.swap(anexosGuardados());
+  }
+  for (AnexoGuardado &g : soltos) {
+    Firebird::IStatus *estado = mestre()->getStatus();
+    {
+      Situacao situacao{estado};
+      g.anexo->detach(&situacao);
+      if (situacao.getState() & Firebird::IStatus::STATE_ERRORS)
+        g.anexo->release();
+    }
+    estado->dispose();
+  }
 }

@@ -173,7 +173,8 @@ private:
 // a read of a quarter of a million rows. Being its own transaction, it sees
 // what is committed, as a TTransacaoFb does. Parameters are dates (what the
 // hot reads bind) and UTF-8 texts; every one must be bound before Abre. One
-// read an object.
+// read an object; its attachment is kept for the next read once it has read
+// its last row (see LiberaAnexosLeitura).
 // Reads of their own may run in threads of their own, one object a thread.
 class TLeituraFb {
 public:
@@ -205,6 +206,11 @@ private:
   struct Dados;
   std::unique_ptr<Dados> d;
 };
+
+// Detaches the attachments the large reads keep between reads; a Firebird
+// connection's Close calls it, so that nothing of the program holds the
+// database once its connection is closed.
+void LiberaAnexosLeitura();
 
 // One statement inserting `linhas` rows into `tabela`: an execute block
 // whose inputs are the rows' values, declared with the columns' own types

@@ -1,6 +1,7 @@
 #include "quotes/engine/CotacoesCalculo.h"
 
 #include "core/base/DiasUteis.h"
+#include "core/data/AlteracoesCotacoes.h"
 #include "core/data/BancoDados.h"
 #include "core/data/ComandosSql.h"
 #include "core/data/GlobalPesquisa.h"
@@ -11,6 +12,7 @@
 #include "quotes/engine/Indicadores.h"
 #include "quotes/engine/SelecaoDestaques.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QLocale>
 #include <QThread>
@@ -357,6 +359,54 @@ void atribuiLinhaCotaco(TQuery &q) { AtribuiLinhaIndicadores(q, g_cotaco, g_cota
 
 // ------------------------------------------------------------------- runs
 
+struct t_lista_contada {
+  QString texto;          // the statement
+  QVariantList valores;   // its values
+  quint64 geracao = 0;    // the quotes' generation it was read in
+  QElapsedTimer lida;     // since it was read
+  std::vector<t_acacal> acoes;
+};
+
+namespace {
+
+std::vector<t_acacal> leAcoesCalculo(TQuery &q)
+{
+  q.Open();
+  std::vector<t_acacal> acoes;
+  for (; !q.Eof(); q.Next()) {
+    t_acacal a;
+    a.cod_acao = q.Fields(0).AsString().trimmed();
+    a.des_acao = q.Fields(1).AsString().trimmed();
+    a.cod_tipo_acao = q.Fields(2).AsString().trimmed();
+    LePregao(q, 3, a);
+    a.qtd_carteiras = static_cast<SmallInt>(q.Fields(9).AsInteger());
+    acoes.push_back(std::move(a));
+  }
+  q.Close();
+  return acoes;
+}
+
+// How long a list the count read stays the run's: the screens run the two
+// one after the other; a list left by a run that never came is not taken.
+constexpr qint64 kValidadeListaContadaMs = 2000;
+
+// The list the count read, when it is the one the run would read now: the
+// same statement with the same values, no quote written since, just read.
+std::vector<t_acacal> tomaListaContada(t_estado_cotacoes &estado)
+{
+  const std::shared_ptr<const t_lista_contada> lista = std::move(estado.lista_contada);
+  estado.lista_contada.reset();
+  TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliarC")};
+  montaSelecaoAcoes(q, estado, Selecao::Linhas);
+  if (lista && lista->geracao == TAlteracoesCotacoes::GeracaoCotacoes()
+      && lista->lida.elapsed() <= kValidadeListaContadaMs && lista->texto == q.SqlText()
+      && lista->valores == q.ValoresParametros())
+    return lista->acoes;
+  return leAcoesCalculo(q);
+}
+
+}  // namespace
+
 void ExecutaCalculoIndicadoresAcoes(t_estado_cotacoes &estado, const std::function<void()> &apresenta)
 {
   // The progress box of the run, closed however the run ends.
@@ -404,6 +454,24 @@ void ObtemQtdAcoesCalculo(t_estado_cotacoes &estado, const QString &modo)
     q.Close();
     return;
   }
+  estado.lista_contada.reset();
+  // The count is the size of the list the run reads next: read it now, and
+  // the run takes it instead of a second statement over the same rows. The
+  // portfolios tab's count also counts what its filter and black list leave
+  // out, and the highlights read their own list: those keep the count.
+  if (aba != AbaDestaques && aba != AbaCarteiras) {
+    TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliarC")};
+    montaSelecaoAcoes(q, estado, Selecao::Linhas);
+    auto lista = std::make_shared<t_lista_contada>();
+    lista->texto = q.SqlText();
+    lista->valores = q.ValoresParametros();
+    lista->geracao = TAlteracoesCotacoes::GeracaoCotacoes();
+    lista->acoes = leAcoesCalculo(q);
+    lista->lida.start();
+    g_qtd_itens = static_cast<int32_t>(lista->acoes.size());
+    estado.lista_contada = std::move(lista);
+    return;
+  }
   TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliar")};
   montaSelecaoAcoes(q, estado, Selecao::Contagem);
   g_qtd_itens = static_cast<int32_t>(Conta(q));
@@ -417,6 +485,7 @@ void AtualizaIndicadoresAcoes(t_estado_cotacoes &estado)
     g_qtd_forcri = 0;
   montaTitulosColunas(estado);
   CalculaIndicadoresAcoes(estado);
+  estado.lista_contada.reset();
   ApuraTotaisCotacoes(estado);
   if (estado.qtd_acoes > 0) {
     estado.dat_nro_cotacoes = diasUteisAntes(estado.nro_cotacoes, estado.dat_acao);
@@ -441,8 +510,9 @@ void CalculaIndicadoresAcoes(t_estado_cotacoes &estado)
 
   estado.qtd_acoes = 0;
   LimpaTAcaoIndicador();
-  // One statement for the run's stock list; the highlight windows reuse it.
-  const std::vector<t_acacal> acoes = ObtemAcoesCalculo(estado);
+  // One statement for the run's stock list (the count's, when it read it);
+  // the highlight windows reuse it.
+  const std::vector<t_acacal> acoes = tomaListaContada(estado);
   zeraTotaisCalculo(estado);
   if (destaques) {
     CalculaDestaques(estado, acoes);
@@ -820,23 +890,12 @@ void AcrescentaColunasAcao(TQuery &q)
            + QLatin1Char(','));
 }
 
+
 std::vector<t_acacal> ObtemAcoesCalculo(const t_estado_cotacoes &estado)
 {
   TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliarC")};
   montaSelecaoAcoes(q, estado, Selecao::Linhas);
-  q.Open();
-  std::vector<t_acacal> acoes;
-  for (; !q.Eof(); q.Next()) {
-    t_acacal a;
-    a.cod_acao = q.Fields(0).AsString().trimmed();
-    a.des_acao = q.Fields(1).AsString().trimmed();
-    a.cod_tipo_acao = q.Fields(2).AsString().trimmed();
-    LePregao(q, 3, a);
-    a.qtd_carteiras = static_cast<SmallInt>(q.Fields(9).AsInteger());
-    acoes.push_back(std::move(a));
-  }
-  q.Close();
-  return acoes;
+  return leAcoesCalculo(q);
 }
 
 void LePregao(TQuery &q, int primeiro, gt_pregao &p)

@@ -34,6 +34,9 @@ enum AbaCotacoes : int {
 
 // The stock screen's state that the computation reads and writes; the screen
 // keeps it between openings.
+// The run's stock list as the count read it (ObtemQtdAcoesCalculo).
+struct t_lista_contada;
+
 struct t_estado_cotacoes {
   // Inputs, set by the screen.
   TDateTime dat_acao = 0;        // the screen's date: last day of the window
@@ -66,6 +69,10 @@ struct t_estado_cotacoes {
   // Titles of grid columns 4 to 12 as the last AtualizaIndicadoresAcoes made
   // them, centred in their column widths.
   std::array<QString, 9> des_titulos_colunas;
+
+  // The stock list the count read, for the run that follows at once: it
+  // takes it instead of reading the same rows again (dropped by every run).
+  std::shared_ptr<const t_lista_contada> lista_contada;
 };
 
 // Widths of the grid's visible columns 0 to 18 before g_nro_base_largura is

@@ -295,11 +295,26 @@ TEST_F(ClienteFirebird, OwnReadGivesTheCursorsFieldsAndOnlyWhatIsCommitted)
   leitura.Abre();
   EXPECT_EQ(anexos(), antes + 1);
   EXPECT_EQ(atraves(leitura), esperado);
-  EXPECT_EQ(anexos(), antes);
   EXPECT_FALSE(leitura.Proxima());
-  EXPECT_THROW(leitura.Abre(), EDatabaseError);  // its attachment is gone
-  EXPECT_EQ(ContagemComandos::Executados(), comandos + 3);  // the read and the two counts
+  EXPECT_THROW(leitura.Abre(), EDatabaseError);  // one read an object
+  EXPECT_EQ(ContagemComandos::Executados(), comandos + 2);  // the read and the count
+  // Its attachment is kept for the next read, which attaches no other and
+  // sees what was committed since; the connection's end lets it go.
+  EXPECT_EQ(anexos(), antes + 1);
   m_dtm->ibtransAcoes().Rollback();
+  executaLocal({QStringLiteral("insert into COTACAO (COD_ACAO, DAT_ACAO, VLR_ABERTURA) values ('ZZZZ3', '2016-03-01', 3)")});
+  {
+    TLeituraFb outra(m_dtm->ibdtbAcoes(), sql);
+    outra.Data(0, de);
+    outra.Data(1, ate);
+    outra.Abre();
+    EXPECT_EQ(anexos(), antes + 1);
+    EXPECT_EQ(atraves(outra).size(), esperado.size() + 1);
+  }
+  EXPECT_EQ(anexos(), antes + 1);
+  m_dtm->ibdtbAcoes().Close();
+  m_dtm->ibdtbAcoes().Open();
+  EXPECT_EQ(anexos(), antes);
 }
 
 // What the read cannot do is said before anything is read, in words.
