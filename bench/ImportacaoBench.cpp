@@ -41,11 +41,14 @@
 // after each run of import_year_file, the same insertion of its rows into
 // a copy of the empty database on a page cache sized to the load (the
 // pages of the file the import left): "ratio import_year_to_sized_load=<x>".
-// --so-dia: import_day and its insertion only. The import marks
-// the compaction due: after the final message the bench ends as the program
-// ends (connections closed, the compaction started in a program of its own,
-// this one again with --cuidado-bench), times that end ("wait end_with_care"
-// on the restore day), waits for the compaction and checks only then.
+// Each case runs once unless --repeticoes says otherwise, and the daily
+// file three times, its insertion taking turns with it: the disk moves one
+// run of it by 10-20 %. --so-dia: import_day and its insertion only.
+// The import marks the compaction due: after the final message the bench
+// ends as the program ends (connections closed, the compaction started
+// in a program of its own, this one again with --cuidado-bench), times
+// that end ("wait end_with_care" on the restore day), waits for the
+// compaction and checks only then.
 //
 // Run by hand (it takes minutes and gigabytes); never by CI.
 
@@ -781,6 +784,9 @@ struct Opcoes {
   int dias = 250;
   qint64 fatia = 100000;
   int repeticoes = 5;
+  // --ano-completo: the daily file against its insertion; one run of it
+  // moves with the disk by 10-20 %, so its ratio is a median of three.
+  int repeticoesDia = 5;
   int repeticoesLiteral = 3;
   int repeticoesAno = 2;
   int buffers = 0;
@@ -877,8 +883,11 @@ Opcoes leOpcoes(const QCoreApplication &app)
   o.ordena = p.isSet(ordena);
   o.soReais = p.isSet(soReais);
   o.anoCompleto = p.isSet(anoCompleto);
-  if (o.anoCompleto && !p.isSet(repeticoes))
+  o.repeticoesDia = o.repeticoes;
+  if (o.anoCompleto && !p.isSet(repeticoes)) {
     o.repeticoes = 1;
+    o.repeticoesDia = 3;
+  }
   const QString reaisPadrao = PastaReaisPadraoBench();
   o.reais = p.isSet(reais) ? p.value(reais) : (QDir(reaisPadrao).exists() ? reaisPadrao : QString());
   o.pasta = p.value(pasta);
@@ -1504,7 +1513,7 @@ int executaEspera(const Opcoes &o)
   TDiaBench diaInsercao, diaImportacao;
   QString motorImportacao;
   auto insereIndependente = [&](int r) {
-    ProgressoBench(QStringLiteral("run %1 of %2: the independent insertion of the day").arg(r + 1).arg(o.repeticoes));
+    ProgressoBench(QStringLiteral("run %1 of %2: the independent insertion of the day").arg(r + 1).arg(o.repeticoesDia));
     dtm.FechaConexoes();
     CopiaBench(modelo, copiaInsercao);
     ultimaInsercao = InsereTextoBench(copiaInsercao, textoDia);
@@ -1524,14 +1533,15 @@ int executaEspera(const Opcoes &o)
   qint64 bytesAno = 0;
   TInsercaoBench insercaoAno;
   TDiaBench cotacoesImportadasAno, cotacoesInseridasAno;
-  for (int r = 0; r < o.repeticoes; ++r) {
+  auto corridas = [&](size_t caso) { return caso == 0 ? o.repeticoesDia : o.repeticoes; };
+  for (int r = 0; r < std::max(o.repeticoes, o.repeticoesDia); ++r) {
     for (size_t i = 0; i < casos.size(); ++i) {
       const Caso &c = casos[i];
+      if (r >= corridas(i))
+        continue;
       if (i == 0 && r % 2 == 0)
         insereIndependente(r);
-      if (i == 1 && r % 2 == 1)
-        insereIndependente(r);
-      ProgressoBench(QStringLiteral("run %1 of %2: %3").arg(r + 1).arg(o.repeticoes).arg(QLatin1String(c.nome)));
+      ProgressoBench(QStringLiteral("run %1 of %2: %3").arg(r + 1).arg(corridas(i)).arg(QLatin1String(c.nome)));
       dtm.FechaConexoes();
       CopiaBench(c.base, arquivo);
       QFile::remove(backup);
@@ -1626,19 +1636,20 @@ int executaEspera(const Opcoes &o)
           throw Falha(QStringLiteral("o ano importado (%1) difere do inserido à parte (%2)")
                           .arg(cotacoesImportadasAno.Texto(), cotacoesInseridasAno.Texto()));
       }
+      if (i == 0 && r % 2 == 1)
+        insereIndependente(r);
     }
-    if (casos.size() == 1 && r % 2 == 1)
-      insereIndependente(r);
   }
   if (diaImportacao != diaInsercao)
     throw Falha(QStringLiteral("o dia importado (%1) difere do inserido à parte (%2)")
                     .arg(diaImportacao.Texto(), diaInsercao.Texto()));
   std::printf("\nImport as the user waits for it: from the file chosen to the final message\n");
   std::printf("  the full year: %s quotes (the real day's %s records on %d business days, %s to %s);\n"
-              "  the daily file of %s; the real year: %s records; median of %d run(s)\n\n",
+              "  the daily file of %s; the real year: %s records; median of %d run(s) of the daily file, %d of the others\n\n",
               qPrintable(InteiroBench(cotacoesAno)), qPrintable(InteiroBench(real.registros.size())), o.dias,
               qPrintable(datas.front().toString(Qt::ISODate)), qPrintable(datas.back().toString(Qt::ISODate)),
-              qPrintable(dia.toString(Qt::ISODate)), qPrintable(InteiroBench(registrosReais)), o.repeticoes);
+              qPrintable(dia.toString(Qt::ISODate)), qPrintable(InteiroBench(registrosReais)), o.repeticoesDia,
+              o.repeticoes);
   for (size_t i = 0; i < casos.size(); ++i)
     ImprimeEsperaBench(casos[i].nome, MedianaBench(totais[i]), MedianaBench(ferramentas[i]));
   std::printf("\n");

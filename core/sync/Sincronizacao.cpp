@@ -9,6 +9,7 @@
 #include "core/data/Global_DB.h"
 #include "core/data/GuardaTransacao.h"
 #include "core/data/Tabelas.h"
+#include "core/data/TamanhosColunas.h"
 #include "core/sync/AlteracaoCodigo.h"
 #include "core/sync/Desdobramentos.h"
 #include "core/sync/TabelaSincronizada.h"
@@ -124,6 +125,41 @@ QHash<QString, QString> leSetoresAcoes(QStringList &recusadas)
                        .arg(a.des_setor, a.cod_acao);
   }
   return setores;
+}
+
+// The local stocks without a sector among the codes `setorCentral`
+// assigns, in code order. Only those are looked up, a few hundred codes to a
+// statement: after an import into a year of every record ten thousand
+// stocks have no sector (options, terms, funds nobody assigned), and
+// fetching them one row at a time took longer than the rest of the pull.
+QStringList acoesSemSetorEntre(const QHash<QString, QString> &setorCentral)
+{
+  constexpr int CodigosPorConsulta = 250;
+  QStringList codigos;
+  for (auto it = setorCentral.cbegin(); it != setorCentral.cend(); ++it)
+    if (CabeNaColuna(it.key(), u"ACAO.COD_ACAO"))
+      codigos << it.key();
+  QStringList semSetor;
+  if (codigos.isEmpty())
+    return semSetor;
+  QStringList marcadores;
+  for (int i = 0; i < CodigosPorConsulta; ++i)
+    marcadores << QStringLiteral(":C%1").arg(i);
+  TQuery l{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliarC")};
+  escreve(l, {"select COD_ACAO",
+              "  from ACAO",
+              " where IDF_SETOR is null"});
+  l.SqlAdd(QStringLiteral("   and COD_ACAO in (%1)").arg(marcadores.join(QStringLiteral(", "))));
+  for (qsizetype inicio = 0; inicio < codigos.size(); inicio += CodigosPorConsulta) {
+    // The last statement repeats its last code, so one preparation serves all.
+    for (int i = 0; i < CodigosPorConsulta; ++i)
+      l.Params(i).AsString(codigos[std::min<qsizetype>(inicio + i, codigos.size() - 1)]);
+    for (l.Open(); !l.Eof(); l.Next())
+      semSetor << texto(l, "COD_ACAO");
+    l.Close();
+  }
+  semSetor.sort();
+  return semSetor;
 }
 
 // ------------------------------------------------------------- local twins
@@ -361,16 +397,7 @@ void AtuSetoresAcoes()
       GravaLogErroSistema(QStringLiteral("AtuSetoresAcoes"), e.Message());
     }
 
-    QStringList semSetor;
-    TQuery l{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliarC")};
-    escreve(l, {"select COD_ACAO",
-                "  from ACAO",
-                " where IDF_SETOR is null",
-                " order by COD_ACAO"});
-    l.Open();
-    for (; !l.Eof(); l.Next())
-      semSetor << texto(l, "COD_ACAO");
-    l.Close();
+    const QStringList semSetor = acoesSemSetorEntre(setorCentral);
 
     TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliar2")};
     escreve(q, {"update ACAO",
@@ -494,6 +521,29 @@ int ContaParamLinksFaltantes()
   q.ExecSQL();
   dtmTabelas->ibtransAcoes().Commit();
 
+  // The links that have parameters for some stock of the market; the same
+  // for every stock without, so read once.
+  struct Par {
+    QString des_link_acao;
+    QString idt_tipo;
+  };
+  std::vector<Par> pares;
+  escreve(q, {"select distinct c.DES_LINK_ACAO, c.IDT_TIPO",
+              "  from PARAM_LINK_ACAO c, ACAO b",
+              " where c.COD_ACAO = b.COD_ACAO"});
+  if (!mercado.isEmpty())
+    q.SqlAdd(QStringLiteral("   and") + mercado);
+  acrescenta(q, {" order by c.DES_LINK_ACAO, c.IDT_TIPO"});
+  q.Open();
+  for (; !q.Eof(); q.Next())
+    pares.push_back({texto(q, "DES_LINK_ACAO"), texto(q, "IDT_TIPO")});
+  q.Close();
+
+  // Without such a link no pair can be missing: the stocks need not be
+  // read (ten thousand after an import into a year of every record).
+  if (pares.empty())
+    return 0;
+
   // The stocks quoted in the market, each with its parameters (or one row
   // without).
   struct Linha {
@@ -514,24 +564,6 @@ int ContaParamLinksFaltantes()
   q.Open();
   for (; !q.Eof(); q.Next())
     linhas.push_back({texto(q, "COD_ACAO"), !q.FieldByName(QStringLiteral("DES_LINK_ACAO")).IsNull()});
-  q.Close();
-
-  // The links that have parameters for some stock of the market; the same
-  // for every stock without, so read once.
-  struct Par {
-    QString des_link_acao;
-    QString idt_tipo;
-  };
-  std::vector<Par> pares;
-  escreve(q, {"select distinct c.DES_LINK_ACAO, c.IDT_TIPO",
-              "  from PARAM_LINK_ACAO c, ACAO b",
-              " where c.COD_ACAO = b.COD_ACAO"});
-  if (!mercado.isEmpty())
-    q.SqlAdd(QStringLiteral("   and") + mercado);
-  acrescenta(q, {" order by c.DES_LINK_ACAO, c.IDT_TIPO"});
-  q.Open();
-  for (; !q.Eof(); q.Next())
-    pares.push_back({texto(q, "DES_LINK_ACAO"), texto(q, "IDT_TIPO")});
   q.Close();
 
   int comParametro = 0;

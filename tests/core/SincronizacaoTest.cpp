@@ -417,6 +417,37 @@ TEST_F(SincronizacaoTeste, SectorRenamesAndAssignmentsGiveTheCentralSectors)
   EXPECT_EQ(logs(), QString());
 }
 
+// The stocks without a sector are looked up by the central's codes, a few
+// hundred to a statement: every batch counts, the last one short.
+TEST_F(SincronizacaoTeste, ACentralListLongerThanOneLookupReachesEveryStockWithoutASector)
+{
+  QStringList locais{QStringLiteral("insert into SETOR (IDF_SETOR, DES_SETOR) values (30, 'Bancos')")};
+  QString centrais;
+  for (int i = 0; i < 600; ++i) {
+    const QString codigo = QStringLiteral("AB%1").arg(i, 3, 10, QLatin1Char('0'));
+    // Every third stock is not here, every fifth already has its sector.
+    if (i % 3 != 0)
+      locais << QStringLiteral("insert into ACAO (COD_ACAO, COD_TIPO_MERCADO, IDF_SETOR) values ('%1', '010', %2)")
+                    .arg(codigo, i % 5 == 0 ? QStringLiteral("30") : QStringLiteral("null"));
+    centrais += QStringLiteral("insert into acao_setor (cod_acao, des_setor) values ('%1', '%2');")
+                    .arg(codigo, i % 2 == 0 ? QStringLiteral("Mineração") : QStringLiteral("Energia"));
+  }
+  locais << QStringLiteral("insert into ACAO (COD_ACAO, COD_TIPO_MERCADO) values ('ZZZZ3', '010')");
+  executaLocal(locais);
+  centrais.chop(1);
+  executaCentral(centrais);
+
+  AtuSetoresAcoes();
+  EXPECT_EQ(consultaLocal(QStringLiteral("select s.DES_SETOR, count(*) from ACAO a"
+                                         " left join SETOR s on s.IDF_SETOR = a.IDF_SETOR"
+                                         " group by s.DES_SETOR order by s.DES_SETOR")),
+            QStringLiteral("|1;Bancos|80;Energia|160;Mineração|160"));
+  // Created in code order: the first stock reached is AB001's.
+  EXPECT_EQ(consultaLocal(QStringLiteral("select DES_SETOR from SETOR where DES_SETOR in ('Energia', 'Mineração') order by IDF_SETOR")),
+            QStringLiteral("Energia;Mineração"));
+  EXPECT_EQ(logs(), QString());
+}
+
 TEST_F(SincronizacaoTeste, ASectorMoveCoversEveryClassOfTheCompanyStillInTheOldSector)
 {
   executaLocal({
@@ -642,7 +673,10 @@ TEST_F(SincronizacaoTeste, TheRoutinesKeepTheWaitBoxPaintedOnlyThroughTheInstall
       QStringLiteral("insert into ACAO (COD_ACAO, COD_TIPO_MERCADO) values ('PETR4', '010')"),
       QStringLiteral("insert into COTACAO (COD_ACAO, DAT_ACAO) values ('ABCD3', '2025-03-19')"),
       QStringLiteral("insert into COTACAO (COD_ACAO, DAT_ACAO) values ('PETR4', '2025-03-19')"),
+      QStringLiteral("insert into PARAM_LINK_ACAO values ('Gráfico', 'G', 'PETR4', 'petr')"),
   });
+  executaCentral(QStringLiteral("insert into acao_setor (cod_acao, des_setor) values ('ABCD3', 'Bancos');"
+                                "insert into acao_setor (cod_acao, des_setor) values ('PETR4', 'Petróleo e Gás')"));
 
   struct Caso {
     const char *rotina;
@@ -650,7 +684,7 @@ TEST_F(SincronizacaoTeste, TheRoutinesKeepTheWaitBoxPaintedOnlyThroughTheInstall
     int andamentos, reexibicoes, repinturas;
   };
   const Caso casos[] = {
-      // One repaint per stock without a sector.
+      // One repaint per stock without a sector that the central assigns.
       {"AtuSetoresAcoes", [] { AtuSetoresAcoes(); }, 0, 0, 2},
       // The automatic change of the pull repaints nothing.
       {"AlteraCodigo A", [] { AlteraCodigo(QStringLiteral("ABCD3"), QStringLiteral("WXYZ3"), QStringLiteral("A")); },
