@@ -8,6 +8,16 @@
 
 namespace {
 
+// A bound of the quotes is 0 only while the database has no quote at all:
+// the variable's name tells a newcomer nothing, so a first line says what to
+// do.
+void semCotacoes(const char *variavel)
+{
+  Dialogs::Erro(QStringLiteral("Ainda não há cotações no banco de dados: importe as cotações primeiro "
+                               "(menu \"Operações\", \"Importar Cotações\").\n")
+                + QStringLiteral("Variável \"%1\" não inicializada.").arg(QLatin1String(variavel)));
+}
+
 bool diaUtil(TDateTime d)
 {
   const int dia = DayOfWeek(d);
@@ -25,11 +35,11 @@ TDateTime SomaDiasUteis(SmallInt quantidade, const QString &limita, TDateTime da
                         TDateTime maxima, TDateTime minima)
 {
   if (maxima == 0) {
-    Dialogs::Erro(QStringLiteral("Variável \"g_dat_cot_maxima\" não inicializada."));
+    semCotacoes("g_dat_cot_maxima");
     return 0;
   }
   if (minima == 0) {
-    Dialogs::Erro(QStringLiteral("Variável \"g_dat_cot_minima\" não inicializada."));
+    semCotacoes("g_dat_cot_minima");
     return 0;
   }
   if (quantidade == 0)

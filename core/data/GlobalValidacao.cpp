@@ -80,9 +80,14 @@ bool ValidaNroCotacoes(Byte minimo)
   converteData(g_des_dat_cotacao, data);
   g_nro_cotacoes_disp = static_cast<Word>(ContaDiasUteis(g_dat_cot_minima, data));
   if (nro > g_nro_cotacoes_disp) {
+    // "maior que 0" tells a newcomer with one day of quotes nothing: a first
+    // line says what the report needs.
     g_des_msg_validacao =
-        QStringLiteral("O campo \"Nro. Cotações\" não pode ser maior que %1 para essa \"Data Cotação\".")
-            .arg(g_nro_cotacoes_disp);
+        (g_nro_cotacoes_disp == 0 ? QStringLiteral("Não há cotações de dias anteriores a essa data: importe mais "
+                                                   "dias de cotações ou escolha uma data posterior.\n")
+                                  : QString())
+        + QStringLiteral("O campo \"Nro. Cotações\" não pode ser maior que %1 para essa \"Data Cotação\".")
+              .arg(g_nro_cotacoes_disp);
     g_des_nro_cotacoes = QString::number(g_nro_cotacoes_disp);
     return false;
   }

@@ -56,9 +56,13 @@ TEST_F(DiasUteis, UninitialisedBoundsAreReported)
   EXPECT_EQ(SomaDiasUteis(1, QStringLiteral("S"), D(6, 6, 2025), 0, g_dat_cot_minima), 0);
   EXPECT_EQ(SomaDiasUteis(1, QStringLiteral("S"), D(6, 6, 2025), g_dat_cot_maxima, 0), 0);
   EXPECT_EQ(SomaDiasUteis(0, QStringLiteral("N"), D(6, 6, 2025), 0, 0), 0);
-  EXPECT_EQ(dialogs.texts(), (QStringList{QStringLiteral("Variável \"g_dat_cot_maxima\" não inicializada."),
-                                          QStringLiteral("Variável \"g_dat_cot_minima\" não inicializada."),
-                                          QStringLiteral("Variável \"g_dat_cot_maxima\" não inicializada.")}));
+  // Only an empty database has such a bound: the first line tells a newcomer
+  // what to do, the second names the variable as always.
+  const QString primeira = QStringLiteral("Ainda não há cotações no banco de dados: importe as cotações primeiro "
+                                          "(menu \"Operações\", \"Importar Cotações\").\n");
+  EXPECT_EQ(dialogs.texts(), (QStringList{primeira + QStringLiteral("Variável \"g_dat_cot_maxima\" não inicializada."),
+                                          primeira + QStringLiteral("Variável \"g_dat_cot_minima\" não inicializada."),
+                                          primeira + QStringLiteral("Variável \"g_dat_cot_maxima\" não inicializada.")}));
 }
 
 TEST_F(DiasUteis, CountsAgreeWithTheWalk)

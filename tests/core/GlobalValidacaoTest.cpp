@@ -110,6 +110,17 @@ TEST_F(ValidacaoCampos, NroCotacoesGivesEachMessageAndTheValueToPutBack)
     EXPECT_EQ(g_nro_cotacoes_ant, 3);
   }
   EXPECT_EQ(g_nro_cotacoes_disp, 8);
+
+  // On the oldest quote's day no day comes before: the message first says
+  // what the report needs, then gives the field's limit as always.
+  g_des_dat_cotacao = QStringLiteral("04/11/2024");
+  g_des_nro_cotacoes = QStringLiteral("1");
+  EXPECT_FALSE(ValidaNroCotacoes(1));
+  EXPECT_EQ(g_des_msg_validacao,
+            QStringLiteral("Não há cotações de dias anteriores a essa data: importe mais dias de cotações ou escolha "
+                           "uma data posterior.\nO campo \"Nro. Cotações\" não pode ser maior que 0 para essa "
+                           "\"Data Cotação\"."));
+  EXPECT_EQ(g_des_nro_cotacoes, QStringLiteral("0"));
   EXPECT_TRUE(m_dialogos->shown().isEmpty());
 }
 

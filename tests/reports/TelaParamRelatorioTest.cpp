@@ -143,7 +143,9 @@ TEST_F(TelaRanking, AnEmptyDatabaseLeavesTheDatesEmpty)
 {
   executaLocal({QStringLiteral("delete from COTACAO")});
   TfrmRankingAcoes &t = abre();
-  EXPECT_TRUE(m_dialogos->texts().contains(QStringLiteral("Variável \"g_dat_cot_maxima\" não inicializada.")))
+  EXPECT_TRUE(m_dialogos->texts().join(QLatin1Char('|')).contains(
+      QStringLiteral("importe as cotações primeiro (menu \"Operações\", \"Importar Cotações\").\nVariável "
+                     "\"g_dat_cot_maxima\" não inicializada.")))
       << m_dialogos->texts().join(QLatin1Char('|')).toStdString();
   static const QRegularExpression digito(QStringLiteral("[0-9]"));
   for (QLineEdit *campo : {t.medtData, t.medtDatNroCotacoes})
