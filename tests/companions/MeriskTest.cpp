@@ -11,6 +11,7 @@
 #include "platform/Tools.h"
 #include "tests/support/Arquivos.h"
 #include "tests/support/DataModuleFixture.h"
+#include "tests/platform/LeitorXlsx.h"
 #include "tests/support/Imagens.h"
 
 #include <QCryptographicHash>
@@ -498,9 +499,16 @@ TEST(MeriskProcesso, TheBuildsInstallSetMakesANewInstallation)
   const QString banco = home.filePath(QStringLiteral("Documents/Velbrook/ACOES.FDB"));
   EXPECT_EQ(hashDe(banco), hashDe(QStringLiteral(VELBROOK_BANCO_GERADO)));
   EXPECT_EQ(modo(banco), 0600u);
-  const QByteArray planilha = LeArquivo(home.filePath(QStringLiteral("Documents/Dravenna.xlsm")));
-  EXPECT_TRUE(planilha.startsWith("PK\x03\x04")) << "not a workbook";
-  EXPECT_TRUE(planilha.contains("xl/workbook.xml"));
+  // A workbook whose package says what its .xlsm name says.
+  const QString planilha = home.filePath(QStringLiteral("Documents/Dravenna.xlsm"));
+  QString erro;
+  EXPECT_EQ(LeitorXlsx::tipoDaParte(planilha, QStringLiteral("/xl/workbook.xml"), erro),
+            QStringLiteral("application/vnd.ms-excel.sheet.macroEnabled.main+xml"))
+      << erro.toStdString();
+  const LeitorXlsx::Pasta livro(planilha);
+  EXPECT_TRUE(livro.erro.isEmpty()) << livro.erro.toStdString();
+  EXPECT_EQ(livro.folhas, QStringList{QStringLiteral("Velbrook")});
+  EXPECT_EQ(livro.texto(1, 1), QStringLiteral("Velbrook"));
   EXPECT_EQ(arquivos(programa.path()), QStringList{QStringLiteral("Merisk")});
 }
 
