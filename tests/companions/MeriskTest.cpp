@@ -452,7 +452,7 @@ TEST(MeriskProcesso, NewInstallationFromTheProgramsOwnFolder)
   QTemporaryDir programa, home;
   ASSERT_TRUE(programa.isValid() && home.isValid());
   const QString merisk = programa.filePath(QStringLiteral("Merisk"));
-  ASSERT_TRUE(QFile::copy(QStringLiteral(VELBROOK_PASTA_PROGRAMAS "/Merisk"), merisk));
+  ASSERT_TRUE(QFile::copy(QStringLiteral(VELBROOK_MERISK), merisk));
   ASSERT_TRUE(QFile::setPermissions(merisk, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
   GravaArquivo(programa.filePath(QStringLiteral("ACOES.FDB")), QByteArrayLiteral("banco enviado"));
   GravaArquivo(programa.filePath(QStringLiteral("Dravenna.xlsm")), QByteArrayLiteral("planilha enviada"));
