@@ -7,22 +7,9 @@
 # Usage: banco_local_test.sh SOURCE_DIR
 set -uo pipefail
 root=${1:?source folder}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() { printf 'FALHOU [%s]: %s\n' "$case_name" "$*" >&2; failures=$((failures + 1)); }
+source "$(dirname "$0")/substitutos.sh"
 
-bin=$work/bin
-mkdir -p "$bin"
-cat >"$bin/dpkg-query" <<'SH'
-#!/usr/bin/env bash
-shift 2  # -W -f=FORMAT
-for p in "$@"; do echo "$p:install ok installed"; done
-SH
-cat >"$bin/locale" <<'SH'
-#!/usr/bin/env bash
-printf 'C\nC.utf8\npt_BR.utf8\n'
-SH
+# The build has nothing to do.
 cat >"$bin/cmake" <<'SH'
 #!/usr/bin/env bash
 echo "ninja: no work to do."
@@ -38,7 +25,7 @@ settings=$work/velbrook.ini
 (source "$root/scripts/lib/common.sh" && ensure_settings "$settings" 52998224725 >/dev/null)
 sed -i 's/^endereco=.*/endereco=servidor.example/' "$settings"
 
-# run_setup NAME: scripts/run up to the program's start, with HOME=$home.
+# run_setup: scripts/run up to the program's start, with HOME=$home; sets out.
 run_setup() {
   out=$(env PATH="$bin:$PATH" HOME="$home" VELBROOK_BUILD="$build" VELBROOK_SETTINGS="$settings" \
     VELBROOK_SO_PREPARA=1 "$root/scripts/run" 2>&1)
