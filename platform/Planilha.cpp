@@ -177,43 +177,66 @@ QByteArray reescreveNumeros(const QByteArray &xml,
   return saida;
 }
 
-// Replaces the worksheet of the written file by its numbers' exact texts.
-bool reescreveFolha(const QString &caminho, const std::map<std::pair<int, int>, Planilha::Celula> &celulas)
+// The workbook part's content type, as the library writes it and as a
+// macro-enabled package (.xlsm) must declare it: a spreadsheet program that
+// checks the name against the content may refuse the file otherwise.
+const QByteArray TipoLivro("ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"");
+const QByteArray TipoLivroMacros("ContentType=\"application/vnd.ms-excel.sheet.macroEnabled.main+xml\"");
+
+bool nomeComMacros(const QString &caminho)
+{
+  return caminho.endsWith(QLatin1String(".xlsm"), Qt::CaseInsensitive);
+}
+
+// The text of the member `nome` and its index; false when it cannot be read.
+bool leMembro(zip_t *arquivo, const char *nome, QByteArray &xml, zip_uint64_t &indice)
+{
+  const zip_int64_t i = zip_name_locate(arquivo, nome, 0);
+  zip_stat_t info;
+  zip_stat_init(&info);
+  if (i < 0 || zip_stat_index(arquivo, static_cast<zip_uint64_t>(i), 0, &info) != 0
+      || !(info.valid & ZIP_STAT_SIZE))
+    return false;
+  zip_file_t *membro = zip_fopen_index(arquivo, static_cast<zip_uint64_t>(i), 0);
+  if (!membro)
+    return false;
+  xml = QByteArray(static_cast<qsizetype>(info.size), Qt::Uninitialized);
+  const zip_int64_t lidos = zip_fread(membro, xml.data(), info.size);
+  zip_fclose(membro);
+  indice = static_cast<zip_uint64_t>(i);
+  return lidos == static_cast<zip_int64_t>(info.size);
+}
+
+// `novo` must live until the archive is closed: the source reads it then.
+bool substituiMembro(zip_t *arquivo, zip_uint64_t indice, const QByteArray &novo)
+{
+  zip_source_t *fonte = zip_source_buffer(arquivo, novo.constData(), static_cast<zip_uint64_t>(novo.size()), 0);
+  if (fonte && zip_file_replace(arquivo, indice, fonte, 0) == 0)
+    return true;
+  if (fonte)
+    zip_source_free(fonte);
+  return false;
+}
+
+// Rewrites the written file: the worksheet with its numbers' exact texts
+// and, for a name ending in .xlsm, the workbook's macro-enabled type.
+bool reescrevePacote(const QString &caminho, const std::map<std::pair<int, int>, Planilha::Celula> &celulas)
 {
   int codigo = 0;
   zip_t *arquivo = zip_open(QFile::encodeName(caminho).constData(), 0, &codigo);
   if (!arquivo)
     return false;
-  const char *nome = "xl/worksheets/sheet1.xml";
-  zip_stat_t info;
-  zip_stat_init(&info);
-  const zip_int64_t indice = zip_name_locate(arquivo, nome, 0);
-  zip_file_t *membro = indice >= 0 && zip_stat_index(arquivo, static_cast<zip_uint64_t>(indice), 0, &info) == 0
-                           ? zip_fopen_index(arquivo, static_cast<zip_uint64_t>(indice), 0)
-                           : nullptr;
-  if (!membro || !(info.valid & ZIP_STAT_SIZE)) {
-    if (membro)
-      zip_fclose(membro);
-    zip_discard(arquivo);
-    return false;
+  QByteArray folha, tipos;
+  zip_uint64_t indiceFolha = 0, indiceTipos = 0;
+  bool ok = leMembro(arquivo, "xl/worksheets/sheet1.xml", folha, indiceFolha);
+  const QByteArray novaFolha = ok ? reescreveNumeros(folha, celulas) : QByteArray();
+  ok = ok && substituiMembro(arquivo, indiceFolha, novaFolha);
+  if (ok && nomeComMacros(caminho)) {
+    ok = leMembro(arquivo, "[Content_Types].xml", tipos, indiceTipos) && tipos.count(TipoLivro) == 1;
+    tipos.replace(TipoLivro, TipoLivroMacros);
+    ok = ok && substituiMembro(arquivo, indiceTipos, tipos);
   }
-  QByteArray xml(static_cast<qsizetype>(info.size), Qt::Uninitialized);
-  const zip_int64_t lidos = zip_fread(membro, xml.data(), info.size);
-  zip_fclose(membro);
-  if (lidos != static_cast<zip_int64_t>(info.size)) {
-    zip_discard(arquivo);
-    return false;
-  }
-  // Kept until the archive is closed: the source reads it then.
-  const QByteArray novo = reescreveNumeros(xml, celulas);
-  zip_source_t *fonte = zip_source_buffer(arquivo, novo.constData(), static_cast<zip_uint64_t>(novo.size()), 0);
-  if (!fonte || zip_file_replace(arquivo, static_cast<zip_uint64_t>(indice), fonte, 0) < 0) {
-    if (fonte)
-      zip_source_free(fonte);
-    zip_discard(arquivo);
-    return false;
-  }
-  if (zip_close(arquivo) < 0) {
+  if (!ok || zip_close(arquivo) < 0) {
     zip_discard(arquivo);
     return false;
   }
@@ -478,7 +501,7 @@ bool Planilha::grava(const QString &caminho, QString &erro) const
       QFile::remove(caminho);
     return false;
   }
-  if (!reescreveFolha(caminho, m_celulas)) {
+  if (!reescrevePacote(caminho, m_celulas)) {
     erro = prefixo + QStringLiteral(".");
     QFile::remove(caminho);
     return false;

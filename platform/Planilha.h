@@ -75,7 +75,9 @@ public:
   // The text a cell shows under its format, in the pt-BR way.
   static QString textoExibido(const Celula &celula);
 
-  // Writes the .xlsx; false with a message in `erro` when it cannot.
+  // Writes the .xlsx; false with a message in `erro` when it cannot. A name
+  // ending in .xlsm gets a macro-enabled workbook's package type (and no
+  // macros), so that the content matches the name.
   bool grava(const QString &caminho, QString &erro) const;
   // Writes a new temporary .xlsx named after the sheet (NomeArquivo) in
   // PastaTemporaria() and opens it with the desktop's spreadsheet program.

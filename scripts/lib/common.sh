@@ -314,6 +314,37 @@ INI
   say "      arquivo de configuração criado: $file"
 }
 
+# place_local_database DATA_DIR DATABASE [BUILD_BACKUP]: a new installation's
+# local database, placed as Merisk places it: DATABASE (the build's, the
+# schema with its seed rows) copied into DATA_DIR, the folder and the file
+# the user's alone, only when DATA_DIR holds neither ACOES.FDB nor ACOES.fbk.
+# A backup is never placed: the data folder's ACOES.fbk is the
+# installation's own, written by the program's care, and Merisk, Quellor and
+# the start-up rebuild restore it over the database. An ACOES.fbk with the
+# bytes of BUILD_BACKUP (the build's backup of the empty schema, which
+# earlier set-ups put there) is no installation's own and is taken away.
+place_local_database() {
+  local dir=$1 database=$2 build_backup=${3:-} tmp
+  [ -f "$database" ] || die "o banco local não foi gerado: $database"
+  if [ -n "$build_backup" ] && [ -f "$dir/ACOES.fbk" ] && cmp -s "$build_backup" "$dir/ACOES.fbk"; then
+    rm -f "$dir/ACOES.fbk"
+    say "      removida de $dir a cópia do banco vazio que uma preparação anterior pôs lá"
+  fi
+  if [ -e "$dir/ACOES.FDB" ] || [ -e "$dir/ACOES.fbk" ]; then
+    say "      banco local da instalação mantido em $dir"
+    return 0
+  fi
+  mkdir -p "$dir" && chmod 700 "$dir" || die "não foi possível preparar a pasta de dados $dir"
+  # A copy under another name takes the database's place in one rename: an
+  # interrupted copy never passes for a database.
+  tmp=$(mktemp "$dir/.ACOES.FDB.XXXXXX") || die "não foi possível escrever na pasta de dados $dir"
+  if ! { cp "$database" "$tmp" && chmod 600 "$tmp" && mv -f "$tmp" "$dir/ACOES.FDB"; }; then
+    rm -f "$tmp"
+    die "não foi possível copiar o banco local para $dir"
+  fi
+  say "      banco local novo posto em $dir"
+}
+
 # load_central DB APP_USER APP_PASSWORD ADMIN_CPF
 # (Re)creates database DB from the central schema and seed (the administrator's
 # rows under ADMIN_CPF) and grants the application account what the programs use.

@@ -11,6 +11,7 @@
 #include "platform/Tools.h"
 #include "tests/support/Arquivos.h"
 #include "tests/support/DataModuleFixture.h"
+#include "tests/platform/LeitorXlsx.h"
 #include "tests/support/Imagens.h"
 
 #include <QCryptographicHash>
@@ -336,6 +337,65 @@ TEST_F(MeriskPrograma, ExistingInstallationWithoutToolsOrBackupIsLeftAsItIs)
   }
 }
 
+// The README's recipe: the install set's Merisk, then the set-up, then the
+// user's first day (registered, a profile, a change script applied; the care
+// makes no backup on an installation's first day). Merisk run again from a
+// fresh copy of the set, with the tools at hand, keeps all of it: there is
+// no backup it could restore over it, and none appears.
+TEST_F(MeriskPrograma, MeriskKeepsWhatTheUserMadeBeforeTheFirstBackup)
+{
+  const QDir conjunto(QStringLiteral(VELBROOK_PASTA_INSTALACAO));
+  const auto copiaConjunto = [&] {
+    for (const QString &nome : {QStringLiteral("ACOES.FDB"), QStringLiteral("Dravenna.xlsm")}) {
+      QFile::remove(atual(nome));
+      ASSERT_TRUE(QFile::copy(conjunto.filePath(nome), atual(nome))) << nome.toStdString();
+    }
+  };
+  ASSERT_TRUE(QDir(pastaDados()).removeRecursively());
+  copiaConjunto();
+  executa();
+
+  QProcess preparacao;
+  preparacao.setProcessChannelMode(QProcess::MergedChannels);
+  preparacao.start(QStringLiteral("bash"),
+                   {QStringLiteral("-c"), QStringLiteral("source \"$1\" && place_local_database \"$2\" \"$3\" \"$4\""),
+                    QStringLiteral("bash"), QStringLiteral(VELBROOK_PREPARACAO), pastaDados(),
+                    QStringLiteral(VELBROOK_BANCO_GERADO), QStringLiteral(VELBROOK_BACKUP_GERADO)});
+  ASSERT_TRUE(preparacao.waitForFinished(60000));
+  EXPECT_EQ(preparacao.exitCode(), 0) << preparacao.readAll().toStdString();
+
+  const QStringList feito = {QStringLiteral("select CPF_USUARIO from USUARIO"),
+                             QStringLiteral("select DES_PERFIL from PERFIL"),
+                             QStringLiteral("select IDF_ULT_USUARIO || '/' || IDF_ULT_PERFIL from PARAMETRO_SISTEMA"),
+                             QStringLiteral("select NRO_ORDEM from ALTERACAO_BANCO")};
+  conecta();
+  executaLocal({QStringLiteral("insert into USUARIO (IDF_USUARIO, CPF_USUARIO) values (1, '52998224725')"),
+                QStringLiteral("insert into PERFIL (IDF_PERFIL, IDF_USUARIO, DES_PERFIL) values (1, 1, 'Padrão')"),
+                QStringLiteral("insert into PARAMETRO_SISTEMA (IDF_ULT_USUARIO, IDF_ULT_PERFIL) values (1, 1)"),
+                QStringLiteral("insert into ALTERACAO_BANCO (DAT_ALTERACAO, NRO_ORDEM) values ('2026-01-05', 3)")});
+  QStringList antes;
+  for (const QString &sql : feito)
+    antes << consultaLocal(sql);
+  m_dtm->FechaConexoes();
+  EXPECT_EQ(antes, (QStringList{QStringLiteral("52998224725"), QStringLiteral("Padrão"), QStringLiteral("1/1"),
+                                QStringLiteral("3")}));
+  ASSERT_EQ(arquivos(pastaDados()), QStringList{QStringLiteral("ACOES.FDB")});
+
+  // Nothing to restore, so no server is asked: a closed port would end it.
+  defineConfiguracao(Settings::ServidorPorta, portaFechada());
+  copiaConjunto();
+  executa();
+
+  EXPECT_EQ(arquivos(pastaDados()), QStringList{QStringLiteral("ACOES.FDB")});
+  EXPECT_EQ(arquivos(atual()), QStringList());
+  EXPECT_EQ(m_dialogos->texts(), QStringList());
+  conecta();
+  QStringList depois;
+  for (const QString &sql : feito)
+    depois << consultaLocal(sql);
+  EXPECT_EQ(depois, antes);
+}
+
 // The server guard and the driver check run before anything is touched:
 // the program ends with their message, every file where it was.
 TEST_F(MeriskPrograma, ServerOrDriverMissingEndsBeforeAnyFileIsTouched)
@@ -451,7 +511,7 @@ TEST(MeriskProcesso, NewInstallationFromTheProgramsOwnFolder)
   QTemporaryDir programa, home;
   ASSERT_TRUE(programa.isValid() && home.isValid());
   const QString merisk = programa.filePath(QStringLiteral("Merisk"));
-  ASSERT_TRUE(QFile::copy(QStringLiteral(VELBROOK_PASTA_PROGRAMAS "/Merisk"), merisk));
+  ASSERT_TRUE(QFile::copy(QStringLiteral(VELBROOK_MERISK), merisk));
   ASSERT_TRUE(QFile::setPermissions(merisk, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
   GravaArquivo(programa.filePath(QStringLiteral("ACOES.FDB")), QByteArrayLiteral("banco enviado"));
   GravaArquivo(programa.filePath(QStringLiteral("Dravenna.xlsm")), QByteArrayLiteral("planilha enviada"));
@@ -498,9 +558,16 @@ TEST(MeriskProcesso, TheBuildsInstallSetMakesANewInstallation)
   const QString banco = home.filePath(QStringLiteral("Documents/Velbrook/ACOES.FDB"));
   EXPECT_EQ(hashDe(banco), hashDe(QStringLiteral(VELBROOK_BANCO_GERADO)));
   EXPECT_EQ(modo(banco), 0600u);
-  const QByteArray planilha = LeArquivo(home.filePath(QStringLiteral("Documents/Dravenna.xlsm")));
-  EXPECT_TRUE(planilha.startsWith("PK\x03\x04")) << "not a workbook";
-  EXPECT_TRUE(planilha.contains("xl/workbook.xml"));
+  // A workbook whose package says what its .xlsm name says.
+  const QString planilha = home.filePath(QStringLiteral("Documents/Dravenna.xlsm"));
+  QString erro;
+  EXPECT_EQ(LeitorXlsx::tipoDaParte(planilha, QStringLiteral("/xl/workbook.xml"), erro),
+            QStringLiteral("application/vnd.ms-excel.sheet.macroEnabled.main+xml"))
+      << erro.toStdString();
+  const LeitorXlsx::Pasta livro(planilha);
+  EXPECT_TRUE(livro.erro.isEmpty()) << livro.erro.toStdString();
+  EXPECT_EQ(livro.folhas, QStringList{QStringLiteral("Velbrook")});
+  EXPECT_EQ(livro.texto(1, 1), QStringLiteral("Velbrook"));
   EXPECT_EQ(arquivos(programa.path()), QStringList{QStringLiteral("Merisk")});
 }
 

@@ -34,6 +34,21 @@ inline QByteArray membro(const QString &arquivo, const QString &nome, QString &e
   return unzip.readAllStandardOutput();
 }
 
+// The content type [Content_Types].xml gives the part `parte`
+// ("/xl/workbook.xml"); empty with `erro` set when it has none.
+inline QString tipoDaParte(const QString &arquivo, const QString &parte, QString &erro)
+{
+  // unzip reads member names as wildcards: "[[]" is a literal "[".
+  QXmlStreamReader r(membro(arquivo, QStringLiteral("[[]Content_Types].xml"), erro));
+  while (erro.isEmpty() && !r.atEnd())
+    if (r.readNext() == QXmlStreamReader::StartElement && r.name() == u"Override"
+        && r.attributes().value(QStringLiteral("PartName")) == parte)
+      return r.attributes().value(QStringLiteral("ContentType")).toString();
+  if (erro.isEmpty())
+    erro = QStringLiteral("[Content_Types].xml não dá o tipo da parte %1").arg(parte);
+  return {};
+}
+
 // "A1" for (1, 1), "T5" for (5, 20).
 inline QString referencia(int linha, int coluna)
 {

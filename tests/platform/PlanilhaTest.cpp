@@ -215,6 +215,35 @@ TEST_F(PlanilhaArquivo, ExportedNumbersAreExactDecimals)
   EXPECT_NEAR(x.largura(2), 10.45, 0.1);
 }
 
+// The package declares the workbook as its name says: an ordinary one for
+// .xlsx, a macro-enabled one for .xlsm (whatever the letters' case); the
+// sheet is the same either way, its numbers still exact.
+TEST_F(PlanilhaArquivo, TheWorkbooksContentTypeMatchesTheFileName)
+{
+  const QString comum = QStringLiteral("application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml");
+  const QString macros = QStringLiteral("application/vnd.ms-excel.sheet.macroEnabled.main+xml");
+  const struct {
+    const char *nome;
+    QString tipo;
+  } casos[] = {{"livro.xlsx", comum}, {"livro.xlsm", macros}, {"LIVRO.XLSM", macros}};
+  for (const auto &c : casos) {
+    SCOPED_TRACE(c.nome);
+    Planilha p(QStringLiteral("Velbrook"));
+    p.escreveTexto(1, 1, QStringLiteral("Velbrook"));
+    p.escreveDecimal(2, 1, 56, 2);
+    const QString arquivo = pasta.filePath(QString::fromLatin1(c.nome));
+    QString erro;
+    ASSERT_TRUE(p.grava(arquivo, erro)) << erro.toStdString();
+    EXPECT_EQ(LeitorXlsx::tipoDaParte(arquivo, QStringLiteral("/xl/workbook.xml"), erro), c.tipo);
+    EXPECT_TRUE(erro.isEmpty()) << erro.toStdString();
+    const LeitorXlsx::Pasta x(arquivo);
+    ASSERT_TRUE(x.erro.isEmpty()) << x.erro.toStdString();
+    EXPECT_EQ(x.texto(1, 1), QStringLiteral("Velbrook"));
+    ASSERT_NE(x.celula(2, 1), nullptr);
+    EXPECT_EQ(x.celula(2, 1)->valor, QStringLiteral("0.56"));
+  }
+}
+
 TEST_F(PlanilhaArquivo, RefusesAnInvalidSheetNameWithoutLeavingAFile)
 {
   for (const QString &nome : {QString(), QStringLiteral("a/b"), QStringLiteral("[x]"),
