@@ -242,10 +242,10 @@ TEST_F(QuellorTest, OpeningCompletesAPendingLauncherOnlyWhenItsSignatureVerifies
     GravaArquivo(launcher(), g_launcher_instalado, true);
     GravaArquivo(launcher() + QStringLiteral(".new"), g_launcher_novo, true);
     switch (c.assinatura) {
-    case Assinatura::Valida: publica(QStringLiteral("Tarnlow.sig"), m_chave.assina(g_launcher_novo)); break;
+    case Assinatura::Valida: publica(QStringLiteral("Tarnlow.sig"), m_chave.assina(QStringLiteral("Tarnlow"), g_launcher_novo)); break;
     case Assinatura::Ausente: break;
-    case Assinatura::OutraChave: publica(QStringLiteral("Tarnlow.sig"), outra.assina(g_launcher_novo)); break;
-    case Assinatura::OutrosBytes: publica(QStringLiteral("Tarnlow.sig"), m_chave.assina(g_launcher_instalado)); break;
+    case Assinatura::OutraChave: publica(QStringLiteral("Tarnlow.sig"), outra.assina(QStringLiteral("Tarnlow"), g_launcher_novo)); break;
+    case Assinatura::OutrosBytes: publica(QStringLiteral("Tarnlow.sig"), m_chave.assina(QStringLiteral("Tarnlow"), g_launcher_instalado)); break;
     }
 
     janela().show();
@@ -273,7 +273,7 @@ TEST_F(QuellorTest, TheProgramCompletesThePendingLauncherOfItsOwnFolder)
     SCOPED_TRACE(c.nome);
     executaCentral(QStringLiteral("delete from aplicativo"));
     if (c.assinado)
-      publica(QStringLiteral("Tarnlow.sig"), m_chave.assina(g_launcher_novo));
+      publica(QStringLiteral("Tarnlow.sig"), m_chave.assina(QStringLiteral("Tarnlow"), g_launcher_novo));
     GravaArquivo(launcher(), g_launcher_instalado, true);
     GravaArquivo(launcher() + QStringLiteral(".new"), g_launcher_novo, true);
 
