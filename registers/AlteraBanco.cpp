@@ -5,6 +5,7 @@
 #include "core/data/AssinaturaScripts.h"
 #include "core/data/ComandosSql.h"
 #include "core/data/Global_DB.h"
+#include "core/data/GuardaTransacao.h"
 #include "core/data/ListagemNavegacao.h"
 #include "core/data/Tabelas.h"
 #include "core/widgets/Telas.h"
@@ -115,8 +116,47 @@ bool VerificaChaveAlteraBanco(int nroOrdem, const QDate &data)
   });
 }
 
-// The one place a script is written: signed, then the central row, then the
-// local key.
+namespace {
+
+std::function<void(const char *)> s_aoAvancarInclusao;
+
+void avanca(const char *etapa)
+{
+  if (s_aoAvancarInclusao)
+    s_aoAvancarInclusao(etapa);
+}
+
+void gravaChaveLocal(const QDate &data, int nroOrdem)
+{
+  TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliar")};
+  // A key left by an inclusion cut short before its central commit names no
+  // central script: the same key written again takes it over.
+  escreve(q, {"update or insert into ALTERACAO_BANCO", "  (DAT_ALTERACAO,", "   NRO_ORDEM)",
+              "  values (:DatAlteracao,", "          :NroOrdem)", "  matching (DAT_ALTERACAO, NRO_ORDEM)"});
+  par(q, "DatAlteracao").AsDate(FromQDate(data));
+  par(q, "NroOrdem").AsInteger(nroOrdem);
+  q.ExecSQL();
+}
+
+void removeChaveLocal(const QDate &data, int nroOrdem)
+{
+  TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliar")};
+  escreve(q, {"delete from ALTERACAO_BANCO", "  where DAT_ALTERACAO = :DatAlteracao and",
+              "        NRO_ORDEM = :NroOrdem"});
+  par(q, "DatAlteracao").AsDate(FromQDate(data));
+  par(q, "NroOrdem").AsInteger(nroOrdem);
+  q.ExecSQL();
+}
+
+}  // namespace
+
+void usaAoAvancarInclusaoAlteraBanco(std::function<void(const char *etapa)> chamada)
+{
+  s_aoAvancarInclusao = std::move(chamada);
+}
+
+// The one place a script is written: signed, then the central row, the
+// local key, the central commit.
 bool IncluiAlteraBanco(const QDate &data, int nroOrdem, const QString &desSql)
 {
   const std::optional<QString> assinado = AssinaScript(Settings::value(Settings::AssinaturaArquivoChaveScripts), data,
@@ -125,7 +165,14 @@ bool IncluiAlteraBanco(const QDate &data, int nroOrdem, const QString &desSql)
     Dialogs::Erro(QStringLiteral("Chave de assinatura dos scripts não encontrada. Script não incluído."));
     return false;
   }
-  return GravaDoisBancos("IncluiAlteraBanco", [&] {
+  // The local key is committed before the central script: from the moment
+  // any installation can see the script, this one holds its key, so its own
+  // launcher never runs it, however the program ends. A central commit that
+  // fails takes the key back.
+  VerificaServidor();
+  bool chaveLocal = false;
+  try {
+    TGuardaTransacao remota(dtmTabelas->fdtransRemoto());
     TQuery r{dtmTabelas->fdconRemoto(), QStringLiteral("fdqeryAuxiliarR")};
     escreve(r, {"insert into alteracao_banco", "  (dat_alteracao,", "   nro_ordem,", "   des_sql)",
                 "  values (:DatAlteracao,", "          :NroOrdem,", "          :DesSQL)"});
@@ -133,13 +180,31 @@ bool IncluiAlteraBanco(const QDate &data, int nroOrdem, const QString &desSql)
     par(r, "NroOrdem").AsInteger(nroOrdem);
     par(r, "DesSQL").AsString(*assinado);
     r.ExecSQL();
-    TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliar")};
-    escreve(q, {"insert into ALTERACAO_BANCO", "  (DAT_ALTERACAO,", "   NRO_ORDEM)", "  values (:DatAlteracao,",
-                "          :NroOrdem)"});
-    par(q, "DatAlteracao").AsDate(FromQDate(data));
-    par(q, "NroOrdem").AsInteger(nroOrdem);
-    q.ExecSQL();
-  });
+    {
+      TGuardaTransacao local(dtmTabelas->ibtransAcoes());
+      gravaChaveLocal(data, nroOrdem);
+      local.Confirma();
+      chaveLocal = true;
+    }
+    avanca("local");
+    remota.Confirma();
+    avanca("central");
+    return true;
+  } catch (const Exception &e) {
+    QString mensagem = e.Message();
+    if (chaveLocal) {
+      try {
+        TGuardaTransacao local(dtmTabelas->ibtransAcoes());
+        removeChaveLocal(data, nroOrdem);
+        local.Confirma();
+      } catch (const Exception &f) {
+        mensagem += QStringLiteral(" A chave local do script não pôde ser removida: ") + f.Message();
+      }
+    }
+    GravaLogErroSistema(QStringLiteral("IncluiAlteraBanco"), mensagem);
+    Dialogs::Erro(QStringLiteral("Não foi possível atualizar. Tente novamente mais tarde."));
+    return false;
+  }
 }
 
 bool RemoveAlteraBanco(const QDate &data, int nroOrdem)
@@ -151,12 +216,7 @@ bool RemoveAlteraBanco(const QDate &data, int nroOrdem)
     par(r, "DatAlteracao").AsDate(FromQDate(data));
     par(r, "NroOrdem").AsInteger(nroOrdem);
     r.ExecSQL();
-    TQuery q{dtmTabelas->ibdtbAcoes(), QStringLiteral("ibqeryAuxiliar")};
-    escreve(q, {"delete from ALTERACAO_BANCO", "  where DAT_ALTERACAO = :DatAlteracao and",
-                "        NRO_ORDEM = :NroOrdem"});
-    par(q, "DatAlteracao").AsDate(FromQDate(data));
-    par(q, "NroOrdem").AsInteger(nroOrdem);
-    q.ExecSQL();
+    removeChaveLocal(data, nroOrdem);
   });
 }
 

@@ -4,8 +4,8 @@
 // local databases; every installation applies each script once at its next
 // launch, in the order of date and order number. Each script written or
 // removed here also writes or deletes its local ALTERACAO_BANCO key, so the
-// author's own database never runs it; the local key follows only a central
-// statement that succeeded (both databases or neither). Every script is
+// author's own database never runs it: the key is committed before the
+// central script, and taken back when the central write fails. Every script is
 // stored signed (core/data/AssinaturaScripts.h); the screen and its listing
 // "Lis-10" never show the signature line.
 
@@ -15,6 +15,8 @@
 
 #include <QDate>
 #include <QString>
+
+#include <functional>
 
 class QPlainTextEdit;
 class QTimer;
@@ -48,11 +50,17 @@ int ObtemProximaOrdemAlteraBanco(const QDate &data);
 // read, logged).
 bool VerificaChaveAlteraBanco(int nroOrdem, const QDate &data);
 // Signs the script with the key file of `assinatura/arquivo_chave_scripts`
-// and writes it centrally, then its local key. Without a readable key
-// nothing is written and the user is told; neither is written when the
-// central insert is refused (the user told, logged). True when both
+// and writes it centrally and its local key: the central insert runs first
+// (a key taken or a refusal ends it before anything is committed), then the
+// local key is committed, then the central script. Without a readable key
+// nothing is written and the user is told; when the central write fails the
+// local key is removed again (the user told, logged). True when both
 // committed.
 bool IncluiAlteraBanco(const QDate &data, int nroOrdem, const QString &desSql);
+// Called by the inclusion with "local" once the local key is committed and
+// with "central" once the central script is (empty: none). For the tests
+// that cut an inclusion short.
+void usaAoAvancarInclusaoAlteraBanco(std::function<void(const char *etapa)> chamada);
 // Deletes the script centrally, then its local key; neither when the central
 // delete fails. Other installations keep their keys.
 bool RemoveAlteraBanco(const QDate &data, int nroOrdem);

@@ -10,9 +10,13 @@
 //     assinatura/arquivo_chave_scripts of the administrator's installation.
 //   velbrook-assina assina <arquivo-chave-privada> <arquivo>
 //     writes <arquivo>.sig, the 64-byte detached signature of the file's
-//     bytes, to be published as the central row "<name>.sig".
+//     name (without its folder) and bytes, to be published as the central
+//     row "<name>.sig" beside the file's row "<name>": under another name
+//     the file does not verify.
 //
 // The secret key is never printed; its buffers are wiped before exit.
+
+#include "core/data/MensagemAplicativo.h"
 
 #include <sodium.h>
 
@@ -163,8 +167,16 @@ int assina(const std::string &arquivoChave, const std::string &arquivo)
       return falha("não foi possível ler o arquivo \"" + arquivo + "\": " + erro);
   }
 
+  // The name it is published under is the file's own.
+  const std::string::size_type barra = arquivo.rfind('/');
+  const std::string nome = barra == std::string::npos ? arquivo : arquivo.substr(barra + 1);
+  if (nome.empty())
+    return falha("\"" + arquivo + "\" não é o nome de um arquivo.");
+  const std::string mensagem = MensagemAssinaturaAplicativo(
+      nome, std::string_view(reinterpret_cast<const char *>(dados.data()), dados.size()));
   unsigned char assinatura[crypto_sign_BYTES];
-  crypto_sign_detached(assinatura, nullptr, dados.data(), dados.size(), segredo.chave);
+  crypto_sign_detached(assinatura, nullptr, reinterpret_cast<const unsigned char *>(mensagem.data()),
+                       mensagem.size(), segredo.chave);
 
   const std::string arquivoAssinatura = arquivo + ".sig";
   const int fd = ::open(arquivoAssinatura.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -175,7 +187,8 @@ int assina(const std::string &arquivoChave, const std::string &arquivo)
     ::unlink(arquivoAssinatura.c_str());
     return falha("não foi possível gravar a assinatura em \"" + arquivoAssinatura + "\": " + erro);
   }
-  std::printf("Assinatura gravada em \"%s\".\n", arquivoAssinatura.c_str());
+  std::printf("Assinatura de \"%s\" gravada em \"%s\": publique-a como \"%s.sig\" junto ao arquivo \"%s\".\n",
+              nome.c_str(), arquivoAssinatura.c_str(), nome.c_str(), nome.c_str());
   return 0;
 }
 

@@ -1,6 +1,6 @@
 #include "companions/launcher/AlteracoesBanco.h"
 
-#include "companions/launcher/Recusas.h"
+#include "core/data/Recusas.h"
 
 #include "core/base/DateTime.h"
 #include "core/data/AssinaturaScripts.h"

@@ -1,6 +1,6 @@
 #include "companions/launcher/Aplicativos.h"
 
-#include "companions/launcher/Recusas.h"
+#include "core/data/Recusas.h"
 
 #include "core/base/GlobalRotinas.h"
 #include "core/base/Processos.h"
@@ -66,26 +66,18 @@ void AtualizaAplicativos(const QString &pastaPrograma)
     // it passes the query); signatures are read, never installed.
     if (nome == g_nom_launcher || nome.endsWith(QLatin1String(".sig"), Qt::CaseInsensitive))
       continue;
-    // A version refused before is neither downloaded nor logged again.
-    const QString chave = Recusas::ChaveAplicativo(nome, datServidor);
-    if (Recusas::Registrada(chave))
-      continue;
     const QString recusa = motivoRecusa(nome);
     if (!recusa.isEmpty()) {
-      Recusas::RegistraUmaVez(g_rotina, chave, recusa);
+      const t_versao_aplicativo versao = ObtemVersaoAplicativo(nome).value_or(t_versao_aplicativo{});
+      Recusas::RegistraUmaVez(g_rotina, Recusas::ChaveAplicativo(nome, versao.resumoImagem, versao.resumoAssinatura),
+                              recusa);
       continue;
     }
     const QString arquivo = pasta.filePath(nome);
     if (RemoveSegundos(datArquivoLocal(arquivo)) >= RemoveSegundos(datServidor))
       continue;
-    GravaAplicativo(arquivoNovo(arquivo), nome, datServidor);
-    if (!QFileInfo::exists(arquivoNovo(arquivo)))
-      continue;  // the row went away since the list was read
-    const t_instalacao instalacao = InstalaAplicativo(arquivo);
-    if (!instalacao.instalado)
-      Recusas::RegistraUmaVez(g_rotina, chave,
-                              QStringLiteral("Arquivo \"%1\" não atualizado: %2. O arquivo baixado foi excluído.")
-                                  .arg(nome, MotivoRecusaAplicativo(instalacao)));
+    // A version refused before is neither downloaded nor logged again.
+    AtualizaAplicativo(arquivo, g_rotina, [&] { GravaAplicativo(arquivoNovo(arquivo), nome, datServidor); });
   }
   q.Close();
 }

@@ -8,7 +8,9 @@
 // written: a row naming a path, ".", ".." or nothing, and a row ending in
 // ".new", is refused; rows "Tarnlow" (the running launcher) and "*.sig" (the
 // signatures) are never written as files. Each refused file and each
-// download that failed its signature leaves a row in the central error log.
+// download that failed its signature leaves a row in the central error log,
+// once per version: a refused version is not downloaded again, a corrected
+// publication is installed (core/data/Aplicativo.h, AtualizaAplicativo).
 
 #include "core/base/DateTime.h"
 

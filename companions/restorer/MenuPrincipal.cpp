@@ -29,7 +29,11 @@ const QString g_nom_launcher = QStringLiteral("Tarnlow");
 
 bool InstalaLauncherPendente(const QString &pastaPrograma)
 {
-  return InstalaAplicativoBaixado(QDir(pastaPrograma).filePath(g_nom_launcher));
+  // A refusal is remembered as Velbrook's own would be: that launcher is not
+  // downloaded again.
+  return InstalaAplicativoRegistrando(QDir(pastaPrograma).filePath(g_nom_launcher),
+                                      QStringLiteral("InstalaLauncherPendente"))
+      .instalado;
 }
 
 t_restauracao RestauraBanco()

@@ -29,9 +29,10 @@
 inline constexpr const char *kPrefixoAssinaturaScript = "-- assinatura: ";
 
 // What a signature check found: valid; no public key configured (or not a
-// valid one); no signature (for a program file, no row "<file>.sig" or not
-// one of a signature's size; for a script, no signature line); a signature
-// that does not match (or, in a script, is malformed); the file unreadable.
+// valid one); no signature (for a program file, no row "<file>.sig"; for a
+// script, no signature line); a signature that does not match (or, in a
+// script, is malformed; for a program file, a row that holds no signature);
+// the file unreadable.
 enum class t_assinatura { Valida, SemChave, Ausente, Invalida, Ilegivel };
 
 // Decodes `texto`, standard base64 of exactly `tamanho` bytes with nothing

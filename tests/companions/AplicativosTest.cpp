@@ -1,5 +1,6 @@
 #include "companions/launcher/Aplicativos.h"
 #include "core/base/GlobalRotinas.h"
+#include "platform/ErrosSistema.h"
 #include "platform/Settings.h"
 #include "tests/support/Arquivos.h"
 #include "tests/support/DataModuleFixture.h"
@@ -11,7 +12,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
-#include <cstring>
 #include <sodium.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -99,7 +99,7 @@ protected:
   void publicaAssinado(const QString &nome, const char *data, const QByteArray &bytes)
   {
     publica(nome, data, bytes);
-    publica(nome + QStringLiteral(".sig"), data, m_chave.assina(bytes));
+    publica(nome + QStringLiteral(".sig"), data, m_chave.assina(nome, bytes));
   }
 
   void instala(const QString &caminho, const QByteArray &bytes, const QDateTime &data, unsigned permissao = 0750)
@@ -198,11 +198,11 @@ TEST_F(AtualizacaoAplicativos, EachCentralRowIsWrittenRefusedOrLeftByItsRule)
     const QString nome = nomeDe(c);
     const QByteArray bytes = bytesDe(c);
     publica(nome, c.datCentral, bytes);
-    QByteArray assinatura = m_chave.assina(bytes);
+    QByteArray assinatura = m_chave.assina(nome, bytes);
     if (c.assinatura == Assinatura::OutroConteudo)
-      assinatura = m_chave.assina(bytes + '\n');
+      assinatura = m_chave.assina(nome, bytes + '\n');
     else if (c.assinatura == Assinatura::OutraChave)
-      assinatura = outra.assina(bytes);
+      assinatura = outra.assina(nome, bytes);
     if (c.assinatura != Assinatura::Ausente)
       publica(nome + QStringLiteral(".sig"), c.datCentral, assinatura);
     if (nome == QLatin1String("Velbrook"))
@@ -211,7 +211,8 @@ TEST_F(AtualizacaoAplicativos, EachCentralRowIsWrittenRefusedOrLeftByItsRule)
       instala(naPasta(nome), instalado, dataHora(c.datInstalado));
   }
   // The signature row itself signed: were it taken for a file, it would pass.
-  publica(QStringLiteral("Velbrook.sig.sig"), "2024-05-10 10:25:00", m_chave.assina(assinaturaVelbrook));
+  publica(QStringLiteral("Velbrook.sig.sig"), "2024-05-10 10:25:00",
+          m_chave.assina(QStringLiteral("Velbrook.sig"), assinaturaVelbrook));
   ASSERT_TRUE(QDir(pasta()).mkdir(QStringLiteral("a")));
   // A hard link beside the installed file: a write in place would change it
   // too, a rename leaves it the old file.
@@ -283,7 +284,8 @@ TEST_F(AtualizacaoAplicativos, ARefusedFileIsLoggedOnce)
   const ParChaves outra;
   publica(QStringLiteral("sem_assinatura"), "2024-06-01 09:30:00", "# dados sem assinatura");
   publica(QStringLiteral("adulterado"), "2024-06-01 09:30:00", "# dados adulterados");
-  publica(QStringLiteral("adulterado.sig"), "2024-06-01 09:30:00", outra.assina("# dados adulterados"));
+  publica(QStringLiteral("adulterado.sig"), "2024-06-01 09:30:00",
+          outra.assina(QStringLiteral("adulterado"), "# dados adulterados"));
   // Signed and newer than what holds its name, a folder: the rename cannot
   // replace it.
   publicaAssinado(QStringLiteral("ocupado"), "2031-06-01 09:30:00", "# dados");
@@ -292,7 +294,7 @@ TEST_F(AtualizacaoAplicativos, ARefusedFileIsLoggedOnce)
       QStringLiteral("Arquivo \"adulterado\" não atualizado: assinatura inválida. O arquivo baixado foi excluído."),
       QStringLiteral("Arquivo \"ocupado\" não atualizado: o arquivo instalado não pôde ser substituído (%1). "
                      "O arquivo baixado foi excluído.")
-          .arg(QString::fromLocal8Bit(std::strerror(EISDIR))),
+          .arg(ErrosSistema::Descricao(EISDIR)),
       QStringLiteral("Arquivo \"sem_assinatura\" não atualizado: assinatura ausente. O arquivo baixado foi "
                      "excluído.")};
 
@@ -316,6 +318,150 @@ TEST_F(AtualizacaoAplicativos, ARefusedFileIsLoggedOnce)
   AtualizaAplicativos(pasta());
   EXPECT_EQ(registros().size(), esperados.size() + 1);
   EXPECT_EQ(registros().count(esperados.last()), 2);
+}
+
+// Each publication is refused at first and corrected afterwards in one of
+// the ways an administrator mends it; the refusal is logged once and the
+// refused version is not downloaded again, and the start after the
+// correction installs it. A failed rename is tried again at every start.
+TEST_F(AtualizacaoAplicativos, ACorrectedPublicationIsInstalledAtTheNextStart)
+{
+  enum class Falha { SemAssinatura, OutraChave, OutrosBytes, AssinaturaCurta, RenomeacaoFalha };
+  struct Caso {
+    const char *nome;
+    Falha falha;
+    const char *motivo;
+  };
+  const QString ocupado = ErrosSistema::Descricao(EISDIR);
+  const Caso casos[] = {
+      {"sem_assinatura", Falha::SemAssinatura, "assinatura ausente"},
+      {"outra_chave", Falha::OutraChave, "assinatura inválida"},
+      {"outros_bytes", Falha::OutrosBytes, "assinatura inválida"},
+      // A row there, but no signature in it.
+      {"assinatura_curta", Falha::AssinaturaCurta, "assinatura inválida"},
+      {"ocupado", Falha::RenomeacaoFalha, nullptr},
+  };
+  const ParChaves outra;
+  // Later than the folder in the way of "ocupado".
+  const char *const data = "2031-06-01 09:30:00";
+  const auto bytesDe = [](const Caso &c) { return QByteArray("\x7f" "ELF versao corrigida de ") + c.nome; };
+  const auto mensagem = [&](const Caso &c) {
+    const QString motivo = c.motivo ? QString::fromUtf8(c.motivo)
+                                    : QStringLiteral("o arquivo instalado não pôde ser substituído (%1)").arg(ocupado);
+    return QStringLiteral("Arquivo \"%1\" não atualizado: %2. O arquivo baixado foi excluído.")
+        .arg(QLatin1String(c.nome), motivo);
+  };
+  for (const Caso &c : casos) {
+    const QString nome = QString::fromLatin1(c.nome);
+    const QByteArray certos = bytesDe(c);
+    switch (c.falha) {
+    case Falha::SemAssinatura: publica(nome, data, certos); break;
+    case Falha::OutraChave:
+      publica(nome, data, certos);
+      publica(nome + QStringLiteral(".sig"), data, outra.assina(nome, certos));
+      break;
+    case Falha::OutrosBytes:
+      publica(nome, data, certos + "adulterado");
+      publica(nome + QStringLiteral(".sig"), data, m_chave.assina(nome, certos));
+      break;
+    case Falha::AssinaturaCurta:
+      publica(nome, data, certos);
+      publica(nome + QStringLiteral(".sig"), data, m_chave.assina(nome, certos).left(40));
+      break;
+    case Falha::RenomeacaoFalha:
+      publicaAssinado(nome, data, certos);
+      ASSERT_TRUE(QDir(pasta()).mkpath(nome + QStringLiteral("/dentro")));
+      break;
+    }
+  }
+  QStringList esperados;
+  for (const Caso &c : casos)
+    esperados << mensagem(c);
+  esperados.sort();
+
+  for (int inicio = 0; inicio < 2; ++inicio) {
+    SCOPED_TRACE(inicio);
+    AtualizaAplicativos(pasta());
+    EXPECT_EQ(registros(), esperados);
+    EXPECT_EQ(entradas(pasta()), QStringList{QStringLiteral("ocupado")});
+  }
+  // Published again as it was, at a later time: still the refused version.
+  executaCentral(QStringLiteral("update aplicativo set dat_hor_ult_alter = '2031-06-02 10:00:00'"
+                                " where nom_aplicativo = 'outra_chave'"));
+  // A refused version is not downloaded again: a folder where its download
+  // would be written makes a download raise. The failed rename is tried
+  // again, and installs once its folder is gone.
+  ASSERT_TRUE(QDir(naPasta(QStringLiteral("ocupado"))).removeRecursively());
+  for (const Caso &c : casos) {
+    if (c.falha != Falha::RenomeacaoFalha) {
+      ASSERT_TRUE(QDir(pasta()).mkdir(QLatin1String(c.nome) + QStringLiteral(".new")));
+    }
+  }
+  EXPECT_NO_THROW(AtualizaAplicativos(pasta()));
+  EXPECT_EQ(registros(), esperados);
+  EXPECT_EQ(LeArquivo(naPasta(QStringLiteral("ocupado"))), bytesDe(casos[4]));
+  for (const Caso &c : casos) {
+    if (c.falha != Falha::RenomeacaoFalha) {
+      ASSERT_TRUE(QDir(pasta()).rmdir(QLatin1String(c.nome) + QStringLiteral(".new")));
+    }
+  }
+
+  // The corrections, each under the time the file had.
+  for (const Caso &c : casos) {
+    const QString nome = QString::fromLatin1(c.nome);
+    const QString sig = nome + QStringLiteral(".sig");
+    const QString assinatura = QString::fromLatin1(m_chave.assina(nome, bytesDe(c)).toHex());
+    switch (c.falha) {
+    case Falha::SemAssinatura:
+      publica(sig, data, m_chave.assina(nome, bytesDe(c)));
+      break;
+    case Falha::OutraChave:
+    case Falha::AssinaturaCurta:
+      executaCentral(QStringLiteral("update aplicativo set img_aplicativo = X'%1' where nom_aplicativo = '%2'")
+                         .arg(assinatura, sig));
+      break;
+    case Falha::OutrosBytes:
+      executaCentral(QStringLiteral("update aplicativo set img_aplicativo = X'%1' where nom_aplicativo = '%2'")
+                         .arg(QString::fromLatin1(bytesDe(c).toHex()), nome));
+      break;
+    case Falha::RenomeacaoFalha: break;
+    }
+  }
+  AtualizaAplicativos(pasta());
+  for (const Caso &c : casos) {
+    SCOPED_TRACE(c.nome);
+    EXPECT_EQ(LeArquivo(naPasta(QLatin1String(c.nome))), bytesDe(c));
+  }
+  EXPECT_EQ(registros(), esperados);
+}
+
+// The signature covers the name a file is published under: the signed bytes
+// of one program published as another do not verify, and neither does a
+// signature of the bytes alone.
+TEST_F(AtualizacaoAplicativos, ASignatureCoversTheFilesName)
+{
+  const QByteArray launcher("\x7f" "ELF o launcher");
+  const QByteArray programa("\x7f" "ELF o programa");
+  instala(naPasta(QStringLiteral("Velbrook")), "instalado", dataHora(g_dat_instalado));
+  instala(naPasta(QStringLiteral("Merisk")), "instalado", dataHora(g_dat_instalado));
+  // The launcher's bytes with the launcher's valid signature, as "Velbrook".
+  publica(QStringLiteral("Velbrook"), "2024-06-01 09:30:00", launcher);
+  publica(QStringLiteral("Velbrook.sig"), "2024-06-01 09:30:00", m_chave.assina(QStringLiteral("Tarnlow"), launcher));
+  // The way files were signed before: the bytes alone.
+  publica(QStringLiteral("Merisk"), "2024-06-01 09:30:00", programa);
+  publica(QStringLiteral("Merisk.sig"), "2024-06-01 09:30:00", m_chave.assinaSoBytes(programa));
+  publicaAssinado(QStringLiteral("Quellor"), "2024-06-01 09:30:00", programa);
+
+  AtualizaAplicativos(pasta());
+
+  EXPECT_EQ(LeArquivo(naPasta(QStringLiteral("Velbrook"))), QByteArray("instalado"));
+  EXPECT_EQ(LeArquivo(naPasta(QStringLiteral("Merisk"))), QByteArray("instalado"));
+  EXPECT_EQ(LeArquivo(naPasta(QStringLiteral("Quellor"))), programa);
+  EXPECT_EQ(registros(),
+            (QStringList{QStringLiteral("Arquivo \"Merisk\" não atualizado: assinatura inválida. O arquivo baixado foi "
+                                        "excluído."),
+                         QStringLiteral("Arquivo \"Velbrook\" não atualizado: assinatura inválida. O arquivo baixado "
+                                        "foi excluído.")}));
 }
 
 TEST_F(AtualizacaoAplicativos, CentralFailureRaisesAndWritesNothing)

@@ -5,6 +5,7 @@
 
 #include "core/base/Global.h"
 #include "core/base/Processos.h"
+#include "core/data/Aplicativo.h"
 #include "core/data/ManutencaoBanco.h"
 #include "platform/Clock.h"
 #include "platform/Exception.h"
@@ -242,10 +243,10 @@ TEST_F(QuellorTest, OpeningCompletesAPendingLauncherOnlyWhenItsSignatureVerifies
     GravaArquivo(launcher(), g_launcher_instalado, true);
     GravaArquivo(launcher() + QStringLiteral(".new"), g_launcher_novo, true);
     switch (c.assinatura) {
-    case Assinatura::Valida: publica(QStringLiteral("Tarnlow.sig"), m_chave.assina(g_launcher_novo)); break;
+    case Assinatura::Valida: publica(QStringLiteral("Tarnlow.sig"), m_chave.assina(QStringLiteral("Tarnlow"), g_launcher_novo)); break;
     case Assinatura::Ausente: break;
-    case Assinatura::OutraChave: publica(QStringLiteral("Tarnlow.sig"), outra.assina(g_launcher_novo)); break;
-    case Assinatura::OutrosBytes: publica(QStringLiteral("Tarnlow.sig"), m_chave.assina(g_launcher_instalado)); break;
+    case Assinatura::OutraChave: publica(QStringLiteral("Tarnlow.sig"), outra.assina(QStringLiteral("Tarnlow"), g_launcher_novo)); break;
+    case Assinatura::OutrosBytes: publica(QStringLiteral("Tarnlow.sig"), m_chave.assina(QStringLiteral("Tarnlow"), g_launcher_instalado)); break;
     }
 
     janela().show();
@@ -255,6 +256,30 @@ TEST_F(QuellorTest, OpeningCompletesAPendingLauncherOnlyWhenItsSignatureVerifies
     EXPECT_EQ(QDir(m_pasta.path()).entryList(QDir::Files), QStringList{QStringLiteral("Tarnlow")});
     EXPECT_EQ(m_dialogos->texts(), QStringList());
   }
+}
+
+// A pending launcher refused is logged once, and its version is remembered
+// as refused: Velbrook's hand-off does not download it again.
+TEST_F(QuellorTest, ARefusedPendingLauncherIsLoggedOnceAndRememberedAsRefused)
+{
+  executaCentral(QStringLiteral("delete from log_erro_sistema"));
+  const ParChaves outra;
+  publica(QStringLiteral("Tarnlow"), g_launcher_novo);
+  publica(QStringLiteral("Tarnlow.sig"), outra.assina(QStringLiteral("Tarnlow"), g_launcher_novo));
+  for (int abertura = 0; abertura < 2; ++abertura) {
+    SCOPED_TRACE(abertura);
+    GravaArquivo(launcher() + QStringLiteral(".new"), g_launcher_novo, true);
+    janela().show();
+    EXPECT_EQ(LeArquivo(launcher()), g_launcher_instalado);
+    EXPECT_EQ(QDir(m_pasta.path()).entryList(QDir::Files), QStringList{QStringLiteral("Tarnlow")});
+    EXPECT_EQ(consultaCentral(QStringLiteral("select msg_erro from log_erro_sistema"
+                                             " where des_erro = 'InstalaLauncherPendente'")),
+              QStringLiteral("Arquivo \"Tarnlow\" não atualizado: assinatura inválida. O arquivo baixado foi "
+                             "excluído."));
+  }
+  const std::optional<t_versao_aplicativo> versao = ObtemVersaoAplicativo(QStringLiteral("Tarnlow"));
+  ASSERT_TRUE(versao.has_value());
+  EXPECT_TRUE(VersaoRecusada(QStringLiteral("Tarnlow"), *versao));
 }
 
 // The program itself: its data module made, its window shown, the pending
@@ -273,7 +298,7 @@ TEST_F(QuellorTest, TheProgramCompletesThePendingLauncherOfItsOwnFolder)
     SCOPED_TRACE(c.nome);
     executaCentral(QStringLiteral("delete from aplicativo"));
     if (c.assinado)
-      publica(QStringLiteral("Tarnlow.sig"), m_chave.assina(g_launcher_novo));
+      publica(QStringLiteral("Tarnlow.sig"), m_chave.assina(QStringLiteral("Tarnlow"), g_launcher_novo));
     GravaArquivo(launcher(), g_launcher_instalado, true);
     GravaArquivo(launcher() + QStringLiteral(".new"), g_launcher_novo, true);
 

@@ -153,7 +153,7 @@ TEST_F(TrocaLauncher, RunningLauncherIsEndedAndTheStartGoesOn)
   ASSERT_TRUE(Aguarda([] { return VerProgramaExecutando(QStringLiteral("Tarnlow")); }));
   // Even a newer signed central copy is left alone.
   publica(QStringLiteral("Tarnlow"), QStringLiteral("2024-05-10 11:00:00"), g_novo);
-  publica(QStringLiteral("Tarnlow.sig"), QStringLiteral("2024-05-10 11:00:00"), m_chave.assina(g_novo));
+  publica(QStringLiteral("Tarnlow.sig"), QStringLiteral("2024-05-10 11:00:00"), m_chave.assina(QStringLiteral("Tarnlow"), g_novo));
   frmAbertura = new TfrmAbertura();
 
   EXPECT_FALSE(ExecutaTrocaLauncher(m_pasta->path()));
@@ -170,7 +170,7 @@ TEST_F(TrocaLauncher, WithoutTheLauncherFileOrWithAnotherVelbrookNothingIsHanded
   const Caso casos[] = {{"no launcher file", false, 1}, {"second Velbrook", true, 2},
                         {"no launcher file, second Velbrook", false, 3}};
   publica(QStringLiteral("Tarnlow"), QStringLiteral("2024-05-10 11:00:00"), g_novo);
-  publica(QStringLiteral("Tarnlow.sig"), QStringLiteral("2024-05-10 11:00:00"), m_chave.assina(g_novo));
+  publica(QStringLiteral("Tarnlow.sig"), QStringLiteral("2024-05-10 11:00:00"), m_chave.assina(QStringLiteral("Tarnlow"), g_novo));
   qint64 pid = 0x7FFFFF10;
   for (const Caso &c : casos) {
     SCOPED_TRACE(c.nome);
@@ -222,11 +222,11 @@ TEST_F(TrocaLauncher, OnlyACopyNewerToTheMinuteWithAValidSignatureReplacesTheLau
     executaCentral(QStringLiteral("delete from aplicativo"));
     const QString data = QString::fromLatin1(c.datCentral);
     publica(QStringLiteral("Tarnlow"), data, g_novo);
-    QByteArray assinatura = m_chave.assina(g_novo);
+    QByteArray assinatura = m_chave.assina(QStringLiteral("Tarnlow"), g_novo);
     if (c.assinatura == Assinatura::OutraChave)
-      assinatura = outra.assina(g_novo);
+      assinatura = outra.assina(QStringLiteral("Tarnlow"), g_novo);
     else if (c.assinatura == Assinatura::OutroConteudo)
-      assinatura = m_chave.assina(g_novo + '\n');
+      assinatura = m_chave.assina(QStringLiteral("Tarnlow"), g_novo + '\n');
     else if (c.assinatura == Assinatura::Truncada)
       assinatura.chop(1);
     if (c.assinatura != Assinatura::Ausente)
@@ -248,6 +248,50 @@ TEST_F(TrocaLauncher, OnlyACopyNewerToTheMinuteWithAValidSignatureReplacesTheLau
     EXPECT_TRUE(instalado.isExecutable());
   }
   EXPECT_EQ(m_dialogos->texts(), QStringList());
+}
+
+// A launcher whose signature does not verify is downloaded once, refused,
+// logged once, and then neither downloaded nor logged again, start after
+// start; once its signature is fixed the next start installs it.
+TEST_F(TrocaLauncher, ARefusedLauncherIsNotDownloadedAgain)
+{
+  executaCentral(QStringLiteral("delete from log_erro_sistema"));
+  const ParChaves outra;
+  publica(QStringLiteral("Tarnlow"), QStringLiteral("2024-05-10 11:00:00"), g_novo);
+  publica(QStringLiteral("Tarnlow.sig"), QStringLiteral("2024-05-10 11:00:00"),
+          outra.assina(QStringLiteral("Tarnlow"), g_novo));
+  const QStringList registro{QStringLiteral(
+      "Arquivo \"Tarnlow\" não atualizado: assinatura inválida. O arquivo baixado foi excluído.")};
+  const auto registros = [&] {
+    return consultaCentral(QStringLiteral("select msg_erro from log_erro_sistema"
+                                          " where des_erro = 'ExecutaTrocaLauncher'"))
+        .split(u'\n', Qt::SkipEmptyParts);
+  };
+  const QString novo = arquivoLauncher() + QStringLiteral(".new");
+
+  for (int inicio = 0; inicio < 3; ++inicio) {
+    SCOPED_TRACE(inicio);
+    // From the second start on, a folder where the download is written: a
+    // download tried would leave it there to be checked, unreadable, and
+    // logged as such.
+    if (inicio == 1) {
+      ASSERT_TRUE(QDir().mkdir(novo));
+    }
+    EXPECT_TRUE(ExecutaTrocaLauncher(m_pasta->path()));
+    EXPECT_EQ(argumentosRecebidos(), (QStringList{QStringLiteral("instalado"), QStringLiteral("Velbrook")}));
+    QFile::remove(m_pasta->filePath(QStringLiteral("argumentos")));
+    EXPECT_EQ(LeArquivo(arquivoLauncher()), g_instalado);
+    EXPECT_EQ(QDir(m_pasta->path()).entryList(QDir::Files), QStringList{QStringLiteral("Tarnlow")});
+    EXPECT_EQ(registros(), registro);
+  }
+  ASSERT_TRUE(QDir().rmdir(novo));
+
+  executaCentral(QStringLiteral("update aplicativo set img_aplicativo = %1 where nom_aplicativo = 'Tarnlow.sig'")
+                     .arg(sqlBytes(m_chave.assina(QStringLiteral("Tarnlow"), g_novo))));
+  EXPECT_TRUE(ExecutaTrocaLauncher(m_pasta->path()));
+  EXPECT_EQ(argumentosRecebidos(), (QStringList{QStringLiteral("novo"), QStringLiteral("Velbrook")}));
+  EXPECT_EQ(LeArquivo(arquivoLauncher()), g_novo);
+  EXPECT_EQ(registros(), registro);
 }
 
 TEST_F(TrocaLauncher, CentralFailureRaisesBeforeAnythingIsReplacedOrStarted)
@@ -372,16 +416,16 @@ TEST_F(FerramentaAssinatura, MakesAKeyAndSignsWhatTheHandOffThenInstalls)
   ASSERT_EQ(assina.codigo, 0) << assina.erros.toStdString();
   const QByteArray assinatura = LeArquivo(programa + QStringLiteral(".sig"));
   ASSERT_EQ(assinatura.size(), crypto_sign_BYTES);
-  const QByteArray publicaBytes = QByteArray::fromBase64(chavePublica.toLatin1());
-  EXPECT_EQ(crypto_sign_verify_detached(reinterpret_cast<const unsigned char *>(assinatura.constData()),
-                                        reinterpret_cast<const unsigned char *>(g_novo.constData()),
-                                        static_cast<unsigned long long>(g_novo.size()),
-                                        reinterpret_cast<const unsigned char *>(publicaBytes.constData())),
-            0);
-
+  // It covers the file's name and bytes: published under another name the
+  // same bytes and signature do not verify.
+  EXPECT_TRUE(assina.texto.contains(QStringLiteral("\"Tarnlow.sig\""))) << assina.texto.toStdString();
   defineConfiguracao(Settings::AssinaturaChavePublica, chavePublica);
+  publica(QStringLiteral("Velbrook.sig"), QStringLiteral("2024-05-10 10:25:00"), assinatura);
+  EXPECT_EQ(ConfereAssinaturaAplicativo(programa, QStringLiteral("Velbrook")), t_assinatura::Invalida);
+
   publica(QStringLiteral("Tarnlow"), QStringLiteral("2024-05-10 10:25:00"), g_novo);
   publica(QStringLiteral("Tarnlow.sig"), QStringLiteral("2024-05-10 10:25:00"), assinatura);
+  EXPECT_EQ(ConfereAssinaturaAplicativo(programa, QStringLiteral("Tarnlow")), t_assinatura::Valida);
   EXPECT_TRUE(ExecutaTrocaLauncher(m_pasta->path()));
   EXPECT_EQ(argumentosRecebidos(), (QStringList{QStringLiteral("novo"), QStringLiteral("Velbrook")}));
 }

@@ -1,6 +1,10 @@
 #include "registers/AlteraBanco.h"
 
+#include "companions/launcher/AlteracoesBanco.h"
 #include "core/data/AssinaturaScripts.h"
+#include "core/data/GuardaTransacao.h"
+#include "core/data/Tabelas.h"
+#include "platform/ProgramEnd.h"
 #include "platform/Settings.h"
 #include "registers/Registro.h"
 #include "tests/support/ChavesScripts.h"
@@ -249,6 +253,58 @@ TEST_F(TelaAlteraBanco, ARefusedCentralInsertLeavesNoLocalKey)
   executaCentral(QStringLiteral("drop trigger recusa_remocao"));
   EXPECT_EQ(m_dialogos->texts(), (QStringList{QStringLiteral("Confirma a exclusão do registro?"),
                                               QStringLiteral("Não foi possível atualizar. Tente novamente mais tarde.")}));
+  EXPECT_EQ(chaves(), QStringLiteral("11/03/2024|1"));
+}
+
+// The program ended at once right after an inclusion's central commit
+// (nothing after it runs, nothing uncommitted survives): the script is
+// central and signed, yet this installation's launcher never runs it at its
+// next start, while an installation without its key does.
+TEST_F(TelaAlteraBanco, TheWritersScriptIsNeverRunByItsOwnInstallation)
+{
+  const QString script = QStringLiteral("CREATE TABLE T_ESCRITOR (A INTEGER);");
+  const auto existe = [this] {
+    return consultaLocal(QStringLiteral("select count(*) from RDB$RELATIONS where RDB$RELATION_NAME = 'T_ESCRITOR'"))
+           == QLatin1String("1");
+  };
+  usaAoAvancarInclusaoAlteraBanco([](const char *etapa) {
+    if (QLatin1String(etapa) != QLatin1String("central"))
+      return;
+    DesfazTransacao(dtmTabelas->ibtransAcoes());
+    throw ProgramEnd::Encerrado(9);
+  });
+  EXPECT_THROW(IncluiAlteraBanco(QDate(2024, 3, 11), 1, script), ProgramEnd::Encerrado);
+  usaAoAvancarInclusaoAlteraBanco({});
+  ASSERT_EQ(centrais(), QStringLiteral("2024-03-11#1#") + hex(script));
+
+  AplicaAlteracoesBanco();
+  EXPECT_FALSE(existe());
+  EXPECT_EQ(chaves(), QStringLiteral("11/03/2024|1"));
+  EXPECT_EQ(consultaCentral(QStringLiteral("select count(*) from log_erro_sistema")), QStringLiteral("0"));
+
+  executaLocal({QStringLiteral("delete from ALTERACAO_BANCO")});
+  AplicaAlteracoesBanco();
+  EXPECT_TRUE(existe());
+  if (existe())
+    executaLocal({QStringLiteral("DROP TABLE T_ESCRITOR")});
+}
+
+// Ended between the local key's commit and the central one: the server
+// drops the script, and the key it left blocks nothing (the same key is
+// written again).
+TEST_F(TelaAlteraBanco, AKeyLeftByAnInclusionCutShortBlocksNothing)
+{
+  usaAoAvancarInclusaoAlteraBanco([](const char *etapa) {
+    if (QLatin1String(etapa) == QLatin1String("local"))
+      throw ProgramEnd::Encerrado(9);
+  });
+  EXPECT_THROW(IncluiAlteraBanco(QDate(2024, 3, 11), 1, QStringLiteral("DROP TABLE D;")), ProgramEnd::Encerrado);
+  EXPECT_EQ(centrais(), QString());
+  EXPECT_EQ(chaves(), QStringLiteral("11/03/2024|1"));
+
+  usaAoAvancarInclusaoAlteraBanco({});
+  EXPECT_TRUE(IncluiAlteraBanco(QDate(2024, 3, 11), 1, QStringLiteral("DROP TABLE E;")));
+  EXPECT_EQ(centrais(), QStringLiteral("2024-03-11#1#") + hex(QStringLiteral("DROP TABLE E;")));
   EXPECT_EQ(chaves(), QStringLiteral("11/03/2024|1"));
 }
 

@@ -1,4 +1,4 @@
-#include "companions/launcher/Recusas.h"
+#include "core/data/Recusas.h"
 
 #include "core/data/Global_DB.h"
 #include "core/data/Tabelas.h"
@@ -20,8 +20,6 @@ QString resumo(const QString &texto)
   return QString::fromLatin1(QCryptographicHash::hash(texto.toUtf8(), QCryptographicHash::Sha256).toHex());
 }
 
-// The public key checked against is part of the version: once the key is
-// set or changed, what it refused is checked again.
 QString chaveConfigurada(const char *configuracao) { return resumo(Settings::value(configuracao).trimmed()).left(16); }
 
 QStringList chaves()
@@ -34,11 +32,14 @@ QStringList chaves()
 
 }  // namespace
 
-QString ChaveAplicativo(const QString &nom_aplicativo, TDateTime dat_hor_ult_alter)
+QString ChaveAplicativo(const QString &nom_aplicativo, const QByteArray &resumoImagem,
+                        const std::optional<QByteArray> &resumoAssinatura)
 {
-  // The name goes in hashed: it is the server's text, line breaks and all.
-  return QStringLiteral("aplicativo %1 %2 %3")
-      .arg(resumo(nom_aplicativo), ToQDateTime(dat_hor_ult_alter).toString(Qt::ISODateWithMs),
+  // The name goes in hashed: it is the server's text, line breaks and all;
+  // so do the digests, whatever the server made of them.
+  return QStringLiteral("aplicativo %1 %2 %3 %4")
+      .arg(resumo(nom_aplicativo), resumo(QString::fromLatin1(resumoImagem.toLower())),
+           resumoAssinatura ? resumo(QString::fromLatin1(resumoAssinatura->toLower())) : QStringLiteral("-"),
            chaveConfigurada(Settings::AssinaturaChavePublica));
 }
 
@@ -50,17 +51,25 @@ QString ChaveScript(const QDate &data, int nroOrdem, const QString &desSql)
       .arg(resumo(desSql), chaveConfigurada(Settings::AssinaturaChavePublicaScripts));
 }
 
+QString ChaveFalha(const QString &chave) { return QStringLiteral("falha ") + chave; }
+
 bool Registrada(const QString &chave) { return chaves().contains(chave); }
 
-void RegistraUmaVez(const QString &rotina, const QString &chave, const QString &mensagem)
+bool Registra(const QString &chave)
 {
   if (Registrada(chave))
-    return;
-  GravaLogErroSistema(rotina, mensagem);
+    return false;
   QDir().mkpath(ObtemPastaDados());
   QFile f(arquivo());
   if (f.open(QIODevice::WriteOnly | QIODevice::Append, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
     f.write((chave + QLatin1Char('\n')).toUtf8());
+  return true;
+}
+
+void RegistraUmaVez(const QString &rotina, const QString &chave, const QString &mensagem)
+{
+  if (Registra(chave))
+    GravaLogErroSistema(rotina, mensagem);
 }
 
 }  // namespace Recusas
