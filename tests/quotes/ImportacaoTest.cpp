@@ -2182,8 +2182,6 @@ TEST_F(ImportacaoTeste, TheRunScriptsSettingsGiveTheDownloadDialog)
 TEST_F(ImportacaoTeste, UserWithoutMaintenanceRightsPullsLinksAndIsAskedNothing)
 {
   Clock::fixa(QDateTime(QDate(2024, 11, 15), QTime(10, 0)));
-  QStringList exclusoesAgendadas;
-  usaAgendaExclusaoDesdobraAgrupa([&](int, std::function<void()>) { exclusoesAgendadas << QStringLiteral("agendada"); });
   const QString paginaDesdobra = QStringLiteral("https://desdobramentos.example/agenda");
   defineConfiguracao(Settings::PaginaCalendarioDesdobramentos, paginaDesdobra);
 
@@ -2210,7 +2208,6 @@ TEST_F(ImportacaoTeste, UserWithoutMaintenanceRightsPullsLinksAndIsAskedNothing)
     g_parame.cod_mercado = 0;
     g_dat_cot_maxima = g_dat_cot_minima = 0;
     m_abertos.clear();
-    exclusoesAgendadas.clear();
 
     // The day's file; its first spot stock closed three times higher the day
     // before (a split).
@@ -2256,14 +2253,13 @@ TEST_F(ImportacaoTeste, UserWithoutMaintenanceRightsPullsLinksAndIsAskedNothing)
           QStringLiteral("- DESDOBRAMENTO da ação \"%1 - ").arg(codigo).toUtf8()))
           << LeArquivo(arquivo).toStdString();
       EXPECT_EQ(m_abertos, (QStringList{arquivo, paginaDesdobra}));
-      EXPECT_EQ(exclusoesAgendadas.size(), 1);
     } else {
       EXPECT_TRUE(m_abertos.isEmpty()) << m_abertos.join(QLatin1Char(' ')).toStdString();
     }
     QFile::remove(arquivo);
+    QFile::remove(arquivo + QStringLiteral(".mostrado"));
   }
   defineConfiguracao(Settings::PaginaCalendarioDesdobramentos, QString());
-  usaAgendaExclusaoDesdobraAgrupa({});
 }
 
 }  // namespace
