@@ -19,6 +19,7 @@
 #include "quotes/screens/SeriesHistoricas.h"
 #include "tests/support/Arquivos.h"
 #include "tests/support/DataModuleFixture.h"
+#include "tests/support/DiscoPequeno.h"
 #include "tests/support/ServidorCongelavel.h"
 #include "tests/support/cotahist/GeradorCotahist.h"
 
@@ -1469,6 +1470,73 @@ TEST_F(ImportacaoTeste, RefusedQuoteIsNamedAndTheImportRolledBack)
     EXPECT_TRUE(QFile::exists(zip));
     executaLocal({QStringLiteral("alter table COTACAO drop constraint CK_RECUSA")});
   }
+}
+
+// The disk fills during an import: while the archive is unpacked, or while
+// the database grows with the day's quotes. The message says that the disk
+// is full and where; nothing is lost: the archive stays in Downloads, the
+// database holds what it held, and the same import goes in once there is
+// room. The disk is a small one of a child of this test.
+TEST_F(ImportacaoTeste, AFullDiskDuringAnImportIsToldAndLosesNothing)
+{
+  const QString pequeno = PastaDiscoPequeno();
+  if (pequeno.isEmpty()) {
+    if (!DiscoPequenoPossivel())
+      GTEST_SKIP() << "a small disk needs root and unshare";
+    RodaComDiscoPequeno(12 * 1024);
+    return;
+  }
+  ASSERT_TRUE(importa({geraDiario(QDate(2024, 11, 7), 30)})) << m_dialogos->texts().join(u'|').toStdString();
+  const qint64 antes = contaLocal(QStringLiteral("COTACAO"));
+  const QString zip = geraDiario(QDate(2024, 11, 8), 3000);
+  const QString cheio = QStringLiteral(": não há espaço livre no disco. Libere espaço nesse disco e importe o "
+                                       "arquivo novamente.");
+  const QString enchimento = pequeno + QStringLiteral("/.enchimento");
+
+  // The unpacking, into the import's folder on the small disk, full.
+  const QString importacoes = pastaDados() + QStringLiteral("Importacao");
+  QDir(importacoes).removeRecursively();
+  ASSERT_TRUE(QDir().mkpath(pequeno + QStringLiteral("/Importacao")));
+  ASSERT_TRUE(QFile::link(pequeno + QStringLiteral("/Importacao"), importacoes));
+  ASSERT_NO_FATAL_FAILURE(EnchePasta(pequeno));
+  m_dialogos->clear();
+  EXPECT_FALSE(importa({zip}));
+  ASSERT_EQ(m_dialogos->texts().size(), 1) << m_dialogos->texts().join(u'|').toStdString();
+  const QString extracao = m_dialogos->texts().first();
+  EXPECT_TRUE(extracao.startsWith(QStringLiteral("Não foi possível extrair o arquivo \"COTAHIST_D08112024.TXT\" na "
+                                                 "pasta \"")
+                                  + importacoes + QLatin1Char('/')))
+      << extracao.toStdString();
+  EXPECT_TRUE(extracao.endsWith(QLatin1Char('"') + cheio)) << extracao.toStdString();
+  EXPECT_TRUE(QFile::exists(zip));
+  EXPECT_EQ(contaLocal(QStringLiteral("COTACAO")), antes);
+  QFile::remove(importacoes);
+  QFile::remove(enchimento);
+
+  // The database, moved to the small disk, full: it cannot grow.
+  m_dtm->FechaConexoes();
+  const QString banco = pastaDados() + QStringLiteral("ACOES.FDB");
+  ASSERT_TRUE(QFile::copy(banco, pequeno + QStringLiteral("/ACOES.FDB")));
+  ASSERT_TRUE(QFile::remove(banco));
+  ASSERT_TRUE(QFile::link(pequeno + QStringLiteral("/ACOES.FDB"), banco));
+  conecta();
+  ASSERT_NO_FATAL_FAILURE(EnchePasta(pequeno));
+  m_dialogos->clear();
+  EXPECT_FALSE(importa({zip}));
+  ASSERT_EQ(m_dialogos->texts().size(), 1) << m_dialogos->texts().join(u'|').toStdString();
+  const QString gravacao = m_dialogos->texts().first();
+  EXPECT_TRUE(gravacao.startsWith(QStringLiteral("Erro ao "))) << gravacao.toStdString();
+  EXPECT_TRUE(gravacao.endsWith(QStringLiteral("ACOES.FDB\"") + cheio)) << gravacao.toStdString();
+  EXPECT_TRUE(QFile::exists(zip));
+
+  // Room again: nothing was lost, and the same file goes in.
+  QFile::remove(enchimento);
+  m_dtm->FechaConexoes();
+  conecta();
+  EXPECT_EQ(contaLocal(QStringLiteral("COTACAO")), antes);
+  m_dialogos->clear();
+  EXPECT_TRUE(importa({zip})) << m_dialogos->texts().join(u'|').toStdString();
+  EXPECT_EQ(contaLocal(QStringLiteral("COTACAO")), antes + 3000);
 }
 
 // The tables, every column as the engine's own text (so that no conversion
