@@ -21,6 +21,7 @@
 #include "platform/Tools.h"
 #include "tests/support/Arquivos.h"
 #include "tests/support/DataModuleFixture.h"
+#include "tests/support/DiscoPequeno.h"
 #include "tests/support/EstadoProcesso.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/inicio/InicioFixture.h"
@@ -356,6 +357,42 @@ TEST_F(Inicializacao, DatabaseInUseSaysTheSystemIsAlreadyRunning)
   holder.write("quit;\n");
   holder.closeWriteChannel();
   holder.waitForFinished(10000);
+}
+
+// The temporary folder, where the engine maps its lock and monitoring
+// tables, has no room left: the start says so, naming the folder, and ends,
+// where it used to die of SIGBUS before any window. The start runs in a
+// child of this test that has a small full disk as its temporary folder and
+// no lock folder of its own yet (the engine takes its folder once, at the
+// first attachment).
+TEST_F(Inicializacao, AFullTemporaryFolderIsToldNotCrashed)
+{
+  const QString pequeno = PastaDiscoPequeno();
+  if (pequeno.isEmpty()) {
+    if (!DiscoPequenoPossivel())
+      GTEST_SKIP() << "a small disk needs root and unshare";
+    RodaComDiscoPequeno(256);
+    return;
+  }
+  restauraBancoLocal();
+  const QByteArray tmpAntes = qgetenv("TMPDIR");
+  const QByteArray lockAntes = qgetenv("FIREBIRD_LOCK");
+  const auto repoe = qScopeGuard([&] {
+    qputenv("TMPDIR", tmpAntes);
+    qputenv("FIREBIRD_LOCK", lockAntes);
+  });
+  qunsetenv("FIREBIRD_LOCK");
+  qunsetenv("XDG_RUNTIME_DIR");
+  qputenv("TMPDIR", QFile::encodeName(pequeno));
+  ASSERT_NO_FATAL_FAILURE(EnchePasta(pequeno));
+
+  EXPECT_EQ(inicia(), 1);
+  EXPECT_EQ(m_dialogos->texts(),
+            QStringList{QStringLiteral("Não há espaço livre na pasta temporária \"") + pequeno
+                        + QStringLiteral("\": o banco de dados local precisa de ao menos 4 MB livres nela para ser "
+                                         "aberto. Libere espaço nessa pasta e inicie o sistema novamente.")});
+  EXPECT_EQ(frmAbertura, nullptr);
+  EXPECT_TRUE(m_abertos.isEmpty());
 }
 
 TEST_F(Inicializacao, KeepAliveReadsTheUserRowAndEndsWhenTheServerIsGone)
