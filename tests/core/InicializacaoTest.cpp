@@ -1075,6 +1075,52 @@ TEST_F(CuidadoAoEncerrar, AFailedCareIsToldAtTheNextStart)
   EXPECT_EQ(consultaCentral(QStringLiteral("select count(*) from log_erro_sistema")), QStringLiteral("1"));
 }
 
+// The data folder takes no file at the program's end (a read-only disk):
+// the care fails before any step, and with its mark unwritable it records
+// the failure outside the folder; the next start tells it once, in
+// Portuguese with the folder named, and logs it; the start after it says
+// nothing. The care runs in a mount namespace of its own, where the data
+// folder is mounted read-only.
+TEST_F(CuidadoAoEncerrar, ACareThatCannotWriteTheDataFolderIsToldOnceAtTheNextStart)
+{
+  if (!DiscoPequenoPossivel())
+    GTEST_SKIP() << "a read-only mount needs root and unshare";
+  preparaBanco();
+  executaCentral(QStringLiteral("delete from log_erro_sistema"));
+  const QString pasta = QDir(pastaDados()).absolutePath();
+  conecta();
+  DefineProgramaCompactacao(
+      QStandardPaths::findExecutable(QStringLiteral("unshare")),
+      {QStringLiteral("-m"), QStringLiteral("--propagation"), QStringLiteral("private"), QStringLiteral("sh"),
+       QStringLiteral("-c"),
+       QStringLiteral("mount --bind \"$1\" \"$1\" && mount -o remount,bind,ro \"$1\" || exit 97; shift; exec \"$@\""),
+       QStringLiteral("sh"), pasta, QStringLiteral(PROGRAMA_VELBROOK)});
+  ConcluiEncerramento();
+  const qint64 cuidado = pidDoCuidado(pastaDados());
+  ASSERT_GT(cuidado, 0);
+  ASSERT_TRUE(aguarda([cuidado] { return !ProcessoVivo(cuidado); }, 60000));
+  EXPECT_TRUE(VerCompactacaoPendente());
+  EXPECT_TRUE(LeArquivo(pastaDados() + QStringLiteral("ACOES.FDB.compactar")).isEmpty());
+
+  entraSemSenha();
+  ASSERT_EQ(inicia(), -1) << mensagens();
+  EXPECT_EQ(m_dialogos->texts(),
+            QStringList{QStringLiteral("A manutenção do banco de dados local feita no último encerramento do sistema "
+                                       "falhou. Não foi possível gravar na pasta \"")
+                        + pasta
+                        + QStringLiteral("\": o disco é somente leitura. O banco de dados não foi alterado; a "
+                                         "manutenção será feita de novo no próximo encerramento.")});
+  EXPECT_EQ(consultaCentral(QStringLiteral("select concat(count(*), '|', max(des_erro)) from log_erro_sistema")),
+            QStringLiteral("1|CompactaBanco"));
+  EXPECT_TRUE(VerCompactacaoPendente());
+  EXPECT_EQ(cotacoes(), QStringLiteral("07/11/2024|10.5;08/11/2024|10.75"));
+
+  reinicia();
+  entraSemSenha();
+  ASSERT_EQ(inicia(), -1);
+  EXPECT_TRUE(m_dialogos->texts().isEmpty()) << mensagens();
+}
+
 // The restorer replaces ACOES.FDB while the program starts: the start waits
 // for the restore under way (its mark names a running restorer), saying so on
 // the splash, and opens the file the restore put in place, never the old one
