@@ -28,10 +28,21 @@
 // In the child: the small disk's folder; empty in the test as ctest runs it.
 inline QString PastaDiscoPequeno() { return qEnvironmentVariable("VELBROOK_TESTE_DISCO_PEQUENO"); }
 
-// This system can give a test such a disk.
+// This system can give a test such a disk (and a mount namespace of its
+// own to a program of the test): tried once.
 inline bool DiscoPequenoPossivel()
 {
-  return ::geteuid() == 0 && !QStandardPaths::findExecutable(QStringLiteral("unshare")).isEmpty();
+  static const bool possivel = [] {
+    const QString unshare = QStandardPaths::findExecutable(QStringLiteral("unshare"));
+    QTemporaryDir pasta;
+    if (::geteuid() != 0 || unshare.isEmpty() || !pasta.isValid())
+      return false;
+    return QProcess::execute(unshare, {QStringLiteral("-m"), QStringLiteral("--propagation"), QStringLiteral("private"),
+                                       QStringLiteral("mount"), QStringLiteral("-t"), QStringLiteral("tmpfs"),
+                                       QStringLiteral("-o"), QStringLiteral("size=64k"), QStringLiteral("velbrook-teste"),
+                                       pasta.path()}) == 0;
+  }();
+  return possivel;
 }
 
 // Runs the current test in the child, on a small disk of `kb` KB, and
