@@ -1,8 +1,13 @@
 #include "platform/ErrosSistema.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileDevice>
 
 #include <cerrno>
+#include <clocale>
+#include <cstring>
+#include <locale.h>
 
 namespace ErrosSistema {
 
@@ -47,16 +52,25 @@ QString Descricao(int erro)
   return QStringLiteral("erro do sistema (código %1)").arg(erro);
 }
 
-int ErroArquivo(const QFileDevice &arquivo)
+int ErroTexto(const QString &texto)
 {
-  const QString texto = arquivo.errorString();
+  // The engine and the tools write the C library's text of the C locale,
+  // whatever this program's language is.
+  static const locale_t c = ::newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
   for (const Motivo &m : g_motivos) {
-    const QString original = qt_error_string(m.erro);
-    if (!original.isEmpty() && texto.contains(original, Qt::CaseInsensitive))
+    const QString local = qt_error_string(m.erro);
+    if (!local.isEmpty() && texto.contains(local, Qt::CaseInsensitive))
       return m.erro;
+    if (c) {
+      const QString ingles = QString::fromLocal8Bit(::strerror_l(m.erro, c));
+      if (!ingles.isEmpty() && texto.contains(ingles, Qt::CaseInsensitive))
+        return m.erro;
+    }
   }
   return 0;
 }
+
+int ErroArquivo(const QFileDevice &arquivo) { return ErroTexto(arquivo.errorString()); }
 
 QString DescricaoArquivo(const QFileDevice &arquivo)
 {
@@ -93,6 +107,49 @@ QString DescricaoArquivo(const QFileDevice &arquivo)
 }
 
 bool DiscoCheio(int erro) { return erro == ENOSPC || erro == EDQUOT; }
+
+bool GravaTudo(QFileDevice &arquivo, const char *dados, qint64 tamanho)
+{
+  while (tamanho > 0) {
+    const qint64 gravados = arquivo.write(dados, tamanho);
+    if (gravados <= 0)
+      return false;
+    dados += gravados;
+    tamanho -= gravados;
+  }
+  // What a buffered file kept fails here, if anywhere before its close.
+  return arquivo.flush();
+}
+
+bool CopiaArquivo(const QString &origem, const QString &destino, QString *falha, const QString &destinoMostrado)
+{
+  const auto recusa = [falha](const char *acao, const QString &arquivo, const QString &motivo) {
+    if (falha)
+      *falha = QStringLiteral("Não foi possível %1 o arquivo \"%2\": %3.")
+                   .arg(QLatin1String(acao), QDir::toNativeSeparators(arquivo), motivo);
+    return false;
+  };
+  const QString mostrado = destinoMostrado.isEmpty() ? destino : destinoMostrado;
+  QFile entrada(origem);
+  if (!entrada.open(QIODevice::ReadOnly))
+    return recusa("ler", origem, DescricaoArquivo(entrada));
+  QFile saida(destino);
+  if (!saida.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    return recusa("criar", mostrado, DescricaoArquivo(saida));
+  QByteArray bloco(1 << 16, Qt::Uninitialized);
+  for (;;) {
+    const qint64 lidos = entrada.read(bloco.data(), bloco.size());
+    if (lidos < 0)
+      return recusa("ler", origem, DescricaoArquivo(entrada));
+    if (lidos == 0)
+      break;
+    if (!GravaTudo(saida, bloco.constData(), lidos))
+      return recusa("gravar", mostrado, DescricaoArquivo(saida));
+  }
+  // As a copy of Qt's own: the permissions of the original.
+  saida.setPermissions(entrada.permissions());
+  return true;
+}
 
 QString ComOriginal(const QString &texto, const QString &original)
 {

@@ -92,10 +92,16 @@ void JanelaAbertura::MostraSituacao(const QString &texto)
 void JanelaAbertura::MostraAndamento(const QString &texto, int percentual)
 {
   usaAltura(true);
-  QFont fonte = lblAbertura_2->font();
-  fonte.setPixelSize(10);
-  lblAbertura_2->setFont(fonte);
+  // The largest size at which the whole text fits on the label's lines: a
+  // longer step comes out smaller, never cut at its first or last line.
   lblAbertura_2->setText(texto);
+  QFont fonte = lblAbertura_2->font();
+  for (int tamanho = 10; tamanho >= 7; --tamanho) {
+    fonte.setPixelSize(tamanho);
+    lblAbertura_2->setFont(fonte);
+    if (lblAbertura_2->heightForWidth(lblAbertura_2->width()) <= lblAbertura_2->height())
+      break;
+  }
   barAbertura->setValue(std::clamp(percentual, 0, 100));
   barAbertura->setVisible(percentual >= 0);
   repaint();

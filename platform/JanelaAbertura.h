@@ -18,9 +18,10 @@ public:
   // Sets the status line, in a smaller size when the usual one would not
   // hold the whole text on its one line, and repaints at once.
   void MostraSituacao(const QString &texto);
-  // A long wait: its text on up to three lines and a bar of how far it is
-  // (hidden when `percentual` is negative), the splash taller for them until
-  // the next MostraSituacao.
+  // A long wait: its text on up to four lines, in a smaller size when the
+  // usual one would not hold it whole, and a bar of how far it is (hidden
+  // when `percentual` is negative), the splash taller for them until the
+  // next MostraSituacao.
   void MostraAndamento(const QString &texto, int percentual);
 
   QFrame *pnlAbertura;

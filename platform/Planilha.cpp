@@ -1,5 +1,6 @@
 #include "platform/Planilha.h"
 
+#include "platform/ErrosSistema.h"
 #include "platform/ShellOpen.h"
 #include "platform/TextoDecimal.h"
 
@@ -9,7 +10,9 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <QTemporaryFile>
+
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <clocale>
 #include <cmath>
@@ -405,6 +408,36 @@ void Planilha::ajustaColunas()
     defineLarguraColuna(coluna, std::round(largura * 100) / 100);
 }
 
+namespace {
+
+// What the user reads of the writer's failure (its own texts are English):
+// its kind, with the system's reason `erro` (an errno, 0 when unknown)
+// where the failure was a file's.
+QString motivoFalhaGravacao(lxw_error falha, int erro)
+{
+  const QString sistema = erro != 0 ? ErrosSistema::Descricao(erro) : QString();
+  switch (falha) {
+  case LXW_ERROR_CREATING_XLSX_FILE:
+    return erro != 0 ? sistema : QStringLiteral("o arquivo não pôde ser criado");
+  case LXW_ERROR_CREATING_TMPFILE:
+    return QStringLiteral("não foi possível criar um arquivo temporário")
+           + (erro != 0 ? QStringLiteral(" (") + sistema + QLatin1Char(')') : QString());
+  case LXW_ERROR_MEMORY_MALLOC_FAILED:
+    return ErrosSistema::Descricao(ENOMEM);
+  case LXW_ERROR_ZIP_FILE_OPERATION:
+  case LXW_ERROR_ZIP_PARAMETER_ERROR:
+  case LXW_ERROR_ZIP_BAD_ZIP_FILE:
+  case LXW_ERROR_ZIP_INTERNAL_ERROR:
+  case LXW_ERROR_ZIP_FILE_ADD:
+  case LXW_ERROR_ZIP_CLOSE:
+    return erro != 0 ? sistema : QStringLiteral("erro de gravação");
+  default:
+    return QStringLiteral("erro do gravador de planilhas (código %1)").arg(static_cast<int>(falha));
+  }
+}
+
+}  // namespace
+
 bool Planilha::grava(const QString &caminho, QString &erro) const
 {
   const QString prefixo = QStringLiteral("Não foi possível gravar a planilha \"%1\"").arg(caminho);
@@ -493,10 +526,13 @@ bool Planilha::grava(const QString &caminho, QString &erro) const
     anota(worksheet_set_column(folha, k, k, largura, nullptr));
   }
 
+  errno = 0;
   const lxw_error fechamento = workbook_close(pasta);
+  const int erroSistema = errno;
   anota(fechamento);
   if (falha != LXW_NO_ERROR) {
-    erro = prefixo + QStringLiteral(" (%1).").arg(QString::fromUtf8(lxw_strerror(falha)));
+    erro = prefixo + QStringLiteral(": ") + motivoFalhaGravacao(falha, fechamento == falha ? erroSistema : 0)
+           + QLatin1Char('.');
     if (fechamento == LXW_NO_ERROR)
       QFile::remove(caminho);
     return false;

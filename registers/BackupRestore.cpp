@@ -8,6 +8,7 @@
 #include "core/data/Tabelas.h"
 #include "core/widgets/Telas.h"
 #include "platform/Dialogs.h"
+#include "platform/ErrosSistema.h"
 #include "platform/Exception.h"
 #include "platform/ProgramEnd.h"
 #include "registers/common/TelaMenu.h"
@@ -26,7 +27,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 
 using ComandosSql::acrescenta;
 
@@ -34,20 +34,26 @@ namespace {
 
 const QString kSubstitui = QStringLiteral("O arquivo \"ACOES.FDB\" existente será substituído. Confirma?");
 
+// The sentence for a file that could not take `destino`'s place.
+QString falhaSubstituicao(const QString &destino, int erro)
+{
+  return QStringLiteral("Não foi possível substituir o arquivo \"%1\": %2.")
+      .arg(QDir::toNativeSeparators(destino), ErrosSistema::Descricao(erro));
+}
+
 // Copies `origem` to a temporary file beside `destino`, then renames it over
-// `destino` in one step. The system's message on failure, `destino` kept.
+// `destino` in one step. On failure, `destino` kept, what the user reads in
+// `erro` (Portuguese, the file named).
 bool CopiaPorTemporario(const QString &origem, const QString &destino, QString &erro)
 {
   const QString temporario = destino + QStringLiteral(".copiando");
   QFile::remove(temporario);
-  QFile fonte(origem);
-  if (!fonte.copy(temporario)) {
-    erro = fonte.errorString();
+  if (!ErrosSistema::CopiaArquivo(origem, temporario, &erro, destino)) {
     QFile::remove(temporario);
     return false;
   }
   if (std::rename(QFile::encodeName(temporario).constData(), QFile::encodeName(destino).constData()) != 0) {
-    erro = QString::fromLocal8Bit(std::strerror(errno));
+    erro = falhaSubstituicao(destino, errno);
     QFile::remove(temporario);
     return false;
   }
@@ -148,9 +154,9 @@ bool RestauraBancoBackup(const QString &origem)
   const QString local = ObtemArquivoBancoLocal();
   const QString temporario = ArquivoParcial(local, QStringLiteral("recebendo"));
   QFile::remove(temporario);
-  QFile fonte(origem);
-  if (!fonte.copy(temporario)) {
-    Dialogs::Erro(fonte.errorString());
+  QString erro;
+  if (!ErrosSistema::CopiaArquivo(origem, temporario, &erro, local)) {
+    Dialogs::Erro(erro);
     QFile::remove(temporario);
     return false;
   }
@@ -163,7 +169,7 @@ bool RestauraBancoBackup(const QString &origem)
   }
   FechaBancoLocal();
   if (std::rename(QFile::encodeName(temporario).constData(), QFile::encodeName(local).constData()) != 0) {
-    const QString erro = QString::fromLocal8Bit(std::strerror(errno));
+    erro = falhaSubstituicao(local, errno);
     QFile::remove(temporario);
     dtmTabelas->ibdtbAcoes().Open();
     Dialogs::Erro(erro);

@@ -100,6 +100,12 @@ void falhaBanco()
   case 3:
     Dialogs::Erro(inicio + QStringLiteral("O sistema já está sendo executado."));
     break;
+  case 4:
+    Dialogs::Erro(QStringLiteral("Não há espaço livre na pasta temporária \"%1\": o banco de dados local precisa de "
+                                 "ao menos 4 MB livres nela para ser aberto. Libere espaço nessa pasta e inicie o "
+                                 "sistema novamente.")
+                      .arg(PastaTemporariaSemEspaco()));
+    break;
   default:
     Dialogs::Erro(inicio + reinstale);
     abreSite();

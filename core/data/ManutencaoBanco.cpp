@@ -11,6 +11,7 @@
 #include "core/data/LeValor.h"
 #include "core/data/Tabelas.h"
 #include "platform/Clock.h"
+#include "platform/ErrosSistema.h"
 #include "platform/Exception.h"
 #include "platform/Processes.h"
 #include "platform/Tools.h"
@@ -451,18 +452,45 @@ QString arquivoAdiamento(qint64 pid)
 
 bool restauracaoAdiadaPedida() { return QFileInfo::exists(arquivoAdiamento(QCoreApplication::applicationPid())); }
 
-// The mark holds the last failure of the care, empty when none: on its
-// first line what the user is told, then what the log gets. It takes its
-// place whole or not at all.
-bool gravaMarca(const QString &falha)
+// `conteudo` in the place of `arquivo`, whole or not at all, readable by
+// the user alone.
+bool gravaInteiro(const QString &arquivo, const QString &conteudo)
 {
-  QDir().mkpath(ObtemPastaDados());
-  QSaveFile f(arquivoMarca());
+  QDir().mkpath(QFileInfo(arquivo).absolutePath());
+  QSaveFile f(arquivo);
   f.setDirectWriteFallback(false);
   if (!f.open(QIODevice::WriteOnly) || !f.setPermissions(somenteUsuario))
     return false;
-  f.write(falha.toUtf8());
+  f.write(conteudo.toUtf8());
   return f.commit();
+}
+
+// The mark holds the last failure of the care, empty when none: on its
+// first line what the user is told, then what the log gets.
+bool gravaMarca(const QString &falha) { return gravaInteiro(arquivoMarca(), falha); }
+
+// Where the care records its failure when the data folder takes nothing
+// (read-only, or without room even for the mark): beside the user's other
+// state, outside Documents, for the next start to tell.
+QString arquivoFalhaFora()
+{
+  return QDir(g_dir_usuario).filePath(QStringLiteral(".local/state/Velbrook/ACOES.FDB.falha-manutencao"));
+}
+
+// The data folder takes a new file: empty when it does, otherwise why not
+// (the reason in Portuguese).
+QString motivoPastaSemGravacao()
+{
+  QFile teste(ArquivoParcial(ObtemArquivoBackupLocal(), QStringLiteral("copiando")));
+  if (teste.open(QIODevice::WriteOnly | QIODevice::NewOnly, somenteUsuario)) {
+    teste.close();
+    teste.remove();
+    return {};
+  }
+  // One left by this very id is no fault of the folder.
+  if (QFileInfo(teste.fileName()).isFile() && QFile::remove(teste.fileName()))
+    return {};
+  return ErrosSistema::DescricaoArquivo(teste);
 }
 
 // The process ids of the care programs that run now.
@@ -529,6 +557,25 @@ int ExecutaCompactacaoPendente(const QStringList &argumentos)
   if (!VerCompactacaoPendente())
     return conclui(0);
 
+  const QString aviso = QStringLiteral("A manutenção do banco de dados local feita no último encerramento do "
+                                       "sistema falhou. ");
+  const QString repete = QStringLiteral(" O banco de dados não foi alterado; a manutenção será feita de novo no "
+                                        "próximo encerramento.");
+  // Recorded in the mark, or, when the data folder takes nothing, outside
+  // it: either way the next start tells it.
+  const auto registraFalha = [](const QString &falha) {
+    if (!gravaMarca(falha))
+      gravaInteiro(arquivoFalhaFora(), falha);
+  };
+  // A folder the care cannot write in fails every step; it is said so,
+  // before the tools add their own words.
+  if (const QString motivo = motivoPastaSemGravacao(); !motivo.isEmpty()) {
+    const QString pasta = QDir::toNativeSeparators(QDir(ObtemPastaDados()).absolutePath());
+    registraFalha(aviso + QStringLiteral("Não foi possível gravar na pasta \"%1\": %2.").arg(pasta, motivo) + repete
+                  + QLatin1Char('\n') + QStringLiteral("Pasta de dados sem gravação: %1: %2").arg(pasta, motivo));
+    return conclui(1);
+  }
+
   TdtmTabelas tabelas;
   TdtmTabelas *anterior = dtmTabelas;
   dtmTabelas = &tabelas;
@@ -569,15 +616,12 @@ int ExecutaCompactacaoPendente(const QStringList &argumentos)
   } else {
     // Logged and told by the next start, which has the server; the care
     // stays due.
-    QString aviso = QStringLiteral("A manutenção do banco de dados local feita no último encerramento do sistema "
-                                   "falhou. ")
-                    + (mensagem.isEmpty() ? QStringLiteral("Falha na compactação.") : mensagem);
+    QString texto = aviso + (mensagem.isEmpty() ? QStringLiteral("Falha na compactação.") : mensagem);
     if (!s_falaFerramenta.isEmpty())
-      aviso += QStringLiteral(" Mensagem da ferramenta: \"%1\".").arg(s_falaFerramenta);
-    aviso += QStringLiteral(" O banco de dados não foi alterado; a manutenção será feita de novo no próximo "
-                            "encerramento.");
-    gravaMarca(aviso.simplified() + QLatin1Char('\n')
-               + (erro.isEmpty() ? QStringLiteral("Falha na compactação.") : erro));
+      texto += QStringLiteral(" Mensagem da ferramenta: \"%1\".").arg(s_falaFerramenta);
+    texto += repete;
+    registraFalha(texto.simplified() + QLatin1Char('\n')
+                  + (erro.isEmpty() ? QStringLiteral("Falha na compactação.") : erro));
   }
   return conclui(ok ? 0 : 1);
 }
@@ -703,11 +747,15 @@ QString TextoAndamentoCompactacao(const t_andamento_cuidado &a)
 
 QString RegistraFalhaCompactacao()
 {
-  QFile f(arquivoMarca());
-  if (!f.open(QIODevice::ReadOnly))
-    return {};
-  const QString falha = QString::fromUtf8(f.readAll()).trimmed();
-  f.close();
+  const auto le = [](const QString &arquivo) {
+    QFile f(arquivo);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()).trimmed() : QString();
+  };
+  // What the care could not write in the data folder waits outside it.
+  const QString fora = le(arquivoFalhaFora());
+  QFile::remove(arquivoFalhaFora());
+  const QString naMarca = le(arquivoMarca());
+  const QString falha = naMarca.isEmpty() ? fora : naMarca;
   if (falha.isEmpty())
     return {};
   const qsizetype fim = falha.indexOf(QLatin1Char('\n'));
@@ -716,7 +764,8 @@ QString RegistraFalhaCompactacao()
                                                  "encerramento do sistema falhou: %1").arg(falha)
                                 : falha.left(fim).trimmed();
   GravaLogErroSistema(QStringLiteral("CompactaBanco"), fim < 0 ? falha : falha.mid(fim + 1).trimmed());
-  gravaMarca(QString());
+  if (!naMarca.isEmpty())
+    gravaMarca(QString());
   return aviso;
 }
 

@@ -118,7 +118,9 @@ qint64 IniciaCompactacaoPendente();
 // The care program's body, `argumentos` being "--compactacao", the user
 // folder, the page size and the day (yyyy-MM-dd): the steps of CompactaBanco
 // on that day; the mark removed when they all succeeded, otherwise kept
-// with the failure for the next start to log. A start's request to put the
+// with the failure for the next start to log (a data folder that takes no
+// file fails before any step, and its failure goes outside it, see
+// RegistraFalhaCompactacao). A start's request to put the
 // restore off, seen before the restored file takes its place, stops the
 // restore with ACOES.FDB as it was and no restore date, the new backup kept
 // and the mark kept with no failure. 0 done (or nothing due), 1 a step
@@ -161,8 +163,10 @@ QString TextoAndamentoCompactacao(const t_andamento_cuidado &andamento);
 bool AguardaCompactacao(void (*aoEsperar)(), const std::function<void(const t_andamento_cuidado &)> &andamento);
 
 // Logs under "CompactaBanco" the failure the last care program recorded in
-// the mark (then empties it; the care stays due) and gives what the user is
-// to be told of it, once; empty when there was none. Needs the server.
+// the mark (then empties it; the care stays due), or, when the data folder
+// took nothing (read-only, full), in its file outside it (then removes it),
+// and gives what the user is to be told of it, once; empty when there was
+// none. Needs the server.
 QString RegistraFalhaCompactacao();
 
 // The program IniciaCompactacaoPendente starts, and the arguments put

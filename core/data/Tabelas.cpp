@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QStorageInfo>
 #include <unistd.h>
 
 using ComandosSql::escreve;
@@ -79,6 +80,18 @@ QString ObtemArquivoBancoLocal() { return ObtemPastaDados() + QStringLiteral("AC
 
 QString ObtemArquivoBackupLocal() { return ObtemPastaDados() + QStringLiteral("ACOES.fbk"); }
 
+namespace {
+
+// The folder the lock folder was made in, as the user knows it (the
+// temporary folder); empty when FIREBIRD_LOCK came from outside.
+QString s_pastaBaseBloqueios;
+
+// The engine's lock and monitoring tables take 1 MB each as it starts (its
+// event table 64 KB more), and grow: twice that, for them and their growth.
+constexpr qint64 espacoMinimoBloqueios = 4LL * 1024 * 1024;
+
+}  // namespace
+
 void PreparaAmbienteFirebird()
 {
   if (qEnvironmentVariableIsEmpty("FIREBIRD_LOCK")) {
@@ -91,9 +104,21 @@ void PreparaAmbienteFirebird()
     QDir().mkpath(lock);
     QFile::setPermissions(lock, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     qputenv("FIREBIRD_LOCK", QFile::encodeName(lock));
+    s_pastaBaseBloqueios = base;
   }
   if (qEnvironmentVariableIsEmpty("ISC_USER"))
     qputenv("ISC_USER", Settings::value(Settings::FirebirdUsuario, QStringLiteral("SYSDBA")).toUtf8());
+}
+
+QString PastaTemporariaSemEspaco()
+{
+  const QString lock = qEnvironmentVariable("FIREBIRD_LOCK");
+  if (lock.isEmpty())
+    return {};
+  const QStorageInfo disco(lock);
+  if (!disco.isValid() || disco.bytesAvailable() >= espacoMinimoBloqueios)
+    return {};
+  return QDir::toNativeSeparators(s_pastaBaseBloqueios.isEmpty() ? lock : s_pastaBaseBloqueios);
 }
 
 QString NormalizaPageSize(const QString &pageSize)
@@ -333,6 +358,12 @@ void TdtmTabelas::DataModuleCreate()
 {
   FechaConexoes();
   PreparaAmbienteFirebird();
+  // Nothing attaches while the engine's tables would not fit.
+  if (!PastaTemporariaSemEspaco().isEmpty()) {
+    g_idc_erro_banco = true;
+    g_cod_erro_banco = 4;
+    return;
+  }
 
   ConfiguraConexaoLocal(m_ibdtbAcoes);
 

@@ -20,7 +20,10 @@ public:
   TdtmTabelas &operator=(const TdtmTabelas &) = delete;
 
   // Prepares both databases and reports a start-up failure through
-  // g_idc_erro_banco and g_cod_erro_banco; leaves every connection closed.
+  // g_idc_erro_banco and g_cod_erro_banco (1 the local database, 2 the
+  // central driver, 3 the local file in use, 4 no room in the temporary
+  // folder for the engine's tables: nothing tried); leaves every connection
+  // closed.
   void DataModuleCreate();
 
   // Closes every connection (the local transaction is rolled back).
@@ -133,6 +136,12 @@ QString ObtemArquivoBackupLocal();
 // The local connection's engine settings (lock folder, user) for this
 // process and the tools it starts; set before the first attachment.
 void PreparaAmbienteFirebird();
+// The engine keeps its lock and monitoring tables in files of its lock
+// folder and maps them: a page of them that the file system has no room
+// for ends the process at once (SIGBUS), before any message. With too
+// little room there (4 MB), the folder to free space in, as the user knows
+// it (the temporary folder the lock folder was made in); empty otherwise.
+QString PastaTemporariaSemEspaco();
 
 // A page size the tools accept ("4096", "8192", "16384"); anything else
 // gives "4096".

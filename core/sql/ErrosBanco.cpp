@@ -2,6 +2,9 @@
 
 #include "core/sql/BancoDados.h"
 
+#include "platform/ErrosSistema.h"
+
+#include <QRegularExpression>
 #include <QSqlError>
 
 bool ServidorPerdido(const QString &driver, const QSqlError &erro)
@@ -20,4 +23,14 @@ void FalhaBanco(const TConexao &conexao, const QString &oQue, const QSqlError &e
   if (msg.isEmpty())
     msg = oQue;
   throw EDatabaseError(msg);
+}
+
+int ErroSistemaBanco(const QString &mensagem, QString *arquivo)
+{
+  const int erro = ErrosSistema::ErroTexto(mensagem);
+  if (erro != 0 && arquivo) {
+    static const QRegularExpression nomeado(QStringLiteral("operation for file \"([^\"]+)\""));
+    *arquivo = nomeado.match(mensagem).captured(1);
+  }
+  return erro;
 }

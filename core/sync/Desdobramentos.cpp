@@ -6,12 +6,12 @@
 #include "core/data/GlobalPesquisa.h"
 #include "core/data/Tabelas.h"
 #include "platform/Dialogs.h"
+#include "platform/ErrosSistema.h"
 #include "platform/ShellOpen.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTimer>
 
 using ComandosSql::acrescenta;
 using ComandosSql::escreve;
@@ -25,11 +25,6 @@ const QString s_nomeArquivo = QStringLiteral("DesdobraAgrupa.txt");
 constexpr int64_t s_per_desdobramento = -45;
 constexpr int64_t s_per_agrupamento = 95;
 constexpr int64_t g_vlr_min_fechamento = 1;
-
-// The split file waits this long for its program before it is deleted.
-constexpr int s_ms_exclusao = 1000;
-
-AgendaExclusao s_agenda;
 
 // The shared whole-number rule (a fraction of 0.499 or more goes away from
 // zero), worked on the exact four decimals: a binary floating-point copy of
@@ -89,7 +84,15 @@ void leAcao(TQuery &q, gt_acao &acao)
 
 QString arquivoDesdobraAgrupa() { return ObtemPastaDados() + s_nomeArquivo; }
 
-void usaAgendaExclusaoDesdobraAgrupa(AgendaExclusao agenda) { s_agenda = std::move(agenda); }
+namespace {
+
+// Beside the split file once the user was shown it: the file stays for the
+// user to read, and the next line written starts a new one in its place.
+QString marcaMostrado() { return arquivoDesdobraAgrupa() + QStringLiteral(".mostrado"); }
+
+QString caminho(const QFileDevice &arquivo) { return QDir::toNativeSeparators(arquivo.fileName()); }
+
+}  // namespace
 
 void AplicaDesdobraAgrupa(const QString &tipo, const QString &codigo, const QString &data,
                           const QString &proporcao, const QString &modoCodigo, const QString &modoCommit)
@@ -161,6 +164,9 @@ void DetectaDesdobraAgrupa()
   gt_acao ultima;
   bool esperaAnterior = false;
   bool primeira = true;
+  // A file that cannot be written is told once; the import behind the
+  // detection is committed already, and the program goes on.
+  QString falha;
   for (; !q.Eof(); q.Next()) {
     leAcao(q, g_acao);
     if (primeira || g_acao.cod_acao != ultima.cod_acao) {
@@ -169,10 +175,20 @@ void DetectaDesdobraAgrupa()
       primeira = false;
     } else if (esperaAnterior) {
       esperaAnterior = false;
-      examinaPar(ultima, g_acao, datMaxima);
+      if (falha.isEmpty()) {
+        try {
+          examinaPar(ultima, g_acao, datMaxima);
+        } catch (const EInOutError &e) {
+          falha = e.Message();
+        }
+      }
     }
   }
   q.Close();
+  if (!falha.isEmpty()) {
+    GravaLogErroSistema(QStringLiteral("DetectaDesdobraAgrupa"), falha);
+    Dialogs::Erro(falha);
+  }
 
   if (VerUsuarioAdministrador())
     MostraDesdobraAgrupa();
@@ -180,38 +196,43 @@ void DetectaDesdobraAgrupa()
 
 void GravaDesdobraAgrupa(const QString &linha)
 {
+  // The list the user was shown gives way to the new one.
+  if (QFileInfo::exists(marcaMostrado())) {
+    QFile::remove(arquivoDesdobraAgrupa());
+    QFile::remove(marcaMostrado());
+  }
   g_arq_desdobra_agrupa.setFileName(arquivoDesdobraAgrupa());
   QDir().mkpath(QFileInfo(g_arq_desdobra_agrupa.fileName()).absolutePath());
   if (!g_arq_desdobra_agrupa.open(QIODevice::WriteOnly | QIODevice::Append))
-    throw EInOutError(QStringLiteral("Não foi possível abrir o arquivo \"%1\": %2")
-                          .arg(g_arq_desdobra_agrupa.fileName(), g_arq_desdobra_agrupa.errorString()));
+    throw EInOutError(QStringLiteral("Não foi possível abrir o arquivo \"%1\": %2.")
+                          .arg(caminho(g_arq_desdobra_agrupa), ErrosSistema::DescricaoArquivo(g_arq_desdobra_agrupa)));
   // UTF-8, which every editor of this desktop reads, with CR LF line ends.
   const QByteArray bytes = linha.toUtf8() + QByteArrayLiteral("\r\n");
-  const bool gravou = g_arq_desdobra_agrupa.write(bytes) == bytes.size();
-  const QString erro = g_arq_desdobra_agrupa.errorString();
+  const bool gravou = ErrosSistema::GravaTudo(g_arq_desdobra_agrupa, bytes.constData(), bytes.size());
+  const QString motivo = ErrosSistema::DescricaoArquivo(g_arq_desdobra_agrupa);
   g_arq_desdobra_agrupa.close();
   if (!gravou)
-    throw EInOutError(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2")
-                          .arg(g_arq_desdobra_agrupa.fileName(), erro));
+    throw EInOutError(
+        QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2.").arg(caminho(g_arq_desdobra_agrupa), motivo));
 }
 
 void MostraDesdobraAgrupa()
 {
   const QString arquivo = arquivoDesdobraAgrupa();
-  if (!QFile::exists(arquivo))
+  if (!QFile::exists(arquivo) || QFileInfo::exists(marcaMostrado()))
     return;
   Dialogs::Informacao(
       QStringLiteral("Desdobramentos/Agrupamentos encontrados em \"DesdobraAgrupa.txt\"."));
-  // A file that no program took is kept, so its lines are not lost: the
-  // user is told where it is, and it is shown again next time.
+  // A file that no program took is shown again next time, so its lines are
+  // not lost: the user is told where it is.
   if (!ShellOpen::AbreArquivo(arquivo)) {
     Dialogs::Erro(QStringLiteral("Não foi possível abrir o arquivo: ") + QDir::toNativeSeparators(arquivo));
     return;
   }
-  // The program opening the file has this long to read it.
-  auto exclui = [arquivo] { QFile::remove(arquivo); };
-  if (s_agenda)
-    s_agenda(s_ms_exclusao, exclui);
-  else
-    QTimer::singleShot(s_ms_exclusao, exclui);
+  // The program that took it may read it late, or show nothing (a terminal
+  // program with no terminal): the file stays in the data folder for the
+  // user, marked as seen so that it is not shown again.
+  QFile marca(marcaMostrado());
+  if (marca.open(QIODevice::WriteOnly))
+    marca.close();
 }

@@ -4,7 +4,6 @@
 // stock's past prices.
 
 #include <QString>
-#include <functional>
 
 // Divides (split) or multiplies (reverse split) the prices of the stock, or
 // of the stocks whose code begins with `codigo`, up to `data` ("dd/MM/yyyy")
@@ -13,18 +12,17 @@ void AplicaDesdobraAgrupa(const QString &tipo, const QString &codigo, const QStr
                           const QString &proporcao, const QString &modoCodigo, const QString &modoCommit);
 // Looks for splits and reverse splits in the newest quotes.
 void DetectaDesdobraAgrupa();
-// Appends one line to the split file.
+// Appends one line to the split file (a new file when the one there was
+// seen); raises EInOutError, with the reason in Portuguese, when the file
+// cannot be written.
 void GravaDesdobraAgrupa(const QString &linha);
-// Shows the split file when there is one and deletes it once its program
-// took it; a file no program opened stays for the next time.
+// Shows the split file when there is one the user has not seen yet. It
+// stays in the data folder for the user to read, seen, until the next line
+// written starts a new one in its place; a file no program opened is shown
+// again next time.
 void MostraDesdobraAgrupa();
 
 // The split file's full path: "DesdobraAgrupa.txt" in the user's data
 // folder, so that neither another user nor another installation started
 // from the same program folder shares it.
 QString arquivoDesdobraAgrupa();
-// Test seam: how the deletion is run `ms` milliseconds after the file was
-// handed to its program (by default a single-shot timer of the event loop).
-// Empty brings back the timer.
-using AgendaExclusao = std::function<void(int ms, std::function<void()> acao)>;
-void usaAgendaExclusaoDesdobraAgrupa(AgendaExclusao agenda);

@@ -1,6 +1,7 @@
 #include "quotes/import/ArquivoCotahist.h"
 
 #include "platform/Clock.h"
+#include "platform/ErrosSistema.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -606,8 +607,19 @@ QString ExtraiArquivoZip(const QString &arquivoZip, const QString &pasta, const 
     throw EArquivoDanificado(QStringLiteral("Arquivo %1 corrompido.").arg(aspas(nome)));
   const QString destino = QDir(pasta).filePath(membro);
   QFile saida(destino);
+  // What the disk refused, and where: nothing of the member stays.
+  const auto falhaGravacao = [&] {
+    const QString motivo = ErrosSistema::DescricaoArquivo(saida);
+    const int erroSistema = ErrosSistema::ErroArquivo(saida);
+    saida.close();
+    QFile::remove(destino);
+    return EInOutError(FalhaArquivoImportacao(
+        QStringLiteral("Não foi possível extrair o arquivo %1 na pasta %2")
+            .arg(aspas(membro), aspas(QDir::toNativeSeparators(QFileInfo(pasta).absoluteFilePath()))),
+        motivo, erroSistema));
+  };
   if (!saida.open(QIODevice::WriteOnly | QIODevice::Truncate))
-    throw EInOutError(destino + QLatin1String(": ") + saida.errorString());
+    throw falhaGravacao();
   QByteArray bloco(1 << 16, Qt::Uninitialized);
   zip_uint64_t escritos = 0;
   for (;;) {
@@ -623,15 +635,19 @@ QString ExtraiArquivoZip(const QString &arquivoZip, const QString &pasta, const 
     }
     if (lidos == 0)
       break;
-    if (saida.write(bloco.constData(), lidos) != lidos) {
-      const QString motivo = saida.errorString();
-      saida.close();
-      QFile::remove(destino);
-      throw EInOutError(destino + QLatin1String(": ") + motivo);
-    }
+    if (!ErrosSistema::GravaTudo(saida, bloco.constData(), lidos))
+      throw falhaGravacao();
   }
   saida.close();
   return destino;
+}
+
+QString FalhaArquivoImportacao(const QString &oQue, const QString &motivo, int erro)
+{
+  QString texto = oQue + QStringLiteral(": ") + motivo + QLatin1Char('.');
+  if (ErrosSistema::DiscoCheio(erro))
+    texto += QStringLiteral(" Libere espaço nesse disco e importe o arquivo novamente.");
+  return texto;
 }
 
 bool MontaArquivoCentral(const QString &texto, const QString &arquivoZip)

@@ -242,8 +242,11 @@ inline constexpr qint64 TamanhoMaximoMembro = qint64(1536) * 1024 * 1024;
 // EArquivoDanificado (an EInOutError) for a damaged archive, a missing member
 // or one that unpacks to more than its declared size or than
 // TamanhoMaximoMembro (nothing of it is left in `pasta`), EInOutError when
-// the disk refuses it.
+// the disk refuses it (its message says why, and where, in Portuguese).
 QString ExtraiArquivoZip(const QString &arquivoZip, const QString &pasta, const QString &membro);
+// The import's message for a file the system refused: "<oQue>: <motivo>."
+// and, when `erro` says the disk is full, what to do.
+QString FalhaArquivoImportacao(const QString &oQue, const QString &motivo, int erro);
 // Writes `arquivoZip` (replaced when present) holding one member, named as
 // the archive with ".TXT": the quote file `texto` as the import read it, its
 // header, its quote records and its trailer counting them, CR LF ended. False

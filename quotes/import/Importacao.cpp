@@ -12,6 +12,7 @@
 #include "core/data/ManutencaoBanco.h"
 #include "core/data/PastaImportacao.h"
 #include "core/data/Tabelas.h"
+#include "core/sql/ErrosBanco.h"
 #include "core/sync/Desdobramentos.h"
 #include "core/sync/Sincronizacao.h"
 #include "core/widgets/GlobalRotinasTela.h"
@@ -21,6 +22,7 @@
 #include "core/widgets/Telas.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
+#include "platform/ErrosSistema.h"
 #include "platform/Settings.h"
 #include "platform/ShellOpen.h"
 #include "quotes/import/InclusaoCotacoes.h"
@@ -164,6 +166,25 @@ bool verificaArquivos(const QList<TArquivoCotahist> &arquivos)
   return true;
 }
 
+// "<oQue>." and, when the engine's failure was the system's on a file (a
+// disk without room for the database to grow), why and on which file.
+QString falhaBanco(const QString &oQue, const QString &erroBanco)
+{
+  QString arquivo;
+  const int erro = ErroSistemaBanco(erroBanco, &arquivo);
+  if (erro == 0)
+    return oQue + QLatin1Char('.');
+  if (arquivo.isEmpty())
+    arquivo = ObtemArquivoBancoLocal();
+  return FalhaArquivoImportacao(oQue + QStringLiteral(" no arquivo ") + aspas(QDir::toNativeSeparators(arquivo)),
+                                ErrosSistema::Descricao(erro), erro);
+}
+
+QString erroInclusao(const QString &codigo, const QString &erroBanco)
+{
+  return falhaBanco(QStringLiteral("Erro ao incluir ação %1").arg(aspas(codigo)), erroBanco);
+}
+
 // Closes the wait box and gives the main window back, then shows the error.
 bool encerraComErro(TGuardaMensagem &caixa, const QString &mensagem)
 {
@@ -280,6 +301,7 @@ Desfecho incluiCotacoes(const QList<TArquivoCotahist> &arquivos, const QStringLi
       }
       bool incluiu = true;
       QString codigo;
+      QString erroBanco;
       if (leitura == LeituraCotahist::Cotacao) {
         ++registros.last();
         try {
@@ -290,11 +312,12 @@ Desfecho incluiCotacoes(const QList<TArquivoCotahist> &arquivos, const QStringLi
         } catch (const Exception &e) {
           GravaLogErroSistema(QStringLiteral("IncluiAcao"), e.Message());
           codigo = QString::fromUtf8(registro.Codigo());
+          erroBanco = e.Message();
           incluiu = false;
         }
       }
       if (!incluiu) {
-        erro = QStringLiteral("Erro ao incluir ação %1.").arg(aspas(codigo));
+        erro = erroInclusao(codigo, erroBanco.isEmpty() ? inclusao.ErroBanco() : erroBanco);
         return Desfecho::Falhou;
       }
       ++g_qtd_linhas_lidas;
@@ -313,7 +336,7 @@ Desfecho incluiCotacoes(const QList<TArquivoCotahist> &arquivos, const QStringLi
     }
   }
   if (!inclusao.Conclui()) {
-    erro = QStringLiteral("Erro ao incluir ação %1.").arg(aspas(inclusao.CodigoComErro()));
+    erro = erroInclusao(inclusao.CodigoComErro(), inclusao.ErroBanco());
     return Desfecho::Falhou;
   }
   g_qtd_cotacoes_importadas = inclusao.QuantidadeIncluida();
@@ -336,8 +359,17 @@ Desfecho incluiCotacoes(const QList<TArquivoCotahist> &arquivos, const QStringLi
         QFile::copy(textos[central], guardado);
     }
   }
-  inclusao.Confirma();
-  transacao.Confirma();
+  // The engine writes most of a large load's pages as it commits: a disk
+  // that fills then is told as the inserts' failure is, and the whole
+  // import is rolled back.
+  try {
+    inclusao.Confirma();
+    transacao.Confirma();
+  } catch (const Exception &e) {
+    GravaLogErroSistema(QStringLiteral("IncluiAcao"), e.Message());
+    erro = falhaBanco(QStringLiteral("Erro ao gravar as cotações importadas"), e.Message());
+    return Desfecho::Falhou;
+  }
   return Desfecho::Importada;
 }
 

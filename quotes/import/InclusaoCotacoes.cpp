@@ -257,6 +257,7 @@ void TInclusaoCotacoes::Inicia()
   m_pendentes.reserve(static_cast<size_t>(m_porBloco));
   m_incluidas = 0;
   m_codigoComErro.clear();
+  m_erroBanco.clear();
   m_cliente.reset();
   if (m_via == Via::Cliente && !TAlteracoesCotacoes::CotacoesPendentes()) {
     m_cliente = std::make_unique<Cliente>(dtmTabelas->ibdtbAcoes());
@@ -390,6 +391,7 @@ bool TInclusaoCotacoes::Inclui(const TRegistroCotacao &r)
     } catch (const Exception &e) {
       GravaLogErroSistema(QStringLiteral("IncluiAcao"), e.Message());
       m_codigoComErro = codigo;
+      m_erroBanco = e.Message();
       return false;
     }
     registraAcao(codigo, setor);
@@ -551,6 +553,7 @@ bool TInclusaoCotacoes::gravaBloco(size_t inicio, int tamanho)
       return false;
     GravaLogErroSistema(QStringLiteral("IncluiAcao"), e.Message());
     m_codigoComErro = m_codigos[static_cast<size_t>(m_pendentes[inicio].acao)];
+    m_erroBanco = e.Message();
     return false;
   }
   m_incluidas += tamanho;
@@ -588,6 +591,7 @@ bool TInclusaoCotacoes::gravaUmaAUma(size_t inicio, int tamanho)
     } catch (const Exception &e) {
       GravaLogErroSistema(QStringLiteral("IncluiAcao"), e.Message());
       m_codigoComErro = m_codigos[static_cast<size_t>(p.acao)];
+      m_erroBanco = e.Message();
       return false;
     }
     ++m_incluidas;

@@ -105,6 +105,8 @@ public:
   // Quotes inserted so far (those waiting for their block not included).
   int32_t QuantidadeIncluida() const { return m_incluidas; }
   const QString &CodigoComErro() const { return m_codigoComErro; }
+  // The engine's text of that failure.
+  const QString &ErroBanco() const { return m_erroBanco; }
 
 private:
   // A quote waiting for its block: its stock and its values, no text.
@@ -169,4 +171,5 @@ private:
   ConsultasQt m_qt;
   int32_t m_incluidas = 0;
   QString m_codigoComErro;
+  QString m_erroBanco;
 };

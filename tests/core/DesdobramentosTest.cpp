@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
 
 namespace {
 
@@ -20,10 +21,6 @@ protected:
       m_abertos << arquivo;
       return m_abreArquivo;
     });
-    usaAgendaExclusaoDesdobraAgrupa([this](int ms, std::function<void()> acao) {
-      m_esperas << ms;
-      m_exclusoes.push_back(std::move(acao));
-    });
     restauraBancoLocal();
     conecta();
 
@@ -36,7 +33,6 @@ protected:
   }
   void TearDown() override
   {
-    usaAgendaExclusaoDesdobraAgrupa({});
     ShellOpen::setOpener({});
     DataModuleTest::TearDown();
   }
@@ -69,8 +65,6 @@ protected:
 
   bool m_abreArquivo = true;
   QStringList m_abertos;
-  QList<int> m_esperas;
-  std::vector<std::function<void()>> m_exclusoes;
 };
 
 // ---------------------------------------------------------------- detection
@@ -167,7 +161,12 @@ TEST_F(DesdobraAgrupaTeste, DetectionThresholdsAndProportionsRoundByTheSharedRul
   EXPECT_EQ(linhas, esperadas);
 }
 
-TEST_F(DesdobraAgrupaTeste, TheFileIsShownAndDeletedOnlyAfterTheWait)
+// The file the user is shown stays in the data folder for the user to read,
+// whatever the program that took it does with it (a terminal program with
+// no terminal shows nothing and still says it opened it): nothing deletes
+// it later. Seen, it is not shown again; the next line written starts a new
+// list in its place. A file no program took is shown again next time.
+TEST_F(DesdobraAgrupaTeste, TheSplitsFileStaysForTheUser)
 {
   // No file: nothing to show.
   MostraDesdobraAgrupa();
@@ -183,23 +182,34 @@ TEST_F(DesdobraAgrupaTeste, TheFileIsShownAndDeletedOnlyAfterTheWait)
   g_dat_cot_maxima = EncodeDate(2025, 3, 17);
   g_cpf_usuario = cpfAdministrador();
   DetectaDesdobraAgrupa();
-
-  EXPECT_EQ(m_dialogos->texts(),
-            QStringList{QStringLiteral("Desdobramentos/Agrupamentos encontrados em \"DesdobraAgrupa.txt\".")});
+  const QString aviso = QStringLiteral("Desdobramentos/Agrupamentos encontrados em \"DesdobraAgrupa.txt\".");
+  EXPECT_EQ(m_dialogos->texts(), QStringList{aviso});
   EXPECT_EQ(m_abertos, QStringList{arquivoDesdobraAgrupa()});
-  EXPECT_EQ(m_esperas, QList<int>{1000});
-  EXPECT_TRUE(QFile::exists(arquivoDesdobraAgrupa())) << "deleted before its program could read it";
-  ASSERT_EQ(m_exclusoes.size(), 1u);
-  m_exclusoes.front()();
-  EXPECT_FALSE(QFile::exists(arquivoDesdobraAgrupa()));
-  // Seen once: the next sign-in or import has nothing to show.
+  const QByteArray lista = conteudoArquivo();
+  ASSERT_TRUE(lista.startsWith("- DESDOBRAMENTO da a\xC3\xA7\xC3\xA3o \"PETR4 - PETROBRAS PN\"")) << lista.toStdString();
+
+  // Past the second the file used to be given before it was deleted, with
+  // the events of that time run: still there, whole.
+  QTest::qWait(1100);
+  EXPECT_EQ(conteudoArquivo(), lista);
+
+  // Seen: the next sign-in or import has nothing to show, and the file stays.
   m_dialogos->clear();
   MostraDesdobraAgrupa();
   EXPECT_TRUE(m_dialogos->texts().isEmpty());
   EXPECT_EQ(m_abertos.size(), 1);
+  EXPECT_EQ(conteudoArquivo(), lista);
+
+  // The next event found starts a new list in its place, shown in its turn.
+  GravaDesdobraAgrupa(QStringLiteral("- nova"));
+  EXPECT_EQ(conteudoArquivo(), QByteArrayLiteral("- nova\r\n"));
+  GravaDesdobraAgrupa(QStringLiteral("- outra"));
+  EXPECT_EQ(conteudoArquivo(), QByteArrayLiteral("- nova\r\n- outra\r\n"));
+  MostraDesdobraAgrupa();
+  EXPECT_EQ(m_dialogos->texts(), QStringList{aviso});
+  EXPECT_EQ(m_abertos.size(), 2);
 
   // Another user of this machine has a file of their own.
-  criaArquivo(QByteArrayLiteral("x\r\n"));
   const QString proprio = arquivoDesdobraAgrupa();
   QTemporaryDir outraCasa;
   const QString casa = g_dir_usuario;
@@ -207,17 +217,20 @@ TEST_F(DesdobraAgrupaTeste, TheFileIsShownAndDeletedOnlyAfterTheWait)
   EXPECT_NE(arquivoDesdobraAgrupa(), proprio);
   MostraDesdobraAgrupa();
   g_dir_usuario = casa;
-  EXPECT_TRUE(m_dialogos->texts().isEmpty());
-  EXPECT_EQ(m_abertos.size(), 1);
+  EXPECT_EQ(m_abertos.size(), 2);
 
   // A file that no program opened keeps its lines for the next time, and
   // the user is told where it is.
+  GravaDesdobraAgrupa(QStringLiteral("x"));
+  m_dialogos->clear();
   m_abreArquivo = false;
   MostraDesdobraAgrupa();
   EXPECT_EQ(m_dialogos->texts(),
-            (QStringList{QStringLiteral("Desdobramentos/Agrupamentos encontrados em \"DesdobraAgrupa.txt\"."),
-                         QStringLiteral("Não foi possível abrir o arquivo: ") + proprio}));
-  EXPECT_EQ(m_exclusoes.size(), 1u);
+            (QStringList{aviso, QStringLiteral("Não foi possível abrir o arquivo: ") + proprio}));
+  m_abreArquivo = true;
+  m_dialogos->clear();
+  MostraDesdobraAgrupa();
+  EXPECT_EQ(m_dialogos->texts(), QStringList{aviso});
   EXPECT_EQ(conteudoArquivo(), QByteArrayLiteral("x\r\n"));
 }
 

@@ -21,6 +21,7 @@
 #include "platform/Tools.h"
 #include "tests/support/Arquivos.h"
 #include "tests/support/DataModuleFixture.h"
+#include "tests/support/DiscoPequeno.h"
 #include "tests/support/EstadoProcesso.h"
 #include "tests/support/ScriptedDialogs.h"
 #include "tests/support/inicio/InicioFixture.h"
@@ -356,6 +357,42 @@ TEST_F(Inicializacao, DatabaseInUseSaysTheSystemIsAlreadyRunning)
   holder.write("quit;\n");
   holder.closeWriteChannel();
   holder.waitForFinished(10000);
+}
+
+// The temporary folder, where the engine maps its lock and monitoring
+// tables, has no room left: the start says so, naming the folder, and ends,
+// where it used to die of SIGBUS before any window. The start runs in a
+// child of this test that has a small full disk as its temporary folder and
+// no lock folder of its own yet (the engine takes its folder once, at the
+// first attachment).
+TEST_F(Inicializacao, AFullTemporaryFolderIsToldNotCrashed)
+{
+  const QString pequeno = PastaDiscoPequeno();
+  if (pequeno.isEmpty()) {
+    if (!DiscoPequenoPossivel())
+      GTEST_SKIP() << "a small disk needs root and unshare";
+    RodaComDiscoPequeno(256);
+    return;
+  }
+  restauraBancoLocal();
+  const QByteArray tmpAntes = qgetenv("TMPDIR");
+  const QByteArray lockAntes = qgetenv("FIREBIRD_LOCK");
+  const auto repoe = qScopeGuard([&] {
+    qputenv("TMPDIR", tmpAntes);
+    qputenv("FIREBIRD_LOCK", lockAntes);
+  });
+  qunsetenv("FIREBIRD_LOCK");
+  qunsetenv("XDG_RUNTIME_DIR");
+  qputenv("TMPDIR", QFile::encodeName(pequeno));
+  ASSERT_NO_FATAL_FAILURE(EnchePasta(pequeno));
+
+  EXPECT_EQ(inicia(), 1);
+  EXPECT_EQ(m_dialogos->texts(),
+            QStringList{QStringLiteral("Não há espaço livre na pasta temporária \"") + pequeno
+                        + QStringLiteral("\": o banco de dados local precisa de ao menos 4 MB livres nela para ser "
+                                         "aberto. Libere espaço nessa pasta e inicie o sistema novamente.")});
+  EXPECT_EQ(frmAbertura, nullptr);
+  EXPECT_TRUE(m_abertos.isEmpty());
 }
 
 TEST_F(Inicializacao, KeepAliveReadsTheUserRowAndEndsWhenTheServerIsGone)
@@ -1036,6 +1073,52 @@ TEST_F(CuidadoAoEncerrar, AFailedCareIsToldAtTheNextStart)
   ASSERT_EQ(inicia(), -1);
   EXPECT_TRUE(m_dialogos->texts().isEmpty()) << mensagens();
   EXPECT_EQ(consultaCentral(QStringLiteral("select count(*) from log_erro_sistema")), QStringLiteral("1"));
+}
+
+// The data folder takes no file at the program's end (a read-only disk):
+// the care fails before any step, and with its mark unwritable it records
+// the failure outside the folder; the next start tells it once, in
+// Portuguese with the folder named, and logs it; the start after it says
+// nothing. The care runs in a mount namespace of its own, where the data
+// folder is mounted read-only.
+TEST_F(CuidadoAoEncerrar, ACareThatCannotWriteTheDataFolderIsToldOnceAtTheNextStart)
+{
+  if (!DiscoPequenoPossivel())
+    GTEST_SKIP() << "a read-only mount needs root and unshare";
+  preparaBanco();
+  executaCentral(QStringLiteral("delete from log_erro_sistema"));
+  const QString pasta = QDir(pastaDados()).absolutePath();
+  conecta();
+  DefineProgramaCompactacao(
+      QStandardPaths::findExecutable(QStringLiteral("unshare")),
+      {QStringLiteral("-m"), QStringLiteral("--propagation"), QStringLiteral("private"), QStringLiteral("sh"),
+       QStringLiteral("-c"),
+       QStringLiteral("mount --bind \"$1\" \"$1\" && mount -o remount,bind,ro \"$1\" || exit 97; shift; exec \"$@\""),
+       QStringLiteral("sh"), pasta, QStringLiteral(PROGRAMA_VELBROOK)});
+  ConcluiEncerramento();
+  const qint64 cuidado = pidDoCuidado(pastaDados());
+  ASSERT_GT(cuidado, 0);
+  ASSERT_TRUE(aguarda([cuidado] { return !ProcessoVivo(cuidado); }, 60000));
+  EXPECT_TRUE(VerCompactacaoPendente());
+  EXPECT_TRUE(LeArquivo(pastaDados() + QStringLiteral("ACOES.FDB.compactar")).isEmpty());
+
+  entraSemSenha();
+  ASSERT_EQ(inicia(), -1) << mensagens();
+  EXPECT_EQ(m_dialogos->texts(),
+            QStringList{QStringLiteral("A manutenção do banco de dados local feita no último encerramento do sistema "
+                                       "falhou. Não foi possível gravar na pasta \"")
+                        + pasta
+                        + QStringLiteral("\": o disco é somente leitura. O banco de dados não foi alterado; a "
+                                         "manutenção será feita de novo no próximo encerramento.")});
+  EXPECT_EQ(consultaCentral(QStringLiteral("select concat(count(*), '|', max(des_erro)) from log_erro_sistema")),
+            QStringLiteral("1|CompactaBanco"));
+  EXPECT_TRUE(VerCompactacaoPendente());
+  EXPECT_EQ(cotacoes(), QStringLiteral("07/11/2024|10.5;08/11/2024|10.75"));
+
+  reinicia();
+  entraSemSenha();
+  ASSERT_EQ(inicia(), -1);
+  EXPECT_TRUE(m_dialogos->texts().isEmpty()) << mensagens();
 }
 
 // The restorer replaces ACOES.FDB while the program starts: the start waits

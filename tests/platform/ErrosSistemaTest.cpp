@@ -35,6 +35,27 @@ TEST(ErrosSistema, TheReasonsArePortugueseAndNameTheCause)
   EXPECT_FALSE(ErrosSistema::DiscoCheio(EACCES));
 }
 
+// The system's words for an error inside another's text, in the C
+// library's English as the embedded engine and the tools write them, or in
+// this program's language.
+TEST(ErrosSistema, AnErrorTextGivesTheErrorItNames)
+{
+  const struct {
+    QString texto;
+    int erro;
+  } casos[] = {
+      {QStringLiteral("I/O error during \"write\" operation for file \"/d/ACOES.FDB\"\n-Error while trying to write "
+                      "to file\n-No space left on device"),
+       ENOSPC},
+      {QStringLiteral("gbak: ERROR:cannot open backup file /d/ACOES.fbk\ngbak: ERROR: Read-only file system"), EROFS},
+      {QStringLiteral("Falha: ") + qt_error_string(EACCES), EACCES},
+      {QStringLiteral("Unknown error"), 0},
+      {QString(), 0},
+  };
+  for (const auto &c : casos)
+    EXPECT_EQ(ErrosSistema::ErroTexto(c.texto), c.erro) << c.texto.toStdString();
+}
+
 // A QFile failure is read back to its cause from Qt's text: a missing
 // folder, a folder the user may not write, a full disk.
 TEST(ErrosSistema, AFileFailureGivesItsCause)

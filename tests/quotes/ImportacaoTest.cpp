@@ -19,6 +19,7 @@
 #include "quotes/screens/SeriesHistoricas.h"
 #include "tests/support/Arquivos.h"
 #include "tests/support/DataModuleFixture.h"
+#include "tests/support/DiscoPequeno.h"
 #include "tests/support/ServidorCongelavel.h"
 #include "tests/support/cotahist/GeradorCotahist.h"
 
@@ -1471,6 +1472,73 @@ TEST_F(ImportacaoTeste, RefusedQuoteIsNamedAndTheImportRolledBack)
   }
 }
 
+// The disk fills during an import: while the archive is unpacked, or while
+// the database grows with the day's quotes. The message says that the disk
+// is full and where; nothing is lost: the archive stays in Downloads, the
+// database holds what it held, and the same import goes in once there is
+// room. The disk is a small one of a child of this test.
+TEST_F(ImportacaoTeste, AFullDiskDuringAnImportIsToldAndLosesNothing)
+{
+  const QString pequeno = PastaDiscoPequeno();
+  if (pequeno.isEmpty()) {
+    if (!DiscoPequenoPossivel())
+      GTEST_SKIP() << "a small disk needs root and unshare";
+    RodaComDiscoPequeno(12 * 1024);
+    return;
+  }
+  ASSERT_TRUE(importa({geraDiario(QDate(2024, 11, 7), 30)})) << m_dialogos->texts().join(u'|').toStdString();
+  const qint64 antes = contaLocal(QStringLiteral("COTACAO"));
+  const QString zip = geraDiario(QDate(2024, 11, 8), 3000);
+  const QString cheio = QStringLiteral(": não há espaço livre no disco. Libere espaço nesse disco e importe o "
+                                       "arquivo novamente.");
+  const QString enchimento = pequeno + QStringLiteral("/.enchimento");
+
+  // The unpacking, into the import's folder on the small disk, full.
+  const QString importacoes = pastaDados() + QStringLiteral("Importacao");
+  QDir(importacoes).removeRecursively();
+  ASSERT_TRUE(QDir().mkpath(pequeno + QStringLiteral("/Importacao")));
+  ASSERT_TRUE(QFile::link(pequeno + QStringLiteral("/Importacao"), importacoes));
+  ASSERT_NO_FATAL_FAILURE(EnchePasta(pequeno));
+  m_dialogos->clear();
+  EXPECT_FALSE(importa({zip}));
+  ASSERT_EQ(m_dialogos->texts().size(), 1) << m_dialogos->texts().join(u'|').toStdString();
+  const QString extracao = m_dialogos->texts().first();
+  EXPECT_TRUE(extracao.startsWith(QStringLiteral("Não foi possível extrair o arquivo \"COTAHIST_D08112024.TXT\" na "
+                                                 "pasta \"")
+                                  + importacoes + QLatin1Char('/')))
+      << extracao.toStdString();
+  EXPECT_TRUE(extracao.endsWith(QLatin1Char('"') + cheio)) << extracao.toStdString();
+  EXPECT_TRUE(QFile::exists(zip));
+  EXPECT_EQ(contaLocal(QStringLiteral("COTACAO")), antes);
+  QFile::remove(importacoes);
+  QFile::remove(enchimento);
+
+  // The database, moved to the small disk, full: it cannot grow.
+  m_dtm->FechaConexoes();
+  const QString banco = pastaDados() + QStringLiteral("ACOES.FDB");
+  ASSERT_TRUE(QFile::copy(banco, pequeno + QStringLiteral("/ACOES.FDB")));
+  ASSERT_TRUE(QFile::remove(banco));
+  ASSERT_TRUE(QFile::link(pequeno + QStringLiteral("/ACOES.FDB"), banco));
+  conecta();
+  ASSERT_NO_FATAL_FAILURE(EnchePasta(pequeno));
+  m_dialogos->clear();
+  EXPECT_FALSE(importa({zip}));
+  ASSERT_EQ(m_dialogos->texts().size(), 1) << m_dialogos->texts().join(u'|').toStdString();
+  const QString gravacao = m_dialogos->texts().first();
+  EXPECT_TRUE(gravacao.startsWith(QStringLiteral("Erro ao "))) << gravacao.toStdString();
+  EXPECT_TRUE(gravacao.endsWith(QStringLiteral("ACOES.FDB\"") + cheio)) << gravacao.toStdString();
+  EXPECT_TRUE(QFile::exists(zip));
+
+  // Room again: nothing was lost, and the same file goes in.
+  QFile::remove(enchimento);
+  m_dtm->FechaConexoes();
+  conecta();
+  EXPECT_EQ(contaLocal(QStringLiteral("COTACAO")), antes);
+  m_dialogos->clear();
+  EXPECT_TRUE(importa({zip})) << m_dialogos->texts().join(u'|').toStdString();
+  EXPECT_EQ(contaLocal(QStringLiteral("COTACAO")), antes + 3000);
+}
+
 // The tables, every column as the engine's own text (so that no conversion
 // of a driver stands between the stored value and the comparison), as a
 // new transaction of the local connection reads them.
@@ -2182,8 +2250,6 @@ TEST_F(ImportacaoTeste, TheRunScriptsSettingsGiveTheDownloadDialog)
 TEST_F(ImportacaoTeste, UserWithoutMaintenanceRightsPullsLinksAndIsAskedNothing)
 {
   Clock::fixa(QDateTime(QDate(2024, 11, 15), QTime(10, 0)));
-  QStringList exclusoesAgendadas;
-  usaAgendaExclusaoDesdobraAgrupa([&](int, std::function<void()>) { exclusoesAgendadas << QStringLiteral("agendada"); });
   const QString paginaDesdobra = QStringLiteral("https://desdobramentos.example/agenda");
   defineConfiguracao(Settings::PaginaCalendarioDesdobramentos, paginaDesdobra);
 
@@ -2210,7 +2276,6 @@ TEST_F(ImportacaoTeste, UserWithoutMaintenanceRightsPullsLinksAndIsAskedNothing)
     g_parame.cod_mercado = 0;
     g_dat_cot_maxima = g_dat_cot_minima = 0;
     m_abertos.clear();
-    exclusoesAgendadas.clear();
 
     // The day's file; its first spot stock closed three times higher the day
     // before (a split).
@@ -2256,14 +2321,13 @@ TEST_F(ImportacaoTeste, UserWithoutMaintenanceRightsPullsLinksAndIsAskedNothing)
           QStringLiteral("- DESDOBRAMENTO da ação \"%1 - ").arg(codigo).toUtf8()))
           << LeArquivo(arquivo).toStdString();
       EXPECT_EQ(m_abertos, (QStringList{arquivo, paginaDesdobra}));
-      EXPECT_EQ(exclusoesAgendadas.size(), 1);
     } else {
       EXPECT_TRUE(m_abertos.isEmpty()) << m_abertos.join(QLatin1Char(' ')).toStdString();
     }
     QFile::remove(arquivo);
+    QFile::remove(arquivo + QStringLiteral(".mostrado"));
   }
   defineConfiguracao(Settings::PaginaCalendarioDesdobramentos, QString());
-  usaAgendaExclusaoDesdobraAgrupa({});
 }
 
 }  // namespace
