@@ -3,7 +3,6 @@
 #include "core/app/MenuPrincipal.h"
 #include "core/base/Global.h"
 #include "core/base/GlobalRotinas.h"
-#include "core/data/ComandosSql.h"
 #include "core/data/ManutencaoBanco.h"
 #include "core/data/Tabelas.h"
 #include "core/widgets/Telas.h"
@@ -22,13 +21,10 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QUuid>
 #include <QVBoxLayout>
 
 #include <cerrno>
 #include <cstdio>
-
-using ComandosSql::acrescenta;
 
 namespace {
 
@@ -117,36 +113,6 @@ bool CopiaBancoBackup(const QString &destino)
   }
   AtualizaDatUltBackup();
   return true;
-}
-
-bool VerBancoVelbrook(const QString &arquivo)
-{
-  const QString nome = QStringLiteral("verificaRestore") + QUuid::createUuid().toString(QUuid::Id128);
-  TConexao conexao(nome, QStringLiteral("QIBASE"));
-  TTransacao transacao(conexao);
-  conexao.UsaTransacao(transacao, true);
-  conexao.Parametros() = dtmTabelas->ibdtbAcoes().Parametros();
-  conexao.Parametros().DatabaseName = arquivo;
-  try {
-    conexao.Open();
-    qint64 tabelas = 0;
-    {
-      TQuery q(conexao, QStringLiteral("ibqeryVerificaRestore"));
-      acrescenta(q, {"select count(*) as QTD",
-                     "  from RDB$RELATIONS",
-                     " where trim(RDB$RELATION_NAME) in ('ACAO', 'COTACAO', 'PARAMETRO_SISTEMA', 'USUARIO')"});
-      q.Open();
-      tabelas = q.Eof() ? 0 : q.FieldByName(QStringLiteral("QTD")).AsInteger();
-      q.Close();
-    }
-    if (transacao.InTransaction())
-      transacao.Rollback();
-    conexao.Close();
-    return tabelas == 4;
-  } catch (const Exception &) {
-    conexao.Close();
-    return false;
-  }
 }
 
 bool RestauraBancoBackup(const QString &origem)

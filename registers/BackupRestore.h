@@ -28,9 +28,6 @@ QString ObtemPastaBackup();
 // date as they were.
 bool CopiaBancoBackup(const QString &destino);
 
-// Whether the file opens as a database holding this system's tables.
-bool VerBancoVelbrook(const QString &arquivo);
-
 // Brings `origem` in as the local database file: refused with a message
 // unless it is a database of this system (nothing changes), else it
 // replaces ACOES.FDB with the connection closed. True when replaced; the

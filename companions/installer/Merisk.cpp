@@ -4,6 +4,7 @@
 #include "companions/installer/Tabelas.h"
 #include "core/base/Global.h"
 #include "platform/Dialogs.h"
+#include "platform/ErrosSistema.h"
 #include "platform/ProgramEnd.h"
 #include "platform/Tools.h"
 
@@ -11,6 +12,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+
+#include <cerrno>
+#include <sys/stat.h>
 
 namespace Merisk {
 
@@ -38,27 +42,43 @@ void copiaArquivo(const QString &origem, const QString &pasta, bool privado = fa
   if (!QFileInfo(pasta).isDir())
     encerra(QStringLiteral("A pasta \"%1\" não existe. O arquivo \"%2\" não foi copiado.").arg(nativo(pasta), nome));
 
-  const auto falha = [&](const QString &motivo) {
+  // The reason in Portuguese: the system's English text is not for the user.
+  const auto falha = [&](const QFileDevice &arquivo) {
     encerra(QStringLiteral("Falha ao copiar o arquivo \"%1\" para a pasta \"%2\": %3.")
-                .arg(nome, nativo(pasta), motivo));
+                .arg(nome, nativo(pasta), ErrosSistema::DescricaoArquivo(arquivo)));
   };
   QFile entrada(origem);
   if (!entrada.open(QIODevice::ReadOnly))
-    falha(entrada.errorString());
+    falha(entrada);
   QSaveFile saida(QDir(pasta).filePath(nome));
   if (!saida.open(QIODevice::WriteOnly))
-    falha(saida.errorString());
+    falha(saida);
   if (privado && !saida.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-    falha(saida.errorString());
+    falha(saida);
   while (!entrada.atEnd()) {
     const QByteArray bloco = entrada.read(1 << 20);
     if (bloco.isEmpty() && entrada.error() != QFileDevice::NoError)
-      falha(entrada.errorString());
+      falha(entrada);
     if (saida.write(bloco) != bloco.size())
-      falha(saida.errorString());
+      falha(saida);
   }
   if (!saida.commit())
-    falha(saida.errorString());
+    falha(saida);
+}
+
+// Makes the data folder, the last level only: a missing Documents folder is
+// a failure, told as such.
+void criaPastaDados(const QString &pastaDados, const QString &pastaDocumentos)
+{
+  if (::mkdir(QFile::encodeName(pastaDados).constData(), 0700) == 0)
+    return;
+  const int erro = errno;
+  if (QFileInfo(pastaDados).isDir())
+    return;
+  const QString motivo = erro == ENOENT && !QFileInfo(pastaDocumentos).isDir()
+                             ? QStringLiteral("a pasta \"%1\" não existe").arg(nativo(pastaDocumentos))
+                             : ErrosSistema::Descricao(erro);
+  encerra(QStringLiteral("Falha ao criar a pasta \"%1\": %2.").arg(nativo(pastaDados), motivo));
 }
 
 // What the run made is freed however it ends (a test runs it again).
@@ -106,9 +126,7 @@ void ExecutaMerisk(const TPastas &pastas)
     }
     QFile::remove(bancoEnviado);
   } else {
-    // Only the last level: a missing Documents folder is a failure.
-    if (!QDir().mkdir(pastaDados) && !QFileInfo(pastaDados).isDir())
-      encerra(QStringLiteral("Falha ao criar a pasta \"%1\".").arg(nativo(pastaDados)));
+    criaPastaDados(pastaDados, pastaDocumentos);
     // The user's data: the folder and the database are the user's alone.
     QFile::setPermissions(pastaDados, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     copiaArquivo(bancoEnviado, pastaDados, true);

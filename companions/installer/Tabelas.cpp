@@ -80,12 +80,16 @@ void AguardaCuidadosBanco()
 {
   for (;;) {
     QString texto;
-    if (VerCompactacaoEmAndamento())
+    if (VerCompactacaoEmAndamento()) {
+      // This program restores from the care's backup: the care's own
+      // restore would be done again at once, so only its backup is awaited.
+      AdiaRestauracaoDoCuidado();
       texto = QStringLiteral("Aguarde. Efetuando a compactação...");
-    else if (VerRestauracaoEmAndamento())
+    } else if (VerRestauracaoEmAndamento()) {
       texto = QStringLiteral("Aguarde. Restaurando o banco de dados...");
-    else
+    } else {
       return;
+    }
     ExibeMensagem(texto);
     AguardaCompactacao(RepintaEspera);
     AguardaRestauracao(RepintaEspera);
@@ -102,11 +106,11 @@ bool RestauraBanco()
   // From here on a start of the program or of the launcher waits for this
   // restore; one that began before is running now, and the file it holds
   // must not be replaced under it.
-  if (!ReservaRestauracao()) {
+  if (QString motivo; !ReservaRestauracao(&motivo)) {
     OcultaMensagem();
     Dialogs::Erro(QStringLiteral("Falha ao restaurar o banco de dados. O banco de dados anterior foi mantido.\n"
-                                 "Não foi possível criar arquivos na pasta \"%1\".")
-                      .arg(QDir::toNativeSeparators(ObtemPastaDados())));
+                                 "Não foi possível criar arquivos na pasta \"%1\": %2.")
+                      .arg(QDir::toNativeSeparators(ObtemPastaDados()), motivo));
     return false;
   }
   if (VerProgramaExecutando(QStringLiteral("Velbrook")) || VerProgramaExecutando(QStringLiteral("Tarnlow"))) {

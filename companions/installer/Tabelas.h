@@ -51,7 +51,9 @@ QString ObtemPageSize();
 bool VerFerramentasBanco();
 
 // Waits while the care the program started at its end or another restore
-// works on the database, the message box saying which.
+// works on the database, the message box saying which. The care is asked
+// to put its restore off first: the restore that follows starts from the
+// backup it has just made, so the care's own would be the same work twice.
 void AguardaCuidadosBanco();
 
 // Rebuilds the data folder's ACOES.FDB from its ACOES.fbk: the end of a
@@ -62,8 +64,9 @@ void AguardaCuidadosBanco();
 // program or the launcher runs, the page size read from the server ("4096"
 // when empty, else one the tools accept), then RestauraBancoLocal, whose
 // waits repaint the message box and drop user input. The new database
-// replaces ACOES.FDB only when every tool succeeded, so a failure keeps the
-// installed file as it was. The message box is hidden on every way out;
+// replaces ACOES.FDB only when every tool succeeded and it is a database of
+// this system (a backup of another database is refused), so a failure keeps
+// the installed file as it was. The message box is hidden on every way out;
 // after it, a failure shows the error "Falha ao restaurar o banco de dados.
 // O banco de dados anterior foi mantido." followed, on a new line, by the
 // reason in Portuguese with the backup's full path; the tools' own words go

@@ -8,11 +8,13 @@
 #include "core/data/ComandosSql.h"
 #include "core/data/Global_DB.h"
 #include "core/data/Tabelas.h"
+#include "platform/ErrosSistema.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <unistd.h>
 
 using ComandosSql::escreve;
@@ -23,6 +25,14 @@ const QString g_nom_launcher = QStringLiteral("Tarnlow");
 const QString g_rotina = QStringLiteral("AtualizaAplicativos");
 
 QString arquivoNovo(const QString &arquivo) { return arquivo + QStringLiteral(".new"); }
+
+// The write failure of `arquivo` for the log: the reason in Portuguese, the
+// system's own text after it.
+EInOutError falhaGravacao(const QString &arquivo, const QString &motivo, const QString &original)
+{
+  return EInOutError(ErrosSistema::ComOriginal(
+      QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2.").arg(arquivo, motivo), original));
+}
 
 // Why a central name is not written; empty for a bare file name of the
 // program folder. Control characters are refused too: a NUL would cut the
@@ -94,17 +104,35 @@ void GravaAplicativo(const QString &arquivo, const QString &nom_aplicativo, TDat
   QFile::remove(arquivo);
   QFile f(arquivo);
   if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-    throw EInOutError(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(arquivo, f.errorString()));
+    throw falhaGravacao(arquivo, ErrosSistema::DescricaoArquivo(f), f.errorString());
   // The mode is set, not left to the umask; the bytes reach the disk before
   // the rename makes them the installed file.
-  const bool ok = f.write(img) == img.size() && f.flush() && ::fsync(f.handle()) == 0
-                  && f.setFileTime(ToQDateTime(dat_hor_ult_alter), QFileDevice::FileModificationTime)
-                  && f.setPermissions(PermissoesAplicativo(img));
-  if (!ok) {
-    const QString motivo = f.errorString();
+  QString motivo;
+  QString original;
+  const auto falhouArquivo = [&] {
+    motivo = ErrosSistema::DescricaoArquivo(f);
+    original = f.errorString();
+  };
+  // A short write sets no error; the next one fails with the reason.
+  qint64 escrito = 0;
+  for (qint64 n = 0; escrito < img.size(); escrito += n)
+    if ((n = f.write(img.constData() + escrito, img.size() - escrito)) <= 0)
+      break;
+  if (escrito != img.size() || !f.flush()) {
+    falhouArquivo();
+  } else if (::fsync(f.handle()) != 0) {
+    // Its reason is in errno, not in the file's error text.
+    const int erro = errno;
+    motivo = ErrosSistema::Descricao(erro);
+    original = qt_error_string(erro);
+  } else if (!f.setFileTime(ToQDateTime(dat_hor_ult_alter), QFileDevice::FileModificationTime)
+             || !f.setPermissions(PermissoesAplicativo(img))) {
+    falhouArquivo();
+  }
+  if (!motivo.isEmpty()) {
     f.close();
     f.remove();
-    throw EInOutError(QStringLiteral("Não foi possível gravar o arquivo \"%1\": %2").arg(arquivo, motivo));
+    throw falhaGravacao(arquivo, motivo, original);
   }
   f.close();
 }

@@ -40,8 +40,10 @@ t_restauracao RestauraBanco()
 {
   // The compaction Velbrook started at its end runs as a "Velbrook" of its
   // own: it is waited for, not taken for the program the user must close.
+  // Its backup is the one restored here, so it restores nothing itself.
   if (VerCompactacaoEmAndamento()) {
     Instalador::ExibeMensagem(QStringLiteral("Aguarde. Efetuando a compactação..."));
+    AdiaRestauracaoDoCuidado();
     AguardaCompactacao(Instalador::RepintaEspera);
     Instalador::OcultaMensagem();
   }

@@ -6,6 +6,7 @@
 #include "core/base/DiasUteis.h"
 #include "core/base/Global.h"
 #include "core/base/Processos.h"
+#include "core/data/BancoDados.h"
 #include "core/data/Global_DB.h"
 #include "core/data/GuardaTransacao.h"
 #include "core/data/LeValor.h"
@@ -24,7 +25,9 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QThread>
+#include <QUuid>
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 
 using ComandosSql::escreve;
@@ -98,6 +101,15 @@ QString falhaFerramenta(Tools::Ferramenta f, const Tools::Resultado &r, const QS
   if (r.esgotouTempo)
     return QStringLiteral("A ferramenta \"%1\" não terminou no tempo máximo e foi interrompida.").arg(nomeFerramenta(f));
   return semExito;
+}
+
+// The tool's words name a full disk (its system's text, as it wrote it).
+bool saidaDiscoCheio(const Tools::Resultado &r)
+{
+  for (const int erro : {ENOSPC, EDQUOT})
+    if (r.saida.contains(qt_error_string(erro), Qt::CaseInsensitive))
+      return true;
+  return r.saida.contains(QLatin1String("No space left on device"), Qt::CaseInsensitive);
 }
 
 // Puts `novo` in the place of `destino` in one step (the old file stays
@@ -275,6 +287,10 @@ bool restaura(const QString &usuario, const QString &backup, void (*aoEsperar)()
     if (r.interrompido)
       return desiste(novo);
     QFile::remove(novo);
+    // A full disk is no fault of the backup: the user frees room and tries again.
+    if (saidaDiscoCheio(r))
+      return falha(QStringLiteral("O banco de dados não pôde ser restaurado na pasta \"%1\": %2.")
+                       .arg(caminhoCompleto(QFileInfo(novo).path()), ErrosSistema::Descricao(ENOSPC)));
     return falha(falhaFerramenta(
         Tools::Ferramenta::Gbak, r,
         QStringLiteral("O arquivo de backup \"%1\" não pôde ser restaurado: ele pode estar danificado ou incompleto.")
@@ -293,6 +309,17 @@ bool restaura(const QString &usuario, const QString &backup, void (*aoEsperar)()
         QStringLiteral("O banco restaurado do arquivo \"%1\" não pôde ser preparado pela ferramenta \"gfix\".")
             .arg(caminhoCompleto(backup))));
   }
+  // Any Firebird backup restores: a database of another system would take
+  // the installation's place and every start would fail on it.
+  if (!VerBancoVelbrook(novo)) {
+    QFile::remove(novo);
+    if (erro)
+      *erro = QStringLiteral("%1 não é uma cópia de segurança de um banco de dados do Velbrook.")
+                  .arg(QFileInfo(backup).fileName());
+    return falha(QStringLiteral("O arquivo de backup \"%1\" não é uma cópia de segurança de um banco de dados do "
+                                "Velbrook.")
+                     .arg(caminhoCompleto(backup)));
+  }
   // The last moment it can be put off: from the rename on it is done.
   if (adiar && adiar())
     return desiste(novo);
@@ -303,6 +330,36 @@ bool restaura(const QString &usuario, const QString &backup, void (*aoEsperar)()
 }
 
 }  // namespace
+
+bool VerBancoVelbrook(const QString &arquivo)
+{
+  const QString nome = QStringLiteral("verificaBanco") + QUuid::createUuid().toString(QUuid::Id128);
+  TConexao conexao(nome, QStringLiteral("QIBASE"));
+  TTransacao transacao(conexao);
+  conexao.UsaTransacao(transacao, true);
+  ConfiguraConexaoLocal(conexao);
+  conexao.Parametros().DatabaseName = arquivo;
+  try {
+    conexao.Open();
+    qint64 tabelas = 0;
+    {
+      TQuery q(conexao, QStringLiteral("ibqeryVerificaBanco"));
+      acrescenta(q, {"select count(*) as QTD",
+                     "  from RDB$RELATIONS",
+                     " where trim(RDB$RELATION_NAME) in ('ACAO', 'COTACAO', 'PARAMETRO_SISTEMA', 'USUARIO')"});
+      q.Open();
+      tabelas = q.Eof() ? 0 : q.FieldByName(QStringLiteral("QTD")).AsInteger();
+      q.Close();
+    }
+    if (transacao.InTransaction())
+      transacao.Rollback();
+    conexao.Close();
+    return tabelas == 4;
+  } catch (const Exception &) {
+    conexao.Close();
+    return false;
+  }
+}
 
 bool RestauraBancoLocal(const QString &usuario, const QString &backup, void (*aoEsperar)(), QString *erro,
                         QString *mensagem)
@@ -356,12 +413,17 @@ bool esperaEnquanto(bool (*emAndamento)(), void (*aoEsperar)(),
 
 }  // namespace
 
-bool ReservaRestauracao()
+bool ReservaRestauracao(QString *motivo)
 {
   QDir().mkpath(ObtemPastaDados());
   QFile f(marcaRestauracao());
-  if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly, somenteUsuario))
-    return QFileInfo(f.fileName()).isFile();
+  if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly, somenteUsuario)) {
+    if (QFileInfo(f.fileName()).isFile())
+      return true;
+    if (motivo)
+      *motivo = ErrosSistema::DescricaoArquivo(f);
+    return false;
+  }
   f.close();
   return true;
 }
@@ -641,6 +703,11 @@ bool AdiaRestauracaoEmAndamento()
   const qint64 minimo = s_tamanhoAdiamento > 0 ? s_tamanhoAdiamento : tamanhoMinimoAdiamento;
   if (QFileInfo(ObtemArquivoBancoLocal()).size() < minimo)
     return false;
+  return AdiaRestauracaoDoCuidado();
+}
+
+bool AdiaRestauracaoDoCuidado()
+{
   const QList<qint64> pids = compactacoesAtivas();
   for (const qint64 pid : pids) {
     QFile f(arquivoAdiamento(pid));
@@ -659,7 +726,11 @@ bool AguardaCompactacao(void (*aoEsperar)(), const std::function<void(const t_an
 {
   t_andamento_cuidado mostrado;
   QElapsedTimer desdeLeitura;
-  return esperaEnquanto(VerCompactacaoEmAndamento, aoEsperar, [&](bool primeira) {
+  QList<qint64> cuidados;
+  const bool esperou = esperaEnquanto(VerCompactacaoEmAndamento, aoEsperar, [&](bool primeira) {
+    for (const qint64 pid : compactacoesAtivas())
+      if (!cuidados.contains(pid))
+        cuidados << pid;
     if (!andamento || !(primeira || desdeLeitura.hasExpired(250)))
       return;
     const t_andamento_cuidado atual = LeAndamentoCompactacao();
@@ -668,6 +739,17 @@ bool AguardaCompactacao(void (*aoEsperar)(), const std::function<void(const t_an
     mostrado = atual;
     desdeLeitura.start();
   });
+  // The care removes its mark a moment before its process ends; until then
+  // it is still a "Velbrook" of this user, which Quellor and Merisk would
+  // take for the program the user must close.
+  QElapsedTimer fim;
+  fim.start();
+  while (!fim.hasExpired(10000) && std::any_of(cuidados.cbegin(), cuidados.cend(), VerEsteProgramaExecutando)) {
+    if (aoEsperar)
+      aoEsperar();
+    QThread::msleep(20);
+  }
+  return esperou;
 }
 
 namespace {

@@ -60,10 +60,15 @@ QString LimpaSaidaFerramenta(const QString &saida);
 bool CopiaBancoLocal(const QString &usuario, void (*aoEsperar)(), QString *erro = nullptr,
                      QString *mensagem = nullptr);
 
+// Whether the file opens as a database holding this system's tables.
+bool VerBancoVelbrook(const QString &arquivo);
+
 // Restores `backup` into a new file at the page size g_vlr_page_size (only
 // 4096, 8192 or 16384; anything else gives 4096) and resets its housekeeping
 // (a file just restored has nothing to sweep); the new file then replaces
-// ACOES.FDB, readable by the user alone. The new file is this program's
+// ACOES.FDB, readable by the user alone, once it is a database of this
+// system (VerBancoVelbrook): any Firebird backup restores, and one of
+// another database must never take the installation's place. The new file is this program's
 // restore mark (ReservaRestauracao), made here when the caller did not. The
 // local connection must be closed. False when a tool is missing or a step
 // failed, with the step and the tool's words in `erro` (for the error log)
@@ -81,8 +86,8 @@ bool RestauraBancoLocal(const QString &usuario, const QString &backup, void (*ao
 //
 // Makes that file (empty, readable by the user alone) before the restore's
 // checks, so that a start that follows sees the restore from then on; false
-// when it cannot be made.
-bool ReservaRestauracao();
+// when it cannot be made, with the reason in Portuguese in `motivo`.
+bool ReservaRestauracao(QString *motivo = nullptr);
 // Removes this program's mark of a restore that is not going to run.
 void LiberaRestauracao();
 // Another program of the system restores ACOES.FDB now.
@@ -137,8 +142,13 @@ bool AdiaRestauracaoEmAndamento();
 // Test seam: the size from which AdiaRestauracaoEmAndamento asks (0 brings
 // back its own).
 void usaTamanhoAdiamento(qint64 bytes);
-// Waits while a care program runs, calling `aoEsperar` about every 50 ms;
-// whether it had to wait.
+// Asks the care programs that run now to put their restore off whatever the
+// database's size: for Quellor and Merisk, which restore from the care's
+// backup themselves, the care's own restore would be the same work done
+// twice. Whether it asked any.
+bool AdiaRestauracaoDoCuidado();
+// Waits while a care program runs, to the end of its process, calling
+// `aoEsperar` about every 50 ms; whether it had to wait.
 bool AguardaCompactacao(void (*aoEsperar)());
 
 // How far the care program of this data folder is: its step (1 the backup,

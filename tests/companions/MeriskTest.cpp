@@ -458,7 +458,7 @@ TEST_F(MeriskPrograma, MissingFileOrFailedCopyEndsWithAMessageNamingIt)
        QStringLiteral("Arquivo \"Dravenna.xlsm\" não encontrado na pasta \"%1\"."), {QStringLiteral("ACOES.FDB")},
        {}},
       {"sem a pasta Documents", [&] { ASSERT_TRUE(QDir(documentos()).removeRecursively()); },
-       QStringLiteral("Falha ao criar a pasta \"%2\"."), {},
+       QStringLiteral("Falha ao criar a pasta \"%2\": a pasta \"%3\" não existe."), {},
        {QStringLiteral("ACOES.FDB"), QStringLiteral("Dravenna.xlsm")}},
       {"cópia da planilha falha",
        [&] { ASSERT_TRUE(QDir().mkpath(documentos() + QStringLiteral("Dravenna.xlsm/x"))); },
