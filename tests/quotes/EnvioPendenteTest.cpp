@@ -76,6 +76,16 @@ protected:
     executaLocal({QStringLiteral("update PARAMETRO_SISTEMA set DAT_ULT_DELECAO = current_date")});
     m_dtm->FechaConexoes();
   }
+  // The program ends; the next start signs in and runs through.
+  void reiniciaEEntra()
+  {
+    TearDownProgramState();
+    m_dtm = std::make_unique<TdtmTabelas>();
+    dtmTabelas = m_dtm.get();
+    m_dialogos->clear();
+    entraComSenha();
+    ASSERT_EQ(inicia(), -1) << m_dialogos->texts().join(QLatin1Char('|')).toStdString();
+  }
   QString cotacoesDoDia()
   {
     return consultaLocal(QStringLiteral(
@@ -312,12 +322,9 @@ TEST_F(EnvioPendente, EveryDayOfABatchReachesTheCentralArchive)
   // every one of them, and leaves nothing in Downloads.
   conecta();
   executaLocal({QStringLiteral("delete from COTACAO where DAT_ACAO > '2024-11-07'")});
-  m_dtm->FechaConexoes();
-  m_dtm = std::make_unique<TdtmTabelas>();
-  dtmTabelas = m_dtm.get();
-  m_dialogos->clear();
-  entraComSenha();
-  ASSERT_EQ(inicia(), -1) << m_dialogos->texts().join(QLatin1Char('|')).toStdString();
+  reiniciaEEntra();
+  if (HasFatalFailure())
+    return;
   EXPECT_EQ(DateToStr(g_dat_cot_maxima), QStringLiteral("13/11/2024"));
   EXPECT_EQ(consultaLocal(doLote), cotacoes);
   EXPECT_FALSE(m_dialogos->texts().contains(QStringLiteral("Não foi possível importar as cotações.")))
@@ -374,10 +381,9 @@ TEST_F(EnvioPendente, ThePullStopsAtAGapAndNamesTheMissingDay)
       "o dia 11/11/2024. Efetue o download e a importação das cotações a partir do dia 12/11/2024.");
 
   RegistraCotacoes();
-  m_dtm = std::make_unique<TdtmTabelas>();
-  dtmTabelas = m_dtm.get();
-  entraComSenha();
-  ASSERT_EQ(inicia(), -1) << m_dialogos->texts().join(QLatin1Char('|')).toStdString();
+  reiniciaEEntra();
+  if (HasFatalFailure())
+    return;
   const QStringList textos = m_dialogos->texts();
   EXPECT_EQ(DateToStr(g_dat_cot_maxima), QStringLiteral("11/11/2024"));
   EXPECT_EQ(diasLocais(), QStringLiteral("07/11/2024;08/11/2024;11/11/2024"));
@@ -400,12 +406,9 @@ TEST_F(EnvioPendente, ThePullStopsAtAGapAndNamesTheMissingDay)
   ASSERT_TRUE(ExecutaAbrirImporta(QStringLiteral("N"))) << m_dialogos->texts().join(QLatin1Char('|')).toStdString();
   EXPECT_EQ(consultaCentral(QStringLiteral("select count(*) from importacao where nom_arquivo = 'COTAHIST_D12112024.ZIP'")),
             QStringLiteral("1"));
-  TearDownProgramState();
-  m_dtm = std::make_unique<TdtmTabelas>();
-  dtmTabelas = m_dtm.get();
-  m_dialogos->clear();
-  entraComSenha();
-  ASSERT_EQ(inicia(), -1) << m_dialogos->texts().join(QLatin1Char('|')).toStdString();
+  reiniciaEEntra();
+  if (HasFatalFailure())
+    return;
   EXPECT_EQ(DateToStr(g_dat_cot_maxima), QStringLiteral("14/11/2024"));
   EXPECT_EQ(diasLocais(), QStringLiteral("07/11/2024;08/11/2024;11/11/2024;12/11/2024;13/11/2024;14/11/2024"));
   EXPECT_FALSE(m_dialogos->texts().join(QLatin1Char('|')).contains(QStringLiteral("não está disponível")))
