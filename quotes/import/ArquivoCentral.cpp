@@ -31,9 +31,24 @@ TDateTime proximoDiaCotacao()
                        g_dat_cot_minima);
 }
 
-// The central archives from `inicio` to the newest one, in date order.
-void abreArquivosCentrais(TQuery &q, TDateTime inicio)
+// One row of the central archive, its name as the table holds it.
+struct TArquivoCentral {
+  QString nome;
+  TDateTime data;
+};
+
+// The central archives the installation can import, in date order: from
+// `inicio` (the first business day it lacks) on, each business day
+// following the one before. The first business day the archive lacks
+// before its newest row ends them, and is `lacuna` (0 when none is
+// missing): the import takes no day after a missing one, so none of those
+// is fetched. A row dated within the run but not on its next business day
+// (a second row of a day, or a day this calendar holds no trading day) is
+// taken as it is: the import judges its name and its day.
+QList<TArquivoCentral> leArquivosCentrais(TDateTime inicio, TDateTime &lacuna)
 {
+  lacuna = 0;
+  TQuery q{dtmTabelas->fdconRemoto(), QStringLiteral("fdqeryAuxiliarRC")};
   escreve(q, {"select nom_arquivo, dat_arquivo",
               "  from importacao",
               " where dat_arquivo between :DatArquivoIni and :DatArquivoFim",
@@ -41,6 +56,20 @@ void abreArquivosCentrais(TQuery &q, TDateTime inicio)
   q.ParamByName(QStringLiteral("DatArquivoIni")).AsDate(inicio);
   q.ParamByName(QStringLiteral("DatArquivoFim")).AsDate(ObtemDatUltImportacao());
   q.Open();
+  QList<TArquivoCentral> arquivos;
+  TDateTime esperada = inicio;
+  for (; !q.Eof(); q.Next()) {
+    const TDateTime data = q.FieldByName(QStringLiteral("dat_arquivo")).AsDateTime();
+    if (data > esperada) {
+      lacuna = esperada;
+      break;
+    }
+    arquivos.append({q.FieldByName(QStringLiteral("nom_arquivo")).AsString().trimmed(), data});
+    if (data == esperada)
+      esperada = SomaDiasUteis(1, QStringLiteral("S"), data, data, data);
+  }
+  q.Close();
+  return arquivos;
 }
 
 // One fixed-width line of a quote file, blank where nothing is written.
@@ -89,6 +118,17 @@ void desmarcaEnvio(const QString &nome)
           "NomArquivo", nome)
       .ExecSQL();
   transacao.Confirma();
+}
+
+// The central archive holds the day `nome`: it waits no more, and neither
+// its kept text (`guardado`) nor the archive it came in, which an import that
+// ended before its deletion left in Downloads (the import would have removed
+// it), is of use.
+void concluiEnvio(const QString &nome, const QString &guardado)
+{
+  desmarcaEnvio(nome);
+  QFile::remove(guardado);
+  QFile::remove(QDir(ObtemPastaDownloads()).filePath(nome));
 }
 
 // Uploads the archive at `caminho` as `nome`, a name already checked.
@@ -178,9 +218,8 @@ bool DownloadCotacoes()
   if (inicio == 0)
     return false;
   return RotinaRemota("DownloadCotacoes", false, [&] {
-    TQuery q{dtmTabelas->fdconRemoto(), QStringLiteral("fdqeryAuxiliarRC")};
-    abreArquivosCentrais(q, inicio);
-    const bool achou = !q.Eof();
+    TDateTime lacuna = 0;
+    const QList<TArquivoCentral> arquivos = leArquivosCentrais(inicio, lacuna);
     // Each row's archive by its date, on one statement prepared for all.
     TQuery img{dtmTabelas->fdconRemoto(), QStringLiteral("fdqeryAuxiliarRC1")};
     acrescenta(img, {"select img_arquivo",
@@ -188,49 +227,42 @@ bool DownloadCotacoes()
                      " where dat_arquivo = :DatArquivo"});
     QDir pasta(ObtemPastaDownloads());
     pasta.mkpath(QStringLiteral("."));
-    for (; !q.Eof(); q.Next()) {
-      const QString nome = q.FieldByName(QStringLiteral("nom_arquivo")).AsString().trimmed();
-      const TDateTime data = q.FieldByName(QStringLiteral("dat_arquivo")).AsDateTime();
+    for (const TArquivoCentral &a : arquivos) {
       // The name becomes a file name: only an archive name of its own date
       // is written (the import then refuses the row by name).
-      if (!VerNomeArquivoCentral(nome, data)) {
+      if (!VerNomeArquivoCentral(a.nome, a.data)) {
         GravaLogErroSistema(QStringLiteral("DownloadCotacoes"),
-                            QStringLiteral("Nome de arquivo inválido: %1").arg(nome));
+                            QStringLiteral("Nome de arquivo inválido: %1").arg(a.nome));
         continue;
       }
-      img.ParamByName(QStringLiteral("DatArquivo")).AsDate(data);
+      img.ParamByName(QStringLiteral("DatArquivo")).AsDate(a.data);
       img.Open();
       const QByteArray bytes = img.Eof() ? QByteArray() : img.FieldByName(QStringLiteral("img_arquivo")).AsBytes();
       img.Close();
-      QFile saida(pasta.filePath(nome));
+      QFile saida(pasta.filePath(a.nome));
       if (!saida.open(QIODevice::WriteOnly | QIODevice::Truncate) || saida.write(bytes) != bytes.size())
         throw EInOutError(saida.fileName() + QLatin1String(": ") + saida.errorString());
       saida.close();
       ProcessaPintura();
     }
-    q.Close();
-    return achou;
+    return !arquivos.isEmpty();
   });
 }
 
-void ListaArquivosCentrais(QList<TArquivoCotahist> &arquivos, QString &nomeInvalido)
+void ListaArquivosCentrais(QList<TArquivoCotahist> &arquivos, QString &nomeInvalido, TDateTime &lacuna)
 {
+  lacuna = 0;
   const TDateTime inicio = proximoDiaCotacao();
   if (inicio == 0)
     return;
   RotinaRemotaSemResultado("ExecutaAbrirImporta", [&] {
-    TQuery q{dtmTabelas->fdconRemoto(), QStringLiteral("fdqeryAuxiliarRC")};
-    abreArquivosCentrais(q, inicio);
     const QDir pasta(ObtemPastaDownloads());
-    for (; !q.Eof(); q.Next()) {
-      const QString nome = q.FieldByName(QStringLiteral("nom_arquivo")).AsString().trimmed();
+    for (const TArquivoCentral &a : leArquivosCentrais(inicio, lacuna)) {
       // The row's name, with the folder it was saved in: only a bare name
       // of an archive of its own date was saved there.
-      TArquivoCotahist arquivo(pasta.filePath(nome));
-      if (arquivo.Nome() != nome ||
-          !VerNomeArquivoCentral(arquivo, q.FieldByName(QStringLiteral("dat_arquivo")).AsDateTime())) {
-        nomeInvalido = nome;
-        arquivos.clear();
+      TArquivoCotahist arquivo(pasta.filePath(a.nome));
+      if (arquivo.Nome() != a.nome || !VerNomeArquivoCentral(arquivo, a.data)) {
+        nomeInvalido = a.nome;
         return;
       }
       arquivos.append(std::move(arquivo));
@@ -346,6 +378,22 @@ void EnviaArquivosPendentes()
 
   // The upload waits on the server, the start-up's as the import's.
   TGuardaMensagem espera(TGuardaMensagem::Caixa::Mensagem, QStringLiteral("Aguarde. Finalizando a importação..."));
+  // The days another installation sent meanwhile (a batch picked again,
+  // say) need no archive of ours: one read tells them all.
+  const QSet<QString> jaArquivados = RotinaRemota("GravaArquivoBanco", QSet<QString>(), [&] {
+    TQuery q{dtmTabelas->fdconRemoto(), QStringLiteral("fdqeryAuxiliarR")};
+    acrescenta(q, {"select nom_arquivo",
+                   "  from importacao",
+                   " where dat_arquivo between :DatArquivoIni and :DatArquivoFim"});
+    q.ParamByName(QStringLiteral("DatArquivoIni")).AsDate(pendentes.first().data);
+    q.ParamByName(QStringLiteral("DatArquivoFim")).AsDate(pendentes.last().data);
+    q.Open();
+    QSet<QString> nomes;
+    for (; !q.Eof(); q.Next())
+      nomes.insert(q.FieldByName(QStringLiteral("nom_arquivo")).AsString());
+    q.Close();
+    return nomes;
+  });
   const QString pastaImportacao = ObtemPastaTemporariaImportacao();
   QDir().mkpath(pastaImportacao);
   QTemporaryDir temporaria(pastaImportacao + QStringLiteral("XXXXXX"));
@@ -358,9 +406,13 @@ void EnviaArquivosPendentes()
         continue;
       }
       const QString &nome = p.arquivo.Nome();
+      const QString guardado = pastaEnvio.filePath(p.arquivo.Membro());
+      if (jaArquivados.contains(nome)) {
+        concluiEnvio(nome, guardado);
+        continue;
+      }
       if (!temporaria.isValid())
         throw EInOutError(QStringLiteral("Não foi possível criar a pasta temporária da importação."));
-      const QString guardado = pastaEnvio.filePath(p.arquivo.Membro());
       const QString central = QDir(temporaria.path()).filePath(nome);
       bool montado = QFileInfo::exists(guardado) && MontaArquivoCentral(guardado, central);
       if (!montado) {
@@ -384,13 +436,8 @@ void EnviaArquivosPendentes()
       }
       const bool enviado = GravaArquivoBanco(p.arquivo, central, p.data);
       QFile::remove(central);
-      if (!enviado)
-        continue;
-      desmarcaEnvio(nome);
-      QFile::remove(guardado);
-      // The archive the day came in, which an import that ended before its
-      // deletion left in Downloads: the import would have removed it.
-      QFile::remove(QDir(ObtemPastaDownloads()).filePath(nome));
+      if (enviado)
+        concluiEnvio(nome, guardado);
     } catch (const Exception &e) {
       GravaLogErroSistema(QStringLiteral("GravaArquivoBanco"), e.Message());
     }

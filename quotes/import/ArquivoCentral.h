@@ -24,14 +24,17 @@ bool TemCotacao();
 // The newest date of the central archive; 0 without one.
 TDateTime ObtemDatUltImportacao();
 // Saves the central archives after the newest local quote into the Downloads
-// folder; true when there was at least one.
+// folder, up to the first business day the archive lacks (no day after it
+// could be imported); true when there was at least one.
 bool DownloadCotacoes();
 // The central archives after the newest local quote, in date order, as
-// DownloadCotacoes saved them in the Downloads folder, each name read once.
-// A row whose name is not an archive name of its own date ends the list:
-// `arquivos` empty and the name in `nomeInvalido`. Errors are logged under
+// DownloadCotacoes saved them in the Downloads folder, each name read once;
+// `lacuna` the first business day the archive lacks before its newest day,
+// where the list ends (0 when it lacks none). A row whose name is not an
+// archive name of its own date ends the list, its name in `nomeInvalido`
+// (`arquivos` holds those saved before it). Errors are logged under
 // "ExecutaAbrirImporta" and leave the list as far as it got.
-void ListaArquivosCentrais(QList<TArquivoCotahist> &arquivos, QString &nomeInvalido);
+void ListaArquivosCentrais(QList<TArquivoCotahist> &arquivos, QString &nomeInvalido, TDateTime &lacuna);
 
 // Uploads one archive to the central archive unless one of that name exists.
 // Only a name other installations accept for that date (VerNomeArquivoCentral)

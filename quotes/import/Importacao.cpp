@@ -250,14 +250,15 @@ enum class Desfecho { Importada, Cancelada, Falhou };
 // committed only once every file went in; a failure (its message in `erro`)
 // or the user's Cancel rolls it all back; `danificado` is then the position
 // of the file refused for what it holds (-1 for any other failure).
-// `registros` gets each file's quote records. When `enviaCentral` and the
-// file at `central` had records, its day is marked as waiting for the
-// central archive in the same transaction and its text kept for the upload
-// (`marcado`).
+// `registros` gets each file's quote records. Each file of `centrais` that
+// had records has its day marked as waiting for the central archive in the
+// same transaction and its text kept for the upload; those that could not
+// be marked are in `semMarca`, to be uploaded at once.
 Desfecho incluiCotacoes(const QList<TArquivoCotahist> &arquivos, const QStringList &textos, QString &erro,
-                        int &danificado, QList<int32_t> &registros, int central, bool enviaCentral, bool &marcado)
+                        int &danificado, QList<int32_t> &registros, const QList<int> &centrais,
+                        QList<int> &semMarca)
 {
-  marcado = false;
+  semMarca.clear();
   danificado = -1;
   registros.clear();
   ProgressoMensCancela().inicia(g_qtd_itens);
@@ -340,24 +341,29 @@ Desfecho incluiCotacoes(const QList<TArquivoCotahist> &arquivos, const QStringLi
     return Desfecho::Falhou;
   }
   g_qtd_cotacoes_importadas = inclusao.QuantidadeIncluida();
-  if (enviaCentral && registros.value(central) > 0) {
-    // The program may end between the commit and the upload: the mark, in
-    // the quotes' transaction, and the kept text let a later run upload it.
-    // Without the table (a change script not applied yet) the import goes
-    // on and uploads at once, as before.
-    try {
-      inclusao.MarcaEnvioCentral(arquivos[central].Nome(), arquivos[central].DataNome());
-      marcado = true;
-    } catch (const Exception &e) {
-      GravaLogErroSistema(QStringLiteral("GravaArquivoBanco"), e.Message());
+  // The program may end between the commit and the upload: the marks, in
+  // the quotes' transaction, and the kept texts let a later run upload the
+  // days. Without the table (a change script not applied yet) the import
+  // goes on and uploads the rest at once, as before.
+  bool marca = true;
+  for (int i : centrais) {
+    if (registros.value(i) == 0)
+      continue;
+    if (marca) {
+      try {
+        inclusao.MarcaEnvioCentral(arquivos[i].Nome(), arquivos[i].DataNome());
+        const QString guardado = ObtemPastaEnvio() + arquivos[i].Membro();
+        QDir().mkpath(ObtemPastaEnvio());
+        QFile::remove(guardado);
+        if (!QFile::rename(textos[i], guardado))
+          QFile::copy(textos[i], guardado);
+        continue;
+      } catch (const Exception &e) {
+        GravaLogErroSistema(QStringLiteral("GravaArquivoBanco"), e.Message());
+        marca = false;
+      }
     }
-    if (marcado) {
-      const QString guardado = ObtemPastaEnvio() + arquivos[central].Membro();
-      QDir().mkpath(ObtemPastaEnvio());
-      QFile::remove(guardado);
-      if (!QFile::rename(textos[central], guardado))
-        QFile::copy(textos[central], guardado);
-    }
+    semMarca.append(i);
   }
   // The engine writes most of a large load's pages as it commits: a disk
   // that fills then is told as the inserts' failure is, and the whole
@@ -535,10 +541,24 @@ bool ExecutaAbrirImporta(const QString &modo)
 
   // Each file's name is read once, here; every step after takes the value.
   QList<TArquivoCotahist> arquivos;
-  if (modo == QLatin1String("I")) {
+  const bool puxada = modo == QLatin1String("I");
+  // The pull's archives are the program's copies of central ones: whatever
+  // the import's end, none is left in Downloads (the next pull fetches what
+  // was not imported again).
+  const struct LimpaPuxada {
+    const bool puxada;
+    const QList<TArquivoCotahist> &arquivos;
+    ~LimpaPuxada()
+    {
+      if (puxada)
+        excluiArquivos(arquivos);
+    }
+  } limpaPuxada{puxada, arquivos};
+  // The first business day the central archive lacks, where the pull stops.
+  TDateTime lacuna = 0;
+  if (puxada) {
     QString nomeInvalido;
-    ListaArquivosCentrais(arquivos, nomeInvalido);
-    g_lis_arquivos_importacao = CaminhosArquivos(arquivos);
+    ListaArquivosCentrais(arquivos, nomeInvalido, lacuna);
     if (!nomeInvalido.isEmpty()) {
       Dialogs::Erro(QStringLiteral("Arquivo %1 com nome inválido.").arg(aspas(nomeInvalido)));
       FocaPainelJanelaPrincipal();
@@ -546,8 +566,8 @@ bool ExecutaAbrirImporta(const QString &modo)
     }
   } else {
     arquivos = escolheArquivos();
-    g_lis_arquivos_importacao = CaminhosArquivos(arquivos);
   }
+  g_lis_arquivos_importacao = CaminhosArquivos(arquivos);
   if (arquivos.isEmpty()) {
     FocaPainelJanelaPrincipal();
     return false;
@@ -558,21 +578,20 @@ bool ExecutaAbrirImporta(const QString &modo)
   TGuardaMensagem caixa(TGuardaMensagem::Caixa::MensCancela,
                         QStringLiteral("Aguarde. Efetuando a importação das cotações..."));
 
-  // Only the first file of the list, a recent daily one, goes to the central
-  // archive, and only once it imported with records of its own day (the
-  // reading refuses any other). Every other installation downloads what is
-  // there under its stored name, so only a name they import is sent. Days
-  // already here that lead the list (picked again) give way to the first
-  // day after them.
-  int central = 0;
-  while (central + 1 < arquivos.size() && g_dat_cot_maxima != 0 && arquivos[central].Tipo() == TipoCotahist::Diario &&
-         arquivos[central].DataNome() <= g_dat_cot_maxima)
-    ++central;
-  const TArquivoCotahist primeiro = arquivos[central];
-  const TDateTime dataPrimeiro = primeiro.DataNome();
-  const bool enviaPrimeiro =
-      VerNomeArquivoCentral(primeiro, dataPrimeiro) &&
-      (g_dat_cot_maxima == 0 || dataPrimeiro >= diasUteis(-5, QStringLiteral("N"), g_dat_cot_maxima));
+  // Every recent daily file of the list goes to the central archive, so
+  // that a batch of days reaches the other installations whole: a day no
+  // earlier than five business days before the newest local quote as the
+  // import began (any day while there is none), and only once it imported
+  // with records of its own day (the reading refuses any other). Every
+  // other installation downloads what is there under its stored name, so
+  // only a name they import is sent. The pull's files came from there.
+  QList<int> centrais;
+  if (!puxada) {
+    const TDateTime limite = g_dat_cot_maxima == 0 ? 0 : diasUteis(-5, QStringLiteral("N"), g_dat_cot_maxima);
+    for (int i = 0; i < arquivos.size(); ++i)
+      if (VerNomeArquivoCentral(arquivos[i], arquivos[i].DataNome()) && arquivos[i].DataNome() >= limite)
+        centrais.append(i);
+  }
 
   // Archives are unpacked into a private folder that disappears with the
   // import, so nothing of a failed or cancelled one is left behind; what a
@@ -603,8 +622,8 @@ bool ExecutaAbrirImporta(const QString &modo)
   }
 
   QList<int32_t> registros;
-  bool marcado = false;
-  switch (incluiCotacoes(arquivos, textos, erro, danificado, registros, central, enviaPrimeiro, marcado)) {
+  QList<int> semMarca;
+  switch (incluiCotacoes(arquivos, textos, erro, danificado, registros, centrais, semMarca)) {
   case Desfecho::Falhou:
     if (danificado >= 0)
       excluiArquivos({arquivos[danificado]});
@@ -619,24 +638,32 @@ bool ExecutaAbrirImporta(const QString &modo)
   HabilitaJanelaPrincipal();
   if (s_antesDoEnvio)
     s_antesDoEnvio();
-  // The day just marked goes with any an earlier run left waiting.
+  // The days just marked go with any an earlier run left waiting.
   EnviaArquivosPendentes();
-  if (enviaPrimeiro && registros.value(central) > 0 && !marcado) {
+  for (int i : semMarca) {
     // Other installations get the text just imported, in an archive of our
     // own making, never the bytes that came in.
-    const QString arquivoCentral = QDir(temporaria.path()).filePath(QStringLiteral("central/") + primeiro.Nome());
+    const TArquivoCotahist &arquivo = arquivos[i];
+    const QString arquivoCentral = QDir(temporaria.path()).filePath(QStringLiteral("central/") + arquivo.Nome());
     QDir().mkpath(QFileInfo(arquivoCentral).absolutePath());
-    if (MontaArquivoCentral(textos[central], arquivoCentral))
-      GravaArquivoBanco(primeiro, arquivoCentral, dataPrimeiro);
+    if (MontaArquivoCentral(textos[i], arquivoCentral))
+      GravaArquivoBanco(arquivo, arquivoCentral, arquivo.DataNome());
     else
       GravaLogErroSistema(QStringLiteral("GravaArquivoBanco"),
-                          QStringLiteral("Não foi possível montar o arquivo %1.").arg(primeiro.Nome()));
+                          QStringLiteral("Não foi possível montar o arquivo %1.").arg(arquivo.Nome()));
+    QFile::remove(arquivoCentral);
   }
   excluiArquivos(arquivos);
   // Nothing unpacked waits through the care step that follows.
   temporaria.remove();
 
   finalizaImportacao();
+  // The days after a missing one wait for it: the user is told which.
+  if (lacuna != 0)
+    Dialogs::Informacao(QStringLiteral("O arquivo de cotações do dia %1 não está disponível no servidor; as "
+                                       "cotações foram importadas até o dia %2. Efetue o download e a importação "
+                                       "das cotações a partir do dia %1.")
+                            .arg(DateToStr(lacuna), DateToStr(g_dat_cot_maxima)));
   FocaPainelJanelaPrincipal();
   return true;
 }

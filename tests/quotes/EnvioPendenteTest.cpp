@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QProcess>
+#include <QTemporaryDir>
 
 #include <csignal>
 #include <unistd.h>
@@ -74,6 +75,16 @@ protected:
     poeDiaAnterior();
     executaLocal({QStringLiteral("update PARAMETRO_SISTEMA set DAT_ULT_DELECAO = current_date")});
     m_dtm->FechaConexoes();
+  }
+  // The program ends; the next start signs in and runs through.
+  void reiniciaEEntra()
+  {
+    TearDownProgramState();
+    m_dtm = std::make_unique<TdtmTabelas>();
+    dtmTabelas = m_dtm.get();
+    m_dialogos->clear();
+    entraComSenha();
+    ASSERT_EQ(inicia(), -1) << m_dialogos->texts().join(QLatin1Char('|')).toStdString();
   }
   QString cotacoesDoDia()
   {
@@ -250,6 +261,159 @@ TEST_F(EnvioPendente, ARestoreFromAnOlderBackupGetsTheMissingDaysFromTheCentralA
   EXPECT_FALSE(QFileInfo::exists(zip));
   EXPECT_EQ(consultaCentral(QStringLiteral("select count(*) from log_erro_sistema")), QStringLiteral("0"))
       << consultaCentral(QStringLiteral("select des_erro from log_erro_sistema")).toStdString();
+}
+
+// Daily files chosen together: every day of the batch reaches the central
+// archive, and an installation lacking them gets them all at its sign-in.
+// Picked again once the archive lost them, each day goes again, each under
+// the rule of a recent day: none earlier than five business days before the
+// newest local quote as the import began.
+TEST_F(EnvioPendente, EveryDayOfABatchReachesTheCentralArchive)
+{
+  preparaInstalacao();
+  if (HasFatalFailure())
+    return;
+  conecta();
+  // An older day of its own, for the rule at the end.
+  executaLocal({QStringLiteral("insert into COTACAO (COD_ACAO, DAT_ACAO, VLR_FECHAMENTO) "
+                               "values ('ZZZZ3', '2024-11-05', 1)")});
+  g_cpf_usuario = QStringLiteral("52998224725");
+  g_cpf_administrador = cpfAdministrador();
+  g_lis_feriados.clear();
+  leLimites();
+  RegistraCotacoes();
+  const QList<QDate> lote{QDate(2024, 11, 8), QDate(2024, 11, 11), QDate(2024, 11, 12), QDate(2024, 11, 13)};
+  ASSERT_TRUE(QDir().mkpath(ObtemPastaDownloads()));
+  const auto poeEmDownloads = [](const QList<QDate> &dias) {
+    QStringList zips;
+    for (QDate dia : dias) {
+      ParametrosCotahist p{.primeiraData = dia, .acoes = 15, .semente = quint64(dia.day())};
+      zips << QDir(ObtemPastaDownloads()).filePath(GeradorCotahist::nomeDiario(dia));
+      EXPECT_TRUE(GeradorCotahist(p).gravaZip(zips.last()));
+    }
+    return zips;
+  };
+  const auto arquivados = [this] {
+    return consultaCentral(QStringLiteral(
+        "select group_concat(concat_ws('|', nom_arquivo, dat_arquivo) order by dat_arquivo) from importacao"));
+  };
+  const QString todoOLote = QStringLiteral(
+      "COTAHIST_D08112024.ZIP|2024-11-08,COTAHIST_D11112024.ZIP|2024-11-11,"
+      "COTAHIST_D12112024.ZIP|2024-11-12,COTAHIST_D13112024.ZIP|2024-11-13");
+  const QString doLote = QStringLiteral(
+      "select COD_ACAO, DAT_ACAO, VLR_ABERTURA, VLR_FECHAMENTO, QTD_TITULOS, VLR_VOLUME from COTACAO "
+      "where DAT_ACAO > '2024-11-07' order by DAT_ACAO, COD_ACAO");
+  const auto semCotahistEmDownloads = [] {
+    return QDir(ObtemPastaDownloads()).entryList({QStringLiteral("COTAHIST*")}, QDir::Files).isEmpty();
+  };
+
+  m_dialogos->choosesFiles(poeEmDownloads(lote));
+  ASSERT_TRUE(ExecutaAbrirImporta(QStringLiteral("N"))) << m_dialogos->texts().join(QLatin1Char('|')).toStdString();
+  EXPECT_EQ(arquivados(), todoOLote);
+  EXPECT_EQ(consultaLocal(QStringLiteral("select count(*) from IMPORTACAO_PENDENTE")), QStringLiteral("0"));
+  EXPECT_TRUE(QDir(ObtemPastaEnvio()).isEmpty());
+  EXPECT_TRUE(semCotahistEmDownloads());
+  const QString cotacoes = consultaLocal(doLote);
+  ASSERT_EQ(consultaLocal(QStringLiteral("select count(*) from COTACAO where DAT_ACAO > '2024-11-07'")),
+            QStringLiteral("60"));
+  TearDownProgramState();
+
+  // An installation that lacks the four days signs in: the pull brings
+  // every one of them, and leaves nothing in Downloads.
+  conecta();
+  executaLocal({QStringLiteral("delete from COTACAO where DAT_ACAO > '2024-11-07'")});
+  reiniciaEEntra();
+  if (HasFatalFailure())
+    return;
+  EXPECT_EQ(DateToStr(g_dat_cot_maxima), QStringLiteral("13/11/2024"));
+  EXPECT_EQ(consultaLocal(doLote), cotacoes);
+  EXPECT_FALSE(m_dialogos->texts().contains(QStringLiteral("Não foi possível importar as cotações.")))
+      << m_dialogos->texts().join(QLatin1Char('|')).toStdString();
+  EXPECT_TRUE(semCotahistEmDownloads());
+
+  // The archive lost them; the lot picked again, with an older day of the
+  // installation's: every day of the lot goes again, the older one does not
+  // (13/11 less five business days is 06/11).
+  executaCentral(QStringLiteral("delete from importacao"));
+  m_dialogos->clear();
+  m_dialogos->choosesFiles(poeEmDownloads(QList<QDate>{QDate(2024, 11, 5)} + lote));
+  ASSERT_TRUE(ExecutaAbrirImporta(QStringLiteral("N"))) << m_dialogos->texts().join(QLatin1Char('|')).toStdString();
+  EXPECT_EQ(arquivados(), todoOLote);
+  EXPECT_TRUE(semCotahistEmDownloads());
+  EXPECT_EQ(consultaCentral(QStringLiteral("select count(*) from log_erro_sistema")), QStringLiteral("0"))
+      << consultaCentral(QStringLiteral("select des_erro from log_erro_sistema")).toStdString();
+}
+
+// The central archive lacks a day in the middle of those another
+// installation published: the sign-in pull imports the days before it, names
+// the missing day, and fetches nothing after it. Once the user imports that
+// day from the exchange it goes to the archive, and the next pull brings the
+// rest.
+TEST_F(EnvioPendente, ThePullStopsAtAGapAndNamesTheMissingDay)
+{
+  preparaInstalacao();
+  if (HasFatalFailure())
+    return;
+  // Published elsewhere: Friday 8, Monday 11, then Wednesday 13 and
+  // Thursday 14; Tuesday 12 never was.
+  conecta();
+  g_cpf_usuario = QStringLiteral("52998224725");
+  g_cpf_administrador = cpfAdministrador();
+  QTemporaryDir outra;
+  ASSERT_TRUE(outra.isValid());
+  const auto gera = [&outra](QDate dia) {
+    ParametrosCotahist p{.primeiraData = dia, .acoes = 10, .semente = quint64(dia.day())};
+    const QString zip = outra.filePath(GeradorCotahist::nomeDiario(dia));
+    EXPECT_TRUE(GeradorCotahist(p).gravaZip(zip));
+    return zip;
+  };
+  for (QDate dia : {QDate(2024, 11, 8), QDate(2024, 11, 11), QDate(2024, 11, 13), QDate(2024, 11, 14)})
+    ASSERT_TRUE(GravaArquivoBanco(GeradorCotahist::nomeDiario(dia), gera(dia), FromQDate(dia)));
+  m_dtm->FechaConexoes();
+  const auto diasLocais = [this] {
+    return consultaLocal(QStringLiteral("select distinct DAT_ACAO from COTACAO order by DAT_ACAO"));
+  };
+  const auto cotahistEmDownloads = [] {
+    return QDir(ObtemPastaDownloads()).entryList({QStringLiteral("COTAHIST*")}, QDir::Files);
+  };
+  const QString aviso = QStringLiteral(
+      "O arquivo de cotações do dia 12/11/2024 não está disponível no servidor; as cotações foram importadas até "
+      "o dia 11/11/2024. Efetue o download e a importação das cotações a partir do dia 12/11/2024.");
+
+  RegistraCotacoes();
+  reiniciaEEntra();
+  if (HasFatalFailure())
+    return;
+  const QStringList textos = m_dialogos->texts();
+  EXPECT_EQ(DateToStr(g_dat_cot_maxima), QStringLiteral("11/11/2024"));
+  EXPECT_EQ(diasLocais(), QStringLiteral("07/11/2024;08/11/2024;11/11/2024"));
+  EXPECT_TRUE(textos.contains(aviso)) << textos.join(QLatin1Char('|')).toStdString();
+  for (const QString &t : textos) {
+    EXPECT_FALSE(t.startsWith(QStringLiteral("Importação fora de sequência"))) << t.toStdString();
+    EXPECT_NE(t, QStringLiteral("Não foi possível importar as cotações."));
+  }
+  EXPECT_EQ(cotahistEmDownloads(), QStringList());
+  EXPECT_EQ(consultaCentral(QStringLiteral("select count(*) from log_erro_sistema")), QStringLiteral("0"))
+      << consultaCentral(QStringLiteral("select des_erro from log_erro_sistema")).toStdString();
+
+  // The user imports the missing day, downloaded from the exchange: the
+  // archive has it now, and the next sign-in brings the two days after it.
+  const QString terca = QDir(ObtemPastaDownloads()).filePath(GeradorCotahist::nomeDiario(QDate(2024, 11, 12)));
+  ParametrosCotahist p{.primeiraData = QDate(2024, 11, 12), .acoes = 10, .semente = 12};
+  ASSERT_TRUE(GeradorCotahist(p).gravaZip(terca));
+  m_dialogos->clear();
+  m_dialogos->choosesFiles({terca});
+  ASSERT_TRUE(ExecutaAbrirImporta(QStringLiteral("N"))) << m_dialogos->texts().join(QLatin1Char('|')).toStdString();
+  EXPECT_EQ(consultaCentral(QStringLiteral("select count(*) from importacao where nom_arquivo = 'COTAHIST_D12112024.ZIP'")),
+            QStringLiteral("1"));
+  reiniciaEEntra();
+  if (HasFatalFailure())
+    return;
+  EXPECT_EQ(DateToStr(g_dat_cot_maxima), QStringLiteral("14/11/2024"));
+  EXPECT_EQ(diasLocais(), QStringLiteral("07/11/2024;08/11/2024;11/11/2024;12/11/2024;13/11/2024;14/11/2024"));
+  EXPECT_FALSE(m_dialogos->texts().join(QLatin1Char('|')).contains(QStringLiteral("não está disponível")))
+      << m_dialogos->texts().join(QLatin1Char('|')).toStdString();
+  EXPECT_EQ(cotahistEmDownloads(), QStringList());
 }
 
 TEST_F(EnvioPendente, ADayNotUploadedBeforeAKillIsUploadedAtTheNextStart) { importaMorreEReinicia(false); }

@@ -705,7 +705,8 @@ TEST_F(ImportacaoTeste, FileChecksGiveTheirMessages)
 
 // Twelve daily files picked at once across a month's end, as the open dialog
 // lists them (by name: every day of December before any of November), import
-// in the order of their days; the first of those days is the one archived.
+// in the order of their days, and every one of them reaches the central
+// archive.
 TEST_F(ImportacaoTeste, FilesChosenTogetherAreImportedInDateOrder)
 {
   executaLocal({QStringLiteral("insert into ACAO (COD_ACAO, COD_TIPO_MERCADO) values ('PETR4', '010')"),
@@ -720,11 +721,16 @@ TEST_F(ImportacaoTeste, FilesChosenTogetherAreImportedInDateOrder)
   std::sort(escolhidos.begin(), escolhidos.end());
   ASSERT_TRUE(escolhidos.first().endsWith(QLatin1String("COTAHIST_D02122024.ZIP")));
 
+  QStringList emOrdem;
+  for (QDate dia(2024, 11, 25); dia <= QDate(2024, 12, 10); dia = dia.addDays(1))
+    if (dia.dayOfWeek() < 6)
+      emOrdem << GeradorCotahist::nomeDiario(dia);
+
   EXPECT_TRUE(importa(escolhidos)) << m_dialogos->texts().join(QLatin1Char('\n')).toStdString();
   EXPECT_EQ(DateToStr(g_dat_cot_maxima), QStringLiteral("10/12/2024"));
   EXPECT_EQ(contaLocal(QStringLiteral("COTACAO")), 1 + 12 * 4);
-  EXPECT_EQ(consultaCentral(QStringLiteral("select group_concat(nom_arquivo) from importacao")),
-            QStringLiteral("COTAHIST_D25112024.ZIP"));
+  EXPECT_EQ(consultaCentral(QStringLiteral("select group_concat(nom_arquivo order by dat_arquivo) from importacao")),
+            emOrdem.join(QLatin1Char(',')));
   EXPECT_TRUE(m_dialogos->texts().last().startsWith(QStringLiteral("48 nova(s) cotação(ões) importada(s)")))
       << m_dialogos->texts().last().toStdString();
 
@@ -747,18 +753,21 @@ TEST_F(ImportacaoTeste, TheFileNameIsReadOnce)
   QMap<QString, int> lidos;
   usaAoLerNomeArquivo([&](const QString &nome) { ++lidos[nome]; });
 
-  // Two days picked in reverse order: sorted, then checked in sequence; the
-  // first goes to the central archive through the pending uploads.
+  // Two days picked in reverse order: sorted, then checked in sequence; both
+  // go to the central archive through the pending uploads.
   const QString quinta = geraDiario(QDate(2024, 11, 7), 5);
   const QString sexta = geraDiario(QDate(2024, 11, 8), 5);
   lidos.clear();
   ASSERT_TRUE(importa({sexta, quinta})) << m_dialogos->texts().join(QLatin1Char('\n')).toStdString();
   EXPECT_EQ(contaLocal(QStringLiteral("COTACAO")), 10);
-  EXPECT_EQ(consultaCentral(QStringLiteral("select group_concat(nom_arquivo) from importacao")),
-            QStringLiteral("COTAHIST_D07112024.ZIP"));
-  EXPECT_EQ(lidos, (QMap<QString, int>{{quinta, 1}, {sexta, 1}, {QStringLiteral("COTAHIST_D07112024.ZIP"), 1}}));
+  EXPECT_EQ(consultaCentral(QStringLiteral("select group_concat(nom_arquivo order by dat_arquivo) from importacao")),
+            QStringLiteral("COTAHIST_D07112024.ZIP,COTAHIST_D08112024.ZIP"));
+  EXPECT_EQ(lidos, (QMap<QString, int>{{quinta, 1},
+                                       {sexta, 1},
+                                       {QStringLiteral("COTAHIST_D07112024.ZIP"), 1},
+                                       {QStringLiteral("COTAHIST_D08112024.ZIP"), 1}}));
 
-  // The next day from the central archive (mode "I"), uploaded in turn.
+  // The next day from the central archive (mode "I"), which it holds.
   const QString segunda = geraDiario(QDate(2024, 11, 11), 5);
   ASSERT_TRUE(GravaArquivoBanco(QFileInfo(segunda).fileName(), segunda, FromQDate(QDate(2024, 11, 11))));
   QFile::remove(segunda);
@@ -766,7 +775,7 @@ TEST_F(ImportacaoTeste, TheFileNameIsReadOnce)
   lidos.clear();
   ASSERT_TRUE(ExecutaAbrirImporta(QStringLiteral("I"))) << m_dialogos->texts().join(QLatin1Char('\n')).toStdString();
   EXPECT_EQ(contaLocal(QStringLiteral("COTACAO")), 15);
-  EXPECT_EQ(lidos, (QMap<QString, int>{{segunda, 1}, {QStringLiteral("COTAHIST_D11112024.ZIP"), 1}}));
+  EXPECT_EQ(lidos, (QMap<QString, int>{{segunda, 1}}));
 }
 
 // The import hands the main window back through what the window left with
