@@ -4,7 +4,11 @@
 #include "core/session/EsqueciSenha.h"
 #include "core/session/SenhaUsuario.h"
 #include "core/session/Usuario.h"
+#include "core/widgets/Calendario.h"
+#include "core/widgets/JanelaPrincipal.h"
 #include "core/widgets/Mensagem.h"
+#include "core/widgets/Sobre.h"
+#include "platform/Dialogs.h"
 #include "platform/MaskedFields.h"
 #include "tests/support/Imagens.h"
 #include "tests/support/DataModuleFixture.h"
@@ -18,6 +22,8 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QTest>
+
+#include <functional>
 
 namespace {
 
@@ -487,6 +493,50 @@ TEST_F(Usuario, UpdateShowsTheCentralRowAndWritesOnlyConfirmedChanges)
   frmUsuario->btnFecharClick();
   EXPECT_EQ(usuarioCentral(kCpf).section(QLatin1Char('\t'), 4, 4),
             QString::number(codigoEsperado(QStringLiteral("nova"))));
+}
+
+// Each of these dialogs is made once and shown again at every opening: it
+// lands on the same spot each time, wherever it was dragged meanwhile,
+// centred on the main window or, as the Part places it, on the screen.
+TEST_F(Usuario, KeptDialogsOpenCentredAtEveryOpening)
+{
+  QWidget principal;
+  principal.setGeometry(100, 80, 900, 600);
+  principal.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&principal));
+  DefineJanelaPrincipal(&principal);
+  const QPoint centroTela = QGuiApplication::primaryScreen()->availableGeometry().center();
+  const struct {
+    const char *dialogo;
+    std::function<void()> abre;
+    QPoint centro;
+  } casos[] = {
+      {"Atualizar Usuário", [] { Dialogs::Executa(*frmUsuario); }, principal.frameGeometry().center()},
+      {"Sobre", [] { MostraSobre(); }, centroTela},
+      {"Calendário", [] { AbreCalendario(QStringLiteral("DC"), 0, FromQDate(QDate(2024, 3, 8))); }, centroTela},
+  };
+  for (const auto &c : casos) {
+    SCOPED_TRACE(c.dialogo);
+    QList<QPoint> centros;
+    for (int vez = 0; vez < 3; ++vez) {
+      m_dialogos->onModal([&](QDialog &d) {
+        d.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&d));
+        centros << d.frameGeometry().center();
+        // Dragged away before it closes.
+        d.move(d.pos() + QPoint(37, 23));
+        d.hide();
+        return int(QDialog::Rejected);
+      });
+      c.abre();
+    }
+    EXPECT_EQ(centros, QList<QPoint>(3, c.centro));
+  }
+  DefineJanelaPrincipal(nullptr);
+  delete frmSobre;
+  frmSobre = nullptr;
+  delete frmCalendario;
+  frmCalendario = nullptr;
 }
 
 TEST_F(Usuario, PasswordFieldAndShowPasswordBox)

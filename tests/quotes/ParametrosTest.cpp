@@ -1042,6 +1042,28 @@ TEST_F(ParametrosTela, TheMarketsDialogStoresAtOnceAndDropsTheHighlights)
   EXPECT_EQ(flags(kPrimeiroAdmin), QStringLiteral("|||||5"));
 }
 
+// The markets dialog is kept and shown again at every opening: it lands
+// centred on the parameters screen each time, wherever it was dragged.
+TEST_F(ParametrosTela, TheMarketsDialogOpensCentredOnTheScreenEveryTime)
+{
+  TfrmParametros &t = abre();
+  t.move(140, 90);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&t));
+  QList<QPoint> centros;
+  for (int vez = 0; vez < 3; ++vez) {
+    m_dialogos->onModal([&](QDialog &d) {
+      d.show();
+      EXPECT_TRUE(QTest::qWaitForWindowExposed(&d));
+      centros << d.frameGeometry().center();
+      d.move(d.pos() + QPoint(37, 23));
+      d.hide();
+      return int(QDialog::Rejected);
+    });
+    t.btnMercadosClick();
+  }
+  EXPECT_EQ(centros, QList<QPoint>(3, t.frameGeometry().center()));
+}
+
 TEST_F(ParametrosTela, AChangeInTheMarketsDialogMakesTheScreenAskAndSave)
 {
   alteraLinha(QStringLiteral("IDC_ACAO_ESTAVEL = 'S', IDC_A_VISTA = '0'"));

@@ -1,6 +1,7 @@
 #include "core/widgets/FechaComEsc.h"
 
 #include "core/base/Global.h"
+#include "core/session/Usuario.h"
 #include "registers/AcaoSemSetor.h"
 #include "registers/AcoesListaNegra.h"
 #include "registers/AlteraBanco.h"
@@ -38,6 +39,12 @@ protected:
                   QStringLiteral("insert into FERIADO values ('2024-01-01', 'CONFRATERNIZAÇÃO UNIVERSAL', 'S', 'S')")});
     executaCentral(QStringLiteral("delete from feriado; delete from alteracao_banco; "
                                   "insert into feriado values ('2024-01-01', 'CONFRATERNIZAÇÃO UNIVERSAL', 'S', 'S')"));
+    g_idc_novo_usuario = false;
+    executaCentral(QStringLiteral("delete from usuario where cpf_usuario = '%1';"
+                                  " insert into usuario (cpf_usuario, nom_usuario, des_e_mail, nro_ddd, nro_telefone,"
+                                  " cod_senha, dat_ult_cotacao) values ('%1', 'Maria Souza', 'maria@example.com', '11',"
+                                  " ' 1234-5678', 777, '2024-03-08')")
+                       .arg(g_cpf_usuario));
   }
 };
 
@@ -134,6 +141,12 @@ TEST_F(EscTeste, EscapeAsksBeforeDroppingUnsavedWork)
       {"Ações Lista Negra, a review changed", cria<TfrmAcoesListaNegra>,
        [](QDialog &d) { static_cast<TfrmAcoesListaNegra &>(d).Grade().DefineCelula(1, 3, QStringLiteral("03/2024")); },
        u"Confirma as alterações realizadas?", false, true},
+      {"Atualizar Usuário, the name changed", cria<TfrmUsuario>,
+       [](QDialog &d) { static_cast<TfrmUsuario &>(d).editNomUsuario->setText(QStringLiteral("Maria Souza Lima")); },
+       u"Confirma a alteração do usuário?", false, true},
+      {"Atualizar Usuário, the e-mail changed", cria<TfrmUsuario>,
+       [](QDialog &d) { static_cast<TfrmUsuario &>(d).editEMail->setText(QStringLiteral("maria@example.org")); },
+       u"Confirma a alteração do usuário?", false, true},
       {"Feriados from the menu, a name changed", cria<TfrmFeriados>,
        [](QDialog &d) {
          static_cast<TfrmFeriados &>(d).Grade().DefineCelula(1, kColDesFeriado, QStringLiteral("ANO NOVO"));
@@ -176,6 +189,9 @@ TEST_F(EscTeste, EscapeAsksBeforeDroppingUnsavedWork)
             antes);
   EXPECT_EQ(consultaLocal(QStringLiteral("select DES_SETOR from SETOR where IDF_SETOR = 24")), QStringLiteral("BANCOS"));
   EXPECT_EQ(consultaCentral(QStringLiteral("select count(*) from alteracao_banco")), QStringLiteral("0"));
+  EXPECT_EQ(consultaCentral(QStringLiteral("select concat(nom_usuario, '/', des_e_mail) from usuario"
+                                           " where cpf_usuario = '%1'").arg(g_cpf_usuario)),
+            QStringLiteral("Maria Souza/maria@example.com"));
 }
 
 }  // namespace
