@@ -12,6 +12,7 @@
 #include "platform/MaskedFields.h"
 #include "tests/support/Imagens.h"
 #include "tests/support/DataModuleFixture.h"
+#include "tests/support/NaTela.h"
 #include "tests/support/inicio/InicioFixture.h"
 
 #include <QCheckBox>
@@ -517,20 +518,7 @@ TEST_F(Usuario, KeptDialogsOpenCentredAtEveryOpening)
   };
   for (const auto &c : casos) {
     SCOPED_TRACE(c.dialogo);
-    QList<QPoint> centros;
-    for (int vez = 0; vez < 3; ++vez) {
-      m_dialogos->onModal([&](QDialog &d) {
-        d.show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&d));
-        centros << d.frameGeometry().center();
-        // Dragged away before it closes.
-        d.move(d.pos() + QPoint(37, 23));
-        d.hide();
-        return int(QDialog::Rejected);
-      });
-      c.abre();
-    }
-    EXPECT_EQ(centros, QList<QPoint>(3, c.centro));
+    EXPECT_EQ(CentrosAoAbrir(*m_dialogos, c.abre), QList<QPoint>(3, c.centro));
   }
   DefineJanelaPrincipal(nullptr);
   delete frmSobre;

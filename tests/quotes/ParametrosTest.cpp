@@ -8,6 +8,7 @@
 #include "quotes/screens/Registro.h"
 #include "tests/support/DataModuleFixture.h"
 #include "tests/support/Imagens.h"
+#include "tests/support/NaTela.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -1049,19 +1050,7 @@ TEST_F(ParametrosTela, TheMarketsDialogOpensCentredOnTheScreenEveryTime)
   TfrmParametros &t = abre();
   t.move(140, 90);
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&t));
-  QList<QPoint> centros;
-  for (int vez = 0; vez < 3; ++vez) {
-    m_dialogos->onModal([&](QDialog &d) {
-      d.show();
-      EXPECT_TRUE(QTest::qWaitForWindowExposed(&d));
-      centros << d.frameGeometry().center();
-      d.move(d.pos() + QPoint(37, 23));
-      d.hide();
-      return int(QDialog::Rejected);
-    });
-    t.btnMercadosClick();
-  }
-  EXPECT_EQ(centros, QList<QPoint>(3, t.frameGeometry().center()));
+  EXPECT_EQ(CentrosAoAbrir(*m_dialogos, [&t] { t.btnMercadosClick(); }), QList<QPoint>(3, t.frameGeometry().center()));
 }
 
 TEST_F(ParametrosTela, AChangeInTheMarketsDialogMakesTheScreenAskAndSave)

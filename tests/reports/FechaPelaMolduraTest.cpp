@@ -16,6 +16,7 @@
 #include "registers/Setores.h"
 #include "tests/registers/CadastroAcoesFixture.h"
 #include "tests/support/ChavesScripts.h"
+#include "tests/support/NaTela.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -79,16 +80,6 @@ void fechaPelaMoldura(QDialog &d)
   QCoreApplication::processEvents();
 }
 
-void digita(QWidget *campo, const QString &texto)
-{
-  if (auto *e = qobject_cast<QLineEdit *>(campo))
-    e->setText(texto);
-  else if (auto *c = qobject_cast<QComboBox *>(campo))
-    c->setEditText(texto);
-  else if (auto *m = qobject_cast<QPlainTextEdit *>(campo))
-    m->setPlainText(texto);
-}
-
 // What the fields of a dialog show, in the order of its children.
 QStringList textosCampos(const QDialog &d)
 {
@@ -102,12 +93,6 @@ QStringList textosCampos(const QDialog &d)
       textos << m->toPlainText();
   }
   return textos;
-}
-
-template <typename Tela>
-std::unique_ptr<QDialog> cria()
-{
-  return std::make_unique<Tela>();
 }
 
 struct CasoMoldura {
@@ -138,81 +123,81 @@ TEST_F(Moldura, TheCloseBoxAsksAsFecharDoes)
     return [this, sql] { return consultaCentral(QString::fromUtf8(sql)); };
   };
   const CasoMoldura casos[] = {
-      {"Setores, a new record", cria<TfrmSetores>,
+      {"Setores, a new record", CriaTela<TfrmSetores>,
        [](QDialog &d) {
          auto &f = static_cast<TfrmSetores &>(d);
          f.Botao(QStringLiteral("Inc"))->click();
-         digita(f.editDesSetor(), QStringLiteral("SAUDE"));
+         DigitaCampo(f.editDesSetor(), QStringLiteral("SAUDE"));
        },
        u"Confirma a inclusão do registro?", false, local("select count(*) from SETOR where DES_SETOR = 'SAUDE'"),
        QStringLiteral("1")},
-      {"Setores, a changed record", cria<TfrmSetores>,
+      {"Setores, a changed record", CriaTela<TfrmSetores>,
        [](QDialog &d) {
          auto &f = static_cast<TfrmSetores &>(d);
-         digita(f.editDesSetor(), QStringLiteral("ENERGIA"));
+         DigitaCampo(f.editDesSetor(), QStringLiteral("ENERGIA"));
          f.Botao(QStringLiteral("Sel"))->click();
-         digita(f.editDesSetor(), QStringLiteral("ENERGIA ELETRICA"));
+         DigitaCampo(f.editDesSetor(), QStringLiteral("ENERGIA ELETRICA"));
        },
        u"Confirma a alteração do registro?", false, local("select DES_SETOR from SETOR where IDF_SETOR = 25"),
        QStringLiteral("ENERGIA ELETRICA")},
-      {"Links de Ações, a new record", cria<TfrmLinksAcoes>,
+      {"Links de Ações, a new record", CriaTela<TfrmLinksAcoes>,
        [](QDialog &d) {
          auto &f = static_cast<TfrmLinksAcoes &>(d);
          f.Botao(QStringLiteral("Inc"))->click();
          const char16_t *textos[] = {u"Gráficos", u"https://graficos/COD_ACAO", u"GRÁFICO", u"NÃO"};
          for (int i = 0; i < 4; ++i)
-           digita(f.Campo(i), QString::fromUtf16(textos[i]));
+           DigitaCampo(f.Campo(i), QString::fromUtf16(textos[i]));
        },
        u"Confirma a inclusão do registro?", false, local("select LINK_ACAO from LINK_ACAO where DES_LINK_ACAO = 'Gráficos'"),
        QStringLiteral("https://graficos/COD_ACAO")},
-      {"Perfis, a profile renamed", cria<TfrmPerfis>,
+      {"Perfis, a profile renamed", CriaTela<TfrmPerfis>,
        [](QDialog &d) {
          auto &f = static_cast<TfrmPerfis &>(d);
          f.Botao(QStringLiteral("Sel"))->click();
-         digita(f.Campo(0), QStringLiteral("Médio"));
+         DigitaCampo(f.Campo(0), QStringLiteral("Médio"));
        },
        u"Confirma a alteração do perfil?", false, local("select DES_PERFIL from PERFIL where IDF_PERFIL = 2"),
        QStringLiteral("Médio")},
-      {"Carteiras, a new portfolio", cria<TfrmCarteiras>,
+      {"Carteiras, a new portfolio", CriaTela<TfrmCarteiras>,
        [](QDialog &d) {
          auto &f = static_cast<TfrmCarteiras &>(d);
          f.Botao(QStringLiteral("Inc"))->click();
-         digita(f.editDesCarteira(), QStringLiteral("XP"));
-         digita(f.editNomCarteira(), QStringLiteral("Carteira Top"));
-         digita(f.editLinkCarteira(), QStringLiteral("https://xp.example/top"));
-         digita(f.cboxIdcAtiva(), QStringLiteral("SIM"));
+         DigitaCampo(f.editDesCarteira(), QStringLiteral("XP"));
+         DigitaCampo(f.editNomCarteira(), QStringLiteral("Carteira Top"));
+         DigitaCampo(f.editLinkCarteira(), QStringLiteral("https://xp.example/top"));
+         DigitaCampo(f.cboxIdcAtiva(), QStringLiteral("SIM"));
        },
        u"Confirma a inclusão do registro?", false,
        local("select NOM_CART_RECOM from CARTEIRA_RECOMENDADA where DES_CART_RECOM = 'XP'"),
        QStringLiteral("Carteira Top")},
-      {"Alterar Banco, a typed script", cria<TfrmAlteraBanco>,
+      {"Alterar Banco, a typed script", CriaTela<TfrmAlteraBanco>,
        [](QDialog &d) {
          auto &f = static_cast<TfrmAlteraBanco &>(d);
          f.Botao(QStringLiteral("Inc"))->click();
-         digita(f.Campo(2), QStringLiteral("update ACAO set DES_ACAO = 'X';"));
+         DigitaCampo(f.Campo(2), QStringLiteral("update ACAO set DES_ACAO = 'X';"));
        },
        u"Confirma a inclusão do registro?", true, central("select count(*) from alteracao_banco"),
        QStringLiteral("1")},
-      {"Parâmetros do Sistema, a page changed", cria<TfrmParSistema>,
+      {"Parâmetros do Sistema, a page changed", CriaTela<TfrmParSistema>,
        [](QDialog &d) { static_cast<TfrmParSistema &>(d).editPageSize->setText(QStringLiteral("8192")); },
        u"Confirma a alteração dos parâmetros?", false, central("select vlr_page_size from parametro_sistema"),
        QStringLiteral("8192")},
-      {"Atualizar Usuário, the name changed", cria<TfrmUsuario>,
+      {"Atualizar Usuário, the name changed", CriaTela<TfrmUsuario>,
        [](QDialog &d) { static_cast<TfrmUsuario &>(d).editNomUsuario->setText(QStringLiteral("Maria Souza Lima")); },
        u"Confirma a alteração do usuário?", false,
        central("select nom_usuario from usuario where cpf_usuario = '11144477735'"), QStringLiteral("Maria Souza Lima")},
-      {"Parâmetros, the days of quotes changed", cria<TfrmParametros>,
+      {"Parâmetros, the days of quotes changed", CriaTela<TfrmParametros>,
        [](QDialog &d) { static_cast<TfrmParametros &>(d).editDiasCotacoes->setText(QStringLiteral("300")); },
        u"Confirma as alterações realizadas?", false,
        local("select NRO_DIAS_COTACOES from PARAMETRO_USUARIO where IDF_PERFIL = 1"), QStringLiteral("300")},
-      {"Ações Lista Negra, a review changed: the grid's own close box", cria<TfrmAcoesListaNegra>,
+      {"Ações Lista Negra, a review changed: the grid's own close box", CriaTela<TfrmAcoesListaNegra>,
        [](QDialog &d) { static_cast<TfrmAcoesListaNegra &>(d).Grade().DefineCelula(1, 3, QStringLiteral("03/2024")); },
        nullptr, false, local("select DAT_REVISAO from ACAO_LISTA_NEGRA"), {}},
-      {"Filtros, a new filter typed: the filters' own close box", cria<TfrmDestaques>,
+      {"Filtros, a new filter typed: the filters' own close box", CriaTela<TfrmDestaques>,
        [](QDialog &d) {
          auto &f = static_cast<TfrmDestaques &>(d);
          f.Botao(QStringLiteral("Inc"))->click();
-         digita(f.Campo(0), QStringLiteral("Alta forte"));
+         DigitaCampo(f.Campo(0), QStringLiteral("Alta forte"));
        },
        nullptr, false, local("select count(*) from CRITERIO_DESTAQUE"), {}},
   };
