@@ -498,7 +498,7 @@ TEST_F(Usuario, UpdateShowsTheCentralRowAndWritesOnlyConfirmedChanges)
 
 // Each of these dialogs is made once and shown again at every opening: it
 // lands on the same spot each time, wherever it was dragged meanwhile,
-// centred on the main window or, as the Part places it, on the screen.
+// centred on the main window or, the about box and the calendar, on the screen.
 TEST_F(Usuario, KeptDialogsOpenCentredAtEveryOpening)
 {
   QWidget principal;

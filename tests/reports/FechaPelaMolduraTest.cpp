@@ -101,7 +101,7 @@ struct CasoMoldura {
   // Leaves something typed and not stored on the shown screen.
   std::function<void(QDialog &)> trabalha;
   // Fechar's question; none: the close box leaves without a word and stores
-  // nothing, as the screen's Part has it.
+  // nothing (the grid screens, the stock filters).
   const char16_t *pergunta;
   // Fechar's No keeps the window open with what was typed.
   bool naoMantem;
@@ -110,7 +110,7 @@ struct CasoMoldura {
   QString aposSim;
 };
 
-// The close box is Fechar on every screen whose Part gives it no other
+// The close box is Fechar on every screen that gives it no other
 // rule: with nothing typed it closes without a word; with unsaved work it
 // asks Fechar's question, and each answer does what it does on Fechar: No
 // closes without storing, or keeps the window and the typed work where
