@@ -144,7 +144,7 @@ TfrmParSistema::TfrmParSistema(QWidget *parent)
   layout->addWidget(sbarParSistema);
   layout->setSizeConstraint(QLayout::SetFixedSize);
   connect(btnFechar, &QPushButton::clicked, this, &TfrmParSistema::btnFecharClick);
-  FechaComEsc(*this, [this] { btnFecharClick(); });
+  FechaComoFechar(*this, [this] { btnFecharClick(); });
 }
 
 QLineEdit *TfrmParSistema::Campo(int i) const

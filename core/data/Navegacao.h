@@ -134,6 +134,9 @@ struct TDescricaoNavegacao {
   bool remocao = true;
   // No validation on moves and Fechar closes at once.
   bool somenteLeitura = false;
+  // The window's close box leaves without a check or a question (the stock
+  // filters); unset: the close box is Fechar.
+  bool molduraDescarta = false;
   QList<TBotaoNavegacao> botoes;
 
   QString msgConfirmaAlteracao = QStringLiteral("Confirma a alteração do registro?");

@@ -7,6 +7,7 @@
 #include "core/session/DadosUsuario.h"
 #include "core/session/Perfis.h"
 #include "core/session/SenhaUsuario.h"
+#include "core/widgets/FechaComEsc.h"
 #include "core/widgets/GlobalRotinasTela.h"
 #include "core/widgets/JanelaPrincipal.h"
 #include "core/widgets/LimiteColunas.h"
@@ -186,6 +187,7 @@ TfrmUsuario::TfrmUsuario()
   connect(bbtnRemove, &QPushButton::clicked, this, [this] { bbtnRemoveClick(); });
   connect(btnFechar, &QPushButton::clicked, this, [this] { btnFecharClick(); });
   connect(cboxMostrarSenha, &QCheckBox::clicked, this, [this] { cboxMostrarSenhaClick(); });
+  FechaComoFechar(*this, [this] { btnFecharClick(); });
 }
 
 QString TfrmUsuario::TextoCpf() const
@@ -200,9 +202,10 @@ QString TfrmUsuario::TextoTelefone() const { return medtNroTelefone->displayText
 
 void TfrmUsuario::showEvent(QShowEvent *event)
 {
-  if (QWidget *principal = JanelaPrincipal(); principal && principal->isVisible()) {
+  // Placed by its client area at every opening, as at the first.
+  if (!event->spontaneous()) {
     adjustSize();
-    move(principal->geometry().center() - rect().center());
+    CentralizaNaJanelaPrincipal(this);
   }
   QDialog::showEvent(event);
   FormShow();

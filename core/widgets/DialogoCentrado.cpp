@@ -1,7 +1,6 @@
 #include "core/widgets/DialogoCentrado.h"
 
 #include "core/widgets/JanelaPrincipal.h"
-#include "platform/Desktop.h"
 
 #include <QShowEvent>
 
@@ -38,7 +37,7 @@ bool TDialogoCentrado::avancaComTecla(const QKeyEvent *tecla, bool comSetaAbaixo
 void TDialogoCentrado::centraliza()
 {
   if (m_centro == Centro::Tela)
-    Desktop::CentralizaNaTela(this);
+    CentralizaNaTelaPrincipal(this);
   else
     CentralizaNaJanelaPrincipal(this);
 }

@@ -31,6 +31,9 @@ void FocaPainelJanelaPrincipal();
 void CentralizaNaJanela(QWidget *dialogo, const QWidget *janela);
 // Centres a dialog on the main window while that is shown.
 void CentralizaNaJanelaPrincipal(QWidget *janela);
+// Centres a dialog on the primary screen by the same rule, the main window's
+// frame taken as the dialog's.
+void CentralizaNaTelaPrincipal(QWidget *dialogo);
 
 // Enter (and, where the field allows it, the Down arrow) moves on to the
 // next field, as Tab does.

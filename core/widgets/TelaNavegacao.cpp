@@ -89,7 +89,10 @@ TfrmNavegacao::TfrmNavegacao(TDescricaoNavegacao descricao, std::unique_ptr<TOri
                             },
                             [](const QString &texto) { MostraMensagem(texto); }, [] { FechaMensagem(); }});
   montaTela();
-  FechaComEsc(*this, [this] { btnFecharClick(); });
+  if (m_controle->Descricao().molduraDescarta)
+    FechaComEsc(*this, [this] { btnFecharClick(); });
+  else
+    FechaComoFechar(*this, [this] { btnFecharClick(); });
 }
 
 TfrmNavegacao::~TfrmNavegacao() = default;

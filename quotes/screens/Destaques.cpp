@@ -428,6 +428,8 @@ TDescricaoNavegacao DescricaoDestaques(const QStringList &indicadores)
   };
   // Filters before classification criteria.
   d.ordem = QStringLiteral("a.IDT_TIPO desc, a.DES_CRITERIO");
+  // The close box leaves the filters as stored, without a check.
+  d.molduraDescarta = true;
 
   const auto campo = [](int indice, const char16_t *rotulo, TCampoNavegacao::Controle controle, int tamanho,
                         const char *coluna, const char *tipo) {

@@ -166,7 +166,7 @@ void TfrmMercados::showEvent(QShowEvent *event)
   if (event->spontaneous())
     return;
   if (QWidget *pai = parentWidget(); pai && pai->isVisible())
-    move(pai->frameGeometry().center() - rect().center());
+    CentralizaNaJanela(this, pai);
   else
     CentralizaNaJanelaPrincipal(this);
   FormShow();

@@ -580,7 +580,7 @@ TfrmParametros::TfrmParametros()
   connect(btnMercados, &QPushButton::clicked, this, [this] { btnMercadosClick(); });
   connect(btnRestaurar, &QPushButton::clicked, this, [this] { btnRestaurarClick(); });
   connect(btnFechar, &QPushButton::clicked, this, [this] { btnFecharClick(); });
-  FechaComEsc(*this, [this] { btnFecharClick(); });
+  FechaComoFechar(*this, [this] { btnFecharClick(); });
 }
 
 SmallInt TfrmParametros::ItemMercado() const { return static_cast<SmallInt>(m_itensMercado->checkedId()); }

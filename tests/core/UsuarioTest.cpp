@@ -4,10 +4,15 @@
 #include "core/session/EsqueciSenha.h"
 #include "core/session/SenhaUsuario.h"
 #include "core/session/Usuario.h"
+#include "core/widgets/Calendario.h"
+#include "core/widgets/JanelaPrincipal.h"
 #include "core/widgets/Mensagem.h"
+#include "core/widgets/Sobre.h"
+#include "platform/Dialogs.h"
 #include "platform/MaskedFields.h"
 #include "tests/support/Imagens.h"
 #include "tests/support/DataModuleFixture.h"
+#include "tests/support/NaTela.h"
 #include "tests/support/inicio/InicioFixture.h"
 
 #include <QCheckBox>
@@ -18,6 +23,8 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QTest>
+
+#include <functional>
 
 namespace {
 
@@ -487,6 +494,37 @@ TEST_F(Usuario, UpdateShowsTheCentralRowAndWritesOnlyConfirmedChanges)
   frmUsuario->btnFecharClick();
   EXPECT_EQ(usuarioCentral(kCpf).section(QLatin1Char('\t'), 4, 4),
             QString::number(codigoEsperado(QStringLiteral("nova"))));
+}
+
+// Each of these dialogs is made once and shown again at every opening: it
+// lands on the same spot each time, wherever it was dragged meanwhile,
+// centred on the main window or, the about box and the calendar, on the screen.
+TEST_F(Usuario, KeptDialogsOpenCentredAtEveryOpening)
+{
+  QWidget principal;
+  principal.setGeometry(100, 80, 900, 600);
+  principal.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&principal));
+  DefineJanelaPrincipal(&principal);
+  const QPoint centroTela = QGuiApplication::primaryScreen()->availableGeometry().center();
+  const struct {
+    const char *dialogo;
+    std::function<void()> abre;
+    QPoint centro;
+  } casos[] = {
+      {"Atualizar Usuário", [] { Dialogs::Executa(*frmUsuario); }, principal.frameGeometry().center()},
+      {"Sobre", [] { MostraSobre(); }, centroTela},
+      {"Calendário", [] { AbreCalendario(QStringLiteral("DC"), 0, FromQDate(QDate(2024, 3, 8))); }, centroTela},
+  };
+  for (const auto &c : casos) {
+    SCOPED_TRACE(c.dialogo);
+    EXPECT_EQ(CentrosAoAbrir(*m_dialogos, c.abre), QList<QPoint>(3, c.centro));
+  }
+  DefineJanelaPrincipal(nullptr);
+  delete frmSobre;
+  frmSobre = nullptr;
+  delete frmCalendario;
+  frmCalendario = nullptr;
 }
 
 TEST_F(Usuario, PasswordFieldAndShowPasswordBox)

@@ -8,6 +8,7 @@
 #include "quotes/screens/Registro.h"
 #include "tests/support/DataModuleFixture.h"
 #include "tests/support/Imagens.h"
+#include "tests/support/NaTela.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -1040,6 +1041,16 @@ TEST_F(ParametrosTela, TheMarketsDialogStoresAtOnceAndDropsTheHighlights)
   d.btnFecharClick();
   EXPECT_TRUE(g_idc_mercado_atual_alterado);
   EXPECT_EQ(flags(kPrimeiroAdmin), QStringLiteral("|||||5"));
+}
+
+// The markets dialog is kept and shown again at every opening: it lands
+// centred on the parameters screen each time, wherever it was dragged.
+TEST_F(ParametrosTela, TheMarketsDialogOpensCentredOnTheScreenEveryTime)
+{
+  TfrmParametros &t = abre();
+  t.move(140, 90);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&t));
+  EXPECT_EQ(CentrosAoAbrir(*m_dialogos, [&t] { t.btnMercadosClick(); }), QList<QPoint>(3, t.frameGeometry().center()));
 }
 
 TEST_F(ParametrosTela, AChangeInTheMarketsDialogMakesTheScreenAskAndSave)

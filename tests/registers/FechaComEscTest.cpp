@@ -1,6 +1,7 @@
 #include "core/widgets/FechaComEsc.h"
 
 #include "core/base/Global.h"
+#include "core/session/Usuario.h"
 #include "registers/AcaoSemSetor.h"
 #include "registers/AcoesListaNegra.h"
 #include "registers/AlteraBanco.h"
@@ -9,10 +10,8 @@
 #include "registers/ParLinksAcoes.h"
 #include "registers/Setores.h"
 #include "tests/registers/CadastroAcoesFixture.h"
+#include "tests/support/NaTela.h"
 
-#include <QComboBox>
-#include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -38,6 +37,12 @@ protected:
                   QStringLiteral("insert into FERIADO values ('2024-01-01', 'CONFRATERNIZAÇÃO UNIVERSAL', 'S', 'S')")});
     executaCentral(QStringLiteral("delete from feriado; delete from alteracao_banco; "
                                   "insert into feriado values ('2024-01-01', 'CONFRATERNIZAÇÃO UNIVERSAL', 'S', 'S')"));
+    g_idc_novo_usuario = false;
+    executaCentral(QStringLiteral("delete from usuario where cpf_usuario = '%1';"
+                                  " insert into usuario (cpf_usuario, nom_usuario, des_e_mail, nro_ddd, nro_telefone,"
+                                  " cod_senha, dat_ult_cotacao) values ('%1', 'Maria Souza', 'maria@example.com', '11',"
+                                  " ' 1234-5678', 777, '2024-03-08')")
+                       .arg(g_cpf_usuario));
   }
 };
 
@@ -48,16 +53,6 @@ void esc(QDialog &d)
   QWidget *alvo = d.focusWidget() ? d.focusWidget() : &d;
   QTest::keyClick(alvo, Qt::Key_Escape);
   QCoreApplication::processEvents();
-}
-
-void digita(QWidget *campo, const QString &texto)
-{
-  if (auto *e = qobject_cast<QLineEdit *>(campo))
-    e->setText(texto);
-  else if (auto *c = qobject_cast<QComboBox *>(campo))
-    c->setEditText(texto);
-  else if (auto *m = qobject_cast<QPlainTextEdit *>(campo))
-    m->setPlainText(texto);
 }
 
 struct CasoEsc {
@@ -71,50 +66,44 @@ struct CasoEsc {
   bool fechaDepois;
 };
 
-template <typename Tela>
-std::unique_ptr<QDialog> cria()
-{
-  return std::make_unique<Tela>();
-}
-
 // Esc is each screen's own close: with nothing typed it closes without a
 // word; with unsaved work it asks the screen's question first, as its
 // Fechar or OK does, and does what that answer does there.
 TEST_F(EscTeste, EscapeAsksBeforeDroppingUnsavedWork)
 {
   const CasoEsc casos[] = {
-      {"Setores, a new record", cria<TfrmSetores>,
+      {"Setores, a new record", CriaTela<TfrmSetores>,
        [](QDialog &d) {
          auto &f = static_cast<TfrmSetores &>(d);
          f.Botao(QStringLiteral("Inc"))->click();
-         digita(f.editDesSetor(), QStringLiteral("SAUDE"));
+         DigitaCampo(f.editDesSetor(), QStringLiteral("SAUDE"));
        },
        u"Confirma a inclusão do registro?", false, true},
-      {"Setores, a changed record", cria<TfrmSetores>,
+      {"Setores, a changed record", CriaTela<TfrmSetores>,
        [](QDialog &d) {
          auto &f = static_cast<TfrmSetores &>(d);
-         digita(f.editDesSetor(), QStringLiteral("BANCOS"));
+         DigitaCampo(f.editDesSetor(), QStringLiteral("BANCOS"));
          f.Botao(QStringLiteral("Sel"))->click();
-         digita(f.editDesSetor(), QStringLiteral("BANCOS E SEGUROS"));
+         DigitaCampo(f.editDesSetor(), QStringLiteral("BANCOS E SEGUROS"));
        },
        u"Confirma a alteração do registro?", false, true},
-      {"Links de Ações, a new record", cria<TfrmLinksAcoes>,
+      {"Links de Ações, a new record", CriaTela<TfrmLinksAcoes>,
        [](QDialog &d) {
          auto &f = static_cast<TfrmLinksAcoes &>(d);
          f.Botao(QStringLiteral("Inc"))->click();
          const char16_t *textos[] = {u"Gráficos", u"https://graficos/COD_ACAO", u"GRÁFICO", u"NÃO"};
          for (int i = 0; i < 4; ++i)
-           digita(f.Campo(i), QString::fromUtf16(textos[i]));
+           DigitaCampo(f.Campo(i), QString::fromUtf16(textos[i]));
        },
        u"Confirma a inclusão do registro?", false, true},
-      {"Alterar Banco, a typed script; Enter is No", cria<TfrmAlteraBanco>,
+      {"Alterar Banco, a typed script; Enter is No", CriaTela<TfrmAlteraBanco>,
        [](QDialog &d) {
          auto &f = static_cast<TfrmAlteraBanco &>(d);
          f.Botao(QStringLiteral("Inc"))->click();
-         digita(f.Campo(2), QStringLiteral("update ACAO set DES_ACAO = 'X';"));
+         DigitaCampo(f.Campo(2), QStringLiteral("update ACAO set DES_ACAO = 'X';"));
        },
        u"Confirma a inclusão do registro?", true, false},
-      {"Ações Sem Setor, a sector chosen", cria<TfrmAcaoSemSetor>,
+      {"Ações Sem Setor, a sector chosen", CriaTela<TfrmAcaoSemSetor>,
        [](QDialog &d) {
          auto &f = static_cast<TfrmAcaoSemSetor &>(d);
          const QModelIndex celula = f.modelo->index(0, TModeloAcaoSemSetor::ColSetor);
@@ -124,17 +113,23 @@ TEST_F(EscTeste, EscapeAsksBeforeDroppingUnsavedWork)
          f.cboxDesSetorExit();
        },
        u"Confirma as alterações realizadas?", false, true},
-      {"Parâmetros Links Ações, a parameter entered", cria<TfrmParLinksAcoes>,
+      {"Parâmetros Links Ações, a parameter entered", CriaTela<TfrmParLinksAcoes>,
        [](QDialog &d) {
          auto &f = static_cast<TfrmParLinksAcoes &>(d);
          f.Modelo()->setData(f.Modelo()->index(1, TParLinksAcoes::kParametro), QStringLiteral("abcd-pn"),
                              Qt::EditRole);
        },
        u"Confirma as alterações realizadas?", false, true},
-      {"Ações Lista Negra, a review changed", cria<TfrmAcoesListaNegra>,
+      {"Ações Lista Negra, a review changed", CriaTela<TfrmAcoesListaNegra>,
        [](QDialog &d) { static_cast<TfrmAcoesListaNegra &>(d).Grade().DefineCelula(1, 3, QStringLiteral("03/2024")); },
        u"Confirma as alterações realizadas?", false, true},
-      {"Feriados from the menu, a name changed", cria<TfrmFeriados>,
+      {"Atualizar Usuário, the name changed", CriaTela<TfrmUsuario>,
+       [](QDialog &d) { static_cast<TfrmUsuario &>(d).editNomUsuario->setText(QStringLiteral("Maria Souza Lima")); },
+       u"Confirma a alteração do usuário?", false, true},
+      {"Atualizar Usuário, the e-mail changed", CriaTela<TfrmUsuario>,
+       [](QDialog &d) { static_cast<TfrmUsuario &>(d).editEMail->setText(QStringLiteral("maria@example.org")); },
+       u"Confirma a alteração do usuário?", false, true},
+      {"Feriados from the menu, a name changed", CriaTela<TfrmFeriados>,
        [](QDialog &d) {
          static_cast<TfrmFeriados &>(d).Grade().DefineCelula(1, kColDesFeriado, QStringLiteral("ANO NOVO"));
        },
@@ -176,6 +171,9 @@ TEST_F(EscTeste, EscapeAsksBeforeDroppingUnsavedWork)
             antes);
   EXPECT_EQ(consultaLocal(QStringLiteral("select DES_SETOR from SETOR where IDF_SETOR = 24")), QStringLiteral("BANCOS"));
   EXPECT_EQ(consultaCentral(QStringLiteral("select count(*) from alteracao_banco")), QStringLiteral("0"));
+  EXPECT_EQ(consultaCentral(QStringLiteral("select concat(nom_usuario, '/', des_e_mail) from usuario"
+                                           " where cpf_usuario = '%1'").arg(g_cpf_usuario)),
+            QStringLiteral("Maria Souza/maria@example.com"));
 }
 
 }  // namespace
