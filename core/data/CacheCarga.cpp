@@ -88,9 +88,9 @@ struct Andamento {
 } s_andamento;
 
 // A database restored from a backup is about this many times the backup's
-// size (its indexes, which the backup holds as definitions alone); measured
-// on a year of every record.
-constexpr double BancoPorCopia = 1.6;
+// size (its indexes, which the backup holds as definitions alone): a year of
+// every record backs up into 204 MB and restores into 368 MB.
+constexpr double BancoPorCopia = 1.8;
 
 void mostraAndamento(bool agora = false)
 {
