@@ -161,6 +161,14 @@ bool reconstroi(int anterior, QString &erro, QString &mensagem)
   return ok;
 }
 
+// What the user is told of a failed rebuild, with its step's reason.
+QString avisoFalha(const QString &motivo)
+{
+  return (QStringLiteral("O banco de dados local não pôde ser recuperado da importação interrompida. ") + motivo
+          + QStringLiteral(" Nenhum dado foi perdido; a recuperação será feita de novo no próximo início."))
+      .simplified();
+}
+
 }  // namespace
 
 int LeValorCacheAnterior(const QByteArray &texto, int tamanhoPagina, int64_t bytesMemoria)
@@ -266,9 +274,7 @@ t_carga_interrompida RecuperaCargaInterrompida(QString *mensagem)
       if (!erro.isEmpty())
         GravaLogErroSistema(rotina, erro);
       if (mensagem)
-        *mensagem = QStringLiteral("O banco de dados local não pôde ser recuperado da importação interrompida. %1 "
-                                   "Nenhum dado foi perdido; a recuperação será feita de novo no próximo início.")
-                        .arg(aviso);
+        *mensagem = avisoFalha(aviso);
       return t_carga_interrompida::Falhou;
     }
     QFile::remove(arquivoAnterior());
@@ -277,8 +283,9 @@ t_carga_interrompida RecuperaCargaInterrompida(QString *mensagem)
     return t_carga_interrompida::Recuperada;
   } catch (const Exception &e) {
     GravaLogErroSistema(rotina, e.Message());
+    // The engine's own words go to the log alone.
     if (mensagem)
-      *mensagem = QStringLiteral("Erro do banco de dados local: %1").arg(e.Message());
+      *mensagem = avisoFalha(QString());
     return t_carga_interrompida::Falhou;
   }
 }

@@ -106,6 +106,6 @@ enum class t_carga_interrompida {
 t_carga_interrompida RecuperaCargaInterrompida(QString *mensagem = nullptr);
 
 // The splash's text for the rebuild's step (1 the backup, 2 the restore)
-// and how far it is (-1 unknown): "Aguarde. Recuperando o banco de dados
-// da importação interrompida: cópia de segurança... (etapa 1 de 2, 40%)".
+// and how far it is (-1 unknown): "Aguarde. Importação interrompida:
+// copiando o banco de dados... (etapa 1 de 2, 40%)".
 QString TextoRecuperacaoCarga(int etapa, int percentual);

@@ -103,6 +103,18 @@ protected:
     ::kill(static_cast<pid_t>(programa.processId()), SIGKILL);
     programa.waitForFinished();
   }
+  // The real gbak and gfix in `pasta`, but a restore (gbak -rep) runs the
+  // shell command `restauracao` instead.
+  static void restauracaoQue(const QString &pasta, const QString &restauracao)
+  {
+    for (const Tools::Ferramenta f : {Tools::Ferramenta::Gbak, Tools::Ferramenta::Gfix}) {
+      const QString real = Tools::Caminho(f);
+      ASSERT_FALSE(real.isEmpty());
+      const QString script =
+          QStringLiteral("#!/bin/sh\ncase \" $* \" in *\" -rep \"*) %1;; esac\nexec '%2' \"$@\"\n").arg(restauracao, real);
+      ASSERT_NO_FATAL_FAILURE(GravaArquivo(QDir(pasta).filePath(QFileInfo(real).fileName()), script.toUtf8(), true));
+    }
+  }
   // What gfix -v -full -n reports of the closed database `banco`: nothing
   // when it is sound.
   static QString validacao(const QString &banco)
@@ -1449,14 +1461,8 @@ TEST_F(Inicializacao, AStartKilledDuringTheRebuildLeavesItToTheNextStart)
   // The real tools, but the restore stays at work until it is stopped.
   QTemporaryDir ferramentas;
   const QString arquivoPid = ferramentas.filePath(QStringLiteral("pid"));
-  for (const char *nome : {"gbak", "gfix"}) {
-    const QString real = Tools::Caminho(nome == QByteArrayView("gbak") ? Tools::Ferramenta::Gbak : Tools::Ferramenta::Gfix);
-    ASSERT_FALSE(real.isEmpty());
-    const QString script = QStringLiteral("#!/bin/sh\ncase \" $* \" in *\" -rep \"*) echo $$ > '%1.tmp'; mv '%1.tmp' '%1'; "
-                                          "exec sleep 300;; esac\nexec '%2' \"$@\"\n")
-                               .arg(arquivoPid, real);
-    ASSERT_NO_FATAL_FAILURE(GravaArquivo(ferramentas.filePath(QString::fromLatin1(nome)), script.toUtf8(), true));
-  }
+  ASSERT_NO_FATAL_FAILURE(restauracaoQue(ferramentas.path(),
+                                         QStringLiteral("echo $$ > '%1.tmp'; mv '%1.tmp' '%1'; exec sleep 300").arg(arquivoPid)));
   QProcess programa;
   programa.start(QStringLiteral(CUIDADO_INTERROMPIDO), {g_dir_usuario, ferramentas.path(), QStringLiteral("recupera")});
   ASSERT_TRUE(programa.waitForStarted());
@@ -1475,6 +1481,42 @@ TEST_F(Inicializacao, AStartKilledDuringTheRebuildLeavesItToTheNextStart)
   EXPECT_EQ(validacao(banco), QString());
   conecta();
   EXPECT_EQ(cotacoesLocais(), QStringLiteral("08/11/2024|10.75"));
+}
+
+// A rebuild that fails (here its restore) is told in Portuguese and the
+// start goes on, on the database as it was, every row there; the file
+// beside it stays, and the next start, with the tools sound, rebuilds it.
+TEST_F(Inicializacao, AFailedRebuildIsToldAndDoneAgainByTheNextStart)
+{
+  gravaCotacoes({QStringLiteral("2024-11-08|10.75")});
+  const QString banco = m_dtm->ibdtbAcoes().Parametros().DatabaseName;
+  m_dtm->FechaConexoes();
+  ASSERT_NO_FATAL_FAILURE(mataCargaIniciada(QStringLiteral("carga-volumosa"), 60000));
+
+  QTemporaryDir ferramentas;
+  ASSERT_NO_FATAL_FAILURE(restauracaoQue(ferramentas.path(), QStringLiteral("echo 'gbak: ERROR: disk full' >&2; exit 1")));
+  Tools::usaPastaFerramentas(ferramentas.path());
+  entraSemSenha();
+  EXPECT_EQ(inicia(), -1) << mensagens();
+  Tools::usaPastaFerramentas(QString());
+  const QStringList textos = m_dialogos->texts();
+  ASSERT_EQ(textos.size(), 1) << mensagens();
+  EXPECT_TRUE(textos[0].startsWith(QStringLiteral("O banco de dados local não pôde ser recuperado da importação "
+                                                  "interrompida. O arquivo de backup \"")))
+      << mensagens();
+  EXPECT_TRUE(textos[0].endsWith(QStringLiteral("Nenhum dado foi perdido; a recuperação será feita de novo no "
+                                                "próximo início.")))
+      << mensagens();
+  EXPECT_FALSE(textos[0].contains(QStringLiteral("disk full")));
+  EXPECT_TRUE(QFile::exists(banco + QStringLiteral(".cache-carga")));
+  EXPECT_EQ(cotacoesLocais(), QStringLiteral("08/11/2024|10.75"));
+
+  reinicia();
+  entraSemSenha();
+  EXPECT_EQ(inicia(), -1) << mensagens();
+  EXPECT_FALSE(QFile::exists(banco + QStringLiteral(".cache-carga")));
+  m_dtm->FechaConexoes();
+  EXPECT_EQ(validacao(banco), QString());
 }
 
 }  // namespace
