@@ -115,6 +115,15 @@ protected:
       ASSERT_NO_FATAL_FAILURE(GravaArquivo(QDir(pasta).filePath(QFileInfo(real).fileName()), script.toUtf8(), true));
     }
   }
+  // A database holding ABCD3 with `fechamentos`, closed, as a large load
+  // killed halfway leaves it; `banco` gets its path.
+  void cargaVolumosaMorta(const QStringList &fechamentos, QString &banco)
+  {
+    gravaCotacoes(fechamentos);
+    banco = m_dtm->ibdtbAcoes().Parametros().DatabaseName;
+    m_dtm->FechaConexoes();
+    ASSERT_NO_FATAL_FAILURE(mataCargaIniciada(QStringLiteral("carga-volumosa"), 60000));
+  }
   // What gfix -v -full -n reports of the closed database `banco`: nothing
   // when it is sound.
   static QString validacao(const QString &banco)
@@ -1402,10 +1411,8 @@ TEST_F(Inicializacao, UncaughtExceptionIsLoggedAndEndsTheProgram)
 // report; the file beside the database goes, the stored cache is back.
 TEST_F(Inicializacao, AStartAfterAKilledLoadShowsItsWorkAndCleansTheDatabase)
 {
-  gravaCotacoes({QStringLiteral("2024-11-07|10.5"), QStringLiteral("2024-11-08|10.75")});
-  const QString banco = m_dtm->ibdtbAcoes().Parametros().DatabaseName;
-  m_dtm->FechaConexoes();
-  ASSERT_NO_FATAL_FAILURE(mataCargaIniciada(QStringLiteral("carga-volumosa"), 60000));
+  QString banco;
+  ASSERT_NO_FATAL_FAILURE(cargaVolumosaMorta({QStringLiteral("2024-11-07|10.5"), QStringLiteral("2024-11-08|10.75")}, banco));
   ASSERT_TRUE(QFile::exists(banco + QStringLiteral(".cache-carga")));
   // The pages the killed load had taken and never linked.
   EXPECT_TRUE(validacao(banco).contains(QStringLiteral("page warnings")));
@@ -1453,10 +1460,8 @@ TEST_F(Inicializacao, AStartAfterAKilledLoadShowsItsWorkAndCleansTheDatabase)
 // rebuild's partial file and rebuilds it all again, losing nothing.
 TEST_F(Inicializacao, AStartKilledDuringTheRebuildLeavesItToTheNextStart)
 {
-  gravaCotacoes({QStringLiteral("2024-11-08|10.75")});
-  const QString banco = m_dtm->ibdtbAcoes().Parametros().DatabaseName;
-  m_dtm->FechaConexoes();
-  ASSERT_NO_FATAL_FAILURE(mataCargaIniciada(QStringLiteral("carga-volumosa"), 60000));
+  QString banco;
+  ASSERT_NO_FATAL_FAILURE(cargaVolumosaMorta({QStringLiteral("2024-11-08|10.75")}, banco));
 
   // The real tools, but the restore stays at work until it is stopped.
   QTemporaryDir ferramentas;
@@ -1488,10 +1493,8 @@ TEST_F(Inicializacao, AStartKilledDuringTheRebuildLeavesItToTheNextStart)
 // beside it stays, and the next start, with the tools sound, rebuilds it.
 TEST_F(Inicializacao, AFailedRebuildIsToldAndDoneAgainByTheNextStart)
 {
-  gravaCotacoes({QStringLiteral("2024-11-08|10.75")});
-  const QString banco = m_dtm->ibdtbAcoes().Parametros().DatabaseName;
-  m_dtm->FechaConexoes();
-  ASSERT_NO_FATAL_FAILURE(mataCargaIniciada(QStringLiteral("carga-volumosa"), 60000));
+  QString banco;
+  ASSERT_NO_FATAL_FAILURE(cargaVolumosaMorta({QStringLiteral("2024-11-08|10.75")}, banco));
 
   QTemporaryDir ferramentas;
   ASSERT_NO_FATAL_FAILURE(restauracaoQue(ferramentas.path(), QStringLiteral("echo 'gbak: ERROR: disk full' >&2; exit 1")));
