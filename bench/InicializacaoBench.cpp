@@ -46,7 +46,18 @@
 // restore, and that second one is the compaction the bench waits for,
 // times and checks.
 //
-//   bench_inicializacao [--acoes N] [--dias N] [--repeticoes N] [--ano-completo] [--pasta DIR]
+//   bench_inicializacao [--acoes N] [--dias N] [--repeticoes N] [--ano-completo [--so-carga-morta]] [--pasta DIR]
+//
+// With --ano-completo it also times a start after a yearly import killed
+// during its load ("wait start_after_killed_load"): a program of its own
+// (this one, --carga-morta) loads the real day's records on the business
+// days after the year into the year's database, on the import's own page
+// cache and insertion, and is killed once it has sent 1,500,000 quotes; the
+// later start of the day then finds the file beside the database and
+// rebuilds it. The bench checks the rebuilt database (every quote of the
+// year, gfix -v -n silent, the file gone) and, on another killed copy,
+// times the other way, a sweep (gfix -sweep), and counts what gfix -v -n
+// reports before and after it.
 //
 // Run by hand; never by CI.
 
@@ -56,6 +67,7 @@
 #include "core/app/MenuPrincipal.h"
 #include "core/base/DateTime.h"
 #include "core/base/Global.h"
+#include "core/data/CacheCarga.h"
 #include "core/data/ComandosSql.h"
 #include "core/data/Global_DB.h"
 #include "core/data/ManutencaoBanco.h"
@@ -67,6 +79,8 @@
 #include "platform/ProgramEnd.h"
 #include "platform/Settings.h"
 #include "platform/Tools.h"
+#include "quotes/import/ArquivoCotahist.h"
+#include "quotes/import/InclusaoCotacoes.h"
 #include "quotes/screens/Registro.h"
 #include "registers/Registro.h"
 #include "reports/Registro.h"
@@ -80,9 +94,11 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QPushButton>
+#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <vector>
 
@@ -319,6 +335,98 @@ std::vector<QDate> geraAno(const TOpcoesCargaBench &o)
   return datas;
 }
 
+// ------------------------------------------------------ the killed load
+
+// The quotes the killed load sends before it is killed: over a million, as
+// a yearly file.
+constexpr qint64 kCotacoesCargaMorta = 1500000;
+
+// The child: the real day's records on `dias` business days from `inicio`,
+// into the local database of the bench folder `pasta`, on the page cache
+// the import takes for them and in its insertion, never committed. It
+// prints "ENVIADAS <n>" after each day and then waits to be killed.
+int executaCargaMorta(const QString &pasta, const QDate &inicio, int dias)
+{
+  const TAmbienteBench ambiente(pasta, QString::fromLatin1(kNome));
+  DiasAnoCompletoBench(1);  // the holidays the business days skip
+  const std::vector<QDate> carga = DiasUteisBench(inicio, dias, g_lis_feriados);
+  const TDiaRealBench real = LeDiaRealBench(PastaReaisPadraoBench(), QDir(pasta));
+  TdtmTabelas dtm;
+  dtmTabelas = &dtm;
+  ConectaBancoBench(dtm, ObtemArquivoBancoLocal());
+  const TCacheCarga cache(static_cast<int64_t>(real.registros.size()) * dias, TCacheCarga::Tamanho::DaCarga);
+  if (!cache.Ativo())
+    throw Falha(QStringLiteral("a carga não ficou com o cache próprio"));
+  TInclusaoCotacoes inclusao(CotacoesPorBloco, TInclusaoCotacoes::Via::Cliente);
+  inclusao.Inicia();
+  qint64 enviadas = 0;
+  TRegistroCotacao registro;
+  for (const QDate &dia : carga) {
+    const QByteArray data = dia.toString(QStringLiteral("yyyyMMdd")).toLatin1();
+    for (QByteArray linha : real.registros) {
+      linha.replace(2, 8, data);
+      if (LeRegistroCotahist(linha, registro) == LeituraCotahist::Cotacao && !inclusao.Inclui(registro))
+        throw Falha(QStringLiteral("Erro ao incluir ação \"%1\".").arg(inclusao.CodigoComErro()));
+      ++enviadas;
+    }
+    std::printf("ENVIADAS %lld\n", static_cast<long long>(enviadas));
+    std::fflush(stdout);
+  }
+  for (;;)
+    QThread::sleep(60);
+}
+
+// The bench folder's database, as a yearly import killed during its load
+// leaves it (the file beside it included); the database must be closed.
+void mataCarga(const QDir &dir, const QDate &ultimo)
+{
+  QProcess p;
+  p.setProgram(QCoreApplication::applicationFilePath());
+  p.setArguments({QStringLiteral("--carga-morta"), dir.path(), iso(ultimo.addDays(1)), QStringLiteral("250")});
+  p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  p.start();
+  if (!p.waitForStarted())
+    throw Falha(QStringLiteral("a carga não começou"));
+  QByteArray saida;
+  qint64 enviadas = 0;
+  while (enviadas < kCotacoesCargaMorta) {
+    if (!p.waitForReadyRead(10 * 60 * 1000))
+      throw Falha(QStringLiteral("a carga parou antes de %1 cotações").arg(kCotacoesCargaMorta));
+    saida += p.readAllStandardOutput();
+    const qsizetype fim = saida.lastIndexOf('\n');
+    if (fim < 0)
+      continue;
+    const QByteArray linha = saida.left(fim).split('\n').last().trimmed();
+    if (linha.startsWith("ENVIADAS "))
+      enviadas = linha.mid(9).toLongLong();
+  }
+  ::kill(static_cast<pid_t>(p.processId()), SIGKILL);
+  p.waitForFinished();
+  if (!QFileInfo::exists(ObtemArquivoBancoLocal() + QStringLiteral(".cache-carga")))
+    throw Falha(QStringLiteral("a carga morta não deixou o arquivo do cache"));
+}
+
+// What gfix -v -n reports of the bench folder's database (closed): its
+// lines of warnings and errors, counted by kind.
+struct Validacao {
+  int linhas = 0;
+  QString resumo;
+};
+Validacao valida()
+{
+  const Tools::Resultado r = Tools::Executa(
+      Tools::Ferramenta::Gfix,
+      {QStringLiteral("-user"), QStringLiteral("SYSDBA"), QStringLiteral("-v"), QStringLiteral("-n"), ObtemArquivoBancoLocal()},
+      30 * 60 * 1000);
+  if (!r.iniciou || r.esgotouTempo)
+    throw Falha(QStringLiteral("gfix -v não terminou"));
+  Validacao v;
+  const QStringList linhas = r.saida.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  v.linhas = static_cast<int>(linhas.size());
+  v.resumo = LimpaSaidaFerramenta(r.saida).left(400);
+  return v;
+}
+
 // ----------------------------------------------------------------- cases
 
 struct Caso {
@@ -441,6 +549,12 @@ int executa(const TOpcoesCargaBench &o)
   // The full year times the four named waits only.
   if (anoCompleto)
     lista.erase(std::remove_if(lista.begin(), lista.end(), [](const Caso &c) { return !c.espera; }), lista.end());
+  // The killed load's start against the restore day only (the baseline
+  // stays first).
+  if (anoCompleto && o.ligados.contains(QStringLiteral("so-carga-morta")))
+    lista.erase(std::remove_if(lista.begin() + 1, lista.end(),
+                               [](const Caso &c) { return qstrcmp(c.espera, "start_restore") != 0; }),
+                lista.end());
   // A fresh copy with the case's care dates.
   const auto prepara = [&](const Caso &c) {
     copia(modelo, arquivo);
@@ -602,6 +716,47 @@ int executa(const TOpcoesCargaBench &o)
       confere(c, copiaAnterior);
     }
   }
+  // The full year: the later start of the day after a yearly import killed
+  // during its load; then the other way, a sweep, on another killed copy.
+  struct {
+    double janela = 0, ferramentas = 0, varreduraMs = 0;
+    Validacao antes, aposVarredura, aposInicio;
+  } morta;
+  if (anoCompleto) {
+    const Caso &base = lista[0];
+    const QString lado = arquivo + QStringLiteral(".cache-carga");
+    ProgressoBench(QStringLiteral("a yearly import killed during its load, then the later start of the day"));
+    prepara(base);
+    mataCarga(dir, datas.back());
+    const Execucao e = executaPrograma(base, false);
+    morta.janela = e.janela;
+    morta.ferramentas = e.ferramentas;
+    if (QFileInfo::exists(lado))
+      throw Falha(QStringLiteral("o arquivo %1 ficou após o início").arg(lado));
+    ConectaBancoBench(dtm, arquivo);
+    const qint64 depois = ConsultaLocalBench(QStringLiteral("select count(*) from COTACAO")).toLongLong();
+    dtm.FechaConexoes();
+    if (depois != cotacoes)
+      throw Falha(QStringLiteral("após o início: %1 cotações, deviam ser %2").arg(depois).arg(cotacoes));
+    ProgressoBench(QStringLiteral("validating the rebuilt database (gfix -v -n)"));
+    morta.aposInicio = valida();
+    if (morta.aposInicio.linhas > 0)
+      throw Falha(QStringLiteral("gfix -v -n após o início: %1").arg(morta.aposInicio.resumo));
+
+    ProgressoBench(QStringLiteral("the other way: another killed copy, validated, swept and validated again"));
+    prepara(base);
+    mataCarga(dir, datas.back());
+    morta.antes = valida();
+    const qint64 t0 = AgoraNsBench();
+    const Tools::Resultado varredura = Tools::Executa(
+        Tools::Ferramenta::Gfix, {QStringLiteral("-user"), QStringLiteral("SYSDBA"), QStringLiteral("-sweep"), arquivo},
+        30 * 60 * 1000);
+    morta.varreduraMs = double(AgoraNsBench() - t0) / 1e6;
+    if (!varredura.ok())
+      throw Falha(QStringLiteral("gfix -sweep: %1").arg(LimpaSaidaFerramenta(varredura.saida)));
+    morta.aposVarredura = valida();
+    QFile::remove(lado);
+  }
   if (resposta.mensagens > 0)
     throw Falha(QStringLiteral("%1 mensagem(ns) durante a medição").arg(resposta.mensagens));
 
@@ -651,6 +806,16 @@ int executa(const TOpcoesCargaBench &o)
     std::printf("  the compaction after that end: total_ms=%.0f tool_ms=%.0f\n", MedianaBench(figuras[i].compactacao),
                 MedianaBench(figuras[i].ferramentasCompactacao));
   }
+  if (anoCompleto) {
+    ImprimeEsperaBench("start_after_killed_load", morta.janela, morta.ferramentas);
+    std::printf("  the killed load sent %lld quotes; gfix -v -n on the killed database: %d lines (%s)\n"
+                "  the start rebuilt it (backup without garbage collection, restore): gfix -v -n after it: %d lines,"
+                " every quote of the year kept\n"
+                "  the other way on another killed copy: sweep_ms=%.0f, gfix -v -n after the sweep: %d lines (%s)\n",
+                static_cast<long long>(kCotacoesCargaMorta), morta.antes.linhas, qPrintable(morta.antes.resumo.left(160)),
+                morta.aposInicio.linhas, morta.varreduraMs, morta.aposVarredura.linhas,
+                qPrintable(morta.aposVarredura.resumo.left(160)));
+  }
   std::printf("\n  care_alone: the daily care called in the bench's own process on another fresh copy;\n"
               "  cut_off_alone: the purge's cut-off date alone, on that copy before the care\n");
   std::printf("Results: every run left the database as the care must leave it.\n");
@@ -669,6 +834,13 @@ int main(int argc, char **argv)
   const int cuidado = ExecutaCuidadoBench(argc, argv);
   if (cuidado >= 0)
     return cuidado;
+  if (argc == 5 && qstrcmp(argv[1], "--carga-morta") == 0) {
+    const QString pasta = QString::fromLocal8Bit(argv[2]);
+    const QDate inicio = QDate::fromString(QString::fromLatin1(argv[3]), Qt::ISODate);
+    const int dias = QString::fromLatin1(argv[4]).toInt();
+    return ExecutaProgramaBench(argc, argv, kNome,
+                                [&](const QCoreApplication &) { return executaCargaMorta(pasta, inicio, dias); });
+  }
   if (argc == 4 && (qstrcmp(argv[1], "--filho") == 0 || qstrcmp(argv[1], "--filho-sai") == 0)) {
     const QString pasta = QString::fromLocal8Bit(argv[2]);
     const QDate dia = QDate::fromString(QString::fromLatin1(argv[3]), Qt::ISODate);
@@ -680,6 +852,9 @@ int main(int argc, char **argv)
     return executa(LeOpcoesCargaBench(app, QStringLiteral("stocks"), 1350, 250,
                                       {{QStringLiteral("ano-completo"),
                                         QStringLiteral("the full year of every record (the real day 08/11/2024 on "
-                                                       "every business day) in place of the generated one")}}));
+                                                       "every business day) in place of the generated one")},
+                                       {QStringLiteral("so-carga-morta"),
+                                        QStringLiteral("with --ano-completo: the start after a killed load (and its "
+                                                       "sweep) and the restore day alone")}}));
   });
 }

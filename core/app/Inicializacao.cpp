@@ -306,6 +306,12 @@ void ExecutaInicializacao()
   // own.
   LimpaPastaTemporariaImportacao();
   LimpaArquivosParciais();
+  // A large import killed during its load: its page cache goes back and the
+  // database is rebuilt without what the load left, before anything reads
+  // the quotes (every reader would meet the killed load's records).
+  QString falhaRecuperacao;
+  if (RecuperaCargaInterrompida(&falhaRecuperacao) == t_carga_interrompida::Falhou && !falhaRecuperacao.isEmpty())
+    Dialogs::Erro(falhaRecuperacao);
   // A care after the last end that failed is told once, and logged.
   if (const QString falhaCuidado = RegistraFalhaCompactacao(); !falhaCuidado.isEmpty())
     Dialogs::Erro(falhaCuidado);
@@ -357,9 +363,7 @@ void ExecutaInicializacao()
     break;
   }
 
-  // 9. Daily care of the local database; first, the page cache a killed
-  // large import left stored goes back.
-  RepoeCacheBancoLocal();
+  // 9. Daily care of the local database.
   ExecutaManutencaoDiaria();
 
   // 10. The installer is not needed once the program runs.

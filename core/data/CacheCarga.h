@@ -14,8 +14,12 @@
 //
 // While the load's value is stored, a file beside the database (its name
 // and ".cache-carga") holds the value stored before it. A program killed
-// during the load leaves both: the start-up puts that value back
-// (RepoeCacheBancoLocal).
+// during the load leaves both, and a database full of the killed load's
+// records and pages, which every later reader would meet: the start-up puts
+// the value back and rebuilds the database (RecuperaCargaInterrompida).
+
+#include <QByteArray>
+#include <QString>
 
 #include <cstdint>
 
@@ -65,9 +69,43 @@ private:
   int m_anterior = 0;
 };
 
-// Puts back what a load that never ended changed: the value its file beside
-// the database names (the file then goes), or, without that file, the
-// engine's default when the stored page cache is the fixed load's one; any
-// other value stays. One question to the open local connection when nothing
-// is left; failures are logged.
-void RepoeCacheBancoLocal();
+// The engine's smallest page cache; a stored value below it, 0 aside (the
+// engine's default), is not a cache size.
+constexpr int MinPaginasCache = 50;
+
+// The page cache that `texto`, the contents of the file beside the
+// database, names, when it is one a database of `tamanhoPagina` could run
+// with on this system: 0 (the engine's default), or from MinPaginasCache
+// pages up to the system's whole memory (`bytesMemoria`; 0 unknown: 16 GB).
+// -1 for anything else (empty, text, negative, beyond an integer, a cache
+// larger than the memory): the engine would try to allocate such a cache at
+// each attachment.
+int LeValorCacheAnterior(const QByteArray &texto, int tamanhoPagina, int64_t bytesMemoria);
+
+// What the start-up found of a large load that never ended.
+enum class t_carga_interrompida {
+  Nenhuma,    // no file beside the database (or one not of a load)
+  Recuperada, // the value went back and the database was rebuilt
+  Falhou,     // a step failed; the file stays for the next start
+};
+
+// The start-up's care after a large load that never ended, which its file
+// beside the database tells. The value the file names goes back into the
+// header; then the database is rebuilt from a fresh backup of itself as it
+// is (every committed row; the killed load's records and pages stay behind),
+// which is ACOES.fbk from then on, the splash telling each step and how far.
+// The file goes only once the rebuilt database took its place: a start
+// killed on the way does it all again, on the database as it was. A file
+// whose value is not a page-cache size is logged and removed, and the
+// stored value left as it is. Without the file, a stored value equal to the
+// fixed load's (left by a load before these files) goes back to the
+// engine's default; any other stays. One question to the open local
+// connection when nothing is left. The local connection is open afterwards.
+// Failures are logged under "CacheCarga"; `mensagem` gets what the user is
+// to be told of one.
+t_carga_interrompida RecuperaCargaInterrompida(QString *mensagem = nullptr);
+
+// The splash's text for the rebuild's step (1 the backup, 2 the restore)
+// and how far it is (-1 unknown): "Aguarde. Importação interrompida:
+// copiando o banco de dados... (etapa 1 de 2, 40%)".
+QString TextoRecuperacaoCarga(int etapa, int percentual);

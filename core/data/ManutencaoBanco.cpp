@@ -220,14 +220,17 @@ void LimpaArquivosParciais()
   }
 }
 
-bool CopiaBancoLocal(const QString &usuario, void (*aoEsperar)(), QString *erro, QString *mensagem)
+bool CopiaBancoLocal(const QString &usuario, void (*aoEsperar)(), QString *erro, QString *mensagem, t_coleta coleta)
 {
   const QString backup = ObtemArquivoBackupLocal();
   const QString novo = ArquivoParcial(backup, QStringLiteral("copiando"));
   QFile::remove(novo);
   Tools::Resultado r;
-  if (!passo(Tools::Ferramenta::Gbak, usuario, {QStringLiteral("-b"), ObtemArquivoBancoLocal(), novo}, aoEsperar,
-             erro, &r)) {
+  QStringList argumentos{QStringLiteral("-b")};
+  if (coleta == t_coleta::Nenhuma)
+    argumentos << QStringLiteral("-g");
+  argumentos << ObtemArquivoBancoLocal() << novo;
+  if (!passo(Tools::Ferramenta::Gbak, usuario, argumentos, aoEsperar, erro, &r)) {
     QFile::remove(novo);
     if (mensagem)
       *mensagem = falhaFerramenta(Tools::Ferramenta::Gbak, r,

@@ -56,9 +56,13 @@ QString LimpaSaidaFerramenta(const QString &saida);
 // by the user alone. The local connection must be closed. False when a step
 // failed, with the step and the tool's words in `erro` (for the error log)
 // and what to tell the user in `mensagem`; the old ACOES.fbk is then left as
-// it was.
+// it was. t_coleta::Nenhuma reads past the record versions nobody can see
+// any more instead of removing them on the way (gbak -g): a database left by
+// a killed load holds millions, whose removal would take minutes, and the
+// restore from the copy leaves them behind anyway.
+enum class t_coleta { Normal, Nenhuma };
 bool CopiaBancoLocal(const QString &usuario, void (*aoEsperar)(), QString *erro = nullptr,
-                     QString *mensagem = nullptr);
+                     QString *mensagem = nullptr, t_coleta coleta = t_coleta::Normal);
 
 // Whether the file opens as a database holding this system's tables.
 bool VerBancoVelbrook(const QString &arquivo);

@@ -140,7 +140,7 @@ TEST_F(CacheCarga, TheStartUpPutsBackOnlyTheValueOfALoad)
     SCOPED_TRACE(c.antes);
     guarda(c.antes);
     conecta();
-    RepoeCacheBancoLocal();
+    EXPECT_EQ(RecuperaCargaInterrompida(), t_carga_interrompida::Nenhuma);
     EXPECT_EQ(guardadas(), c.depois);
   }
 }
@@ -200,21 +200,35 @@ TEST_F(CacheCarga, ALoadSizedToItselfKeepsTheValueBeforeBesideTheDatabase)
 }
 
 // The start-up after a load that never ended puts back the value its file
-// names, whatever value the load stored, and the file goes; without the
-// file the fixed load's value alone is taken as a load's.
-TEST_F(CacheCarga, TheStartUpPutsBackTheValueTheFileBesideNames)
+// names, whatever value the load stored, and rebuilds the database; the file
+// goes. A file whose value is no page-cache size is not a load's: it is
+// logged and removed, and the stored value stays (a huge one handed to gfix
+// had the engine allocate its cache, many gigabytes, at every start).
+// Without the file the fixed load's value alone is taken as a load's.
+TEST_F(CacheCarga, TheStartUpTakesOnlyAPageCacheSizeFromTheFileBeside)
 {
+  using R = t_carga_interrompida;
   struct Caso {
     const char *nome;
     int guardado;
     const char *arquivo;  // nullptr: none
     int depois;
+    R resultado;
   } casos[] = {
-      {"killed during a sized load", 111486, "3000\n", 3000},
-      {"killed during a fixed load over the default", 32768, "0\n", 0},
-      {"killed after the value went back", 3000, "3000\n", 3000},
-      {"a file that says nothing", 111486, "", 0},
-      {"no file, a value of the user's", 111486, nullptr, 111486},
+      {"killed during a sized load", 111486, "3000\n", 3000, R::Recuperada},
+      {"killed during a fixed load over the default", 32768, "0\n", 0, R::Recuperada},
+      {"killed after the value went back", 3000, "3000\n", 3000, R::Recuperada},
+      {"a huge value", 111486, "2000000000\n", 111486, R::Nenhuma},
+      {"beyond an integer", 111486, "99999999999\n", 111486, R::Nenhuma},
+      {"a negative value", 111486, "-5\n", 111486, R::Nenhuma},
+      {"text", 111486, "cache=3000\n", 111486, R::Nenhuma},
+      {"an empty file", 111486, "", 111486, R::Nenhuma},
+      {"no file, a value of the user's", 111486, nullptr, 111486, R::Nenhuma},
+  };
+  const auto registros = [this] {
+    return consultaCentral(QStringLiteral("select count(*) from log_erro_sistema where des_erro = 'CacheCarga' and "
+                                          "msg_erro like 'ACOES.FDB.cache-carga não contém um tamanho de cache%'"))
+        .toInt();
   };
   for (const Caso &c : casos) {
     SCOPED_TRACE(c.nome);
@@ -222,9 +236,36 @@ TEST_F(CacheCarga, TheStartUpPutsBackTheValueTheFileBesideNames)
     if (c.arquivo)
       escreveAnterior(c.arquivo);
     conecta();
-    RepoeCacheBancoLocal();
+    const int antes = registros();
+    EXPECT_EQ(RecuperaCargaInterrompida(), c.resultado);
     EXPECT_EQ(guardadas(), c.depois);
     EXPECT_FALSE(QFile::exists(anterior()));
+    EXPECT_EQ(registros() - antes, c.arquivo && c.resultado == R::Nenhuma ? 1 : 0);
+    // The rebuild's backup is the installation's from then on.
+    EXPECT_EQ(QFile::exists(pastaDados() + QStringLiteral("ACOES.fbk")), c.resultado == R::Recuperada);
+    QFile::remove(pastaDados() + QStringLiteral("ACOES.fbk"));
+  }
+}
+
+// A page-cache size is 0 or from the engine's least up to the system's
+// memory, for the database's page size.
+TEST(LeValorCacheAnterior, TakesOnlyASizeTheSystemCouldHold)
+{
+  constexpr int64_t GB = 1024ll * 1024 * 1024;
+  struct Caso {
+    const char *texto;
+    int pagina;
+    int64_t memoria;
+    int valor;
+  } casos[] = {
+      {"3000\n", 8192, 8 * GB, 3000},     {" 0 ", 8192, 8 * GB, 0},        {"50", 8192, 8 * GB, 50},
+      {"49", 8192, 8 * GB, -1},           {"1048576", 8192, 8 * GB, 1048576}, {"1048577", 8192, 8 * GB, -1},
+      {"2097152", 4096, 8 * GB, 2097152}, {"2097153", 8192, 0, -1},       {"2097152", 8192, 0, 2097152},
+      {"3000", 0, 8 * GB, -1},            {"3e3", 8192, 8 * GB, -1},       {"", 8192, 8 * GB, -1},
+  };
+  for (const Caso &c : casos) {
+    SCOPED_TRACE(c.texto);
+    EXPECT_EQ(LeValorCacheAnterior(c.texto, c.pagina, c.memoria), c.valor) << c.pagina << " " << c.memoria;
   }
 }
 

@@ -104,6 +104,36 @@ protected:
     ::kill(static_cast<pid_t>(programa.processId()), SIGKILL);
     programa.waitForFinished();
   }
+  // The real gbak and gfix in `pasta`, but a restore (gbak -rep) runs the
+  // shell command `restauracao` instead.
+  static void restauracaoQue(const QString &pasta, const QString &restauracao)
+  {
+    for (const Tools::Ferramenta f : {Tools::Ferramenta::Gbak, Tools::Ferramenta::Gfix}) {
+      const QString real = Tools::Caminho(f);
+      ASSERT_FALSE(real.isEmpty());
+      const QString script =
+          QStringLiteral("#!/bin/sh\ncase \" $* \" in *\" -rep \"*) %1;; esac\nexec '%2' \"$@\"\n").arg(restauracao, real);
+      ASSERT_NO_FATAL_FAILURE(GravaArquivo(QDir(pasta).filePath(QFileInfo(real).fileName()), script.toUtf8(), true));
+    }
+  }
+  // A database holding ABCD3 with `fechamentos`, closed, as a large load
+  // killed halfway leaves it; `banco` gets its path.
+  void cargaVolumosaMorta(const QStringList &fechamentos, QString &banco)
+  {
+    gravaCotacoes(fechamentos);
+    banco = m_dtm->ibdtbAcoes().Parametros().DatabaseName;
+    m_dtm->FechaConexoes();
+    ASSERT_NO_FATAL_FAILURE(mataCargaIniciada(QStringLiteral("carga-volumosa"), 60000));
+  }
+  // What gfix -v -full -n reports of the closed database `banco`: nothing
+  // when it is sound.
+  static QString validacao(const QString &banco)
+  {
+    const Tools::Resultado r = Tools::Executa(
+        Tools::Ferramenta::Gfix, {QStringLiteral("-user"), QStringLiteral("SYSDBA"), QStringLiteral("-v"),
+                                  QStringLiteral("-full"), QStringLiteral("-n"), banco});
+    return r.ok() ? r.saida.trimmed() : QStringLiteral("código %1: %2").arg(r.codigoSaida).arg(r.saida.trimmed());
+  }
   // The main window of a user `cpf` on the connected program.
   void abreMenuPrincipal(const QString &cpf)
   {
@@ -1454,6 +1484,125 @@ TEST_F(Inicializacao, UncaughtExceptionIsLoggedAndEndsTheProgram)
             QStringList{QStringLiteral("O sistema encontrou um erro inesperado e será encerrado.")});
   EXPECT_EQ(consultaCentral(QStringLiteral("select concat(des_erro, '|', msg_erro) from log_erro_sistema")),
             QStringLiteral("appevMenuPrincipal Exception|falha inesperada"));
+}
+
+// A large import killed during its load leaves the database full of its
+// records and pages, which every later reader meets. The next start says on
+// the splash what it does, step by step and how far (each text whole on its
+// lines), and leaves the database as a restore leaves it: every row
+// committed before the kill, nothing of the load, nothing for gfix to
+// report; the file beside the database goes, the stored cache is back.
+TEST_F(Inicializacao, AStartAfterAKilledLoadShowsItsWorkAndCleansTheDatabase)
+{
+  QString banco;
+  ASSERT_NO_FATAL_FAILURE(cargaVolumosaMorta({QStringLiteral("2024-11-07|10.5"), QStringLiteral("2024-11-08|10.75")}, banco));
+  ASSERT_TRUE(QFile::exists(banco + QStringLiteral(".cache-carga")));
+  // The pages the killed load had taken and never linked.
+  EXPECT_TRUE(validacao(banco).contains(QStringLiteral("page warnings")));
+
+  QStringList cortados;
+  OlhoAbertura olho([&](const QString &texto) {
+    const QLabel *l = frmAbertura->lblAbertura_2;
+    const QRect ocupado = QFontMetrics(l->font()).boundingRect(l->contentsRect(), Qt::TextWordWrap | Qt::AlignCenter, texto);
+    if (ocupado.height() > l->contentsRect().height() || (!l->wordWrap() && ocupado.width() > l->contentsRect().width()))
+      cortados << texto;
+  });
+  qApp->installEventFilter(&olho);
+  entraSemSenha();
+  EXPECT_EQ(inicia(), -1) << mensagens();
+  qApp->removeEventFilter(&olho);
+
+  const auto primeiro = [&](const QString &inicio) {
+    for (int i = 0; i < olho.vistos.size(); ++i)
+      if (olho.vistos[i].startsWith(inicio))
+        return i;
+    return -1;
+  };
+  const int copia = primeiro(QStringLiteral("Aguarde. Importação interrompida: copiando o banco de dados... (etapa 1 de 2"));
+  const int restauracao =
+      primeiro(QStringLiteral("Aguarde. Importação interrompida: restaurando o banco de dados... (etapa 2 de 2"));
+  const QString vistos = olho.vistos.join(QLatin1Char('|'));
+  EXPECT_GE(copia, 0) << vistos.toStdString();
+  EXPECT_GT(restauracao, copia) << vistos.toStdString();
+  // How far it is, then the usual status once it is done.
+  EXPECT_TRUE(olho.vistos.last(2).first().endsWith(QStringLiteral("%)"))) << vistos.toStdString();
+  EXPECT_EQ(olho.vistos.indexOf(QStringLiteral("Carregando..."), restauracao), olho.vistos.size() - 1)
+      << vistos.toStdString();
+  EXPECT_TRUE(cortados.isEmpty()) << cortados.join(QLatin1Char('|')).toStdString();
+  EXPECT_FALSE(QFile::exists(banco + QStringLiteral(".cache-carga")));
+
+  m_dtm->FechaConexoes();
+  EXPECT_EQ(validacao(banco), QString());
+  conecta();
+  EXPECT_EQ(cotacoesLocais(), QStringLiteral("07/11/2024|10.5;08/11/2024|10.75"));
+  EXPECT_EQ(paginasGuardadas(), 0);
+}
+
+// A start killed during that rebuild (here in its restore) leaves the
+// database as it was and the file beside it: the next start removes the
+// rebuild's partial file and rebuilds it all again, losing nothing.
+TEST_F(Inicializacao, AStartKilledDuringTheRebuildLeavesItToTheNextStart)
+{
+  QString banco;
+  ASSERT_NO_FATAL_FAILURE(cargaVolumosaMorta({QStringLiteral("2024-11-08|10.75")}, banco));
+
+  // The real tools, but the restore stays at work until it is stopped.
+  QTemporaryDir ferramentas;
+  const QString arquivoPid = ferramentas.filePath(QStringLiteral("pid"));
+  ASSERT_NO_FATAL_FAILURE(restauracaoQue(ferramentas.path(),
+                                         QStringLiteral("echo $$ > '%1.tmp'; mv '%1.tmp' '%1'; exec sleep 300").arg(arquivoPid)));
+  QProcess programa;
+  programa.start(QStringLiteral(CUIDADO_INTERROMPIDO), {g_dir_usuario, ferramentas.path(), QStringLiteral("recupera")});
+  ASSERT_TRUE(programa.waitForStarted());
+  ASSERT_TRUE(aguarda([&] { return QFile::exists(arquivoPid); }, 60000)) << "the restore never began";
+  const QString parcial = banco + QStringLiteral(".restaurando.") + QString::number(programa.processId());
+  ::kill(static_cast<pid_t>(programa.processId()), SIGKILL);
+  programa.waitForFinished();
+  EXPECT_TRUE(QFile::exists(parcial));
+  EXPECT_TRUE(QFile::exists(banco + QStringLiteral(".cache-carga")));
+
+  entraSemSenha();
+  EXPECT_EQ(inicia(), -1) << mensagens();
+  EXPECT_FALSE(QFile::exists(parcial));
+  EXPECT_FALSE(QFile::exists(banco + QStringLiteral(".cache-carga")));
+  m_dtm->FechaConexoes();
+  EXPECT_EQ(validacao(banco), QString());
+  conecta();
+  EXPECT_EQ(cotacoesLocais(), QStringLiteral("08/11/2024|10.75"));
+}
+
+// A rebuild that fails (here its restore) is told in Portuguese and the
+// start goes on, on the database as it was, every row there; the file
+// beside it stays, and the next start, with the tools sound, rebuilds it.
+TEST_F(Inicializacao, AFailedRebuildIsToldAndDoneAgainByTheNextStart)
+{
+  QString banco;
+  ASSERT_NO_FATAL_FAILURE(cargaVolumosaMorta({QStringLiteral("2024-11-08|10.75")}, banco));
+
+  QTemporaryDir ferramentas;
+  ASSERT_NO_FATAL_FAILURE(restauracaoQue(ferramentas.path(), QStringLiteral("echo 'gbak: ERROR: disk full' >&2; exit 1")));
+  Tools::usaPastaFerramentas(ferramentas.path());
+  entraSemSenha();
+  EXPECT_EQ(inicia(), -1) << mensagens();
+  Tools::usaPastaFerramentas(QString());
+  const QStringList textos = m_dialogos->texts();
+  ASSERT_EQ(textos.size(), 1) << mensagens();
+  EXPECT_TRUE(textos[0].startsWith(QStringLiteral("O banco de dados local não pôde ser recuperado da importação "
+                                                  "interrompida. O arquivo de backup \"")))
+      << mensagens();
+  EXPECT_TRUE(textos[0].endsWith(QStringLiteral("Nenhum dado foi perdido; a recuperação será feita de novo no "
+                                                "próximo início.")))
+      << mensagens();
+  EXPECT_FALSE(textos[0].contains(QStringLiteral("disk full")));
+  EXPECT_TRUE(QFile::exists(banco + QStringLiteral(".cache-carga")));
+  EXPECT_EQ(cotacoesLocais(), QStringLiteral("08/11/2024|10.75"));
+
+  reinicia();
+  entraSemSenha();
+  EXPECT_EQ(inicia(), -1) << mensagens();
+  EXPECT_FALSE(QFile::exists(banco + QStringLiteral(".cache-carga")));
+  m_dtm->FechaConexoes();
+  EXPECT_EQ(validacao(banco), QString());
 }
 
 }  // namespace

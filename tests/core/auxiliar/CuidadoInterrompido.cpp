@@ -3,8 +3,11 @@
 // are taken from, 3 "copia" (the backup), "restaura" (the restore from
 // ACOES.fbk), "carga" (a large load: its page cache stored, a quote
 // inserted and not committed, then "carregando" on the standard output and
-// a wait to be killed) or "carga-dimensionada" (the same with the cache
-// sized to a load of three million quotes). Or the care the program's end starts: "compactacao",
+// a wait to be killed), "carga-dimensionada" (the same with the cache
+// sized to a load of three million quotes) or "carga-volumosa" (the fixed
+// cache, 30,000 quotes inserted and not committed: pages a killed load
+// leaves behind), or "recupera" (the start's rebuild after a killed load,
+// RecuperaCargaInterrompida). Or the care the program's end starts: "compactacao",
 // the tools folder ("-": the normal search), the step at which it kills
 // itself ("-": none; see usaAoAvancarCompactacao), then the care's own
 // arguments.
@@ -42,7 +45,15 @@ int main(int argc, char **argv)
     return 2;
   g_dir_usuario = argumentos[1];
   Tools::usaPastaFerramentas(argumentos[2]);
-  if (argumentos[3] == QLatin1String("carga") || argumentos[3] == QLatin1String("carga-dimensionada")) {
+  if (argumentos[3] == QLatin1String("recupera")) {
+    PreparaAmbienteFirebird();
+    TdtmTabelas dtm;
+    dtmTabelas = &dtm;
+    ConfiguraConexaoLocal(dtm.ibdtbAcoes());
+    dtm.ibdtbAcoes().Open();
+    return RecuperaCargaInterrompida() == t_carga_interrompida::Recuperada ? 0 : 1;
+  }
+  if (argumentos[3].startsWith(QLatin1String("carga"))) {
     PreparaAmbienteFirebird();
     TdtmTabelas dtm;
     dtmTabelas = &dtm;
@@ -57,6 +68,15 @@ int main(int argc, char **argv)
     q.SqlAdd(QStringLiteral("insert into COTACAO (COD_ACAO, DAT_ACAO, VLR_FECHAMENTO) "
                             "values ('ABCD3', '2024-11-11', 11)"));
     q.ExecSQL();
+    if (argumentos[3] == QLatin1String("carga-volumosa")) {
+      q.SqlClear();
+      q.SqlAdd(QStringLiteral("insert into COTACAO (COD_ACAO, DAT_ACAO, VLR_FECHAMENTO) "
+                              "values ('ABCD3', dateadd(:Dias day to date '2030-01-01'), 11)"));
+      for (int i = 0; i < 30000; ++i) {
+        q.ParamByName(QStringLiteral("Dias")).AsInteger(i);
+        q.ExecSQL();
+      }
+    }
     std::printf("carregando\n");
     std::fflush(stdout);
     QThread::sleep(300);
