@@ -504,6 +504,50 @@ TEST_F(SenhaUsuario, EnterInThePasswordFieldPressesOK)
   EXPECT_EQ(m_form.result(), QDialog::Accepted);
 }
 
+// After "Senha incorreta." the password typed again replaces the wrong one,
+// whether the box stayed within the window (Enter in the field) or took the
+// window's activation (OK clicked), and signs in as the second try.
+TEST_F(SenhaUsuario, AWrongPasswordIsReplacedWhenRetyped)
+{
+  for (const bool caixaPropria : {false, true}) {
+    SCOPED_TRACE(caixaPropria ? "caixa com janela própria" : "caixa na janela");
+    g_qtd_erros_senha = 0;
+    m_dialogos->clear();
+    mostra();
+    m_form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&m_form));
+    std::unique_ptr<QWidget> caixa;
+    if (caixaPropria)
+      m_dialogos->whileShown([&caixa](const ScriptedDialogs::Shown &) {
+        caixa = std::make_unique<QWidget>();
+        caixa->show();
+        caixa->activateWindow();
+        (void)QTest::qWaitForWindowActive(caixa.get());
+      });
+    m_form.editSenha->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(m_form.editSenha, QStringLiteral("errada"));
+    if (caixaPropria)
+      QTest::mouseClick(m_form.btnOK, Qt::LeftButton);
+    else
+      QTest::keyClick(m_form.editSenha, Qt::Key_Return);
+    ASSERT_EQ(m_dialogos->texts(), QStringList{QStringLiteral("Senha incorreta.")});
+    caixa.reset();
+    m_form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&m_form));
+    ASSERT_EQ(QApplication::focusWidget(), m_form.editSenha);
+    EXPECT_EQ(m_form.editSenha->selectedText(), QStringLiteral("errada"));
+
+    QTest::keyClicks(m_form.editSenha, senhaMaria);
+    EXPECT_EQ(m_form.editSenha->text(), senhaMaria);
+    SalvaImagemTela(&m_form, QStringLiteral("entrada-senha-redigitada"));
+    m_dialogos->whileShown({});
+    QTest::keyClick(m_form.editSenha, Qt::Key_Return);
+    EXPECT_FALSE(aberto());
+    EXPECT_EQ(m_form.result(), QDialog::Accepted);
+    EXPECT_EQ(g_qtd_erros_senha, 1);
+  }
+}
+
 // "Mostrar senha" and "Esqueci minha senha" come with the focus in the
 // password field: when the dialog opens there, and when the caret goes back
 // there after "Senha incorreta.", whose box took the window's activation
