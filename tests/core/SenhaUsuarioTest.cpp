@@ -145,6 +145,17 @@ protected:
   void digita(const QString &senha) { m_form.editSenha->setText(senha); }
   void ok() { QTest::mouseClick(m_form.btnOK, Qt::LeftButton); }
   bool aberto() const { return m_form.isVisible(); }
+  // The error box as a real one is: a window of its own, active while up
+  // (kept in `caixa` until the test lets it go).
+  void caixaComJanelaPropria(std::unique_ptr<QWidget> &caixa)
+  {
+    m_dialogos->whileShown([&caixa](const ScriptedDialogs::Shown &) {
+      caixa = std::make_unique<QWidget>();
+      caixa->show();
+      caixa->activateWindow();
+      (void)QTest::qWaitForWindowActive(caixa.get());
+    });
+  }
 
   TfrmSenhaUsuario m_form;
 };
@@ -518,12 +529,7 @@ TEST_F(SenhaUsuario, AWrongPasswordIsReplacedWhenRetyped)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&m_form));
     std::unique_ptr<QWidget> caixa;
     if (caixaPropria)
-      m_dialogos->whileShown([&caixa](const ScriptedDialogs::Shown &) {
-        caixa = std::make_unique<QWidget>();
-        caixa->show();
-        caixa->activateWindow();
-        (void)QTest::qWaitForWindowActive(caixa.get());
-      });
+      caixaComJanelaPropria(caixa);
     m_form.editSenha->setFocus(Qt::TabFocusReason);
     QTest::keyClicks(m_form.editSenha, QStringLiteral("errada"));
     if (caixaPropria)
@@ -563,14 +569,8 @@ TEST_F(SenhaUsuario, ThePasswordLinksShowWhenTheSignInOpensInThePasswordField)
   EXPECT_TRUE(links());
   SalvaImagemTela(&m_form, QStringLiteral("entrada-abre-na-senha"));
 
-  // The error box as a real one is: a window of its own, active while up.
   std::unique_ptr<QWidget> caixa;
-  m_dialogos->whileShown([&caixa](const ScriptedDialogs::Shown &) {
-    caixa = std::make_unique<QWidget>();
-    caixa->show();
-    caixa->activateWindow();
-    (void)QTest::qWaitForWindowActive(caixa.get());
-  });
+  caixaComJanelaPropria(caixa);
   // Hidden, as a dialog that never saw the field entered has them, and the
   // password confirmed from OK.
   m_form.cboxMostrarSenha->hide();

@@ -156,6 +156,15 @@ protected:
     return (m_proprias[classe] = std::move(propria)).get();
   }
 
+  // The screen of the field, shown.
+  QDialog *mostra(const t_campo_coluna &c)
+  {
+    QDialog *t = tela(QString::fromLatin1(c.tela));
+    if (t)
+      t->show();
+    return t;
+  }
+
   std::map<QString, std::unique_ptr<QDialog>> m_proprias;
 };
 
@@ -196,11 +205,9 @@ TEST_F(LimitesCampos, ATextOneLongerThanItsColumnIsNeitherTakenNorFatal)
     const int limite = limiteDe(c);
     if (limite == 0)
       continue;
-    const QString classe = QString::fromLatin1(c.tela);
-    SCOPED_TRACE(classe.toStdString() + " " + c.campo);
-    QDialog *t = tela(classe);
+    SCOPED_TRACE(std::string(c.tela) + " " + c.campo);
+    QDialog *t = mostra(c);
     ASSERT_NE(t, nullptr);
-    t->show();
     auto *navegacao = qobject_cast<TfrmNavegacao *>(t);
     QWidget *w = t->findChild<QWidget *>(QString::fromLatin1(c.campo));
     ASSERT_NE(w, nullptr);
@@ -273,11 +280,9 @@ TEST_F(LimitesCampos, AFieldLimitNeverCutsACharacter)
   for (const t_campo_coluna &c : kCampos) {
     if (limiteDe(c) == 0 || !c.limitado)
       continue;
-    const QString classe = QString::fromLatin1(c.tela);
-    SCOPED_TRACE(classe.toStdString() + " " + c.campo);
-    QDialog *t = tela(classe);
+    SCOPED_TRACE(std::string(c.tela) + " " + c.campo);
+    QDialog *t = mostra(c);
     ASSERT_NE(t, nullptr);
-    t->show();
     QLineEdit *linha = linhaDe(t->findChild<QWidget *>(QString::fromLatin1(c.campo)));
     ASSERT_NE(linha, nullptr);
     // No length of the edit's own, which counts halves.
