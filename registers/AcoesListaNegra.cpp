@@ -241,6 +241,13 @@ bool AceitaCodigoListaNegra(TGradeEditavel &grade, int linha, const QString &cod
   if (ContaAcao(cod) > 0) {
     grade.DefineCelula(linha, 1, cod);
     grade.DefineCelula(linha, 2, ObtemNomeAcao(cod, g_sql_tipo_mercado));
+    // A new row chosen by the keyboard alone gets its review's default with
+    // its code, as a click on the empty cell would give it: complete, the row
+    // is counted and stored like the others, never dropped by an OK or Esc
+    // that comes before the user reached the review.
+    const QString revisao = grade.Celula(linha, 3);
+    if (grade.Inserindo() && (revisao.trimmed().isEmpty() || revisao == TextoVazioMascara(kMascaraRevisao)))
+      grade.DefineCelula(linha, 3, ObtemRevisaoPadrao());
   }
   return true;
 }

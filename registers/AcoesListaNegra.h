@@ -56,7 +56,8 @@ void PreparaAcoesListaNegra();
 // The combo box's Exit with the chosen `codigo` on grid row `linha`. A code
 // of 13 characters or more is refused with the message (false: item 0, the
 // focus stays in the combo box); a stock the table holds fills the code and
-// its label; any other code leaves the cells as they are. True unless refused.
+// its label, and on the row being added the review's default as well; any
+// other code leaves the cells as they are. True unless refused.
 bool AceitaCodigoListaNegra(TGradeEditavel &grade, int linha, const QString &codigo);
 
 // KeyPress of Enter: an empty "Revisão" cell of the row being added (the row

@@ -306,7 +306,7 @@ void TParLinksAcoes::AtualizaParametrosEditados()
     gt_altpar &s = g_altpar[static_cast<size_t>(i)];
     if (l.param_acao.trimmed() == s.param_acao)
       continue;
-    l.param_acao = ParametroDigitado(s.param_acao, l.param_acao, m_enderecoBase).left(kTamanhoParametro);
+    l.param_acao = PrimeirosCaracteres(ParametroDigitado(s.param_acao, l.param_acao, m_enderecoBase), kTamanhoParametro);
     s.param_acao = l.param_acao;
     s.idc_alterou = true;
     g_idc_alterou[0] = true;
@@ -525,8 +525,8 @@ bool TParLinksAcoes::OK()
 {
   // A text longer than a parameter holds is stored cut, as the table keeps it.
   for (Linha &l : m_linhas)
-    if (l.param_acao.trimmed().size() > kTamanhoParametro)
-      l.param_acao = l.param_acao.trimmed().left(kTamanhoParametro);
+    if (QtdCaracteres(l.param_acao.trimmed()) > kTamanhoParametro)
+      l.param_acao = PrimeirosCaracteres(l.param_acao.trimmed(), kTamanhoParametro);
   // Equal parameters of two stocks: the second row gets the cursor.
   QHash<QString, int> vistos;
   for (int r = 1; r <= QtdAcoes(); ++r) {

@@ -8,6 +8,7 @@
 #include "core/session/DadosUsuario.h"
 #include "core/session/Usuario.h"
 #include "core/widgets/GuardaMensagem.h"
+#include "core/widgets/LimiteColunas.h"
 #include "core/widgets/Mensagem.h"
 #include "core/widgets/Telas.h"
 #include "platform/Dialogs.h"
@@ -42,8 +43,7 @@ TfrmRemoverUsuario::TfrmRemoverUsuario(QWidget *parent)
     auto *e = new QLineEdit(this);
     e->setObjectName(QString::fromLatin1(nome));
     e->setReadOnly(true);
-    if (tamanho > 0)
-      e->setMaxLength(tamanho);
+    LimitaCaracteres(e, tamanho);
     PassaFoco(e, cboxCPFUsuario);
     return e;
   };

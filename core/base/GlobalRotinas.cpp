@@ -235,6 +235,23 @@ QString AlinhaTextoDireita(const QString &texto, Word largura)
   return QString(2 * (alvo - tamanho), u' ') + texto;
 }
 
+qsizetype QtdCaracteres(QStringView texto)
+{
+  qsizetype n = 0;
+  for (qsizetype i = 0; i < texto.size(); ++i, ++n)
+    if (texto[i].isHighSurrogate() && i + 1 < texto.size() && texto[i + 1].isLowSurrogate())
+      ++i;
+  return n;
+}
+
+QString PrimeirosCaracteres(const QString &texto, qsizetype n)
+{
+  qsizetype fim = 0;
+  for (qsizetype c = 0; c < n && fim < texto.size(); ++c)
+    fim += texto[fim].isHighSurrogate() && fim + 1 < texto.size() && texto[fim + 1].isLowSurrogate() ? 2 : 1;
+  return texto.left(fim);
+}
+
 QString PreencheEsquerda(const QString &texto, int n)
 {
   if (texto.size() >= n)

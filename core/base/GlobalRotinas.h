@@ -68,6 +68,13 @@ int PosicaoUltimoCaractere(QChar c, const QString &texto, int n);
 
 // -------------------------------------------------------------------- texts
 
+// The characters of a text as the databases count them in their columns: a
+// character beyond the basic plane (an emoji), two halves in a QString, is
+// one.
+qsizetype QtdCaracteres(QStringView texto);
+// The first `n` characters so counted: a character is never cut in two.
+QString PrimeirosCaracteres(const QString &texto, qsizetype n);
+
 // Leading blanks that make a grid cell text look centred or right-aligned in
 // a column `largura` pixels wide.
 QString CentralizaTexto(const QString &texto, Word largura);

@@ -1,5 +1,7 @@
 #include "core/base/TabelaMemoria.h"
 
+#include "core/base/GlobalRotinas.h"
+
 #include "platform/Exception.h"
 
 #include <algorithm>
@@ -92,7 +94,7 @@ QVariant TTabelaMemoria::normaliza(int campo, const QVariant &valor) const
   case Tipo::Texto: {
     QString s = valor.toString();
     if (c.tamanho > 0 && s.size() > c.tamanho)
-      s.truncate(c.tamanho);
+      s = PrimeirosCaracteres(s, c.tamanho);
     return s;
   }
   case Tipo::Inteiro:

@@ -3,6 +3,7 @@
 #include "core/data/GlobalPesquisa.h"
 
 #include "core/base/Global.h"
+#include "core/base/GlobalRotinas.h"
 #include "core/data/BancoDados.h"
 
 #include <QLocale>
@@ -41,7 +42,7 @@ QString operadorSeguro(const QString &operador)
   return QStringLiteral("=");
 }
 
-qsizetype caracteres(const QString &texto) { return texto.toUcs4().size(); }
+qsizetype caracteres(const QString &texto) { return QtdCaracteres(texto); }
 
 // The first `tamanho` characters of the text (0: the whole text). A column
 // holds that many and the database describes the value it is compared with
@@ -49,12 +50,7 @@ qsizetype caracteres(const QString &texto) { return texto.toUcs4().size(); }
 // comparing.
 QString cabe(const QString &texto, int tamanho)
 {
-  if (tamanho <= 0 || caracteres(texto) <= tamanho)
-    return texto;
-  qsizetype fim = 0;
-  for (int n = 0; n < tamanho; ++n)
-    fim += texto[fim].isHighSurrogate() && fim + 1 < texto.size() && texto[fim + 1].isLowSurrogate() ? 2 : 1;
-  return texto.left(fim);
+  return tamanho <= 0 ? texto : PrimeirosCaracteres(texto, tamanho);
 }
 
 // The pattern of a text searched anywhere in the column, within the column's

@@ -1,5 +1,7 @@
 #include "core/data/TamanhosColunas.h"
 
+#include "core/base/GlobalRotinas.h"
+
 #include <algorithm>
 
 int TamanhoColuna(QStringView coluna)
@@ -24,5 +26,5 @@ int TamanhoColunas(std::initializer_list<QStringView> colunas)
 bool CabeNaColuna(const QString &texto, QStringView coluna)
 {
   const int tamanho = TamanhoColuna(coluna);
-  return tamanho == 0 || texto.size() <= tamanho;
+  return tamanho == 0 || QtdCaracteres(texto) <= tamanho;
 }

@@ -4,6 +4,10 @@
 // fields and the searches take their limits from. A column is named
 // "TABLE.COLUMN" as its schema writes it, the local ones in upper case
 // ("SETOR.DES_SETOR"), the central ones in lower case ("usuario.des_e_mail").
+//
+// Both schemas store text in Unicode (UTF8, utf8mb4), whose columns count
+// characters, not bytes: an emoji is one character there, as QtdCaracteres
+// (GlobalRotinas.h) counts it, though a QString holds it in two halves.
 
 #include <QString>
 #include <QStringView>

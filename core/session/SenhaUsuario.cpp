@@ -441,6 +441,9 @@ void TfrmSenhaUsuario::btnOKClick()
     if (!confere) {
       Dialogs::Erro(QStringLiteral("Senha incorreta."));
       editSenha->setFocus(Qt::OtherFocusReason);
+      // The wrong text selected, so that the password typed again replaces
+      // it instead of going on after it.
+      editSenha->selectAll();
       falhaSenha();
       return;
     }

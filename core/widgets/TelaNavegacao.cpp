@@ -1,6 +1,8 @@
 #include "core/widgets/TelaNavegacao.h"
 
+#include "core/base/GlobalRotinas.h"
 #include "core/data/GlobalPesquisa.h"
+#include "core/widgets/LimiteColunas.h"
 #include "core/widgets/FechaComEsc.h"
 #include "core/widgets/JanelaPrincipal.h"
 #include "core/widgets/Mensagem.h"
@@ -174,10 +176,10 @@ void TfrmNavegacao::montaTela()
         // Typed or pasted past the limit: the excess goes, as in an edit.
         connect(m, &QPlainTextEdit::textChanged, m, [m, limite] {
           const QString texto = m->toPlainText();
-          if (texto.size() <= limite)
+          if (QtdCaracteres(texto) <= limite)
             return;
           QSignalBlocker bloqueio(m);
-          m->setPlainText(texto.left(limite));
+          m->setPlainText(PrimeirosCaracteres(texto, limite));
           m->moveCursor(QTextCursor::End);
         });
       }
@@ -186,10 +188,11 @@ void TfrmNavegacao::montaTela()
     }
     default: {
       auto *e = new QLineEdit(this);
-      if (campo.tamanho > 0)
-        e->setMaxLength(campo.tamanho);
+      // A mask sets the field's length itself.
       if (!campo.mascara.isEmpty())
         e->setInputMask(campo.mascara);
+      else
+        LimitaCaracteres(e, campo.tamanho);
       w = e;
       break;
     }
@@ -379,13 +382,21 @@ bool TfrmNavegacao::eventFilter(QObject *obj, QEvent *event)
     }
   } else if (event->type() == QEvent::FocusIn) {
     puxaTextos();
+    const QString antes = m_controle->Texto(indice);
     const QString desvio = m_controle->EntraCampo(indice);
     // A default the screen gave the field on entering it.
     for (int i = 0; i < m_campos.size(); ++i)
       defineTextoCampo(i, m_controle->Texto(i));
+    auto *caixa = qobject_cast<QComboBox *>(m_campos[indice]);
     if (!desvio.isEmpty()) {
       if (QWidget *alvo = alvoFoco(desvio))
         QTimer::singleShot(0, alvo, [alvo] { alvo->setFocus(); });
+    } else if (caixa && caixa->isEditable() && m_controle->Texto(indice) != antes) {
+      // A choice the screen made for the user ("SIM"): selected, so that
+      // the value typed replaces it, however the box was entered (after the
+      // click's own placing of the caret).
+      QLineEdit *linha = caixa->lineEdit();
+      QTimer::singleShot(0, linha, [linha] { linha->selectAll(); });
     } else if (auto *e = qobject_cast<QLineEdit *>(w)) {
       // After the edit's own focus handling, which would select the text.
       QTimer::singleShot(0, e, [e] {

@@ -493,13 +493,17 @@ void TGradeEditavel::Excluir()
     m_chave = Completa(m_linha) ? m_descricao.chave(CelulasDados(m_linha)) : QString();
   } else if (Contada(r)) {
     const QString chave = m_descricao.chave(CelulasDados(r));
+    // The in-memory record is under the row's last carried key: a cell
+    // edited since (the row not left yet) must not keep it there, or the
+    // next sort would bring the removed row back.
+    const QString guardada = r - 1 < m_instantaneo.size() ? m_descricao.chave(m_instantaneo[r - 1]) : chave;
     int iguais = 0;
     for (int s = 1; s < RowCount(); ++s)
       if (Completa(s) && m_descricao.chave(CelulasDados(s)) == chave)
         ++iguais;
-    if (iguais == 1) {
+    if (iguais == 1 || guardada != chave) {
       try {
-        removeRegistro(chave);
+        removeRegistro(guardada);
       } catch (const Exception &e) {
         // The grid still loses the row; OK rewrites the stored list from it.
         GravaLogErroSistema(QStringLiteral("Excluir") + m_descricao.classe.mid(4), e.Message());

@@ -1,6 +1,7 @@
 #include "registers/common/TelaGradeEditavel.h"
 
 #include "core/widgets/FechaComEsc.h"
+#include "core/widgets/LimiteColunas.h"
 #include "platform/Desktop.h"
 #include "registers/common/MaiusculasDigitadas.h"
 
@@ -191,8 +192,8 @@ QWidget *TDelegadoGradeEditavel::createEditor(QWidget *parent, const QStyleOptio
   editor->setAlignment(coluna.esquerda ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter);
   if (!coluna.mascara.isEmpty())
     editor->setInputMask(MascaraEntrada(coluna.mascara));
-  if (const int limite = coluna.Limite(); limite > 0)
-    editor->setMaxLength(limite);
+  if (coluna.mascara.isEmpty())
+    LimitaCaracteres(editor, coluna.Limite());
   editor->installEventFilter(const_cast<TDelegadoGradeEditavel *>(this));
   m_tela.PreparaEditor(editor, index.column());
   m_tela.Grade().IniciaEdicao();
@@ -340,6 +341,16 @@ QModelIndex TVisaoGradeEditavel::moveCursor(CursorAction acao, Qt::KeyboardModif
   if (destino.isValid() && destino.column() == 0)
     return model()->index(destino.row(), 1);
   return destino;
+}
+
+void TVisaoGradeEditavel::LargaEditor()
+{
+  if (state() != EditingState)
+    return;
+  // closeEditor takes the delegate's filter off first: the focus leaving the
+  // editor commits nothing on the way out.
+  if (QWidget *editor = indexWidget(currentIndex()))
+    closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
 }
 
 bool TVisaoGradeEditavel::viewportEvent(QEvent *evento)
@@ -499,10 +510,7 @@ TfrmGradeEditavel::TfrmGradeEditavel(TDescricaoGrade descricao, const QString &n
     m_grade->Incluir();
     Sincroniza();
   });
-  connect(miteExcluirAcao, &QAction::triggered, this, [this] {
-    m_grade->Excluir();
-    Sincroniza();
-  });
+  connect(miteExcluirAcao, &QAction::triggered, this, [this] { excluir(false); });
   if (miteAtualizarAcao)
     connect(miteAtualizarAcao, &QAction::triggered, this, [this] {
       m_grade->AtualizaColuna();
@@ -566,8 +574,7 @@ void TfrmGradeEditavel::Sincroniza()
     m_preenchendoCombo = true;
     PreencheCombo(cboxGrade, m_grade->ColunaCombo());
     m_preenchendoCombo = false;
-    const int limite = m_grade->Descricao().colunas.value(m_grade->ColunaCombo()).Limite();
-    cboxGrade->lineEdit()->setMaxLength(limite > 0 ? limite : 32767);
+    LimitaCaracteres(cboxGrade->lineEdit(), m_grade->Descricao().colunas.value(m_grade->ColunaCombo()).Limite());
     PosicionaCombo();
     ComboEntra();
   } else if (m_grade->LinhaCombo() == 0 && m_comboAberto) {
@@ -686,6 +693,10 @@ void TfrmGradeEditavel::ComboSai()
   m_grade->FechaCombo();
   cboxGrade->hide();
   m_grade->FocaGrade();
+  // A new row the box completed is checked at once, as leaving it would
+  // check it: counted, it has its Item and nothing that follows drops it.
+  if (linha > 0 && m_grade->Inserindo() && m_grade->Completa(linha) && linha == m_grade->Linha())
+    m_grade->ValidaLinhas();
   Sincroniza();
 }
 
@@ -697,7 +708,29 @@ void TfrmGradeEditavel::btnIncluirAcaoClick()
 
 void TfrmGradeEditavel::btnExcluirAcaoClick()
 {
-  m_grade->ExcluirPeloBotao();
+  excluir(true);
+}
+
+void TfrmGradeEditavel::largaEditores()
+{
+  stgrGrade->LargaEditor();
+  if (m_comboAberto || m_grade->LinhaCombo() > 0) {
+    // Closed before it is hidden, so its focus loss is no Exit.
+    m_comboAberto = false;
+    m_grade->FechaCombo();
+    cboxGrade->hide();
+  }
+}
+
+void TfrmGradeEditavel::excluir(bool peloBotao)
+{
+  // The row goes, and with it what was being typed over it: an editor left
+  // open would hand its text to the row that moves up into its place.
+  largaEditores();
+  if (peloBotao)
+    m_grade->ExcluirPeloBotao();
+  else
+    m_grade->Excluir();
   Sincroniza();
 }
 

@@ -81,6 +81,8 @@ class TVisaoGradeEditavel : public QTableView {
 public:
   explicit TVisaoGradeEditavel(TfrmGradeEditavel &tela);
   bool Editando() const { return state() == EditingState; }
+  // Closes the open in-place editor without handing its text to the cell.
+  void LargaEditor();
 
 protected:
   void mousePressEvent(QMouseEvent *evento) override;
@@ -199,6 +201,10 @@ private:
   void soltaGrade(QMouseEvent *evento);
   bool teclaGrade(QKeyEvent *evento);
   void mudaCelula(const QModelIndex &atual);
+  // Excluir's first step: the editor and the combo box over the cursor's
+  // row let go without their texts.
+  void largaEditores();
+  void excluir(bool peloBotao);
 
   TTabelaMemoria m_tabela;
   std::unique_ptr<TGradeEditavel> m_grade;

@@ -204,6 +204,31 @@ TEST(GlobalRotinas, CellTextsAreCentredOrRightAlignedForTheColumnWidth)
   }
 }
 
+// Characters as the columns count them: an emoji (two halves in a QString)
+// is one, and a cut never splits it.
+TEST(GlobalRotinas, CharactersCountAndCutAsTheColumnsDo)
+{
+  struct Case {
+    const char *texto;
+    int n;
+    int caracteres;
+    const char *primeiros;
+  };
+  const Case cases[] = {
+      {"abc", 2, 3, "ab"},
+      {"ab\xF0\x9F\x98\x80", 3, 3, "ab\xF0\x9F\x98\x80"},
+      {"ab\xF0\x9F\x98\x80", 2, 3, "ab"},
+      {"\xF0\x9F\x98\x80\xF0\x9F\x98\x80z", 1, 3, "\xF0\x9F\x98\x80"},
+      {"a\xC3\xA7\xC3\xA3o", 3, 4, "a\xC3\xA7\xC3\xA3"},
+      {"", 5, 0, ""},
+      {"abc", 0, 3, ""},
+  };
+  for (const Case &c : cases) {
+    EXPECT_EQ(QtdCaracteres(Q(c.texto)), c.caracteres) << c.texto;
+    EXPECT_EQ(S(PrimeirosCaracteres(Q(c.texto), c.n)), c.primeiros) << c.texto;
+  }
+}
+
 TEST(GlobalRotinas, LeftPadding)
 {
   struct Case { const char *texto; int n; const char *esperado; };

@@ -145,6 +145,17 @@ protected:
   void digita(const QString &senha) { m_form.editSenha->setText(senha); }
   void ok() { QTest::mouseClick(m_form.btnOK, Qt::LeftButton); }
   bool aberto() const { return m_form.isVisible(); }
+  // The error box as a real one is: a window of its own, active while up
+  // (kept in `caixa` until the test lets it go).
+  void caixaComJanelaPropria(std::unique_ptr<QWidget> &caixa)
+  {
+    m_dialogos->whileShown([&caixa](const ScriptedDialogs::Shown &) {
+      caixa = std::make_unique<QWidget>();
+      caixa->show();
+      caixa->activateWindow();
+      (void)QTest::qWaitForWindowActive(caixa.get());
+    });
+  }
 
   TfrmSenhaUsuario m_form;
 };
@@ -504,6 +515,45 @@ TEST_F(SenhaUsuario, EnterInThePasswordFieldPressesOK)
   EXPECT_EQ(m_form.result(), QDialog::Accepted);
 }
 
+// After "Senha incorreta." the password typed again replaces the wrong one,
+// whether the box stayed within the window (Enter in the field) or took the
+// window's activation (OK clicked), and signs in as the second try.
+TEST_F(SenhaUsuario, AWrongPasswordIsReplacedWhenRetyped)
+{
+  for (const bool caixaPropria : {false, true}) {
+    SCOPED_TRACE(caixaPropria ? "caixa com janela própria" : "caixa na janela");
+    g_qtd_erros_senha = 0;
+    m_dialogos->clear();
+    mostra();
+    m_form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&m_form));
+    std::unique_ptr<QWidget> caixa;
+    if (caixaPropria)
+      caixaComJanelaPropria(caixa);
+    m_form.editSenha->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(m_form.editSenha, QStringLiteral("errada"));
+    if (caixaPropria)
+      QTest::mouseClick(m_form.btnOK, Qt::LeftButton);
+    else
+      QTest::keyClick(m_form.editSenha, Qt::Key_Return);
+    ASSERT_EQ(m_dialogos->texts(), QStringList{QStringLiteral("Senha incorreta.")});
+    caixa.reset();
+    m_form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&m_form));
+    ASSERT_EQ(QApplication::focusWidget(), m_form.editSenha);
+    EXPECT_EQ(m_form.editSenha->selectedText(), QStringLiteral("errada"));
+
+    QTest::keyClicks(m_form.editSenha, senhaMaria);
+    EXPECT_EQ(m_form.editSenha->text(), senhaMaria);
+    SalvaImagemTela(&m_form, QStringLiteral("entrada-senha-redigitada"));
+    m_dialogos->whileShown({});
+    QTest::keyClick(m_form.editSenha, Qt::Key_Return);
+    EXPECT_FALSE(aberto());
+    EXPECT_EQ(m_form.result(), QDialog::Accepted);
+    EXPECT_EQ(g_qtd_erros_senha, 1);
+  }
+}
+
 // "Mostrar senha" and "Esqueci minha senha" come with the focus in the
 // password field: when the dialog opens there, and when the caret goes back
 // there after "Senha incorreta.", whose box took the window's activation
@@ -519,14 +569,8 @@ TEST_F(SenhaUsuario, ThePasswordLinksShowWhenTheSignInOpensInThePasswordField)
   EXPECT_TRUE(links());
   SalvaImagemTela(&m_form, QStringLiteral("entrada-abre-na-senha"));
 
-  // The error box as a real one is: a window of its own, active while up.
   std::unique_ptr<QWidget> caixa;
-  m_dialogos->whileShown([&caixa](const ScriptedDialogs::Shown &) {
-    caixa = std::make_unique<QWidget>();
-    caixa->show();
-    caixa->activateWindow();
-    (void)QTest::qWaitForWindowActive(caixa.get());
-  });
+  caixaComJanelaPropria(caixa);
   // Hidden, as a dialog that never saw the field entered has them, and the
   // password confirmed from OK.
   m_form.cboxMostrarSenha->hide();

@@ -1,4 +1,5 @@
 #include "core/base/Global.h"
+#include "core/widgets/LimiteColunas.h"
 #include "core/data/Tabelas.h"
 #include "core/widgets/TelaNavegacao.h"
 #include "tests/support/Imagens.h"
@@ -119,7 +120,7 @@ TEST_F(TelaNavegacao, RendersTheDescriptionAndForwardsEveryEvent)
   EXPECT_EQ(f.Botao(QStringLiteral("Pri"))->palette().color(QPalette::Disabled, QPalette::ButtonText),
             QPalette().color(QPalette::Disabled, QPalette::ButtonText));
   EXPECT_EQ(f.Rotulo(0)->text(), QStringLiteral("Descrição"));
-  EXPECT_EQ(qobject_cast<QLineEdit *>(f.Campo(0))->maxLength(), 60);
+  EXPECT_EQ(LimiteCaracteres(qobject_cast<QLineEdit *>(f.Campo(0))), 60);
   EXPECT_EQ(f.focusWidget(), f.Campo(0));
   SalvaImagemTela(&f, QStringLiteral("navegacao-selecao"));
 
@@ -283,6 +284,66 @@ TEST_F(TelaNavegacao, TheScreensFieldRulesAFooterButtonAndAMemosLimit)
   EXPECT_EQ(memo->toPlainText(), QStringLiteral("0123456789"));
   QTest::keyClicks(memo, QStringLiteral("xy"));
   EXPECT_EQ(memo->toPlainText(), QStringLiteral("0123456789"));
+  f.close();
+}
+
+// A value the screen gives a box on entering it ("SIM" for an empty
+// "Ativo?") is selected, however the box is entered, so that the value the
+// user types replaces it; a name typed before keeps the caret at its end.
+TEST_F(TelaNavegacao, AValueGivenOnEnteringIsReplacedByWhatIsTyped)
+{
+  TDescricaoNavegacao d = descricaoToy();
+  d.campos[1].soPesquisa = false;
+  d.entraCampo = [](TControleNavegacao &c, int campo) {
+    if (campo == 2 && c.Texto(2).isEmpty())
+      c.DefineTexto(2, QStringLiteral("SIM"));
+    return QString();
+  };
+  TfrmNavegacao f(d);
+  f.show();
+  f.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+  auto *combo = qobject_cast<QComboBox *>(f.Campo(2));
+  ASSERT_NE(combo, nullptr);
+  enum class Entrada { Tab, Enter, Clique, Programa };
+  for (const Entrada entrada : {Entrada::Tab, Entrada::Enter, Entrada::Clique, Entrada::Programa}) {
+    SCOPED_TRACE(static_cast<int>(entrada));
+    combo->setCurrentIndex(-1);
+    combo->setEditText(QString());
+    f.Campo(1)->setFocus();
+    QCoreApplication::processEvents();
+    switch (entrada) {
+    case Entrada::Tab: QTest::keyClick(f.Campo(1), Qt::Key_Tab); break;
+    case Entrada::Enter: QTest::keyClick(f.Campo(1), Qt::Key_Return); break;
+    case Entrada::Clique:
+      QTest::mouseClick(combo->lineEdit(), Qt::LeftButton, {},
+                        QPoint(combo->lineEdit()->width() - 4, combo->lineEdit()->height() / 2));
+      break;
+    case Entrada::Programa: combo->setFocus(); break;
+    }
+    QCoreApplication::processEvents();
+    ASSERT_EQ(f.focusWidget(), combo);
+    ASSERT_EQ(f.TextoCampo(2), QStringLiteral("SIM"));
+    QTest::keyClicks(combo, QString::fromUtf16(u"NÃO"));
+    EXPECT_EQ(f.TextoCampo(2), QString::fromUtf16(u"NÃO"));
+    // Entered again with a value of its own, the box gives none.
+    f.Campo(1)->setFocus();
+    QCoreApplication::processEvents();
+    combo->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(f.TextoCampo(2), QString::fromUtf16(u"NÃO"));
+  }
+
+  // The user's own text: entered, the caret goes after it.
+  auto *nome = qobject_cast<QLineEdit *>(f.Campo(0));
+  nome->setText(QStringLiteral("Bancos"));
+  f.Campo(1)->setFocus();
+  QCoreApplication::processEvents();
+  QTest::keyClick(f.Campo(1), Qt::Key_Tab, Qt::ShiftModifier);
+  QCoreApplication::processEvents();
+  ASSERT_EQ(f.focusWidget(), nome);
+  QTest::keyClicks(nome, QStringLiteral(" e Seguros"));
+  EXPECT_EQ(nome->text(), QStringLiteral("Bancos e Seguros"));
   f.close();
 }
 

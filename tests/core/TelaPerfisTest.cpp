@@ -1,5 +1,6 @@
 #include "core/session/TelaPerfis.h"
 
+#include "core/widgets/LimiteColunas.h"
 #include "core/widgets/Mensagem.h"
 #include "tests/core/PerfisFixture.h"
 #include "tests/platform/LeitorPdf.h"
@@ -150,7 +151,7 @@ TEST_F(TelaPerfis, TheOnlyProfileStaysAndTheMenuOpensTheScreen)
       EXPECT_EQ(f.windowTitle(), QStringLiteral("Perfis"));
       EXPECT_TRUE(f.TextoCampo(0).isEmpty());
       EXPECT_EQ(habilitados(f), QStringLiteral("Sel Inc"));
-      EXPECT_EQ(qobject_cast<QLineEdit *>(f.editDesPerfil())->maxLength(), 15);
+      EXPECT_EQ(LimiteCaracteres(qobject_cast<QLineEdit *>(f.editDesPerfil())), 15);
       clica(f, "Sel");
       EXPECT_EQ(f.TextoCampo(0), QStringLiteral("Principal"));
       EXPECT_EQ(habilitados(f), QStringLiteral("Sel Inc Rem Lis"));

@@ -638,6 +638,36 @@ TEST_F(TelaListaNegraTeste, AStockTypedIntoTheComboIsAddedWithItsDefaultReviewAn
                                      "2|ABCD4|01/06/2023"));
 }
 
+// A row typed by the keyboard alone (Incluir, the code, Enter) is whole at
+// once, its review the quarter's default and its Item given; OK, or Esc,
+// asks and stores it with the others.
+TEST_F(TelaListaNegraTeste, ATypedBlackListRowIsNeverDroppedSilently)
+{
+  for (const bool esc : {false, true}) {
+    SCOPED_TRACE(esc ? "Esc" : "OK");
+    executaLocal({QStringLiteral("delete from ACAO_LISTA_NEGRA where COD_ACAO = 'NOVA3'")});
+    m_dialogos->clear();
+    abre();
+    tela->btnIncluirAcao->click();
+    ASSERT_TRUE(tela->cboxGrade->isVisible());
+    QTest::keyClicks(tela->cboxGrade->lineEdit(), QStringLiteral("nova3"));
+    QTest::keyClick(tela->cboxGrade, Qt::Key_Return);
+    EXPECT_EQ(tela->Grade().CelulasDados(3), (QStringList{"NOVA3", "NOVA ON *", "03/2024"}));
+    EXPECT_EQ(celula(3, 0).data().toString(), TGradeEditavel::TextoItem(3));
+    EXPECT_TRUE(m_dialogos->texts().isEmpty()) << textos().toStdString();
+
+    m_dialogos->answer(true);
+    if (esc)
+      QTest::keyClick(tela->stgrGrade, Qt::Key_Escape);
+    else
+      tela->btnOK->click();
+    EXPECT_EQ(m_dialogos->texts(), QStringList{QStringLiteral("Confirma as alterações realizadas?")});
+    EXPECT_FALSE(tela->isVisible());
+    EXPECT_EQ(locais(), QStringLiteral("1|ABCD3|01/03/2024;1|ABCDA10|01/09/2023;1|EFGH3|01/12/2023;"
+                                       "1|NOVA3|01/03/2024;2|ABCD4|01/06/2023"));
+  }
+}
+
 TEST_F(TelaListaNegraTeste, ACodeTooLongIsRefusedAndTheComboOpensAgain)
 {
   abre();

@@ -5,6 +5,7 @@
 // text on raises nothing (a statement that raises ends the program).
 
 #include "core/base/Global.h"
+#include "core/base/GlobalRotinas.h"
 #include "core/data/TamanhosColunas.h"
 #include "core/session/EsqueciSenha.h"
 #include "core/session/SenhaUsuario.h"
@@ -155,6 +156,15 @@ protected:
     return (m_proprias[classe] = std::move(propria)).get();
   }
 
+  // The screen of the field, shown.
+  QDialog *mostra(const t_campo_coluna &c)
+  {
+    QDialog *t = tela(QString::fromLatin1(c.tela));
+    if (t)
+      t->show();
+    return t;
+  }
+
   std::map<QString, std::unique_ptr<QDialog>> m_proprias;
 };
 
@@ -195,11 +205,9 @@ TEST_F(LimitesCampos, ATextOneLongerThanItsColumnIsNeitherTakenNorFatal)
     const int limite = limiteDe(c);
     if (limite == 0)
       continue;
-    const QString classe = QString::fromLatin1(c.tela);
-    SCOPED_TRACE(classe.toStdString() + " " + c.campo);
-    QDialog *t = tela(classe);
+    SCOPED_TRACE(std::string(c.tela) + " " + c.campo);
+    QDialog *t = mostra(c);
     ASSERT_NE(t, nullptr);
-    t->show();
     auto *navegacao = qobject_cast<TfrmNavegacao *>(t);
     QWidget *w = t->findChild<QWidget *>(QString::fromLatin1(c.campo));
     ASSERT_NE(w, nullptr);
@@ -245,6 +253,93 @@ TEST_F(LimitesCampos, ATextOneLongerThanItsColumnIsNeitherTakenNorFatal)
     t->hide();
   }
   g_idc_novo_usuario = false;
+}
+
+// An emoji is one character in the columns (UTF8, utf8mb4) and two halves
+// in the field's text: at the limit it is taken whole, never half of it,
+// typed or pasted, and the field holds as many characters as its columns.
+// A profile so named is stored whole.
+TEST_F(LimitesCampos, AFieldLimitNeverCutsACharacter)
+{
+  const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");  // U+1F600, two halves
+  ASSERT_EQ(emoji.size(), 2);
+  // One key that types the whole character, as a keyboard's input method does.
+  const auto digita = [](QWidget *w, const QString &texto) {
+    QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, texto, Qt::NoModifier);
+  };
+  const auto semMetade = [](const QString &t) {
+    for (qsizetype i = 0; i < t.size(); ++i) {
+      if (t[i].isHighSurrogate() && (i + 1 == t.size() || !t[i + 1].isLowSurrogate()))
+        return false;
+      if (t[i].isLowSurrogate() && (i == 0 || !t[i - 1].isHighSurrogate()))
+        return false;
+    }
+    return true;
+  };
+  g_idc_novo_usuario = true;
+  for (const t_campo_coluna &c : kCampos) {
+    if (limiteDe(c) == 0 || !c.limitado)
+      continue;
+    SCOPED_TRACE(std::string(c.tela) + " " + c.campo);
+    QDialog *t = mostra(c);
+    ASSERT_NE(t, nullptr);
+    QLineEdit *linha = linhaDe(t->findChild<QWidget *>(QString::fromLatin1(c.campo)));
+    ASSERT_NE(linha, nullptr);
+    // No length of the edit's own, which counts halves.
+    EXPECT_EQ(linha->maxLength(), 32767);
+    // The field's own limit within its columns'; an address, refused whole
+    // when it does not fit, has a check of its own.
+    const int limite = LimiteCaracteres(linha);
+    if (limite == 0) {
+      EXPECT_NE(linha->validator(), nullptr);
+      t->hide();
+      continue;
+    }
+    EXPECT_LE(limite, limiteDe(c));
+    linha->setFocus();
+    const QString antes(limite - 1, u'W');
+    // Typed: the emoji fills the last place; nothing goes after it.
+    linha->clear();
+    QTest::keyClicks(linha, antes);
+    digita(linha, emoji);
+    QTest::keyClicks(linha, QStringLiteral("X"));
+    EXPECT_EQ(linha->text(), antes + emoji);
+    // Typed into the middle of a full field: refused, the text as it was.
+    linha->setCursorPosition(3);
+    digita(linha, emoji);
+    EXPECT_EQ(linha->text(), antes + emoji);
+    // Pasted: as much as fits, whole characters, the text after it kept.
+    linha->setText(QStringLiteral("WW"));
+    linha->setCursorPosition(1);
+    linha->insert(QString(limite - 3, u'V') + emoji + emoji);
+    EXPECT_EQ(linha->text(), QStringLiteral("W") + QString(limite - 3, u'V') + emoji + QStringLiteral("W"));
+    EXPECT_EQ(linha->cursorPosition(), 1 + limite - 3 + 2);
+    // Set by the program.
+    linha->setText(antes + emoji + emoji);
+    EXPECT_EQ(linha->text(), antes + emoji);
+    EXPECT_TRUE(semMetade(linha->text()));
+    EXPECT_EQ(QtdCaracteres(linha->text()), limite);
+    t->hide();
+  }
+  g_idc_novo_usuario = false;
+
+  // The profile stored as typed, its emoji whole.
+  auto *perfis = qobject_cast<TfrmNavegacao *>(tela(QStringLiteral("TfrmPerfis")));
+  ASSERT_NE(perfis, nullptr);
+  perfis->show();
+  const int limite = TamanhoColuna(u"PERFIL.DES_PERFIL");
+  const QString nome = QString(limite - 1, u'P') + emoji;
+  perfis->Botao(QStringLiteral("Inc"))->click();
+  auto *des = qobject_cast<QLineEdit *>(perfis->findChild<QWidget *>(QStringLiteral("editDesPerfil")));
+  ASSERT_NE(des, nullptr);
+  des->setFocus();
+  QTest::keyClicks(des, QString(limite - 1, u'P'));
+  digita(des, emoji);
+  digita(des, emoji);
+  m_dialogos->clear();
+  perfis->Botao(QStringLiteral("Inc"))->click();
+  EXPECT_EQ(consultaLocal(QStringLiteral("select DES_PERFIL from PERFIL where DES_PERFIL starting with 'PPP'")), nome);
+  perfis->hide();
 }
 
 // The grids' typed cells (their own editor without a mask, or the in-place

@@ -1,5 +1,6 @@
 #include "registers/Setores.h"
 
+#include "core/widgets/LimiteColunas.h"
 #include "platform/ShellOpen.h"
 #include "registers/Registro.h"
 #include "tests/registers/CadastroAcoesFixture.h"
@@ -67,7 +68,7 @@ TEST_F(TelaSetores, InsertionAndRenameRefuseEmptyAndTakenNames)
   TfrmSetores f;
   f.show();
   EXPECT_EQ(f.windowTitle(), QStringLiteral("Setores"));
-  EXPECT_EQ(qobject_cast<QLineEdit *>(f.editDesSetor())->maxLength(), 30);
+  EXPECT_EQ(LimiteCaracteres(qobject_cast<QLineEdit *>(f.editDesSetor())), 30);
   clica(f, "Inc");
   // Typed in upper case for a record.
   QTest::keyClicks(f.editDesSetor(), QStringLiteral("saude"));
