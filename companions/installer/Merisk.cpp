@@ -3,6 +3,7 @@
 #include "companions/installer/Mensagem.h"
 #include "companions/installer/Tabelas.h"
 #include "core/base/Global.h"
+#include "core/base/Processos.h"
 #include "platform/Dialogs.h"
 #include "platform/ErrosSistema.h"
 #include "platform/ProgramEnd.h"
@@ -101,7 +102,7 @@ void ExibeMensagem(const QString &texto)
   Instalador::ExibeMensagem(texto);
 }
 
-void ExecutaMerisk(const TPastas &pastas)
+bool ExecutaMerisk(const TPastas &pastas)
 {
   Liberacao liberacao;
   if (!pastas.programa.isEmpty()) {
@@ -122,7 +123,11 @@ void ExecutaMerisk(const TPastas &pastas)
     // at its end still runs, the care's.
     if (Instalador::VerFerramentasBanco() && QFileInfo::exists(ObtemArquivoBackupLocal())) {
       Instalador::CriaDataModule();
-      Instalador::RestauraBanco();
+      // Refused because the program runs: nothing was installed, so the set
+      // stays whole for a run once the program is closed.
+      if (!Instalador::RestauraBanco() && (VerProgramaExecutando(QStringLiteral("Velbrook"))
+                                           || VerProgramaExecutando(QStringLiteral("Tarnlow"))))
+        return false;
     }
     QFile::remove(bancoEnviado);
   } else {
@@ -136,6 +141,7 @@ void ExecutaMerisk(const TPastas &pastas)
   const QString planilha = QDir(pastas.atual).filePath(QStringLiteral("Dravenna.xlsm"));
   copiaArquivo(planilha, pastaDocumentos);
   QFile::remove(planilha);
+  return true;
 }
 
 }  // namespace Merisk

@@ -30,7 +30,9 @@ struct TPastas {
 void ExibeMensagem(const QString &texto);
 
 // The installation, in order, once the application exists. A failed
-// page-size read raises (the installed database is untouched then).
-void ExecutaMerisk(const TPastas &pastas);
+// page-size read raises (the installed database is untouched then). False
+// when the rebuild was refused because the program or its launcher runs:
+// then nothing of the shipped files is used or removed.
+bool ExecutaMerisk(const TPastas &pastas);
 
 }  // namespace Merisk

@@ -15,7 +15,8 @@ int main(int argc, char **argv)
   Desktop::Prepara(app);
   try {
     // The setup places the shipped files beside the program.
-    Merisk::ExecutaMerisk({QCoreApplication::applicationDirPath(), QString(), QDir::homePath()});
+    if (!Merisk::ExecutaMerisk({QCoreApplication::applicationDirPath(), QString(), QDir::homePath()}))
+      return 1;
   } catch (const Exception &e) {
     Dialogs::Erro(e.Message());
     return 1;

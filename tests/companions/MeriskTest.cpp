@@ -5,10 +5,12 @@
 #include "companions/installer/Mensagem.h"
 #include "companions/installer/Merisk.h"
 #include "companions/installer/Tabelas.h"
+#include "core/base/Processos.h"
 #include "core/data/ManutencaoBanco.h"
 #include "platform/Settings.h"
 #include "platform/Processes.h"
 #include "platform/Tools.h"
+#include "tests/support/Aguarda.h"
 #include "tests/support/Arquivos.h"
 #include "tests/support/DataModuleFixture.h"
 #include "tests/platform/LeitorXlsx.h"
@@ -39,11 +41,6 @@ namespace {
 const QString restaurando = QStringLiteral("Aguarde. Restaurando o banco de dados...");
 const QString falhaRestauracao =
     QStringLiteral("Falha ao restaurar o banco de dados. O banco de dados anterior foi mantido.\n");
-
-QByteArray hashDe(const QString &caminho)
-{
-  return QCryptographicHash::hash(LeArquivo(caminho), QCryptographicHash::Sha256);
-}
 
 unsigned modo(const QString &caminho)
 {
@@ -195,7 +192,7 @@ TEST_F(MeriskPrograma, ExistingInstallationIsRebuiltWithTheServersPageSize)
     instalacaoComBackup(16384);
     if (HasFatalFailure())
       return;
-    const QByteArray backupAntes = hashDe(backup());
+    const QByteArray backupAntes = ResumoArquivo(backup());
 
     executa();
 
@@ -204,7 +201,7 @@ TEST_F(MeriskPrograma, ExistingInstallationIsRebuiltWithTheServersPageSize)
     EXPECT_EQ(consultaLocal(QStringLiteral("select count(*) from FERIADO where DES_FERIADO = 'Depois do backup'")),
               QStringLiteral("0"));
     m_dtm->FechaConexoes();
-    EXPECT_EQ(hashDe(backup()), backupAntes);
+    EXPECT_EQ(ResumoArquivo(backup()), backupAntes);
     EXPECT_EQ(arquivos(pastaDados()), (QStringList{QStringLiteral("ACOES.FDB"), QStringLiteral("ACOES.fbk")}));
     confereEntregues();
     EXPECT_EQ(m_dialogos->texts(), QStringList());
@@ -281,16 +278,41 @@ TEST_F(MeriskPrograma, WaitsForTheCareUnderTheCaresOwnText)
 
 // A damaged backup fails inside gbak: the installed file stays byte for
 // byte, the user reads why, and the remaining steps still run.
+// Started while the program runs, Merisk refuses the rebuild and installs
+// nothing: the shipped files stay in its folder for a run once the program
+// is closed, the workbook in Documents is not replaced, and it says it failed.
+TEST_F(MeriskPrograma, WhileTheProgramRunsNothingOfTheSetIsUsed)
+{
+  instalacaoComBackup(4096);
+  QTemporaryDir pasta;
+  const QString programa = pasta.filePath(QStringLiteral("Velbrook"));
+  ASSERT_TRUE(QFile::copy(QStringLiteral("/bin/sleep"), programa));
+  const qint64 pid = Processes::IniciaDesanexado(programa, {QStringLiteral("30")});
+  ASSERT_GT(pid, 0);
+  const auto termina = qScopeGuard([pid] { Processes::Termina(pid); });
+  ASSERT_TRUE(QFile::link(QStringLiteral("/proc/%1").arg(pid), QDir(m_procVazio.path()).filePath(QString::number(pid))));
+  ASSERT_TRUE(Aguarda([] { return VerProgramaExecutando(QStringLiteral("Velbrook")); }));
+  const QByteArray antes = ResumoArquivo(banco());
+
+  EXPECT_FALSE(Merisk::ExecutaMerisk({m_atual.path(), QString(), m_home.path()}));
+
+  EXPECT_EQ(m_dialogos->texts(), QStringList{QStringLiteral("Feche a aplicação \"Velbrook\" antes de restaurar o banco.")});
+  EXPECT_EQ(ResumoArquivo(banco()), antes);
+  EXPECT_EQ(arquivos(atual()), (QStringList{QStringLiteral("ACOES.FDB"), QStringLiteral("Dravenna.xlsm")}));
+  EXPECT_EQ(LeArquivo(atual(QStringLiteral("ACOES.FDB"))), m_bancoEnviado);
+  EXPECT_FALSE(QFileInfo::exists(documentos() + QStringLiteral("Dravenna.xlsm")));
+}
+
 TEST_F(MeriskPrograma, DamagedBackupKeepsTheInstalledDatabaseAndShowsTheReason)
 {
   restauraBancoLocal();
   GravaArquivo(backup(), QByteArray(64 * 1024, 'x'));
-  const QByteArray antes = hashDe(banco());
+  const QByteArray antes = ResumoArquivo(banco());
   executaCentral(QStringLiteral("delete from log_erro_sistema"));
 
   executa();
 
-  EXPECT_EQ(hashDe(banco()), antes);
+  EXPECT_EQ(ResumoArquivo(banco()), antes);
   EXPECT_EQ(arquivos(pastaDados()), (QStringList{QStringLiteral("ACOES.FDB"), QStringLiteral("ACOES.fbk")}));
   ASSERT_EQ(m_dialogos->shown().size(), 1);
   EXPECT_EQ(m_dialogos->shown()[0].kind, Dialogs::Kind::Error);
@@ -327,11 +349,11 @@ TEST_F(MeriskPrograma, ExistingInstallationWithoutToolsOrBackupIsLeftAsItIs)
       GravaArquivo(backup(), QByteArrayLiteral("backup"));
     GravaArquivo(atual(QStringLiteral("ACOES.FDB")), m_bancoEnviado);
     GravaArquivo(atual(QStringLiteral("Dravenna.xlsm")), m_planilhaEnviada);
-    const QByteArray antes = hashDe(banco());
+    const QByteArray antes = ResumoArquivo(banco());
 
     executa(c.pastaFerramentas);
 
-    EXPECT_EQ(hashDe(banco()), antes);
+    EXPECT_EQ(ResumoArquivo(banco()), antes);
     confereEntregues();
     EXPECT_EQ(m_dialogos->texts(), QStringList());
   }
@@ -416,7 +438,7 @@ TEST_F(MeriskPrograma, ServerOrDriverMissingEndsBeforeAnyFileIsTouched)
   if (HasFatalFailure())
     return;
   const QString porta = Settings::value(Settings::ServidorPorta);
-  const QByteArray banco0 = hashDe(banco()), backup0 = hashDe(backup());
+  const QByteArray banco0 = ResumoArquivo(banco()), backup0 = ResumoArquivo(backup());
   for (const Caso &c : casos) {
     SCOPED_TRACE(c.nome);
     m_dialogos->clear();
@@ -428,8 +450,8 @@ TEST_F(MeriskPrograma, ServerOrDriverMissingEndsBeforeAnyFileIsTouched)
       EXPECT_EQ(e.codigo, c.codigo);
     }
     EXPECT_EQ(m_dialogos->texts(), QStringList{c.mensagem});
-    EXPECT_EQ(hashDe(banco()), banco0);
-    EXPECT_EQ(hashDe(backup()), backup0);
+    EXPECT_EQ(ResumoArquivo(banco()), banco0);
+    EXPECT_EQ(ResumoArquivo(backup()), backup0);
     EXPECT_EQ(arquivos(pastaDados()), (QStringList{QStringLiteral("ACOES.FDB"), QStringLiteral("ACOES.fbk")}));
     EXPECT_EQ(arquivos(atual()), (QStringList{QStringLiteral("ACOES.FDB"), QStringLiteral("Dravenna.xlsm")}));
     EXPECT_FALSE(QFileInfo::exists(documentos() + QStringLiteral("Dravenna.xlsm")));
@@ -556,7 +578,7 @@ TEST(MeriskProcesso, TheBuildsInstallSetMakesANewInstallation)
   EXPECT_EQ(p.exitCode(), 0) << p.readAll().toStdString();
 
   const QString banco = home.filePath(QStringLiteral("Documents/Velbrook/ACOES.FDB"));
-  EXPECT_EQ(hashDe(banco), hashDe(QStringLiteral(VELBROOK_BANCO_GERADO)));
+  EXPECT_EQ(ResumoArquivo(banco), ResumoArquivo(QStringLiteral(VELBROOK_BANCO_GERADO)));
   EXPECT_EQ(modo(banco), 0600u);
   // A workbook whose package says what its .xlsm name says.
   const QString planilha = home.filePath(QStringLiteral("Documents/Dravenna.xlsm"));

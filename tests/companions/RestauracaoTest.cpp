@@ -47,11 +47,6 @@ const QString g_concluida = QStringLiteral("Restauração concluída.");
 const QString g_falha =
     QStringLiteral("Falha ao restaurar o banco de dados. O banco de dados anterior foi mantido.\n");
 
-QByteArray hashDe(const QString &caminho)
-{
-  return QCryptographicHash::hash(LeArquivo(caminho), QCryptographicHash::Sha256);
-}
-
 QStringList arquivos(const QString &pasta)
 {
   return QDir(pasta).entryList(QDir::Files | QDir::Hidden, QDir::Name);
@@ -199,8 +194,8 @@ TEST_F(RestauracaoCompanheiros, AForeignBackupIsNotRestored)
       danificado.write(QByteArray(1024, '\0'));
       danificado.close();
     }
-    const QByteArray antes = hashDe(banco());
-    const QByteArray backupAntes = hashDe(backup());
+    const QByteArray antes = ResumoArquivo(banco());
+    const QByteArray backupAntes = ResumoArquivo(backup());
     m_dialogos->clear();
 
     switch (c.quem) {
@@ -225,8 +220,8 @@ TEST_F(RestauracaoCompanheiros, AForeignBackupIsNotRestored)
     Instalador::LiberaMensagem();
     Instalador::LiberaDataModule();
 
-    EXPECT_EQ(hashDe(banco()), antes);
-    EXPECT_EQ(hashDe(backup()), backupAntes);
+    EXPECT_EQ(ResumoArquivo(banco()), antes);
+    EXPECT_EQ(ResumoArquivo(backup()), backupAntes);
     EXPECT_EQ(arquivos(pastaDados()), (QStringList{QStringLiteral("ACOES.FDB"), QStringLiteral("ACOES.fbk")}));
     if (c.quem != Quem::Inicio) {
       EXPECT_EQ(feriado(QStringLiteral("2031-12-24")), QStringLiteral("depois do backup"));

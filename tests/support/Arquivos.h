@@ -2,6 +2,7 @@
 // Files a test lays out or reads back.
 
 #include <QByteArray>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -13,6 +14,12 @@ inline QByteArray LeArquivo(const QString &caminho)
 {
   QFile f(caminho);
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The SHA-256 of a file's bytes: whether a step left the file as it was.
+inline QByteArray ResumoArquivo(const QString &caminho)
+{
+  return QCryptographicHash::hash(LeArquivo(caminho), QCryptographicHash::Sha256);
 }
 
 // `bytes` as the whole file, its folder made, executable by its owner when
