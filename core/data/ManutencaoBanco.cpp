@@ -112,6 +112,19 @@ bool saidaDiscoCheio(const Tools::Resultado &r)
   return r.saida.contains(QLatin1String("No space left on device"), Qt::CaseInsensitive);
 }
 
+// The reason a tool's words give, in Portuguese; empty when they name none.
+// A backup that runs out of room asks for its next volume and, with nobody
+// to answer, ends "Backup incomplete": the disk is full.
+QString motivoFalaFerramenta(const QString &fala)
+{
+  if (const int erro = ErrosSistema::ErroTexto(fala))
+    return ErrosSistema::Descricao(erro);
+  if (fala.contains(QLatin1String("Backup incomplete"), Qt::CaseInsensitive)
+      || fala.contains(QLatin1String("Done with volume"), Qt::CaseInsensitive))
+    return ErrosSistema::Descricao(ENOSPC);
+  return {};
+}
+
 // Puts `novo` in the place of `destino` in one step (the old file stays
 // until then), readable by the user alone; `novo` is removed when that fails.
 bool substitui(const QString &novo, const QString &destino, QString *erro)
@@ -682,8 +695,10 @@ int ExecutaCompactacaoPendente(const QStringList &argumentos)
     // Logged and told by the next start, which has the server; the care
     // stays due.
     QString texto = aviso + (mensagem.isEmpty() ? QStringLiteral("Falha na compactação.") : mensagem);
-    if (!s_falaFerramenta.isEmpty())
-      texto += QStringLiteral(" Mensagem da ferramenta: \"%1\".").arg(s_falaFerramenta);
+    // The tool's own words go to the log (in `erro`); the user reads their
+    // reason.
+    if (const QString motivo = motivoFalaFerramenta(s_falaFerramenta); !motivo.isEmpty())
+      texto += QStringLiteral(" Motivo: %1.").arg(motivo);
     texto += repete;
     registraFalha(texto.simplified() + QLatin1Char('\n')
                   + (erro.isEmpty() ? QStringLiteral("Falha na compactação.") : erro));

@@ -1052,8 +1052,9 @@ TEST_F(CuidadoAoEncerrar, AStartPutsTheCaresRestoreOffAndTheNextEndRestores)
 
 // The care after the end fails on a full disk (gbak asks for the next
 // volume and, finding no answer, gives up): the next start tells the user
-// once why the backup failed, in the tool's own words without its question,
-// and logs the same; the start after it says nothing more.
+// once why the backup failed, in Portuguese (the disk is full), and logs the
+// tool's own words without its question; the start after it says nothing
+// more.
 TEST_F(CuidadoAoEncerrar, AFailedCareIsToldAtTheNextStart)
 {
   preparaBanco();
@@ -1083,8 +1084,10 @@ TEST_F(CuidadoAoEncerrar, AFailedCareIsToldAtTheNextStart)
   for (const QString &parte :
        {QStringLiteral("A manutenção do banco de dados local feita no último encerramento do sistema falhou."),
         QStringLiteral("A cópia de segurança \"") + pastaDados() + QStringLiteral("ACOES.fbk\" não pôde ser gravada."),
-        QStringLiteral("ERROR: Backup incomplete"), QStringLiteral("O banco de dados não foi alterado")})
+        QStringLiteral("Motivo: não há espaço livre no disco."), QStringLiteral("O banco de dados não foi alterado")})
     EXPECT_TRUE(texto.contains(parte)) << texto.toStdString();
+  // The tool's English stays in the log.
+  EXPECT_FALSE(texto.contains(QStringLiteral("ERROR"))) << texto.toStdString();
   const QString log = consultaCentral(
       QStringLiteral("select concat(count(*), '|', max(des_erro), '|', max(msg_erro)) from log_erro_sistema"));
   EXPECT_TRUE(log.startsWith(QStringLiteral("1|CompactaBanco|gbak -b: código de saída 1."))) << log.toStdString();
