@@ -517,6 +517,7 @@ TOpcoesCargaBench LeOpcoesCargaBench(const QCoreApplication &app, const QString 
                                      int dias, const QList<QPair<QString, QString>> &interruptores)
 {
   QCommandLineParser p;
+  p.addHelpOption();
   p.addOption({QStringLiteral("acoes"), descricaoAcoes, QStringLiteral("N"), QString::number(acoes)});
   p.addOption({QStringLiteral("dias"), QStringLiteral("quotes per stock"), QStringLiteral("N"), QString::number(dias)});
   p.addOption({QStringLiteral("repeticoes"), QStringLiteral("runs of each way"), QStringLiteral("N"), QStringLiteral("3")});
@@ -546,6 +547,7 @@ TOpcoesMercadoBench LeOpcoesMercadoBench(QCommandLineParser &p, const QCoreAppli
                                          int n, const QString &descricaoN,
                                          const QList<QCommandLineOption> &proprias)
 {
+  p.addHelpOption();
   p.addOption({QStringLiteral("acoes"), QStringLiteral("stocks"), QStringLiteral("N"), QString::number(acoes)});
   p.addOption({QStringLiteral("dias"), QStringLiteral("business days"), QStringLiteral("N"), QString::number(dias)});
   p.addOption({QStringLiteral("n"), descricaoN, QStringLiteral("N"), QString::number(n)});

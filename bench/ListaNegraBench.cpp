@@ -20,6 +20,7 @@
 #include "core/data/Tabelas.h"
 #include "registers/AcoesListaNegra.h"
 
+#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -94,9 +95,17 @@ void insereAcoes(int quantos)
 int main(int argc, char **argv)
 {
   return ExecutaProgramaBench(argc, argv, kNome, [](const QCoreApplication &app) {
-    const QStringList args = app.arguments();
-    const int qtdCodigos = args.size() > 1 ? args[1].toInt() : 20000;
-    const int repeticoes = args.size() > 2 ? args[2].toInt() : 5;
+    QCommandLineParser p;
+    DescreveOpcoesBench(p, QStringLiteral("Benchmark of the black list's publication on closing; needs the tests' "
+                                          "central server (run by hand, never in CI)."));
+    p.addPositionalArgument(QStringLiteral("codes"), QStringLiteral("stock codes of the market (20000)"),
+                            QStringLiteral("[codes]"));
+    p.addPositionalArgument(QStringLiteral("repetitions"), QStringLiteral("runs of each way (5)"),
+                            QStringLiteral("[repetitions]"));
+    p.process(app);
+    const QStringList args = p.positionalArguments();
+    const int qtdCodigos = args.size() > 0 ? args[0].toInt() : 20000;
+    const int repeticoes = args.size() > 1 ? args[1].toInt() : 5;
 
     TAmbienteBench ambiente(QString(), QString::fromLatin1(kNome));
     // This bench does reach the central database.

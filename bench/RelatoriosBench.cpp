@@ -1023,6 +1023,7 @@ int main(int argc, char **argv)
 {
   return ExecutaProgramaBench(argc, argv, "bench_relatorios", [](const QCoreApplication &app) {
     QCommandLineParser p;
+    DescreveOpcoesBench(p, QStringLiteral("Benchmark of each report's OK to its preview (run by hand, never in CI)."));
     p.addOption({QStringLiteral("acoes"), QStringLiteral("stocks; several, comma separated, for the growth from one to the next"),
                  QStringLiteral("N[,N...]"), QStringLiteral("1341")});
     p.addOption({QStringLiteral("dias"), QStringLiteral("business days"), QStringLiteral("N"), QStringLiteral("31")});
