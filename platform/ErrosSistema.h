@@ -1,7 +1,7 @@
 #pragma once
 // What the user reads when the system refuses a file operation: the reason
 // in Portuguese, never the operating system's or Qt's English text. The
-// error log may keep the original after it (TextoOriginal).
+// error log may keep the original after it (ComOriginal).
 
 #include <QString>
 #include <QtGlobal>

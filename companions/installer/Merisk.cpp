@@ -60,7 +60,8 @@ void copiaArquivo(const QString &origem, const QString &pasta, bool privado = fa
     const QByteArray bloco = entrada.read(1 << 20);
     if (bloco.isEmpty() && entrada.error() != QFileDevice::NoError)
       falha(entrada);
-    if (saida.write(bloco) != bloco.size())
+    // A disk that fills midway fails the next write with its reason.
+    if (!ErrosSistema::GravaTudo(saida, bloco.constData(), bloco.size()))
       falha(saida);
   }
   if (!saida.commit())

@@ -113,12 +113,7 @@ void GravaAplicativo(const QString &arquivo, const QString &nom_aplicativo, TDat
     motivo = ErrosSistema::DescricaoArquivo(f);
     original = f.errorString();
   };
-  // A short write sets no error; the next one fails with the reason.
-  qint64 escrito = 0;
-  for (qint64 n = 0; escrito < img.size(); escrito += n)
-    if ((n = f.write(img.constData() + escrito, img.size() - escrito)) <= 0)
-      break;
-  if (escrito != img.size() || !f.flush()) {
+  if (!ErrosSistema::GravaTudo(f, img.constData(), img.size())) {
     falhouArquivo();
   } else if (::fsync(f.handle()) != 0) {
     // Its reason is in errno, not in the file's error text.

@@ -104,13 +104,7 @@ QString falhaFerramenta(Tools::Ferramenta f, const Tools::Resultado &r, const QS
 }
 
 // The tool's words name a full disk (its system's text, as it wrote it).
-bool saidaDiscoCheio(const Tools::Resultado &r)
-{
-  for (const int erro : {ENOSPC, EDQUOT})
-    if (r.saida.contains(qt_error_string(erro), Qt::CaseInsensitive))
-      return true;
-  return r.saida.contains(QLatin1String("No space left on device"), Qt::CaseInsensitive);
-}
+bool saidaDiscoCheio(const Tools::Resultado &r) { return ErrosSistema::DiscoCheio(ErrosSistema::ErroTexto(r.saida)); }
 
 // The reason a tool's words give, in Portuguese; empty when they name none.
 // A backup that runs out of room asks for its next volume and, with nobody
