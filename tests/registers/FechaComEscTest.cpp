@@ -10,6 +10,7 @@
 #include "registers/ParLinksAcoes.h"
 #include "registers/Setores.h"
 #include "tests/registers/CadastroAcoesFixture.h"
+#include "tests/registers/EdicoesCadastros.h"
 #include "tests/support/NaTela.h"
 
 #include <QPushButton>
@@ -73,35 +74,14 @@ TEST_F(EscTeste, EscapeAsksBeforeDroppingUnsavedWork)
 {
   const CasoEsc casos[] = {
       {"Setores, a new record", CriaTela<TfrmSetores>,
-       [](QDialog &d) {
-         auto &f = static_cast<TfrmSetores &>(d);
-         f.Botao(QStringLiteral("Inc"))->click();
-         DigitaCampo(f.editDesSetor(), QStringLiteral("SAUDE"));
-       },
-       u"Confirma a inclusão do registro?", false, true},
+       [](QDialog &d) { IncluiSetorDigitado(d, QStringLiteral("SAUDE")); }, u"Confirma a inclusão do registro?", false,
+       true},
       {"Setores, a changed record", CriaTela<TfrmSetores>,
-       [](QDialog &d) {
-         auto &f = static_cast<TfrmSetores &>(d);
-         DigitaCampo(f.editDesSetor(), QStringLiteral("BANCOS"));
-         f.Botao(QStringLiteral("Sel"))->click();
-         DigitaCampo(f.editDesSetor(), QStringLiteral("BANCOS E SEGUROS"));
-       },
+       [](QDialog &d) { AlteraSetorDigitado(d, QStringLiteral("BANCOS"), QStringLiteral("BANCOS E SEGUROS")); },
        u"Confirma a alteração do registro?", false, true},
-      {"Links de Ações, a new record", CriaTela<TfrmLinksAcoes>,
-       [](QDialog &d) {
-         auto &f = static_cast<TfrmLinksAcoes &>(d);
-         f.Botao(QStringLiteral("Inc"))->click();
-         const char16_t *textos[] = {u"Gráficos", u"https://graficos/COD_ACAO", u"GRÁFICO", u"NÃO"};
-         for (int i = 0; i < 4; ++i)
-           DigitaCampo(f.Campo(i), QString::fromUtf16(textos[i]));
-       },
+      {"Links de Ações, a new record", CriaTela<TfrmLinksAcoes>, IncluiLinkDigitado,
        u"Confirma a inclusão do registro?", false, true},
-      {"Alterar Banco, a typed script; Enter is No", CriaTela<TfrmAlteraBanco>,
-       [](QDialog &d) {
-         auto &f = static_cast<TfrmAlteraBanco &>(d);
-         f.Botao(QStringLiteral("Inc"))->click();
-         DigitaCampo(f.Campo(2), QStringLiteral("update ACAO set DES_ACAO = 'X';"));
-       },
+      {"Alterar Banco, a typed script; Enter is No", CriaTela<TfrmAlteraBanco>, IncluiScriptDigitado,
        u"Confirma a inclusão do registro?", true, false},
       {"Ações Sem Setor, a sector chosen", CriaTela<TfrmAcaoSemSetor>,
        [](QDialog &d) {
@@ -123,8 +103,7 @@ TEST_F(EscTeste, EscapeAsksBeforeDroppingUnsavedWork)
       {"Ações Lista Negra, a review changed", CriaTela<TfrmAcoesListaNegra>,
        [](QDialog &d) { static_cast<TfrmAcoesListaNegra &>(d).Grade().DefineCelula(1, 3, QStringLiteral("03/2024")); },
        u"Confirma as alterações realizadas?", false, true},
-      {"Atualizar Usuário, the name changed", CriaTela<TfrmUsuario>,
-       [](QDialog &d) { static_cast<TfrmUsuario &>(d).editNomUsuario->setText(QStringLiteral("Maria Souza Lima")); },
+      {"Atualizar Usuário, the name changed", CriaTela<TfrmUsuario>, MudaNomeUsuario,
        u"Confirma a alteração do usuário?", false, true},
       {"Atualizar Usuário, the e-mail changed", CriaTela<TfrmUsuario>,
        [](QDialog &d) { static_cast<TfrmUsuario &>(d).editEMail->setText(QStringLiteral("maria@example.org")); },
@@ -158,7 +137,7 @@ TEST_F(EscTeste, EscapeAsksBeforeDroppingUnsavedWork)
     EXPECT_EQ(d->isVisible(), !c.fechaDepois);
     if (d->isVisible()) {
       // Kept as typed.
-      EXPECT_EQ(static_cast<TfrmAlteraBanco &>(*d).TextoCampo(2), QStringLiteral("update ACAO set DES_ACAO = 'X';"));
+      EXPECT_EQ(static_cast<TfrmAlteraBanco &>(*d).TextoCampo(2), ScriptDigitado);
     }
     m_dialogos->clear();
     d.reset();

@@ -15,6 +15,7 @@
 #include "registers/ParSistema.h"
 #include "registers/Setores.h"
 #include "tests/registers/CadastroAcoesFixture.h"
+#include "tests/registers/EdicoesCadastros.h"
 #include "tests/support/ChavesScripts.h"
 #include "tests/support/NaTela.h"
 
@@ -124,30 +125,13 @@ TEST_F(Moldura, TheCloseBoxAsksAsFecharDoes)
   };
   const CasoMoldura casos[] = {
       {"Setores, a new record", CriaTela<TfrmSetores>,
-       [](QDialog &d) {
-         auto &f = static_cast<TfrmSetores &>(d);
-         f.Botao(QStringLiteral("Inc"))->click();
-         DigitaCampo(f.editDesSetor(), QStringLiteral("SAUDE"));
-       },
-       u"Confirma a inclusão do registro?", false, local("select count(*) from SETOR where DES_SETOR = 'SAUDE'"),
+       [](QDialog &d) { IncluiSetorDigitado(d, QStringLiteral("SAUDE")); }, u"Confirma a inclusão do registro?", false, local("select count(*) from SETOR where DES_SETOR = 'SAUDE'"),
        QStringLiteral("1")},
       {"Setores, a changed record", CriaTela<TfrmSetores>,
-       [](QDialog &d) {
-         auto &f = static_cast<TfrmSetores &>(d);
-         DigitaCampo(f.editDesSetor(), QStringLiteral("ENERGIA"));
-         f.Botao(QStringLiteral("Sel"))->click();
-         DigitaCampo(f.editDesSetor(), QStringLiteral("ENERGIA ELETRICA"));
-       },
+       [](QDialog &d) { AlteraSetorDigitado(d, QStringLiteral("ENERGIA"), QStringLiteral("ENERGIA ELETRICA")); },
        u"Confirma a alteração do registro?", false, local("select DES_SETOR from SETOR where IDF_SETOR = 25"),
        QStringLiteral("ENERGIA ELETRICA")},
-      {"Links de Ações, a new record", CriaTela<TfrmLinksAcoes>,
-       [](QDialog &d) {
-         auto &f = static_cast<TfrmLinksAcoes &>(d);
-         f.Botao(QStringLiteral("Inc"))->click();
-         const char16_t *textos[] = {u"Gráficos", u"https://graficos/COD_ACAO", u"GRÁFICO", u"NÃO"};
-         for (int i = 0; i < 4; ++i)
-           DigitaCampo(f.Campo(i), QString::fromUtf16(textos[i]));
-       },
+      {"Links de Ações, a new record", CriaTela<TfrmLinksAcoes>, IncluiLinkDigitado,
        u"Confirma a inclusão do registro?", false, local("select LINK_ACAO from LINK_ACAO where DES_LINK_ACAO = 'Gráficos'"),
        QStringLiteral("https://graficos/COD_ACAO")},
       {"Perfis, a profile renamed", CriaTela<TfrmPerfis>,
@@ -170,20 +154,14 @@ TEST_F(Moldura, TheCloseBoxAsksAsFecharDoes)
        u"Confirma a inclusão do registro?", false,
        local("select NOM_CART_RECOM from CARTEIRA_RECOMENDADA where DES_CART_RECOM = 'XP'"),
        QStringLiteral("Carteira Top")},
-      {"Alterar Banco, a typed script", CriaTela<TfrmAlteraBanco>,
-       [](QDialog &d) {
-         auto &f = static_cast<TfrmAlteraBanco &>(d);
-         f.Botao(QStringLiteral("Inc"))->click();
-         DigitaCampo(f.Campo(2), QStringLiteral("update ACAO set DES_ACAO = 'X';"));
-       },
+      {"Alterar Banco, a typed script", CriaTela<TfrmAlteraBanco>, IncluiScriptDigitado,
        u"Confirma a inclusão do registro?", true, central("select count(*) from alteracao_banco"),
        QStringLiteral("1")},
       {"Parâmetros do Sistema, a page changed", CriaTela<TfrmParSistema>,
        [](QDialog &d) { static_cast<TfrmParSistema &>(d).editPageSize->setText(QStringLiteral("8192")); },
        u"Confirma a alteração dos parâmetros?", false, central("select vlr_page_size from parametro_sistema"),
        QStringLiteral("8192")},
-      {"Atualizar Usuário, the name changed", CriaTela<TfrmUsuario>,
-       [](QDialog &d) { static_cast<TfrmUsuario &>(d).editNomUsuario->setText(QStringLiteral("Maria Souza Lima")); },
+      {"Atualizar Usuário, the name changed", CriaTela<TfrmUsuario>, MudaNomeUsuario,
        u"Confirma a alteração do usuário?", false,
        central("select nom_usuario from usuario where cpf_usuario = '11144477735'"), QStringLiteral("Maria Souza Lima")},
       {"Parâmetros, the days of quotes changed", CriaTela<TfrmParametros>,
